@@ -1,0 +1,177 @@
+#include "base/csv.h"
+
+#include <cmath>
+#include <limits>
+
+#include "base/codec.h"
+#include "base/numeric.h"
+#include "base/text.h"
+
+namespace notarion {
+
+void CsvWriter::Separator() {
+    if (fieldOpen_) out_.push_back(u',');
+    fieldOpen_ = true;
+}
+
+CsvWriter& CsvWriter::Number(double value, int digits) {
+    Separator();
+    out_ += NumberText(value, digits);
+    return *this;
+}
+
+CsvWriter& CsvWriter::Text(std::u16string_view text) {
+    Separator();
+    out_.push_back(u'"');
+    out_ += text;
+    out_.push_back(u'"');
+    return *this;
+}
+
+CsvWriter& CsvWriter::Bool(bool value) {
+    Separator();
+    out_ += value ? u"#TRUE#" : u"#FALSE#";
+    return *this;
+}
+
+CsvWriter& CsvWriter::Empty() {
+    Separator();
+    return *this;
+}
+
+CsvWriter& CsvWriter::EndRecord() {
+    out_ += u"\r\n";
+    fieldOpen_ = false;
+    return *this;
+}
+
+CsvWriter& CsvWriter::Line(std::u16string_view text) {
+    if (fieldOpen_) EndRecord();
+    out_ += text;
+    out_ += u"\r\n";
+    return *this;
+}
+
+std::string CsvWriter::Bytes() const { return EncodeGb18030(out_); }
+
+CsvReader CsvReader::FromBytes(std::string_view bytes) { return CsvReader(DecodeFileText(bytes)); }
+
+bool CsvReader::AtEnd() const {
+    size_t i = pos_;
+    while (i < text_.size() && (text_[i] == u' ' || text_[i] == u'\t' || text_[i] == u'\r' ||
+                                text_[i] == u'\n' || text_[i] == 0x1A))
+        ++i;
+    return i >= text_.size();
+}
+
+void CsvReader::SkipLineEnd() {
+    if (pos_ < text_.size() && text_[pos_] == u'\r') {
+        ++pos_;
+        if (pos_ < text_.size() && text_[pos_] == u'\n') ++pos_;
+    } else if (pos_ < text_.size() && text_[pos_] == u'\n') {
+        ++pos_;
+    }
+}
+
+bool CsvReader::Next(CsvField& field) {
+    field = CsvField{};
+    if (pos_ >= text_.size()) return false;
+    while (pos_ < text_.size() && (text_[pos_] == u' ' || text_[pos_] == u'\t')) ++pos_;
+    if (pos_ >= text_.size()) return false;
+    if (text_[pos_] == u'"') {
+        field.quoted = true;
+        size_t close = text_.find(u'"', pos_ + 1);
+        if (close == std::u16string::npos) {
+            // An unclosed quote runs to the end of the text.
+            field.text = text_.substr(pos_ + 1);
+            pos_ = text_.size();
+            field.endsRecord = true;
+            return true;
+        }
+        field.text = text_.substr(pos_ + 1, close - pos_ - 1);
+        pos_ = close + 1;
+        // Whatever stands between the closing quote and the separator is dropped.
+        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
+               text_[pos_] != u'\n')
+            ++pos_;
+    } else {
+        size_t start = pos_;
+        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
+               text_[pos_] != u'\n')
+            ++pos_;
+        size_t end = pos_;
+        while (end > start && (text_[end - 1] == u' ' || text_[end - 1] == u'\t')) --end;
+        field.text = text_.substr(start, end - start);
+    }
+    if (pos_ < text_.size() && text_[pos_] == u',') {
+        ++pos_;
+    } else {
+        field.endsRecord = true;
+        SkipLineEnd();
+    }
+    return true;
+}
+
+bool CsvReader::ReadNumber(double& value) {
+    CsvField f;
+    if (!Next(f)) return false;
+    if (f.text.empty()) {
+        value = 0;
+        return true;
+    }
+    if (!f.quoted) {
+        if (f.text == u"#TRUE#") {
+            value = -1;
+            return true;
+        }
+        if (f.text == u"#FALSE#") {
+            value = 0;
+            return true;
+        }
+    }
+    double v = 0;
+    if (!IsNumericText(f.text, &v)) return false;
+    value = v;
+    return true;
+}
+
+bool CsvReader::ReadInt(int32_t& value) {
+    double v = 0;
+    if (!ReadNumber(v)) return false;
+    if (!std::isfinite(v) || v < std::numeric_limits<int32_t>::min() - 0.5 ||
+        v > std::numeric_limits<int32_t>::max() + 0.5)
+        return false;
+    value = static_cast<int32_t>(RoundHalfEven(v));
+    return true;
+}
+
+bool CsvReader::ReadText(std::u16string& value) {
+    CsvField f;
+    if (!Next(f)) return false;
+    value = f.text;
+    return true;
+}
+
+bool CsvReader::ReadBool(bool& value) {
+    CsvField f;
+    if (!Next(f)) return false;
+    if (f.text == u"#TRUE#") value = true;
+    else if (f.text == u"#FALSE#" || f.text.empty()) value = false;
+    else {
+        double v = 0;
+        if (!IsNumericText(f.text, &v)) return false;
+        value = v != 0;
+    }
+    return true;
+}
+
+bool CsvReader::ReadLine(std::u16string& line) {
+    if (pos_ >= text_.size()) return false;
+    size_t start = pos_;
+    while (pos_ < text_.size() && text_[pos_] != u'\r' && text_[pos_] != u'\n') ++pos_;
+    line = text_.substr(start, pos_ - start);
+    SkipLineEnd();
+    return true;
+}
+
+}  // namespace notarion

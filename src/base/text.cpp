@@ -1,0 +1,232 @@
+#include "base/text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace notarion {
+
+std::u16string FromUtf8(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
+            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
+                 (s[i + 3] & 0x3F);
+            len = 4;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view t) {
+    std::string out;
+    out.reserve(t.size() * 3);
+    for (size_t i = 0; i < t.size(); ++i) {
+        char32_t cp = t[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < t.size() && t[i + 1] >= 0xDC00 &&
+            t[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::u16string NumberText(double value, int digits) {
+    if (std::isnan(value)) return u"NaN";
+    if (value == 0) return u"0";
+    if (digits < 1) digits = 1;
+    if (digits > 17) digits = 17;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
+    // buf: [-]d.dddE[+-]xx
+    std::string s(buf);
+    bool negative = s[0] == '-';
+    if (negative) s.erase(0, 1);
+    size_t epos = s.find('E');
+    std::string mant = s.substr(0, epos);
+    int exp10 = std::atoi(s.c_str() + epos + 1);
+    std::string mdigits;
+    for (char ch : mant)
+        if (ch != '.') mdigits.push_back(ch);
+    while (mdigits.size() > 1 && mdigits.back() == '0') mdigits.pop_back();
+    std::string out;
+    if (exp10 >= digits || exp10 < -(digits - static_cast<int>(mdigits.size())) - 1 ||
+        exp10 < -15) {
+        // exponent form: d[.ddd]E+xx
+        out = mdigits.substr(0, 1);
+        if (mdigits.size() > 1) out += "." + mdigits.substr(1);
+        char eb[16];
+        std::snprintf(eb, sizeof eb, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        out += eb;
+    } else if (exp10 >= 0) {
+        if (static_cast<int>(mdigits.size()) <= exp10 + 1) {
+            out = mdigits + std::string(exp10 + 1 - mdigits.size(), '0');
+        } else {
+            out = mdigits.substr(0, exp10 + 1) + "." + mdigits.substr(exp10 + 1);
+        }
+    } else {
+        out = "." + std::string(-exp10 - 1, '0') + mdigits;
+    }
+    if (negative) out = "-" + out;
+    return FromUtf8(out);
+}
+
+std::u16string Str(double value, int digits) {
+    std::u16string t = NumberText(value, digits);
+    if (!(value < 0)) t.insert(t.begin(), u' ');
+    return t;
+}
+
+namespace {
+
+bool IsSkippable(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+
+// Parses a number starting at `pos`, skipping blanks inside it as the original does.
+// Returns the number of characters consumed (0 when no digit was read).
+size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
+    size_t i = pos;
+    auto skip = [&] {
+        while (i < t.size() && IsSkippable(t[i])) ++i;
+    };
+    skip();
+    if (i + 1 < t.size() && t[i] == u'&') {
+        char16_t kind = t[i + 1];
+        int base = 0;
+        if (kind == u'H' || kind == u'h') base = 16;
+        if (kind == u'O' || kind == u'o') base = 8;
+        if (base) {
+            i += 2;
+            int64_t acc = 0;
+            bool any = false;
+            while (i < t.size()) {
+                char16_t c = t[i];
+                int d = -1;
+                if (c >= u'0' && c <= u'9') d = c - u'0';
+                else if (base == 16 && c >= u'a' && c <= u'f') d = c - u'a' + 10;
+                else if (base == 16 && c >= u'A' && c <= u'F') d = c - u'A' + 10;
+                if (d < 0 || d >= base) break;
+                acc = acc * base + d;
+                any = true;
+                ++i;
+            }
+            if (!any) return 0;
+            // Four-digit hexadecimal and six-digit octal values are 16-bit signed, like the original.
+            if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) acc -= 0x10000;
+            value = static_cast<double>(acc);
+            return i - pos;
+        }
+    }
+    std::string num;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        if (t[i] == u'-') num.push_back('-');
+        ++i;
+        skip();
+    }
+    bool digits = false;
+    while (i < t.size()) {
+        if (t[i] >= u'0' && t[i] <= u'9') {
+            num.push_back(static_cast<char>(t[i]));
+            digits = true;
+            ++i;
+        } else if (IsSkippable(t[i])) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i < t.size() && t[i] == u'.') {
+        num.push_back('.');
+        ++i;
+        while (i < t.size()) {
+            if (t[i] >= u'0' && t[i] <= u'9') {
+                num.push_back(static_cast<char>(t[i]));
+                digits = true;
+                ++i;
+            } else if (IsSkippable(t[i])) {
+                ++i;
+            } else {
+                break;
+            }
+        }
+    }
+    if (!digits) return 0;
+    if (i < t.size() && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
+        size_t save = i;
+        std::string ex = "e";
+        ++i;
+        skip();
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+            ex.push_back(static_cast<char>(t[i]));
+            ++i;
+        }
+        bool exDigits = false;
+        while (i < t.size() && ((t[i] >= u'0' && t[i] <= u'9') || IsSkippable(t[i]))) {
+            if (!IsSkippable(t[i])) {
+                ex.push_back(static_cast<char>(t[i]));
+                exDigits = true;
+            }
+            ++i;
+        }
+        if (exDigits) num += ex;
+        else i = save;
+    }
+    value = std::strtod(num.c_str(), nullptr);
+    return i - pos;
+}
+
+}  // namespace
+
+double Val(std::u16string_view text) {
+    double v = 0;
+    if (ParseLeadingNumber(text, 0, v) == 0) return 0;
+    return v;
+}
+
+bool IsNumericText(std::u16string_view text, double* value) {
+    double v = 0;
+    size_t used = ParseLeadingNumber(text, 0, v);
+    if (used == 0) return false;
+    for (size_t i = used; i < text.size(); ++i)
+        if (!IsSkippable(text[i])) return false;
+    if (value) *value = v;
+    return true;
+}
+
+}  // namespace notarion

@@ -1,0 +1,38 @@
+#pragma once
+// Millisecond clock of the program (the original's multimedia timer) and waiting on it.
+#include <cstdint>
+
+namespace notarion {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, wrapping at 32 bits like the original's timer.
+    virtual uint32_t Milliseconds() = 0;
+    // Blocks until `ms` milliseconds have passed on this clock.
+    virtual void WaitFor(uint32_t ms) = 0;
+};
+
+// std::chrono::steady_clock.
+class SteadyClock : public Clock {
+public:
+    uint32_t Milliseconds() override;
+    void WaitFor(uint32_t ms) override;
+};
+
+// Test double: time moves only when told to; waiting advances it.
+class FakeClock : public Clock {
+public:
+    uint32_t Milliseconds() override { return now; }
+    void WaitFor(uint32_t ms) override { now += ms; }
+    void Advance(uint32_t ms) { now += ms; }
+    uint32_t now = 0;
+};
+
+Clock& CurrentClock();
+void SetClock(Clock* clock);  // nullptr restores the steady clock
+
+// The original's timeGetTime.
+inline uint32_t TimeGetTime() { return CurrentClock().Milliseconds(); }
+
+}  // namespace notarion

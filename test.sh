@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through CTest.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
+export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR"
+"$ROOT/tools/setup.sh"
+BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
+export QT_QPA_PLATFORM=offscreen
+cd "$BUILD"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300
+if [ -x "$ROOT/tools/fuzz.sh" ]; then "$ROOT/tools/fuzz.sh"; fi

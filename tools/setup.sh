@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what the project needs (skipping what is already there) and builds it.
+# Used by ./run.sh and ./test.sh.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
+
+APT_PACKAGES=(g++ cmake ccache pkg-config make clang
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libasound2-dev libfluidsynth-dev fluid-soundfont-gm
+  fonts-noto-cjk fonts-dejavu-core xvfb xauth)
+
+missing=()
+for p in "${APT_PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The music font (Bravura, OFL) with its metadata, where the program looks for it.
+FONT_DIR="$ROOT/.deps/npm/node_modules/@vexflow-fonts/bravura"
+if [ ! -f "$FONT_DIR/metadata.json" ] || [ ! -f "$FONT_DIR/bravura.otf" ]; then
+  mkdir -p "$ROOT/.deps/npm"
+  (cd "$ROOT/.deps/npm" && [ -f package.json ] || echo '{"name":"notarion-deps","private":true}' > "$ROOT/.deps/npm/package.json")
+  npm install --prefix "$ROOT/.deps/npm" --no-audit --no-fund --loglevel=error @vexflow-fonts/bravura@1.0.2
+fi
+
+JOBS="$(nproc 2>/dev/null || echo 2)"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NOTARION_CMAKE_ARGS:-} >/dev/null
+cmake --build "$BUILD" -j "$JOBS"
