@@ -111,7 +111,20 @@ std::u16string DecodeFileText(std::string_view bytes) {
 }
 
 int CodePageByteLength(std::u16string_view text) {
-    return static_cast<int>(EncodeGb18030(text).size());
+    // One byte for ASCII, two for a character of the two-byte Chinese code page; a character the
+    // two-byte page lacks (GB18030 gives it four bytes) becomes a one-byte "?" per UTF-16 unit.
+    int total = 0;
+    for (char16_t c : text) {
+        if (c < 0x80) {
+            total += 1;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            total += 1;
+        } else {
+            const char16_t one[1] = {c};
+            total += EncodeGb18030(std::u16string_view(one, 1)).size() == 2 ? 2 : 1;
+        }
+    }
+    return total;
 }
 
 }  // namespace notarion

@@ -1,0 +1,306 @@
+#include "model/score_store.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_services.h"
+#include "render/render_services.h"
+
+namespace notarion {
+
+GridTable<ScoreCell> gCellGrid;
+int32_t gCellGridLines = 0;
+std::vector<ItemList> gItemLists;
+int32_t gItemCapacity = 0;
+int32_t gItemListCount = 0;
+GridTable<CellDataLink> gCellDataIndex;
+std::vector<CellDataRecord> gCellData;
+int32_t gCellDataCount = 0;
+int32_t gVoiceCount = 1;
+
+namespace {
+
+constexpr int kPoolStep = 6000;
+
+// A numeric value from a text: a text that reads as a number is that number.
+bool TextAsNumber(std::u16string_view text, double& value) { return IsNumericText(text, &value); }
+
+// Number in the form the original gives when it turns a number into text ("0.5", "-2").
+std::u16string NumberAsText(double value) {
+    std::u16string t = NumberText(value);
+    if (t.starts_with(u".")) t.insert(t.begin(), u'0');
+    else if (t.starts_with(u"-.")) t.insert(t.begin() + 1, u'0');
+    return t;
+}
+
+bool FitsRange(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+template <typename T>
+bool StoreRounded(T& field, double value, double lo, double hi) {
+    int64_t r = RoundHalfEven(value);
+    if (!std::isfinite(value) || !FitsRange(static_cast<double>(r), lo, hi)) return false;
+    field = static_cast<T>(r);
+    return true;
+}
+
+bool IsZeroValue(double value) { return value == 0; }
+bool IsZeroValue(std::u16string_view value) {
+    if (value.empty()) return true;
+    double v = 0;
+    return TextAsNumber(value, v) && v == 0;
+}
+
+ScoreCell& Cell(int32_t column, int32_t line) { return gCellGrid(column, line); }
+
+// Runs the list-creation rules; false when the cell has (still) no list.
+template <typename V>
+bool EnsureListFor(ScoreCell& cell, const V& value) {
+    if (cell.listNumber != 0) return true;
+    if (IsZeroValue(value)) return false;
+    cell.listNumber = NewItemList();
+    cell.itemCount = 0;
+    return true;
+}
+
+// Appends a fresh, all-zero item to the cell; returns its number or 0 when the cell is full.
+int32_t AppendItem(ScoreCell& cell) {
+    if (cell.itemCount >= kMaxCellItems) return 0;
+    ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    cell.itemCount += 1;
+    if (list.size() < static_cast<size_t>(cell.itemCount) + 2) list.resize(cell.itemCount + 2);
+    list[static_cast<size_t>(cell.itemCount)] = ScoreItem{};
+    return cell.itemCount;
+}
+
+template <typename V>
+void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
+                     const V& value) {
+    if (code == 100) return;
+    ScoreCell& cell = Cell(column, line);
+    if (!EnsureListFor(cell, value)) return;
+    if (code < 100) {
+        int32_t n = cell.itemCount == 0 ? 0 : FindItemBySlot(column, line, slotOrNumber);
+        if (n == 0) n = AppendItem(cell);
+        if (n == 0) return;
+        ScoreItem& item = gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
+        item.slot = static_cast<int16_t>(slotOrNumber);
+        if (code >= 1 && code <= 16) WriteItemAttribute(item, code, value);
+        return;
+    }
+    int32_t n = slotOrNumber;
+    if (n < 1 || n > cell.itemCount + 1) return;
+    if (n == cell.itemCount + 1) {
+        if (AppendItem(cell) == 0) return;
+    }
+    ScoreItem& item = gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
+    if (code >= 101 && code <= 109) WriteItemAttribute(item, code - 100, value);
+    else if (code >= 1010 && code <= 1016) WriteItemAttribute(item, code - 1000, value);
+}
+
+const ScoreItem* ItemBySlot(int32_t column, int32_t line, int32_t slot) {
+    int32_t n = LocateItemBySlot(column, line, slot);
+    return n ? CellItem(column, line, n) : nullptr;
+}
+
+const ScoreItem* ItemByMode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
+    return mode >= 100 ? CellItem(column, line, slotOrNumber) : ItemBySlot(column, line, slotOrNumber);
+}
+
+}  // namespace
+
+bool WriteItemAttribute(ScoreItem& item, int attribute, double value) {
+    switch (attribute) {
+        case 1: return StoreRounded(item.attr1, value, 0, 255);
+        case 2: return StoreRounded(item.code, value, -32768, 32767);
+        case 3: return StoreRounded(item.pitch, value, -32768, 32767);
+        case 4: item.text = NumberAsText(value); return true;
+        case 5: return StoreRounded(item.accidental, value, -32768, 32767);
+        case 6: return StoreRounded(item.duration, value, 0, 255);
+        case 7: return StoreRounded(item.octave, value, 0, 255);
+        case 8: return StoreRounded(item.group, value, 0, 255);
+        case 9: return StoreRounded(item.stem, value, 0, 255);
+        case 10: return StoreRounded(item.dots, value, 0, 255);
+        case 11: return StoreRounded(item.layer, value, 0, 255);
+        case 12: return StoreRounded(item.otherRow, value, 0, 255);
+        case 13: return StoreRounded(item.groupOffset, value, -32768, 32767);
+        case 14: return StoreRounded(item.flags, value, 0, 255);
+        case 15: return StoreRounded(item.color, value, -2147483648.0, 2147483647.0);
+        case 16: return StoreRounded(item.fineOffset, value, -32768, 32767);
+        default: return false;
+    }
+}
+
+bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view value) {
+    if (attribute == 4) {
+        item.text = std::u16string(value);
+        return true;
+    }
+    double v = 0;
+    if (!TextAsNumber(value, v)) return false;
+    return WriteItemAttribute(item, attribute, v);
+}
+
+int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
+    switch (attribute) {
+        case 1: return item.attr1;
+        case 2: return item.code;
+        case 3: return item.pitch;
+        case 5: return item.accidental;
+        case 6: return item.duration;
+        case 7: return item.octave;
+        case 8: return item.group;
+        case 9: return item.stem;
+        case 10: return item.dots;
+        case 11: return item.layer;
+        case 12: return item.otherRow;
+        case 13: return item.groupOffset;
+        case 14: return item.flags;
+        case 15: return item.color;
+        case 16: return item.fineOffset;
+        default: return 0;
+    }
+}
+
+void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code, double value) {
+    SetItemAttrImpl(column, line, slotOrNumber, code, value);
+}
+
+void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
+                 std::u16string_view value) {
+    SetItemAttrImpl(column, line, slotOrNumber, code, value);
+}
+
+int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {
+    if (code >= 1 && code <= 16) {
+        const ScoreItem* item = ItemBySlot(column, line, slotOrNumber);
+        return item ? ReadItemAttribute(*item, code) : 0;
+    }
+    int attribute = 0;
+    if (code >= 101 && code <= 109) attribute = code - 100;
+    else if (code >= 1010 && code <= 1016) attribute = code - 1000;
+    if (attribute == 0) return 0;
+    const ScoreItem* item = CellItem(column, line, slotOrNumber);
+    return item ? ReadItemAttribute(*item, attribute) : 0;
+}
+
+int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
+    const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
+    return item ? item->code : 0;
+}
+
+std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
+    const ScoreItem* item = ItemByMode(column, line, slotOrNumber, mode);
+    return item ? item->text : std::u16string();
+}
+
+int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
+    const ScoreCell& cell = Cell(column, line);
+    if (cell.listNumber == 0) return 0;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    for (int32_t n = 1; n <= cell.itemCount && n < static_cast<int32_t>(list.size()); ++n)
+        if (list[static_cast<size_t>(n)].slot == slot) return n;
+    return 0;
+}
+
+int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
+    if (column == -1) return 0;
+    return FindItemBySlot(column, line, slot);
+}
+
+int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
+    const ScoreItem* item = CellItem(column, line, number);
+    return item ? item->slot : 0;
+}
+
+void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2) {
+    ScoreItem* a = CellItem(column, line, number1);
+    ScoreItem* b = CellItem(column, line, number2);
+    if (a && b && a != b) std::swap(*a, *b);
+}
+
+void SetAttrOnChord(int32_t column, int32_t line, int32_t number, int32_t code, double value) {
+    const int32_t layer = GetItemAttr(column, line, number, 1011);
+    const int32_t count = Cell(column, line).itemCount;
+    for (int32_t n = 1; n <= count; ++n) {
+        int32_t c = GetItemCode(column, line, n, 102);
+        if ((c == -1 || c == 5) && GetItemAttr(column, line, n, 1011) == layer)
+            SetItemAttr(column, line, n, code, value);
+    }
+}
+
+void ClearLineCells(int32_t line) {
+    for (int32_t c = gFirstColumn; c <= gEndColumn; ++c) Cell(c, line) = ScoreCell{};
+}
+
+void EnsureCellDataRecord(int32_t column, int32_t line) {
+    CellDataLink& link = gCellDataIndex(column, line);
+    if (link.record != 0) return;
+    gCellDataCount += 1;
+    link.record = gCellDataCount;
+    if (gCellData.size() < static_cast<size_t>(gCellDataCount) + 1) gCellData.resize(gCellDataCount + 1);
+}
+
+ItemList* CellItems(int32_t column, int32_t line) {
+    const ScoreCell& cell = Cell(column, line);
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size()))
+        return nullptr;
+    return &gItemLists[static_cast<size_t>(cell.listNumber)];
+}
+
+ScoreItem* CellItem(int32_t column, int32_t line, int32_t number) {
+    const ScoreCell& cell = Cell(column, line);
+    if (number < 1 || number > cell.itemCount) return nullptr;
+    ItemList* list = CellItems(column, line);
+    if (!list || number >= static_cast<int32_t>(list->size())) return nullptr;
+    return &(*list)[static_cast<size_t>(number)];
+}
+
+int32_t NewItemList() {
+    gItemListCount += 1;
+    if (gItemListCount > gItemCapacity) {
+        gItemCapacity = gItemListCount + kPoolStep;
+        gItemLists.resize(static_cast<size_t>(gItemCapacity) + 1);
+        gCellData.resize(static_cast<size_t>(gItemCapacity) + 1);
+    }
+    ItemList& list = gItemLists[static_cast<size_t>(gItemListCount)];
+    if (list.size() < 2) list.resize(2);
+    return gItemListCount;
+}
+
+bool CellInGrid(int32_t column, int32_t line) { return gCellGrid.Contains(column, line); }
+
+void AllocateCellGrid(int32_t lastLine) {
+    gItemListCount = 0;
+    AllocateCellGridKeepItems(lastLine);
+    ResetItemPool();
+}
+
+void AllocateCellGridKeepItems(int32_t lastLine) {
+    gItemListCount = 0;
+    gCellGridLines = lastLine;
+    gCellGrid.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+}
+
+void GrowCellGrid(int32_t lastLine) {
+    gCellGrid.Resize(lastLine);
+    gCellDataIndex.Resize(lastLine);
+    gCellGridLines = lastLine;
+    gFinalBarLine = lastLine;
+    gFinalBarColumn = gEndColumn - 1;
+}
+
+void ResetCellDataPool(int32_t lastLine) {
+    gCellGridLines = lastLine;
+    gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
+}
+
+void ResetItemPool() {
+    gItemCapacity = 100;
+    gItemLists.assign(static_cast<size_t>(gItemCapacity) + 1, ItemList{});
+    gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
+}
+
+}  // namespace notarion

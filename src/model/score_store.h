@@ -1,0 +1,160 @@
+#pragma once
+// The score in memory: a grid of cells (one per note column of every line), each owning a short
+// list of items. Every subsystem reads and writes items through SetItemAttr / GetItemAttr /
+// GetItemCode / GetItemText; only the cell-level operations (copy, move, undo, block editing)
+// touch the cells and lists directly.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace notarion {
+
+// One item: sixteen numbered attributes and a slot. Field widths are the ranges a write must fit.
+struct ScoreItem {
+    uint8_t attr1 = 0;        // 1: working value (pass counts, note flags, enharmonic flag)
+    int16_t code = 0;         // 2: element code
+    int16_t pitch = 0;        // 3: degree flags / staff-note kind / clef or key code
+    std::u16string text;      // 4: arc marks, lyric syllable, volta text, text item
+    int16_t accidental = 0;   // 5: accidental / key signature
+    uint8_t duration = 0;     // 6: duration code
+    uint8_t octave = 0;       // 7: octave code
+    uint8_t group = 0;        // 8: grouping-line mark
+    uint8_t stem = 0;         // 9: stem direction
+    uint8_t dots = 0;         // 10: augmentation dots
+    uint8_t layer = 0;        // 11: layer within the line
+    uint8_t otherRow = 0;     // 12: display in another row
+    int16_t groupOffset = 0;  // 13: vertical offset of the grouping line
+    uint8_t flags = 0;        // 14: flag bits
+    int32_t color = 0;        // 15: colour
+    int16_t fineOffset = 0;   // 16: fine vertical offset
+    int16_t slot = 0;
+
+    bool operator==(const ScoreItem&) const = default;
+};
+
+// Item 0 is a spare record; items 1..itemCount of the owning cell are its items.
+using ItemList = std::vector<ScoreItem>;
+
+struct ScoreCell {
+    int32_t listNumber = 0;    // number of the cell's list in gItemLists; 0 = none
+    int32_t measureIndex = 0;  // measure the cell belongs to
+    int32_t itemCount = 0;     // items 1..itemCount
+};
+
+// A cell holds at most this many items; a write that would create one more does nothing.
+inline constexpr int kMaxCellItems = 255;
+
+// A table indexed by (column, line) over columns [firstColumn, lastColumn] and lines
+// [-15, lastLine], columns varying fastest.
+template <typename T>
+class GridTable {
+public:
+    static constexpr int kFirstLine = -15;
+    void Create(int firstColumn, int lastColumn, int lastLine) {
+        firstColumn_ = firstColumn;
+        columns_ = lastColumn - firstColumn + 1;
+        lastLine_ = lastLine;
+        cells_.assign(static_cast<size_t>(columns_) * Rows(lastLine), T{});
+    }
+    // Keeps the contents of the lines that remain; new lines are zero.
+    void Resize(int lastLine) {
+        cells_.resize(static_cast<size_t>(columns_) * Rows(lastLine), T{});
+        lastLine_ = lastLine;
+    }
+    T& operator()(int column, int line) {
+        return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
+    }
+    const T& operator()(int column, int line) const {
+        return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
+    }
+    bool Contains(int column, int line) const {
+        return column >= firstColumn_ && column < firstColumn_ + columns_ && line >= kFirstLine &&
+               line <= lastLine_;
+    }
+    int FirstColumn() const { return firstColumn_; }
+    int LastColumn() const { return firstColumn_ + columns_ - 1; }
+    int LastLine() const { return lastLine_; }
+    bool Empty() const { return cells_.empty(); }
+
+private:
+    static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
+    std::vector<T> cells_;
+    int firstColumn_ = 0;
+    int columns_ = 0;
+    int lastLine_ = kFirstLine - 1;
+};
+
+// Per-item results of the play-order compiler; the model keeps only their storage.
+struct CellSlotEntry {
+    uint8_t Key = 0;
+    float Length = 0;
+    float Beats = 0;
+    int16_t Gate = 0;
+    uint8_t Velocity = 0;
+};
+
+// 51 entries, one for each slot -4 to 46.
+struct CellDataRecord {
+    std::array<CellSlotEntry, 51> entries{};
+    CellSlotEntry& Entry(int slot) { return entries[static_cast<size_t>(slot + 4)]; }
+    const CellSlotEntry& Entry(int slot) const { return entries[static_cast<size_t>(slot + 4)]; }
+};
+
+struct CellDataLink {
+    int32_t record = 0;  // number of the cell's CellDataRecord; 0 = none
+};
+
+extern GridTable<ScoreCell> gCellGrid;
+extern int32_t gCellGridLines;  // last allocated line
+extern std::vector<ItemList> gItemLists;
+extern int32_t gItemCapacity;   // last index of gItemLists
+extern int32_t gItemListCount;  // last list number handed out
+extern GridTable<CellDataLink> gCellDataIndex;
+extern std::vector<CellDataRecord> gCellData;
+extern int32_t gCellDataCount;  // last record number handed out
+
+// Number of voices of the score (1 to 32); line = system * gVoiceCount + voice.
+extern int32_t gVoiceCount;
+
+// --- Attribute accessors -------------------------------------------------------------------
+// Codes 1..16 address the item at a slot; 101..109 and 1010..1016 attribute 1..9 and 10..16 of
+// the item with a number. A value is a number or a text.
+void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code, double value);
+void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
+                 std::u16string_view value);
+int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code);
+int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
+std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
+int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot);
+int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot);
+int32_t GetItemSlot(int32_t column, int32_t line, int32_t number);
+void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2);
+void SetAttrOnChord(int32_t column, int32_t line, int32_t number, int32_t code, double value);
+void ClearLineCells(int32_t line);
+void EnsureCellDataRecord(int32_t column, int32_t line);
+
+// Direct access for the cell-level operations: the cell's list, or nullptr when it has none.
+ItemList* CellItems(int32_t column, int32_t line);
+// The item `number` (1..itemCount) of a cell, or nullptr.
+ScoreItem* CellItem(int32_t column, int32_t line, int32_t number);
+// Hands out a new list number (growing the pool as needed) and returns it.
+int32_t NewItemList();
+// True when (column, line) lies inside the allocated grid.
+bool CellInGrid(int32_t column, int32_t line);
+
+// --- Allocation -------------------------------------------------------------------------------
+void AllocateCellGrid(int32_t lastLine);
+void AllocateCellGridKeepItems(int32_t lastLine);
+void GrowCellGrid(int32_t lastLine);
+void ResetCellDataPool(int32_t lastLine);
+void ResetItemPool();
+
+// The value written to attribute `attribute` (1..16) of an item; false when it does not fit.
+bool WriteItemAttribute(ScoreItem& item, int attribute, double value);
+bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view value);
+// Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
+int32_t ReadItemAttribute(const ScoreItem& item, int attribute);
+
+}  // namespace notarion

@@ -1,0 +1,7 @@
+#include "model/settings.h"
+
+namespace notarion {
+
+float gSettingsFloats[kSettingsFloatCount] = {};
+
+}  // namespace notarion

@@ -1,0 +1,8 @@
+#include "render/render_services.h"
+
+namespace notarion {
+
+int32_t gFinalBarLine = 0;
+int32_t gFinalBarColumn = 0;
+
+}  // namespace notarion

@@ -1,0 +1,139 @@
+#include "model/score_helpers.h"
+
+#include "model_fixture.h"
+#include "platform/clock.h"
+#include "platform/locale.h"
+
+namespace notarion {
+namespace {
+
+using HelpersTest = ScoreTest;
+
+TEST_F(HelpersTest, LineAndSystemArithmetic) {
+    MakeScore(3, 8);
+    EXPECT_EQ(VoiceOfLine(7), 1);
+    EXPECT_EQ(FirstLineOfSystem(7), 6);
+    EXPECT_EQ(LastLineOfSystem(7), 8);
+    EXPECT_EQ(FirstLineOfSystem(0), 0);
+    EXPECT_EQ(LastLineOfSystem(2), 2);
+    EXPECT_EQ(FirstNormalLineOfSystem(7), 6);
+    EXPECT_EQ(CountShownLinesOfSystem(7), 3);
+}
+
+TEST_F(HelpersTest, NoteBeatsAndCodeTests) {
+    const std::pair<int, double> beats[] = {{3, 4},    {4, 3},     {6, 2},      {12, 1},
+                                            {24, 0.5}, {48, 0.25}, {96, 0.125}, {192, 0.0625},
+                                            {7, 1},    {0, 1}};
+    for (auto [code, want] : beats) {
+        SetItemAttr(10, 0, 23, 2, -1);
+        SetItemAttr(10, 0, 23, 6, code);
+        EXPECT_EQ(NoteBeats(10, 0, 1), want) << code;
+    }
+    EXPECT_TRUE(IsBarlineCode(4));
+    EXPECT_TRUE(IsBarlineCode(243));
+    EXPECT_TRUE(IsBarlineCode(252));
+    EXPECT_FALSE(IsBarlineCode(253));
+    EXPECT_FALSE(IsBarlineCode(5));
+    EXPECT_TRUE(IsNoteCode(5));
+    EXPECT_TRUE(IsNoteCode(-1));
+    EXPECT_FALSE(IsNoteCode(0));
+    EXPECT_TRUE(IsJianpuNoteCode(-1));
+    EXPECT_FALSE(IsJianpuNoteCode(5));
+    EXPECT_EQ(GetBit(5, 0), 1);
+    EXPECT_EQ(GetBit(5, 1), 0);
+    EXPECT_EQ(SetBit(5, 1, 1), 7);
+    EXPECT_EQ(SetBit(5, 0, 0), 4);
+}
+
+TEST_F(HelpersTest, FinalBarlineAndNoteScans) {
+    MakeScore(3, 8);
+    int32_t column = -7;
+    EXPECT_EQ(FindFinalBarline(column), -1);
+    EXPECT_EQ(column, -7);
+    PutFinalBarlineOnSystem(3);
+    for (int l = 3; l <= 5; ++l) EXPECT_EQ(GetItemCode(56, l, 45, 2), 251);
+    EXPECT_EQ(FindFinalBarline(column), 3);
+    EXPECT_EQ(column, 56);
+    PutBarlineOnSystem(0, 20);
+    for (int l = 0; l <= 2; ++l) EXPECT_EQ(GetItemCode(20, l, 45, 2), 4);
+    EXPECT_EQ(GetItemCode(20, 3, 45, 2), 0);
+    EXPECT_FALSE(RangeHasNotes(0, 8));
+    SetItemAttr(2, 4, 5, 2, -1);  // the line-head column is not scanned
+    EXPECT_FALSE(RangeHasNotes(0, 8));
+    SetItemAttr(30, 7, 23, 2, 5);
+    EXPECT_FALSE(RangeHasNotes(0, 6));
+    EXPECT_TRUE(RangeHasNotes(7, 7));
+}
+
+TEST_F(HelpersTest, FindTaggedNoteForward) {
+    MakeScore(1, 3);
+    // Volta mark three cells after the start.
+    SetItemAttr(13, 0, 16, 2, 34);
+    EXPECT_EQ(FindTaggedNoteForward(10, 0, 16, 2, 34, true, false, 140), 3);
+    EXPECT_EQ(FindTaggedNoteForward(10, 0, 16, 2, 34, true, false, 2), 0);
+    EXPECT_EQ(FindTaggedNoteForward(13, 0, 16, 2, 34, true, false, 140), 0);
+    // A tie end on the next line: counting runs on across the line break.
+    SetItemAttr(4, 1, 23, 2, -1);
+    SetItemAttr(4, 1, 23, 4, u"~YY0000~AW0003~SS0000");
+    EXPECT_EQ(FindTaggedNoteForward(56, 0, 23, 4, u"延音尾", true, true, 40), 3);
+    EXPECT_EQ(FindTaggedNoteForward(56, 0, 23, 4, u"延音头", true, true, 40), 0);
+    // A staff note with the marks does not count for the numbered-notation text test.
+    SetItemAttr(4, 1, 23, 2, 5);
+    EXPECT_EQ(FindTaggedNoteForward(56, 0, 23, 4, u"延音尾", true, true, 40), 0);
+}
+
+TEST_F(HelpersTest, FindNearbyNote) {
+    SetItemAttr(10, 0, 23, 2, -1);
+    SetItemAttr(11, 0, 24, 2, 5);
+    int32_t c = -1, l = -1, s = -1;
+    // One slot below the note: found in the same cell before the neighbour column.
+    EXPECT_EQ(FindNearbyNote(10, 0, 24, c, l, s), 1);
+    EXPECT_EQ(c, 10);
+    EXPECT_EQ(s, 23);
+    EXPECT_EQ(FindNearbyNote(12, 0, 25, c, l, s), 1);  // the column to the left
+    EXPECT_EQ(c, 11);
+    EXPECT_EQ(s, 24);
+    c = l = s = -9;
+    EXPECT_EQ(FindNearbyNote(30, 0, 23, c, l, s), 0);
+    EXPECT_EQ(c, -9);
+}
+
+TEST_F(HelpersTest, LowestOctaveDotOffset) {
+    gScreenTwipsPerPixel = 15;
+    gZoom = 1;
+    gFontZoom = 1;
+    SetItemAttr(10, 0, 23, 2, -1);
+    SetItemAttr(10, 0, 23, 7, 13);
+    SetItemAttr(11, 0, 23, 2, -1);
+    SetItemAttr(11, 0, 23, 7, 11);
+    EXPECT_DOUBLE_EQ(LowestOctaveDotOffset(10, 11, 23, 0), -6 * 15.0);
+    EXPECT_DOUBLE_EQ(LowestOctaveDotOffset(11, 11, 23, 0), 0);
+}
+
+TEST(HelperFunctions, NamesExtensionsAndLanguage) {
+    EXPECT_EQ(MapTupletTagName(u"连音头"), u"357头");
+    EXPECT_EQ(MapTupletTagName(u"连音尾"), u"357尾");
+    EXPECT_EQ(MapTupletTagName(u"圆滑头"), u"圆滑头");
+    EXPECT_EQ(ReplaceExtension(u"/home/u/歌.mjp", u".mus"), u"/home/u/歌.mus");
+    EXPECT_EQ(ReplaceExtension(u"", u".mus"), u"");
+    EXPECT_EQ(ReplaceExtension(u"ab", u".mus"), u".mus");
+    EXPECT_EQ(LanguageCodeForLcid(2052), 1);
+    EXPECT_EQ(LanguageCodeForLcid(4100), 1);
+    EXPECT_EQ(LanguageCodeForLcid(4), 1);
+    EXPECT_EQ(LanguageCodeForLcid(1028), 2);
+    EXPECT_EQ(LanguageCodeForLcid(3076), 2);
+    EXPECT_EQ(LanguageCodeForLcid(1033), 0);
+    EXPECT_EQ(LcidFromLocaleName("zh_CN.UTF-8"), 2052);
+    EXPECT_EQ(LcidFromLocaleName("zh_TW.UTF-8"), 1028);
+    EXPECT_EQ(LcidFromLocaleName("zh_HK"), 3076);
+    EXPECT_EQ(LcidFromLocaleName("en_US.UTF-8"), 1033);
+    EXPECT_EQ(LcidFromLocaleName("C"), 1033);
+    FakeClock clock;
+    SetClock(&clock);
+    EXPECT_TRUE(WaitMilliseconds(40));
+    EXPECT_EQ(clock.now, 40u);
+    SetClock(nullptr);
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,180 @@
+#include "model_fixture.h"
+
+namespace notarion {
+namespace {
+
+using StoreTest = ScoreTest;
+
+TEST_F(StoreTest, ZeroOrEmptyOnCellWithoutListCreatesNothing) {
+    SetItemAttr(10, 0, 23, 2, 0.0);
+    SetItemAttr(10, 0, 23, 4, u"");
+    SetItemAttr(10, 0, 23, 4, u"0");
+    SetItemAttr(10, 0, 1, 102, 0.0);
+    EXPECT_EQ(gCellGrid(10, 0).listNumber, 0);
+    EXPECT_EQ(ItemCount(10, 0), 0);
+    EXPECT_EQ(GetItemAttr(10, 0, 23, 2), 0);
+    EXPECT_EQ(gItemListCount, 0);
+}
+
+TEST_F(StoreTest, FirstWriteCreatesListAndItemThenWritesInPlace) {
+    SetItemAttr(10, 0, 23, 2, -1);
+    EXPECT_EQ(gCellGrid(10, 0).listNumber, 1);
+    EXPECT_EQ(ItemCount(10, 0), 1);
+    EXPECT_EQ(GetItemSlot(10, 0, 1), 23);
+    EXPECT_EQ(GetItemCode(10, 0, 23, 2), -1);
+    SetItemAttr(10, 0, 23, 6, 24);
+    EXPECT_EQ(ItemCount(10, 0), 1);
+    EXPECT_EQ(GetItemAttr(10, 0, 23, 6), 24);
+    EXPECT_EQ(GetItemAttr(10, 0, 1, 106), 24);
+    // A zero to a new slot of a cell with a list creates an item whose attribute is 0.
+    SetItemAttr(10, 0, 45, 2, 0.0);
+    EXPECT_EQ(ItemCount(10, 0), 2);
+    EXPECT_EQ(LocateItemBySlot(10, 0, 45), 2);
+    // Slot 0 is found like any other slot.
+    SetItemAttr(10, 0, 0, 3, 64);
+    EXPECT_EQ(LocateItemBySlot(10, 0, 0), 3);
+    EXPECT_EQ(GetItemAttr(10, 0, 0, 3), 64);
+}
+
+TEST_F(StoreTest, ValueThatDoesNotFitCreatesItemButNotValue) {
+    SetItemAttr(10, 0, 23, 2, -1);
+    SetItemAttr(10, 0, 17, 6, 300);
+    EXPECT_EQ(ItemCount(10, 0), 2);
+    EXPECT_EQ(GetItemSlot(10, 0, 2), 17);
+    EXPECT_EQ(GetItemAttr(10, 0, 17, 6), 0);
+    SetItemAttr(10, 0, 17, 6, 24);
+    SetItemAttr(10, 0, 17, 6, -1);  // 8-bit unsigned
+    SetItemAttr(10, 0, 17, 6, u"abc");
+    EXPECT_EQ(GetItemAttr(10, 0, 17, 6), 24);
+    SetItemAttr(10, 0, 17, 6, u"48");  // a text that reads as a number
+    EXPECT_EQ(GetItemAttr(10, 0, 17, 6), 48);
+    SetItemAttr(10, 0, 17, 6, 12.5);  // half to even
+    EXPECT_EQ(GetItemAttr(10, 0, 17, 6), 12);
+    SetItemAttr(10, 0, 17, 2, 40000);  // 16-bit signed
+    EXPECT_EQ(GetItemAttr(10, 0, 17, 2), 0);
+    SetItemAttr(10, 0, 17, 4, 1.5);  // a number into the text
+    EXPECT_EQ(GetItemText(10, 0, 17, 4), u"1.5");
+}
+
+TEST_F(StoreTest, AttributeCodesAndReaders) {
+    for (int a = 1; a <= 16; ++a)
+        if (a != 4) SetItemAttr(5, 1, 30, a, a);
+    SetItemAttr(5, 1, 30, 4, u"文字");
+    for (int a = 1; a <= 9; ++a) EXPECT_EQ(GetItemAttr(5, 1, 1, 100 + a), a == 4 ? 0 : a) << a;
+    for (int a = 10; a <= 16; ++a) EXPECT_EQ(GetItemAttr(5, 1, 1, 1000 + a), a) << a;
+    EXPECT_EQ(GetItemAttr(5, 1, 30, 4), 0);
+    EXPECT_EQ(GetItemAttr(5, 1, 1, 104), 0);
+    EXPECT_EQ(GetItemAttr(5, 1, 2, 102), 0);  // number above the item count
+    EXPECT_EQ(GetItemAttr(5, 1, 30, 17), 0);
+    EXPECT_EQ(GetItemText(5, 1, 1, 104), u"文字");
+    EXPECT_EQ(GetItemText(5, 1, 31, 4), u"");
+    // Negative 16-bit values come back with sign, 8-bit ones without.
+    SetItemAttr(5, 1, 30, 5, -2);
+    SetItemAttr(5, 1, 30, 6, 255);
+    EXPECT_EQ(GetItemAttr(5, 1, 30, 5), -2);
+    EXPECT_EQ(GetItemAttr(5, 1, 30, 6), 255);
+    // Code 100 does nothing at all, not even create a list.
+    SetItemAttr(6, 1, 1, 100, 5);
+    EXPECT_EQ(gCellGrid(6, 1).listNumber, 0);
+}
+
+TEST_F(StoreTest, ByNumberWritesAppendAndKeepSlot) {
+    SetItemAttr(7, 0, 1, 102, 5);  // empty cell, number 1
+    EXPECT_EQ(ItemCount(7, 0), 1);
+    EXPECT_EQ(GetItemSlot(7, 0, 1), 0);
+    SetItemAttr(7, 0, 2, 102, 4);
+    EXPECT_EQ(ItemCount(7, 0), 2);
+    SetItemAttr(7, 0, 5, 102, 4);  // beyond count + 1: nothing
+    EXPECT_EQ(ItemCount(7, 0), 2);
+    SetItemAttr(7, 0, 3, 500, 4);  // a code that selects nothing still appends
+    EXPECT_EQ(ItemCount(7, 0), 3);
+}
+
+TEST_F(StoreTest, NewItemDoesNotInheritRemovedItemStorage) {
+    SetItemAttr(8, 0, 23, 2, -1);
+    SetItemAttr(8, 0, 17, 2, -1);
+    SetItemAttr(8, 0, 17, 4, u"~YT0001~AA0000~SS0000");
+    SetItemAttr(8, 0, 17, 15, 255);
+    gCellGrid(8, 0).itemCount = 1;  // a cell operation drops item 2
+    SetItemAttr(8, 0, 11, 2, -1);   // a new chord note takes its place
+    EXPECT_EQ(ItemCount(8, 0), 2);
+    EXPECT_EQ(GetItemText(8, 0, 11, 4), u"");
+    EXPECT_EQ(GetItemAttr(8, 0, 11, 15), 0);
+}
+
+TEST_F(StoreTest, PoolGrowsInSteps) {
+    EXPECT_EQ(gItemCapacity, 100);
+    for (int i = 0; i < 100; ++i) SetItemAttr(3 + i % 50, i / 50, 23, 2, -1);
+    EXPECT_EQ(gItemListCount, 100);
+    EXPECT_EQ(gItemCapacity, 100);
+    SetItemAttr(3, 5, 23, 2, -1);
+    EXPECT_EQ(gItemListCount, 101);
+    EXPECT_EQ(gItemCapacity, 6101);
+    EXPECT_EQ(gItemLists.size(), 6102u);
+    EXPECT_EQ(gCellData.size(), 6102u);
+}
+
+TEST_F(StoreTest, SwapItemsExchangesSlotsToo) {
+    SetItemAttr(9, 0, 23, 2, -1);
+    SetItemAttr(9, 0, 23, 3, 1);
+    SetItemAttr(9, 0, 48, 4, u"词");
+    SwapItems(9, 0, 1, 2);
+    EXPECT_EQ(GetItemSlot(9, 0, 1), 48);
+    EXPECT_EQ(LocateItemBySlot(9, 0, 23), 2);
+    EXPECT_EQ(GetItemAttr(9, 0, 23, 3), 1);
+    EXPECT_EQ(GetItemText(9, 0, 48, 4), u"词");
+    EXPECT_EQ(GetItemText(9, 0, 1, 104), u"词");
+}
+
+TEST_F(StoreTest, SetAttrOnChordWritesNotesOfTheLayer) {
+    SetItemAttr(4, 0, 23, 2, 5);
+    SetItemAttr(4, 0, 25, 2, 5);
+    SetItemAttr(4, 0, 27, 2, 5);
+    SetItemAttr(4, 0, 27, 11, 1);  // another layer
+    SetItemAttr(4, 0, 45, 2, 4);   // barline, not a note
+    SetAttrOnChord(4, 0, 1, 109, 1);
+    EXPECT_EQ(GetItemAttr(4, 0, 23, 9), 1);
+    EXPECT_EQ(GetItemAttr(4, 0, 25, 9), 1);
+    EXPECT_EQ(GetItemAttr(4, 0, 27, 9), 0);
+    EXPECT_EQ(GetItemAttr(4, 0, 45, 9), 0);
+}
+
+TEST_F(StoreTest, CellDataRecordsAndGridGrowth) {
+    EnsureCellDataRecord(3, 0);
+    EnsureCellDataRecord(3, 0);
+    EXPECT_EQ(gCellDataCount, 1);
+    EXPECT_EQ(gCellDataIndex(3, 0).record, 1);
+    SetItemAttr(3, 40, 23, 2, -1);
+    SetItemAttr(3, 10, 23, 2, -1);
+    GrowCellGrid(20);
+    EXPECT_EQ(gCellGridLines, 20);
+    EXPECT_FALSE(CellInGrid(3, 40));
+    EXPECT_EQ(GetItemCode(3, 10, 23, 2), -1);
+    GrowCellGrid(60);
+    EXPECT_EQ(gCellGrid(3, 40).listNumber, 0);  // the dropped line comes back empty
+    EXPECT_EQ(gItemListCount, 2);              // lists stay in the pool
+    ClearLineCells(10);
+    EXPECT_EQ(GetItemCode(3, 10, 23, 2), 0);
+    // The grid covers two columns beyond each end and lines from -15.
+    EXPECT_TRUE(CellInGrid(0, -15));
+    EXPECT_TRUE(CellInGrid(59, 60));
+    EXPECT_FALSE(CellInGrid(60, 0));
+}
+
+TEST_F(StoreTest, CellHoldsNoteLyricAndBarlineTogether) {
+    SetItemAttr(12, 0, 23, 2, -1);
+    SetItemAttr(12, 0, 48, 4, u"啊");
+    SetItemAttr(12, 0, 45, 2, 4);
+    EXPECT_EQ(GetItemCode(12, 0, 23, 2), -1);
+    EXPECT_EQ(GetItemCode(12, 0, 48, 2), 0);
+    EXPECT_EQ(GetItemText(12, 0, 48, 4), u"啊");
+    EXPECT_EQ(GetItemCode(12, 0, 45, 2), 4);
+}
+
+TEST_F(StoreTest, CellItemLimit) {
+    for (int s = 0; s < kMaxCellItems + 5; ++s) SetItemAttr(20, 0, s, 2, 1);
+    EXPECT_EQ(ItemCount(20, 0), kMaxCellItems);
+}
+
+}  // namespace
+}  // namespace notarion
