@@ -1,24 +1,7 @@
 #pragma once
-// Page-layout values the score model reads.
-#include <cstdint>
-
-namespace notarion {
-
-extern int32_t gFirstColumn;      // line-head column
-extern int32_t gFirstNoteColumn;  // first note column
-extern int32_t gEndColumn;        // last note column
-extern float gZoom;
-extern float gFontZoom;
-extern float gScreenTwipsPerPixel;
-extern int32_t gShowAllLines;
-
-
-}  // namespace notarion
-
-namespace notarion {
-
-// Kind of a line's layout record (0 normal, 1 hidden, …) and the shown index of a line.
-int32_t LineKindOf(int32_t line);
-int32_t ShownIndexOfLine(int32_t line);
-
-}  // namespace notarion
+// Convenience header: the layout values the score model reads, with the few values of other
+// subsystems that go with them (the font zoom of the drawing, the screen's twips per pixel).
+#include "app/app_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "render/render_services.h"

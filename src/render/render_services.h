@@ -8,4 +8,7 @@ namespace notarion {
 extern int32_t gFinalBarLine;
 extern int32_t gFinalBarColumn;
 
+// Font zoom of the score style (1.0, 0.9 or 0.8); every text and glyph size is multiplied by it.
+extern float gFontZoom;
+
 }  // namespace notarion
