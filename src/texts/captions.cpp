@@ -1,6 +1,7 @@
 #include "texts/captions.h"
 
 #include "base/text.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -12,6 +13,10 @@ CaptionResult ApplyCaptionTable(std::span<const CaptionEntry> table, int languag
         if (!resolver.Assign(entry, *text)) return CaptionResult{false, i, CaptionTargetName(entry)};
     }
     return {};
+}
+
+CaptionResult ApplyWindowTexts(std::span<const CaptionEntry> table, CaptionResolver& resolver) {
+    return ApplyCaptionTable(table, gLanguage, resolver);
 }
 
 std::u16string CaptionTargetName(const CaptionEntry& entry) {

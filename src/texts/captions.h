@@ -44,6 +44,9 @@ struct CaptionResult {
 [[nodiscard]] CaptionResult ApplyCaptionTable(std::span<const CaptionEntry> table, int language,
                                               CaptionResolver& resolver);
 
+// The dispatcher of a window's load handler: its table in the script of gLanguage.
+[[nodiscard]] CaptionResult ApplyWindowTexts(std::span<const CaptionEntry> table, CaptionResolver& resolver);
+
 // "Form1.KSLQM(0)", "Form1.StatusBar1[5]", "Form1.Toolbar1(30)[a-1]": the target for messages.
 std::u16string CaptionTargetName(const CaptionEntry& entry);
 

@@ -1,6 +1,7 @@
 // The global texts in both scripts and the two fillers.
 #include "texts/global_texts.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -553,15 +554,15 @@ const GlobalTextInfo kGlobalTexts[] = {
      u"當前版本已經不支援此格式，如需幫助，請聯繫本軟體的技術支援。"},
 };
 
-// Pieces of the texts around a row number, for the script in force.
+// Heads of the texts around a row number, for the script in force.
 std::u16string gVoltaUnpairedHead;
 std::u16string gRhythmWidthShortHead;
 
 constexpr char16_t kCr = u'\r';
 
-std::u16string Join(std::initializer_list<std::u16string_view> pieces) {
+std::u16string Join(std::initializer_list<std::u16string_view> fragments) {
     std::u16string out;
-    for (auto p : pieces) out += p;
+    for (auto f : fragments) out += f;
     return out;
 }
 

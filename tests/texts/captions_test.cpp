@@ -15,6 +15,7 @@
 
 #include "texts/captions.h"
 #include "texts/captions_qt.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -167,12 +168,18 @@ TEST(CaptionTable, MissingTargetStopsThePassAndIsReported) {
     EXPECT_EQ(CaptionTargetName(otherMissing[0]), u"TestDlg.Toolbar1(30)[a-9]");
 }
 
-TEST(CaptionTable, WindowIsFoundAmongTopLevelWidgetsByName) {
+TEST(CaptionTable, WindowTakesTheScriptInForceByItsName) {
     CaptionWindow w;
-    QtCaptionResolver resolver;
+    QtCaptionResolver resolver;  // finds the window among the top-level widgets
     const CaptionEntry entry[] = {{u"TestDlg", u"Command2", -1, u"", P::Caption, u"确 定", u"確 定"}};
-    ASSERT_TRUE(ApplyCaptionTable(entry, 0, resolver).ok);
+    const int32_t saved = gLanguage;
+    gLanguage = 0;
+    ASSERT_TRUE(ApplyWindowTexts(entry, resolver).ok);
     EXPECT_EQ(w.ok->text(), QString("确 定"));
+    gLanguage = 1;
+    ASSERT_TRUE(ApplyWindowTexts(entry, resolver).ok);
+    EXPECT_EQ(w.ok->text(), QString("確 定"));
+    gLanguage = saved;
 }
 
 }  // namespace
