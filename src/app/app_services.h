@@ -1,7 +1,8 @@
 #pragma once
-// Globals and procedures of the application shell that the score model and the page layout
-// read or call. The main window stores here the values of its controls that other subsystems
-// set; the window applies them when it lays itself out.
+// Globals and procedures of the application shell that other subsystems read or call. The main
+// window stores here the values of its controls that other subsystems set; the window applies
+// them when it lays itself out. Procedures the shell has not installed yet are replaceable hooks
+// with a minimal default.
 #include <cstdint>
 #include <string>
 
@@ -32,9 +33,12 @@ extern MainWindowState Form1;
 // The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi).
 extern float gScreenTwipsPerPixel;
 
-// Default text face (see LoadUiFonts) and the face that replaces a missing Chinese face.
+// The interface font face of the current script and the numbered-notation digit face.
 extern std::u16string gDefaultFontName;
 extern std::u16string gDefaultChineseFontName;
+
+// The product title of the current script (set by SetProductTexts).
+extern std::u16string gAppTitle;
 
 // Row-band offsets of the main window: gZoomedFirstRowTop + k * gZoomedLineHeight, k = 0 to 3.
 extern int32_t gRowBandOffsets[4];
@@ -46,10 +50,22 @@ void PlaceRowControls();
 void PlaceRowMarkerLines();
 
 // Default faces by interface language, and the committed font roles' defaults.
-void LoadUiFonts();
+extern void (*LoadUiFonts)();
+void LoadUiFontsDefault();
 // The 32 committed line widths to their defaults (entry 20 unchanged).
 void ResetLayoutStyleFlags();
 // The thirteen fine-tune factors to 1.0.
 void ResetFineTuneFactors();
+
+// Sets gAppTitle (and the About box texts) for gLanguage.
+extern void (*SetProductTexts)();
+// Makes gAppTitle the application title (message boxes, task bar).
+extern void (*SetAppTitle)();
+// The main window's new-score command: save question, new empty score, new-score wizard.
+extern void (*Opennew_Click)();
+// The main window's caption.
+extern void (*SetForm1Caption)(const std::u16string& caption);
+// Font of the main window's text box Text1(0).
+extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
 
 }  // namespace notarion

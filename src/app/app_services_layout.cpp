@@ -1,14 +1,12 @@
 #include "app/app_services.h"
 
 #include "layout/layout_params.h"
-#include "platform/fonts.h"
-#include "texts/texts_services.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
 MainWindowState Form1;
-std::u16string gDefaultFontName;
-std::u16string gDefaultChineseFontName;
 int32_t gRowBandOffsets[4] = {};
 
 void SetRowBandOffsets() {
@@ -19,12 +17,8 @@ void SetRowBandOffsets() {
 void PlaceRowControls() {}
 void PlaceRowMarkerLines() {}
 
-void LoadUiFonts() {
-    if (gLanguage == 0) {
-        gDefaultFontName = u"宋体";
-    } else {
-        gDefaultFontName = CurrentFontCatalog().HasFont(u"MingLiU") ? u"MingLiU" : u"SimSun";
-    }
+void LoadUiFontsDefault() {
+    gDefaultFontName = InterfaceFontName(gLanguage);
     gDefaultChineseFontName = u"ZIZOV3I";
     static constexpr float kSizes[kFontRoleCount + 1] = {0, 20, 10, 14, 20, 20, 9,
                                                          12, 15, 10, 7, 10};

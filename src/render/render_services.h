@@ -1,5 +1,6 @@
 #pragma once
-// Drawing values the score model and layout set or read.
+// Drawing values and procedures that other subsystems set, read or call. Procedures the drawing
+// has not installed yet are replaceable hooks with a minimal default.
 #include <cstdint>
 
 namespace notarion {
@@ -10,5 +11,9 @@ extern int32_t gFinalBarColumn;
 
 // Font zoom of the score style (1.0, 0.9 or 0.8); every text and glyph size is multiplied by it.
 extern float gFontZoom;
+
+// Clears the current drawing target and redraws the current page when the fourth argument is 0
+// (only the fourth argument is read).
+extern void (*RedrawPage)(int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 
 }  // namespace notarion
