@@ -32,6 +32,13 @@ extern MainWindowState Form1;
 
 // The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi).
 extern float gScreenTwipsPerPixel;
+// 75 / gScreenTwipsPerPixel, and the fixed part of a line head that follows from it:
+// gPixelsIn75Twips * gScreenTwipsPerPixel + 270 (345 on ordinary screens). Set once at start-up.
+extern float gPixelsIn75Twips;
+extern float gHeadExtraWidth;
+
+// 0 the combined input method (keyboard, mouse click and slide), 1 keyboard and click only.
+extern int32_t gClickOnlyInput;
 
 // The interface font face of the current script and the numbered-notation digit face.
 extern std::u16string gDefaultFontName;
