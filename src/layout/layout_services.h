@@ -22,3 +22,16 @@ int32_t LineKindOf(int32_t line);
 int32_t ShownIndexOfLine(int32_t line);
 
 }  // namespace notarion
+
+namespace notarion {
+
+// Shown index of the first line of the page being shown.
+extern int32_t gPageFirstLine;
+// Page of a score line (the page field of its line record).
+int32_t PageOfLine(int32_t line);
+// Score line shown at a shown index.
+int32_t LineOfShownIndex(int32_t shownIndex);
+// Zoomed size in points of a font role (1 to 11).
+float ZoomedFontRoleSize(int32_t role);
+
+}  // namespace notarion
