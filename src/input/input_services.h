@@ -1,5 +1,5 @@
 #pragma once
-// Input-method state and the neighbour-line probe that the page layout reads or writes.
+// Values and routines of note input that the page layout and the score model read or call.
 #include <cstdint>
 
 namespace notarion {
@@ -15,5 +15,12 @@ extern int32_t gSlideInputMode;
 extern int16_t gProbeAboveValid, gProbeBelowValid;
 extern int32_t gProbeAboveSlot, gProbeBelowSlot;
 extern int32_t gProbeAboveLine, gProbeBelowLine;
+
+// Not 0 while lyrics follow the notes.
+extern int16_t gLyricAutoAlign;
+// 1 when the last click on the page entered something.
+extern int32_t gClickPending;
+// Rebuilds a line's lyric text from the syllables in its cells.
+void CollectLyricsFromCells(int32_t line);
 
 }  // namespace notarion

@@ -5,3 +5,14 @@
 #include "layout/layout_params.h"
 #include "layout/line_tables.h"
 #include "render/render_services.h"
+
+namespace notarion {
+
+// Page of a score line (the page field of its line record).
+int32_t PageOfLine(int32_t line);
+// Score line shown at a shown index.
+int32_t LineOfShownIndex(int32_t shownIndex);
+// Zoomed size in points of a font role (1 to 11).
+float ZoomedFontRoleSize(int32_t role);
+
+}  // namespace notarion
