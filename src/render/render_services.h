@@ -35,7 +35,6 @@ extern int16_t gBarNumberStyle;     // 1: measure numbers are shown
 extern int32_t gBarNumberInterval;  // 0 every measure .. 6 every seventh, 7 first of each row
 extern int32_t gBarNumberBoxOff;    // 0: the number is framed
 
-// 1 while drawing goes to the print surface, 0 while it goes to the page picture.
 // Non-zero while the print surface is the printer itself.
 extern int16_t gTargetIsPrinter;
 

@@ -166,6 +166,7 @@ TEST_F(CellPredicatesTest, ArcTags) {
 
 TEST_F(CellPredicatesTest, NotationFamilyOfLines) {
     MakeScore(2, 3);
+    for (int i = 0; i <= 3; ++i) gShownLineToLine[i] = i;  // every line shown
     gVoiceInfo[0].notationType = 13;
     gVoiceInfo[1].notationType = 51;
     EXPECT_FALSE(IsStaffVoiceRow(2));
