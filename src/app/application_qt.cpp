@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/app_services.h"
 #include "platform/fonts_qt.h"
 #include "platform/msgbox_qt.h"
 
@@ -17,7 +18,8 @@ int RunApplication(int argc, char** argv) {
 
     QMainWindow window;
     window.setObjectName("Form1");
-    window.setWindowTitle(QStringLiteral("Notarion"));
+    SetProductTexts();
+    window.setWindowTitle(QString::fromStdU16String(gAppTitle));
     window.resize(1024, 768);
     window.show();
     int rc = app.exec();
