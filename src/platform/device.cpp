@@ -54,7 +54,7 @@ int RecordingDevice::Count(std::string_view prefix) const {
 }
 
 std::string RecordingDevice::PenText() const {
-    if (selected_ == 0) return "own w" + std::to_string(drawWidth_) + " c" + ColourText(fore_);
+    if (selected_ == kDeviceOwnPen) return "own w" + std::to_string(drawWidth_) + " c" + ColourText(fore_);
     for (const auto& [h, spec] : pens_) {
         if (h == selected_) return "w" + std::to_string(spec.width) + " c" + ColourText(spec.colour);
     }

@@ -42,9 +42,10 @@ struct PenSpec {
 };
 
 // Pens are device objects, as on the original platform: created, selected (which hands back
-// the pen that was displaced) and deleted. Handle 0 is the device's own pen, which draws with
-// the device's line width and foreground colour.
+// the pen that was displaced) and deleted. kDeviceOwnPen is the device's own pen, selected at
+// the start, which draws with the device's line width and foreground colour; 0 is no pen.
 using PenHandle = int;
+inline constexpr PenHandle kDeviceOwnPen = -1;
 
 class OutputDevice {
 public:
@@ -179,7 +180,7 @@ private:
     FontSpec font_;
     std::vector<std::pair<PenHandle, PenSpec>> pens_;  // live pens
     PenHandle nextPen_ = 1;
-    PenHandle selected_ = 0;
+    PenHandle selected_ = kDeviceOwnPen;
     int drawWidth_ = 1;
     Colour fore_;
     int penX_ = 0, penY_ = 0;

@@ -29,7 +29,7 @@ PenHandle QtPainterDevice::CreatePen(const PenSpec& pen) {
 
 PenHandle QtPainterDevice::SelectPen(PenHandle pen) {
     PenHandle old = selected_;
-    if (pen == 0 || pens_.count(pen)) selected_ = pen;
+    if (pen == kDeviceOwnPen || pens_.count(pen)) selected_ = pen;
     return old;
 }
 

@@ -46,7 +46,7 @@ protected:
     FontSpec font_;
     std::map<PenHandle, PenSpec> pens_;
     PenHandle nextPen_ = 1;
-    PenHandle selected_ = 0;
+    PenHandle selected_ = kDeviceOwnPen;
     int drawWidth_ = 1;
     Colour fore_;
     QPoint pos_;
