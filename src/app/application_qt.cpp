@@ -4,7 +4,9 @@
 #include <QMainWindow>
 
 #include "app/app_services.h"
+#include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
+#include "platform/metrics_qt.h"
 #include "platform/msgbox_qt.h"
 
 namespace notarion {
@@ -15,6 +17,8 @@ int RunApplication(int argc, char** argv) {
     SetDefaultMessageBoxes(&boxes);
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
+    SetPrinterProbe(&QtPrinterAvailable);
+    LoadNotationFonts();
 
     QMainWindow window;
     window.setObjectName("Form1");
