@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "layout/line_tables.h"
+
 namespace notarion {
 
 // Where the system frame drawing puts the final barline.
@@ -74,5 +76,17 @@ void SetPrinterBackgroundTransparent();
 // Redraws the current page; 0 redraws it whole.
 // Redraws the current page through the redraw hook (position 0: the whole page).
 void RedrawCurrentPage(int32_t position);
+
+}  // namespace notarion
+
+namespace notarion {
+
+// The staff step of the drawing target (gLineUnit) in whole twips, set at the start of every
+// redraw.
+extern int32_t gLineUnitInt;
+// Per score line (from -1): the key code in force for numbered-notation pitches of the line.
+// Entry 0 is read by auditioning and MIDI-keyboard entry; the play-order compiler and the
+// key-change tool write it.
+extern GrowableTable<int32_t, -1> gLineClefOffset;
 
 }  // namespace notarion
