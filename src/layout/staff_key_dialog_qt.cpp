@@ -108,7 +108,6 @@ QPixmap ClefButtonPicture(int button, int width, int height) {
     auto* lower = new QHBoxLayout;
     list1_ = new QListWidget(this);
     list1_->setObjectName("List1");
-    list1_->setMinimumHeight(220);
     for (int i = 0; i < StaffKeyDialogModel::kListCount; ++i) list1_->addItem(QString());
     connect(list1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         model_.List1_Click(list1_->row(item));
@@ -141,6 +140,9 @@ void 五线谱调号::ShowModel() {
     for (int i = 0; i < StaffKeyDialogModel::kListCount; ++i) {
         list1_->item(i)->setText(QString::fromStdU16String(model_.list1Items[static_cast<size_t>(i)]));
     }
+    // Room for every entry without scrolling.
+    list1_->setMinimumHeight(list1_->sizeHintForRow(0) * StaffKeyDialogModel::kListCount +
+                             2 * list1_->frameWidth() + 2);
 }
 
 }  // namespace notarion
