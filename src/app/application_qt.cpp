@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include "app/app_services.h"
+#include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
+#include "platform/metrics_qt.h"
 #include "platform/msgbox_qt.h"
 
 namespace notarion {
@@ -14,10 +17,13 @@ int RunApplication(int argc, char** argv) {
     SetDefaultMessageBoxes(&boxes);
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
+    SetPrinterProbe(&QtPrinterAvailable);
+    LoadNotationFonts();
 
     QMainWindow window;
     window.setObjectName("Form1");
-    window.setWindowTitle(QStringLiteral("Notarion"));
+    SetProductTexts();
+    window.setWindowTitle(QString::fromStdU16String(gAppTitle));
     window.resize(1024, 768);
     window.show();
     int rc = app.exec();

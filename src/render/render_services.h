@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "layout/line_tables.h"
+#include "render/render_device.h"
 
 namespace notarion {
 
@@ -37,43 +38,15 @@ extern int16_t gBarNumberStyle;     // 1: measure numbers are shown
 extern int32_t gBarNumberInterval;  // 0 every measure .. 6 every seventh, 7 first of each row
 extern int32_t gBarNumberBoxOff;    // 0: the number is framed
 
-// Non-zero while the print surface is the printer itself.
-extern int16_t gTargetIsPrinter;
 
-// The calls the score model makes on the current drawing target (twips). Each forwards to the
-// target installed with SetModelDrawingTarget; with none installed they do nothing.
-class ModelDrawingTarget {
-public:
-    virtual ~ModelDrawingTarget() = default;
-    virtual void SetCurrentX(int32_t x) = 0;
-    virtual void SetCurrentY(int32_t y) = 0;
-    virtual void SetFontName(std::u16string_view face) = 0;
-    virtual void SetFontSize(float size) = 0;
-    virtual void Print(std::u16string_view text) = 0;
-    virtual float TextWidth(std::u16string_view text) = 0;
-    virtual float MainWindowTextWidth(std::u16string_view text) = 0;
-    virtual void DrawBox(float x1, float y1, float x2, float y2) = 0;
-    virtual void SetTransparentBackground() = 0;
-    virtual void Redraw(int32_t position) = 0;
-};
-void SetModelDrawingTarget(ModelDrawingTarget* target);
-
-void SetTargetCurrentX(int32_t x);
-void SetTargetCurrentY(int32_t y);
-void SetTargetFontName(std::u16string_view face);
-void SetTargetFontSize(float size);
-// Prints a number as the target prints it: one blank for the sign of a non-negative number.
-void PrintOnTarget(double value);
-void PrintOnTarget(std::u16string_view text);
 // Width in twips of a text on the current target in its current font.
 float TargetTextWidth(std::u16string_view text);
-// Width in twips of a text in the main window's own font.
-float MainWindowTextWidth(std::u16string_view text);
+// Width in twips of a text in the main window's own font (the window installs its measure).
+extern float (*MainWindowTextWidth)(std::u16string_view text);
 // An unfilled rectangle in the target's current drawing colour.
 void DrawTargetBox(float x1, float y1, float x2, float y2);
 // Transparent text background on the printer.
 void SetPrinterBackgroundTransparent();
-// Redraws the current page; 0 redraws it whole.
 // Redraws the current page through the redraw hook (position 0: the whole page).
 void RedrawCurrentPage(int32_t position);
 

@@ -1,4 +1,5 @@
-#include "base/text.h"
+#include "app/app_services.h"
+#include "base/numeric.h"
 #include "render/render_services.h"
 
 namespace notarion {
@@ -6,44 +7,44 @@ namespace notarion {
 int16_t gBarNumberStyle = 0;
 int32_t gBarNumberInterval = 0;
 int32_t gBarNumberBoxOff = 0;
-int16_t gTargetIsPrinter = 0;
 
 namespace {
-ModelDrawingTarget* gModelTarget = nullptr;
+
+float MeasureInUiFont(std::u16string_view text) {
+    OutputDevice* t = gPic0;
+    if (!t) return 0.0f;
+    const FontSpec saved = t->Font();
+    FontSpec ui = saved;
+    ui.face = gDefaultFontName;
+    ui.points = 9;
+    t->SetFont(ui);
+    const double width = t->TextWidth(text) * t->TwipsPerPixelX();
+    t->SetFont(saved);
+    return static_cast<float>(width);
 }
 
-void SetModelDrawingTarget(ModelDrawingTarget* target) { gModelTarget = target; }
+}  // namespace
 
-void SetTargetCurrentX(int32_t x) {
-    if (gModelTarget) gModelTarget->SetCurrentX(x);
-}
-void SetTargetCurrentY(int32_t y) {
-    if (gModelTarget) gModelTarget->SetCurrentY(y);
-}
-void SetTargetFontName(std::u16string_view face) {
-    if (gModelTarget) gModelTarget->SetFontName(face);
-}
-void SetTargetFontSize(float size) {
-    if (gModelTarget) gModelTarget->SetFontSize(size);
-}
-void PrintOnTarget(double value) { PrintOnTarget(Str(value)); }
-void PrintOnTarget(std::u16string_view text) {
-    if (gModelTarget) gModelTarget->Print(text);
-}
+float (*MainWindowTextWidth)(std::u16string_view text) = &MeasureInUiFont;
+
 float TargetTextWidth(std::u16string_view text) {
-    return gModelTarget ? gModelTarget->TextWidth(text) : 0.0f;
+    OutputDevice* t = CurrentTarget();
+    return t ? static_cast<float>(t->TextWidth(text) * t->TwipsPerPixelX()) : 0.0f;
 }
-float MainWindowTextWidth(std::u16string_view text) {
-    return gModelTarget ? gModelTarget->MainWindowTextWidth(text) : 0.0f;
-}
+
 void DrawTargetBox(float x1, float y1, float x2, float y2) {
-    if (gModelTarget) gModelTarget->DrawBox(x1, y1, x2, y2);
+    OutputDevice* t = CurrentTarget();
+    if (!t) return;
+    const double sx = t->TwipsPerPixelX(), sy = t->TwipsPerPixelY();
+    t->DrawRectOutline(RoundToLong(x1 / sx), RoundToLong(y1 / sy), RoundToLong(x2 / sx),
+                       RoundToLong(y2 / sy));
 }
+
 void SetPrinterBackgroundTransparent() {
-    if (gModelTarget) gModelTarget->SetTransparentBackground();
+    if (OutputDevice* t = CurrentTarget()) t->SetTransparentText(true);
 }
+
 void RedrawCurrentPage(int32_t position) {
-    if (gModelTarget) gModelTarget->Redraw(position);
     int32_t a = 0, b = 0, c = 0, d = position;
     RedrawPage(a, b, c, d);
 }

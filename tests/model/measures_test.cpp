@@ -191,7 +191,7 @@ protected:
             for (int c : {10, 20, 30}) {
                 RecordingModelTarget target;
                 DrawMeasureNumber(0, 0, c, line);
-                if (!target.calls.empty()) drawn.push_back(Index(c, line));
+                if (target.Drew()) drawn.push_back(Index(c, line));
             }
         return drawn;
     }
@@ -201,15 +201,14 @@ TEST_F(MeasureNumberDrawing, FramedNumberOnTheScreen) {
     RecordingModelTarget target;
     gFontZoom = 0.8f;
     gZoom = 1.5f;
+    gZoomedFonts[11].size = 10;
+    gDefaultFontName = u"Noto Sans CJK TC";
     DrawMeasureNumber(1000, 2000, 20, 1);
-    const float p = 1.5f * 0.8f * 100;
-    const std::string size = ToUtf8(NumberText(ZoomedFontRoleSize(11) * 0.8f, 7));
-    EXPECT_THAT(target.calls,
-                ElementsAre("x 1000", "y 2000", "font " + ToUtf8(gDefaultFontName), "size " + size,
-                            "print ' 5'", "window width",
-                            "box " + ToUtf8(NumberText(1000 + p / 2, 7)) + " 2000 " +
-                                ToUtf8(NumberText(1000 + p / 2 + 2 * p, 7)) + " " +
-                                ToUtf8(NumberText(2000 + 2 * p, 7))));
+    // The frame unit is the width of "1" in the window's font, zoomed: 1.5 x 0.8 x 100 = 120.
+    EXPECT_TRUE(target.windowMeasured);
+    EXPECT_THAT(target.Calls("text"), ElementsAre("text 1000,2000 [32,53] Noto Sans CJK TC 8 c0,0,0"));
+    EXPECT_THAT(target.Calls("rect"), ElementsAre("rect 1060,2000 1300,2240"));
+    EXPECT_TRUE(target.printer.calls.empty());
 }
 
 TEST_F(MeasureNumberDrawing, ThreeDigitsGetAFrameFourDigitsWide) {
@@ -220,8 +219,9 @@ TEST_F(MeasureNumberDrawing, ThreeDigitsGetAFrameFourDigitsWide) {
     RenumberMeasures();
     RecordingModelTarget target;
     DrawMeasureNumber(0, 0, 10, 2);
-    EXPECT_EQ(target.calls[4], "print ' 113'");
-    EXPECT_EQ(target.calls.back(), "box 50 0 450 200");
+    ASSERT_EQ(target.Calls("text").size(), 1u);
+    EXPECT_TRUE(target.Calls("text")[0].starts_with("text 0,0 [32,49,49,51]"));
+    EXPECT_THAT(target.Calls("rect"), ElementsAre("rect 50,0 450,200"));
 }
 
 TEST_F(MeasureNumberDrawing, Intervals) {
@@ -247,7 +247,7 @@ TEST_F(MeasureNumberDrawing, RowStartIntervalWithFourVoices) {
         for (int c : {15, 40}) {
             RecordingModelTarget target;
             DrawMeasureNumber(0, 0, c, line);
-            if (!target.calls.empty()) drawn.push_back(Index(c, line));
+            if (target.Drew()) drawn.push_back(Index(c, line));
         }
     EXPECT_THAT(drawn, ElementsAre(1, 3, 5));
 }
@@ -256,18 +256,22 @@ TEST_F(MeasureNumberDrawing, MeasureZeroOnlyWithEveryNumber) {
     RecordingModelTarget target;
     gBarNumberInterval = 1;
     DrawMeasureNumber(0, 0, 5, 0);  // a cell before the first barline holds 0
-    EXPECT_TRUE(target.calls.empty());
+    EXPECT_FALSE(target.Drew());
     gBarNumberInterval = 0;
     DrawMeasureNumber(0, 0, 5, 0);
-    EXPECT_EQ(target.calls[4], "print ' 0'");
+    ASSERT_EQ(target.Calls("text").size(), 1u);
+    EXPECT_TRUE(target.Calls("text")[0].starts_with("text 0,0 [32,48]"));
 }
 
 TEST_F(MeasureNumberDrawing, UnframedAndPrinted) {
+    gZoomedFonts[11].size = 10;
     {
         RecordingModelTarget target;
         gBarNumberBoxOff = 1;
         DrawMeasureNumber(0, 0, 10, 0);
-        EXPECT_EQ(target.calls.back(), "window width");
+        EXPECT_TRUE(target.Drew());
+        EXPECT_TRUE(target.windowMeasured);
+        EXPECT_TRUE(target.Calls("rect").empty());
     }
     {
         RecordingModelTarget target;
@@ -275,8 +279,14 @@ TEST_F(MeasureNumberDrawing, UnframedAndPrinted) {
         gDrawingToPrint = 1;
         gTargetIsPrinter = -1;
         DrawMeasureNumber(0, 0, 10, 0);
-        EXPECT_THAT(std::vector<std::string>(target.calls.end() - 3, target.calls.end()),
-                    ElementsAre("target width", "box 40 0 200 160", "transparent"));
+        // Printing measures "1" on the print target itself and makes the text background clear.
+        EXPECT_FALSE(target.windowMeasured);
+        EXPECT_TRUE(target.screen.calls.empty());
+        const int p = static_cast<int>(target.printer.TextWidth(u"1"));
+        EXPECT_THAT(target.Calls("rect"),
+                    ElementsAre("rect " + std::to_string(p / 2) + ",0 " + std::to_string(p / 2 + 2 * p) +
+                                "," + std::to_string(2 * p)));
+        EXPECT_EQ(target.printer.calls.back(), "transparent 1");
     }
 }
 

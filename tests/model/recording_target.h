@@ -1,44 +1,54 @@
 #pragma once
-// Records the drawing calls the score model makes, one text line per call.
+// Recording devices as the page picture and the print target for the score model's drawing
+// calls, at one twip per pixel so that the recorded coordinates read as twips, and a fixed
+// width of text in the main window's font.
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "base/text.h"
+#include "platform/device.h"
 #include "render/render_services.h"
 
 namespace notarion {
 
-class RecordingModelTarget : public ModelDrawingTarget {
+class RecordingModelTarget {
 public:
-    RecordingModelTarget() { SetModelDrawingTarget(this); }
-    ~RecordingModelTarget() override { SetModelDrawingTarget(nullptr); }
+    RecordingModelTarget() : screen(1.0, 1.0, false), printer(1.0, 1.0, true) {
+        savedPic0_ = gPic0;
+        savedPrint_ = gPrintSurface;
+        savedMeasure_ = MainWindowTextWidth;
+        gPic0 = &screen;
+        gPrintSurface = &printer;
+        windowMeasured = false;
+        MainWindowTextWidth = [](std::u16string_view) {
+            windowMeasured = true;
+            return windowDigitWidth;
+        };
+    }
+    ~RecordingModelTarget() {
+        gPic0 = savedPic0_;
+        gPrintSurface = savedPrint_;
+        MainWindowTextWidth = savedMeasure_;
+    }
+    // The recorded calls of both devices that start with `prefix`.
+    std::vector<std::string> Calls(std::string_view prefix) const {
+        std::vector<std::string> out;
+        for (const auto* d : {&screen, &printer})
+            for (const auto& c : d->calls)
+                if (c.starts_with(prefix)) out.push_back(c);
+        return out;
+    }
+    bool Drew() const { return !Calls("text").empty(); }
 
-    void SetCurrentX(int32_t x) override { Log("x " + std::to_string(x)); }
-    void SetCurrentY(int32_t y) override { Log("y " + std::to_string(y)); }
-    void SetFontName(std::u16string_view face) override { Log("font " + ToUtf8(face)); }
-    void SetFontSize(float size) override { Log("size " + Num(size)); }
-    void Print(std::u16string_view text) override { Log("print '" + ToUtf8(text) + "'"); }
-    float TextWidth(std::u16string_view) override {
-        Log("target width");
-        return targetDigitWidth;
-    }
-    float MainWindowTextWidth(std::u16string_view) override {
-        Log("window width");
-        return windowDigitWidth;
-    }
-    void DrawBox(float x1, float y1, float x2, float y2) override {
-        Log("box " + Num(x1) + " " + Num(y1) + " " + Num(x2) + " " + Num(y2));
-    }
-    void SetTransparentBackground() override { Log("transparent"); }
-    void Redraw(int32_t position) override { Log("redraw " + std::to_string(position)); }
-
-    std::vector<std::string> calls;
-    float windowDigitWidth = 100;
-    float targetDigitWidth = 80;
+    RecordingDevice screen;
+    RecordingDevice printer;
+    static inline bool windowMeasured = false;
+    static inline float windowDigitWidth = 100;
 
 private:
-    static std::string Num(float v) { return ToUtf8(NumberText(v, 7)); }
-    void Log(std::string s) { calls.push_back(std::move(s)); }
+    OutputDevice* savedPic0_ = nullptr;
+    OutputDevice* savedPrint_ = nullptr;
+    float (*savedMeasure_)(std::u16string_view) = nullptr;
 };
 
 }  // namespace notarion

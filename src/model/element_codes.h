@@ -1,0 +1,79 @@
+#pragma once
+// The shared vocabulary of the score grid: element codes (item attribute 2) and slots (the
+// vertical place of an item in its column). Stored as they are in the score files.
+#include <cstdint>
+
+namespace notarion {
+
+// Slots.
+inline constexpr int32_t kSlotStaffTop = -3;       // staff positions -3 .. 44, growing downwards
+inline constexpr int32_t kSlotStaffBottom = 44;
+inline constexpr int32_t kSlotMiddle = 23;         // middle line of the five-line staff
+inline constexpr int32_t kChordSlots[5] = {23, 17, 11, 5, -1};  // numbered-notation chord notes
+inline constexpr int32_t kGraceSlots[4] = {21, 22, 24, 25};     // grace notes of a numbered note
+inline constexpr int32_t kSlotGraceAnchor = 20;
+inline constexpr int32_t kSlotMarkAbove = 16;      // octave lines above, voltas
+inline constexpr int32_t kSlotMarkBelow = 30;      // octave lines below
+inline constexpr int32_t kSlotClefKey = 5;         // clef and key item of the line-head column
+inline constexpr int32_t kSlotBarline = 45;        // barline or navigation mark of the column
+inline constexpr int32_t kSlotConversionMark = 46;
+inline constexpr int32_t kSlotSelection = 47;      // block-selection mark
+inline constexpr int32_t kSlotFirstLyric = 48;     // lyric verses 1 .. 10 in slots 48 .. 57
+inline constexpr int32_t kSlotLastLyric = 57;
+inline constexpr int32_t kLyricVerses = kSlotLastLyric - kSlotFirstLyric + 1;
+
+// Element codes.
+inline constexpr int32_t kCodeNone = 0;
+inline constexpr int32_t kCodeJianpuNote = -1;
+inline constexpr int32_t kCodeStaffNote = 5;
+inline constexpr int32_t kCodeMark = 1;            // block selection (slot 47), conversion mark (46)
+inline constexpr int32_t kCodeBarline = 4;
+inline constexpr int32_t kCodeSharp = 8;
+inline constexpr int32_t kCodeFlat = 9;
+inline constexpr int32_t kCodeDoubleFlat = 10;
+inline constexpr int32_t kCodeNatural = 12;
+inline constexpr int32_t kCodeDoubleSharp = 13;
+inline constexpr int32_t kCodeTupletStart = 16;
+inline constexpr int32_t kCodeTupletEnd = 17;
+inline constexpr int32_t kCodeClefKey = 19;
+inline constexpr int32_t kCodeOldArcStart = 28;
+inline constexpr int32_t kCodeOldArcEnd = 29;
+inline constexpr int32_t kCodeSlurStart = 30;
+inline constexpr int32_t kCodeSlurEnd = 31;
+inline constexpr int32_t kCodeTieStart = 32;
+inline constexpr int32_t kCodeTieEnd = 33;
+inline constexpr int32_t kCodeVoltaStart = 34;
+inline constexpr int32_t kCodeVoltaEnd = 35;
+inline constexpr int32_t kCodeHairpinLeftStart = 36;   // crescendo/decrescendo entered from the left
+inline constexpr int32_t kCodeHairpinLeftEnd = 37;
+inline constexpr int32_t kCodeHairpinRightStart = 38;  // the same entered from the right end
+inline constexpr int32_t kCodeHairpinRightEnd = 39;
+inline constexpr int32_t kCodeLyric = 89;
+inline constexpr int32_t kCodeText = 90;
+inline constexpr int32_t kCodeGraceAfter = 92;
+inline constexpr int32_t kCodeGraceBefore = 93;
+inline constexpr int32_t kCodeRepeatMeasure = 96;
+inline constexpr int32_t kCodeAccent = 100;
+inline constexpr int32_t kCodeStaccato = 103;
+inline constexpr int32_t kCodeTenuto = 105;
+inline constexpr int32_t kCodeOctaveDownLine = 127;
+inline constexpr int32_t kCodeOctaveUpLine = 129;
+inline constexpr int32_t kCodeOctaveUpOne = 135;
+inline constexpr int32_t kCodeOctaveDownOne = 137;
+inline constexpr int32_t kCodeFermata = 141;
+inline constexpr int32_t kCodeRepeatStart = 241;
+inline constexpr int32_t kCodeRepeatEnd = 242;
+inline constexpr int32_t kCodeJumpMark243 = 243;
+inline constexpr int32_t kCodeFine = 244;
+inline constexpr int32_t kCodeDalSegno = 245;
+inline constexpr int32_t kCodeDaCapo = 246;
+inline constexpr int32_t kCodeSegno = 247;
+inline constexpr int32_t kCodeDoubleBarline = 248;
+inline constexpr int32_t kCodeRepeatEndStart = 249;
+inline constexpr int32_t kCodePlainRepeatLines = 250;
+inline constexpr int32_t kCodeFinalBarline = 251;
+inline constexpr int32_t kCodeLineStartBarline = 252;
+inline constexpr int32_t kCodeVoiceStart = 253;
+inline constexpr int32_t kCodeFirstUserSymbol = 1000;
+
+}  // namespace notarion

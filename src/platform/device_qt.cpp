@@ -1,0 +1,260 @@
+#include "platform/device_qt.h"
+
+#include <QPageSize>
+#include <QPrinterInfo>
+#include <QPainterPath>
+#include <cmath>
+
+#include "platform/device_symbols.h"
+#include "platform/metrics_qt.h"
+
+namespace notarion {
+
+namespace {
+QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
+QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+bool IsSymbolFace(std::u16string_view face) {
+    const SymbolFaceMap* map = CurrentSymbolFaceMap();
+    return map != nullptr && map->IsSymbolFace(face);
+}
+}  // namespace
+
+// ---- shared painter device ----
+
+PenHandle QtPainterDevice::CreatePen(const PenSpec& pen) {
+    PenHandle h = nextPen_++;
+    pens_[h] = pen;
+    return h;
+}
+
+PenHandle QtPainterDevice::SelectPen(PenHandle pen) {
+    PenHandle old = selected_;
+    if (pen == kDeviceOwnPen || pens_.count(pen)) selected_ = pen;
+    return old;
+}
+
+void QtPainterDevice::DeletePen(PenHandle pen) {
+    if (pen != selected_) pens_.erase(pen);  // a selected pen cannot be deleted
+}
+
+QPen QtPainterDevice::CurrentPen() const {
+    PenSpec spec{fore_, drawWidth_};
+    auto it = pens_.find(selected_);
+    if (it != pens_.end()) spec = it->second;
+    QPen pen(ToQColor(spec.colour));
+    pen.setWidth(std::max(0, spec.width));
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    return pen;
+}
+
+void QtPainterDevice::Clear(Colour background) {
+    if (QImage* img = Image()) {
+        if (QPainter* p = Painter()) {
+            p->save();
+            p->setCompositionMode(QPainter::CompositionMode_Source);
+            p->fillRect(QRect(0, 0, img->width(), img->height()), ToQColor(background));
+            p->restore();
+        }
+        return;
+    }
+    if (QPainter* p = Painter()) {
+        p->fillRect(QRect(0, 0, WidthPixels(), HeightPixels()), ToQColor(background));
+    }
+}
+
+void QtPainterDevice::MoveTo(int x, int y) { pos_ = QPoint(x, y); }
+
+void QtPainterDevice::LineTo(int x, int y) {
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    p->setPen(CurrentPen());
+    p->drawLine(pos_, QPoint(x, y));
+    pos_ = QPoint(x, y);
+}
+
+void QtPainterDevice::DrawCircle(int cx, int cy, int radius) {
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    QPen pen(ToQColor(fore_));
+    pen.setWidth(std::max(0, drawWidth_));
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(QPoint(cx, cy), radius, radius);
+}
+
+void QtPainterDevice::DrawArc(int cx, int cy, int radius, double a1, double a2) {
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    p->setPen(CurrentPen());
+    p->setBrush(Qt::NoBrush);
+    const double deg = 180.0 / M_PI;
+    p->drawArc(QRect(cx - radius, cy - radius, 2 * radius, 2 * radius),
+               static_cast<int>(std::lround(a1 * deg * 16)),
+               static_cast<int>(std::lround((a2 - a1) * deg * 16)));
+}
+
+void QtPainterDevice::DrawBezier(const std::vector<std::pair<int, int>>& points) {
+    QPainter* p = Painter();
+    if (p == nullptr || points.size() < 4) return;
+    QPainterPath path(QPointF(points[0].first, points[0].second));
+    for (size_t i = 1; i + 2 < points.size(); i += 3) {
+        path.cubicTo(points[i].first, points[i].second, points[i + 1].first,
+                     points[i + 1].second, points[i + 2].first, points[i + 2].second);
+    }
+    p->setPen(CurrentPen());
+    p->setBrush(Qt::NoBrush);
+    p->drawPath(path);
+}
+
+void QtPainterDevice::DrawRectOutline(int x1, int y1, int x2, int y2) {
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    QPen pen(ToQColor(fore_));
+    pen.setWidth(std::max(0, drawWidth_));
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)));
+}
+
+void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
+    QPainter* p = Painter();
+    if (p == nullptr || text.empty()) return;
+    const double tpp = TwipsPerPixelY();
+    if (IsSymbolFace(font_.face)) {
+        const double k = SymbolPixelsPerSpace(font_.points, tpp);
+        const double baseline = y + kSymbolCellHeight / 2.0 * k;
+        double left = x;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, true);
+        for (char16_t c : text) {
+            const SymbolShape& shape = SymbolShapeOf(font_.face, c);
+            QTransform t;
+            t.translate(left, baseline);
+            t.scale(k, k);
+            p->fillPath(t.map(shape.path), ToQColor(fore_));
+            left += shape.advance * k;
+        }
+        p->restore();
+        return;
+    }
+    const QFont f = MakeQFont(font_, PaintDevice());
+    p->setFont(f);
+    p->setPen(ToQColor(fore_));
+    p->drawText(QPointF(x, y + QtAscent(font_, PaintDevice())), Q(text));
+}
+
+bool QtPainterDevice::CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx,
+                              int dy) {
+    auto* src = dynamic_cast<QtImageDevice*>(const_cast<OutputDevice*>(&source));
+    if (src == nullptr || Image() == nullptr || w <= 0 || h <= 0) return false;
+    const QImage& pic = src->Picture();
+    QPainter* p = Painter();
+    if (p == nullptr) return false;
+    p->setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p->drawImage(QPoint(dx, dy), pic, QRect(sx, sy, w, h));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+double QtPainterDevice::CharAdvance(char16_t code) {
+    return QtCharAdvance(font_, PaintDevice(), TwipsPerPixelY(), code);
+}
+
+double QtPainterDevice::TextWidth(std::u16string_view text) {
+    return QtTextWidth(font_, PaintDevice(), TwipsPerPixelY(), text);
+}
+
+double QtPainterDevice::TextHeight(std::u16string_view) {
+    return QtTextHeight(font_, PaintDevice(), TwipsPerPixelY());
+}
+
+// ---- page and preview pictures ----
+
+QtImageDevice::QtImageDevice(int width, int height, double twipsPerPixel) : tpp_(twipsPerPixel) {
+    LoadNotationFonts();
+    Resize(width, height);
+}
+
+QtImageDevice::~QtImageDevice() { EndPainting(); }
+
+void QtImageDevice::Resize(int width, int height) {
+    EndPainting();
+    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    // Points become pixels at 1440 / twips-per-pixel dots per inch.
+    const int dpm = static_cast<int>(std::lround(1440.0 / tpp_ / 0.0254));
+    image_.setDotsPerMeterX(dpm);
+    image_.setDotsPerMeterY(dpm);
+    image_.fill(Qt::white);
+}
+
+void QtImageDevice::EndPainting() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+QPainter* QtImageDevice::Painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    return painter_.get();
+}
+
+const QImage& QtImageDevice::Picture() {
+    EndPainting();
+    return image_;
+}
+
+// ---- printer ----
+
+bool QtPrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
+    LoadNotationFonts();
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(pdfPath);
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setResolution(dotsPerInch);
+    printer_->setFullPage(true);
+}
+
+QtPrinterDevice::~QtPrinterDevice() { EndDocument(); }
+
+bool QtPrinterDevice::IsValid() const { return printer_ && printer_->isValid(); }
+
+double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / printer_->resolution(); }
+double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / printer_->resolution(); }
+int QtPrinterDevice::WidthPixels() const { return printer_->width(); }
+int QtPrinterDevice::HeightPixels() const { return printer_->height(); }
+
+QPainter* QtPrinterDevice::Painter() {
+    if (ended_) return nullptr;
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get())) {
+            painter_.reset();
+            ended_ = true;
+            return nullptr;
+        }
+    }
+    return painter_.get();
+}
+
+void QtPrinterDevice::NewPage() {
+    if (Painter() != nullptr) printer_->newPage();
+}
+
+void QtPrinterDevice::EndDocument() {
+    if (painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+    ended_ = true;
+}
+
+}  // namespace notarion

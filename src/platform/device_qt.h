@@ -1,0 +1,116 @@
+#pragma once
+// Output devices on QPainter: the page and preview pictures (a QImage) and the printer.
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <map>
+#include <memory>
+
+#include "platform/device.h"
+
+namespace notarion {
+
+class QtPainterDevice : public OutputDevice {
+public:
+    void SetFont(const FontSpec& font) override { font_ = font; }
+    const FontSpec& Font() const override { return font_; }
+    PenHandle CreatePen(const PenSpec& pen) override;
+    PenHandle SelectPen(PenHandle pen) override;
+    void DeletePen(PenHandle pen) override;
+    int LivePenCount() const override { return static_cast<int>(pens_.size()); }
+    void SetDrawWidth(int pixels) override { drawWidth_ = pixels; }
+    int DrawWidth() const override { return drawWidth_; }
+    void SetForeColour(Colour c) override { fore_ = c; }
+    Colour ForeColour() const override { return fore_; }
+    void SetTransparentText(bool) override {}  // text never paints a background here
+    void Clear(Colour background) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void DrawCircle(int cx, int cy, int radius) override;
+    void DrawArc(int cx, int cy, int radius, double a1, double a2) override;
+    void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
+    void DrawRectOutline(int x1, int y1, int x2, int y2) override;
+    void DrawText(int x, int y, std::u16string_view text) override;
+    bool CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx,
+                 int dy) override;
+    double CharAdvance(char16_t code) override;
+    double TextWidth(std::u16string_view text) override;
+    double TextHeight(std::u16string_view text) override;
+
+protected:
+    virtual QPainter* Painter() = 0;
+    virtual QPaintDevice* PaintDevice() const = 0;
+    virtual QImage* Image() { return nullptr; }
+    QPen CurrentPen() const;
+
+    FontSpec font_;
+    std::map<PenHandle, PenSpec> pens_;
+    PenHandle nextPen_ = 1;
+    PenHandle selected_ = kDeviceOwnPen;
+    int drawWidth_ = 1;
+    Colour fore_;
+    QPoint pos_;
+};
+
+// The page picture and the preview picture: an RGB32 image, one pixel per screen pixel.
+class QtImageDevice : public QtPainterDevice {
+public:
+    QtImageDevice(int width, int height, double twipsPerPixel);
+    ~QtImageDevice() override;
+
+    double TwipsPerPixelX() const override { return tpp_; }
+    double TwipsPerPixelY() const override { return tpp_; }
+    int WidthPixels() const override { return image_.width(); }
+    int HeightPixels() const override { return image_.height(); }
+
+    // A new size; the picture is white afterwards.
+    void Resize(int width, int height);
+    bool ResizePixels(int width, int height) override {
+        Resize(width, height);
+        return true;
+    }
+    // The picture as drawn so far (the painter is flushed).
+    const QImage& Picture();
+
+protected:
+    QPainter* Painter() override;
+    QPaintDevice* PaintDevice() const override { return const_cast<QImage*>(&image_); }
+    QImage* Image() override { return &image_; }
+
+private:
+    void EndPainting();
+    QImage image_;
+    double tpp_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// The printer. In tests it writes a PDF file.
+class QtPrinterDevice : public QtPainterDevice {
+public:
+    // Prints into a PDF file at the given resolution (dots per inch).
+    QtPrinterDevice(const QString& pdfPath, int dotsPerInch = 600);
+    ~QtPrinterDevice() override;
+
+    bool IsPrinter() const override { return true; }
+    double TwipsPerPixelX() const override;
+    double TwipsPerPixelY() const override;
+    int WidthPixels() const override;
+    int HeightPixels() const override;
+    void NewPage() override;
+    void EndDocument() override;
+    bool IsValid() const;
+
+protected:
+    QPainter* Painter() override;
+    QPaintDevice* PaintDevice() const override { return printer_.get(); }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    bool ended_ = false;
+};
+
+// The printer probe of the running system (Qt's list of printers).
+bool QtPrinterAvailable();
+
+}  // namespace notarion

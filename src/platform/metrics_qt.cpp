@@ -1,0 +1,172 @@
+#include "platform/metrics_qt.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QString>
+#include <map>
+#include <mutex>
+
+#include "platform/device_symbols.h"
+#include "platform/paths.h"
+
+namespace notarion {
+
+namespace {
+
+QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool IsSymbolFace(std::u16string_view face) {
+    const SymbolFaceMap* map = CurrentSymbolFaceMap();
+    return map != nullptr && map->IsSymbolFace(face);
+}
+
+// Real fonts at a fixed pixel size of 100, one per family.
+const QRawFont& RawFontOf(const char16_t* family) {
+    static std::map<std::u16string, QRawFont> cache;
+    auto it = cache.find(family);
+    if (it != cache.end()) return it->second;
+    QFont f(Q(family));
+    f.setPixelSize(100);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return cache.emplace(family, QRawFont::fromFont(f)).first->second;
+}
+
+QPainterPath PartPath(const SymbolPart& part) {
+    QPainterPath path;
+    if (part.kind == SymbolPart::kLine) {
+        const double dx = part.x2 - part.x, dy = part.y2 - part.y;
+        const double len = std::hypot(dx, dy);
+        if (len <= 0) return path;
+        const double nx = -dy / len * part.thickness / 2, ny = dx / len * part.thickness / 2;
+        QPolygonF poly;
+        poly << QPointF(part.x + nx, -(part.y + ny)) << QPointF(part.x2 + nx, -(part.y2 + ny))
+             << QPointF(part.x2 - nx, -(part.y2 - ny)) << QPointF(part.x - nx, -(part.y - ny));
+        path.addPolygon(poly);
+        path.closeSubpath();
+        return path;
+    }
+    const QRawFont& raw = RawFontOf(part.family);
+    if (!raw.isValid()) return path;
+    const QString text = QString::fromUcs4(&part.codepoint, 1);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    if (glyphs.isEmpty() || glyphs.first() == 0) return path;
+    QPainterPath glyph = raw.pathForGlyph(glyphs.first());
+    QTransform place;
+    place.translate(part.x, -part.y);
+    place.scale(part.em / 100.0, part.em / 100.0);
+    glyph = place.map(glyph);
+    if (part.clip != 0) {
+        // Keep the half above (clip 1) or below (clip -1) the cell's baseline.
+        const QRectF b = glyph.boundingRect().adjusted(-1, -1, 1, 1);
+        QPainterPath keep;
+        if (part.clip > 0) keep.addRect(QRectF(QPointF(b.left(), b.top()), QPointF(b.right(), 0.0)));
+        else keep.addRect(QRectF(QPointF(b.left(), 0.0), QPointF(b.right(), b.bottom())));
+        glyph = glyph.intersected(keep);
+    }
+    if (part.centred) {
+        // The ink's vertical middle on the line y.
+        glyph.translate(0.0, -part.y - glyph.boundingRect().center().y());
+    }
+    return glyph;
+}
+
+SymbolShape Placeholder() {
+    SymbolShape s;
+    QPainterPath box;
+    box.setFillRule(Qt::OddEvenFill);
+    box.addRect(QRectF(0.2, -1.2, 0.8, 0.8));
+    box.addRect(QRectF(0.32, -1.08, 0.56, 0.56));
+    s.path = box;
+    s.advance = 1.2;
+    s.placeholder = true;
+    return s;
+}
+
+}  // namespace
+
+bool LoadNotationFonts() {
+    static bool loaded = false;
+    static bool ok = false;
+    if (loaded) return ok;
+    loaded = true;
+    const auto otf = MusicFontDir() / "bravura.otf";
+    ok = QFontDatabase::addApplicationFont(QString::fromStdString(otf.string())) >= 0;
+    // The jianpu digit face of scores is drawn with a free font whose digits are all equally wide.
+    QFont::insertSubstitution(QStringLiteral("ZIZOV3I"), Q(kJianpuDigitFamily));
+    return ok;
+}
+
+double SymbolPixelsPerSpace(double points, double twipsPerPixelY) {
+    return points * 20.0 / twipsPerPixelY / kSymbolSpacesPerEm;
+}
+
+const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::u16string, int>, SymbolShape> cache;
+    static const SymbolShape placeholder = Placeholder();
+    std::lock_guard lock(mutex);
+    const SymbolFaceMap* map = CurrentSymbolFaceMap();
+    const SymbolGlyph* glyph = map ? map->Find(face, code) : nullptr;
+    if (glyph == nullptr || glyph->partCount <= 0) return placeholder;
+    auto key = std::make_pair(std::u16string(face), code);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    LoadNotationFonts();
+    SymbolShape shape;
+    for (int i = 0; i < glyph->partCount; ++i) shape.path.addPath(PartPath(glyph->parts[i]));
+    if (shape.path.isEmpty()) {
+        shape = placeholder;  // the real font lacks the character
+    } else if (glyph->advance > 0) {
+        shape.advance = glyph->advance;
+    } else {
+        // No advance of its own: the ink starts the cell and fills it, so that centring the
+        // cell centres the ink.
+        const QRectF ink = shape.path.boundingRect();
+        shape.path.translate(-ink.left(), 0.0);
+        shape.advance = ink.width();
+    }
+    return cache.emplace(key, shape).first->second;
+}
+
+QFont MakeQFont(const FontSpec& spec, const QPaintDevice* device) {
+    QFont f(Q(spec.face));
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    // Points become pixels by the resolution of the device the font is used on.
+    (void)device;
+    f.setPointSizeF(spec.points > 0.0 ? spec.points : 1.0);
+    return f;
+}
+
+double QtCharAdvance(const FontSpec& spec, const QPaintDevice* device, double tppY, char16_t code) {
+    if (IsSymbolFace(spec.face)) {
+        return SymbolShapeOf(spec.face, code).advance * SymbolPixelsPerSpace(spec.points, tppY);
+    }
+    QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
+    return fm.horizontalAdvance(QChar(code));
+}
+
+double QtTextWidth(const FontSpec& spec, const QPaintDevice* device, double tppY,
+                   std::u16string_view text) {
+    if (IsSymbolFace(spec.face)) {
+        double w = 0;
+        for (char16_t c : text) w += QtCharAdvance(spec, device, tppY, c);
+        return w;
+    }
+    QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
+    return fm.horizontalAdvance(Q(text));
+}
+
+double QtTextHeight(const FontSpec& spec, const QPaintDevice* device, double tppY) {
+    if (IsSymbolFace(spec.face)) return kSymbolCellHeight * SymbolPixelsPerSpace(spec.points, tppY);
+    QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
+    return fm.height();
+}
+
+double QtAscent(const FontSpec& spec, const QPaintDevice* device) {
+    QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
+    return fm.ascent();
+}
+
+}  // namespace notarion

@@ -1,0 +1,129 @@
+#include "render/glyph_cache.h"
+
+#include "base/numeric.h"
+#include "layout/layout_services.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+std::array<GlyphRect, kGlyphRectCount> gGlyphRects{};
+OutputDevice* gPic5 = nullptr;
+
+namespace {
+
+enum class Measure { kTextWidth, kPixelWidth };
+
+struct Range {
+    int first, last;
+};
+
+void SetCacheFont(std::u16string_view face, double points, bool bold) {
+    gPic5->SetFont(FontSpec{std::u16string(face), points, bold, false});
+}
+
+void RenderRange(Range r, int32_t c, Measure measure) {
+    const double tpp = gScreenTwipsPerPixel;
+    for (int k = r.first; k <= r.last; ++k) {
+        const std::u16string text = CodeText(k);
+        const double w = measure == Measure::kTextWidth ? gPic5->TextWidth(text)
+                                                        : GetGlyphPixelWidth(gPic5, k);
+        const double h = gPic5->TextHeight(text);
+        const int col = (k - 42) % 20;
+        const int row = (k - 42) / 20 + 1;
+        const double left = col * c + c / 2.0 - w / 2.0;
+        const double top = row * c + c / 2.0 - h / 2.0;
+        GlyphRect& rec = gGlyphRects[static_cast<size_t>(k)];
+        rec = GlyphRect{RoundToLong(left), RoundToLong(top), RoundToLong(w), RoundToLong(h)};
+        if (measure == Measure::kTextWidth) {
+            gPic5->DrawText(RoundToLong(left), RoundToLong(top), text);
+        } else {
+            DrawGlyphTextOut(gPic5, static_cast<float>(rec.x * tpp), RoundToLong(rec.y * tpp), k);
+        }
+    }
+}
+
+// Grace digits "0".."7" (codes 235..242) and jianpu digits (codes 34..41).
+void RenderDigits(int first, int digitOffset, int32_t c, bool rowZero) {
+    for (int k = first; k < first + 8; ++k) {
+        const std::u16string digit = CodeText(k + digitOffset);
+        const double advance = GetGlyphPixelWidth(gPic5, k + digitOffset);
+        const double h = gPic5->TextHeight(digit);
+        double left, top;
+        if (rowZero) {
+            const int cellLeft = (k - 34) * c;  // one cell each at the start of row 0
+            left = cellLeft + c / 2.0 - gPic5->TextWidth(digit) / 2.0;
+            top = c / 2.0 - h / 2.0;
+        } else {
+            const int col = (k - 42) % 20;
+            const int row = (k - 42) / 20 + 1;
+            left = col * c + c / 2.0 - advance / 2.0;
+            top = row * c + c / 2.0 - h / 2.0;
+        }
+        gGlyphRects[static_cast<size_t>(k)] =
+            GlyphRect{RoundToLong(left), RoundToLong(top), RoundToLong(advance), RoundToLong(h)};
+        gPic5->DrawText(RoundToLong(left), RoundToLong(top), digit);
+    }
+}
+
+}  // namespace
+
+const GlyphRect& GlyphRectOf(int32_t code) {
+    static const GlyphRect kNone{};
+    if (code < 0 || code >= kGlyphRectCount) return kNone;
+    return gGlyphRects[static_cast<size_t>(code)];
+}
+
+int32_t GlyphCacheCellSize() {
+    const float z3 = gZoomedJianpuNoteFont.size;
+    const float z5 = gZoomedOrnamentFont.size;
+    const float m = z3 > z5 ? z3 : z5;
+    return RoundToLong(double(m) * 60.0 / gScreenTwipsPerPixel);
+}
+
+void BuildGlyphCache() {
+    if (gPic5 == nullptr || gScreenTwipsPerPixel <= 0) return;
+    InstallMusicGlyphMap();
+    const int32_t c = GlyphCacheCellSize();
+    gPic5->ResizePixels(20 * c, 16 * c);
+    gPic5->Clear(Colour{255, 255, 255});
+    gPic5->SetForeColour(Colour{0, 0, 0});
+
+    const double fz = gFontZoom;
+    const double staff = gZoomedStaffSymbolFont.size * fz;
+    const double ornament = gZoomedOrnamentFont.size * fz;
+    const double jianpu = gZoomedJianpuNoteFont.size * fz;
+    double dots = (gZoomedJianpuNoteFont.size + 6.0) * fz;
+    if (dots > 30.0) dots = 30.0;
+    const std::u16string_view music = kBaseMusicFace;
+
+    SetCacheFont(music, staff, false);
+    RenderRange({42, 50}, c, Measure::kTextWidth);
+    SetCacheFont(music, jianpu, false);
+    RenderRange({51, 55}, c, Measure::kTextWidth);
+    SetCacheFont(music, ornament * 17.0 / 20.0, false);
+    RenderRange({56, 69}, c, Measure::kTextWidth);
+    SetCacheFont(music, ornament, false);
+    RenderRange({70, 92}, c, Measure::kPixelWidth);
+    SetCacheFont(music, dots, false);
+    RenderRange({93, 96}, c, Measure::kPixelWidth);
+    SetCacheFont(music, ornament, false);
+    RenderRange({97, 127}, c, Measure::kPixelWidth);
+    SetCacheFont(music, staff, false);
+    RenderRange({128, 133}, c, Measure::kPixelWidth);
+    RenderRange({140, 165}, c, Measure::kPixelWidth);
+    RenderRange({167, 168}, c, Measure::kPixelWidth);
+    SetCacheFont(music, fz == 1.0 ? staff : staff * 0.75, false);
+    RenderRange({166, 166}, c, Measure::kPixelWidth);
+    SetCacheFont(music, staff, false);
+    RenderRange({134, 139}, c, Measure::kPixelWidth);
+    SetCacheFont(music, ornament, false);
+    RenderRange({169, 234}, c, Measure::kPixelWidth);
+    SetCacheFont(gZoomedGraceNoteFont.face, gZoomedGraceNoteFont.size * fz, false);
+    RenderDigits(235, -187, c, false);
+    SetCacheFont(gZoomedJianpuNoteFont.face, jianpu, gZoomedJianpuNoteFont.bold != 0);
+    RenderDigits(34, 14, c, true);
+}
+
+}  // namespace notarion

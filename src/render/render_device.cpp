@@ -1,0 +1,173 @@
+#include "render/render_device.h"
+
+#include "arcs/arcs_services.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_services.h"
+#include "platform/msgbox.h"
+#include "texts/texts_services.h"
+
+namespace notarion {
+
+int32_t gDrawingToPrint = 0;
+int16_t gTargetIsPrinter = 0;
+OutputDevice* gPic0 = nullptr;
+OutputDevice* gPrintSurface = nullptr;
+int32_t gPenColour = 0;
+PenHandle gPenHandle = 0;
+PenHandle gPrevPenHandle = 0;
+
+namespace {
+// The device on which the layer's pen lives, so that a pen is put back and deleted there even
+// when the current target changed in between.
+OutputDevice* gPenDevice = nullptr;
+
+constexpr int kPrinterLineRepeats = 6;
+constexpr int kPrinterGlyphRepeats = 31;
+
+bool PrintingOnPrinter(const OutputDevice* d) {
+    return gTargetIsPrinter == -1 && d != nullptr && d->IsPrinter();
+}
+
+double ScreenTpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0; }
+}  // namespace
+
+std::u16string CodeText(int32_t code) { return std::u16string(1, static_cast<char16_t>(code & 0xFF)); }
+
+OutputDevice* CurrentTarget() { return gDrawingToPrint == 0 ? gPic0 : gPrintSurface; }
+OutputDevice* GetTargetHdc() { return CurrentTarget(); }
+
+void SetTargetFontName(std::u16string_view face) {
+    if (OutputDevice* t = CurrentTarget()) {
+        FontSpec f = t->Font();
+        f.face = std::u16string(face);
+        t->SetFont(f);
+    }
+}
+
+void SetTargetFontSize(float points) {
+    if (OutputDevice* t = CurrentTarget()) {
+        FontSpec f = t->Font();
+        f.points = points;
+        t->SetFont(f);
+    }
+}
+
+void SetTargetFontBold(bool bold) {
+    if (OutputDevice* t = CurrentTarget()) {
+        FontSpec f = t->Font();
+        f.bold = bold;
+        t->SetFont(f);
+    }
+}
+
+void SetTargetFontItalic(bool italic) {
+    if (OutputDevice* t = CurrentTarget()) {
+        FontSpec f = t->Font();
+        f.italic = italic;
+        t->SetFont(f);
+    }
+}
+
+void SetTargetCurrentX(int32_t twips) {
+    if (OutputDevice* t = CurrentTarget()) t->currentX = twips;
+}
+
+void SetTargetCurrentY(int32_t twips) {
+    if (OutputDevice* t = CurrentTarget()) t->currentY = twips;
+}
+
+void PrintOnTarget(std::u16string_view text) {
+    if (OutputDevice* t = CurrentTarget()) t->PrintText(text);
+}
+
+void PrintOnTarget(double number) { PrintOnTarget(Str(number)); }
+
+void PrintStringAt(int32_t x, int32_t y, std::u16string_view text) {
+    SetTargetCurrentX(x);
+    SetTargetCurrentY(y);
+    PrintOnTarget(text);
+}
+
+void DrawLine(float x1, int32_t y1, float x2, int32_t y2) {
+    OutputDevice* t = CurrentTarget();
+    if (t == nullptr) return;
+    if (gDrawingToPrint != 0 && PrintingOnPrinter(t)) {
+        for (int i = 0; i < kPrinterLineRepeats; ++i) {
+            const double tx = t->TwipsPerPixelX(), ty = t->TwipsPerPixelY();
+            t->MoveTo(RoundToLong(double(x1) / tx), RoundToLong(double(y1) / ty));
+            t->LineTo(RoundToLong(double(x2) / tx), RoundToLong(double(y2) / ty));
+        }
+        return;
+    }
+    const double tpp = ScreenTpp();
+    t->MoveTo(RoundToLong(double(x1) / tpp), RoundToLong(double(y1) / tpp));
+    t->LineTo(RoundToLong(double(x2) / tpp), RoundToLong(double(y2) / tpp));
+}
+
+void DrawCircle(int32_t cx, int32_t cy, int32_t radius) {
+    OutputDevice* t = CurrentTarget();
+    if (t == nullptr) return;
+    const double tx = t->TwipsPerPixelX(), ty = t->TwipsPerPixelY();
+    t->DrawCircle(RoundToLong(cx / tx), RoundToLong(cy / ty), RoundToLong(radius / tx));
+}
+
+void SelectPen(float width) {
+    OutputDevice* t = CurrentTarget();
+    if (gPrevPenHandle != 0 && gPenDevice != nullptr) {
+        gPenDevice->SelectPen(gPrevPenHandle);
+        gPenDevice->DeletePen(gPenHandle);
+        gPrevPenHandle = 0;
+        gPenHandle = 0;
+    }
+    gPenDevice = nullptr;
+    if (t == nullptr) return;
+    PenSpec pen;
+    pen.colour = PaletteColour(gPenColour);
+    if (gDrawingToPrint != 0 && PrintingOnPrinter(t)) {
+        pen.width = RoundToLong(double(width) * 15.0 / t->TwipsPerPixelX());
+    } else {
+        pen.width = RoundToLong(width);
+    }
+    gPenHandle = t->CreatePen(pen);
+    gPrevPenHandle = t->SelectPen(gPenHandle);
+    gPenDevice = t;
+}
+
+void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code) {
+    if (device == nullptr || code < 0 || code > 255) return;
+    const std::u16string text = CodeText(code);
+    if (PrintingOnPrinter(device)) {
+        for (int i = 0; i < kPrinterGlyphRepeats; ++i) {
+            device->DrawText(RoundToLong(double(x) / device->TwipsPerPixelX()),
+                             RoundToLong(double(y) / device->TwipsPerPixelY()), text);
+        }
+        return;
+    }
+    const double tpp = ScreenTpp();
+    device->DrawText(RoundToLong(double(x) / tpp), RoundToLong(double(y) / tpp), text);
+}
+
+double TargetTextHeight(int32_t code) {
+    OutputDevice* t = CurrentTarget();
+    if (t == nullptr) return 0.0;
+    return t->TextHeight(CodeText(code)) * t->TwipsPerPixelY();
+}
+
+float GetColumnWidth() { return gZoomedNoteSpacingX; }
+float GetStaffStep() { return gLineUnit; }
+
+float PrinterLineWidthFactor() {
+    if (gDrawingToPrint == 1 && gTargetIsPrinter != 0 && gPrintSurface != nullptr) {
+        return static_cast<float>(8.0 / gPrintSurface->TwipsPerPixelX());
+    }
+    return 1.0f;
+}
+
+void TestPrinterAvailable() {
+    if (!PrinterAvailable()) ShowMessage(gMsgInstallPrinterDriver);
+}
+
+void ResetArcWorkArray() { gJianpuArcHeads.fill(JianpuArcHead{}); }
+
+}  // namespace notarion

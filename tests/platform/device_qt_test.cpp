@@ -1,0 +1,137 @@
+#include "platform/device_qt.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/device_symbols.h"
+#include "platform/metrics_qt.h"
+
+namespace notarion {
+namespace {
+
+// A one-glyph symbol face: code 65 is the music font's filled note head.
+class OneHeadFace : public SymbolFaceMap {
+public:
+    OneHeadFace() {
+        part_.family = u"Bravura";
+        part_.codepoint = 0xE0A4;
+        glyph_.parts = &part_;
+        glyph_.partCount = 1;
+    }
+    bool IsSymbolFace(std::u16string_view face) const override { return face == u"TestMusic"; }
+    const SymbolGlyph* Find(std::u16string_view, int code) const override {
+        return code == 65 ? &glyph_ : nullptr;
+    }
+
+private:
+    SymbolPart part_;
+    SymbolGlyph glyph_;
+};
+
+QRect InkBounds(const QImage& img) {
+    QRect r;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            if (qGray(img.pixel(x, y)) < 128) r = r.united(QRect(x, y, 1, 1));
+        }
+    }
+    return r;
+}
+
+TEST(QtDeviceTest, LayerPenIsSolidWithFlatEnds) {
+    QtImageDevice d(40, 40, 15);
+    const PenHandle pen = d.CreatePen(PenSpec{Colour{0, 0, 0}, 3});
+    EXPECT_EQ(d.SelectPen(pen), kDeviceOwnPen);
+    d.MoveTo(10, 20);
+    d.LineTo(30, 20);
+    const QImage& img = d.Picture();
+    EXPECT_EQ(img.format(), QImage::Format_RGB32);
+    EXPECT_EQ(InkBounds(img), QRect(10, 19, 20, 3));
+    d.SelectPen(kDeviceOwnPen);
+    d.DeletePen(pen);
+    EXPECT_EQ(d.LivePenCount(), 0);
+}
+
+TEST(QtDeviceTest, CopyAndKeepsBlackInkAndTheBackground) {
+    QtImageDevice cache(20, 10, 15), page(20, 10, 15);
+    const PenHandle pen = cache.CreatePen(PenSpec{Colour{0, 0, 0}, 1});
+    cache.SelectPen(pen);
+    cache.MoveTo(2, 2);
+    cache.LineTo(2, 8);
+    const PenHandle grey = cache.CreatePen(PenSpec{Colour{128, 128, 128}, 1});
+    cache.SelectPen(grey);
+    cache.MoveTo(6, 2);
+    cache.LineTo(6, 8);
+    page.Clear(Colour{255, 0, 0});
+    ASSERT_TRUE(page.CopyAnd(cache, 0, 0, 10, 10, 5, 0));
+    const QImage& img = page.Picture();
+    EXPECT_EQ(img.pixelColor(7, 5), QColor(0, 0, 0));      // black ink
+    EXPECT_EQ(img.pixelColor(11, 5), QColor(128, 0, 0));   // grey AND red
+    EXPECT_EQ(img.pixelColor(9, 5), QColor(255, 0, 0));    // white leaves the page as it was
+    EXPECT_EQ(img.pixelColor(16, 5), QColor(255, 0, 0));   // outside the copied rectangle
+}
+
+TEST(QtDeviceTest, SymbolFaceCellsAreCentredOnTheirBaseline) {
+    ASSERT_TRUE(LoadNotationFonts());
+    OneHeadFace face;
+    SetSymbolFaceMap(&face);
+    QtImageDevice d(200, 200, 15);
+    d.SetFont(FontSpec{u"TestMusic", 20});
+    // 20 points at 15 twips per pixel: 8 pixels a staff space, a cell ten spaces high.
+    EXPECT_DOUBLE_EQ(d.TextHeight(u"A"), 80.0);
+    const double w = d.CharAdvance(u'A');
+    EXPECT_NEAR(w, 1.18 * 8, 0.1);
+    d.DrawText(static_cast<int>(100 - w / 2), 60, u"A");  // cell centred on (100, 100)
+    const QRect ink = InkBounds(d.Picture());
+    EXPECT_NEAR(ink.center().x(), 100, 1.5);
+    EXPECT_NEAR(ink.center().y(), 100, 1.5);
+    // A code without a recipe draws a small box, never nothing.
+    QtImageDevice e(100, 100, 15);
+    e.SetFont(FontSpec{u"TestMusic", 20});
+    e.DrawText(40, 10, u"B");
+    EXPECT_FALSE(InkBounds(e.Picture()).isEmpty());
+    SetSymbolFaceMap(nullptr);
+}
+
+TEST(QtDeviceTest, JianpuDigitFaceHasEvenDigitsAndTextMeasuresByResolution) {
+    ASSERT_TRUE(LoadNotationFonts());
+    QtImageDevice screen(10, 10, 15);
+    screen.SetFont(FontSpec{u"ZIZOV3I", 14});
+    const double one = screen.CharAdvance(u'1');
+    EXPECT_GT(one, 0.0);
+    for (char16_t c = u'0'; c <= u'9'; ++c) EXPECT_DOUBLE_EQ(screen.CharAdvance(c), one);
+    // The same text is (nearly) as wide in twips on a 600 dpi printer as on the screen.
+    QTemporaryDir dir;
+    QtPrinterDevice printer(dir.filePath("m.pdf"), 600);
+    EXPECT_DOUBLE_EQ(printer.TwipsPerPixelX(), 2.4);
+    printer.SetFont(FontSpec{u"ZIZOV3I", 14});
+    EXPECT_NEAR(printer.CharAdvance(u'1') * 2.4, one * 15, one * 15 * 0.05);
+    EXPECT_NEAR(printer.TextHeight(u"1") * 2.4, screen.TextHeight(u"1") * 15, 15.0);
+}
+
+TEST(QtDeviceTest, PrinterWritesAPdf) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("page.pdf");
+    {
+        QtPrinterDevice printer(path, 600);
+        ASSERT_TRUE(printer.IsValid());
+        EXPECT_TRUE(printer.IsPrinter());
+        printer.SetFont(FontSpec{u"DejaVu Sans", 12});
+        printer.DrawText(100, 100, u"Notarion");
+        const PenHandle pen = printer.CreatePen(PenSpec{Colour{0, 0, 255}, 6});
+        printer.SelectPen(pen);
+        printer.MoveTo(100, 300);
+        printer.LineTo(2000, 300);
+        printer.NewPage();
+        printer.DrawText(100, 100, u"2");
+        printer.EndDocument();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,93 @@
+#pragma once
+// Shared set-up of the drawing tests: recording devices as the page picture, the preview,
+// the printer and the glyph cache picture, and the layout values at their defaults.
+#include <gtest/gtest.h>
+
+#include "arcs/arcs_services.h"
+#include "layout/line_tables.h"
+#include "layout/layout_services.h"
+#include "model/cell_predicates.h"
+#include "model/score_store.h"
+#include "platform/device.h"
+#include "render/glyph_cache.h"
+#include "render/glyph_draw.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+class RenderFixture : public ::testing::Test {
+protected:
+    RecordingDevice screen{15, 15, false};
+    RecordingDevice preview{15, 15, false};
+    RecordingDevice printer{2.4, 2.4, true};
+    RecordingDevice cache{15, 15, false};
+
+    void SetUp() override {
+        screen.name = "screen";
+        preview.name = "preview";
+        printer.name = "printer";
+        cache.name = "pic5";
+        gScreenTwipsPerPixel = 15;
+        gZoom = 1.0f;
+        gFontZoom = 1.0f;
+        gDefaultFontName = u"宋体";
+        gZoomedLyricFont = {u"宋体", 10.0f, 0};
+        gZoomedJianpuNoteFont = {u"ZIZOV3I", 14.0f, 0};
+        gZoomedOrnamentFont = {u"Duduvoz1", 20.0f, 0};
+        gZoomedGraceNoteFont = {u"宋体", 7.0f, 0};
+        gZoomedStaffSymbolFont = {u"Duduvoz1", 20.0f, 0};
+        gLineUnit = 60.0f;
+        gZoomedNoteSpacingX = 180.0f;
+        gZoomedJianpuNoteFont.size = 14.0f;
+        gZoomedOrnamentFont.size = 20.0f;
+        gZoomedStaffSymbolFont.size = 20;
+        gZoomedGraceNoteFont.size = 7.0f;
+        gZoomedJianpuNoteFont.bold = 0;
+        ClearLineLayouts();
+        gFirstColumn = 2;
+        gFirstNoteColumn = 3;
+        gEndColumn = 57;
+        gVoiceCount = 1;
+        AllocateCellGrid(48);
+        gDrawingToPrint = 0;
+        gTargetIsPrinter = 0;
+        gPic0 = &screen;
+        gPrintSurface = &preview;
+        gPic5 = &cache;
+        gPenColour = 0;
+        gPenHandle = 0;
+        gPrevPenHandle = 0;
+        gGlyphRects.fill(GlyphRect{});
+        InstallMusicGlyphMap();
+    }
+
+    void TearDown() override {
+        gPic0 = nullptr;
+        gPrintSurface = nullptr;
+        gPic5 = nullptr;
+        gPenHandle = 0;
+        gPrevPenHandle = 0;
+    }
+
+    void UsePreview() {
+        gDrawingToPrint = 1;
+        gTargetIsPrinter = 0;
+        gPrintSurface = &preview;
+    }
+    void UsePrinter() {
+        gDrawingToPrint = 1;
+        gTargetIsPrinter = -1;
+        gPrintSurface = &printer;
+    }
+    static std::vector<std::string> Matching(const RecordingDevice& d, std::string_view prefix) {
+        std::vector<std::string> out;
+        for (const auto& c : d.calls) {
+            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+        }
+        return out;
+    }
+};
+
+}  // namespace notarion
