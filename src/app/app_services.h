@@ -107,4 +107,8 @@ struct WizardFormState {
 };
 extern WizardFormState 向导;
 
+// The main window's menu "简谱转调": 0 "转为新调(缺省旧模式)" (a numbered key change keeps the
+// degrees), 1 "用新调记谱音高不变" (it keeps the pitches and respells the notes).
+extern int32_t gKeepPitchOnKeyChange;
+
 }  // namespace notarion

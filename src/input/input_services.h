@@ -1,6 +1,9 @@
 #pragma once
 // Values and routines of note input that the page layout and the score model read or call.
 #include <cstdint>
+#include <string>
+
+#include "layout/line_tables.h"
 
 namespace notarion {
 
@@ -22,5 +25,18 @@ extern int16_t gLyricAutoAlign;
 extern int32_t gClickPending;
 // Rebuilds a line's lyric text from the syllables in its cells.
 void CollectLyricsFromCells(int32_t line);
+
+// The lyric text of each score line (from line -10), its verses separated by CR LF. Voice removal
+// and the lyric-line block commands move the texts with their lines.
+extern GrowableTable<std::u16string, -10> gLyricTexts;
+
+// The choice of the numbered key chooser `Form8`: the key code (semitones of the major tonic
+// above C, -2 to 9) and the spelling flag (1 when "1=bC" or "1=#F" was chosen rather than its
+// enharmonic twin).
+extern int32_t gChosenKeyCode;
+extern int32_t gChosenKeySpelling;
+// What a choice in `Form8` does: sets both values from a key text "1=C" .. "1=bC". A text that
+// is not one of the chooser's keys changes nothing and answers false.
+bool Form8ChooseKey(const std::u16string& keyText);
 
 }  // namespace notarion

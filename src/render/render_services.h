@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "layout/line_tables.h"
 #include "render/render_device.h"
-#include <string_view>
 
 namespace notarion {
 
@@ -49,5 +49,22 @@ void DrawTargetBox(float x1, float y1, float x2, float y2);
 void SetPrinterBackgroundTransparent();
 // Redraws the current page through the redraw hook (position 0: the whole page).
 void RedrawCurrentPage(int32_t position);
+
+}  // namespace notarion
+
+namespace notarion {
+
+// The staff step of the drawing target (gLineUnit) in whole twips, set at the start of every
+// redraw.
+extern int32_t gLineUnitInt;
+// Per score line (from -1): the key code in force for numbered-notation pitches of the line.
+// Entry 0 is read by auditioning and MIDI-keyboard entry; the play-order compiler and the
+// key-change tool write it.
+extern GrowableTable<int32_t, -1> gLineClefOffset;
+
+// The head of a staff line: its key signature (clefs 0, 1, 2, 4 and 5) from x plus the fixed
+// head part, then its clef glyph from x; nothing for a voice without staff lines. y is the y of
+// staff position 25 of the line. The time signature is drawn with the page.
+void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y);
 
 }  // namespace notarion

@@ -1,0 +1,81 @@
+// Pagination of a 500-system score: the shown-line list, the line heights and the page table,
+// with the default page and metrics. Four voices (2000 lines), one of them hidden in the first
+// benchmark's second variant.
+#include <benchmark/benchmark.h>
+
+#include "app/app_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "layout/systems.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+
+namespace {
+
+using namespace notarion;
+
+constexpr int kSystems = 500;
+constexpr int kVoices = 4;
+
+void PrepareScore(bool hideVoice) {
+    gPageOptions.fill(0);
+    gPaperScale = 1.0f;
+    ResetFineTuneFactors();
+    InitLayoutZoom();
+    SetDefaultPageGeometry();
+    SetDefaultLayoutMetrics();
+    gHeadExtraWidth = 345.0f;
+    ComputeZoomedLayout();
+    gFirstColumn = 2;
+    gFirstNoteColumn = 3;
+    gEndColumn = 57;
+    gVoiceCount = kVoices;
+    const int lastLine = kSystems * kVoices - 1;
+    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
+    AllocateCellGrid(lastLine + 32);
+    ClearLineLayouts();
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{v < 2 ? kVoiceStaff : kVoiceJianpu, 5};
+    if (hideVoice) {
+        for (int l = 3; l <= lastLine; l += kVoices) gLineLayouts[l].kind = kLineHidden;
+    }
+}
+
+// The whole chain after a layout change: shown lines, heights, pages.
+void BM_PaginateScore(benchmark::State& state) {
+    PrepareScore(state.range(0) != 0);
+    for (auto _ : state) {
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        benchmark::DoNotOptimize(gLastPageIndex);
+    }
+    state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["shown_lines"] = gPageTable[gLastPageIndex].lastLine + 1;
+}
+BENCHMARK(BM_PaginateScore)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The page table alone, as every height change reruns it.
+void BM_PaginateLinesOnly(benchmark::State& state) {
+    PrepareScore(false);
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    for (auto _ : state) {
+        PaginateLines(0);
+        benchmark::DoNotOptimize(gLastPageIndex);
+    }
+}
+BENCHMARK(BM_PaginateLinesOnly)->Unit(benchmark::kMicrosecond);
+
+// The shown-line list alone, as every redraw rebuilds it.
+void BM_BuildShownLineList(benchmark::State& state) {
+    PrepareScore(false);
+    for (auto _ : state) {
+        BuildShownLineList();
+        benchmark::DoNotOptimize(gShownLineToLine[100]);
+    }
+}
+BENCHMARK(BM_BuildShownLineList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

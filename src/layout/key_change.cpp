@@ -1,0 +1,176 @@
+#include "layout/key_change.h"
+
+#include "app/app_services.h"
+#include "base/numeric.h"
+#include "files/files_services.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "midi/midi_services.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+
+namespace notarion {
+
+StaffKeyChoice gStaffKeyChoice;
+
+namespace {
+
+constexpr int32_t kAttrWorking = 1;   // numbered key: spelling flag
+constexpr int32_t kAttrCode = 2;
+constexpr int32_t kAttrClefOrKey = 3;
+constexpr int32_t kAttrSignature = 5;
+constexpr int32_t kFirstClefButton = 10;
+constexpr int32_t kHeadReach = 6;      // clicks left of gFirstColumn + 6 count as the line head
+constexpr int32_t kStartReach = 10;    // clicks in line 0 left of column 10 count as its head
+constexpr int32_t kPercussionProgram = 35;
+
+void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySignature) {
+    SetItemAttr(column, line, kLineHeadSlot, kAttrCode, kLineHeadCode);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrClefOrKey, clef);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrSignature, keySignature);
+}
+
+void WriteJianpuKeyItem(int32_t column, int32_t slot, int32_t line) {
+    SetItemAttr(column, line, slot, kAttrCode, kLineHeadCode);
+    SetItemAttr(column, line, slot, kAttrClefOrKey, gChosenKeyCode);
+    SetItemAttr(column, line, slot, kAttrWorking, gChosenKeySpelling);
+}
+
+// The percussion question after a percussion clef; other clefs end the voice's percussion.
+void UpdateVoicePercussion(int32_t clefButton, int32_t line) {
+    const int32_t voice = VoiceOfLine(line);
+    MeasureState& start = MeasureStateAt(0);
+    if (clefButton == kFirstClefButton + kClefPercussionBox ||
+        clefButton == kFirstClefButton + kClefPercussionBars) {
+        const std::u16string text = std::u16string(u"需要将当前声部所有行转换为打击乐音色吗？") +
+                                    u"\r\n\r\n" + u"选择“否”请到随心设置的几声部设置中手动设置音色。";
+        const int answer =
+            CurrentMessageBoxes().Show(text, u"打击乐器音色设置", MsgButtons::YesNo, MsgIcon::Warning);
+        if (answer != kAnswerYes) return;
+        gVoicePercussion[voice] = 1;
+        gVoiceProgram[voice] = kPercussionProgram;
+        start.voiceDrumFlag[voice] = 1;
+        for (int32_t pos = kDrumMapFirstPosition; pos < kDrumMapFirstPosition + kDrumMapPositions;
+             ++pos) {
+            start.DrumMap(pos, voice) = DrumMapKey(voice, pos);
+        }
+    } else {
+        gVoicePercussion[voice] = 0;
+        start.voiceDrumFlag[voice] = 0;
+    }
+}
+
+void ChangeStaffKey(int32_t column, int32_t& slot, int32_t line, int32_t clefButton) {
+    const int32_t clef = clefButton - kFirstClefButton;
+    const int32_t keySignature = gStaffKeyChoice.chosenKeySignature.value_or(0);
+    if (column < gFirstColumn + kHeadReach) {
+        const int32_t last = gStaffKeyChoice.followingLinesFlag.value_or(0) == 0
+                                 ? RoundToLong(gSettingsFloats[kSettingLastLine])
+                                 : line;
+        BeginUndoStep();
+        for (int32_t l = line; l <= last; l += gVoiceCount) {
+            if (!IsStaffVoiceRow(l)) continue;
+            RecordCellForUndo(gFirstColumn, l);
+            slot = kLineHeadSlot;
+            WriteStaffKeyItem(gFirstColumn, l, clef, keySignature);
+        }
+        UpdateVoicePercussion(clefButton, line);
+        RedrawCurrentPage(0);
+        return;
+    }
+    // Inside a line only the system's first line takes the change, for the whole system.
+    if (FirstLineOfSystem(line) != line) return;
+    BeginUndoStep();
+    for (int32_t l = line; l <= LastLineOfSystem(line); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        RecordCellForUndo(gFirstColumn, l);
+        WriteStaffKeyItem(gFirstColumn, l, clef, keySignature);
+    }
+    RedrawCurrentPage(0);
+}
+
+// The line whose head holds the numbered key of the score's start: line 0, or, when the first
+// voice is a staff voice, the first numbered-notation line of the first system (-1: none).
+int32_t StartKeyLine() {
+    for (int32_t l = 0; l < gVoiceCount; ++l) {
+        if (!IsStaffVoiceRow(l)) return l;
+    }
+    return -1;
+}
+
+void ChangeStartKey() {
+    if (gKeepPitchOnKeyChange == 1) {
+        if (AskYesNoCancel(u"开始转换调性", u"调性切换音高不变") != kAnswerYes) return;
+        const int32_t keyLine = StartKeyLine();
+        if (keyLine < 0) return;  // no numbered notation to respell or to give the key
+        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrClefOrKey);
+        RespellNotesInKey(oldKey, gChosenKeyCode);
+        WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, keyLine);
+        gLineClefOffset[keyLine] = gChosenKeyCode;
+        gLineClefOffset[0] = gChosenKeyCode;
+        RedrawCurrentPage(0);
+        return;
+    }
+    for (int32_t l = 0; l < gVoiceCount; ++l) {
+        if (IsStaffVoiceRow(l)) continue;
+        RecordCellForUndo(gFirstColumn, l);
+        WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, l);
+        gLineClefOffset[l] = gChosenKeyCode;
+        gLineClefOffset[0] = gChosenKeyCode;
+    }
+    RedrawCurrentPage(0);
+}
+
+}  // namespace
+
+int32_t FindLineHeadSymbol(int32_t line) {
+    int32_t found = 0;
+    for (int32_t column = gFirstColumn; column < gFirstNoteColumn; ++column) {
+        for (int32_t slot = 17; slot <= 30; ++slot) {
+            const int32_t code = GetItemAttr(column, line, slot, kAttrCode);
+            if (code == 14 || code == 15 || code == 123 || code == 8 || code == 9) found = code;
+        }
+    }
+    return found;
+}
+
+void SetStaffLinesKeySignature(int32_t keySignature) {
+    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    for (int32_t line = 0; line <= last; ++line) {
+        if (!IsStaffVoiceRow(line)) continue;
+        WriteStaffKeyItem(gFirstColumn, line, gMidiImportTable[VoiceOfLine(line)], keySignature);
+    }
+}
+
+void ChangeVoiceKey(int32_t& column, int32_t& slot, int32_t line) {
+    const int32_t clefButton = gStaffKeyChoice.chosenClefButton.value_or(0);
+    if (clefButton != 0 && IsStaffVoiceRow(line)) {
+        ChangeStaffKey(column, slot, line, clefButton);
+        return;
+    }
+    if (column < kStartReach && line == 0) {
+        slot = kLineHeadSlot;
+        column = gFirstColumn;
+        BeginUndoStep();
+        ChangeStartKey();
+        return;
+    }
+    if (IsStaffVoiceRow(line)) return;
+    BeginUndoStep();
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (IsStaffVoiceRow(l)) continue;
+        RecordCellForUndo(column, l);
+        WriteJianpuKeyItem(column, slot, l);
+    }
+    RedrawCurrentPage(0);
+}
+
+}  // namespace notarion

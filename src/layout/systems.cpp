@@ -1,0 +1,228 @@
+#include "layout/systems.h"
+
+#include <algorithm>
+
+#include "app/app_services.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "layout/page_coords.h"
+#include "midi/midi_services.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "playback/playback_services.h"
+#include "texts/texts_services.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int32_t kStaffTestSlot = 29;   // one step below the bottom staff line
+constexpr int32_t kJianpuTestSlot = 23;  // the note line of numbered notation
+constexpr int kVoiceSettingBase = 2200;  // settings float #(2200 + voice)
+
+int32_t LastScoreLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+
+bool IsLineShown(int32_t line) {
+    if (gShowAllLines != 0) return true;
+    const int32_t kind = gLineLayouts[line].kind;
+    return kind == kLineNormal || kind == kLineCounterMelody;
+}
+
+// Gives the shown lines first..last (shown indexes) of one system their group fields.
+void CloseGroup(int32_t first, int32_t last) {
+    const int32_t count = last - first + 1;
+    if (count <= 0) return;
+    for (int32_t i = first; i <= last; ++i) {
+        LineLayout& record = gLineLayouts[gShownLineToLine[i]];
+        record.groupCount = count;
+        record.groupIndex = i - first;
+    }
+    if (count >= 2) gLineLayouts[gShownLineToLine[last]].groupMark = 0;
+}
+
+// Copies what a line record says about its line (not its place on a page, not its group mark).
+void CopyLineRecord(int32_t to, int32_t from) {
+    const LineLayout source = gLineLayouts[from];
+    LineLayout& target = gLineLayouts[to];
+    const float groupMark = target.groupMark;
+    const int32_t page = target.page;
+    const int32_t indexInPage = target.indexInPage;
+    target = source;
+    target.groupMark = groupMark;
+    target.page = page;
+    target.indexInPage = indexInPage;
+}
+
+// Calls move(from, to) for every voice 0..lastVoice except `removed`, the others numbered
+// 0, 1, ... in order.
+template <typename Move>
+void ForEachKeptVoice(int32_t removed, int32_t lastVoice, Move move) {
+    int32_t to = 0;
+    for (int32_t from = 0; from <= lastVoice; ++from) {
+        if (from == removed) continue;
+        if (to != from) move(from, to);
+        ++to;
+    }
+}
+
+}  // namespace
+
+void BuildShownLineList() {
+    const int32_t lastScoreLine = LastScoreLine();
+    const int32_t last = lastScoreLine + kShownLinesBeyondLast;
+    EnsureLineTables(std::max(lastScoreLine, 0));
+    gShownLineToLine[-1] = -1;
+    gShownLineToLine[0] = 0;
+    int32_t s = -1;           // last shown index given out
+    int32_t v = 0;            // shown index a hidden line maps to
+    int32_t groupFirst = 0;   // first shown index of the system being walked
+    for (int32_t line = 0; line <= last; ++line) {
+        if (IsLineShown(line)) {
+            ++s;
+            gShownLineToLine[s] = line;
+            gLineToShownLine[line] = s;
+            v = s;
+        } else {
+            if (FirstLineOfSystem(line) == line) ++v;
+            gLineToShownLine[line] = s == -1 ? 0 : v;
+        }
+        // Every system closes its group at its last line, shown or not, so that the group
+        // fields of each shown line describe the shown lines of its own system.
+        if (line / gVoiceCount != (line + 1) / gVoiceCount) {
+            CloseGroup(groupFirst, s);
+            groupFirst = s + 1;
+        }
+    }
+}
+
+void ComputeLineHeights(int32_t flag) {
+    const int32_t last = LastScoreLine();
+    EnsureLineTables(std::max(last, 0));
+    for (int32_t i = 0; i <= last; ++i) {
+        LineLayout& record = gLineLayouts[gShownLineToLine[i]];
+        record.height = RoundToLong(static_cast<double>(gZoom) * record.spacingOffset +
+                                    gZoomedLineHeight);
+    }
+    gLineLayouts[gShownLineToLine[last + 1]].height = gZoomedLineHeight;
+    PaginateLines(flag);
+}
+
+void PaginateLines(int32_t flag) {
+    const int32_t keptFirstLine = gPageFirstLine;
+    const int32_t keptPage = gCurrentPage;
+    gPageFirstLine = 0;
+    gCurrentPage = 0;
+    int32_t p = 0;
+    int32_t k = 0;
+    int32_t splits = 0;
+    gPageTable[0].firstLine = 0;
+    const int32_t lastShown = gLineToShownLine[LastScoreLine()];
+    const int32_t limit = gZoomedPaperHeight - gZoomedMarginBottom;
+    for (int32_t i = 0; i <= lastShown; ++i) {
+        const int32_t line = gShownLineToLine[i];
+        const int32_t slot = IsStaffVoiceRow(line) ? kStaffTestSlot : kJianpuTestSlot;
+        // Each line is tested once, on the page being filled; a line that opens a page is
+        // not tested again there.
+        if (LineSlotToY(1, slot, i) > limit) {
+            PageRecord& page = gPageTable[p];
+            page.lastLine = i - 1;
+            page.lineCount = i - gPageFirstLine;
+            if (FirstLineOfSystem(line) != line) ++splits;
+            gPageFirstLine = i;
+            ++p;
+            gCurrentPage = p;
+            k = 0;
+            gPageTable[p].firstLine = i;
+        }
+        LineLayout& record = gLineLayouts[line];
+        record.page = p;
+        record.indexInPage = k;
+        ++k;
+    }
+    gLastPageIndex = p;
+    VScroll1.Max = p;
+    PageRecord& lastPage = gPageTable[p];
+    lastPage.lastLine = lastShown;
+    lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
+    if (flag == 1 && splits != 0) {
+        ShowMessage(gLabelTotalPrefix2 + NumberText(splits) + gMsgIncompleteVoicePages);
+    }
+    gPageFirstLine = keptFirstLine;
+    gCurrentPage = keptPage;
+}
+
+void RemoveVoice(int32_t line) {
+    const int32_t count = gVoiceCount;
+    if (count <= 1) return;
+    const int32_t removed = ((line % count) + count) % count;
+    const int32_t last = LastScoreLine();
+
+    // Lines: every line of the other voices moves up to its place in the smaller score.
+    int32_t d = -1;
+    for (int32_t src = 0; src <= last; ++src) {
+        if (src % count == removed) continue;
+        ++d;
+        if (d == src) continue;
+        for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
+            CopyCell(column, d, column, src);
+        }
+        gLyricTexts[d] = gLyricTexts[src];
+        CopyLineRecord(d, src);
+    }
+    const int32_t newLast = d;
+    // The lines left behind are emptied: no second copy of the moved music stays at the end.
+    for (int32_t vacated = newLast + 1; vacated <= last; ++vacated) {
+        if (CellInGrid(gFirstColumn, vacated)) ClearLineCells(vacated);
+        gLyricTexts[vacated].clear();
+        gLineLayouts[vacated] = LineLayout{};
+    }
+
+    // Measure settings of every record in force and every voice.
+    for (MeasureState& state : gMeasureStates) {
+        if (state.changeFlag != 1) continue;
+        ForEachKeptVoice(removed, kMeasureVoiceSlots - 1, [&state](int32_t from, int32_t to) {
+            state.voiceProgram[to] = state.voiceProgram[from];
+            state.voiceDrumKind[to] = state.voiceDrumKind[from];
+            state.voiceDrumFlag[to] = state.voiceDrumFlag[from];
+            state.voiceVolume[to] = state.voiceVolume[from];
+            state.voiceSettingCopy[to] = state.voiceSettingCopy[from];
+            for (int32_t pos = kDrumMapFirstPosition;
+                 pos < kDrumMapFirstPosition + kDrumMapPositions; ++pos) {
+                state.DrumMap(pos, to) = state.DrumMap(pos, from);
+            }
+        });
+    }
+
+    // Voice settings and the live per-voice playback tables.
+    ForEachKeptVoice(removed, kVoiceInfoCount - 1, [](int32_t from, int32_t to) {
+        gSettingsFloats[kVoiceSettingBase + to] = gSettingsFloats[kVoiceSettingBase + from];
+        gVoiceInfo[to].notationType = gVoiceInfo[from].notationType;
+        gVoiceInfo[to].staffLineCount = gVoiceInfo[from].staffLineCount;
+        gVoicePercussion[to] = gVoicePercussion[from];
+        gVoiceProgram[to] = gVoiceProgram[from];
+        gVoiceDrumKind[to] = gVoiceDrumKind[from];
+        for (int32_t pos = kDrumMapFirstPosition;
+             pos < kDrumMapFirstPosition + kDrumMapPositions; ++pos) {
+            DrumMapKey(to, pos) = DrumMapKey(from, pos);
+        }
+    });
+
+    gVoiceCount = count - 1;
+    SetScoreLineCount(newLast);
+    // Recorded cells name lines that have moved: nothing before the removal can be undone.
+    ResetUndoRings();
+    SetPageScrollValue(RoundToLong(static_cast<double>(gVoiceCount - 1) * gCurrentPage /
+                                   gVoiceCount));
+}
+
+}  // namespace notarion

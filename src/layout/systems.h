@@ -1,0 +1,28 @@
+#pragma once
+// Shown lines, line heights, systems and pages: which score lines are drawn and in what order,
+// how the shown lines of a system form its group, how high every shown line is, and where each
+// page begins. Also the removal of one voice from the score.
+#include <cstdint>
+
+namespace notarion {
+
+// Rebuilds gShownLineToLine and gLineToShownLine for the lines 0 to the last score line + 18,
+// and the group fields (groupCount, groupIndex, groupMark) of every shown line.
+void BuildShownLineList();
+
+// Gives every shown line its height (gZoom x spacing offset + the standard line height), then
+// paginates. Flag 1 (the score reader after opening a file) lets the pagination warn about
+// systems split over two pages.
+void ComputeLineHeights(int32_t flag);
+
+// Fills the page table, the page fields of the shown lines, gLastPageIndex and the page scroll
+// bar's maximum. A line begins a new page when its test slot (29 on staff lines, 23 on numbered
+// lines) falls below the paper height less the bottom margin.
+void PaginateLines(int32_t flag);
+
+// Removes the voice of `line` (line mod gVoiceCount): moves the later lines and voices down,
+// shortens the score, clears the lines it vacates and drops the undo history. Does nothing
+// when the score has only one voice.
+void RemoveVoice(int32_t line);
+
+}  // namespace notarion

@@ -1,0 +1,70 @@
+#pragma once
+// A small score with a simple page: every zoomed length that pagination reads is set directly,
+// so that the shown line at position r of a page has its middle (slot 23) at 500 + 1000 r and
+// a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
+#include <gtest/gtest.h>
+
+#include "app/app_services.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "model/measures.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+
+namespace notarion::testing {
+
+class LayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gPageOptions.fill(0);
+        InitLayoutZoom();
+        SetDefaultPageGeometry();
+        SetDefaultLayoutMetrics();
+        ComputeZoomedLayout();
+        gZoomedMarginTop = 0;
+        gZoomedScoreTop = 0;
+        gZoomedLineSpacing = 1000;
+        gZoomedLineHeight = 1000;
+        gLineUnit = 100;
+        gZoomedPaperHeight = 10500;
+        gZoomedMarginBottom = 500;
+        gPageShiftY = 0;
+        gDrawingToPrint = 0;
+        gPrintBodyDrawn = 0;
+        gShowAllLines = 0;
+        gCurrentPage = 0;
+        gPageFirstLine = 0;
+        VScroll1 = ScrollBarState{};
+        ClearLineLayouts();
+        ClearMeasureStates();
+        gLanguage = 0;
+        ApplyGlobalTexts();
+        MakeScore(1, 9);
+    }
+
+    // A score of `voices` voices and lines 0 to lastLine, all numbered notation.
+    void MakeScore(int voices, int lastLine) {
+        gFirstColumn = 2;
+        gFirstNoteColumn = 3;
+        gEndColumn = 57;
+        gVoiceCount = voices;
+        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
+        ResetItemPool();
+        AllocateCellGrid(lastLine + 32);
+        for (auto& info : gVoiceInfo) info = VoiceInfo{kVoiceJianpu, 0};
+        CreateUndoRings();
+        ResetUndoRings();
+    }
+    static void Hide(int line) { gLineLayouts[line].kind = kLineHidden; }
+
+    ScopedMessageBoxes boxes_;
+};
+
+}  // namespace notarion::testing

@@ -1,0 +1,279 @@
+#include "layout/systems.h"
+
+#include <vector>
+
+#include "layout_fixture.h"
+#include "model/score_helpers.h"
+#include "playback/playback_services.h"
+
+namespace notarion::testing {
+namespace {
+
+using SystemsTest = LayoutTest;
+
+std::vector<int> ShownLines(int count) {
+    std::vector<int> lines;
+    for (int i = 0; i < count; ++i) lines.push_back(gShownLineToLine[i]);
+    return lines;
+}
+std::vector<int> ShownIndexes(int count) {
+    std::vector<int> indexes;
+    for (int l = 0; l < count; ++l) indexes.push_back(gLineToShownLine[l]);
+    return indexes;
+}
+
+TEST_F(SystemsTest, ShownLinesSkipHiddenLinesAndMapThemToTheirNeighbours) {
+    struct Case {
+        const char* name;
+        int hiddenVoice;  // -1: none
+        int showAll;
+        std::vector<int> shown;    // first six shown lines
+        std::vector<int> indexes;  // shown index of lines 0 to 5
+    };
+    const Case cases[] = {
+        {"voice 1 hidden", 1, 0, {0, 2, 4, 6, 8, 10}, {0, 0, 1, 1, 2, 2}},
+        {"voice 0 hidden", 0, 0, {1, 3, 5, 7, 9, 11}, {0, 0, 1, 1, 2, 2}},
+        {"all shown", 1, 1, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(2, 9);
+        ClearLineLayouts();
+        for (int l = c.hiddenVoice; c.hiddenVoice >= 0 && l <= 40; l += 2) Hide(l);
+        gShowAllLines = c.showAll;
+        BuildShownLineList();
+        EXPECT_EQ(gShownLineToLine[-1], -1);
+        EXPECT_EQ(ShownLines(6), c.shown);
+        EXPECT_EQ(ShownIndexes(6), c.indexes);
+    }
+}
+
+TEST_F(SystemsTest, EverySystemIsAGroupOfItsShownLines) {
+    MakeScore(3, 8);
+    BuildShownLineList();
+    for (int l = 0; l <= 8; ++l) {
+        EXPECT_EQ(gLineLayouts[l].groupCount, 3) << l;
+        EXPECT_EQ(gLineLayouts[l].groupIndex, l % 3) << l;
+    }
+    // With the last voice hidden each system is still a group of its own two shown lines.
+    ClearLineLayouts();
+    for (int l = 2; l <= 30; l += 3) Hide(l);
+    gLineLayouts[4].groupMark = 7;
+    BuildShownLineList();
+    for (int l : {0, 1, 3, 4, 6, 7}) {
+        EXPECT_EQ(gLineLayouts[l].groupCount, 2) << l;
+        EXPECT_EQ(gLineLayouts[l].groupIndex, l % 3) << l;
+    }
+    EXPECT_EQ(gLineLayouts[4].groupMark, 0);
+    // With voice 0 hidden of two voices every system is a group of one line.
+    MakeScore(2, 5);
+    ClearLineLayouts();
+    for (int l = 0; l <= 30; l += 2) Hide(l);
+    BuildShownLineList();
+    for (int l : {1, 3, 5}) {
+        EXPECT_EQ(gLineLayouts[l].groupCount, 1) << l;
+        EXPECT_EQ(gLineLayouts[l].groupIndex, 0) << l;
+    }
+}
+
+TEST_F(SystemsTest, LongScoresGrowTheLineTables) {
+    MakeScore(4, 2999);
+    BuildShownLineList();
+    EXPECT_EQ(gShownLineToLine[2999 + 18], 2999 + 18);
+    EXPECT_EQ(gLineToShownLine[2999], 2999);
+    ComputeLineHeights(0);
+    EXPECT_EQ(gPageTable[gLastPageIndex].lastLine, 2999);
+    EXPECT_GT(gLastPageIndex, 200);
+}
+
+TEST_F(SystemsTest, HeightsFollowTheSpacingOffset) {
+    gLineLayouts[3].spacingOffset = -600;
+    gLineLayouts[4].spacingOffset = 300;
+    gZoomedLineHeight = 1440;
+    gZoom = 1.0f;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    EXPECT_EQ(gLineLayouts[3].height, 840);
+    EXPECT_EQ(gLineLayouts[4].height, 1740);
+    EXPECT_EQ(gLineLayouts[0].height, 1440);
+    gZoom = 1.5f;
+    gLineLayouts[10].spacingOffset = 500;  // the line after the last keeps the standard height
+    ComputeLineHeights(0);
+    EXPECT_EQ(gLineLayouts[3].height, 540);
+    EXPECT_EQ(gLineLayouts[10].height, 1440);
+}
+
+TEST_F(SystemsTest, AShortScoreIsOnePage) {
+    gCurrentPage = 3;
+    gPageFirstLine = 7;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    EXPECT_EQ(gLastPageIndex, 0);
+    EXPECT_EQ(VScroll1.Max, 0);
+    EXPECT_EQ(gPageTable[0].firstLine, 0);
+    EXPECT_EQ(gPageTable[0].lastLine, 9);
+    EXPECT_EQ(gPageTable[0].lineCount, 10);
+    EXPECT_EQ(gLineLayouts[9].page, 0);
+    EXPECT_EQ(gLineLayouts[9].indexInPage, 9);
+    // The page being shown is kept.
+    EXPECT_EQ(gCurrentPage, 3);
+    EXPECT_EQ(gPageFirstLine, 7);
+}
+
+TEST_F(SystemsTest, PagesBreakWhereTheTestSlotPassesTheBottomMargin) {
+    MakeScore(1, 24);
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    EXPECT_EQ(gLastPageIndex, 2);
+    EXPECT_EQ(VScroll1.Max, 2);
+    const int expected[3][3] = {{0, 9, 10}, {10, 19, 10}, {20, 24, 5}};
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_EQ(gPageTable[p].firstLine, expected[p][0]) << p;
+        EXPECT_EQ(gPageTable[p].lastLine, expected[p][1]) << p;
+        EXPECT_EQ(gPageTable[p].lineCount, expected[p][2]) << p;
+    }
+    EXPECT_EQ(gLineLayouts[10].page, 1);
+    EXPECT_EQ(gLineLayouts[10].indexInPage, 0);
+    EXPECT_EQ(gLineLayouts[13].indexInPage, 3);
+    // Staff lines are tested one step below their bottom line: nine to a page.
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    PaginateLines(0);
+    EXPECT_EQ(gPageTable[0].lastLine, 8);
+    EXPECT_EQ(gPageTable[1].firstLine, 9);
+    EXPECT_TRUE(boxes_.boxes.shown.empty());
+}
+
+TEST_F(SystemsTest, ASystemSplitOverTwoPagesIsReportedAfterOpeningAFile) {
+    MakeScore(3, 14);  // lines 9, 10, 11 form the fourth system; line 10 opens page 1
+    gZoomedPaperHeight = 11500;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    EXPECT_EQ(gPageTable[1].firstLine, 11);  // eleven lines fit: 500 + 1000 * 10 <= 11000
+    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    ComputeLineHeights(1);
+    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(boxes_.boxes.shown[0].text,
+              u"共1个页面不包含完整的声部，这样可能会导致演奏的不正常，建议您按下拖按钮后，"
+              u"拖动设按钮调整行距，将所有的包含不完整声部的页面修复");
+    // A break at a system's first line is no split.
+    gZoomedPaperHeight = 9500;  // nine lines: line 9 opens page 1 and begins its system
+    boxes_.boxes.shown.clear();
+    ComputeLineHeights(1);
+    EXPECT_EQ(gPageTable[1].firstLine, 9);
+    EXPECT_TRUE(boxes_.boxes.shown.empty());
+}
+
+TEST_F(SystemsTest, AFirstLineBelowTheLimitLeavesPageZeroEmpty) {
+    gZoomedPaperHeight = 400;
+    gZoomedMarginBottom = 0;
+    MakeScore(1, 1);
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    EXPECT_EQ(gPageTable[0].lastLine, -1);
+    EXPECT_EQ(gPageTable[0].lineCount, 0);
+    EXPECT_EQ(gPageTable[1].firstLine, 0);
+    EXPECT_EQ(gLineLayouts[0].page, 1);
+    // Each further line opens its own page and is not tested again there.
+    EXPECT_EQ(gLastPageIndex, 2);
+    EXPECT_EQ(gPageTable[2].firstLine, 1);
+    EXPECT_EQ(gPageTable[2].lineCount, 1);
+}
+
+// Three voices, four systems; every cell of column 5 holds a note marked with its line.
+class RemoveVoiceTest : public SystemsTest {
+protected:
+    void SetUp() override {
+        SystemsTest::SetUp();
+        MakeScore(3, 11);
+        for (int l = 0; l <= 11; ++l) {
+            SetItemAttr(5, l, 23, 2, -1);
+            SetItemAttr(5, l, 23, 3, l + 1);
+            gLyricTexts[l] = u"lyric " + std::u16string(1, static_cast<char16_t>(u'a' + l));
+            gLineLayouts[l].spacingOffset = 10 * l;
+            gLineLayouts[l].text = u"text";
+            gLineLayouts[l].page = 100 + l;
+        }
+        for (int v = 0; v < kVoiceInfoCount; ++v) {
+            gSettingsFloats[2200 + v] = static_cast<float>(v);
+            gVoiceInfo[v] = VoiceInfo{v == 2 ? kVoiceStaff : kVoiceJianpu,
+                                      static_cast<int16_t>(v % 8)};
+            gVoiceProgram[v] = 40 + v;
+        }
+        for (int record : {0, 4500}) {
+            MeasureState& s = MeasureStateAt(record);
+            s.changeFlag = 1;
+            for (int v = 0; v < kMeasureVoiceSlots; ++v) {
+                s.voiceProgram[v] = v;
+                s.voiceVolume[v] = 100 + v;
+                s.DrumMap(10, v) = static_cast<uint8_t>(v);
+            }
+        }
+        MeasureStateAt(7).voiceProgram[2] = 77;  // a record not in force stays as it is
+        BeginUndoStep();
+        RecordCellForUndo(5, 4);
+    }
+    static int Marker(int line) { return GetItemAttr(5, line, 23, 3); }
+};
+
+TEST_F(RemoveVoiceTest, LaterLinesMoveUpAndTheVacatedLinesAreEmptied) {
+    RemoveVoice(4);  // voice 1
+    EXPECT_EQ(gVoiceCount, 2);
+    EXPECT_EQ(gSettingsFloats[kSettingLastLine], 7.0f);
+    const int movedFrom[] = {0, 2, 3, 5, 6, 8, 9, 11};
+    for (int d = 0; d < 8; ++d) {
+        EXPECT_EQ(Marker(d), movedFrom[d] + 1) << d;
+        EXPECT_EQ(gLyricTexts[d], u"lyric " + std::u16string(1, static_cast<char16_t>(u'a' + movedFrom[d])));
+        EXPECT_EQ(gLineLayouts[d].spacingOffset, 10 * movedFrom[d]) << d;
+        EXPECT_EQ(gLineLayouts[d].page, 100 + d) << d;  // its place on a page stays
+    }
+    for (int l = 8; l <= 11; ++l) {
+        EXPECT_EQ(gCellGrid(5, l).itemCount, 0) << l;
+        EXPECT_TRUE(gLyricTexts[l].empty()) << l;
+        EXPECT_TRUE(gLineLayouts[l].text.empty()) << l;
+    }
+}
+
+TEST_F(RemoveVoiceTest, VoiceSettingsOfEveryRecordAndVoiceMoveDown) {
+    RemoveVoice(1);
+    EXPECT_EQ(gVoiceInfo[1].notationType, kVoiceStaff);
+    EXPECT_EQ(gVoiceInfo[1].staffLineCount, 2);
+    EXPECT_EQ(gVoiceInfo[25].staffLineCount, 26 % 8);
+    EXPECT_EQ(gSettingsFloats[2200 + 1], 2.0f);
+    EXPECT_EQ(gSettingsFloats[2200 + 30], 31.0f);
+    EXPECT_EQ(gVoiceProgram[1], 42);
+    for (int record : {0, 4500}) {
+        const MeasureState& s = gMeasureStates[record];
+        EXPECT_EQ(s.voiceProgram[0], 0) << record;
+        EXPECT_EQ(s.voiceProgram[1], 2) << record;
+        EXPECT_EQ(s.voiceProgram[25], 26) << record;
+        EXPECT_EQ(s.voiceVolume[31], 132) << record;
+        EXPECT_EQ(s.DrumMap(10, 21), 22) << record;
+    }
+    EXPECT_EQ(gMeasureStates[7].voiceProgram[2], 77);
+    EXPECT_EQ(gMeasureStates[7].voiceProgram[1], 0);
+}
+
+TEST_F(RemoveVoiceTest, UndoHistoryIsDroppedAndTheOnlyVoiceStays) {
+    EXPECT_TRUE(undofh.Enabled);
+    RemoveVoice(0);
+    EXPECT_FALSE(undofh.Enabled);
+    EXPECT_EQ(gUndoIndex, 0);
+    UndoStep();  // nothing left to write into the moved lines
+    EXPECT_EQ(Marker(4), 8);
+    MakeScore(1, 3);
+    SetItemAttr(5, 2, 23, 2, -1);
+    RemoveVoice(2);
+    EXPECT_EQ(gVoiceCount, 1);
+    EXPECT_EQ(gSettingsFloats[kSettingLastLine], 3.0f);
+    EXPECT_EQ(gCellGrid(5, 2).itemCount, 1);
+}
+
+TEST_F(RemoveVoiceTest, ThePageScrollBarFollowsTheShorterScore) {
+    gCurrentPage = 4;
+    RemoveVoice(2);
+    EXPECT_EQ(VScroll1.Value, 2);  // (2 - 1) * 4 / 2
+}
+
+}  // namespace
+}  // namespace notarion::testing
