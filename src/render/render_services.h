@@ -76,3 +76,16 @@ void SetPrinterBackgroundTransparent();
 void RedrawCurrentPage(int32_t position);
 
 }  // namespace notarion
+
+namespace notarion {
+
+// 1 while the barline drawing shows its error marks.
+extern int32_t gErrorCheckOn;
+// 1 after the block editor changed or marked cells: the next redraw rebuilds every lyric text
+// from the cells and clears it.
+extern int32_t gGridRebuildPending;
+// Sets the stem direction (item attribute 9, 1 = up) of every staff note of the chord at
+// (column, line) in the layer.
+void SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
+
+}  // namespace notarion
