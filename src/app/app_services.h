@@ -110,5 +110,30 @@ extern WizardFormState 向导;
 // The main window's menu "简谱转调": 0 "转为新调(缺省旧模式)" (a numbered key change keeps the
 // degrees), 1 "用新调记谱音高不变" (it keeps the pitches and respells the notes).
 extern int32_t gKeepPitchOnKeyChange;
+// --- Values of the shell read or set by the block editor, the measure check and the barline
+// commands.
+// 1 = the score has changed since the last save.
+extern int32_t gScoreModified;
+// Columns per measure for 3, 4, 5 and 6 measures per line (entries 3 to 6), filled by the
+// layout set-up from the line width.
+extern float gMeasureWidthByBars[7];
+// Width in columns of the insert and delete commands: 1 to 10, or gEndColumn - gFirstColumn for
+// a whole row.
+extern int32_t gInsertDeleteCount;
+
+// The main window's status bar: the text of its panels (panel 1 takes the measure check's
+// messages).
+struct StatusBarState {
+    std::u16string Panels[8];
+};
+extern StatusBarState StatusBar1;
+
+// Pressed state of a button of the main window's toolbars, by key ("a32").
+void SetToolbarButtonPressed(std::u16string_view key, bool pressed);
+bool ToolbarButtonPressed(std::u16string_view key);
+// Clears the page picture `Pic0` before a full redraw.
+void ClearPagePicture();
+// Number of times the page picture was cleared (read by tests).
+extern int32_t gPagePictureClears;
 
 }  // namespace notarion

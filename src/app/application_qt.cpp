@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include "app/app_services.h"
+#include "platform/beep_qt.h"
 #include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/metrics_qt.h"
@@ -18,6 +19,8 @@ int RunApplication(int argc, char** argv) {
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
+    QtBeep beep;
+    SetDefaultBeepSink(&beep);
     LoadNotationFonts();
 
     QMainWindow window;
@@ -29,6 +32,7 @@ int RunApplication(int argc, char** argv) {
     int rc = app.exec();
     SetDefaultMessageBoxes(nullptr);
     SetDefaultFontCatalog(nullptr);
+    SetDefaultBeepSink(nullptr);
     return rc;
 }
 

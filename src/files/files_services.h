@@ -1,5 +1,6 @@
 #pragma once
-// Whole-score transformations of the score files subsystem that other subsystems call.
+// Whole-score transformations of the score files subsystem that other subsystems call: key
+// respelling, the automatic grouping of the notes of a beat and the clearing of a measure's groups.
 #include <cstdint>
 
 namespace notarion {
@@ -8,5 +9,14 @@ namespace notarion {
 // code changes from oldKey to newKey; drops the undo history and redraws.
 extern void (*RespellNotesInKey)(int32_t oldKey, int32_t newKey);
 void RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey);
+// Sets the group position (item attribute 8) of every staff and numbered-notation note (codes 5
+// and -1) of the measure of (column, line) to 0.
+void ClearMeasureGrouping(int32_t column, int32_t slot, int32_t line);
+// Beams the staff notes (code 5) of the layer between gRangeStartColumn and gRangeEndColumn of
+// line gRangeStartLine: attribute 8 becomes 1 for the first, 2 for the middle and 3 for the last
+// column, when at least two columns qualify.
+void GroupSelectedStaffNotes(int32_t layer);
+// The same underlining for numbered-notation notes (code -1).
+void GroupSelectedJianpuNotes();
 
 }  // namespace notarion

@@ -40,3 +40,31 @@ extern int32_t gChosenKeySpelling;
 bool Form8ChooseKey(const std::u16string& keyText);
 
 }  // namespace notarion
+
+namespace notarion {
+
+// --- Values of note input read by the block editor and the measure check.
+
+// The current tool code: the block editor tests 33 and 34 (copy marks) and 67 (delete stops at
+// the barline).
+extern int32_t gCurrentTool;
+// 1 while the Space key inserts, 2 while the Delete or Backspace key deletes, otherwise 0.
+extern int32_t gMoveMode;
+// Sub-state of the tool buttons and the armed flags of the lyric-line moves: the block editor
+// moves lyric texts only while gToolSubState is 9 and the matching flag is 1.
+extern int32_t gToolSubState;
+extern int32_t gLyricDeleteArmed;
+extern int32_t gLyricInsertArmed;
+
+// The text of a line in gLyricTexts, the table growing as needed (lines from -10).
+std::u16string& LyricTextOfLine(int32_t line);
+// Spreads the line's lyric text over its note columns as syllable items.
+void DistributeLyrics(int32_t line);
+// Every line's text from its syllables while lyrics follow the notes.
+void CollectAllLyricsFromCells();
+
+// The range of notes handed to the grouping (the manual grouping tool uses the same range).
+extern int32_t gRangeStartColumn, gRangeStartLine, gRangeStartSlot;
+extern int32_t gRangeEndColumn, gRangeEndLine, gRangeEndSlot;
+
+}  // namespace notarion

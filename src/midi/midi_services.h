@@ -10,8 +10,9 @@ namespace notarion {
 inline constexpr int kMidiImportVoices = 33;
 extern int32_t gMidiImportTable[kMidiImportVoices];
 
-// Makes `lastLine` the score's last line: settings float #62, the page scroll bar's maximum
-// (the last page index) and a grid of lastLine + 32 lines that keeps its content.
+// Makes `lastLine` the last line of the score (settings #62), gives the page scroll bar the
+// last page index as its maximum and grows the cell grid, keeping its content, to lastLine + 32.
+// A grid that already reaches that far is left as it is.
 void SetScoreLineCount(int32_t lastLine);
 
 }  // namespace notarion

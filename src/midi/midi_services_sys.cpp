@@ -8,10 +8,5 @@ namespace notarion {
 
 int32_t gMidiImportTable[kMidiImportVoices] = {};
 
-void SetScoreLineCount(int32_t lastLine) {
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    VScroll1.Max = gLastPageIndex;
-    GrowCellGrid(lastLine + 32);
-}
 
 }  // namespace notarion

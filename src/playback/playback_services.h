@@ -29,3 +29,15 @@ struct VoiceSettingsWindow {
 extern VoiceSettingsWindow OpenDlg;
 
 }  // namespace notarion
+
+namespace notarion {
+
+// The voice shown in the voice-settings dialog.
+extern int32_t gSettingsDialogVoice;
+// Compiles the whole score into play order (mode 0: playback). It first writes the voice start
+// mark, code 253, into slot 45 of column gFirstColumn of every line of the first system. A
+// replaceable hook until the compiler is installed.
+extern void (*CompilePerformanceOrder)(int32_t mode);
+void CompilePerformanceOrderDefault(int32_t mode);
+
+}  // namespace notarion

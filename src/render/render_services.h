@@ -66,5 +66,13 @@ extern GrowableTable<int32_t, -1> gLineClefOffset;
 // head part, then its clef glyph from x; nothing for a voice without staff lines. y is the y of
 // staff position 25 of the line. The time signature is drawn with the page.
 void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y);
+// 1 while the barline drawing shows its error marks.
+extern int32_t gErrorCheckOn;
+// 1 after the block editor changed or marked cells: the next redraw rebuilds every lyric text
+// from the cells and clears it.
+extern int32_t gGridRebuildPending;
+// Sets the stem direction (item attribute 9, 1 = up) of every staff note of the chord at
+// (column, line) in the layer.
+void SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
 
 }  // namespace notarion

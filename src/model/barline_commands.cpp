@@ -1,0 +1,431 @@
+#include "model/barline_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/app_services.h"
+#include "base/numeric.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "midi/midi_services.h"
+#include "model/cell_predicates.h"
+#include "model/edit_copy.h"
+#include "model/measure_check.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "platform/msgbox.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+int32_t gBarsPerRowMode = 1;
+int32_t gBarlineColumnThreshold = 0;
+int32_t gFillRestsMode = 0;
+
+namespace {
+
+constexpr int32_t kBarlineSlot = 45;
+constexpr int32_t kFirstStaffPosition = -3;
+constexpr int32_t kLastStaffPosition = 44;
+
+int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+
+bool HasItems(int32_t column, int32_t line) {
+    return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;
+}
+
+ScoreItem* BarlineItem(int32_t column, int32_t line) {
+    if (!HasItems(column, line)) return nullptr;
+    const int32_t number = LocateItemBySlot(column, line, kBarlineSlot);
+    return number ? CellItem(column, line, number) : nullptr;
+}
+
+bool IsBarlinePosition(int32_t column, int32_t line) {
+    const ScoreItem* item = BarlineItem(column, line);
+    return item && item->code != 0;
+}
+
+// Opens the command's undo step with the first cell it changes, so that a command that changes
+// nothing leaves the undo history as it was.
+class LazyUndoStep {
+public:
+    void Record(int32_t column, int32_t line) {
+        if (!open_) {
+            BeginUndoStep();
+            open_ = true;
+        }
+        RecordCellForUndo(column, line);
+    }
+
+private:
+    bool open_ = false;
+};
+
+int32_t WidthIndexOfMode(int32_t mode) {
+    switch (mode) {
+        case 0: return 3;
+        case 2: return 6;
+        case 3: return 5;
+        default: return 4;
+    }
+}
+
+int32_t MeasureWidthOfMode(int32_t mode) {
+    return RoundToLong(gMeasureWidthByBars[WidthIndexOfMode(mode)]);
+}
+
+void DropSelectionMarks() {
+    if (gBlockMarked != 1) return;
+    gBlockMarked = 0;
+    ClearSelectionMarks();
+}
+
+void RedrawWhole() { RedrawCurrentPage(0); }
+
+// --- Reading order of a voice over note columns, for the tidy -----------------------------------
+// Position = system index x row width + (column - gFirstNoteColumn).
+struct TidyPath {
+    int32_t voice;
+    int32_t width = gEndColumn - gFirstNoteColumn;
+    explicit TidyPath(int32_t v) : voice(v) {}
+    int64_t Position(int32_t column, int32_t line) const {
+        return static_cast<int64_t>(line / gVoiceCount) * width + (column - gFirstNoteColumn);
+    }
+    void Cell(int64_t position, int32_t& column, int32_t& line) const {
+        int64_t system = position / width;
+        if (position < 0 && position % width != 0) --system;
+        column = static_cast<int32_t>(gFirstNoteColumn + (position - system * width));
+        line = static_cast<int32_t>(voice + gVoiceCount * system);
+    }
+    int64_t End() const { return Position(gEndColumn - 1, voice + gVoiceCount * (LastLine() / gVoiceCount)); }
+};
+
+// True when the position holds nothing in any line of its system.
+bool SystemPositionEmpty(const TidyPath& path, int64_t position) {
+    int32_t column = 0, line = 0;
+    path.Cell(position, column, line);
+    if (line < 0) return false;
+    const int32_t first = FirstLineOfSystem(line);
+    for (int32_t l = first; l < first + gVoiceCount; ++l)
+        if (HasItems(column, l)) return false;
+    return true;
+}
+
+bool VoicePositionEmpty(const TidyPath& path, int64_t position) {
+    int32_t column = 0, line = 0;
+    path.Cell(position, column, line);
+    return line >= 0 && !HasItems(column, line);
+}
+
+// Number of empty positions (at most `wanted`) directly before `position`, going back while
+// `empty` holds and never reaching `floor`.
+template <typename Empty>
+int32_t EmptyRunBefore(int64_t position, int32_t wanted, int64_t floor, Empty empty) {
+    int32_t run = 0;
+    while (run < wanted && position - run - 1 > floor && empty(position - run - 1)) ++run;
+    return run;
+}
+
+// Inserts (count > 0) or deletes (count < 0) columns in all voices at the position.
+void MoveAllVoices(const TidyPath& path, int64_t position, int32_t count) {
+    int32_t column = 0, line = 0;
+    path.Cell(position, column, line);
+    gEditColumn = column;
+    gEditLine = line;
+    gInsertDeleteCount = std::abs(count);
+    const int32_t saved = gBlockCellCount;
+    gBlockCellCount = count * gVoiceCount;
+    if (count > 0) gEditCopy.Yidongn();
+    else gEditCopy.Yidongna();
+    gBlockCellCount = saved;
+}
+
+// Steps 1 and 4: walks the barlines of every voice and widens (to at least `minimum`) or narrows
+// (to at most `maximum`) each measure, measured from the barline before it.
+void EvenMeasures(int32_t minimum, int32_t maximum) {
+    for (int32_t v = 0; v < gVoiceCount; ++v) {
+        const TidyPath path(v);
+        // The sentinel: the column before the first note column of the voice's first line.
+        int64_t previous = path.Position(gFirstNoteColumn - 1, v);
+        for (int64_t p = path.Position(gFirstNoteColumn, v); p <= path.End(); ++p) {
+            int32_t column = 0, line = 0;
+            path.Cell(p, column, line);
+            if (!IsBarlinePosition(column, line)) continue;
+            const int64_t width = p - previous;
+            if (width < minimum) {
+                const auto count = static_cast<int32_t>(minimum - width);
+                MoveAllVoices(path, p, count);
+                p += count;
+            } else if (width > maximum) {
+                // Only columns that are empty in every voice are taken out.
+                const int32_t count = EmptyRunBefore(p, static_cast<int32_t>(width - maximum), previous,
+                                                     [&](int64_t q) { return SystemPositionEmpty(path, q); });
+                if (count > 0) {
+                    MoveAllVoices(path, p - count, -count);
+                    p -= count;
+                }
+            }
+            previous = p;
+        }
+    }
+    gInsertDeleteCount = 1;
+}
+
+int32_t TidyWidth() {
+    if (gBarlineColumnThreshold <= 0) gBarlineColumnThreshold = MeasureWidthOfMode(gBarsPerRowMode);
+    return gBarlineColumnThreshold;
+}
+
+// First numbered-notation note of the cell, or 0.
+int32_t FirstJianpuNote(int32_t column, int32_t line) {
+    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item && item->code == -1) return n;
+    }
+    return 0;
+}
+
+// Closing barline of the measure of a voice position, or the end of the voice.
+int64_t NextBarlinePosition(const TidyPath& path, int64_t position) {
+    const int64_t end = path.End();
+    for (int64_t q = position; q <= end; ++q) {
+        int32_t column = 0, line = 0;
+        path.Cell(q, column, line);
+        if (IsBarlinePosition(column, line)) return q;
+    }
+    return end + 1;
+}
+
+}  // namespace
+
+void AddBarlinesToEmptyRows() {
+    if (gBarsPerRowMode == -1) return;
+    const int32_t w = MeasureWidthOfMode(gBarsPerRowMode);
+    gBarlineColumnThreshold = w;
+    if (w <= 0) return;
+    LazyUndoStep undo;
+    const int32_t systems = LastLine() / gVoiceCount;
+    for (int32_t s = 0; s <= systems; ++s) {
+        for (int32_t j = s * gVoiceCount; j < (s + 1) * gVoiceCount; ++j) {
+            bool hasBarline = false;
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn && !hasBarline; ++c)
+                hasBarline = IsBarlinePosition(c, j);
+            if (hasBarline) break;
+            for (int32_t c = gFirstNoteColumn; c <= gEndColumn - 4; ++c) {
+                const int32_t offset = c - gFirstColumn;
+                if (offset % w != 0 || (gBarsPerRowMode == 0 && offset == 2)) continue;
+                undo.Record(c, j);
+                SetItemAttr(c, j, kBarlineSlot, 2, 4);
+            }
+            undo.Record(gEndColumn - 1, j);
+            SetItemAttr(gEndColumn - 1, j, kBarlineSlot, 2, 4);
+            gScoreModified = 1;
+        }
+    }
+}
+
+void RemoveAllBarlines() {
+    gSettingsDialogVoice = 0;
+    CreateUndoRings();
+    const int32_t last = LastLine();
+    for (int32_t line = 0; line <= last; ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+            ScoreItem* item = BarlineItem(column, line);
+            if (!item || item->code == 0) continue;
+            item->code = 0;
+            item->text.clear();
+        }
+    gScoreModified = 1;
+    DropSelectionMarks();
+}
+
+int16_t ConfirmVoiceCountChange(int32_t newCount) {
+    if (newCount == gVoiceCount) return 1;
+    const int answer = CurrentMessageBoxes().Show(gMsgVoiceCountChangeWarning, gTitleSettingsAlert,
+                                                  MsgButtons::YesNo, MsgIcon::Warning);
+    return answer == kAnswerYes ? 2 : 0;
+}
+
+void FillMeasuresWithRests() {
+    // The compiler records every cell it fills into this step.
+    BeginUndoStep();
+    gFillRestsMode = 1;
+    CompilePerformanceOrder(0);
+    RedrawWhole();
+    gFillRestsMode = 0;
+    gScoreModified = 1;
+}
+
+void ToggleErrorCheck() {
+    gErrorCheckOn = std::abs(gErrorCheckOn - 1);
+    SetToolbarButtonPressed(u"a32", gErrorCheckOn == 1);
+    CompilePerformanceOrder(0);
+    RedrawWhole();
+}
+
+void ShiftStaffItemsUpOnPage(int32_t line) {
+    const PageRecord& page = gPageTable[gLineLayouts[line].page];
+    const int32_t first = gShownLineToLine[page.firstLine];
+    const int32_t last = gShownLineToLine[page.lastLine];
+    LazyUndoStep undo;
+    for (int32_t l = first; l <= last; ++l) {
+        if (l < 0 || !IsStaffVoiceRow(l)) continue;
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            if (!HasItems(column, l)) continue;
+            bool recorded = false;
+            for (int32_t n = 1; n <= gCellGrid(column, l).itemCount; ++n) {
+                ScoreItem* item = CellItem(column, l, n);
+                if (!item || item->slot < kFirstStaffPosition || item->slot > kLastStaffPosition) continue;
+                if (!recorded) {
+                    undo.Record(column, l);
+                    recorded = true;
+                    item = CellItem(column, l, n);
+                }
+                item->slot = static_cast<int16_t>(item->slot - 1);
+            }
+        }
+    }
+    gScoreModified = 1;
+    DropSelectionMarks();
+    RedrawWhole();
+}
+
+void TidyScore() {
+    BeginUndoStep();
+    GlobalTidyStep1();
+    GlobalTidyStep2();
+    GlobalTidyStep3();
+    GlobalTidyStep4();
+    gScoreModified = 1;
+    ClearPagePicture();
+    RedrawWhole();
+}
+
+void GlobalTidyStep1() {
+    // Room for the widened measures: about three sixteenths more lines, in whole systems and
+    // never fewer than before.
+    const int32_t old = LastLine();
+    const int32_t grown = static_cast<int32_t>(std::floor(gSettingsFloats[kSettingLastLine] * 3.0 / 16.0)) * 16 - 1;
+    SetScoreLineCount(LastLineOfSystem(std::max(grown, std::max(old, 0))));
+    const int32_t w = TidyWidth();
+    EvenMeasures(2 * w, INT32_MAX);
+}
+
+void GlobalTidyStep2() {
+    for (int32_t v = 0; v < gVoiceCount; ++v) {
+        const TidyPath path(v);
+        // Reference: the line head of the voice's first line, then each note column or barline.
+        int64_t previous = path.Position(gFirstColumn, v);
+        for (int64_t p = path.Position(gFirstNoteColumn, v); p <= path.End(); ++p) {
+            int32_t column = 0, line = 0;
+            path.Cell(p, column, line);
+            if (!HasItems(column, line)) continue;
+            if (IsBarlinePosition(column, line)) {
+                previous = p;
+                continue;
+            }
+            const int32_t note = FirstJianpuNote(column, line);
+            if (note == 0) continue;
+            // A note takes four columns per beat, at least one.
+            const int32_t length = std::max(1, RoundToLong(4 * NoteBeats(column, line, note)));
+            const int64_t distance = p - previous;
+            gEditColumn = column;
+            gEditLine = line;
+            const int32_t savedCount = gBlockCellCount;
+            const int32_t savedWidth = gInsertDeleteCount;
+            if (distance < length) {
+                // Only as far as the free columns before the closing barline allow: nothing is
+                // pushed out of the measure.
+                const int64_t bar = NextBarlinePosition(path, p);
+                const int32_t count = EmptyRunBefore(bar, static_cast<int32_t>(length - distance), p,
+                                                     [&](int64_t q) { return VoicePositionEmpty(path, q); });
+                if (count > 0) {
+                    gInsertDeleteCount = count;
+                    // The voice's last measure has no closing barline: its notes move on alone.
+                    if (bar > path.End()) gEditCopy.YidongE();
+                    else gEditCopy.Yidongc();
+                    p += count;
+                }
+            } else if (distance > length) {
+                const int32_t count = EmptyRunBefore(p, static_cast<int32_t>(distance - length), previous,
+                                                     [&](int64_t q) { return VoicePositionEmpty(path, q); });
+                if (count > 0) {
+                    int32_t anchorColumn = 0, anchorLine = 0;
+                    path.Cell(p - count, anchorColumn, anchorLine);
+                    gEditColumn = anchorColumn;
+                    gEditLine = anchorLine;
+                    gInsertDeleteCount = count;
+                    gEditCopy.DeleteInVoice(true);
+                    p -= count;
+                }
+            }
+            gBlockCellCount = savedCount;
+            gInsertDeleteCount = savedWidth;
+            previous = p;
+        }
+    }
+}
+
+void GlobalTidyStep3() {
+    struct Note {
+        int32_t column, line, number;
+    };
+    const float beat = 1.0f / gSettingsFloats[kSettingMeterDenominator];
+    const int32_t last = LastLine();
+    for (int32_t v = 0; v < gVoiceCount; ++v) {
+        std::vector<std::vector<Note>> rows;  // the note columns of the beat so far
+        double sum = 0;
+        for (int32_t line = v; line <= last; line += gVoiceCount) {
+            for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+                if (IsBarlinePosition(column, line)) {
+                    rows.clear();
+                    sum = 0;
+                    continue;
+                }
+                if (!HasItems(column, line)) continue;
+                std::vector<Note> notes;
+                for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+                    const ScoreItem* item = CellItem(column, line, n);
+                    if (item && item->code == -1 && item->slot >= -3 && item->slot <= 44)
+                        notes.push_back({column, line, n});
+                }
+                if (notes.empty()) continue;
+                // A chord counts once, by its first note.
+                const auto t = static_cast<int32_t>(RoundHalfEven(4.0 / NoteBeats(column, line, notes[0].number)));
+                if (t != 0 && t < gSettingsFloats[kSettingMeterDenominator]) {
+                    rows.clear();
+                    sum = 0;
+                    continue;
+                }
+                rows.push_back(notes);
+                if (t != 0) sum += 1.0 / t;
+                if (sum == beat) {
+                    for (size_t r = 0; r < rows.size(); ++r) {
+                        const int32_t mark = r + 1 == rows.size() ? 3 : (r == 0 ? 1 : 2);
+                        for (const Note& note : rows[r]) {
+                            RecordCellForUndo(note.column, note.line);
+                            SetItemAttr(note.column, note.line, note.number, 108, mark);
+                        }
+                    }
+                }
+                if (sum >= beat) {
+                    rows.clear();
+                    sum = 0;
+                }
+            }
+        }
+    }
+}
+
+void GlobalTidyStep4() {
+    const int32_t w = TidyWidth();
+    EvenMeasures(0, w);
+}
+
+}  // namespace notarion

@@ -1,0 +1,205 @@
+#include "model/measure_check.h"
+
+#include "app/app_services.h"
+#include "files/files_services.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "platform/beep.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+int32_t gMeasureCheckOff = 0;
+
+namespace {
+
+constexpr int32_t kBarlineSlot = 45;
+constexpr int32_t kEndMarkSlot = 44;
+constexpr int32_t kScanWidth = 35;
+constexpr int32_t kMaxBeatSubtractions = 9;
+constexpr int32_t kStatusPanel = 1;
+
+bool HasItemList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
+
+float MeterNumerator() { return gSettingsFloats[kSettingMeterNumerator]; }
+float MeterDenominator() { return gSettingsFloats[kSettingMeterDenominator]; }
+
+// Value of a note in whole notes: 1 / t with t = 4 / (beats x dot factor).
+double NoteValue(int32_t column, int32_t line, int32_t number) {
+    const double beats = NoteBeats(column, line, number);
+    double factor = 1.0;
+    switch (GetItemAttr(column, line, number, 1010)) {
+        case 1: factor = 1.5; break;
+        case 2: factor = 1.75; break;
+        default: break;
+    }
+    const double t = 4.0 / (beats * factor);
+    return 1.0 / t;
+}
+
+// The beat unit in whole notes: the denominator's note, or the dotted quarter in 6/8 (and in 3/8
+// when `dottedInThreeEight`).
+float BeatUnit(bool dottedInThreeEight) {
+    const float unit = 1.0f / MeterDenominator();
+    const bool sixEight = MeterNumerator() == 6 && MeterDenominator() == 8;
+    const bool threeEight = MeterNumerator() == 3 && MeterDenominator() == 8;
+    if (sixEight || (dottedInThreeEight && threeEight)) return 3.0f * unit;
+    return unit;
+}
+
+// Takes completed beats off the sum (at most nine); the result is the carry flag.
+int32_t TakeCompletedBeats(double& beatSum, float unit) {
+    for (int32_t k = 0; k < kMaxBeatSubtractions && beatSum >= unit; ++k) beatSum -= unit;
+    return beatSum != 0 ? 1 : 0;
+}
+
+void GroupRange(int32_t line, int32_t staffLayer) {
+    if (IsStaffVoiceRow(line)) GroupSelectedStaffNotes(staffLayer);
+    else GroupSelectedJianpuNotes();
+}
+
+// The first item of the cell (in item-number order) with the code, in the layer when >= 0.
+int32_t FirstNoteItem(int32_t column, int32_t line, int32_t code, int32_t layer) {
+    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item && item->code == code && (layer < 0 || item->layer == layer)) return n;
+    }
+    return 0;
+}
+
+void Report(float total) {
+    if (gMeasureCheckOff != 0) return;
+    const float r = MeterNumerator() / MeterDenominator();
+    std::u16string& status = StatusBar1.Panels[kStatusPanel];
+    if (r > total) {
+        status = gMsgMeasureIncomplete;
+    } else if (r == total) {
+        SystemBeep();
+        status = gMsgMeasureComplete;
+    } else {
+        SystemBeep();
+        status = gMsgMeasureOverflow;
+    }
+}
+
+}  // namespace
+
+int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
+    for (int32_t i = column; i >= column - kScanWidth; --i) {
+        if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
+        if (!HasItemList(i, line) && i != gFirstColumn) continue;
+        const int32_t number = LocateItemBySlot(i, line, kBarlineSlot);
+        if (IsBarlineCode(GetItemAttr(i, line, number, 102))) return i;
+    }
+    return column;
+}
+
+int32_t FindMeasureEndColumn(int32_t column, int32_t, int32_t line) {
+    for (int32_t i = column; i <= column + kScanWidth; ++i) {
+        if (i < gFirstColumn || i > gEndColumn) return i > gEndColumn ? gEndColumn : column;
+        if (!HasItemList(i, line) && i != gFirstColumn) continue;
+        for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(i, line, n);
+            if (!item) continue;
+            if (IsBarlineCode(item->code) || (i == gEndColumn && item->slot == kEndMarkSlot)) return i;
+        }
+    }
+    return column;
+}
+
+int32_t FindBarlineColumnLeft(int32_t column, int32_t, int32_t line) {
+    for (int32_t i = column - 1; i >= column - kScanWidth; --i) {
+        if (i < gFirstColumn) return 0;
+        if (!HasItemList(i, line)) continue;
+        for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(i, line, n);
+            if (item && IsBarOrJumpCode(item->code) == 1) return i;
+        }
+    }
+    return 0;
+}
+
+void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
+    ClearMeasureGrouping(column, slot, line);
+    double beatSum = 0;
+    float total = 0;
+    int32_t carry = 0;
+    const int32_t first = FindMeasureStartColumn(column, slot, line);
+    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    for (int32_t i = first; i <= last; ++i) {
+        if (!HasItemList(i, line)) continue;
+        const int32_t number = FirstNoteItem(i, line, -1, -1);
+        if (number == 0) continue;
+        if (beatSum == 0) {
+            gRangeStartColumn = i;
+            gRangeStartLine = line;
+            gRangeStartSlot = number;
+        }
+        const double value = NoteValue(i, line, number);
+        beatSum += value;
+        total = static_cast<float>(total + value);
+        const float unit = BeatUnit(false);
+        if (beatSum == unit) {
+            gRangeEndColumn = i;
+            gRangeEndLine = line;
+            gRangeEndSlot = number;
+            if (carry == 0) GroupRange(line, 2);
+        }
+        if (beatSum >= unit) carry = TakeCompletedBeats(beatSum, unit);
+    }
+    Report(total);
+}
+
+void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
+    const int32_t changed = LocateItemBySlot(column, line, slot);
+    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, 1011));
+    ClearMeasureGrouping(column, slot, line);
+    const int32_t first = FindMeasureStartColumn(column, slot, line);
+    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    float layerZeroTotal = 0;
+    for (int32_t layer = 0; layer <= 5; ++layer) {
+        double beatSum = 0;
+        float total = 0;
+        int32_t restCount = 0;
+        double longest = 0;
+        int32_t carry = 0;
+        for (int32_t i = first; i <= last; ++i) {
+            if (!HasItemList(i, line)) continue;
+            const int32_t number = FirstNoteItem(i, line, 5, layer);
+            if (number == 0) continue;
+            if (GetItemAttr(i, line, number, 103) == 2) ++restCount;
+            if (beatSum == 0) {
+                gRangeStartColumn = i;
+                gRangeStartLine = line;
+                gRangeStartSlot = number;
+            }
+            const double beats = NoteBeats(i, line, number);
+            if (beats > longest) longest = beats;
+            const double value = NoteValue(i, line, number);
+            beatSum += value;
+            total = static_cast<float>(total + value);
+            const float unit = BeatUnit(true);
+            if (beatSum == unit && longest < 1) {
+                gRangeEndColumn = i;
+                gRangeEndLine = line;
+                gRangeEndSlot = number;
+                if (restCount == 0 && carry == 0) GroupRange(line, layer);
+            }
+            if (beatSum >= unit) {
+                longest = 0;
+                carry = TakeCompletedBeats(beatSum, unit);
+                restCount = 0;
+            }
+        }
+        if (layer == 0) layerZeroTotal = total;
+    }
+    Report(layerZeroTotal);
+}
+
+}  // namespace notarion

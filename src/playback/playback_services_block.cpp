@@ -1,0 +1,14 @@
+#include "layout/layout_params.h"
+#include "model/score_store.h"
+#include "playback/playback_services.h"
+
+namespace notarion {
+
+int32_t gSettingsDialogVoice = 0;
+void (*CompilePerformanceOrder)(int32_t mode) = &CompilePerformanceOrderDefault;
+
+void CompilePerformanceOrderDefault(int32_t) {
+    for (int32_t line = 0; line < gVoiceCount; ++line) SetItemAttr(gFirstColumn, line, 45, 2, 253);
+}
+
+}  // namespace notarion

@@ -1,0 +1,240 @@
+#include "model/barline_commands.h"
+
+#include "block_fixture.h"
+#include "layout/line_tables.h"
+#include "model/measure_check.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+class BarlineCommandsTest : public BlockTest {
+protected:
+    void SetUp() override {
+        BlockTest::SetUp();
+        SetGlobalTextsSimplified();
+        gBarsPerRowMode = 0;
+        gBarlineColumnThreshold = 0;
+        gScoreModified = 0;
+        gSettingsFloats[kSettingMeterNumerator] = 4;
+        gSettingsFloats[kSettingMeterDenominator] = 4;
+    }
+    void TearDown() override {
+        CompilePerformanceOrder = &CompilePerformanceOrderDefault;
+        for (auto& info : gVoiceInfo) info = VoiceInfo{};
+    }
+    static std::vector<int> Barlines(int line) {
+        std::vector<int> out;
+        for (int c = gFirstColumn; c <= gEndColumn; ++c)
+            if (IsBar(c, line)) out.push_back(c);
+        return out;
+    }
+    static int CountNotes(int lastLine) {
+        int count = 0;
+        for (int l = 0; l <= lastLine; ++l) count += static_cast<int>(Degrees(l).size());
+        return count;
+    }
+    static int LastLine() { return static_cast<int>(gSettingsFloats[kSettingLastLine]); }
+};
+
+TEST_F(BarlineCommandsTest, DefaultBarlinesFallOnTwentyThirtyEightAndFiftySixInOneUndoStep) {
+    const auto before = Take(20);
+    AddBarlinesToEmptyRows();
+    for (int l = 0; l <= 15; ++l) EXPECT_EQ(Barlines(l), (std::vector<int>{20, 38, 56})) << l;
+    EXPECT_EQ(gBarlineColumnThreshold, 18);
+    UndoStep();
+    EXPECT_EQ(Take(20), before);
+
+    gBarsPerRowMode = -1;
+    AddBarlinesToEmptyRows();
+    EXPECT_EQ(Take(20), before);
+}
+
+TEST_F(BarlineCommandsTest, SystemsWithABarlineAreSkippedFromThatLineOn) {
+    Make(2, 3);
+    Bar(10, 0);  // first line of system 0: the whole system is skipped
+    Bar(12, 3);  // second line of system 1: its first line still gets barlines
+    AddBarlinesToEmptyRows();
+    EXPECT_EQ(Barlines(0), std::vector<int>{10});
+    EXPECT_EQ(Barlines(1), std::vector<int>{});
+    EXPECT_EQ(Barlines(2), (std::vector<int>{20, 38, 56}));
+    EXPECT_EQ(Barlines(3), std::vector<int>{12});
+}
+
+TEST_F(BarlineCommandsTest, RemoveAllBarlinesClearsTheBarlineSlotAndTheUndoHistory) {
+    Note(5, 0, 1);
+    Bar(10, 0);
+    Bar(20, 1, 248);
+    SetItemAttr(20, 1, 45, 4, u"D.C.");
+    CompilePerformanceOrder(0);  // the row-start mark 253 at the head column
+    BeginUndoStep();
+    RecordCellForUndo(5, 0);
+    gBlockMarked = 1;
+    SetItemAttr(5, 0, 47, 2, 1);
+    gSettingsDialogVoice = 3;
+    RemoveAllBarlines();
+    EXPECT_EQ(Barlines(0), std::vector<int>{});
+    EXPECT_EQ(Barlines(1), std::vector<int>{});
+    EXPECT_EQ(GetItemText(20, 1, 45, 4), u"");
+    EXPECT_EQ(Degree(5, 0), 1);
+    EXPECT_EQ(GetItemCode(5, 0, 47, 2), 0);
+    EXPECT_EQ(gBlockMarked, 0);
+    EXPECT_EQ(gScoreModified, 1);
+    EXPECT_EQ(gSettingsDialogVoice, 0);
+    EXPECT_FALSE(undofh.Enabled);
+    EXPECT_FALSE(redofh.Enabled);
+}
+
+TEST_F(BarlineCommandsTest, VoiceCountChangeAsksOnlyForADifferentCount) {
+    ScopedMessageBoxes boxes;
+    EXPECT_EQ(ConfirmVoiceCountChange(gVoiceCount), 1);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    EXPECT_EQ(ConfirmVoiceCountChange(gVoiceCount + 1), 2);
+    EXPECT_EQ(ConfirmVoiceCountChange(gVoiceCount + 1), 0);
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgVoiceCountChangeWarning);
+    EXPECT_EQ(boxes.boxes.shown[0].title, u"设置警报");
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(boxes.boxes.shown[0].icon, MsgIcon::Warning);
+}
+
+int gCompileCalls = 0;
+int gFillModeSeen = -1;
+
+TEST_F(BarlineCommandsTest, ErrorCheckToggleShowsItsStateOnItsOwnButton) {
+    gCompileCalls = 0;
+    CompilePerformanceOrder = [](int32_t) { ++gCompileCalls; };
+    gErrorCheckOn = 0;
+    SetToolbarButtonPressed(u"a24", false);
+    ToggleErrorCheck();
+    EXPECT_EQ(gErrorCheckOn, 1);
+    EXPECT_TRUE(ToolbarButtonPressed(u"a32"));
+    EXPECT_FALSE(ToolbarButtonPressed(u"a24"));
+    ToggleErrorCheck();
+    EXPECT_EQ(gErrorCheckOn, 0);
+    EXPECT_FALSE(ToolbarButtonPressed(u"a32"));
+    EXPECT_EQ(gCompileCalls, 2);
+}
+
+TEST_F(BarlineCommandsTest, FillWithRestsRunsTheCompilerInFillModeInsideOneUndoStep) {
+    CompilePerformanceOrder = [](int32_t) {
+        gFillModeSeen = gFillRestsMode;
+        RecordCellForUndo(6, 0);
+        Note(6, 0, 0);
+    };
+    FillMeasuresWithRests();
+    EXPECT_EQ(gFillModeSeen, 1);
+    EXPECT_EQ(gFillRestsMode, 0);
+    EXPECT_NE(gCellGrid(6, 0).listNumber, 0);
+    UndoStep();
+    EXPECT_EQ(gCellGrid(6, 0).listNumber, 0);
+}
+
+TEST_F(BarlineCommandsTest, StaffShiftMovesOnlyStaffPositionsOfStaffLines) {
+    Make(2, 3);
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    gVoiceInfo[1].notationType = kVoiceJianpu;
+    gPageTable[0].firstLine = 0;
+    gPageTable[0].lastLine = 3;
+    for (int l = 0; l <= 3; ++l) {
+        gShownLineToLine[l] = l;
+        gLineLayouts[l].page = 0;
+    }
+    for (int slot : {-3, 20, 44, 45, 47, 48, 57}) {
+        SetItemAttr(10, 0, slot, 2, slot == 45 ? 4 : 5);
+        SetItemAttr(10, 1, slot, 2, 5);
+    }
+    const auto before = Take(5);
+    ShiftStaffItemsUpOnPage(0);
+    std::vector<int> slots;
+    for (int n = 1; n <= gCellGrid(10, 0).itemCount; ++n) slots.push_back(CellItem(10, 0, n)->slot);
+    EXPECT_EQ(slots, (std::vector<int>{-4, 19, 43, 45, 47, 48, 57}));
+    const std::pair<int, int> numbered{10, 1};
+    EXPECT_EQ(Take(5).at(numbered), before.at(numbered));  // numbered line untouched
+    EXPECT_EQ(gScoreModified, 1);
+    UndoStep();
+    EXPECT_EQ(Take(5), before);
+}
+
+TEST_F(BarlineCommandsTest, TidyNeverShrinksTheScore) {
+    Make(1, 3);
+    Note(3, 0, 1);
+    Note(4, 1, 2);
+    TidyScore();
+    EXPECT_EQ(LastLine(), 3);
+    EXPECT_EQ(CountNotes(3), 2);
+
+    Make(1, 63);
+    TidyScore();
+    EXPECT_EQ(LastLine(), 175);
+
+    Make(3, 5);
+    TidyScore();
+    EXPECT_EQ(LastLine(), 5);  // a whole system, not less than before
+}
+
+TEST_F(BarlineCommandsTest, TidyEvensMeasuresToTheMeasureWidthAndUndoRestoresIt) {
+    for (int c = 3; c <= 6; ++c) Note(c, 0, c);
+    Bar(7, 0);
+    for (int c = 8; c <= 11; ++c) Note(c, 0, c);
+    Bar(12, 0);
+    gBarlineColumnThreshold = 18;
+    const auto before = Take(60);
+    TidyScore();
+    ASSERT_FALSE(Barlines(0).empty());
+    EXPECT_EQ(Barlines(0)[0], 20);
+    EXPECT_EQ(Degrees(0), (std::map<int, int>{{6, 3}, {10, 4}, {14, 5}, {18, 6}, {24, 8}, {28, 9}, {32, 10}, {36, 11}}));
+    EXPECT_EQ(Barlines(0)[1], 38);
+    EXPECT_EQ(GetItemAttr(6, 0, 23, 8), 3);  // each quarter a beat of its own
+    UndoStep();
+    EXPECT_EQ(Take(60), before);
+}
+
+TEST_F(BarlineCommandsTest, TidyKeepsEveryNoteOfAnOverfullMeasure) {
+    for (int c = 3; c <= 30; ++c) Note(c, 0, c);
+    Bar(31, 0);
+    Note(33, 0, 99);
+    gBarlineColumnThreshold = 18;
+    TidyScore();
+    EXPECT_EQ(CountNotes(LastLine()), 29);
+}
+
+TEST_F(BarlineCommandsTest, TidyKeepsTheBarlinesOfASystemAligned) {
+    Make(2, 3);
+    for (int l = 0; l <= 1; ++l) {
+        Note(3, l, 1);
+        Note(4, l, 2, 24);
+        Bar(7, l);
+        Note(8, l, 3, 6);
+        Bar(12, l);
+    }
+    gBarlineColumnThreshold = 18;
+    TidyScore();
+    EXPECT_EQ(Barlines(0), (std::vector<int>{20, 38}));
+    EXPECT_EQ(Barlines(1), Barlines(0));
+    EXPECT_EQ(CountNotes(LastLine()), 6);
+}
+
+TEST_F(BarlineCommandsTest, TidyStepThreeGroupsNumberedNotesByBeats) {
+    Note(3, 0, 1, 24);
+    Note(4, 0, 2, 24);
+    Note(5, 0, 3, 12);
+    Note(6, 0, 4, 6);
+    Note(7, 0, 5, 24);
+    Note(8, 0, 6, 24);
+    Bar(10, 0);
+    BeginUndoStep();
+    GlobalTidyStep3();
+    auto group = [](int c) { return GetItemAttr(c, 0, 23, 8); };
+    EXPECT_EQ((std::vector<int>{group(3), group(4), group(5), group(6), group(7), group(8)}),
+              (std::vector<int>{1, 3, 3, 0, 1, 3}));
+}
+
+}  // namespace
+}  // namespace notarion
