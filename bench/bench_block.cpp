@@ -2,6 +2,8 @@
 // that first makes room (insert, then write) in a 50-system, 4-voice score.
 #include <benchmark/benchmark.h>
 
+#include "bench_score.h"
+
 #include "layout/layout_services.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
@@ -18,13 +20,7 @@ constexpr int kSystems = 50;
 
 // Every cell of columns 3 to 56 holds a chord of three notes with a lyric syllable.
 void PrepareScore() {
-    gFirstColumn = 2;
-    gFirstNoteColumn = 3;
-    gEndColumn = 57;
-    gVoiceCount = kVoices;
-    const int lastLine = kSystems * kVoices - 1;
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    AllocateCellGrid(lastLine + 32);
+    const int lastLine = MakeBenchScore(kVoices, kSystems);
     for (int line = 0; line <= lastLine; ++line)
         for (int col = 3; col < 57; ++col) {
             for (int slot : {23, 17, 11}) {

@@ -2,6 +2,8 @@
 // 4-voice score.
 #include <benchmark/benchmark.h>
 
+#include "bench_score.h"
+
 #include "layout/layout_services.h"
 #include "model/measures.h"
 #include "model/score_store.h"
@@ -13,13 +15,7 @@ namespace {
 using namespace notarion;
 
 void PrepareGrid(int systems, int voices) {
-    gFirstColumn = 2;
-    gFirstNoteColumn = 3;
-    gEndColumn = 57;
-    gVoiceCount = voices;
-    const int lastLine = systems * voices - 1;
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    AllocateCellGrid(lastLine + 32);
+    MakeBenchScore(voices, systems);
 }
 
 // A chord of three notes with a lyric in each of 1000 cells (20 lines of 50 columns).

@@ -3,6 +3,8 @@
 // benchmark's second variant.
 #include <benchmark/benchmark.h>
 
+#include "bench_score.h"
+
 #include "app/app_services.h"
 #include "layout/layout_params.h"
 #include "layout/line_tables.h"
@@ -27,13 +29,7 @@ void PrepareScore(bool hideVoice) {
     SetDefaultLayoutMetrics();
     gHeadExtraWidth = 345.0f;
     ComputeZoomedLayout();
-    gFirstColumn = 2;
-    gFirstNoteColumn = 3;
-    gEndColumn = 57;
-    gVoiceCount = kVoices;
-    const int lastLine = kSystems * kVoices - 1;
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    AllocateCellGrid(lastLine + 32);
+    const int lastLine = MakeBenchScore(kVoices, kSystems);
     ClearLineLayouts();
     for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{v < 2 ? kVoiceStaff : kVoiceJianpu, 5};
     if (hideVoice) {

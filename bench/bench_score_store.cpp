@@ -1,6 +1,8 @@
 // Fills a 200-system, 4-voice score through the attribute writer (every attribute of every note
 // cell) and reads it back through the attribute reader.
 #include <benchmark/benchmark.h>
+
+#include "bench_score.h"
 #include <sys/resource.h>
 
 #include "layout/layout_services.h"
@@ -15,13 +17,7 @@ constexpr int kSystems = 200;
 constexpr int kVoices = 4;
 
 void PrepareGrid() {
-    gFirstColumn = 2;
-    gFirstNoteColumn = 3;
-    gEndColumn = 57;
-    gVoiceCount = kVoices;
-    const int lastLine = kSystems * kVoices - 1;
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    AllocateCellGrid(lastLine + 32);
+    MakeBenchScore(kVoices, kSystems);
 }
 
 void FillScore() {
