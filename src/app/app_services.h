@@ -26,6 +26,17 @@ struct MainWindowState {
     ControlBox Pic0;
     ControlBox 立体;
     ControlBox Toolbar1[3];
+    // Values the shell's procedures set on the window's controls.
+    std::u16string Caption;
+    int32_t VScroll1Value = 0;  // page scroll bar
+    int32_t VScroll1Max = 0;
+    int32_t VScroll3Value = 0;  // vertical scroll of the page picture
+    std::u16string Combo1Text;  // zoom box
+    std::u16string PrintPreviewZoomText;
+    bool qztbChecked = true;    // menu "强制同步" carries its check mark while gForceSync is 0
+    bool Picture2Visible = false;  // hint window
+    std::u16string Text4;          // its text
+    std::u16string PicturePath;    // background picture shown on the window and the page
 };
 extern MainWindowState Form1;
 
@@ -46,7 +57,28 @@ void PlaceRowMarkerLines();
 void LoadUiFonts();
 // The 32 committed line widths to their defaults (entry 20 unchanged).
 void ResetLayoutStyleFlags();
-// The thirteen fine-tune factors to 1.0.
+// The thirteen fine-tune factors to 1.0 (the same as ResetDisplayFlags).
 void ResetFineTuneFactors();
+
+// ---- Shell state shared with the score files -------------------------------------------------
+extern int32_t gScoreModified;         // 1 = unsaved changes
+extern std::u16string gScoreFilePath;
+extern std::u16string gScoreTitle;
+extern std::u16string gComposerText;
+extern std::u16string gLyricistText;
+extern std::u16string gHeaderLong;     // a fourth score text kept with the score
+extern int32_t gInfoWindowOff;         // 0 = the information window shows hints
+extern std::u16string gBackgroundPicture;
+// Entries of the shell's value table: 25 the program folder, 30 to 32 the MIDI export texts.
+extern std::u16string gVariantTable[40];
+
+}  // namespace notarion
+
+namespace notarion {
+
+// Main-window procedure and the new-score wizard's style routine that the score reader runs
+// after a score is read; their own windows fill them in.
+void XXSZ_Click();
+void 处理风格变化后的变量变动(float fontZoom);
 
 }  // namespace notarion

@@ -15,3 +15,29 @@ void SetGlobalTextsSimplified();
 void SetGlobalTextsTraditional();
 
 }  // namespace notarion
+
+namespace notarion {
+
+// Message, title and label texts of the score files, the new-score reset and the lyrics. They
+// hold the simplified wording until a filler sets them for the interface language.
+extern std::u16string gAppTitleText;
+extern std::u16string gMsgFileNameAsTitle;
+extern std::u16string gTitleNameSync;
+extern std::u16string gMsgSaveFailedReadOnly;
+extern std::u16string gMsgUnsupportedNewerFormat;
+extern std::u16string gMsgScoreFileDamaged;
+extern std::u16string gMsgForcedSyncDisabled;
+extern std::u16string gMsgExtraEmptyRows;
+extern std::u16string gMsgClearYesNoChoice;
+extern std::u16string gMsgClearNoChoice;
+extern std::u16string gMsgLyricsMayBeLost;
+extern std::u16string gMsgLyricsLineBreakHint;
+extern std::u16string gMsgRecoveredFile;
+// The question about a volta head without its tail on the given line.
+std::u16string gMsgVoltaUnpaired(int32_t line);
+
+// Score text fonts adapted to the traditional interface.
+void ReplaceDefaultScoreFonts();
+void UseUiFontForScoreTexts();
+
+}  // namespace notarion
