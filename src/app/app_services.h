@@ -1,9 +1,11 @@
 #pragma once
-// Globals and procedures of the application shell that the score model and the page layout
-// read or call. The main window stores here the values of its controls that other subsystems
-// set; the window applies them when it lays itself out.
+// Globals and procedures of the application shell that other subsystems read or call. The main
+// window stores here the values of its controls that other subsystems set; the window applies
+// them when it lays itself out. Procedures the shell has not installed yet are replaceable hooks
+// with a minimal default.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace notarion {
 
@@ -28,8 +30,6 @@ struct MainWindowState {
     ControlBox Toolbar1[3];
     // Values the shell's procedures set on the window's controls.
     std::u16string Caption;
-    int32_t VScroll1Value = 0;  // page scroll bar
-    int32_t VScroll1Max = 0;
     int32_t VScroll3Value = 0;  // vertical scroll of the page picture
     std::u16string Combo1Text;  // zoom box
     std::u16string PrintPreviewZoomText;
@@ -40,9 +40,22 @@ struct MainWindowState {
 };
 extern MainWindowState Form1;
 
-// Default text face (see LoadUiFonts) and the face that replaces a missing Chinese face.
+// The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi).
+extern float gScreenTwipsPerPixel;
+// 75 / gScreenTwipsPerPixel, and the fixed part of a line head that follows from it:
+// gPixelsIn75Twips * gScreenTwipsPerPixel + 270 (345 on ordinary screens). Set once at start-up.
+extern float gPixelsIn75Twips;
+extern float gHeadExtraWidth;
+
+// 0 the combined input method (keyboard, mouse click and slide), 1 keyboard and click only.
+extern int32_t gClickOnlyInput;
+
+// The interface font face of the current script and the numbered-notation digit face.
 extern std::u16string gDefaultFontName;
 extern std::u16string gDefaultChineseFontName;
+
+// The product title of the current script (set by SetProductTexts).
+extern std::u16string gAppTitle;
 
 // Row-band offsets of the main window: gZoomedFirstRowTop + k * gZoomedLineHeight, k = 0 to 3.
 extern int32_t gRowBandOffsets[4];
@@ -54,7 +67,8 @@ void PlaceRowControls();
 void PlaceRowMarkerLines();
 
 // Default faces by interface language, and the committed font roles' defaults.
-void LoadUiFonts();
+extern void (*LoadUiFonts)();
+void LoadUiFontsDefault();
 // The 32 committed line widths to their defaults (entry 20 unchanged).
 void ResetLayoutStyleFlags();
 // The thirteen fine-tune factors to 1.0 (the same as ResetDisplayFlags).
@@ -80,5 +94,46 @@ namespace notarion {
 // after a score is read; their own windows fill them in.
 void XXSZ_Click();
 void 处理风格变化后的变量变动(float fontZoom);
+// Sets gAppTitle (and the About box texts) for gLanguage.
+extern void (*SetProductTexts)();
+// Makes gAppTitle the application title (message boxes, task bar).
+extern void (*SetAppTitle)();
+// The main window's new-score command: save question, new empty score, new-score wizard.
+extern void (*Opennew_Click)();
+// The main window's caption.
+extern void (*SetForm1Caption)(const std::u16string& caption);
+// Font of the main window's text box Text1(0).
+extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
+
+// State of the main window's controls that the score model sets or reads, kept here until the
+// main window exists.
+struct MenuItemState {
+    bool Enabled = true;
+};
+struct ScrollBarState {
+    int32_t Value = 0;
+    int32_t Max = 0;
+};
+struct ComboBoxState {
+    int32_t ListIndex = -1;
+    bool Enabled = true;
+};
+
+// Menu items "撤消输入" and "恢复输入".
+extern MenuItemState undofh;
+extern MenuItemState redofh;
+// Page scroll bar of the main window; its value is the page shown.
+extern ScrollBarState VScroll1;
+// Enabled state of a button of the main window's toolbars, by key ("a69").
+void SetToolbarButtonEnabled(std::u16string_view key, bool enabled);
+bool ToolbarButtonEnabled(std::u16string_view key);
+// Moves the page scroll bar; a new value shows that page.
+void SetPageScrollValue(int32_t value);
+
+// The new-score wizard: its staff-line count box "线数量".
+struct WizardFormState {
+    ComboBoxState Combo2;
+};
+extern WizardFormState 向导;
 
 }  // namespace notarion

@@ -18,7 +18,6 @@ int32_t gScrollByVoices = 0;
 int32_t gChordStacking = 0;
 int32_t gBarsPerRowMode = 1;
 int32_t gHideGuideLines = 0;
-int16_t gBarNumberStyle = 0;
 int32_t gConfigField21 = 500;
 int32_t gLineStyleHorizontal = 0;
 int32_t gInsertDeleteCount = 1;
@@ -34,7 +33,6 @@ int32_t gSeZiClassValue = 12632256;
 int32_t gAutosaveOff = 0;
 int32_t gRunningMarker = 0;
 int32_t gStartNotation = 1;
-int16_t gLyricAutoAlign = 0;
 
 }  // namespace notarion
 

@@ -1,12 +1,12 @@
 #include "app/app_services.h"
 
 #include "layout/layout_params.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
 MainWindowState Form1;
-std::u16string gDefaultFontName;
-std::u16string gDefaultChineseFontName;
 int32_t gRowBandOffsets[4] = {};
 
 void SetRowBandOffsets() {

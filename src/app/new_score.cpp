@@ -10,7 +10,11 @@
 #include "layout/layout_services.h"
 #include "layout/line_tables.h"
 #include "midi/midi_services.h"
+#include "layout/page_coords.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
 #include "model/model_services.h"
+#include "model/undo.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "playback/playback_services.h"
@@ -49,14 +53,14 @@ void FillFirstMeasureState() {
     m.meterDenominator = RoundToLong(gSettingsFloats[413]);
     m.tempo = RoundToLong(gSettingsFloats[299]);
     m.octaveShift = gOctaveShift;
-    for (int v = 0; v < kMeasureVoiceCount; ++v) {
+    for (int v = 0; v < kMeasureVoiceSlots; ++v) {
         m.beatVelocity[v] = gBeatVelocity[v];
         m.voiceProgram[v] = gVoiceProgram[v];
         m.voiceDrumFlag[v] = gVoicePercussion[v];
         m.voiceDrumKind[v] = gVoiceDrumKind[v];
         m.voiceVolume[v] = gVoiceVolume[v];
         m.voiceSettingCopy[v] = RoundToLong(gSettingsFloats[2200 + v]);
-        for (int p = -3; p <= 44; ++p) m.DrumKey(p, v) = DrumMapKey(v, p);
+        for (int p = -3; p <= 44; ++p) m.DrumMap(p, v) = DrumMapKey(v, p);
     }
 }
 
@@ -158,7 +162,7 @@ void ResetDocument() {
     gRowEditFirst = 10000;
     gRowEditLast = gEndColumn - 1;
     SetMeasureWidthsFromRow();
-    Form1.VScroll1Value = 0;
+    VScroll1.Value = 0;
     Form1.VScroll3Value = 0;
     Form1.Pic0.Top = 30;
     Form1.立体.Left = Form1.Pic0.Left + 100;
@@ -207,8 +211,8 @@ void ResetDocument() {
     gPageFirstLine = 0;
     gGroupBarlinesApart = 0;
     gLyricsOff = 0;
-    Form1.VScroll1Value = 0;
-    Form1.VScroll1Max = gLastPageIndex;
+    VScroll1.Value = 0;
+    VScroll1.Max = gLastPageIndex;
     gFirstLineIndent = 0;
     for (auto& t : gTimbreMarkTexts) t.clear();
     gLineClefOffset.fill(0);
@@ -230,6 +234,7 @@ void ResetDocument() {
     BuildGlyphCache(0);
     SizePagePicture();
     Form1.Caption = gAppTitleText + u"-" + FileTitleFromPath(gScoreFilePath);
+    SetForm1Caption(Form1.Caption);
 }
 
 }  // namespace notarion

@@ -3,6 +3,9 @@
 // "恢复预定" puts back to its defaults.
 #include <cstdint>
 
+#include "input/input_services.h"    // gLyricAutoAlign
+#include "render/render_services.h"  // gBarNumberStyle
+
 namespace notarion {
 
 extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
@@ -10,7 +13,6 @@ extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by vo
 extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gBarsPerRowMode;       // -1 none, 0 three, 1 four, 2 six, 3 five measures a row
 extern int32_t gHideGuideLines;
-extern int16_t gBarNumberStyle;       // measure-number style
 extern int32_t gConfigField21;
 extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
 extern int32_t gInsertDeleteCount;
@@ -26,6 +28,5 @@ extern int32_t gSeZiClassValue;       // the colour kept by the layout centre's 
 extern int32_t gAutosaveOff;          // 0 autosave on
 extern int32_t gRunningMarker;        // running marker as last read from deza.ini
 extern int32_t gStartNotation;        // notation of new scores: 1 numbered, 5 staff
-extern int16_t gLyricAutoAlign;       // -1 while lyrics follow the notes automatically
 
 }  // namespace notarion

@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/paths.h"
 #include "texts/texts_services.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -48,11 +49,10 @@ std::u16string PickInstalledFont(std::u16string_view name) {
 std::u16string InstalledFaceOr(std::u16string_view face) {
     if (IsFontInstalled(face)) return std::u16string(face);
     std::u16string_view free;
-    if (face == u"宋体") free = kFreeSongFace;
-    else if (face == u"SimSun" || face == u"MingLiU") free = gLanguage == 1 ? kFreeMingFace : kFreeSongFace;
-    else if (face == u"ZIZOV3I") free = kFreeDigitFace;
+    if (face == u"ZIZOV3I") free = kFreeDigitFace;
     else if (IsMusicFace(face)) free = kFreeMusicFace;
-    if (!free.empty() && IsFontInstalled(free)) return std::u16string(free);
+    else return SubstituteFontFace(face);
+    if (IsFontInstalled(free)) return std::u16string(free);
     return std::u16string(face);
 }
 
@@ -76,12 +76,8 @@ void LoadMissingFontFiles() {
     }
 }
 
-void LoadUiFonts() {
-    if (gLanguage == 0) {
-        gDefaultFontName = InstalledFaceOr(u"宋体");
-    } else {
-        gDefaultFontName = InstalledFaceOr(PickInstalledFont(u"MingLiU"));
-    }
+void LoadUiFontsDefault() {
+    gDefaultFontName = InterfaceFontName(gLanguage);
     gDefaultChineseFontName = InstalledFaceOr(u"ZIZOV3I");
     struct RoleDefault {
         std::u16string face;

@@ -23,12 +23,11 @@ std::u16string PickInstalledFont(std::u16string_view name);
 // True when a screen font of exactly that name (letter case included) is installed.
 bool IsFontInstalled(std::u16string_view name);
 // The face a role should use: the face itself when installed, else the free face that stands
-// in for it when that one is installed, else the face unchanged.
+// in for it (the Noto CJK faces for the Chinese system faces, Bravura for the music faces), else
+// the face unchanged.
 std::u16string InstalledFaceOr(std::u16string_view face);
 
 // The faces of the free fonts that stand in for the program's faces.
-inline constexpr char16_t kFreeSongFace[] = u"Noto Serif CJK SC";
-inline constexpr char16_t kFreeMingFace[] = u"Noto Serif CJK TC";
 inline constexpr char16_t kFreeDigitFace[] = u"Noto Sans CJK SC";
 inline constexpr char16_t kFreeMusicFace[] = u"Bravura";
 

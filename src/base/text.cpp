@@ -160,31 +160,23 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
         skip();
     }
     bool digits = false;
-    while (i < t.size()) {
-        if (t[i] >= u'0' && t[i] <= u'9') {
-            num.push_back(static_cast<char>(t[i]));
-            digits = true;
-            ++i;
-        } else if (IsSkippable(t[i])) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    if (i < t.size() && t[i] == u'.') {
-        num.push_back('.');
-        ++i;
+    // Digits with blanks between them, as the original reads them.
+    auto readDigits = [&] {
         while (i < t.size()) {
             if (t[i] >= u'0' && t[i] <= u'9') {
                 num.push_back(static_cast<char>(t[i]));
                 digits = true;
-                ++i;
-            } else if (IsSkippable(t[i])) {
-                ++i;
-            } else {
+            } else if (!IsSkippable(t[i])) {
                 break;
             }
+            ++i;
         }
+    };
+    readDigits();
+    if (i < t.size() && t[i] == u'.') {
+        num.push_back('.');
+        ++i;
+        readDigits();
     }
     if (!digits) return 0;
     if (i < t.size() && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {

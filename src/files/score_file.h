@@ -18,6 +18,8 @@ extern std::u16string gLoadedScriptMarker;
 // The largest last line, voice count and measure index a score file may hold.
 inline constexpr int32_t kMaxScoreLastLine = 32000;
 inline constexpr int32_t kMaxScoreVoices = 32;
+// Measure-state records a file can hold: indexes 0 to 5000.
+inline constexpr int32_t kLastStoredMeasure = 5000;
 
 // Writes lines firstLine..lastLine of the score (or only the head part, a template) through a
 // temporary file renamed over `path`. On failure the old file stays, the failure message is

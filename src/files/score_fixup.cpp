@@ -11,6 +11,13 @@
 #include "platform/msgbox.h"
 #include "render/render_services.h"
 #include "texts/texts_services.h"
+#include "layout/page_coords.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -133,7 +140,7 @@ void FixUpLoadedScore(const std::u16string&) {
                 } else if (next34 != 0 && (next35 == 0 || next35 > next34)) {
                     endColumn = gEndColumn - column - 2 > next34 ? column + next34 - 2 : gEndColumn - 2;
                 }
-                if (endColumn >= 0 && AskYesNoCancel(gMsgVoltaUnpaired(line), u"") == kAnswerYes)
+                if (endColumn >= 0 && AskYesNoCancel(ComposeMsgVoltaUnpaired(line), u"") == kAnswerYes)
                     WriteCodeThroughSystem(35, endColumn, 16, line);
             }
             const int32_t volta = GetItemAttr(column, line, 16, 2);
@@ -178,7 +185,8 @@ void FixUpLoadedScore(const std::u16string&) {
         }
     }
     ComputeLineHeights(0);
-    RedrawPage();
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
 }
 
 }  // namespace notarion

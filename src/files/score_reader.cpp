@@ -28,6 +28,13 @@
 #include "playback/playback_services.h"
 #include "render/render_services.h"
 #include "texts/texts_services.h"
+#include "layout/page_coords.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -354,10 +361,10 @@ void ParseBody(ValueReader& r, ScoreFileData& d) {
         d.voices.push_back(x);
     }
     if (v != V20) {
-        const int32_t n = r.Int(0, kMeasureStateLast + 1);
+        const int32_t n = r.Int(0, kLastStoredMeasure + 1);
         for (int32_t i = 0; i < n; ++i) {
             MeasureRead m;
-            m.index = r.Int(0, kMeasureStateLast);
+            m.index = r.Int(0, kLastStoredMeasure);
             for (auto& h : m.head) h = r.Int();
             const int perVoice = (v == V30 || v == V31) ? 5 : 6;
             for (int voice = 0; voice <= 20; ++voice) {
@@ -714,8 +721,8 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     CopyAllCommittedToWorking();
     ReplaceMissingFonts();
     BuildGlyphCache(0);
-    Form1.VScroll1Value = 0;
-    Form1.VScroll1Max = gLastPageIndex;
+    VScroll1.Value = 0;
+    VScroll1.Max = gLastPageIndex;
     const int32_t last = d.lastLine;
     AllocateCellGrid(last + 32);
     if (v == V20) GrowCellGrid(last + 32);
@@ -746,7 +753,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
         }
     }
     for (const MeasureRead& m : d.measures) {
-        MeasureState& s = gMeasureStates[static_cast<size_t>(m.index)];
+        MeasureState& s = MeasureStateAt(m.index);
         s.changeFlag = m.head[0];
         s.meterNumerator = m.head[1];
         s.meterDenominator = m.head[2];
@@ -761,7 +768,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
             s.voiceVolume[voice] = x[4];
             if (v != V30 && v != V31) s.voiceSettingCopy[voice] = x[5];
             if (m.hasDrums[voice])
-                for (int p = -3; p <= 44; ++p) s.DrumKey(p, voice) = m.drums[voice][p + 3];
+                for (int p = -3; p <= 44; ++p) s.DrumMap(p, voice) = m.drums[voice][p + 3];
             if (v <= V40 && s.voiceDrumFlag[voice] == 1) s.voiceDrumKind[voice] = 1;
         }
     }
@@ -784,7 +791,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
         s.meterDenominator = RoundToLong(gSettingsFloats[413]);
         s.tempo = RoundToLong(gSettingsFloats[299]);
         s.octaveShift = gOctaveShift;
-        for (int voice = 0; voice < kMeasureVoiceCount; ++voice) {
+        for (int voice = 0; voice < kMeasureVoiceSlots; ++voice) {
             s.beatVelocity[voice] = gBeatVelocity[voice];
             s.voiceProgram[voice] = gVoiceProgram[voice];
             s.voiceDrumFlag[voice] = gVoicePercussion[voice];
@@ -832,6 +839,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     SizePagePicture();
     SelectDefaultInputTool();
     Form1.Caption = gAppTitleText + u"-" + FileTitleFromPath(path);
+    SetForm1Caption(Form1.Caption);
     SetMeasureWidthsFromRow();
 }
 
@@ -857,10 +865,10 @@ std::optional<ScoreFileData> ParseScoreFile(std::string_view bytes, int32_t mode
         ParseHead(r, d, mode);
         if (mode == 0) ParseBody(r, d);
     } catch (const Damaged&) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
+        ShowMessage(ScoreFileDamagedMessage(), {}, MsgIcon::Warning);
         return std::nullopt;
     } catch (const std::bad_alloc&) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
+        ShowMessage(ScoreFileDamagedMessage(), {}, MsgIcon::Warning);
         return std::nullopt;
     }
     return d;
@@ -884,7 +892,7 @@ bool ReadScoreFile(const std::u16string& path, int32_t mode) {
     bool opened = false;
     const std::string bytes = ReadFileBytes(path, opened);
     if (!opened) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
+        ShowMessage(ScoreFileDamagedMessage(), {}, MsgIcon::Warning);
         return false;
     }
     return ReadScoreBytes(bytes, path, mode);
@@ -894,7 +902,7 @@ bool OpenScoreFile(const std::u16string& path) {
     bool opened = false;
     const std::string bytes = ReadFileBytes(path, opened);
     if (!opened) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
+        ShowMessage(ScoreFileDamagedMessage(), {}, MsgIcon::Warning);
         return false;
     }
     const std::optional<ScoreFileData> data = ParseScoreFile(bytes, 0);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "app/app_services.h"
@@ -20,6 +21,13 @@
 #include "playback/playback_services.h"
 #include "render/render_services.h"
 #include "texts/texts_services.h"
+#include "layout/page_coords.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -162,7 +170,7 @@ void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 
 void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
     // Section 9: one block more than there are voices.
-    for (int v = 0; v <= gVoiceCount && v < kPlaybackVoiceCount; ++v) {
+    for (int v = 0; v <= gVoiceCount && v < kPlaybackVoices; ++v) {
         w.IntLine(gVoiceProgram[v]);
         w.IntLine(gVoiceVolume[v]);
         w.IntLine(gBeatVelocity[v]);
@@ -173,9 +181,12 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
     }
     // Section 10: the measure-state records that change settings.
     int32_t flagged = 0;
-    for (const MeasureState& m : gMeasureStates) flagged += m.changeFlag == 1 ? 1 : 0;
+    const int32_t lastRecord =
+        std::min<int32_t>(kLastStoredMeasure, static_cast<int32_t>(gMeasureStates.size()) - 1);
+    for (int32_t index = 0; index <= lastRecord; ++index)
+        flagged += gMeasureStates[static_cast<size_t>(index)].changeFlag == 1 ? 1 : 0;
     w.IntLine(flagged);
-    for (int32_t index = 0; index <= kMeasureStateLast; ++index) {
+    for (int32_t index = 0; index <= lastRecord; ++index) {
         const MeasureState& m = gMeasureStates[static_cast<size_t>(index)];
         if (m.changeFlag != 1) continue;
         w.IntLine(index);
@@ -189,7 +200,7 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
             w.IntLine(m.voiceSettingCopy[v]);
             // The drum map shares its line with the value that follows it.
             if (m.voiceDrumFlag[v] == 1)
-                for (int p = -3; p <= 44; ++p) w.Int(m.DrumKey(p, v));
+                for (int p = -3; p <= 44; ++p) w.Int(m.DrumMap(p, v));
         }
     }
     // Section 11: customised line records.

@@ -9,7 +9,6 @@ int32_t gLastButton = 0;
 int32_t gCurrentTool = 0;
 int32_t gInputDegree = 0;
 int32_t gStaffInputTicks = 0;
-int32_t gSlideInputMode = 0;
 int32_t gGlyphCode = 0;
 std::u16string gButtonKeyText;
 std::u16string gPressedButtonKey;

@@ -11,6 +11,7 @@
 #include "model/text_helpers.h"
 #include "platform/msgbox.h"
 #include "texts/texts_services.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 

@@ -1,25 +1,19 @@
 #pragma once
-// Page-layout values the score model reads.
-#include <cstdint>
+// Convenience header: the layout values other subsystems read, with the few values of other
+// subsystems that go with them (the font zoom of the drawing, the screen's twips per pixel).
+#include "app/app_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "render/render_services.h"
 
 namespace notarion {
 
-extern int32_t gFirstColumn;      // line-head column
-extern int32_t gFirstNoteColumn;  // first note column
-extern int32_t gEndColumn;        // last note column
-extern float gZoom;
-extern float gFontZoom;
-extern float gScreenTwipsPerPixel;
-extern int32_t gShowAllLines;
-
-
-}  // namespace notarion
-
-namespace notarion {
-
-// Kind of a line's layout record (0 normal, 1 hidden, …) and the shown index of a line.
-int32_t LineKindOf(int32_t line);
-int32_t ShownIndexOfLine(int32_t line);
+// Page of a score line (the page field of its line record).
+int32_t PageOfLine(int32_t line);
+// Score line shown at a shown index.
+int32_t LineOfShownIndex(int32_t shownIndex);
+// Zoomed size in points of a font role (1 to 11).
+float ZoomedFontRoleSize(int32_t role);
 
 }  // namespace notarion
 
@@ -40,8 +34,6 @@ void BuildShownLineList();
 void ComputeLineHeights(int32_t flag);
 // Rewrites an old 81-column score (file version 2.0) into 57 columns.
 void ConvertOldLineWidth();
-// The file name without folder and extension; "新曲(存盘取名)" for an empty path.
-std::u16string FileTitleFromPath(std::u16string_view path);
 
 // The layout centre: the members the reset and the score reader call.
 struct SeZiWindowForm {

@@ -24,7 +24,11 @@ bool CellHasList(int32_t column, int32_t line) { return gCellGrid(column, line).
 int32_t VoiceOfLine(int32_t line) { return line % gVoiceCount; }
 int32_t FirstLineOfSystem(int32_t line) { return gVoiceCount * (line / gVoiceCount); }
 int32_t LastLineOfSystem(int32_t line) { return FirstLineOfSystem(line) + gVoiceCount - 1; }
-int32_t ShownLineOfSystem(int32_t line) { return ShownIndexOfLine(FirstLineOfSystem(line)); }
+int32_t ShownLineOfSystem(int32_t line) { return gLineToShownLine[FirstLineOfSystem(line)]; }
+
+namespace {
+int32_t LineKindOf(int32_t line) { return gLineLayouts[line].kind; }
+}  // namespace
 
 std::optional<int32_t> FirstNormalLineOfSystem(int32_t line) {
     const int32_t first = FirstLineOfSystem(line);

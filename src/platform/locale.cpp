@@ -1,32 +1,30 @@
 #include "platform/locale.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
 namespace notarion {
 
 int32_t LcidFromLocaleName(std::string_view name) {
-    std::string n(name.substr(0, name.find_first_of(".@")));
-    for (auto& c : n)
+    // Language and territory end at the codeset or modifier: "zh_TW.UTF-8@euro" -> "zh_TW".
+    std::string key(name.substr(0, name.find_first_of(".@")));
+    for (char& c : key)
         if (c == '-') c = '_';
-    struct Entry {
-        const char* name;
-        int32_t lcid;
-    };
-    static const Entry kTable[] = {
-        {"zh_CN", 2052}, {"zh_SG", 4100}, {"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124},
-        {"zh_Hans", 4},  {"zh_Hant", 31748}, {"zh", 4},     {"en_US", 1033}, {"en_GB", 2057},
-        {"ja_JP", 1041}, {"ko_KR", 1042}, {"de_DE", 1031}, {"fr_FR", 1036},
-    };
-    for (const auto& e : kTable)
-        if (n == e.name) return e.lcid;
-    const std::string lang = n.substr(0, n.find('_'));
-    for (const auto& e : kTable)
-        if (lang == e.name) return e.lcid;
-    if (lang == "en") return 1033;
-    if (lang == "ja") return 1041;
-    if (lang == "ko") return 1042;
-    return 1033;
+    const size_t sep = key.find('_');
+    std::string lang = key.substr(0, sep);
+    std::string region = sep == std::string::npos ? std::string() : key.substr(sep + 1);
+    for (char& c : lang) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : region) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (lang == "zh") {
+        if (region == "CN" || region == "HANS") return 2052;
+        if (region == "SG") return 4100;
+        if (region == "TW" || region == "HANT") return 1028;
+        if (region == "HK") return 3076;
+        if (region == "MO") return 5124;
+        return 4;
+    }
+    return 1033;  // any other language counts as the original's default, US English
 }
 
 int32_t SystemDefaultLcid() {

@@ -2,12 +2,8 @@
 
 namespace notarion {
 
-int32_t gVoiceProgram[kPlaybackVoiceCount] = {};
-int32_t gVoiceVolume[kPlaybackVoiceCount] = {};
-int32_t gVoicePercussion[kPlaybackVoiceCount] = {};
-int32_t gVoiceDrumKind[kPlaybackVoiceCount] = {};
-int32_t gBeatVelocity[kPlaybackVoiceCount] = {};
-uint8_t gDrumMap[kPlaybackVoiceCount][48] = {};
+int32_t gVoiceVolume[kPlaybackVoices] = {};
+int32_t gBeatVelocity[kPlaybackVoices] = {};
 int32_t gOctaveShift = 0;
 int32_t gSettingsDialogVoice = 0;
 int32_t gForceSync = 0;

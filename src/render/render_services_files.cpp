@@ -10,7 +10,6 @@ int32_t gLyricsOff = 0;
 int32_t gShowTimbre = 0;
 
 // The page drawing fills these in; until then a relayout has nothing to draw.
-void RedrawPage(int32_t, int32_t, int32_t, int32_t) {}
 int32_t BuildGlyphCache(int32_t) { return 0; }
 void ResetStemOffsets() {}
 

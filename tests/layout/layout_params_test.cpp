@@ -21,6 +21,7 @@ protected:
         ResetFineTuneFactors();
         gPaperScale = 1.0f;
         InitLayoutZoom();
+        catalog.names = {u"宋体"};
         LoadUiFonts();
         SetDefaultPageGeometry();
         SetDefaultLayoutMetrics();
@@ -235,8 +236,7 @@ TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgFontNotFound + u"zizov3i");
     EXPECT_EQ(boxes.boxes.shown[1].text, gMsgFontNotFound + u"Gone Face");
     EXPECT_EQ(boxes.boxes.shown[1].buttons, MsgButtons::Ok);
-    EXPECT_EQ(gMsgFontNotFound,
-              u"无法找到字体ZIZOV3I如果是office下的字体建议安装office2000字库");
+    EXPECT_EQ(gMsgFontNotFound, u"无法找到字体如果是office下的字体建议安装相应的字库");
 
     EXPECT_EQ(gZoomedTitleFont.face, gDefaultFontName);
     EXPECT_EQ(gZoomedTitleFont.bold, 0);
@@ -259,6 +259,7 @@ TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
 
 TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     gLanguage = 1;
+    catalog.names = {u"SimSun"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"SimSun");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, -1);
@@ -269,6 +270,9 @@ TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"MingLiU");
     gLanguage = 0;
+    LoadUiFonts();
+    EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK SC");  // "宋体" is not installed here
+    catalog.names = {u"宋体"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"宋体");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, 0);

@@ -1,0 +1,257 @@
+#include "layout/page_coords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/app_services.h"
+#include "base/numeric.h"
+#include "input/input_services.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "render/render_services.h"
+#include "texts/texts_services.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int32_t kKeySlot = 5;            // slot of the clef and key item in the head column
+constexpr int32_t kKeySignatureAttr = 5;   // its key signature
+constexpr int32_t kBarlineSlot = 45;
+constexpr int32_t kMiddleSlot = 23;
+constexpr double kAboveFirstBand = 600;    // reach of the page's first band above its top
+
+bool IsStaffOrMixedScore() { return gScoreNotationMix == 5 || gScoreNotationMix == 10; }
+bool InFirstSystem(int32_t line) { return line < gVoiceCount; }
+
+// How far the first system's line head moves right: the indent times the notes per row.
+double FirstSystemShift(int32_t line) {
+    if (!InFirstSystem(line)) return 0;
+    return static_cast<double>(gEndColumn - gFirstNoteColumn) * gFirstLineIndent;
+}
+
+// Width of one column as the mapping steps it: the first system's columns are narrower by the
+// indent.
+double ColumnStep(int32_t line, double width) {
+    return InFirstSystem(line) ? width - gFirstLineIndent : width;
+}
+
+// Column width of ColumnToX, ColumnToXReal and XToColumn.
+double DrawingColumnWidth(int32_t line) {
+    if (gFixedColumnWidth != 0) return gDefaultNoteSpacingX;
+    return ColumnWidth(line);
+}
+
+// The x of column `column` (whole or fractional) of a line; `headColumn` selects the line-head
+// rule of staff and mixed scores, whose head column starts at the left margin.
+double ColumnXAt(double column, bool headColumn, int32_t line, double width) {
+    const double left = static_cast<double>(gZoomedMarginLeft) + gPageShiftX +
+                        FirstSystemShift(line);
+    if (headColumn && IsStaffOrMixedScore()) return left;
+    return left + LineHeadWidth(line) + ColumnStep(line, width) * (column - gFirstColumn);
+}
+
+// Height of the line shown at a shown index.
+double ShownHeight(int32_t shownIndex) {
+    const auto& shown = gShownLineToLine;
+    const auto& layouts = gLineLayouts;
+    return layouts[shown[shownIndex]].height;
+}
+
+// Top of the current page's first line. The vertical page shift is zoomed here, for drawing
+// and for clicks alike.
+int32_t PageTop() {
+    const bool noTopMargin = gPageOptions[13] == 1 && gCurrentPage > 0;
+    return RoundToLong(static_cast<double>(gZoom) * gPageShiftY +
+                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop);
+}
+
+// From the top of shown line i to the top of the next: half its own height (the page's first
+// line counts as a standard line) and half the next line's height.
+double StepToNextTop(int32_t i) {
+    const double own = i == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(i);
+    return static_cast<double>(RoundToLong(own / 2)) + ShownHeight(i + 1) / 2;
+}
+
+}  // namespace
+
+// ---- Horizontal ------------------------------------------------------------------------------
+
+int32_t MaxKeyAccidentalsInSystem(int32_t line) {
+    const int32_t first = FirstLineOfSystem(line);
+    const int32_t last = gVoiceCount * (line / gVoiceCount + 1) - 1;
+    const auto& layouts = gLineLayouts;
+    int32_t most = 0;
+    for (int32_t k = std::max(first, layouts.FirstIndex()); k <= last; ++k) {
+        if (gShowAllLines == 0 && layouts[k].kind != kLineNormal) continue;
+        if (!CellInGrid(gFirstColumn, k)) continue;
+        most = std::max(most, std::abs(GetItemAttr(gFirstColumn, k, kKeySlot, kKeySignatureAttr)));
+    }
+    return most;
+}
+
+int32_t ClefWidth() { return gClefWidth; }
+
+double LineHeadWidth(int32_t line) {
+    return static_cast<double>(gZoom) *
+           (ClefWidth() + 90.0 * MaxKeyAccidentalsInSystem(line) + gHeadExtraWidth);
+}
+
+int32_t ColumnWidth(int32_t line) {
+    return RoundToLong((gZoomedTypeAreaWidth - LineHeadWidth(line)) / (gEndColumn - gFirstColumn));
+}
+
+int32_t FirstLineColumnWidth() { return ColumnWidth(0); }
+
+int32_t ColumnToX(double fractionalColumn, int32_t column, int32_t line) {
+    const double used = fractionalColumn != 0 ? fractionalColumn : column;
+    return RoundToLong(ColumnXAt(used, column == gFirstColumn, line, DrawingColumnWidth(line)));
+}
+
+float ColumnToXReal(double fractionalColumn, int32_t line) {
+    return static_cast<float>(ColumnXAt(fractionalColumn, fractionalColumn == gFirstColumn,
+                                        line, DrawingColumnWidth(line)));
+}
+
+double ColumnToXExact(double fractionalColumn, int32_t line) {
+    double width = ColumnWidth(line);
+    if (IsStaffOrMixedScore() && gFixedColumnWidth != 0) width = gSavedNoteSpacingX;
+    return ColumnXAt(fractionalColumn, fractionalColumn == gFirstColumn, line, width);
+}
+
+int32_t XToColumn(double x, int32_t line) {
+    const double step = ColumnStep(line, DrawingColumnWidth(line));
+    if (step <= 0) return gFirstColumn;  // no room for columns: everything is the line head
+    // The head column of a staff or mixed score is drawn at the left margin.
+    if (IsStaffOrMixedScore()) {
+        const double head = ColumnXAt(gFirstColumn, true, line, 0);
+        if (x >= head - step / 2 && x < head + step / 2) return gFirstColumn;
+    }
+    const double offset = x - ColumnXAt(gFirstColumn, false, line, 0);
+    // Each column owns the half column on either side of its x, also left of the line head.
+    const double column = gFirstColumn + std::floor((offset + step / 2) / step);
+    return static_cast<int32_t>(std::max<double>(column, gFirstColumn - 2));
+}
+
+// ---- Vertical --------------------------------------------------------------------------------
+
+int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
+    double top = PageTop();
+    for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i));
+    const int32_t y = RoundToLong(
+        top + static_cast<double>(gLineUnit) * (slot - PageLineSlotOffset(shownIndex - gPageFirstLine)));
+    if (gDrawingToPrint == 1 && y > gPrintPageHeight - 400 && suppressFlag == 0 &&
+        slot != kBarlineSlot) {
+        gBottomMarginOverflow = 1;
+    }
+    return y;
+}
+
+double PageLineSlotOffset(int32_t r) {
+    const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
+    const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(gPageFirstLine + r);
+    const double unit = gLineUnit;
+    return (unit * kMiddleSlot - height / 2) / unit;
+}
+
+double LineSlotOffset(int32_t shownIndex) {
+    if (gDrawingToPrint == 1 || shownIndex < gPageFirstLine) return 0;
+    const double height =
+        shownIndex == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(shownIndex);
+    const double unit = gLineUnit;
+    return (unit * kMiddleSlot - height / 2) / unit;
+}
+
+std::optional<int32_t> YToShownLine(int32_t first, double y) {
+    std::optional<int32_t> found;
+    // The bands are walked with the same rounded line tops that LineSlotToY draws with, so a
+    // drawn point always falls into its own line's band.
+    double top = PageTop();
+    const int32_t end = first + CurrentPageLineCount();
+    for (int32_t i = first; i < end; ++i) {
+        const double bottom = RoundToLong(top + StepToNextTop(i));
+        if (top <= y && y < bottom) {
+            found = i;
+            break;
+        }
+        top = bottom;
+    }
+    // With the combined input method a point on a later page, below its lines, goes to the
+    // page's first line.
+    if (gSlideInputMode == 0 && gClickOnlyInput == 0 && (!found || *found == 0) &&
+        gPageFirstLine != 0 && y > 500 && y > gZoomedMarginTop - 400) {
+        found = gPageFirstLine;
+    }
+    return found;
+}
+
+double YToSlot(int32_t first, double y) {
+    double slot = 0;
+    double top = PageTop();
+    const int32_t end = first + CurrentPageLineCount();
+    for (int32_t i = first; i < end; ++i) {
+        const double bottom = RoundToLong(top + StepToNextTop(i));
+        if (y < bottom && (y >= top || (i == first && y > top - kAboveFirstBand))) {
+            // The inverse of LineSlotToY: the slot offset of the line plus the distance from
+            // its top in line units.
+            slot = PageLineSlotOffset(i - gPageFirstLine) + (y - top) / gLineUnit;
+            break;
+        }
+        top = bottom;
+    }
+    return std::clamp(slot, -3.0, 44.0);
+}
+
+double YToSlotInLine(int32_t shownIndex, double y) {
+    return kMiddleSlot + (y - LineSlotToY(0, kMiddleSlot, shownIndex)) / gLineUnit;
+}
+
+void FindNeighbourLineSlots(int32_t shownIndex, int32_t slot) {
+    gProbeAboveValid = 0;
+    gProbeBelowValid = 0;
+    const int32_t y = LineSlotToY(0, slot, shownIndex);
+    auto probe = [y](int32_t line, int32_t& outSlot, int16_t& outValid, int32_t& outLine) {
+        outSlot = RoundToLong(YToSlotInLine(line, y));
+        if (IsSlotInRange(outSlot) && outSlot != kBarlineSlot) outValid = -1;
+        outLine = line;
+    };
+    if (shownIndex - 1 >= gPageFirstLine) {
+        probe(shownIndex - 1, gProbeAboveSlot, gProbeAboveValid, gProbeAboveLine);
+    }
+    // The line below may be the first line of the next page.
+    if (shownIndex + 1 <= gPageFirstLine + CurrentPageLineCount()) {
+        probe(shownIndex + 1, gProbeBelowSlot, gProbeBelowValid, gProbeBelowLine);
+    }
+}
+
+bool IsSlotInRange(double slot) { return slot >= -3 && slot <= 46; }
+
+double KeyTextTopY() {
+    return 195.0 * gZoom + gZoomedKeyTop + gZoomedMarginTop;
+}
+
+int32_t CurrentPageLineCount() {
+    const auto& pages = gPageTable;
+    return pages[gCurrentPage].lineCount;
+}
+
+// ---- Helpers ---------------------------------------------------------------------------------
+
+std::u16string FileTitleFromPath(const std::u16string& path) {
+    if (path.empty()) return gLanguage == 0 ? u"新曲(存盘取名)" : u"新曲(存盤取名)";
+    std::u16string slashed = path;
+    std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
+    const std::u16string name = std::filesystem::path(slashed).filename().u16string();
+    const size_t dot = name.find(u'.');
+    // A name without "." (or starting with one) is its own title.
+    if (dot == std::u16string::npos || dot == 0) return name;
+    return name.substr(0, dot);
+}
+
+bool IsTrueFlag(double value) { return value == -1; }
+
+}  // namespace notarion

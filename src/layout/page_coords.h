@@ -1,0 +1,91 @@
+#pragma once
+// The mapping between grid positions (score line, note column, slot) and page coordinates, and
+// its inverse for mouse points. Every element drawn on a page and every click on a page goes
+// through it.
+//
+// Page coordinates are twips times gZoom from the top left corner of the drawing target (the
+// page picture, or the print target while printing). Whole-number results are rounded half to
+// even.
+//
+// Two kinds of line number meet here:
+// - the horizontal mapping takes a score line (line l is voice l mod gVoiceCount of system
+//   l div gVoiceCount; every line below gVoiceCount, negative ones included, belongs to the
+//   first system, which is indented by gFirstLineIndent);
+// - the vertical mapping takes a shown index (a position in gShownLineToLine) on the current
+//   page gCurrentPage, whose first shown index is gPageFirstLine.
+//
+// The inverse mappings are exact inverses of the forward ones: a point produced by ColumnToX /
+// LineSlotToY maps back to the same column, shown line and slot at every zoom, with or without
+// a page shift, in the fixed-width view and under the line-head rule of staff scores.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace notarion {
+
+// ---- Horizontal (score line) -------------------------------------------------------------
+
+// Largest absolute key signature of the line heads of the line's system. While gShowAllLines
+// is 0 only normal lines count (hidden and counter-melody lines do not).
+int32_t MaxKeyAccidentalsInSystem(int32_t line);
+// The clef part of the line head (gClefWidth).
+int32_t ClefWidth();
+// gZoom * (clef + 90 per key accidental + gHeadExtraWidth); not rounded.
+double LineHeadWidth(int32_t line);
+// Width of a note column of the line: (type area - line head) / (gEndColumn - gFirstColumn).
+int32_t ColumnWidth(int32_t line);
+int32_t FirstLineColumnWidth();
+
+// The x of a column of a score line. A fractional column other than 0 is used instead of the
+// whole column; callers that have only a whole column use the two-argument form.
+int32_t ColumnToX(double fractionalColumn, int32_t column, int32_t line);
+inline int32_t ColumnToX(int32_t column, int32_t line) { return ColumnToX(0.0, column, line); }
+// The same for a fractional column, not rounded (curves).
+float ColumnToXReal(double fractionalColumn, int32_t line);
+// The same, not rounded, for the staff beam geometry: outside staff and mixed scores the
+// column width is always the line's own; in the fixed-width view of such scores it is the
+// committed note distance gSavedNoteSpacingX.
+double ColumnToXExact(double fractionalColumn, int32_t line);
+// The column whose x is nearest to x: the inverse of ColumnToX. Never less than
+// gFirstColumn - 2; no upper limit.
+int32_t XToColumn(double x, int32_t line);
+
+// ---- Vertical (shown index on the current page) ------------------------------------------
+
+// The y of a slot of shown line `shownIndex` of the current page. The slot may be fractional.
+// While printing, a y below the print page's bottom margin raises gBottomMarginOverflow unless
+// `suppressFlag` is non-zero or the slot is the barline slot 45.
+int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex);
+inline int32_t LineSlotToY(double slot, int32_t shownIndex) {
+    return LineSlotToY(0, slot, shownIndex);
+}
+// The slot that lies at the top of the shown line `r` places below gPageFirstLine.
+double PageLineSlotOffset(int32_t r);
+// The same offset for the screen only; 0 for a line above the page or while printing.
+double LineSlotOffset(int32_t shownIndex);
+// The shown line of the current page whose band holds y, or none. `first` is the page's first
+// shown index (callers pass gPageFirstLine).
+std::optional<int32_t> YToShownLine(int32_t first, double y);
+// The slot under y in the band that holds it, -3 to 44 (0 when no band holds it); a point up
+// to 600 twips above the page's first band still counts for its first line.
+double YToSlot(int32_t first, double y);
+// 23 + (y - y of slot 23 of the line) / gLineUnit; not rounded, not limited.
+double YToSlotInLine(int32_t shownIndex, double y);
+// The slots at the height of (shownIndex, slot) in the shown lines above and below, into the
+// probe values gProbeAbove* / gProbeBelow*.
+void FindNeighbourLineSlots(int32_t shownIndex, int32_t slot);
+bool IsSlotInRange(double slot);  // -3 <= slot <= 46
+// Top of the key text of numbered notation ("1=C"); no page shift.
+double KeyTextTopY();
+// Shown lines on the current page.
+int32_t CurrentPageLineCount();
+
+// ---- Helpers -----------------------------------------------------------------------------
+
+// The file name of a path without its extension (the text before its first "."); both "\"
+// and "/" separate folders. An empty path gives the untitled text of the interface language.
+std::u16string FileTitleFromPath(const std::u16string& path);
+// True for the system's own true value -1, false for every other value.
+bool IsTrueFlag(double value);
+
+}  // namespace notarion

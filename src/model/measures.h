@@ -1,0 +1,71 @@
+#pragma once
+// Measures: the numbering pass that stamps every cell with the index of its measure, the
+// measure-settings records (what changes at a measure: meter, tempo, octave, per-voice
+// programs, drum flags, volumes, drum map) and the look-ups of the settings in force at a cell.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace notarion {
+
+inline constexpr int kMeasureVoiceSlots = 33;   // voices 0 to 32
+inline constexpr int kMeasureBeatSlots = 33;    // beats 1 to 33 at positions 0 to 32
+inline constexpr int kDrumMapPositions = 48;    // staff positions -3 to 44
+inline constexpr int kDrumMapFirstPosition = -3;
+
+struct MeasureState {
+    int32_t changeFlag = 0;     // 1: the settings of this record take effect at this measure
+    int32_t recordInForce = 0;  // with changeFlag 0: the record in force here (numbering pass)
+    int32_t meterNumerator = 0;
+    int32_t meterDenominator = 0;
+    int32_t tempo = 0;
+    int32_t octaveShift = 0;
+    std::array<int32_t, kMeasureBeatSlots> beatVelocity{};
+    std::array<int32_t, kMeasureVoiceSlots> voiceProgram{};
+    std::array<int32_t, kMeasureVoiceSlots> voiceDrumKind{};
+    std::array<int32_t, kMeasureVoiceSlots> voiceDrumFlag{};
+    std::array<int32_t, kMeasureVoiceSlots> voiceVolume{};
+    std::array<int32_t, kMeasureVoiceSlots> voiceSettingCopy{};
+    // Byte 33 * (position + 3) + voice: the percussion key of a note at that staff position.
+    std::array<uint8_t, kDrumMapPositions * kMeasureVoiceSlots> drumMap{};
+
+    uint8_t& DrumMap(int position, int voice) {
+        return drumMap[static_cast<size_t>(kMeasureVoiceSlots * (position - kDrumMapFirstPosition) + voice)];
+    }
+    uint8_t DrumMap(int position, int voice) const {
+        return drumMap[static_cast<size_t>(kMeasureVoiceSlots * (position - kDrumMapFirstPosition) + voice)];
+    }
+    bool operator==(const MeasureState&) const = default;
+};
+
+// Records indexed by measure index; record 0 holds the settings in force at the start. The
+// table starts with indexes 0 to 5000 and grows when a score has more measures.
+inline constexpr int32_t kInitialMeasureStates = 5001;
+extern std::vector<MeasureState> gMeasureStates;
+// Number of barlines counted by the last numbering pass.
+extern int32_t gMeasureCount;
+
+// Zeroes every record and gives the table indexes 0 to 5000 again.
+void ClearMeasureStates();
+// Record `index`, growing the table when it does not reach that far.
+MeasureState& MeasureStateAt(int32_t index);
+
+// The numbering pass over the whole score.
+void RenumberMeasures();
+// Draws the measure number of the cell's measure with its top-left point at (x, y) twips.
+void DrawMeasureNumber(int32_t x, int32_t y, int32_t column, int32_t line);
+
+// 1 for the codes of barlines and jump marks (4, 241 to 251, 253), else 0 (also for 252).
+int16_t IsBarOrJumpCode(int32_t code);
+// The same test, used by the score reader.
+int16_t IsBarOrJumpCodeForLoad(int32_t code);
+// True when the cell holds a barline that the numbering pass counts.
+bool IsCountedBarline(int32_t column, int32_t line);
+
+// Settings in force at a cell.
+int32_t GetMeasureMeterNumerator(int32_t column, int32_t line);
+int32_t GetMeasureMeterDenominator(int32_t column, int32_t line);
+int32_t GetMeasureVoiceProgram(int32_t column, int32_t line);
+
+}  // namespace notarion

@@ -1,0 +1,163 @@
+#include "model/undo.h"
+
+#include "app/app_services.h"
+#include "base/numeric.h"
+#include "input/input_services.h"
+#include "layout/layout_services.h"
+#include "model/settings.h"
+#include "render/render_services.h"
+
+namespace notarion {
+
+std::array<Ctrlz, kUndoRingSize> gUndoRing;
+std::array<Ctrlz, kUndoRingSize> gRedoRing;
+int32_t gUndoIndex = 0;
+int32_t gRedoIndex = 0;
+int32_t gUndoNewest = 0;
+int32_t gLastUndoAction = 0;
+
+namespace {
+
+constexpr int32_t kLastSlot = kUndoRingSize - 1;
+
+int32_t NextSlot(int32_t slot) { return slot >= kLastSlot ? 0 : slot + 1; }
+int32_t PreviousSlot(int32_t slot) { return slot <= 0 ? kLastSlot : slot - 1; }
+
+int32_t UndoFloor() { return RoundToLong(gSettingsFloats[kSettingUndoFloor]); }
+
+void SetUndoEnabled(bool enabled) {
+    SetToolbarButtonEnabled(u"a69", enabled);
+    undofh.Enabled = enabled;
+}
+
+void SetRedoEnabled(bool enabled) {
+    SetToolbarButtonEnabled(u"a70", enabled);
+    redofh.Enabled = enabled;
+}
+
+// Writes a snapshot back into its cell: count, list number and every item whole.
+void RestoreSnapshot(const UndoCellSnapshot& snapshot) {
+    if (!CellInGrid(snapshot.column, snapshot.line)) return;
+    ScoreCell& cell = gCellGrid(snapshot.column, snapshot.line);
+    cell.itemCount = snapshot.itemCount;
+    cell.listNumber = snapshot.listNumber;
+    if (snapshot.listNumber <= 0 || snapshot.listNumber >= static_cast<int32_t>(gItemLists.size()))
+        return;
+    ItemList& list = gItemLists[static_cast<size_t>(snapshot.listNumber)];
+    const auto needed = static_cast<size_t>(snapshot.itemCount) + 2;
+    if (list.size() < needed) list.resize(needed);
+    for (size_t j = 0; j < snapshot.items.size(); ++j) list[j + 1] = snapshot.items[j];
+}
+
+}  // namespace
+
+void Ctrlz::Join(int32_t column, int32_t line) {
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    UndoCellSnapshot snapshot;
+    const ScoreCell& cell = gCellGrid(column, line);
+    snapshot.itemCount = cell.itemCount;
+    snapshot.listNumber = cell.listNumber;
+    snapshot.column = column;
+    snapshot.line = line;
+    snapshot.pageFirstLine = gPageFirstLine;
+    if (cell.listNumber != 0) {
+        snapshot.items.reserve(static_cast<size_t>(cell.itemCount));
+        for (int32_t i = 1; i <= cell.itemCount; ++i) {
+            const ScoreItem* item = CellItem(column, line, i);
+            snapshot.items.push_back(item ? *item : ScoreItem{});
+        }
+    }
+    snapshots_.push_back(std::move(snapshot));
+    count += 1;
+}
+
+void Ctrlz::Back() {
+    if (count == 0) return;
+    switch (Ctrlbz) {
+        case 1:
+            if (gLastUndoAction != 1 && gLastUndoAction != 2) gUndoNewest = gUndoIndex;
+            gLastUndoAction = 1;
+            break;
+        case 2: gLastUndoAction = 2; break;
+        default: gLastUndoAction = 0; break;
+    }
+    gSettingsFloats[kSettingUndoRestoring] = 1;
+    for (int32_t n = count; n >= 1; --n) {
+        const UndoCellSnapshot& snapshot = snapshots_[static_cast<size_t>(n - 1)];
+        gPageFirstLine = snapshot.pageFirstLine;
+        if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].Join(snapshot.column, snapshot.line);
+        RestoreSnapshot(snapshot);
+    }
+    const UndoCellSnapshot& newest = snapshots_.back();
+    const int32_t d = newest.line - gPageFirstLine;
+    if (d >= 4 || d <= 0) {
+        gPageFirstLine = newest.pageFirstLine;
+        SetPageScrollValue(PageOfLine(newest.line));
+    }
+    if (gLyricAutoAlign != 0) {
+        const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+        for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
+    }
+    RedrawCurrentPage(0);
+    Ctrlbz = 0;
+    gSettingsFloats[kSettingUndoRestoring] = 0;
+}
+
+void BeginUndoStep() {
+    // Undo becomes available with the first cell recorded into the new step.
+    SetUndoEnabled(false);
+    SetRedoEnabled(false);
+    gUndoIndex = NextSlot(gUndoIndex);
+    gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
+    if (UndoFloor() == gUndoIndex)
+        gSettingsFloats[kSettingUndoFloor] = static_cast<float>(NextSlot(UndoFloor()));
+    gUndoNewest = gUndoIndex;
+}
+
+void RecordCellForUndo(int32_t column, int32_t line) {
+    gUndoRing[static_cast<size_t>(gUndoIndex)].Join(column, line);
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+}
+
+void UndoStep() {
+    Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
+    if (gUndoIndex == UndoFloor() || step.count == 0) return;
+    SetRedoEnabled(true);
+    gRedoIndex = NextSlot(gRedoIndex);
+    gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
+    step.Ctrlbz = 1;
+    step.Back();
+    gUndoIndex = PreviousSlot(gUndoIndex);
+    if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].count == 0)
+        SetUndoEnabled(false);
+}
+
+void RedoStep() {
+    Ctrlz& step = gRedoRing[static_cast<size_t>(gRedoIndex)];
+    if (step.count == 0 || gUndoIndex == gUndoNewest) return;
+    SetUndoEnabled(true);
+    step.Ctrlbz = 2;
+    step.Back();
+    gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
+    gRedoIndex = PreviousSlot(gRedoIndex);
+    gUndoIndex = NextSlot(gUndoIndex);
+    if (gRedoRing[static_cast<size_t>(gRedoIndex)].count == 0 || gUndoIndex == gUndoNewest)
+        SetRedoEnabled(false);
+}
+
+void CreateUndoRings() {
+    for (int32_t slot = 0; slot < kUndoRingSize; ++slot) {
+        gUndoRing[static_cast<size_t>(slot)] = Ctrlz{};
+        gRedoRing[static_cast<size_t>(slot)] = Ctrlz{};
+    }
+    SetUndoEnabled(false);
+    SetRedoEnabled(false);
+}
+
+void ResetUndoRings() {
+    CreateUndoRings();
+    gUndoIndex = 0;
+    gRedoIndex = 0;
+}
+
+}  // namespace notarion

@@ -1,0 +1,58 @@
+#pragma once
+// Undo and redo by cell snapshots. Every command that changes cells opens a step with
+// BeginUndoStep and records each cell before its first change with RecordCellForUndo. Undoing a
+// step writes the recorded cells back (recording what it overwrites into a redo step). Steps live
+// in two rings of 31, so 30 steps can be undone.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/score_store.h"
+
+namespace notarion {
+
+// One recorded cell: its whole items (all attributes and the slot), count and list number.
+struct UndoCellSnapshot {
+    std::vector<ScoreItem> items;  // items 1..itemCount at indexes 0..itemCount-1
+    int32_t itemCount = 0;
+    int32_t listNumber = 0;
+    int32_t column = 0;
+    int32_t line = 0;
+    int32_t pageFirstLine = 0;
+};
+
+// One undo or redo step.
+class Ctrlz {
+public:
+    int32_t count = 0;   // number of snapshots
+    int32_t Ctrlbz = 0;  // 0 idle, 1 being undone, 2 being redone
+    // Restores the step, newest snapshot first.
+    void Back();
+    // Appends a snapshot of the cell.
+    void Join(int32_t column, int32_t line);
+    const std::vector<UndoCellSnapshot>& Snapshots() const { return snapshots_; }
+
+private:
+    std::vector<UndoCellSnapshot> snapshots_;
+};
+
+inline constexpr int kUndoRingSize = 31;
+extern std::array<Ctrlz, kUndoRingSize> gUndoRing;
+extern std::array<Ctrlz, kUndoRingSize> gRedoRing;
+extern int32_t gUndoIndex;
+extern int32_t gRedoIndex;
+extern int32_t gUndoNewest;
+extern int32_t gLastUndoAction;  // 0 edit, 1 undo, 2 redo
+
+// Settings floats of the rings: the slot that is never undone, and 1 while a step is restored.
+inline constexpr int kSettingUndoFloor = 660;
+inline constexpr int kSettingUndoRestoring = 665;
+
+void BeginUndoStep();
+void RecordCellForUndo(int32_t column, int32_t line);
+void UndoStep();
+void RedoStep();
+void CreateUndoRings();
+void ResetUndoRings();
+
+}  // namespace notarion

@@ -1,0 +1,216 @@
+#include "model/voices.h"
+
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_services.h"
+#include "model/measures.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+#include "app/app_services.h"
+#include "texts/texts_services.h"
+
+namespace notarion {
+
+VoiceInfo gVoiceInfo[kVoiceInfoCount];
+
+namespace {
+
+constexpr int32_t kPercussionClef = 3;
+constexpr int32_t kTrebleClef = 0;
+constexpr int32_t kPercussionProgram = 35;
+constexpr int kPanelVoices = 16;
+
+bool ValidVoice(int32_t voice) { return voice >= 0 && voice < kVoiceInfoCount; }
+
+// Writes code, clef or key code, and key signature into the line-head item of every line of
+// the voice.
+void WriteVoiceLineHeads(int32_t voice, int32_t code, int32_t clef, int32_t key) {
+    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
+    for (int32_t line = voice; line <= last; line += step) {
+        if (!CellInGrid(gFirstColumn, line)) break;
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 2, code);
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 3, clef);
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 5, key);
+    }
+}
+
+// A percussion clef left on the line heads of a voice that is no longer a drum staff becomes a
+// treble clef; any other clef and the key stay.
+void ReplacePercussionClef(int32_t voice) {
+    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
+    for (int32_t line = voice; line <= last; line += step) {
+        if (!CellInGrid(gFirstColumn, line)) break;
+        if (GetItemCode(gFirstColumn, line, kLineHeadSlot, 2) == kLineHeadCode &&
+            GetItemAttr(gFirstColumn, line, kLineHeadSlot, 3) == kPercussionClef)
+            SetItemAttr(gFirstColumn, line, kLineHeadSlot, 3, kTrebleClef);
+    }
+}
+
+void SetPercussionVoice(int32_t voice) {
+    const auto v = static_cast<size_t>(voice);
+    gVoicePercussion[voice] = 1;
+    gVoiceProgram[voice] = kPercussionProgram;
+    MeasureState& initial = MeasureStateAt(0);
+    initial.voiceDrumFlag[v] = 1;
+    initial.voiceProgram[v] = kPercussionProgram;
+    WriteVoiceLineHeads(voice, kLineHeadCode, 0, 0);
+}
+
+}  // namespace
+
+bool IsStaffFamilyType(int32_t type) {
+    const std::u16string text = NumberText(type);
+    return !text.empty() && text[0] >= u'4' && text[0] <= u'9';
+}
+
+void ResetVoiceLineHeads(int32_t voice) {
+    if (!ValidVoice(voice)) return;
+    if (IsStaffFamilyType(gVoiceInfo[voice].notationType))
+        WriteVoiceLineHeads(voice, kLineHeadCode, kTrebleClef, 0);
+    else
+        WriteVoiceLineHeads(voice, 0, 0, 0);
+}
+
+void SetVoiceType(int32_t type, int32_t voice) {
+    if (!ValidVoice(voice)) return;
+    const int32_t old = gVoiceInfo[voice].notationType;
+    // Choosing the type the voice already has changes nothing.
+    if (type == old) return;
+    gVoiceInfo[voice].notationType = type;
+    // The line heads follow the new type; within one family they keep their clef and key.
+    const bool familyChanged = IsStaffFamilyType(old) != IsStaffFamilyType(type);
+    if (familyChanged) ResetVoiceLineHeads(voice);
+    const auto v = static_cast<size_t>(voice);
+    switch (type) {
+        case kVoiceJianpu:
+            gVoicePercussion[voice] = 0;
+            MeasureStateAt(0).voiceDrumFlag[v] = 0;
+            MeasureStateAt(0).voiceProgram[v] = 0;
+            break;
+        case kVoiceJianpuDrum:
+            SetPercussionVoice(voice);
+            RefreshVoiceInstrumentPanels();
+            break;
+        case kVoiceJianpuRhythm:
+        case kVoiceJianpuOldDrum:
+            SetPercussionVoice(voice);
+            gVoicePercussion[voice] = 1;
+            gVoiceDrumKind[voice] = 1;
+            RefreshVoiceInstrumentPanels();
+            break;
+        case kVoiceStaffDrum: {
+            WriteVoiceLineHeads(voice, kLineHeadCode, kPercussionClef, 0);
+            MeasureState& initial = MeasureStateAt(0);
+            for (int32_t position = kDrumMapFirstPosition; position <= 44; ++position)
+                initial.DrumMap(position, voice) = DrumMapKey(voice, position);
+            break;
+        }
+        case kVoiceStaff:
+            if (!familyChanged) ReplacePercussionClef(voice);
+            gVoicePercussion[voice] = 0;
+            MeasureStateAt(0).voiceDrumFlag[v] = 0;
+            break;
+        case kVoiceTab:
+            if (!familyChanged) ReplacePercussionClef(voice);
+            break;
+        default:
+            break;
+    }
+    OpenDlg.处理鼓设置的显示(voice);
+}
+
+void SetAllVoiceTypes(int32_t type) {
+    MeasureState& initial = MeasureStateAt(0);
+    for (int32_t voice = 0; voice <= 31; ++voice) {
+        gVoiceInfo[voice].notationType = type;
+        gVoicePercussion[voice] = 0;
+        gVoiceProgram[voice] = 0;
+        initial.voiceDrumFlag[static_cast<size_t>(voice)] = 0;
+    }
+}
+
+void ApplyWizardVoiceTypes(int32_t type, int32_t voice) {
+    if (!ValidVoice(voice)) return;
+    VoiceInfo& info = gVoiceInfo[voice];
+    switch (type) {
+        case kVoiceJianpu:
+        case kVoiceJianpuDrum:
+        case kVoiceJianpuRhythm:
+        case kVoiceJianpuOldDrum: info.staffLineCount = 0; break;
+        case kVoiceStaff:
+        case kVoiceStaffDrum: info.staffLineCount = 5; break;
+        case kVoiceTab: info.staffLineCount = 6; break;
+        default: break;
+    }
+    if (type == kVoiceStaff || type == kVoiceTab) {
+        向导.Combo2.Enabled = true;
+        const int32_t index = 向导.Combo2.ListIndex;
+        info.staffLineCount = static_cast<int16_t>(index >= 0 ? index : 5);
+    } else {
+        向导.Combo2.Enabled = false;
+    }
+    RedrawCurrentPage(0);
+}
+
+void ToggleVoiceDrumDisplay(int32_t voice) {
+    if (!ValidVoice(voice)) return;
+    OpenDlg.处理鼓设置的显示(voice);
+    const bool panel = voice < kPanelVoices;
+    if (gVoicePercussion[voice] == 0) {
+        gVoiceProgram[voice] = 0;
+        if (panel) OpenDlg.SSPanel1[voice] = VoiceTypeCaption(gVoiceInfo[voice].notationType);
+    } else {
+        gVoicePercussion[voice] = 1;
+        if (panel) OpenDlg.SSPanel1[voice] = VoiceTypeCaption(gVoiceInfo[voice].notationType);
+        gVoiceDrumKind[voice] = 0;
+        if (panel) OpenDlg.SSPanel3[voice] = gLabelPlayingStyle + NumberText(gVoiceDrumKind[voice]);
+    }
+    RefreshVoiceInstrumentPanels();
+    if (gVoicePercussion[voice] == 0 && gVoiceDrumKind[voice] == 2) gVoiceDrumKind[voice] = 0;
+}
+
+std::u16string VoiceTypeCaption(int32_t type) {
+    switch (type) {
+        case kVoiceJianpu: return gVoiceKindJianpu;
+        case kVoiceJianpuDrum: return gVoiceKindJianpuDrum;
+        case kVoiceJianpuRhythm: return gVoiceKindJianpuRhythm;
+        case kVoiceJianpuOldDrum: return gVoiceKindJianpuOldDrum;
+        case kVoiceStaff: return gVoiceKindStaff;
+        case kVoiceStaffDrum: return gVoiceKindStaffDrum;
+        case kVoiceTab: return gVoiceKindTab;
+        default: return {};
+    }
+}
+
+void RefreshVoiceInstrumentPanels() {
+    auto entry = [](const std::vector<std::u16string>& list, int32_t index) {
+        return index >= 0 && index < static_cast<int32_t>(list.size())
+                   ? list[static_cast<size_t>(index)]
+                   : std::u16string();
+    };
+    for (int32_t i = 0; i < kPanelVoices; ++i) {
+        OpenDlg.SSPanel2[i] = entry(OpenDlg.List1, gVoiceProgram[i]);
+        if (gVoicePercussion[i] == 1) {
+            gVoiceProgram[i] = kPercussionProgram;
+            OpenDlg.SSPanel2[i] = entry(OpenDlg.List2, gVoiceProgram[i] - kPercussionProgram);
+        }
+    }
+}
+
+int32_t ScoreNotationKind() {
+    bool numbered = false;
+    bool staff = false;
+    for (int32_t voice = 0; voice < gVoiceCount && voice < kVoiceInfoCount; ++voice) {
+        if (IsStaffFamilyType(gVoiceInfo[voice].notationType)) staff = true;
+        else numbered = true;
+    }
+    if (numbered && staff) return 10;
+    return staff ? 5 : 1;
+}
+
+}  // namespace notarion

@@ -1,0 +1,284 @@
+#include "model/measures.h"
+
+#include <gmock/gmock.h>
+
+#include "app/app_services.h"
+#include "model/score_helpers.h"
+#include "model_fixture.h"
+#include "recording_target.h"
+
+namespace notarion {
+namespace {
+
+using ::testing::ElementsAre;
+
+class MeasuresTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        ClearMeasureStates();
+        gBarNumberInterval = 0;
+        gBarNumberBoxOff = 0;
+        gDrawingToPrint = 0;
+        gTargetIsPrinter = 0;
+        gZoom = 1;
+        gFontZoom = 1;
+    }
+    static void Bar(int column, int line, int code = 4) { SetItemAttr(column, line, 45, 2, code); }
+    static int32_t Index(int column, int line) { return gCellGrid(column, line).measureIndex; }
+    // Marks every record's in-force index so that writes show.
+    static void MarkRecords(int32_t value) {
+        for (auto& record : gMeasureStates) record.recordInForce = value;
+    }
+};
+
+TEST_F(MeasuresTest, ScoreWithoutBarlinesCountsNothingAndWritesNoRecord) {
+    MakeScore(2, 5);
+    MarkRecords(-7);
+    SetItemAttr(10, 1, 23, 2, -1);
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 0);
+    EXPECT_EQ(Index(10, 1), 0);
+    for (const auto& record : gMeasureStates) ASSERT_EQ(record.recordInForce, -7);
+}
+
+TEST_F(MeasuresTest, OnlyBarlinesOfTheLastVoiceCount) {
+    MakeScore(2, 3);
+    Bar(10, 0);  // voice 0 only: no measure
+    Bar(20, 1);  // last voice of system 0
+    Bar(30, 2);  // voice 0 of system 1
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 1);
+    EXPECT_EQ(Index(15, 0), 0);
+    EXPECT_EQ(Index(15, 1), 0);
+    EXPECT_EQ(Index(20, 0), 1);
+    EXPECT_EQ(Index(20, 1), 1);
+    EXPECT_EQ(Index(35, 2), 1);
+}
+
+TEST_F(MeasuresTest, CountedCodes) {
+    const std::pair<int, bool> codes[] = {{4, true},    {241, true},  {243, true},
+                                          {249, true},  {250, true},  {251, true},
+                                          {252, false}, {253, false}, {240, false},
+                                          {19, false}};
+    for (auto [code, counted] : codes) {
+        MakeScore(1, 0);
+        Bar(10, 0, code);
+        RenumberMeasures();
+        EXPECT_EQ(gMeasureCount, counted ? 1 : 0) << code;
+    }
+    EXPECT_EQ(IsBarOrJumpCode(252), 0);
+    EXPECT_TRUE(IsBarlineCode(252));
+    EXPECT_EQ(IsBarOrJumpCode(253), 1);
+    EXPECT_EQ(IsBarOrJumpCodeForLoad(253), 1);
+    EXPECT_EQ(IsBarOrJumpCode(240), 0);
+}
+
+TEST_F(MeasuresTest, EdgeColumns) {
+    MakeScore(1, 0);
+    Bar(gFirstColumn + 1, 0);  // not scanned
+    Bar(gEndColumn, 0);        // not scanned
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 0);
+    Bar(gFirstColumn + 2, 0);
+    Bar(gEndColumn - 1, 0);  // final barline of the line
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 2);
+    EXPECT_EQ(Index(gFirstColumn + 2, 0), 1);
+    EXPECT_EQ(Index(gEndColumn - 1, 0), 2);
+    // The line head and the last column are never stamped.
+    EXPECT_EQ(Index(gFirstColumn, 0), 0);
+    EXPECT_EQ(Index(gFirstColumn + 1, 0), 0);
+    EXPECT_EQ(Index(gEndColumn, 0), 0);
+}
+
+TEST_F(MeasuresTest, FourVoicesStampEveryLineOfTheSystem) {
+    MakeScore(4, 7);
+    Bar(20, 3);
+    Bar(20, 7);
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 2);
+    for (int line = 4; line <= 7; ++line) {
+        EXPECT_EQ(Index(19, line), 1) << line;
+        EXPECT_EQ(Index(20, line), 2) << line;
+    }
+    EXPECT_EQ(Index(20, 2), 1);
+    EXPECT_NE(gCellDataIndex(20, 7).record, 0);
+    EXPECT_EQ(gCellDataIndex(20, 6).record, 0);
+}
+
+TEST_F(MeasuresTest, InForceIndexesSettleOnTheSecondPassAfterAnInsert) {
+    MakeScore(1, 0);
+    MeasureStateAt(1).changeFlag = 1;
+    Bar(10, 0);
+    Bar(20, 0);
+    Bar(30, 0);
+    RenumberMeasures();
+    RenumberMeasures();
+    MarkRecords(-7);
+    RenumberMeasures();  // a settled score: the same records again, never record 0
+    EXPECT_EQ(gMeasureStates[0].recordInForce, -7);
+    EXPECT_EQ(gMeasureStates[1].recordInForce, -7);  // flagged records keep theirs
+    EXPECT_EQ(gMeasureStates[2].recordInForce, 1);
+    EXPECT_EQ(gMeasureStates[3].recordInForce, 1);
+    EXPECT_EQ(gMeasureStates[4].recordInForce, -7);
+
+    Bar(25, 0);  // inserted into the measure whose cells hold 2
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureCount, 4);
+    EXPECT_EQ(gMeasureStates[4].recordInForce, -7);  // still written by the old numbering
+    EXPECT_EQ(Index(25, 0), 3);
+    EXPECT_EQ(Index(30, 0), 4);
+    RenumberMeasures();
+    EXPECT_EQ(gMeasureStates[3].recordInForce, 1);
+    EXPECT_EQ(gMeasureStates[4].recordInForce, 1);
+}
+
+TEST_F(MeasuresTest, SettingsInForceAtACell) {
+    MakeScore(2, 1);
+    MeasureState& initial = MeasureStateAt(0);
+    initial.changeFlag = 1;
+    initial.meterNumerator = 4;
+    initial.meterDenominator = 4;
+    initial.voiceProgram[1] = 40;
+    MeasureState& change = MeasureStateAt(2);
+    change.changeFlag = 1;
+    change.meterNumerator = 3;
+    change.meterDenominator = 8;
+    change.voiceProgram[1] = 73;
+    for (int c : {10, 20, 30}) Bar(c, 1);
+    RenumberMeasures();
+    EXPECT_EQ(Index(25, 1), 2);
+    EXPECT_EQ(GetMeasureMeterNumerator(25, 1), 4);  // index 2: the change is not yet in force
+    EXPECT_EQ(GetMeasureMeterNumerator(30, 1), 3);
+    EXPECT_EQ(GetMeasureMeterDenominator(40, 0), 8);
+    EXPECT_EQ(GetMeasureVoiceProgram(40, 1), 73);
+    EXPECT_EQ(GetMeasureVoiceProgram(40, 0), 0);
+    EXPECT_EQ(GetMeasureMeterNumerator(gFirstColumn, 1), 4);  // the line head: record 0
+}
+
+TEST_F(MeasuresTest, TableGrowsBeyondFiveThousandMeasures) {
+    MakeScore(1, 99);
+    for (int line = 0; line <= 99; ++line)
+        for (int c = gFirstColumn + 2; c <= gEndColumn - 1; ++c) Bar(c, line);
+    MeasureStateAt(5100).changeFlag = 1;
+    MeasureStateAt(5100).tempo = 150;
+    RenumberMeasures();
+    RenumberMeasures();
+    const int32_t count = 100 * (gEndColumn - gFirstColumn - 2);
+    EXPECT_EQ(gMeasureCount, count);
+    ASSERT_GE(static_cast<int32_t>(gMeasureStates.size()), count + 1);
+    EXPECT_EQ(gMeasureStates[5101].recordInForce, 5100);
+    EXPECT_EQ(gMeasureStates[static_cast<size_t>(count)].recordInForce, 5100);
+    EXPECT_EQ(gMeasureStates[5099].recordInForce, 0);
+}
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+class MeasureNumberDrawing : public MeasuresTest {
+protected:
+    // One voice; lines 0 and 1 each with barlines at columns 10, 20 and 30: measures 1 to 6.
+    void SetUp() override {
+        MeasuresTest::SetUp();
+        MakeScore(1, 1);
+        for (int line : {0, 1})
+            for (int c : {10, 20, 30}) Bar(c, line);
+        RenumberMeasures();
+    }
+    std::vector<int32_t> DrawnNumbers() {
+        std::vector<int32_t> drawn;
+        for (int line : {0, 1})
+            for (int c : {10, 20, 30}) {
+                RecordingModelTarget target;
+                DrawMeasureNumber(0, 0, c, line);
+                if (!target.calls.empty()) drawn.push_back(Index(c, line));
+            }
+        return drawn;
+    }
+};
+
+TEST_F(MeasureNumberDrawing, FramedNumberOnTheScreen) {
+    RecordingModelTarget target;
+    gFontZoom = 0.8f;
+    gZoom = 1.5f;
+    DrawMeasureNumber(1000, 2000, 20, 1);
+    const float p = 1.5f * 0.8f * 100;
+    const std::string size = ToUtf8(NumberText(ZoomedFontRoleSize(11) * 0.8f, 7));
+    EXPECT_THAT(target.calls,
+                ElementsAre("x 1000", "y 2000", "font " + ToUtf8(gDefaultFontName), "size " + size,
+                            "print ' 5'", "window width",
+                            "box " + ToUtf8(NumberText(1000 + p / 2, 7)) + " 2000 " +
+                                ToUtf8(NumberText(1000 + p / 2 + 2 * p, 7)) + " " +
+                                ToUtf8(NumberText(2000 + 2 * p, 7))));
+}
+
+TEST_F(MeasureNumberDrawing, ThreeDigitsGetAFrameFourDigitsWide) {
+    // 53 barlines on each line: the barline in column 10 of line 2 closes measure 113.
+    MakeScore(1, 2);
+    for (int line = 0; line <= 2; ++line)
+        for (int c = 4; c <= 56; ++c) Bar(c, line);
+    RenumberMeasures();
+    RecordingModelTarget target;
+    DrawMeasureNumber(0, 0, 10, 2);
+    EXPECT_EQ(target.calls[4], "print ' 113'");
+    EXPECT_EQ(target.calls.back(), "box 50 0 450 200");
+}
+
+TEST_F(MeasureNumberDrawing, Intervals) {
+    gBarNumberInterval = 0;
+    EXPECT_THAT(DrawnNumbers(), ElementsAre(1, 2, 3, 4, 5, 6));
+    gBarNumberInterval = 1;
+    EXPECT_THAT(DrawnNumbers(), ElementsAre(1, 3, 5));
+    gBarNumberInterval = 2;
+    EXPECT_THAT(DrawnNumbers(), ElementsAre(1, 4));
+    // "行首显示": the first measure of every row.
+    gBarNumberInterval = 7;
+    EXPECT_THAT(DrawnNumbers(), ElementsAre(1, 4));
+}
+
+TEST_F(MeasureNumberDrawing, RowStartIntervalWithFourVoices) {
+    MakeScore(4, 11);
+    for (int line : {3, 7, 11})
+        for (int c : {15, 40}) Bar(c, line);
+    RenumberMeasures();
+    gBarNumberInterval = 7;
+    std::vector<int32_t> drawn;
+    for (int line : {0, 4, 8})  // the first line of each system, as the barline drawing asks
+        for (int c : {15, 40}) {
+            RecordingModelTarget target;
+            DrawMeasureNumber(0, 0, c, line);
+            if (!target.calls.empty()) drawn.push_back(Index(c, line));
+        }
+    EXPECT_THAT(drawn, ElementsAre(1, 3, 5));
+}
+
+TEST_F(MeasureNumberDrawing, MeasureZeroOnlyWithEveryNumber) {
+    RecordingModelTarget target;
+    gBarNumberInterval = 1;
+    DrawMeasureNumber(0, 0, 5, 0);  // a cell before the first barline holds 0
+    EXPECT_TRUE(target.calls.empty());
+    gBarNumberInterval = 0;
+    DrawMeasureNumber(0, 0, 5, 0);
+    EXPECT_EQ(target.calls[4], "print ' 0'");
+}
+
+TEST_F(MeasureNumberDrawing, UnframedAndPrinted) {
+    {
+        RecordingModelTarget target;
+        gBarNumberBoxOff = 1;
+        DrawMeasureNumber(0, 0, 10, 0);
+        EXPECT_EQ(target.calls.back(), "window width");
+    }
+    {
+        RecordingModelTarget target;
+        gBarNumberBoxOff = 0;
+        gDrawingToPrint = 1;
+        gTargetIsPrinter = -1;
+        DrawMeasureNumber(0, 0, 10, 0);
+        EXPECT_THAT(std::vector<std::string>(target.calls.end() - 3, target.calls.end()),
+                    ElementsAre("target width", "box 40 0 200 160", "transparent"));
+    }
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,73 @@
+#pragma once
+// Records the calls of the hooks that the language switch makes, and restores every hook and
+// global it touches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "layout/layout_services.h"
+#include "platform/fonts.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+
+namespace notarion::testing {
+
+inline std::vector<std::string> gTrace;
+
+class TextsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gTrace.clear();
+        SetFontCatalog(&fonts_);
+        LoadUiFonts_ = LoadUiFonts;
+        SetProductTexts_ = SetProductTexts;
+        SetAppTitle_ = SetAppTitle;
+        Opennew_ = Opennew_Click;
+        Caption_ = SetForm1Caption;
+        Font_ = SetForm1Text1Font;
+        Redraw_ = RedrawPage;
+        Simp_ = SetForm1TextsSimplified;
+        Trad_ = SetForm1TextsTraditional;
+        language_ = gLanguage;
+    }
+    void TearDown() override {
+        SetFontCatalog(nullptr);
+        LoadUiFonts = LoadUiFonts_;
+        SetProductTexts = SetProductTexts_;
+        SetAppTitle = SetAppTitle_;
+        Opennew_Click = Opennew_;
+        SetForm1Caption = Caption_;
+        SetForm1Text1Font = Font_;
+        RedrawPage = Redraw_;
+        SetForm1TextsSimplified = Simp_;
+        SetForm1TextsTraditional = Trad_;
+        gLanguage = language_;
+    }
+
+    // The start-up steps of the texts: traditional flag, fonts, product texts, global texts.
+    void StartUp() {
+        gLanguage = 1;
+        LoadUiFonts();
+        SetProductTexts();
+        ApplyGlobalTexts();
+    }
+
+    FakeFontCatalog fonts_;
+
+private:
+    void (*LoadUiFonts_)();
+    void (*SetProductTexts_)();
+    void (*SetAppTitle_)();
+    void (*Opennew_)();
+    void (*Caption_)(const std::u16string&);
+    void (*Font_)(const std::u16string&, float);
+    void (*Redraw_)(int32_t&, int32_t&, int32_t&, int32_t&);
+    void (*Simp_)();
+    void (*Trad_)();
+    int32_t language_ = 1;
+};
+
+}  // namespace notarion::testing
