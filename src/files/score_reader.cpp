@@ -744,7 +744,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
             gVoiceInfo[voice].notationType = 13;
             gVoiceDrumKind[voice] = 1;
         }
-        if (x.type >= 0) gVoiceInfo[voice].notationType = static_cast<uint8_t>(x.type);
+        if (x.type >= 0) gVoiceInfo[voice].notationType = x.type;
         if (v == V60 && gVoicePercussion[voice] == 1) {
             const int32_t kind = gVoiceDrumKind[voice];
             if (kind == 1) gVoiceInfo[voice].notationType = 13;
