@@ -58,7 +58,7 @@ TEST_F(ScoreVersionsTest, Version30) {
     f.percussion = {1};
     f.measureCount = 1;
     f.measures = {MeasureRecord(2, 5)};
-    f.lyrics = {" xa\r1yb"};
+    f.lyrics = {" xa\r\n1yb"};
     f.items = {"3,35,0,0,4,0,\"\"",          // barline slot 35 becomes 45
                "4,20,0,0,160,0,\"\"",        // 151..171 raised by 850
                "5,30,12,0,90,0,\"txt\"",     // text item
