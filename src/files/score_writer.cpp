@@ -1,10 +1,11 @@
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "app/app_services.h"
 #include "app/settings_store.h"
 #include "base/codec.h"
-#include "base/csv.h"
 #include "base/numeric.h"
 #include "base/text.h"
 #include "files/score_file.h"
@@ -54,40 +55,59 @@ std::u16string LyricFileText(std::u16string_view text) {
     return out;
 }
 
+// Values separated by commas, records ended by CR LF, texts between quotes (the format of the
+// comma-separated files of the program).
 class ScoreWriter {
 public:
     ScoreWriter& Int(double v) {
-        w_.Number(v);
+        Separator();
+        // Whole numbers, by far the most values of a score, without the general formatting.
+        if (v == std::floor(v) && std::fabs(v) < 1e15) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(v)).ptr;
+            for (const char* c = digits; c != end; ++c) out_.push_back(static_cast<char16_t>(*c));
+        } else {
+            out_ += NumberText(v);
+        }
         return *this;
     }
     ScoreWriter& Real(double v) {
-        w_.Number(static_cast<float>(v), kSingle);
+        const float f = static_cast<float>(v);
+        if (f == std::floor(f) && std::fabs(f) < 1e7f) return Int(f);
+        Separator();
+        out_ += NumberText(f, kSingle);
         return *this;
     }
-    ScoreWriter& Text(std::u16string_view t) {
-        w_.Text(SafeText(t));
-        return *this;
-    }
+    ScoreWriter& Text(std::u16string_view t) { return RawText(SafeText(t)); }
     ScoreWriter& RawText(std::u16string_view t) {
-        w_.Text(t);
+        Separator();
+        out_.push_back(u'"');
+        out_ += t;
+        out_.push_back(u'"');
         return *this;
     }
     ScoreWriter& Empty() {
-        w_.Empty();
+        Separator();
         return *this;
     }
     ScoreWriter& End() {
-        w_.EndRecord();
+        out_ += u"\r\n";
+        open_ = false;
         return *this;
     }
     // One record holding one value.
     ScoreWriter& IntLine(double v) { return Int(v).End(); }
     ScoreWriter& RealLine(double v) { return Real(v).End(); }
     ScoreWriter& TextLine(std::u16string_view t) { return Text(t).End(); }
-    const std::u16string& Str() const { return w_.Str(); }
+    const std::u16string& Str() const { return out_; }
 
 private:
-    CsvWriter w_;
+    void Separator() {
+        if (open_) out_.push_back(u',');
+        open_ = true;
+    }
+    std::u16string out_;
+    bool open_ = false;
 };
 
 void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
@@ -247,9 +267,11 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
             bool haveNote = false;
             int32_t duration = 0, layer = 0;
             for (int32_t slot = -3; slot <= 45; ++slot) {
-                if (LocateItemBySlot(column, line, slot) == 0) continue;
-                const int32_t code = GetItemAttr(column, line, slot, 2);
-                if (code == 0) continue;
+                const int32_t number = LocateItemBySlot(column, line, slot);
+                if (number == 0) continue;
+                ScoreItem* item = CellItem(column, line, number);
+                if (!item || item->code == 0) continue;
+                const int32_t code = item->code;
                 const bool takesPart = staff || IsNoteSlot(slot);
                 if (takesPart && IsNoteCode(code)) {
                     if (!haveNote) {
@@ -262,13 +284,13 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
                 }
                 w.Int(column)
                     .Int(slot)
-                    .Int(GetItemAttr(column, line, slot, 1))
-                    .Int(GetItemAttr(column, line, slot, 3))
+                    .Int(ReadItemAttribute(*item, 1))
+                    .Int(ReadItemAttribute(*item, 3))
                     .Int(code)
                     .Real(line - firstLine)
-                    .Text(GetItemText(column, line, slot, 4));
+                    .Text(item->text);
                 for (int attr : {5, 10, 6, 8, 11, 7, 9, 13, 12, 14, 15, 16})
-                    w.Int(GetItemAttr(column, line, slot, attr));
+                    w.Int(ReadItemAttribute(*item, attr));
                 w.End();
             }
         }
