@@ -42,7 +42,8 @@ TEST_F(StartupFontsTest, MissingMusicFacesRegisterTheFreeMusicFontForTheProgramO
         registered.push_back(p);
         return true;
     });
-    LoadMissingFontFiles();  // the design's faces are installed
+    fonts.names = {u"ZIZOV3I", u"Duduvoz1", u"Ntfontw2", u"Ntfontw3"};
+    LoadMissingFontFiles();  // all four music faces installed: nothing is registered
     EXPECT_TRUE(registered.empty());
     fonts.names = {};
     LoadMissingFontFiles();
