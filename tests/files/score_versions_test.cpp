@@ -227,6 +227,18 @@ TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 4);
 }
 
+TEST_F(ScoreVersionsTest, Utf8FilesAreReadAsUtf8) {
+    OldFile f;
+    f.tag = "rizuraVuv#7.2";
+    f.title = "歌曲";
+    f.items = {"5,23,0,4,-1,0,\"词\",0,0,12,0,0,0,0,0,0,0,0,0"};
+    WriteBytes(File("utf8.mjp"), ToUtf8(DecodeGb18030(f.Text())));
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(File("utf8.mjp")), 0));
+    EXPECT_EQ(gScoreTitle, u"歌曲");
+    EXPECT_EQ(GetItemText(5, 0, 23, 4), u"词");
+}
+
 TEST_F(ScoreVersionsTest, UnknownVersionsAreRefused) {
     for (const char* tag : {"rizuraVuv#6.1", "wxp#2.5", "hello"}) {
         OldFile f; f.tag = tag;
