@@ -28,6 +28,15 @@ struct MainWindowState {
     ControlBox Pic0;
     ControlBox 立体;
     ControlBox Toolbar1[3];
+    // Values the shell's procedures set on the window's controls.
+    std::u16string Caption;
+    int32_t VScroll3Value = 0;  // vertical scroll of the page picture
+    std::u16string Combo1Text;  // zoom box
+    std::u16string PrintPreviewZoomText;
+    bool qztbChecked = true;    // menu "强制同步" carries its check mark while gForceSync is 0
+    bool Picture2Visible = false;  // hint window
+    std::u16string Text4;          // its text
+    std::u16string PicturePath;    // background picture shown on the window and the page
 };
 extern MainWindowState Form1;
 
@@ -62,9 +71,29 @@ extern void (*LoadUiFonts)();
 void LoadUiFontsDefault();
 // The 32 committed line widths to their defaults (entry 20 unchanged).
 void ResetLayoutStyleFlags();
-// The thirteen fine-tune factors to 1.0.
+// The thirteen fine-tune factors to 1.0 (the same as ResetDisplayFlags).
 void ResetFineTuneFactors();
 
+// ---- Shell state shared with the score files -------------------------------------------------
+extern int32_t gScoreModified;         // 1 = unsaved changes
+extern std::u16string gScoreFilePath;
+extern std::u16string gScoreTitle;
+extern std::u16string gComposerText;
+extern std::u16string gLyricistText;
+extern std::u16string gHeaderLong;     // a fourth score text kept with the score
+extern int32_t gInfoWindowOff;         // 0 = the information window shows hints
+extern std::u16string gBackgroundPicture;
+// Entries of the shell's value table: 25 the program folder, 30 to 32 the MIDI export texts.
+extern std::u16string gVariantTable[40];
+
+}  // namespace notarion
+
+namespace notarion {
+
+// Main-window procedure and the new-score wizard's style routine that the score reader runs
+// after a score is read; their own windows fill them in.
+void XXSZ_Click();
+void 处理风格变化后的变量变动(float fontZoom);
 // Sets gAppTitle (and the About box texts) for gLanguage.
 extern void (*SetProductTexts)();
 // Makes gAppTitle the application title (message boxes, task bar).
@@ -113,10 +142,9 @@ extern int32_t gKeepPitchOnKeyChange;
 // --- Values of the shell read or set by the block editor, the measure check and the barline
 // commands.
 // 1 = the score has changed since the last save.
-extern int32_t gScoreModified;
 // Columns per measure for 3, 4, 5 and 6 measures per line (entries 3 to 6), filled by the
 // layout set-up from the line width.
-extern float gMeasureWidthByBars[7];
+extern int32_t gMeasureWidthByBars[7];
 // Width in columns of the insert and delete commands: 1 to 10, or gEndColumn - gFirstColumn for
 // a whole row.
 extern int32_t gInsertDeleteCount;

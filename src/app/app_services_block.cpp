@@ -4,9 +4,7 @@
 
 namespace notarion {
 
-int32_t gScoreModified = 0;
-float gMeasureWidthByBars[7] = {0, 0, 0, 18, 13.5f, 10.8f, 9};
-int32_t gInsertDeleteCount = 1;
+int32_t gMeasureWidthByBars[7] = {0, 0, 0, 18, 14, 11, 9};
 StatusBarState StatusBar1;
 int32_t gPagePictureClears = 0;
 

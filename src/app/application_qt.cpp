@@ -1,9 +1,11 @@
 #include "app/application.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMainWindow>
 
 #include "app/app_services.h"
+#include "app/startup_fonts.h"
 #include "platform/beep_qt.h"
 #include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
@@ -21,6 +23,9 @@ int RunApplication(int argc, char** argv) {
     SetPrinterProbe(&QtPrinterAvailable);
     QtBeep beep;
     SetDefaultBeepSink(&beep);
+    SetAppFontRegistrar([](const std::filesystem::path& file) {
+        return QFontDatabase::addApplicationFont(QString::fromStdString(file.string())) >= 0;
+    });
     LoadNotationFonts();
 
     QMainWindow window;

@@ -1,11 +1,32 @@
 #pragma once
-// Values and routines of note input that the page layout and the score model read or call.
+// Note-input values and routines that the score files and the new-score reset use: the current
+// tool and its toolbar state, the volta text and the system-wide code writer.
 #include <cstdint>
 #include <string>
 
 #include "layout/line_tables.h"
 
 namespace notarion {
+
+extern int32_t gLastButton;
+extern int32_t gCurrentTool;
+extern int32_t gInputDegree;
+extern int32_t gStaffInputTicks;
+extern int32_t gGlyphCode;
+extern std::u16string gButtonKeyText;
+// The toolbar button shown pressed by the last tool selection ("a46", "a-3") and its toolbar.
+extern std::u16string gPressedButtonKey;
+extern int32_t gPressedToolbar;
+extern int32_t gLyricEntryView;  // 1 while the lyric entry view is open
+
+// The volta dialog's result text (`跳转rt`).
+extern std::u16string VoltaNumberText;
+
+// Writes an element code into one column of every line of the system of `line`: into `slot`
+// for the volta codes 34 and 35 (with the volta text in slot 16), else into slot 45.
+void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t line);
+
+// Values and routines of note input that the page layout and the score model read or call.
 
 // Non-zero while the fixed-width input view is on.
 extern int32_t gFixedColumnWidth;
@@ -47,7 +68,6 @@ namespace notarion {
 
 // The current tool code: the block editor tests 33 and 34 (copy marks) and 67 (delete stops at
 // the barline).
-extern int32_t gCurrentTool;
 // 1 while the Space key inserts, 2 while the Delete or Backspace key deletes, otherwise 0.
 extern int32_t gMoveMode;
 // Sub-state of the tool buttons and the armed flags of the lyric-line moves: the block editor

@@ -5,6 +5,4 @@ namespace notarion {
 int16_t gLyricAutoAlign = 0;
 int32_t gClickPending = 0;
 
-void CollectLyricsFromCells(int32_t) {}
-
 }  // namespace notarion

@@ -16,3 +16,32 @@ int32_t LineOfShownIndex(int32_t shownIndex);
 float ZoomedFontRoleSize(int32_t role);
 
 }  // namespace notarion
+
+#include <string>
+
+namespace notarion {
+
+// Layout services of the score files and the new-score reset.
+// Display options as read from a score file (entries 0 to 41; 41 is set to 1 after reading).
+extern float gDisplayOptions[42];
+extern int32_t gGroupBarlinesApart;  // 1: barlines of a voice group not joined
+extern int32_t gLayoutModeFlag;
+extern int32_t gLyricBoxSlot;
+extern int32_t gPageNumberOffsetX;
+extern int32_t gRowEditFirst, gRowEditLast;
+
+void BuildShownLineList();
+void ComputeLineHeights(int32_t flag);
+// Rewrites an old 81-column score (file version 2.0) into 57 columns.
+void ConvertOldLineWidth();
+
+// The layout centre: the members the reset and the score reader call.
+struct SeZiWindowForm {
+    void 显示前初始化();
+    void 保留初始化();
+    void 清除老版面();
+    void Hide();
+};
+extern SeZiWindowForm SeZiWindow;
+
+}  // namespace notarion

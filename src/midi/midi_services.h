@@ -14,5 +14,16 @@ extern int32_t gMidiImportTable[kMidiImportVoices];
 // last page index as its maximum and grows the cell grid, keeping its content, to lastLine + 32.
 // A grid that already reaches that far is left as it is.
 void SetScoreLineCount(int32_t lastLine);
+// The three texts of the MIDI export form, carried by the score file.
+
+}  // namespace notarion
+
+#include <string>
+
+namespace notarion {
+
+extern std::u16string gMidiWriteValue;     // title text
+extern std::u16string gMidiCopyrightText;  // copyright text
+extern std::u16string gMidiWriteBuffer;    // extra text
 
 }  // namespace notarion

@@ -39,5 +39,17 @@ extern int32_t gSettingsDialogVoice;
 // replaceable hook until the compiler is installed.
 extern void (*CompilePerformanceOrder)(int32_t mode);
 void CompilePerformanceOrderDefault(int32_t mode);
+// Per-voice tables and articulation values that the new-score reset, the options file and the
+// score files read and write.
+extern int32_t gVoiceVolume[kPlaybackVoices];
+extern int32_t gBeatVelocity[kPlaybackVoices];
+extern int32_t gOctaveShift;
+extern int32_t gForceSync;  // 1 = forced synchronisation off
+
+extern float gAccentFactor, gFermataFactor, gPendingAccent, gStaccatoFactor;
+extern int32_t gStaccatoSlider, gNormalGateSlider, gNormalGateEighths;
+
+// Voices 0 to 16: every position key 35, positions 15 to 31 their General MIDI drum keys.
+void InitDefaultDrumMap();
 
 }  // namespace notarion

@@ -4,7 +4,6 @@
 
 namespace notarion {
 
-int32_t gSettingsDialogVoice = 0;
 void (*CompilePerformanceOrder)(int32_t mode) = &CompilePerformanceOrderDefault;
 
 void CompilePerformanceOrderDefault(int32_t) {

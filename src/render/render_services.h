@@ -76,3 +76,22 @@ extern int32_t gGridRebuildPending;
 void SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
 
 }  // namespace notarion
+
+#include <string>
+
+namespace notarion {
+
+// Page drawing services called after a score changes as a whole.
+int32_t BuildGlyphCache(int32_t flag);
+void ResetStemOffsets();
+// Every staff voice whose staff line count is 0 gets 5.
+void DefaultStaffClefCodes();
+
+extern int32_t gRepeatDrawStep;
+extern int32_t gArcStyle;  // 2 Bezier arcs, 0 circle segments
+extern std::u16string gTimbreMarkTexts[40];
+extern int32_t gScoreHeaderFlag;
+extern int32_t gLyricsOff;
+extern int32_t gShowTimbre;
+
+}  // namespace notarion

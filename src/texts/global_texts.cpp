@@ -138,6 +138,7 @@ std::u16string gMsgSaveCustomLayoutFirst;
 std::u16string gMsgCustomPaperHint;
 std::u16string gMsgSplitFilesSaved;
 std::u16string gMsgUnsupportedFileFormat;
+std::u16string gMsgScoreFileDamaged;
 std::u16string gMsgAddVoicesHint;
 std::u16string gMsgFormatNoLongerSupported;
 std::u16string gMsgFormatNoLongerSupported2;
@@ -542,6 +543,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgUnsupportedFileFormat", &gMsgUnsupportedFileFormat,
      u"不支持的文件格式",
      u"不支持的文件格式"},
+    {"gMsgScoreFileDamaged", &gMsgScoreFileDamaged,
+     u"文件已损坏或不完整，无法打开。当前的乐谱没有改变。",
+     u"檔案已損壞或不完整，無法開啟。目前的樂譜沒有改變。"},
     {"gMsgAddVoicesHint", &gMsgAddVoicesHint,
      u"请进入“耐心转换”增加更多的声部，在乐谱前面的“设”按钮上点击可以设定乐谱类型和删除声部，在“顺心选项”中，第一项，设置各声部的音色音量等",
      u"請進入「耐心轉換」增加更多的聲部，在樂譜前面的「設」按鈕上點擊可以設定樂譜類型和移除聲部，在「順心選項」中，第一項，設置各聲部的音色音量等"},

@@ -146,6 +146,8 @@ extern std::u16string gMsgSaveCustomLayoutFirst;
 extern std::u16string gMsgCustomPaperHint;
 extern std::u16string gMsgSplitFilesSaved;
 extern std::u16string gMsgUnsupportedFileFormat;
+// A score file that cannot be read whole: nothing of the open score was replaced.
+extern std::u16string gMsgScoreFileDamaged;
 extern std::u16string gMsgAddVoicesHint;
 
 // Retired score formats

@@ -1,0 +1,102 @@
+// Writes and reads a 200-page, 4-voice score with one verse of lyrics on every line: the file
+// text of the writer and the reader of that text (checking, applying, repairing).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/app_services.h"
+#include "app/new_score.h"
+#include "base/codec.h"
+#include "files/score_file.h"
+#include "input/lyrics.h"
+#include "layout/layout_params.h"
+#include "layout/line_tables.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "texts/language.h"
+
+namespace {
+
+using namespace notarion;
+
+constexpr int kPages = 200;
+constexpr int kVoices = 4;
+constexpr int kSystemsPerPage = 4;
+constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
+
+class QuietBoxes : public MessageBoxes {
+public:
+    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
+        return kAnswerNo;
+    }
+};
+QuietBoxes gBoxes;
+FakeFontCatalog gFonts;
+
+void MakeScore() {
+    SetMessageBoxes(&gBoxes);
+    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
+    SetFontCatalog(&gFonts);
+    Form1.Width = 15000;
+    ApplyGlobalTexts();
+    ResetDocument();
+    gVoiceCount = kVoices;
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
+    gSettingsFloats[kSettingLastLine] = kLastLine;
+    AllocateCellGrid(kLastLine + 32);
+    gScoreTitle = u"长曲";
+    for (int line = 0; line <= kLastLine; ++line) {
+        for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            if ((column - gFirstNoteColumn) % 13 == 12) {
+                SetItemAttr(column, line, 45, 2, 4.0);
+                continue;
+            }
+            SetItemAttr(column, line, 23, 2, -1.0);
+            SetItemAttr(column, line, 23, 3, 1 << (column % 7));
+            SetItemAttr(column, line, 23, 6, 24.0);
+            SetItemAttr(column, line, 23, 8, 1 + column % 3);
+            SetItemAttr(column, line, 23, 7, column % 5 == 0 ? 11 : 0);
+        }
+        LyricTextOfLine(line) = u"春眠不觉晓处处闻啼鸟夜来风雨声花落知多少春眠不觉晓处处闻啼鸟";
+    }
+    gLastPageIndex = kPages - 1;
+}
+
+void BM_WriteScore(benchmark::State& state) {
+    MakeScore();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string file = EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
+        bytes = file.size();
+        benchmark::DoNotOptimize(file.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    state.counters["ms_per_page"] = benchmark::Counter(
+        static_cast<double>(kPages) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ReadScore(benchmark::State& state) {
+    MakeScore();
+    const std::string file = EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
+    for (auto _ : state) {
+        const bool ok = ReadScoreBytes(file, u"long.mjp", 0);
+        benchmark::DoNotOptimize(ok);
+        if (!ok) state.SkipWithError("score not read");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(file.size()) * state.iterations());
+    state.counters["ms_per_page"] = benchmark::Counter(
+        static_cast<double>(kPages) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_WriteScore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadScore)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

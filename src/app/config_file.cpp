@@ -1,0 +1,135 @@
+#include "app/config_file.h"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "app/app_services.h"
+#include "app/options.h"
+#include "app/settings_store.h"
+#include "base/codec.h"
+#include "base/csv.h"
+#include "layout/layout_services.h"
+#include "model/settings.h"
+#include "platform/paths.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int kSingleDigits = 7;
+
+bool WriteConfig(int32_t marker) {
+    return WriteFileAtomically(ConfigFilePath(), EncodeGb18030(ConfigRecordText(marker)));
+}
+
+bool ReadShort(CsvReader& in, int16_t& value) {
+    int32_t v = 0;
+    if (!in.ReadInt(v) || v < std::numeric_limits<int16_t>::min() ||
+        v > std::numeric_limits<int16_t>::max())
+        return false;
+    value = static_cast<int16_t>(v);
+    return true;
+}
+
+bool ReadFloat(CsvReader& in, float& value) {
+    double v = 0;
+    if (!in.ReadNumber(v)) return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+bool Skip(CsvReader& in) {
+    CsvField f;
+    return in.Next(f);
+}
+
+}  // namespace
+
+std::filesystem::path ConfigFilePath() { return UserDataDir() / "deza.ini"; }
+
+std::u16string ConfigRecordText(int32_t runningMarker) {
+    CsvWriter w;
+    w.Number(gClefAddManual)
+        .Number(gInsertDeleteCount)
+        .Number(gPendingAccent, kSingleDigits)
+        .Number(gStaccatoSlider)
+        .Number(gStaccatoFactor, kSingleDigits)
+        .Number(gSaveStateOff)
+        .Number(gNormalGateSlider)
+        .Number(gNormalGateEighths)
+        .Number(gDesktopColour)
+        .Empty()
+        .Text(gBackgroundPicture)
+        .Number(gSettingsFloats[1019], kSingleDigits)
+        .Number(gLineColourScheme)
+        .Number(gSettingsFloats[1021], kSingleDigits)
+        .Number(gAccentFactor, kSingleDigits)
+        .Number(gFermataFactor, kSingleDigits)
+        .Number(gSettingsFloats[1023], kSingleDigits)
+        .Empty()
+        .Number(gPageBannerOn)
+        .Number(gAutoInvert)
+        .Number(gConfigField21)
+        .Number(gLineStyleHorizontal)
+        .Number(gSeZiClassValue)
+        .Number(runningMarker)
+        .Number(gAutosaveOff)
+        .Number(gScrollByVoices)
+        .Number(gBarsPerRowMode)
+        .Number(gBarNumberStyle)
+        .Number(0)
+        .Number(gShowTimbre)
+        .Number(gGroupBarlinesApart)
+        .Number(gScrollByVoices)
+        .Number(gChordStacking)
+        .Number(gBarsPerRowMode)
+        .Number(gBarNumberStyle)
+        .Number(gStartNotation)
+        .Bool(gLyricAutoAlign != 0)
+        .Number(0)
+        .Number(0)
+        .EndRecord();
+    return w.Str();
+}
+
+void WriteConfigAtStartup() { WriteConfig(1); }
+void WriteConfigAtExit() { WriteConfig(0); }
+
+void ReadConfigFile() {
+    std::ifstream file(ConfigFilePath(), std::ios::binary);
+    if (!file) return;
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    CsvReader in = CsvReader::FromBytes(bytes.str());
+    int16_t marker = 0, style = 0;
+    double seZi = 0;
+    bool align = false;
+    // Each field goes to its option as soon as it is read; the first failure ends the reading.
+    const bool complete =
+        in.ReadInt(gClefAddManual) && in.ReadInt(gInsertDeleteCount) &&
+        ReadFloat(in, gPendingAccent) && in.ReadInt(gStaccatoSlider) &&
+        ReadFloat(in, gStaccatoFactor) && in.ReadInt(gSaveStateOff) &&
+        in.ReadInt(gNormalGateSlider) && in.ReadInt(gNormalGateEighths) &&
+        in.ReadInt(gDesktopColour) && Skip(in) && in.ReadText(gBackgroundPicture) &&
+        ReadFloat(in, gSettingsFloats[1019]) && in.ReadInt(gLineColourScheme) &&
+        ReadFloat(in, gSettingsFloats[1021]) && ReadFloat(in, gAccentFactor) &&
+        ReadFloat(in, gFermataFactor) && ReadFloat(in, gSettingsFloats[1023]) && Skip(in) &&
+        in.ReadInt(gPageBannerOn) && in.ReadInt(gAutoInvert) && in.ReadInt(gConfigField21) &&
+        in.ReadInt(gLineStyleHorizontal) && in.ReadNumber(seZi) &&
+        ReadShort(in, marker) && ((gRunningMarker = marker), true) &&
+        in.ReadInt(gAutosaveOff) && in.ReadInt(gScrollByVoices) && in.ReadInt(gBarsPerRowMode) &&
+        ReadShort(in, gBarNumberStyle) && ReadShort(in, style) && in.ReadInt(gShowTimbre) &&
+        in.ReadInt(gGroupBarlinesApart) && in.ReadInt(gScrollByVoices) &&
+        in.ReadInt(gChordStacking) && in.ReadInt(gBarsPerRowMode) &&
+        ReadShort(in, gBarNumberStyle) && in.ReadInt(gStartNotation) && in.ReadBool(align) &&
+        ((gLyricAutoAlign = align ? -1 : 0), true) && ReadShort(in, style) &&
+        ReadShort(in, style);
+    if (complete && seZi >= std::numeric_limits<int32_t>::min() &&
+        seZi <= std::numeric_limits<int32_t>::max())
+        gSeZiClassValue = static_cast<int32_t>(seZi);
+}
+
+}  // namespace notarion

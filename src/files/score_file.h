@@ -1,0 +1,52 @@
+#pragma once
+// The score file: one text format of comma-separated values in nine versions. The writer always
+// writes version "rizuraVuv#7.2"; the reader accepts every version and upgrades old element
+// codes and item arrangements.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace notarion {
+
+inline constexpr char16_t kCurrentScoreTag[] = u"rizuraVuv#7.2";
+inline constexpr char16_t kRetiredStaffTag[] = u"wxp#2.5";
+
+// Format number of the last file read (0 when its header has none) and its script marker.
+extern double gLoadedFormatNumber;
+extern std::u16string gLoadedScriptMarker;
+
+// The largest last line, voice count and measure index a score file may hold.
+inline constexpr int32_t kMaxScoreLastLine = 32000;
+inline constexpr int32_t kMaxScoreVoices = 32;
+// Measure-state records a file can hold: indexes 0 to 5000.
+inline constexpr int32_t kLastStoredMeasure = 5000;
+
+// Writes lines firstLine..lastLine of the score (or only the head part, a template) through a
+// temporary file renamed over `path`. On failure the old file stays, the failure message is
+// shown and false is returned.
+bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
+                    bool headerOnly);
+// The file text as WriteScoreFile would write it (before encoding).
+std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int32_t lastLine,
+                             bool headerOnly);
+
+// Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
+// part (a template). The whole file is checked first: an unknown version, a damaged or truncated
+// file, or a count or index out of bounds is refused with a message, and nothing changes.
+bool ReadScoreFile(const std::u16string& path, int32_t mode);
+// The same for file bytes already in memory; `path` names the file for titles.
+bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode);
+// 1 when the first value of the file is the retired staff tag "wxp#2.5", else 0.
+int32_t IsOldStaffFile(const std::u16string& path);
+
+// Opening a score as the open commands do: the file is checked, and only a readable file
+// replaces the open score (reset, then read). False leaves the open score untouched.
+bool OpenScoreFile(const std::u16string& path);
+// Saving: writes the whole score; only a successful write clears the modified mark.
+bool SaveScoreFile(const std::u16string& path);
+
+// Repairs after a whole file has been read.
+void FixUpLoadedScore(const std::u16string& tag);
+void UpgradeOldGraceGroup(int32_t column, int32_t itemNumber, int32_t line);
+
+}  // namespace notarion

@@ -1,0 +1,131 @@
+#include "app/config_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app_fixture.h"
+#include "app/options.h"
+#include "app/settings_store.h"
+#include "layout/layout_services.h"
+#include "platform/paths.h"
+#include "playback/playback_services.h"
+
+namespace notarion {
+namespace {
+
+std::string FileBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class ConfigFileTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        std::filesystem::remove(ConfigFilePath());
+        RestoreDefaultOptions();
+        gAutosaveOff = 0;
+        gStartNotation = 1;
+        gLyricAutoAlign = 0;
+        gRunningMarker = 0;
+    }
+};
+
+constexpr char kDefaultLine[] =
+    "0,1,1,3,.375,0,8,1,16777215,,\"\",0,0,0,1.1,1.5,0,,0,1,500,0,12632256,1,0,0,1,0,0,0,0,0,0,1,"
+    "0,1,#FALSE#,0,0\r\n";
+
+TEST_F(ConfigFileTest, StartUpWritesTheDefaultLineInTheDataFolder) {
+    EXPECT_EQ(ConfigFilePath(), UserDataDir() / "deza.ini");
+    WriteConfigAtStartup();
+    EXPECT_EQ(FileBytes(ConfigFilePath()), kDefaultLine);
+    WriteConfigAtExit();
+    std::string exitLine = kDefaultLine;
+    exitLine.replace(exitLine.find("12632256,1,") + 9, 1, "0");
+    EXPECT_EQ(FileBytes(ConfigFilePath()), exitLine);
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(UserDataDir()))
+        files += e.path().filename().string().starts_with("deza.ini") ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(ConfigFileTest, RoundTripAndRunningMarker) {
+    gClefAddManual = 1;
+    gInsertDeleteCount = 4;
+    gDesktopColour = 255;
+    gBackgroundPicture = u"/pics/背景.bmp";
+    gAccentFactor = 1.25f;
+    gBarsPerRowMode = 3;
+    gBarNumberStyle = 1;
+    gLyricAutoAlign = -1;
+    gAutosaveOff = 1;
+    WriteConfigAtStartup();
+    RestoreDefaultOptions();
+    gLyricAutoAlign = 0;
+    gAutosaveOff = 0;
+    ReadConfigFile();
+    EXPECT_EQ(gRunningMarker, 1);
+    EXPECT_EQ(gClefAddManual, 1);
+    EXPECT_EQ(gInsertDeleteCount, 4);
+    EXPECT_EQ(gDesktopColour, 255);
+    EXPECT_EQ(gBackgroundPicture, u"/pics/背景.bmp");
+    EXPECT_FLOAT_EQ(gAccentFactor, 1.25f);
+    EXPECT_EQ(gBarsPerRowMode, 3);
+    EXPECT_EQ(gBarNumberStyle, 1);
+    EXPECT_EQ(gLyricAutoAlign, -1);
+    EXPECT_EQ(gAutosaveOff, 1);
+    WriteConfigAtExit();
+    ReadConfigFile();
+    EXPECT_EQ(gRunningMarker, 0);
+    gAutosaveOff = 0;
+    gLyricAutoAlign = 0;
+    gBarNumberStyle = 0;
+}
+
+TEST_F(ConfigFileTest, LaterCopiesOfRepeatedFieldsCount) {
+    WriteBytes(ConfigFilePath(),
+               "0,1,1,3,.375,0,8,1,16777215,,\"\",0,0,0,1.1,1.5,0,,0,1,500,0,12632256,1,0,0,3,0,0,0,"
+               "0,0,0,2,0,1,#TRUE#,0,0\r\n");
+    ReadConfigFile();
+    EXPECT_EQ(gBarsPerRowMode, 2);
+    EXPECT_EQ(gLyricAutoAlign, -1);
+    gLyricAutoAlign = 0;
+}
+
+TEST_F(ConfigFileTest, TruncatedOrDamagedFileKeepsTheFieldsBeforeTheDamage) {
+    WriteBytes(ConfigFilePath(), "1,5,1,4,.5,0,8,1,99");
+    gSeZiClassValue = 7;
+    ReadConfigFile();
+    EXPECT_EQ(gClefAddManual, 1);
+    EXPECT_EQ(gInsertDeleteCount, 5);
+    EXPECT_EQ(gStaccatoSlider, 4);
+    EXPECT_EQ(gDesktopColour, 99);
+    EXPECT_EQ(gSeZiClassValue, 7);  // applied only when every field was read
+    WriteBytes(ConfigFilePath(), "0,2,abc,9");
+    ReadConfigFile();
+    EXPECT_EQ(gInsertDeleteCount, 2);
+    EXPECT_EQ(gStaccatoSlider, 4);  // reading stopped at the text
+    std::filesystem::remove(ConfigFilePath());
+    ReadConfigFile();  // a missing file changes nothing
+    EXPECT_EQ(gInsertDeleteCount, 2);
+}
+
+TEST_F(ConfigFileTest, AFailedWriteChangesNothing) {
+    // A folder in the way of the file: the rename fails and nothing is replaced.
+    std::filesystem::create_directories(ConfigFilePath() / "keep");
+    WriteConfigAtExit();
+    EXPECT_TRUE(std::filesystem::is_directory(ConfigFilePath() / "keep"));
+    ReadConfigFile();
+    std::filesystem::remove_all(ConfigFilePath());
+}
+
+}  // namespace
+}  // namespace notarion

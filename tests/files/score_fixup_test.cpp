@@ -1,0 +1,111 @@
+// Repairs after a whole score is read; the questions are answered by the message-box double.
+#include "arcs/arcs_services.h"
+#include "files_fixture.h"
+#include "layout/layout_services.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+class ScoreFixupTest : public FilesTest {
+protected:
+    void SaveAndRead(const std::string& name = "fix.mjp") {
+        if (gScoreTitle.empty()) gScoreTitle = u"fix";
+        SaveBytes(name);
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(File(name)), 0));
+    }
+    int Asked(const std::u16string& title) const {
+        int n = 0;
+        for (const auto& b : boxes.boxes.shown) n += b.title == title ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(ScoreFixupTest, EmptyLastSystemsAreRemovedOnlyOnYes) {
+    for (int line = 0; line <= 5; ++line) Note(5, line, 1, 12);
+    boxes.boxes.defaultAnswer = kAnswerNo;
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 8);
+    EXPECT_EQ(Asked(gMsgExtraEmptyRows), 1);  // asked once in a call
+    boxes.boxes.shown.clear();
+    boxes.boxes.defaultAnswer = kAnswerYes;
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 7);
+    EXPECT_EQ(Asked(gMsgExtraEmptyRows), 1);
+}
+
+TEST_F(ScoreFixupTest, LastSystemWithNotesStaysAndPartialSystemsAreCut) {
+    gVoiceCount = 4;
+    gSettingsFloats[62] = 9;  // not a whole system
+    for (int line = 4; line <= 7; ++line) Note(5, line, 1, 12);
+    boxes.boxes.defaultAnswer = kAnswerYes;
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 7);
+    EXPECT_EQ(GetItemAttr(5, 7, 23, 3), 1);
+    // One system is never shortened.
+    ResetDocument();
+    gVoiceCount = 4;
+    gSettingsFloats[62] = 3;
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 3);
+}
+
+TEST_F(ScoreFixupTest, UnpairedVoltaIsRepairedOnYes) {
+    gVoiceCount = 2;
+    gSettingsFloats[62] = 1;
+    Note(5, 0, 1, 12);
+    Note(5, 1, 1, 12);
+    SetItemAttr(6, 0, 16, 2, 34.0);
+    SetItemAttr(6, 0, 16, 4, u"1.");
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    SaveAndRead();
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(boxes.boxes.shown[0].text, ComposeMsgVoltaUnpaired(0));
+    EXPECT_EQ(GetItemAttr(gEndColumn - 2, 0, 16, 2), 35);
+    EXPECT_EQ(GetItemAttr(gEndColumn - 2, 1, 16, 2), 35);
+    EXPECT_EQ(GetItemAttr(6, 1, 16, 2), 34);  // the head goes through the system
+    EXPECT_EQ(GetItemText(6, 1, 16, 4), u"1.");
+}
+
+TEST_F(ScoreFixupTest, BarlinesGoThroughTheSystemAndChordsShareDotsAndTies) {
+    gVoiceCount = 2;
+    gSettingsFloats[62] = 1;
+    SetItemAttr(10, 0, 45, 2, 4.0);
+    Note(5, 0, 1, 12, 23);
+    Note(5, 0, 4, 12, 17);
+    SetItemAttr(5, 0, 17, 10, 1.0);
+    Note(6, 1, 1, 12, 23);
+    Note(6, 1, 4, 12, 17);
+    SetItemAttr(6, 1, 23, 4, u"延音尾");
+    SaveAndRead();
+    EXPECT_EQ(GetItemAttr(10, 1, 45, 2), 4);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 10), 1);
+    EXPECT_EQ(GetItemText(6, 1, 17, 4), u"延音尾");
+}
+
+TEST_F(ScoreFixupTest, TieAndTupletHeadsNeedATail) {
+    Note(5, 0, 1, 12);
+    SetItemAttr(5, 0, 23, 4, SetJianpuArcMark(u"", u"延音头", 1, 0));
+    Note(6, 0, 1, 12);
+    SetItemAttr(6, 0, 23, 4, SetJianpuArcMark(u"", u"延音尾", 1, 0));
+    Note(8, 0, 1, 12);
+    SetItemAttr(8, 0, 23, 4, SetJianpuArcMark(u"", u"357头", 1, 0));
+    SaveAndRead();
+    EXPECT_EQ(GetItemText(5, 0, 23, 4), u"~YY0000~AT0000~SS0000");
+    EXPECT_EQ(GetItemText(8, 0, 23, 4), u"");
+}
+
+TEST_F(ScoreFixupTest, OctaveMarksBecomeOctaveCodes) {
+    Note(5, 0, 1, 12);
+    SetItemAttr(5, 0, 22, 2, 59.0);
+    Note(6, 0, 1, 12, 17);
+    SetItemAttr(6, 0, 16, 2, 63.0);
+    SaveAndRead();
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 7), 12);
+    EXPECT_EQ(GetItemAttr(5, 0, 22, 2), 0);
+    EXPECT_EQ(GetItemAttr(6, 0, 17, 7), 7);
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,103 @@
+// Scores written in the current version, compared byte for byte with the files of golden/, and
+// read back and written again unchanged.
+#include <cstdlib>
+
+#include "files_fixture.h"
+#include "input/lyrics.h"
+#include "layout/line_tables.h"
+#include "layout/systems.h"
+#include "midi/midi_services.h"
+#include "model/measures.h"
+#include "playback/playback_services.h"
+
+namespace notarion {
+namespace {
+
+const std::filesystem::path kGolden = std::filesystem::path(NOTARION_TEST_DIR) / "golden";
+
+class ScoreGoldenTest : public FilesTest {
+protected:
+    void ExpectGolden(const std::string& name, const std::string& bytes) {
+        if (std::getenv("NOTARION_UPDATE_GOLDEN")) WriteBytes(kGolden / name, bytes);
+        EXPECT_EQ(bytes, FileBytes(kGolden / name)) << name;
+    }
+    // The shown lines, line heights and pages, as every change of the score's length or line
+    // properties recomputes them.
+    static void Relayout() {
+        BuildShownLineList();
+        ComputeLineHeights(0);
+    }
+    // Reads the file into a fresh score and writes it again: the bytes stay the same.
+    void ExpectRoundTrip(const std::string& name, const std::string& bytes) {
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(kGolden / name), 0));
+        const auto again = File("again-" + name);
+        ASSERT_TRUE(WriteScoreFile(PathText(again), 0, static_cast<int32_t>(gSettingsFloats[62]), false));
+        EXPECT_EQ(FileBytes(again), bytes) << name;
+    }
+};
+
+TEST_F(ScoreGoldenTest, OneVoice) {
+    gScoreTitle = u"小曲";
+    gComposerText = u"作曲：甲";
+    gMidiWriteValue = u"标题";
+    gSettingsFloats[299] = 88;
+    Note(3, 0, 1, 12);
+    Note(4, 0, 2, 24);
+    SetItemAttr(4, 0, 23, 8, 1);
+    SetItemAttr(4, 0, 23, 15, 255);
+    Note(5, 0, 4, 24);
+    SetItemAttr(5, 0, 23, 8, 3);
+    SetItemAttr(5, 0, 23, 16, -3);
+    SetItemAttr(6, 0, 45, 2, 4);
+    SetItemAttr(3, 0, 23, 4, u"~YT0000~AA0000~SS0000");
+    LyricTextOfLine(0) = u"他说\"好\"";
+    const std::string bytes = SaveBytes("one.mjp");
+    ExpectGolden("one_voice.mjp", bytes);
+    ExpectRoundTrip("one_voice.mjp", bytes);
+}
+
+TEST_F(ScoreGoldenTest, DrumMapSharesItsLineWithTheNextValue) {
+    gVoiceInfo[0].notationType = 51;
+    gMeasureStates[0].voiceDrumFlag[0] = 1;
+    gLineLayouts[2].customised = 1;
+    gLineLayouts[2].spacingOffset = -120;
+    gLineLayouts[2].kind = 1;
+    SetItemAttr(8, 1, 20, 2, 5.0);
+    SetItemAttr(8, 1, 20, 3, 1.0);
+    SetItemAttr(8, 1, 20, 6, 24.0);
+    Relayout();  // as the line-properties dialog does after a change
+    const std::string bytes = SaveBytes("drums.mus");
+    EXPECT_NE(bytes.find("35,35,35,35,35,35,35,35,35,35,35,35,35,35,35,35,35,35,49,59,51,42,50,48,"
+                         "47,38,45,43,41,36,44,77,56,33,57,35,35,35,35,35,35,35,35,35,35,35,35,35,"
+                         "100\r\n"),
+              std::string::npos);
+    ExpectGolden("drum_map.mus", bytes);
+    ExpectRoundTrip("drum_map.mus", bytes);
+}
+
+TEST_F(ScoreGoldenTest, SplitRangeIsRenumberedFromZero) {
+    gSettingsFloats[62] = 15;
+    GrowCellGrid(15 + 32);
+    Note(3, 9, 8, 12);
+    Note(7, 15, 16, 6);
+    gLineLayouts[9].customised = 1;
+    gLineLayouts[9].text = u"第二行";
+    LyricTextOfLine(9) = u"歌";
+    Relayout();
+    const auto p = File("part.mjp");
+    gScoreTitle = u"part";
+    ASSERT_TRUE(WriteScoreFile(PathText(p), 8, 15, false));
+    const std::string bytes = FileBytes(p);
+    ExpectGolden("split_range.mjp", bytes);
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(p), 0));
+    EXPECT_EQ(gSettingsFloats[62], 7);
+    EXPECT_EQ(GetItemAttr(3, 1, 23, 3), 8);
+    EXPECT_EQ(GetItemAttr(7, 7, 23, 3), 16);
+    EXPECT_EQ(gLineLayouts[1].text, u"第二行");
+    EXPECT_EQ(LyricTextOfLine(1), u"歌");
+}
+
+}  // namespace
+}  // namespace notarion

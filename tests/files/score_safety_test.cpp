@@ -1,0 +1,165 @@
+// What a save or an open must never do: lose what was saved, replace the open score with part
+// of a damaged file, or crash on any input.
+#include "files_fixture.h"
+#include "input/lyrics.h"
+#include "layout/line_tables.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+#include "texts/texts_services.h"
+
+namespace notarion {
+namespace {
+
+class ScoreSafetyTest : public FilesTest {
+protected:
+    // A small score that must survive every failed open.
+    void MakeOpenScore() {
+        gScoreTitle = u"mine";
+        gScoreFilePath = u"/scores/mine.mjp";
+        Note(5, 0, 4, 12);
+        LyricTextOfLine(0) = u"词";
+        gSettingsFloats[299] = 77;
+    }
+    void ExpectOpenScoreKept() {
+        EXPECT_EQ(gScoreTitle, u"mine");
+        EXPECT_EQ(gScoreFilePath, u"/scores/mine.mjp");
+        EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 4);
+        EXPECT_EQ(LyricTextOfLine(0), u"词");
+        EXPECT_EQ(gSettingsFloats[299], 77);
+        EXPECT_EQ(gVoiceCount, 1);
+        EXPECT_EQ(gSettingsFloats[62], 8);
+    }
+};
+
+TEST_F(ScoreSafetyTest, QuotesInTextsDoNotShiftTheFile) {
+    gScoreTitle = u"say \"hi\"";
+    gComposerText = u"\"";
+    gTimbreMarkTexts[4] = u"t\"";
+    gLineLayouts[1].text = u"line \"1\"";
+    gPageTable[0].freeText = u"page\"";
+    SetItemAttr(6, 0, 30, 2, 90.0);
+    SetItemAttr(6, 0, 30, 4, u"a\"b~宋体~False~False~12~");
+    LyricTextOfLine(0) = u"\"歌\"";
+    Note(8, 2, 16, 24);
+    SaveBytes("quotes.mjp");
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(File("quotes.mjp")), 0));
+    EXPECT_EQ(gScoreTitle, u"say ＂hi＂");
+    EXPECT_EQ(gComposerText, u"＂");
+    EXPECT_EQ(gTimbreMarkTexts[4], u"t＂");
+    EXPECT_EQ(gLineLayouts[1].text, u"line ＂1＂");
+    EXPECT_EQ(gPageTable[0].freeText, u"page＂");
+    EXPECT_EQ(GetItemText(6, 0, 30, 4), u"a＂b~宋体~False~False~12~");
+    EXPECT_EQ(LyricTextOfLine(0), u"\"歌\"");  // lyrics keep their own rule
+    EXPECT_EQ(GetItemAttr(8, 2, 23, 6), 24);
+    EXPECT_EQ(gSettingsFloats[299], 100);
+}
+
+TEST_F(ScoreSafetyTest, FailedSaveReportsAndKeepsTheScoreModified) {
+    const auto target = File("taken.mjp");
+    std::filesystem::create_directories(target / "inside");
+    gScoreTitle = u"t";
+    gScoreModified = 1;
+    EXPECT_FALSE(SaveScoreFile(PathText(target)));
+    EXPECT_EQ(gScoreModified, 1);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgSaveFailedReadOnly);
+    EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
+    EXPECT_FALSE(SaveScoreFile(PathText(File("no/such/folder/x.mjp"))));
+    // A good save replaces the old file whole and clears the mark.
+    WriteBytes(File("good.mjp"), "old contents");
+    EXPECT_TRUE(SaveScoreFile(PathText(File("good.mjp"))));
+    EXPECT_EQ(gScoreModified, 0);
+    EXPECT_TRUE(FileBytes(File("good.mjp")).starts_with("\"rizuraVuv#7.2\"\r\n"));
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".mjp."), std::string::npos) << e.path();
+}
+
+TEST_F(ScoreSafetyTest, TitleQuestionOnSaveButNotOnAutosave) {
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    SaveBytes("song.mus");
+    EXPECT_EQ(gScoreTitle, u"song");
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+    gScoreTitle.clear();
+    SaveBytes("temp.mus");
+    EXPECT_TRUE(gScoreTitle.empty());
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+}
+
+TEST_F(ScoreSafetyTest, ChordNotesOfOneLayerTakeTheFirstDuration) {
+    Note(5, 0, 1, 12, 11);
+    Note(5, 0, 4, 24, 17);
+    Note(5, 0, 16, 24, 23);
+    SetItemAttr(5, 0, 23, 11, 2.0);  // another layer keeps its own
+    SaveBytes("chord.mjp");
+    EXPECT_EQ(GetItemAttr(5, 0, 17, 6), 12);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 6), 24);
+}
+
+// Every file of the corpus is refused with a message and leaves the open score as it was.
+TEST_F(ScoreSafetyTest, MalformedFilesAreRefusedAndTheOpenScoreStays) {
+    const std::filesystem::path corpus = std::filesystem::path(NOTARION_TEST_DIR) / "corpus";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        ++files;
+        ResetDocument();
+        MakeOpenScore();
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(OpenScoreFile(PathText(entry.path()))) << entry.path();
+        ExpectOpenScoreKept();
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u) << entry.path();
+        const std::u16string& shown = boxes.boxes.shown[0].text;
+        EXPECT_TRUE(shown == gMsgScoreFileDamaged || shown == gMsgUnsupportedNewerFormat)
+            << entry.path();
+        EXPECT_FALSE(ReadScoreFile(PathText(entry.path()), 0));
+        ExpectOpenScoreKept();
+    }
+    EXPECT_GE(files, 30);
+    ResetDocument();
+    MakeOpenScore();
+    EXPECT_FALSE(OpenScoreFile(PathText(File("missing.mjp"))));
+    ExpectOpenScoreKept();
+}
+
+TEST_F(ScoreSafetyTest, OpeningAGoodFileReplacesTheScore) {
+    Note(7, 1, 2, 6);
+    gScoreTitle = u"saved";
+    SaveBytes("saved.mjp");
+    ResetDocument();
+    MakeOpenScore();
+    ASSERT_TRUE(OpenScoreFile(PathText(File("saved.mjp"))));
+    EXPECT_EQ(gScoreTitle, u"saved");
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 0);
+    EXPECT_EQ(GetItemAttr(7, 1, 23, 6), 6);
+    EXPECT_EQ(gScoreFilePath, PathText(File("saved.mjp")));
+}
+
+TEST_F(ScoreSafetyTest, BackgroundPictureOnlyFromAnExistingLocalImage) {
+    const auto picture = File("bg.png");
+    WriteBytes(picture, "not really a png, but a file");
+    struct Case {
+        std::u16string path;
+        std::u16string shown;
+    };
+    const Case cases[] = {
+        {PathText(picture), PathText(picture)},
+        {PathText(File("gone.png")), u""},
+        {PathText(File("saved.mjp")), u""},
+        {u"http://example.com/x.png", u""},
+        {u"relative.png", u""},
+    };
+    for (const Case& c : cases) {
+        ResetDocument();
+        Form1.PicturePath.clear();
+        gBackgroundPicture = c.path;
+        gScoreTitle = u"bg";
+        SaveBytes("bg.mjp");
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(File("bg.mjp")), 0));
+        EXPECT_EQ(gBackgroundPicture, c.path);
+        EXPECT_EQ(Form1.PicturePath, c.shown);
+    }
+}
+
+}  // namespace
+}  // namespace notarion

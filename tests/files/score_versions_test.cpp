@@ -1,0 +1,257 @@
+// Files of the eight older versions: their codes and arrangements are upgraded on reading.
+#include "files_fixture.h"
+#include "input/lyrics.h"
+#include "layout/layout_params.h"
+#include "layout/layout_services.h"
+#include "model/measures.h"
+#include "old_file_builder.h"
+#include "playback/playback_services.h"
+#include "render/render_services.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+class ScoreVersionsTest : public FilesTest {
+protected:
+    // Writes the file as `name` and reads it into a fresh score.
+    void Read(const OldFile& f, const std::string& name = "old.mjp") {
+        WriteBytes(File(name), f.Text());
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(File(name)), 0)) << f.tag;
+    }
+    bool Shown(const std::u16string& text) const {
+        for (const auto& b : boxes.boxes.shown)
+            if (b.text == text) return true;
+        return false;
+    }
+};
+
+TEST_F(ScoreVersionsTest, Version20) {
+    OldFile f; f.tag = "jianpu#2.0";
+    f.tempo = 72;
+    f.items = {"3,35,0,0,7,0",      // stays in slot 35
+               "4,22,0,0,58,0",     // 58 and 60 swap
+               "5,22,0,0,60,0",
+               "6,23,0,4,-1,0",     // a note whose duration item follows in slot 24
+               "6,24,0,0,65,0",
+               "7,23,0,2,1,1",      // first note of a group
+               "70,23,0,1,-1,2"};   // an 81-column row reaches column 76
+    Read(f);
+    EXPECT_EQ(gEndColumn, 77);
+    EXPECT_EQ(GetItemAttr(3, 0, 35, 2), 7);
+    EXPECT_EQ(GetItemAttr(4, 0, 22, 2), 60);
+    EXPECT_EQ(GetItemAttr(5, 0, 22, 2), 58);
+    EXPECT_EQ(GetItemAttr(6, 0, 23, 6), 48);
+    EXPECT_EQ(GetItemAttr(6, 0, 24, 2), 0);
+    EXPECT_EQ(GetItemAttr(7, 1, 23, 2), -1);
+    EXPECT_EQ(GetItemAttr(7, 1, 23, 8), 1);
+    EXPECT_EQ(GetItemAttr(7, 1, 23, 6), 12);  // a grouped note without a duration item: a quarter
+    EXPECT_EQ(GetItemAttr(70, 2, 23, 3), 1);
+    EXPECT_EQ(gMeasureStates[0].tempo, 72);    // record 0 from the header
+    EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
+    EXPECT_EQ(gForceSync, 1);
+}
+
+TEST_F(ScoreVersionsTest, Version30) {
+    OldFile f; f.tag = "jianpu#3.0";
+    f.percussion = {1};
+    f.measureCount = 1;
+    f.measures = {MeasureRecord(2, 5)};
+    f.lyrics = {" xa\r\n1yb"};
+    f.items = {"3,35,0,0,4,0,\"\"",          // barline slot 35 becomes 45
+               "4,20,0,0,160,0,\"\"",        // 151..171 raised by 850
+               "5,30,12,0,90,0,\"txt\"",     // text item
+               "2,5,0,4,19,1,\"\"",          // key of a numbered line lowered by 2
+               "6,23,0,1,-1,0,\"圆滑头\""};  // arc name becomes marks
+    Read(f, "song30.mjp");
+    EXPECT_EQ(GetItemAttr(3, 0, 45, 2), 4);
+    EXPECT_EQ(GetItemAttr(4, 0, 20, 2), 1010);
+    EXPECT_EQ(GetItemText(5, 0, 30, 4), u"txt~False~False~12~false~false~");
+    EXPECT_EQ(GetItemAttr(2, 1, 5, 3), 2);
+    EXPECT_EQ(GetItemText(6, 0, 23, 4), u"~YT0000~AA0000~SS0000");
+    EXPECT_EQ(gScoreTitle, u"song30");
+    EXPECT_EQ(gVoiceInfo[0].notationType, 13);  // a percussion voice of 3.0
+    EXPECT_EQ(gVoiceDrumKind[0], 1);
+    EXPECT_EQ(gVoiceInfo[1].notationType, 1);
+    EXPECT_EQ(gMeasureStates[2].changeFlag, 1);
+    EXPECT_EQ(gMeasureStates[2].tempo, 90);
+    EXPECT_EQ(gMeasureStates[2].voiceVolume[4], 100);
+    EXPECT_EQ(LyricTextOfLine(0).substr(0, 6), u"a\r\nyb\r");  // reflowed verses
+}
+
+TEST_F(ScoreVersionsTest, Version31AccidentalsAndDots) {
+    OldFile f; f.tag = "jianpu#3.1";
+    f.items = {"4,23,0,0,9,0,\"\",0,0",      // flat sign before the note
+               "5,23,0,8,-1,0,\"\",0,0",
+               "6,23,0,0,7,0,\"\",0,0",      // dot after the note
+               "7,17,0,0,160,0,\"\",0,0"};   // 151..171 raised by 150
+    Read(f);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 5), -1);
+    EXPECT_EQ(GetItemAttr(4, 0, 23, 2), 0);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 10), 1);
+    EXPECT_EQ(GetItemAttr(6, 0, 23, 2), 0);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 6), 12);
+    EXPECT_EQ(GetItemAttr(7, 0, 17, 2), 310);
+}
+
+TEST_F(ScoreVersionsTest, Version40) {
+    OldFile f; f.tag = "jianpu#4.0";
+    f.measureCount = 1;
+    f.measures = {MeasureRecord(1, 6, 2)};
+    f.ornamentFace = "Ntfont";
+    f.items = {"5,30,12,0,90,0,\"txt\",0,0"};
+    gVoiceInfo[0].notationType = 5;
+    Read(f);
+    EXPECT_EQ(GetItemText(5, 0, 30, 4), u"txt12~false~false~");
+    EXPECT_EQ(gMeasureStates[1].voiceDrumKind[2], 1);  // drum voice of 4.0
+    EXPECT_EQ(gVoiceInfo[0].notationType, 1);
+    EXPECT_EQ(gSavedTitleFont.face, u"face1");
+    EXPECT_EQ(gSavedAuthorFont.face, gDefaultFontName);  // roles 6 to 9 get their defaults
+    EXPECT_EQ(gSavedKeyTempoFont.size, 12);
+    EXPECT_EQ(gSavedOrnamentFont.face, u"Duduvoz1");
+    EXPECT_EQ(gSavedNotesPerRow, 54);
+    EXPECT_EQ(gTimbreMarkTexts[7], u"timbre7");
+}
+
+TEST_F(ScoreVersionsTest, Version50And51) {
+    OldFile f; f.tag = "rizuraVuv#5.0";
+    f.measureCount = 1;
+    f.measures = {MeasureRecord(0, 6, 1, true, 40)};
+    f.items = {"5,23,0,4,-1,0,\"\",0,1,24,2,1,11,1"};
+    Read(f);
+    EXPECT_EQ(gVoiceInfo[0].notationType, 5);
+    EXPECT_EQ(gMeasureStates[0].DrumMap(10, 1), 40);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 10), 1);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 6), 24);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 8), 2);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 11), 1);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 7), 11);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 9), 1);
+
+    f.tag = "rizuraVuv#5.1";
+    f.items = {"5,23,0,4,-1,0,\"\",0,0,12,0,0,0,0,7,99,3",
+               // An old grace group: anchor 92 in slot 20, its first grace note in the column
+               // before, its duration mark in slot 21 and its octave mark in slot 20 there.
+               "8,20,0,0,60,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "8,21,0,2,-1,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "9,20,0,0,92,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "9,21,0,0,65,0,\"\",0,0,0,0,0,0,0,0,0,0"};
+    gInfoWindowOff = 0;
+    Read(f);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 13), 7);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 12), 99);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 14), 3);
+    EXPECT_TRUE(Form1.Picture2Visible);  // page-start hint for files before 7.2
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 2), -1);
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 3), 2);
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 6), 48);
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 7), 11);
+    EXPECT_EQ(GetItemAttr(8, 0, 21, 2), 0);  // the neighbours are cleared
+    gInfoWindowOff = 1;
+    Form1.Picture2Visible = false;
+}
+
+TEST_F(ScoreVersionsTest, Version60) {
+    OldFile f; f.tag = "rizuraVuv#6.0"; f.voices = 2; f.title = "六";
+    f.voiceTypes = {"5", "1", "1"};
+    f.percussion = {0, 1, 0};
+    f.drumKinds = {0, 2, 0};
+    f.items = {"5,23,0,4,-1,0,\"\",0,0,12,0,0,0,0,-4,101,9",
+               "2,5,0,5,19,1,\"\",0,0,0,0,0,0,0,0,0,0"};
+    Read(f);
+    EXPECT_EQ(gScoreTitle, u"六");
+    EXPECT_EQ(gVoiceInfo[0].notationType, 5);
+    EXPECT_EQ(gVoiceInfo[1].notationType, 11);  // percussion voice of drum kind 2
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 13), -4);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 12), 101);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 14), 9);
+    EXPECT_EQ(GetItemAttr(2, 1, 5, 3), 3);  // key of a numbered line lowered by 2
+    EXPECT_EQ(gSavedPaperName, u"A4");
+    EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
+}
+
+TEST_F(ScoreVersionsTest, Version70OnEachSideOfTheFormatNumber) {
+    OldFile f; f.tag = "rizuraVuv#7.0"; f.title = "七";
+    f.staffWidth = 1.5;
+    f.staffSpacing = 0.8;
+    f.arcStyle = 2;
+    f.items = {"8,20,0,0,60,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "8,21,0,2,-1,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "9,20,0,0,92,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "9,21,0,0,65,0,\"\",0,0,0,0,0,0,0,0,0,0",
+               "10,23,0,1,-1,0,\"圆滑尾\",0,0,12,0,0,0,0,0,0,0"};
+    // Written by a 7.1 program: its staff factors count and its grace groups are current.
+    f.formatNumber = 7.1;
+    Read(f);
+    EXPECT_FLOAT_EQ(gStaffLineWidthFactor, 1.5f);
+    EXPECT_FLOAT_EQ(gStaffLineSpacingFactor, 0.8f);
+    EXPECT_EQ(gArcStyle, 2);
+    EXPECT_DOUBLE_EQ(gLoadedFormatNumber, 7.1);
+    EXPECT_EQ(GetItemAttr(8, 0, 21, 2), -1);  // left alone
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 2), 65);
+    EXPECT_EQ(GetItemText(10, 0, 23, 4), u"~YW0000~AA0000~SS0000");
+    EXPECT_FALSE(Shown(gMsgForcedSyncDisabled));
+    // Written by a 7.0 program: neither.
+    f.formatNumber = 7.0;
+    Read(f);
+    EXPECT_FLOAT_EQ(gStaffLineWidthFactor, 1.0f);
+    EXPECT_FLOAT_EQ(gStaffLineSpacingFactor, 1.0f);
+    EXPECT_EQ(GetItemAttr(9, 0, 21, 2), -1);  // the group is rebuilt
+    EXPECT_EQ(GetItemAttr(8, 0, 21, 2), 0);
+    // A 7.x file without a font zoom turns forced synchronisation off.
+    f.fontZoom = 0;
+    Read(f);
+    EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
+    EXPECT_EQ(gFontZoom, 1.0f);
+    EXPECT_FALSE(Form1.qztbChecked);
+}
+
+TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {
+    Note(5, 0, 4, 12);
+    gVoiceCount = 1;
+    OldFile f; f.tag = "rizuraVuv#7.2"; f.voices = 3; f.title = "模板";
+    f.tempo = 60;
+    f.arcStyle = 2;
+    f.pageOption5 = 2.5;
+    WriteBytes(File("t.mmb"), f.Text());
+    ASSERT_TRUE(ReadScoreFile(PathText(File("t.mmb")), -1));
+    EXPECT_EQ(gArcStyle, 2);
+    EXPECT_EQ(gPageOptions[5], 2);  // rounded half to even
+    EXPECT_FLOAT_EQ(gDisplayOptions[5], 2.5f);
+    EXPECT_EQ(gTimbreMarkTexts[3], u"timbre3");
+    EXPECT_EQ(gSavedPaperName, u"A4");
+    EXPECT_EQ(gSettingsFloats[299], 100);
+    EXPECT_EQ(gVoiceCount, 1);
+    EXPECT_TRUE(gScoreTitle.empty());
+    EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 4);
+}
+
+TEST_F(ScoreVersionsTest, Utf8FilesAreReadAsUtf8) {
+    OldFile f;
+    f.tag = "rizuraVuv#7.2";
+    f.title = "歌曲";
+    f.items = {"5,23,0,4,-1,0,\"词\",0,0,12,0,0,0,0,0,0,0,0,0"};
+    WriteBytes(File("utf8.mjp"), ToUtf8(DecodeGb18030(f.Text())));
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(File("utf8.mjp")), 0));
+    EXPECT_EQ(gScoreTitle, u"歌曲");
+    EXPECT_EQ(GetItemText(5, 0, 23, 4), u"词");
+}
+
+TEST_F(ScoreVersionsTest, UnknownVersionsAreRefused) {
+    for (const char* tag : {"rizuraVuv#6.1", "wxp#2.5", "hello"}) {
+        OldFile f; f.tag = tag;
+        WriteBytes(File("x.mjp"), f.Text());
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(ReadScoreFile(PathText(File("x.mjp")), 0));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, gMsgUnsupportedNewerFormat);
+    }
+    EXPECT_EQ(IsOldStaffFile(PathText(File("x.mjp"))), 0);
+    WriteBytes(File("x.mus"), "\"wxp#2.5\",1\r\n");
+    EXPECT_EQ(IsOldStaffFile(PathText(File("x.mus"))), 1);
+}
+
+}  // namespace
+}  // namespace notarion
