@@ -15,6 +15,9 @@ function(notarion_add_library name)
   if(ARG_DEPS)
     target_link_libraries(notarion_${name} PUBLIC ${ARG_DEPS})
   endif()
+  # The subsystems call each other (the services one needs of another), so the static libraries
+  # depend on each other in cycles: let the linker go round them a few times.
+  set_property(TARGET notarion_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # notarion_add_test(<name> [DEPS <targets>...])

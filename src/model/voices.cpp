@@ -214,3 +214,14 @@ int32_t ScoreNotationKind() {
 }
 
 }  // namespace notarion
+
+namespace notarion {
+
+// Declared with the page drawing, which reads the line counts; kept beside the voice table it
+// fills: every staff-family voice without a staff line count gets five lines.
+void DefaultStaffClefCodes() {
+    for (auto& v : gVoiceInfo)
+        if (IsStaffFamilyType(v.notationType) && v.staffLineCount == 0) v.staffLineCount = 5;
+}
+
+}  // namespace notarion

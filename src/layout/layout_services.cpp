@@ -1,5 +1,8 @@
-#include "layout/layout_params.h"
+// Values and procedures of this subsystem that others use, with minimal behaviour where the
+// subsystem itself is not built yet.
 #include "layout/layout_services.h"
+
+#include "layout/layout_params.h"
 #include "layout/line_tables.h"
 
 namespace notarion {

@@ -1,3 +1,5 @@
+// Values and procedures of this subsystem that others use, with minimal behaviour where the
+// subsystem itself is not built yet.
 #include "arcs/arcs_services.h"
 
 #include "base/text.h"
@@ -56,5 +58,11 @@ int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line) {
     }
     return id;
 }
+
+}  // namespace notarion
+
+namespace notarion {
+
+std::array<JianpuArcHead, 200> gJianpuArcHeads{};
 
 }  // namespace notarion

@@ -1,7 +1,0 @@
-#include "app/app_services.h"
-
-namespace notarion {
-
-float gScreenTwipsPerPixel = 15.0f;
-
-}  // namespace notarion

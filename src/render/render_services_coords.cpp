@@ -1,8 +1,0 @@
-#include "render/render_services.h"
-
-namespace notarion {
-
-int32_t gScoreNotationMix = 1;
-int32_t gBottomMarginOverflow = 0;
-
-}  // namespace notarion
