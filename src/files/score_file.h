@@ -49,4 +49,8 @@ bool SaveScoreFile(const std::u16string& path);
 void FixUpLoadedScore(const std::u16string& tag);
 void UpgradeOldGraceGroup(int32_t column, int32_t itemNumber, int32_t line);
 
+// Duration code of an old duration mark (codes 64 to 69 of files before the duration attribute);
+// any other code gives a quarter note.
+int32_t DurationOfMark(int32_t code);
+
 }  // namespace notarion

@@ -37,17 +37,6 @@ int32_t OctaveOfMark(int32_t code) {
     }
 }
 
-int32_t DurationOfMark(int32_t code) {
-    switch (code) {
-        case 64: return 24;
-        case 65: return 48;
-        case 66: return 96;
-        case 67: return 6;
-        case 68: return 4;
-        case 69: return 3;
-        default: return 12;
-    }
-}
 
 int32_t Get(int32_t c, int32_t l, int32_t s, int32_t attr) {
     return CellInGrid(c, l) ? GetItemAttr(c, l, s, attr) : 0;
@@ -72,6 +61,18 @@ void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_vi
 }
 
 }  // namespace
+
+int32_t DurationOfMark(int32_t code) {
+    switch (code) {
+        case 64: return 24;
+        case 65: return 48;
+        case 66: return 96;
+        case 67: return 6;
+        case 68: return 4;
+        case 69: return 3;
+        default: return 12;
+    }
+}
 
 void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
     const int32_t s = GetItemSlot(c, line, j);

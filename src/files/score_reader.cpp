@@ -219,6 +219,23 @@ void ExpectedColumns(const ScoreFileData& d, int32_t& first, int32_t& end) {
     }
 }
 
+// The page geometry that ends the layout record of versions 6.0 and 7.x.
+void ReadPageGeometry(ValueReader& r, ScoreFileData& d) {
+    d.firstColumn = r.Int();
+    d.typeAreaWidth = r.Int();
+    d.typeAreaHeight = r.Int();
+    d.typeAreaWidthCopy = r.Int();
+    d.marginLeftCopy = r.Int();
+    d.paperHeight = r.Int();
+    d.paperWidth = r.Int();
+    d.paperName = r.Text();
+    d.marginTop = r.Int();
+    d.marginBottom = r.Int();
+    d.marginRight = r.Int();
+    d.pageExtra = r.IntOrText();
+    d.marginLeft = r.Int();
+}
+
 void ParseHead(ValueReader& r, ScoreFileData& d, int32_t mode) {
     for (auto& t : d.midi) t = r.Text();
     const Version v = d.version;
@@ -268,19 +285,7 @@ void ParseHead(ValueReader& r, ScoreFileData& d, int32_t mode) {
         r.Skip();
         d.noteSpacingX = r.Real();
         d.notesPerRow = r.Int();
-        d.firstColumn = r.Int();
-        d.typeAreaWidth = r.Int();
-        d.typeAreaHeight = r.Int();
-        d.typeAreaWidthCopy = r.Int();
-        d.marginLeftCopy = r.Int();
-        d.paperHeight = r.Int();
-        d.paperWidth = r.Int();
-        d.paperName = r.Text();
-        d.marginTop = r.Int();
-        d.marginBottom = r.Int();
-        d.marginRight = r.Int();
-        d.pageExtra = r.IntOrText();
-        d.marginLeft = r.Int();
+        ReadPageGeometry(r, d);
     } else if (v >= V70) {
         d.hasLayout = true;
         d.hasNoteSpacingY = true;
@@ -297,19 +302,7 @@ void ParseHead(ValueReader& r, ScoreFileData& d, int32_t mode) {
         d.pageNumberBottom = r.Int();
         d.scoreTop = r.Int();
         d.keyTop = r.Int();
-        d.firstColumn = r.Int();
-        d.typeAreaWidth = r.Int();
-        d.typeAreaHeight = r.Int();
-        d.typeAreaWidthCopy = r.Int();
-        d.marginLeftCopy = r.Int();
-        d.paperHeight = r.Int();
-        d.paperWidth = r.Int();
-        d.paperName = r.Text();
-        d.marginTop = r.Int();
-        d.marginBottom = r.Int();
-        d.marginRight = r.Int();
-        d.pageExtra = r.IntOrText();
-        d.marginLeft = r.Int();
+        ReadPageGeometry(r, d);
         if (v == V72) r.Skip(78);
     }
     if (d.hasLayout) {
@@ -431,19 +424,6 @@ void ParseBody(ValueReader& r, ScoreFileData& d) {
     }
 }
 
-// Duration of an old duration item's code.
-int32_t OldDuration(int32_t code) {
-    switch (code) {
-        case 64: return 24;
-        case 65: return 48;
-        case 66: return 96;
-        case 67: return 6;
-        case 68: return 4;
-        case 69: return 3;
-        default: return 12;
-    }
-}
-
 void Set(int32_t c, int32_t l, int32_t s, int attr, double v) { SetItemAttr(c, l, s, attr, v); }
 
 // The upgrade rules of one item just read.
@@ -456,7 +436,7 @@ void OldDurationAndGroupRules(int32_t c, int32_t s, int32_t l) {
     }
     if (GetItemAttr(c, l, s, 2) == -1 && GetItemAttr(c, l, s, 6) == 0) Set(c, l, s, 6, 12);
     if (s == 0 || s == 6 || s == 12 || s == 18 || s == 24) {
-        Set(c, l, s - 1, 6, OldDuration(GetItemAttr(c, l, s, 2)));
+        Set(c, l, s - 1, 6, DurationOfMark(GetItemAttr(c, l, s, 2)));
         Set(c, l, s, 2, 0);
     }
 }
