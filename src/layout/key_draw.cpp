@@ -45,9 +45,11 @@ std::optional<KeyPlacement> KeyPlacementOfClef(int32_t clef) {
 
 void DrawStaffKeySignature(int32_t clef, int32_t keySignature, int32_t x, int32_t y) {
     const std::optional<KeyPlacement> placement = KeyPlacementOfClef(clef);
-    if (!placement || keySignature == 0) return;
+    if (!placement) return;
+    // Every call loads the tables of its clef, also when there is nothing to draw.
     gKeySharpOffsets = placement->sharps;
     gKeyFlatOffsets = placement->flats;
+    if (keySignature == 0) return;
     const float size = gZoomedOrnamentFont.size * gFontZoom / 20 * 16;
     const double halfWidth = MeasureCharWidthInFont(kKeyFace, size, kFlatChar) / 2;
     const double halfHeight = MeasureCharHeightInFont(kKeyFace, size, kFlatChar) / 2;

@@ -19,7 +19,7 @@ struct KeyPlacement {
 // for unknown codes. Clef 4 places its signs as a clef with F on the middle line.
 std::optional<KeyPlacement> KeyPlacementOfClef(int32_t clef);
 
-// The placement tables the last drawn key signature used.
+// The placement tables of the clef of the last call, whether it drew signs or not.
 extern std::array<int16_t, 7> gKeySharpOffsets;
 extern std::array<int16_t, 7> gKeyFlatOffsets;
 

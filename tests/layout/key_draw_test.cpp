@@ -119,6 +119,13 @@ TEST_F(KeyDrawTest, CountsBeyondSevenZeroAndPercussionClefs) {
     for (int clef : {3, 6, 7, -1}) DrawStaffKeySignature(clef, 3, kX, kY);
     DrawStaffKeySignature(0, 0, kX, kY);
     EXPECT_TRUE(Signs().empty());
+    // A signature of 0 draws nothing but still loads the tables of its clef.
+    DrawStaffKeySignature(5, 0, kX, kY);
+    EXPECT_EQ(gKeySharpOffsets, KeyPlacementOfClef(5)->sharps);
+    EXPECT_EQ(gKeyFlatOffsets, KeyPlacementOfClef(5)->flats);
+    DrawStaffKeySignature(4, 0, kX, kY);
+    EXPECT_EQ(gKeySharpOffsets, KeyPlacementOfClef(4)->sharps);
+    EXPECT_TRUE(Signs().empty());
 }
 
 TEST_F(KeyDrawTest, ZoomWidensTheSpacingButNotTheStaffStep) {
