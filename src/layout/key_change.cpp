@@ -53,7 +53,7 @@ void UpdateVoicePercussion(int32_t clefButton, int32_t line) {
         const std::u16string text = std::u16string(u"需要将当前声部所有行转换为打击乐音色吗？") +
                                     u"\r\n\r\n" + u"选择“否”请到随心设置的几声部设置中手动设置音色。";
         const int answer =
-            CurrentMessageBoxes().Show(text, u"打击乐器音色设置", MsgButtons::YesNo, MsgIcon::Warning);
+            CurrentMessageBoxes().Show(text, u"打击乐器音色设置", MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
         if (answer != kAnswerYes) return;
         gVoicePercussion[voice] = 1;
         gVoiceProgram[voice] = kPercussionProgram;

@@ -7,7 +7,8 @@
 
 namespace notarion {
 
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: Yes and No with No as the default button (Enter answers No).
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Warning, Critical };
 
 // Answers, numbered as the original's message boxes number them.

@@ -107,7 +107,7 @@ TEST_F(KeyChangeTest, PercussionClefOffersPercussionAndOtherClefsEndIt) {
     Click(gFirstColumn, 1);
     ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes_.boxes.shown[0].title, u"打击乐器音色设置");
-    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(boxes_.boxes.shown[0].text,
               u"需要将当前声部所有行转换为打击乐音色吗？\r\n\r\n"
               u"选择“否”请到随心设置的几声部设置中手动设置音色。");
