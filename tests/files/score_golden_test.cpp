@@ -1,8 +1,13 @@
 // Scores written in the current version, compared byte for byte with the files of golden/, and
 // read back and written again unchanged.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "files_fixture.h"
+#include "base/codec.h"
+#include "layout/layout_params.h"
+#include "render/render_services.h"
 #include "input/lyrics.h"
 #include "layout/line_tables.h"
 #include "layout/systems.h"
@@ -97,6 +102,72 @@ TEST_F(ScoreGoldenTest, SplitRangeIsRenumberedFromZero) {
     EXPECT_EQ(GetItemAttr(7, 7, 23, 3), 16);
     EXPECT_EQ(gLineLayouts[1].text, u"第二行");
     EXPECT_EQ(LyricTextOfLine(1), u"歌");
+}
+
+// The real values of a score keep their fraction, whole reals are written without a point and
+// every value stands at its place in its record; all of them read back unchanged.
+TEST_F(ScoreGoldenTest, RealValuesKeepTheirFractionAndTheirPlace) {
+    gSettingsFloats[229] = 0.5f;
+    gSettingsFloats[299] = 88.5f;
+    gSettingsFloats[412] = 3;
+    gSettingsFloats[413] = 8;
+    gOctaveShift = -1;
+    gScoreTitle = u"t";
+    gStaffLineWidthFactor = 1.1f;
+    gStaffLineSpacingFactor = 0.95f;
+    gArcStyle = 2;
+    gFontZoom = 1.25f;
+    gSavedNoteSpacingY = 0.75f;
+    gSavedNoteSpacingX = 180.5f;
+    gSavedTitleFont.size = 20.5f;
+    gSavedStaffSymbolFont.size = 20;
+    gSettingsFloats[2200] = 1.5f;
+    gSettingsFloats[2501] = 64.25f;
+    gLineLayouts[1].customised = 1;
+    gLineLayouts[1].groupMark = 0.5f;
+    Note(3, 0, 1, 12);
+    const std::string bytes = SaveBytes("reals.mjp");
+
+    std::vector<std::u16string> lines;
+    const std::u16string text = DecodeGb18030(bytes);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find(u"\r\n", at);
+        ASSERT_NE(end, std::u16string::npos);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    ASSERT_GT(lines.size(), 125u);
+    EXPECT_EQ(lines[2], u"1,.5,88.5,-1,3,8,8,\"\",\"\",\"\",\"t\",0,1.1,.95,2,0,0,0,0,0,0,0,1.25,"
+                        u"\"繁体\",\"0\",7.2,0");
+    EXPECT_EQ(lines[3].substr(0, 17), u"57,3,.75,180.5,54");
+    // Section 8 starts after the 80 page-option records and the indent and picture records.
+    EXPECT_EQ(lines[88], u"20.5");  // title size, a real
+    EXPECT_EQ(lines[97], u"20");    // staff-symbol size, a whole number
+    EXPECT_EQ(lines[117], u"54");   // notes per row ends the head part
+    EXPECT_EQ(lines[123], u"1.5");  // bracket group of voice 0
+    // Section 12 follows the one line record of section 11 (count, line number and eight values,
+    // the group-head value sixth of them).
+    const auto pan = std::find(lines.begin() + 125, lines.end(), u"64.25");
+    ASSERT_NE(pan, lines.end());
+    EXPECT_EQ(*(pan - 1), u"64");
+    EXPECT_EQ(*(pan - 11), u"1");
+    EXPECT_EQ(*(pan - 10), u"1");
+    EXPECT_EQ(*(pan - 4), u".5");
+
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(File("reals.mjp")), 0));
+    const struct {
+        float read, written;
+    } cases[] = {{gSettingsFloats[229], 0.5f},  {gSettingsFloats[299], 88.5f},
+                 {gStaffLineWidthFactor, 1.1f}, {gStaffLineSpacingFactor, 0.95f},
+                 {gFontZoom, 1.25f},            {gSavedNoteSpacingY, 0.75f},
+                 {gSavedNoteSpacingX, 180.5f},  {gSavedTitleFont.size, 20.5f},
+                 {gSettingsFloats[2200], 1.5f}, {gSettingsFloats[2501], 64.25f},
+                 {gLineLayouts[1].groupMark, 0.5f}};
+    for (const auto& c : cases) EXPECT_EQ(c.read, c.written);
+    EXPECT_EQ(gOctaveShift, -1);
+    EXPECT_EQ(gArcStyle, 2);
+    EXPECT_EQ(SaveBytes("reals-again.mjp"), bytes);
 }
 
 }  // namespace
