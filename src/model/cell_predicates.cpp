@@ -1,6 +1,8 @@
 #include "model/cell_predicates.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -197,6 +199,9 @@ bool IsFirstSystemJianpuRow(int32_t shownLine) {
 
 int32_t FileExists(std::u16string_view path) {
     if (path.empty()) return 0;
+    // A folder opens as a stream here but is no file that can be read.
+    std::error_code error;
+    if (std::filesystem::is_directory(std::filesystem::path(ToUtf8(path)), error)) return 0;
     std::ifstream file(ToUtf8(path), std::ios::binary);
     return file.is_open() ? 1 : 0;
 }

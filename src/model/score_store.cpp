@@ -38,8 +38,10 @@ bool FitsRange(double v, double lo, double hi) { return std::isfinite(v) && v >=
 
 template <typename T>
 bool StoreRounded(T& field, double value, double lo, double hi) {
+    // Far out of range: refused before rounding, which could not represent it.
+    if (!std::isfinite(value) || value <= lo - 1 || value >= hi + 1) return false;
     int64_t r = RoundHalfEven(value);
-    if (!std::isfinite(value) || !FitsRange(static_cast<double>(r), lo, hi)) return false;
+    if (!FitsRange(static_cast<double>(r), lo, hi)) return false;
     field = static_cast<T>(r);
     return true;
 }
@@ -293,7 +295,8 @@ void GrowCellGrid(int32_t lastLine) {
 
 void ResetCellDataPool(int32_t lastLine) {
     gCellGridLines = lastLine;
-    gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
+    gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
     gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
 }
 

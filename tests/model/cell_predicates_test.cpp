@@ -197,6 +197,11 @@ TEST_F(CellPredicatesTest, FileExists) {
     std::filesystem::remove(path);
     EXPECT_EQ(FileExists(FromUtf8(path.string())), 0);
     EXPECT_EQ(FileExists(u""), 0);
+    // A folder is not a file that can be read.
+    const auto folder = std::filesystem::temp_directory_path() / "notarion_exists_folder";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(FileExists(FromUtf8(folder.string())), 0);
+    std::filesystem::remove(folder);
 }
 
 }  // namespace

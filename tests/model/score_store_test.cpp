@@ -56,6 +56,43 @@ TEST_F(StoreTest, ValueThatDoesNotFitCreatesItemButNotValue) {
     EXPECT_EQ(GetItemText(10, 0, 17, 4), u"1.5");
 }
 
+TEST_F(StoreTest, RangeEdgesOfTheFieldWidths) {
+    // A value is rounded first (half to even) and then must fit its field; far-off values are
+    // refused like any other misfit and keep the old value (7 here).
+    struct Case {
+        int attribute;
+        double value;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {6, 255.0, 255},          {6, 255.5, 7},         {6, -0.5, 0},
+        {6, -0.51, 7},            {6, 1e19, 7},          {6, -1e300, 7},
+        {2, 32767.0, 32767},      {2, -32768.5, -32768}, {2, 32767.5, 7},
+        {15, 2147483647.0, 2147483647}, {15, 2147483647.5, 7}, {15, -2147483648.0, -2147483647 - 1},
+        {15, 1e30, 7},            {16, -1e19, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.attribute << " " << c.value);
+        SetItemAttr(10, 0, 23, c.attribute, 7);
+        SetItemAttr(10, 0, 23, c.attribute, c.value);
+        EXPECT_EQ(GetItemAttr(10, 0, 23, c.attribute), c.want);
+    }
+}
+
+TEST_F(StoreTest, CellDataPoolKeepsTheColumnsOfTheGrid) {
+    // The metrics may change before the grid is allocated again; the links follow the grid.
+    gEndColumn = 40;
+    ResetCellDataPool(20);
+    EXPECT_EQ(gCellGridLines, 20);
+    EXPECT_EQ(gCellDataIndex.FirstColumn(), gCellGrid.FirstColumn());
+    EXPECT_EQ(gCellDataIndex.LastColumn(), gCellGrid.LastColumn());
+    EXPECT_EQ(gCellDataIndex.LastLine(), 20);
+    EnsureCellDataRecord(59, 20);
+    EXPECT_EQ(gCellDataIndex(59, 20).record, gCellDataCount);
+    EXPECT_EQ(gCellDataIndex(58, 20).record, 0);
+    gEndColumn = 57;
+}
+
 TEST_F(StoreTest, AttributeCodesAndReaders) {
     for (int a = 1; a <= 16; ++a)
         if (a != 4) SetItemAttr(5, 1, 30, a, a);
