@@ -248,7 +248,7 @@ void RemoveAllBarlines() {
 int16_t ConfirmVoiceCountChange(int32_t newCount) {
     if (newCount == gVoiceCount) return 1;
     const int answer = CurrentMessageBoxes().Show(gMsgVoiceCountChangeWarning, gTitleSettingsAlert,
-                                                  MsgButtons::YesNo, MsgIcon::Warning);
+                                                  MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
     return answer == kAnswerYes ? 2 : 0;
 }
 

@@ -100,7 +100,7 @@ TEST_F(BarlineCommandsTest, VoiceCountChangeAsksOnlyForADifferentCount) {
     ASSERT_EQ(boxes.boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgVoiceCountChangeWarning);
     EXPECT_EQ(boxes.boxes.shown[0].title, u"设置警报");
-    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(boxes.boxes.shown[0].icon, MsgIcon::Warning);
 }
 
