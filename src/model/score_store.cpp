@@ -283,6 +283,9 @@ void AllocateCellGridKeepItems(int32_t lastLine) {
     gCellGridLines = lastLine;
     gCellGrid.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
     gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    // No cell links to a record any more: numbering starts again, so the pool does not grow
+    // back to the previous score's size at the first record.
+    gCellDataCount = 0;
 }
 
 void GrowCellGrid(int32_t lastLine) {
@@ -298,6 +301,7 @@ void ResetCellDataPool(int32_t lastLine) {
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
     gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
+    gCellDataCount = 0;
 }
 
 void ResetItemPool() {

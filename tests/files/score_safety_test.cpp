@@ -3,6 +3,7 @@
 #include "files_fixture.h"
 #include "input/lyrics.h"
 #include "layout/line_tables.h"
+#include "model/element_codes.h"
 #include "render/render_services.h"
 #include "texts/global_texts.h"
 #include "texts/texts_services.h"
@@ -132,6 +133,24 @@ TEST_F(ScoreSafetyTest, OpeningAGoodFileReplacesTheScore) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 0);
     EXPECT_EQ(GetItemAttr(7, 1, 23, 6), 6);
     EXPECT_EQ(gScoreFilePath, PathText(File("saved.mjp")));
+}
+
+// Each open numbers the cell-data records of the counted barlines from 1: opening a score again
+// and again keeps the pool at one score's size.
+TEST_F(ScoreSafetyTest, OpeningAgainKeepsOneScoresCellDataRecords) {
+    for (int c : {10, 20, 30}) {
+        Note(c - 1, 0, 1, 12);
+        SetItemAttr(c, 0, kSlotBarline, 2, kCodeBarline);
+    }
+    gScoreTitle = u"bars";
+    SaveBytes("bars.mjp");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(OpenScoreFile(PathText(File("bars.mjp"))));
+        EXPECT_EQ(gCellDataCount, 3);
+        EXPECT_EQ(gCellDataIndex(30, 0).record, 3);
+        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gItemCapacity) + 1);
+    }
 }
 
 TEST_F(ScoreSafetyTest, BackgroundPictureOnlyFromAnExistingLocalImage) {

@@ -1,6 +1,7 @@
 #pragma once
 // Small scores for the block editor, the measure check and the barline commands: notes,
 // barlines and a whole-grid snapshot to compare before and after an undo.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -63,15 +64,18 @@ protected:
             if (int d = Degree(c, line)) out[c] = d;
         return out;
     }
-    // Every item of every cell of lines 0 to `lastLine`.
+    // Every item of every cell of lines 0 to `lastLine` that lie in the grid (a line beyond
+    // the grid has no cells to read).
     using Snapshot = std::map<std::pair<int, int>, std::vector<ScoreItem>>;
     static Snapshot Take(int lastLine) {
         Snapshot s;
-        for (int l = 0; l <= lastLine; ++l)
-            for (int c = gFirstColumn - 2; c <= gEndColumn + 2; ++c) {
+        const int last = std::min(lastLine, gCellGrid.LastLine());
+        for (int l = 0; l <= last; ++l)
+            for (int c = gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c) {
                 if (gCellGrid(c, l).listNumber == 0 || gCellGrid(c, l).itemCount == 0) continue;
                 auto& items = s[{c, l}];
-                for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n) items.push_back(*CellItem(c, l, n));
+                for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n)
+                    if (const ScoreItem* item = CellItem(c, l, n)) items.push_back(*item);
             }
         return s;
     }
