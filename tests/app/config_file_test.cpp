@@ -5,6 +5,9 @@
 #include <sstream>
 
 #include "app_fixture.h"
+#include "app/app_services.h"
+#include "app/new_score.h"
+#include "texts/language.h"
 #include "app/options.h"
 #include "app/settings_store.h"
 #include "layout/layout_services.h"
@@ -13,17 +16,6 @@
 
 namespace notarion {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 class ConfigFileTest : public AppTest {
 protected:

@@ -1,6 +1,9 @@
 #include "app/new_score.h"
 
 #include "app_fixture.h"
+#include "app/app_services.h"
+#include "app/new_score.h"
+#include "texts/language.h"
 #include "app/options.h"
 #include "input/input_services.h"
 #include "layout/layout_params.h"

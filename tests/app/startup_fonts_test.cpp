@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "app_fixture.h"
+#include "app/app_services.h"
+#include "app/new_score.h"
+#include "texts/language.h"
 #include "app/settings_store.h"
 #include "layout/layout_params.h"
 #include "platform/paths.h"

@@ -1,40 +1,26 @@
 #include "input/lyrics.h"
 
-#include <gtest/gtest.h>
-
 #include "app/app_services.h"
 #include "app/new_score.h"
 #include "input/input_services.h"
 #include "layout/layout_services.h"
 #include "model/score_store.h"
-#include "platform/fonts.h"
-#include "platform/msgbox.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
 namespace {
 
-class LyricsTest : public ::testing::Test {
+class LyricsTest : public WorldTest {
 protected:
     void SetUp() override {
-        fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-        SetFontCatalog(&fonts);
-        gLanguage = 0;
-        Form1.Width = 15000;
-        ApplyGlobalTexts();
-        ResetDocument();
+        WorldTest::SetUp();
         gLyricAutoAlign = -1;
-    }
-    void TearDown() override {
-        gLyricAutoAlign = 0;
-        SetFontCatalog(nullptr);
     }
     static std::u16string Syllable(int column, int verse, int line = 0) {
         return GetItemText(column, line, 48 + verse, 4);
     }
-    FakeFontCatalog fonts;
-    ScopedMessageBoxes boxes;
 };
 
 TEST_F(LyricsTest, CharactersTakeWholeOrHalfColumns) {

@@ -2,8 +2,6 @@
 // A small score with a simple page: every zoomed length that pagination reads is set directly,
 // so that the shown line at position r of a page has its middle (slot 23) at 500 + 1000 r and
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
-#include <gtest/gtest.h>
-
 #include "app/app_services.h"
 #include "input/input_services.h"
 #include "layout/layout_params.h"
@@ -13,16 +11,17 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
-#include "platform/msgbox.h"
 #include "render/render_services.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion::testing {
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public WorldTest {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         gPageOptions.fill(0);
         InitLayoutZoom();
         SetDefaultPageGeometry();
@@ -44,27 +43,16 @@ protected:
         VScroll1 = ScrollBarState{};
         ClearLineLayouts();
         ClearMeasureStates();
-        gLanguage = 0;
-        ApplyGlobalTexts();
         MakeScore(1, 9);
     }
 
     // A score of `voices` voices and lines 0 to lastLine, all numbered notation.
     void MakeScore(int voices, int lastLine) {
-        gFirstColumn = 2;
-        gFirstNoteColumn = 3;
-        gEndColumn = 57;
-        gVoiceCount = voices;
-        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-        ResetItemPool();
-        AllocateCellGrid(lastLine + 32);
-        for (auto& info : gVoiceInfo) info = VoiceInfo{kVoiceJianpu, 0};
+        ScoreBuilder().Voices(voices).LastLine(lastLine).Notation(kVoiceJianpu).Build();
         CreateUndoRings();
         ResetUndoRings();
     }
     static void Hide(int line) { gLineLayouts[line].kind = kLineHidden; }
-
-    ScopedMessageBoxes boxes_;
 };
 
 }  // namespace notarion::testing

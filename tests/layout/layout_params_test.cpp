@@ -1,6 +1,6 @@
 #include "layout/layout_params.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include "app/app_services.h"
 #include "layout/line_tables.h"
@@ -12,16 +12,16 @@ namespace notarion {
 namespace {
 
 // A new score as the start-up and the new-score reset leave it.
-class LayoutParamsTest : public ::testing::Test {
+class LayoutParamsTest : public WorldTest {
 protected:
     void SetUp() override {
-        SetFontCatalog(&catalog);
+        WorldTest::SetUp();
         gLanguage = 0;
         gPageOptions.fill(0);
         ResetFineTuneFactors();
         gPaperScale = 1.0f;
         InitLayoutZoom();
-        catalog.names = {u"宋体"};
+        fonts.names = {u"宋体"};
         LoadUiFonts();
         SetDefaultPageGeometry();
         SetDefaultLayoutMetrics();
@@ -29,14 +29,12 @@ protected:
         ComputeZoomedLayout();
         SetGlobalTextsSimplified();
     }
-    void TearDown() override { SetFontCatalog(nullptr); }
 
     void Zoom(float zoom) {
         gZoom = zoom;
         ComputeZoomedLayout();
     }
 
-    FakeFontCatalog catalog;
 };
 
 TEST_F(LayoutParamsTest, ZoomOneIsTheIdentity) {
@@ -223,7 +221,7 @@ TEST_F(LayoutParamsTest, FontRoleWithEmptyWorkingFaceIsNotCommitted) {
 
 TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
     ScopedMessageBoxes boxes;
-    catalog.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
+    fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     gSavedKeyTempoFont = {u"Gone Face", 12, -1};
     gSavedMeasureNumberFont.bold = -1;
     gSavedTitleFont = {u"zizov3i", 20, -1};  // compared with letter case
@@ -259,20 +257,20 @@ TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
 
 TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     gLanguage = 1;
-    catalog.names = {u"SimSun"};
+    fonts.names = {u"SimSun"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"SimSun");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, -1);
     EXPECT_EQ(gSavedJianpuNoteFont.face, u"ZIZOV3I");
     EXPECT_EQ(gSavedOrnamentFont.face, u"Duduvoz1");
     EXPECT_EQ(gSavedPageNumberFont.face, u"SimSun");
-    catalog.names = {u"MingLiU"};
+    fonts.names = {u"MingLiU"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"MingLiU");
     gLanguage = 0;
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK SC");  // "宋体" is not installed here
-    catalog.names = {u"宋体"};
+    fonts.names = {u"宋体"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"宋体");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, 0);

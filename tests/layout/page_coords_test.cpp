@@ -1,6 +1,6 @@
 #include "layout/page_coords.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,12 +22,13 @@ namespace {
 
 // Default page and metrics, a score of two voices and ten lines, every line shown, two pages
 // of four shown lines each (shown index = score line).
-class PageCoordsTest : public ::testing::Test {
+class PageCoordsTest : public WorldTest {
 protected:
     static constexpr int kVoices = 2;
     static constexpr int kLater = 4;  // a line of the third system
 
     void SetUp() override {
+        WorldTest::SetUp();
         gPageOptions.fill(0);
         ResetFineTuneFactors();
         gPaperScale = 1.0f;

@@ -1,25 +1,20 @@
 #pragma once
-#include <gtest/gtest.h>
-
+// A score grid in the test world with the default columns (2 to 57), `voices` voices and
+// `lastLine` as the score's last line.
 #include "layout/layout_services.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "support/world_fixture.h"
 
 namespace notarion {
 
-// A fresh score grid with the default columns (2 to 57), `voices` voices and `lastLine` as the
-// score's last line.
-class ScoreTest : public ::testing::Test {
+class ScoreTest : public WorldTest {
 protected:
-    void MakeScore(int voices, int lastLine) {
-        gFirstColumn = 2;
-        gFirstNoteColumn = 3;
-        gEndColumn = 57;
-        gVoiceCount = voices;
-        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-        AllocateCellGrid(lastLine + 32);
+    void MakeScore(int voices, int lastLine) { ScoreBuilder().Voices(voices).LastLine(lastLine).Build(); }
+    void SetUp() override {
+        WorldTest::SetUp();
+        MakeScore(1, 15);
     }
-    void SetUp() override { MakeScore(1, 15); }
     static int32_t ItemCount(int column, int line) { return gCellGrid(column, line).itemCount; }
 };
 
