@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "bench_score.h"
+
 #include "app/app_services.h"
 #include "app/new_score.h"
 #include "base/codec.h"
@@ -14,8 +16,6 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/voices.h"
-#include "platform/fonts.h"
-#include "platform/msgbox.h"
 #include "texts/language.h"
 
 namespace {
@@ -27,26 +27,10 @@ constexpr int kVoices = 4;
 constexpr int kSystemsPerPage = 4;
 constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
 
-class QuietBoxes : public MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
-        return kAnswerNo;
-    }
-};
-QuietBoxes gBoxes;
-FakeFontCatalog gFonts;
-
 void MakeScore() {
-    SetMessageBoxes(&gBoxes);
-    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&gFonts);
-    Form1.Width = 15000;
-    ApplyGlobalTexts();
-    ResetDocument();
-    gVoiceCount = kVoices;
-    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
-    gSettingsFloats[kSettingLastLine] = kLastLine;
-    AllocateCellGrid(kLastLine + 32);
+    BenchWorld();
+    testworld::ResetWorld();
+    testworld::ScoreBuilder().Voices(kVoices).LastLine(kLastLine).Notation(kVoiceJianpu).Build();
     gScoreTitle = u"长曲";
     for (int line = 0; line <= kLastLine; ++line) {
         for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "bench_score.h"
 #include "layout/layout_services.h"
 #include "platform/device_qt.h"
 #include "render/glyph_cache.h"
@@ -64,6 +65,7 @@ BENCHMARK(BM_Draw10000CachedGlyphs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    notarion::BenchWorld();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
