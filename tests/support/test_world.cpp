@@ -31,11 +31,10 @@ constexpr int32_t kDesignWindowWidth = 15000;
 }  // namespace
 
 void ResetWorld() {
-    // Interface: simplified texts, the main window as designed, an empty status bar.
+    // Interface: simplified texts, the main window as designed.
     gLanguage = 0;
     Form1.Width = kDesignWindowWidth;
     ApplyGlobalTexts();
-    StatusBar1 = StatusBarState{};
     // No drawing target until a test installs one.
     gPic0 = nullptr;
     gPrintSurface = nullptr;
