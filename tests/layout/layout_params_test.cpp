@@ -11,23 +11,16 @@
 namespace notarion {
 namespace {
 
-// A new score as the start-up and the new-score reset leave it.
+// A new score as the start-up and the new-score reset leave it (the test world), with no page
+// options set and only the interface face installed.
 class LayoutParamsTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gLanguage = 0;
         gPageOptions.fill(0);
-        ResetFineTuneFactors();
-        gPaperScale = 1.0f;
-        InitLayoutZoom();
         fonts.names = {u"宋体"};
         LoadUiFonts();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
-        ResetLayoutStyleFlags();
         ComputeZoomedLayout();
-        SetGlobalTextsSimplified();
     }
 
     void Zoom(float zoom) {

@@ -30,16 +30,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         gPageOptions.fill(0);
-        ResetFineTuneFactors();
-        gPaperScale = 1.0f;
-        InitLayoutZoom();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
         gHeadExtraWidth = 345.0f;
-        gVoiceCount = kVoices;
-        gSettingsFloats[kSettingLastLine] = 9;
-        AllocateCellGrid(40);
-        ClearLineLayouts();
+        ScoreBuilder().Voices(kVoices).LastLine(9).Build();
         gShowAllLines = 0;
         gScoreNotationMix = 1;
         gFixedColumnWidth = 0;
