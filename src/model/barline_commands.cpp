@@ -4,23 +4,27 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
-#include "layout/layout_params.h"
-#include "layout/line_tables.h"
-#include "midi/midi_services.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
 #include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -264,7 +268,7 @@ void FillMeasuresWithRests() {
 
 void ToggleErrorCheck() {
     gErrorCheckOn = std::abs(gErrorCheckOn - 1);
-    SetToolbarButtonPressed(u"a32", gErrorCheckOn == 1);
+    CurrentScoreWindow().SetToolbarButtonPressed(u"a32", gErrorCheckOn == 1);
     CompilePerformanceOrder(0);
     RedrawWhole();
 }
@@ -303,7 +307,7 @@ void TidyScore() {
     GlobalTidyStep3();
     GlobalTidyStep4();
     gScoreModified = 1;
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     RedrawWhole();
 }
 

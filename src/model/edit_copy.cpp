@@ -2,18 +2,23 @@
 
 #include <algorithm>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
-#include "layout/layout_params.h"
-#include "midi/midi_services.h"
 #include "model/cell_ops.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "render/render_services.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -381,7 +386,7 @@ void EditCopy::Yidongc() {
         path.Cell(to, toColumn, toLine);
         CopyThenDetach(toColumn, toLine, column, line);
     }
-    if (dropped_ > 0) StatusBar1.Panels[kStatusPanel] = MeasureFullDropText();
+    if (dropped_ > 0) CurrentScoreWindow().SetStatusText(kStatusPanel, MeasureFullDropText());
 }
 
 void EditCopy::YidongE() {
@@ -470,7 +475,7 @@ void RunOneVoiceCommand(int32_t column, int32_t line, void (EditCopy::*member)()
     const int32_t saved = gBlockCellCount;
     (gEditCopy.*member)();
     gBlockCellCount = saved;
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     RedrawCurrentPage(0);
 }
 
@@ -481,7 +486,7 @@ void RunAllVoiceCommand(int32_t column, int32_t line, int32_t sign, void (EditCo
     gBlockCellCount = sign * gVoiceCount * OneVoiceMoveWidth();
     BeginUndoStep();
     (gEditCopy.*member)();
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     gBlockCellCount = saved;
     RedrawCurrentPage(0);
 }
