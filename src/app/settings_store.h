@@ -1,6 +1,6 @@
 #pragma once
 // The per-user settings store: named values in sections, kept in "settings.ini" in the per-user
-// data folder. It stands where the original read and wrote registry values.
+// data folder. It holds what other programs keep as registry values.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -33,7 +33,7 @@ constexpr int kPoolStep = 6000;
 // A numeric value from a text: a text that reads as a number is that number.
 bool TextAsNumber(std::u16string_view text, double& value) { return IsNumericText(text, &value); }
 
-// Number in the form the original gives when it turns a number into text ("0.5", "-2").
+// A number in its shortest text form, without a leading blank ("0.5", "-2").
 std::u16string NumberAsText(double value) {
     std::u16string t = NumberText(value);
     if (t.starts_with(u".")) t.insert(t.begin(), u'0');

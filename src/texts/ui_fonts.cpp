@@ -8,7 +8,7 @@ namespace notarion {
 
 namespace {
 
-// System faces of the original platform, by the script their glyphs follow.
+// Chinese system faces that score files name, by the script their glyphs follow.
 constexpr std::array<std::u16string_view, 8> kSimplifiedFaces = {
     u"宋体", u"宋體", u"SimSun", u"新宋体", u"NSimSun", u"黑体", u"黑體", u"SimHei"};
 constexpr std::array<std::u16string_view, 6> kTraditionalFaces = {
