@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/barline_commands.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ int32_t gFillRestsMode = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
 constexpr int32_t kFirstStaffPosition = -3;
 constexpr int32_t kLastStaffPosition = 44;
 
@@ -46,7 +46,7 @@ bool HasItems(int32_t column, int32_t line) {
 
 ScoreItem* BarlineItem(int32_t column, int32_t line) {
     if (!HasItems(column, line)) return nullptr;
-    const int32_t number = LocateItemBySlot(column, line, kBarlineSlot);
+    const int32_t number = LocateItemBySlot(column, line, kSlotBarline);
     return number ? CellItem(column, line, number) : nullptr;
 }
 
@@ -225,10 +225,10 @@ void AddBarlinesToEmptyRows() {
                 const int32_t offset = c - gFirstColumn;
                 if (offset % w != 0 || (gBarsPerRowMode == 0 && offset == 2)) continue;
                 undo.Record(c, j);
-                SetItemAttr(c, j, kBarlineSlot, 2, 4);
+                SetItemAttr(c, j, kSlotBarline, 2, 4);
             }
             undo.Record(gEndColumn - 1, j);
-            SetItemAttr(gEndColumn - 1, j, kBarlineSlot, 2, 4);
+            SetItemAttr(gEndColumn - 1, j, kSlotBarline, 2, 4);
             gScoreModified = 1;
         }
     }

@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/cell_predicates.h"
 
 #include <filesystem>
@@ -24,9 +25,7 @@ namespace notarion {
 namespace {
 
 constexpr int32_t kJianpuNote = -1;
-constexpr int32_t kStaffNote = 5;
 constexpr int32_t kRestFlags = 128;
-constexpr int32_t kChordSlots[] = {23, 17, 11, 5, -1};
 
 int32_t ItemCount(int32_t column, int32_t line) {
     const ScoreCell& cell = gCellGrid(column, line);
@@ -46,7 +45,7 @@ int32_t ByNumberCode(int32_t attribute) {
 
 }  // namespace
 
-bool IsStaffNoteCode(int32_t code) { return code == kStaffNote; }
+bool IsStaffNoteCode(int32_t code) { return code == kCodeStaffNote; }
 
 bool CellHasNote(int32_t column, int32_t line) {
     for (int32_t n = 1, count = ItemCount(column, line); n <= count; ++n)
@@ -59,7 +58,7 @@ bool CellHasSoundingNote(int32_t column, int32_t line) {
         const int32_t code = CodeOf(column, line, n);
         const int32_t pitch = GetItemAttr(column, line, n, 103);
         if (code == kJianpuNote && pitch != kRestFlags) return true;
-        if (code == kStaffNote && pitch == 1) return true;
+        if (code == kCodeStaffNote && pitch == 1) return true;
     }
     return false;
 }

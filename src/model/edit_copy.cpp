@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/edit_copy.h"
 
 #include <algorithm>
@@ -31,8 +32,6 @@ EditCopy gEditCopy;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
-constexpr int32_t kMarkSlot = 47;
 constexpr int32_t kStatusPanel = 1;
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
@@ -44,7 +43,7 @@ bool HasItems(int32_t column, int32_t line) {
 // A cell whose slot-45 item has a non-zero code: barlines, repeat and navigation marks.
 bool IsBarlinePosition(int32_t column, int32_t line) {
     if (!HasItems(column, line)) return false;
-    const int32_t number = LocateItemBySlot(column, line, kBarlineSlot);
+    const int32_t number = LocateItemBySlot(column, line, kSlotBarline);
     return number != 0 && CellItem(column, line, number)->code != 0;
 }
 
@@ -66,7 +65,7 @@ void GrowScoreToSystemOf(int32_t line) {
     if (end > LastLine()) SetScoreLineCount(end);
 }
 
-void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kMarkSlot, 2, 1); }
+void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection, 2, 1); }
 
 // Positions of one voice in reading order: system index x row width + (column - h).
 struct VoicePath {
@@ -182,7 +181,7 @@ void ClearSelectionMarks() {
     for (int32_t line = 0; line <= last; ++line)
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
             if (!HasItems(column, line)) continue;
-            const int32_t number = LocateItemBySlot(column, line, kMarkSlot);
+            const int32_t number = LocateItemBySlot(column, line, kSlotSelection);
             if (number != 0) CellItem(column, line, number)->code = 0;
         }
 }

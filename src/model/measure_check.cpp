@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/measure_check.h"
 
 #include "model/cell_predicates.h"
@@ -23,7 +24,6 @@ int32_t gMeasureCheckOff = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
 constexpr int32_t kEndMarkSlot = 44;
 constexpr int32_t kScanWidth = 35;
 constexpr int32_t kMaxBeatSubtractions = 9;
@@ -98,7 +98,7 @@ int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
     for (int32_t i = column; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
-        const int32_t number = LocateItemBySlot(i, line, kBarlineSlot);
+        const int32_t number = LocateItemBySlot(i, line, kSlotBarline);
         if (IsBarlineCode(GetItemAttr(i, line, number, 102))) return i;
     }
     return column;

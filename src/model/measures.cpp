@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/measures.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ int32_t gMeasureCount = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
 
 bool IsCountedBarlineCode(int32_t code) { return code == 4 || (code >= 241 && code <= 251); }
 
@@ -74,7 +74,7 @@ int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
     if (gCellGrid(column, line).listNumber == 0) return false;
-    const int32_t code = GetItemCode(column, line, kBarlineSlot, 2);
+    const int32_t code = GetItemCode(column, line, kSlotBarline, 2);
     return code != 0 && IsCountedBarlineCode(code);
 }
 
