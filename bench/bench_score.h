@@ -2,8 +2,16 @@
 // The test world for the benchmarks: its hooks for the whole run (a private data folder, the
 // design's fonts, message boxes answered No, a fake clock) and its reset, done once, then empty
 // scores of the default width built by the world's score builder.
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
-#include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "support/test_world.h"
 
 namespace notarion {

@@ -2,19 +2,33 @@
 // A new one-voice numbered score in the test world, with every question answered No, the
 // information window off and a folder for score files.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
+#include "app/options.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
-#include "input/input_services.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/paths.h"
+#include "platform/screen.h"
 #include "support/world_fixture.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

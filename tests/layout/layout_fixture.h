@@ -2,19 +2,31 @@
 // A small score with a simple page: every zoomed length that pagination reads is set directly,
 // so that the shown line at position r of a page has its middle (slot 23) at 500 + 1000 r and
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
-#include "app/app_services.h"
-#include "input/input_services.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 #include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion::testing {
 

@@ -1,18 +1,26 @@
 #pragma once
 // Shared set-up of the drawing tests in the test world: recording devices as the page picture,
 // the preview, the printer and the glyph cache picture, and the drawing values they read.
-#include "arcs/arcs_services.h"
-#include "layout/line_tables.h"
-#include "layout/layout_services.h"
+#include "arcs/arc_heads.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "platform/device.h"
+#include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
 #include "support/world_fixture.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

@@ -4,16 +4,18 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
 #include "app/options.h"
 #include "base/text.h"
-#include "input/input_services.h"
-#include "input/lyrics.h"
+#include "files/new_score.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
+#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
@@ -31,6 +33,8 @@ constexpr int32_t kDesignWindowWidth = 15000;
 }  // namespace
 
 void ResetWorld() {
+    // The main window is the window the score layers talk to, as in the program.
+    InstallMainWindowPorts();
     // Interface: simplified texts, the main window as designed.
     gLanguage = 0;
     Form1.Width = kDesignWindowWidth;
