@@ -5,12 +5,14 @@
 #include <QMainWindow>
 
 #include "app/app_services.h"
+#include "app/midi_startup.h"
 #include "app/startup_fonts.h"
 #include "platform/beep_qt.h"
 #include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/metrics_qt.h"
 #include "platform/msgbox_qt.h"
+#include "playback/midi_messages.h"
 
 namespace notarion {
 
@@ -27,6 +29,15 @@ int RunApplication(int argc, char** argv) {
         return QFontDatabase::addApplicationFont(QString::fromStdString(file.string())) >= 0;
     });
     LoadNotationFonts();
+    SettingsMidiOutChoice midiChoice;
+    SetMidiOutChoiceStore(&midiChoice);
+    StatusBarLine statusLine;
+    SetStatusLine(&statusLine);
+    if (!OpenMidiOutAtStartup()) {
+        SetStatusLine(nullptr);
+        SetMidiOutChoiceStore(nullptr);
+        return 0;
+    }
 
     QMainWindow window;
     window.setObjectName("Form1");
@@ -35,6 +46,9 @@ int RunApplication(int argc, char** argv) {
     window.resize(1024, 768);
     window.show();
     int rc = app.exec();
+    CloseMidiOut();
+    SetStatusLine(nullptr);
+    SetMidiOutChoiceStore(nullptr);
     SetDefaultMessageBoxes(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);

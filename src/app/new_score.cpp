@@ -19,6 +19,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "playback/playback_services.h"
+#include "playback/pitch_tables.h"
 #include "render/render_services.h"
 #include "texts/texts_services.h"
 

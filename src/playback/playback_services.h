@@ -49,7 +49,5 @@ extern int32_t gForceSync;  // 1 = forced synchronisation off
 extern float gAccentFactor, gFermataFactor, gPendingAccent, gStaccatoFactor;
 extern int32_t gStaccatoSlider, gNormalGateSlider, gNormalGateEighths;
 
-// Voices 0 to 16: every position key 35, positions 15 to 31 their General MIDI drum keys.
-void InitDefaultDrumMap();
 
 }  // namespace notarion
