@@ -112,7 +112,7 @@ int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mo
         gCellDataIndex.Contains(column, line)) {
         const int32_t record = gCellDataIndex(column, line).record;
         if (record > 0 && record < static_cast<int32_t>(gCellData.size()))
-            gCellData[static_cast<size_t>(record)].Entry(kSlotBarline).Length = 0;
+            gCellData[static_cast<size_t>(record)].barlineMark.Length = 0;
     }
     if (!gCellGrid.Contains(column, line)) return 0;
     const int32_t m = gCellGrid(column, line).measureIndex;

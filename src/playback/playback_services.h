@@ -34,10 +34,11 @@ namespace notarion {
 
 // The voice shown in the voice-settings dialog.
 extern int32_t gSettingsDialogVoice;
-// Compiles the whole score into play order (mode 0: playback). It first writes the voice start
-// mark, code 253, into slot 45 of column gFirstColumn of every line of the first system. A
-// replaceable hook until the compiler is installed.
+// Compiles the whole score into play order (mode 0: playback); the play-order compiler by
+// default. Tests of other subsystems replace it.
 extern void (*CompilePerformanceOrder)(int32_t mode);
+// Only writes the voice start mark, code 253, into slot 45 of column gFirstColumn of every line
+// of the first system.
 void CompilePerformanceOrderDefault(int32_t mode);
 // Per-voice tables and articulation values that the new-score reset, the options file and the
 // score files read and write.
