@@ -1,6 +1,5 @@
 #include "app/midi_startup.h"
 
-#include "app/app_services.h"
 #include "app/settings_store.h"
 #include "platform/msgbox.h"
 #include "playback/midi_messages.h"
@@ -12,7 +11,6 @@ namespace {
 
 constexpr std::u16string_view kChoiceKey = u"Software\\Notarion\\MidiOut";
 constexpr std::u16string_view kChoiceName = u"Output";
-constexpr int kStatusPanel = 1;
 
 }  // namespace
 
@@ -22,10 +20,6 @@ std::u16string SettingsMidiOutChoice::Load() {
 
 void SettingsMidiOutChoice::Save(std::u16string_view name) {
     WriteSetting(SettingsRoot::CurrentUser, kChoiceKey, kChoiceName, name);
-}
-
-void StatusBarLine::Show(std::u16string_view text) {
-    StatusBar1.Panels[kStatusPanel] = std::u16string(text);
 }
 
 bool OpenMidiOutAtStartup() {

@@ -1,11 +1,10 @@
 #pragma once
-// The MIDI output at start-up: the chosen output is remembered in the settings store, the
-// status bar shows the output layer's notes, and a failed open asks whether to go on silently.
+// The MIDI output at start-up: the chosen output is remembered in the settings store, and a
+// failed open asks whether to go on silently.
 #include <string>
 #include <string_view>
 
 #include "platform/midi_out.h"
-#include "platform/status_line.h"
 
 namespace notarion {
 
@@ -14,12 +13,6 @@ class SettingsMidiOutChoice : public MidiOutChoiceStore {
 public:
     std::u16string Load() override;
     void Save(std::u16string_view name) override;
-};
-
-// Notes of the lower layers go to panel 1 of the main window's status bar.
-class StatusBarLine : public StatusLine {
-public:
-    void Show(std::u16string_view text) override;
 };
 
 // Opens the MIDI output. When that fails, asks whether to start without sound (No is the

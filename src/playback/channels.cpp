@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "layout/layout_params.h"
+#include "model/page_layout.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_helpers.h"
@@ -12,7 +12,7 @@
 #include "model/voices.h"
 #include "platform/midi_out.h"
 #include "playback/midi_messages.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 
 namespace notarion {
 

@@ -1,18 +1,25 @@
 #include "playback/midi_messages.h"
 
+#include "model/score_window.h"
 #include "platform/midi_out.h"
-#include "platform/status_line.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
 
 int32_t gMidiOutOpen = 0;
 
+namespace {
+
+constexpr int32_t kMidiNoteStatusPanel = 1;
+
+}  // namespace
+
 int32_t OpenMidiOut() {
     bool fellBack = false;
     const int32_t result = OpenChosenMidiOutput(CurrentMidiOut(), fellBack);
     gMidiOutOpen = result == kMidiOutOk ? 1 : 0;
-    if (fellBack && result == kMidiOutOk) ShowStatusNote(gMsgMidiOutputFellBack);
+    if (fellBack && result == kMidiOutOk)
+        CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel, gMsgMidiOutputFellBack);
     return result;
 }
 

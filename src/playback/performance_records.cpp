@@ -1,6 +1,6 @@
 #include "playback/performance_records.h"
 
-#include "layout/layout_params.h"
+#include "model/page_layout.h"
 
 namespace notarion {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "layout/layout_params.h"
+#include "model/page_layout.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
@@ -13,7 +13,7 @@
 #include "playback/channels.h"
 #include "playback/midi_messages.h"
 #include "playback/performance_records.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 
 namespace notarion {
 

@@ -2,7 +2,7 @@
 
 #include "model/score_helpers.h"
 #include "model/voices.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 
 namespace notarion {
 
@@ -159,15 +159,6 @@ int32_t MidiKeyToStaffPosition(int32_t clef, int32_t keySignature, int32_t key,
         return flat;
     }
     return kNoStaffPosition;
-}
-
-void InitDefaultDrumMap() {
-    static constexpr int kKeys[17] = {49, 59, 51, 42, 50, 48, 47, 38, 45,
-                                      43, 41, 36, 44, 77, 56, 33, 57};
-    for (int v = 0; v <= 16; ++v) {
-        for (int p = -3; p <= 44; ++p) DrumMapKey(v, p) = 35;
-        for (int p = 15; p <= 31; ++p) DrumMapKey(v, p) = static_cast<uint8_t>(kKeys[p - 15]);
-    }
 }
 
 }  // namespace notarion

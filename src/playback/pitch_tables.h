@@ -52,7 +52,4 @@ std::optional<int32_t> StaffPositionToMidiKey(int32_t clef, int32_t keySignature
 int32_t MidiKeyToStaffPosition(int32_t clef, int32_t keySignature, int32_t key,
                                int32_t& accidentalOut);
 
-// Voices 0 to 16: every position key 35, positions 15 to 31 their General MIDI drum keys.
-void InitDefaultDrumMap();
-
 }  // namespace notarion

@@ -7,8 +7,9 @@
 
 #include "arcs/arc_marker_reader.h"
 #include "base/numeric.h"
-#include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
+#include "model/page_layout.h"
+#include "model/line_tables.h"
 #include "model/barline_commands.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -20,8 +21,8 @@
 #include "playback/channels.h"
 #include "playback/performance_records.h"
 #include "playback/pitch_tables.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
+#include "model/voice_playback.h"
+#include "model/edit_state.h"
 
 namespace notarion {
 

@@ -3,9 +3,8 @@
 #include "app/midi_startup.h"
 #include "model/measures.h"
 #include "model/voices.h"
-#include "platform/status_line.h"
 #include "playback/channels.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 #include "playback_fixture.h"
 
 namespace notarion {
@@ -44,7 +43,6 @@ protected:
         midi.backend->outputs = {std::u16string(kFluidSynthOutputName), u"Keys:Out"};
     }
     ScopedMidiOutChoiceStore choice;
-    ScopedStatusLine status;
 };
 
 TEST_F(MidiStartupTest, TheRememberedOutputOpens) {
@@ -52,7 +50,7 @@ TEST_F(MidiStartupTest, TheRememberedOutputOpens) {
     EXPECT_EQ(OpenMidiOut(), 0);
     EXPECT_EQ(gMidiOutOpen, 1);
     EXPECT_EQ(midi.backend->openedName, u"Keys:Out");
-    EXPECT_TRUE(status.line.notes.empty());
+    EXPECT_TRUE(window.window.StatusBar1.Panels[1].empty());
     CloseMidiOut();
     EXPECT_EQ(gMidiOutOpen, 0);
     EXPECT_FALSE(CurrentMidiOut().IsOpen());
@@ -62,8 +60,7 @@ TEST_F(MidiStartupTest, AVanishedPortFallsBackWithAStatusNote) {
     choice.store.name = u"Unplugged:Port";
     EXPECT_EQ(OpenMidiOut(), 0);
     EXPECT_EQ(midi.backend->openedName, kFluidSynthOutputName);
-    ASSERT_EQ(status.line.notes.size(), 1u);
-    EXPECT_EQ(status.line.notes[0], gMsgMidiOutputFellBack);
+    EXPECT_EQ(window.window.StatusBar1.Panels[1], gMsgMidiOutputFellBack);
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 

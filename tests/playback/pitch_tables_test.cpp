@@ -4,7 +4,7 @@
 
 #include "model/score_store.h"
 #include "model/voices.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 #include "playback_fixture.h"
 
 namespace notarion {

@@ -1,11 +1,11 @@
 #include "playback/play_order.h"
 
-#include "layout/line_tables.h"
+#include "model/line_tables.h"
 #include "model/barline_commands.h"
 #include "model/voices.h"
 #include "playback/channels.h"
 #include "playback/pitch_tables.h"
-#include "playback/playback_services.h"
+#include "model/voice_playback.h"
 #include "playback_fixture.h"
 #include "score_builder.h"
 #include "texts/global_texts.h"

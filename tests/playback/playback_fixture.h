@@ -1,10 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
-#include "layout/layout_params.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "files/new_score.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "platform/fonts.h"
 #include "platform/midi_out.h"
@@ -42,6 +44,7 @@ protected:
 
     FakeFontCatalog fonts;
     ScopedMessageBoxes boxes;
+    ScopedScoreWindow window;
     ScopedRecordingMidiOut midi;
 };
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "layout/layout_params.h"
+#include "model/page_layout.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_store.h"
