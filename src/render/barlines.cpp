@@ -52,7 +52,8 @@ void BarExtentTable::Set(int32_t column, int32_t pageRow, int32_t value) {
 
 namespace {
 
-// Until the playback installs itself: nothing is applied, nothing shown.
+// STAND-IN: the playback installs its own barline effects; until then nothing is applied or
+// shown.
 class NoBarlinePlayback : public BarlinePlayback {
 public:
     void CopyDrumFlag(int32_t, int32_t) override {}
