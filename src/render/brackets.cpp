@@ -1,19 +1,20 @@
 #include "render/brackets.h"
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

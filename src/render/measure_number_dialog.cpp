@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "render/render_services.h"
+#include "model/edit_state.h"
+#include "model/score_texts.h"
 #include "texts/language.h"
 
 namespace notarion {

@@ -4,25 +4,27 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app_services.h"
-#include "app/options.h"
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
 #include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voices.h"
+#include "platform/screen.h"
 #include "render/barlines.h"
 #include "render/render_device.h"
-#include "render/render_services.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
+
+int32_t gHideGuideLines = 0;
 
 namespace {
 

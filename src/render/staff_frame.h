@@ -7,6 +7,10 @@
 
 namespace notarion {
 
+// 1 while the main window's option "纯粹音符(不显示辅助虚线)" is ticked: no row numbers, staff
+// lines or guide lines are drawn (system lines still are). A program option: "deza.ini" keeps it.
+extern int32_t gHideGuideLines;
+
 // Frames the rows of the system that holds `line` that lie on the current page.
 void DrawSystemFrame(int32_t line);
 

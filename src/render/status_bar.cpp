@@ -1,17 +1,18 @@
 #include "render/status_bar.h"
 
-#include "app/app_services.h"
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
 #include "model/measure_check.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
+#include "platform/screen.h"
 #include "render/render_device.h"
-#include "render/render_services.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

@@ -8,7 +8,8 @@
 #include <QPixmap>
 
 #include "render/measure_number_dialog_qt.h"
-#include "render/render_services.h"
+#include "model/edit_state.h"
+#include "model/score_texts.h"
 #include "texts/language.h"
 
 namespace notarion {

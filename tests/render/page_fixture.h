@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_services.h"
-#include "app/options.h"
+#include "platform/screen.h"
+#include "texts/ui_fonts.h"
+#include "render/staff_frame.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
+#include "model/page_layout.h"
+#include "model/line_tables.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "model/element_codes.h"
@@ -25,12 +26,20 @@
 #include "model/voices.h"
 #include "platform/msgbox.h"
 #include "render/barlines.h"
-#include "render/render_services.h"
+#include "model/edit_state.h"
+#include "model/score_texts.h"
 #include "render_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
+
+// The fine-tune factors of the layout that the page painters read, all without effect.
+inline void SetFineTuneFactorsToOne() {
+    for (float* f : {&gStaffLineWidthFactor, &gStaffLineSpacingFactor, &gBarlineHeightFactor, &gBarlineWidthFactor,
+                     &gRepeatLineWidthFactor, &gBraceLineWidthFactor})
+        *f = 1.0f;
+}
 
 class PageFixture : public RenderFixture {
 protected:
@@ -62,7 +71,7 @@ protected:
         ClearMeasureStates();
         gLanguage = 0;
         ApplyGlobalTexts();
-        ResetFineTuneFactors();
+        SetFineTuneFactorsToOne();
         gLineWidths[0] = 1;
         gLineWidths[1] = 2;
         gLineWidths[2] = 4;

@@ -17,7 +17,7 @@
 #include "render/glyph_cache.h"
 #include "render/staff_frame.h"
 #include "render/status_bar.h"
-#include "render_fixture.h"
+#include "page_fixture.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/settings.h"
@@ -60,7 +60,7 @@ protected:
     void Layout(float zoom, const std::vector<VoiceSetup>& voices, int systems) {
         InitLayoutZoom();
         gZoom = zoom;
-        ResetFineTuneFactors();
+        SetFineTuneFactorsToOne();
         gPageOptions.fill(0);
         SetDefaultPageGeometry();
         SetDefaultLayoutMetrics();
