@@ -2,14 +2,13 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "model/edit_state.h"
 #include "model/line_tables.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
-#include "platform/screen.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
@@ -20,10 +19,6 @@ int32_t gStartPage = 0;
 
 namespace {
 
-RecordingStatusPanels gKeptPanels;
-StatusPanels* gDefaultPanels = nullptr;
-StatusPanels* gInstalledPanels = nullptr;
-
 // The page number stands this far (unzoomed twips) left of the paper's middle.
 constexpr double kPageNumberLeftOfMiddle = 200;
 
@@ -32,36 +27,17 @@ constexpr int kSingleDigits = 7;
 
 }  // namespace
 
-void RecordingStatusPanels::SetPanelText(int panel, std::u16string_view text) {
-    texts[panel] = std::u16string(text);
-    writes.push_back(panel);
-}
-
-std::u16string RecordingStatusPanels::Text(int panel) const {
-    const auto it = texts.find(panel);
-    return it == texts.end() ? std::u16string() : it->second;
-}
-
-StatusPanels& CurrentStatusPanels() {
-    if (gInstalledPanels != nullptr) return *gInstalledPanels;
-    if (gDefaultPanels != nullptr) return *gDefaultPanels;
-    return gKeptPanels;
-}
-
-void SetStatusPanels(StatusPanels* panels) { gInstalledPanels = panels; }
-void SetDefaultStatusPanels(StatusPanels* panels) { gDefaultPanels = panels; }
-
 std::u16string StatusNumber(double value) { return Str(value, kSingleDigits); }
 
 void RefreshStatusBar() {
-    StatusPanels& panels = CurrentStatusPanels();
+    ScoreWindow& window = CurrentScoreWindow();
     const auto setting = [](int n) { return static_cast<double>(gSettingsFloats[n]); };
-    panels.SetPanelText(2, gLabelTempo + StatusNumber(setting(kSettingTempo)));
-    panels.SetPanelText(3, gLabelRhythm + StatusNumber(setting(kSettingMeterNumerator)) + u"/" +
+    window.SetStatusText(2, gLabelTempo + StatusNumber(setting(kSettingTempo)));
+    window.SetStatusText(3, gLabelRhythm + StatusNumber(setting(kSettingMeterNumerator)) + u"/" +
                                StatusNumber(setting(kSettingMeterDenominator)));
-    panels.SetPanelText(4, gLabelTotalPrefix + StatusNumber(gVoiceCount) + gLabelVoicesSuffix);
-    panels.SetPanelText(5, gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
-    panels.SetPanelText(6, gLabelTotalPrefix + StatusNumber(gLastPageIndex + 1.0) + gLabelPageSuffix);
+    window.SetStatusText(4, gLabelTotalPrefix + StatusNumber(gVoiceCount) + gLabelVoicesSuffix);
+    window.SetStatusText(5, gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
+    window.SetStatusText(6, gLabelTotalPrefix + StatusNumber(gLastPageIndex + 1.0) + gLabelPageSuffix);
 }
 
 void DrawPageNumber() {

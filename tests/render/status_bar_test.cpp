@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "model/measure_check.h"
+#include "model/score_window.h"
 #include "page_fixture.h"
 
 namespace notarion {
@@ -16,7 +17,8 @@ protected:
         gStartPage = 0;
         PageFixture::TearDown();
     }
-    ScopedStatusPanels status_;
+    ScopedScoreWindow window_;
+    const std::u16string& Panel(int p) const { return window_.window.StatusBar1.Panels[p]; }
 };
 
 TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
@@ -39,21 +41,14 @@ TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
         gVoiceCount = c.voices;
         gCurrentPage = c.page;
         gLastPageIndex = c.lastPage;
-        status_.panels.writes.clear();
+        window_.window.StatusBar1.Panels[1] = u"kept";
         RefreshStatusBar();
-        EXPECT_THAT(status_.panels.writes, ElementsAre(2, 3, 4, 5, 6));
-        for (int p = 2; p <= 6; ++p) EXPECT_EQ(status_.panels.Text(p), c.panels[static_cast<size_t>(p - 2)]) << p;
+        for (int p = 2; p <= 6; ++p) EXPECT_EQ(Panel(p), c.panels[static_cast<size_t>(p - 2)]) << p;
+        // Panel 1 belongs to the measure check.
+        EXPECT_EQ(Panel(1), u"kept");
     }
     gLanguage = 0;
     ApplyGlobalTexts();
-}
-
-TEST_F(StatusBarTest, WithoutAnInstalledWindowTheTextsAreKept) {
-    SetStatusPanels(nullptr);
-    gVoiceCount = 2;
-    RefreshStatusBar();
-    EXPECT_EQ(static_cast<RecordingStatusPanels&>(CurrentStatusPanels()).Text(4), u"共 2个声部");
-    SetStatusPanels(&status_.panels);
 }
 
 TEST_F(StatusBarTest, PageNumberAtTheFootOfThePage) {
