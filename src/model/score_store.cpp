@@ -290,9 +290,7 @@ void AllocateCellGridKeepItems(int32_t lastLine) {
     gCellGridLines = lastLine;
     gCellGrid.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
     gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
-    // No cell links to a record any more: numbering starts again, so the pool does not grow
-    // back to the previous score's size at the first record.
-    gCellDataCount = 0;
+    gCellDataCount = 0;  // every link is gone: record numbers start again
 }
 
 void GrowCellGrid(int32_t lastLine) {
