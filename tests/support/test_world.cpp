@@ -107,6 +107,19 @@ void Note(int column, int line, int degree, int duration, int slot) {
     SetItemAttr(column, line, slot, 6, duration);
 }
 
+void StaffNote(int column, int line, int slot, int duration, int accidental, int layer) {
+    SetItemAttr(column, line, slot, 2, kCodeStaffNote);
+    SetItemAttr(column, line, slot, 6, duration);
+    if (accidental) SetItemAttr(column, line, slot, 5, accidental);
+    if (layer) SetItemAttr(column, line, slot, 11, layer);
+}
+
+void StaffHead(int line, int clef, int keySignature) {
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, 2, kLineHeadCode);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, 3, clef);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, 5, keySignature);
+}
+
 void Bar(int column, int line, int code) { SetItemAttr(column, line, kSlotBarline, 2, code); }
 
 void Lyric(int column, int line, int verse, std::u16string_view text) {

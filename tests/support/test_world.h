@@ -71,6 +71,10 @@ private:
 // --- Items -------------------------------------------------------------------------------------
 // A numbered note at (column, line) whose degree (attribute 3) identifies it.
 void Note(int column, int line, int degree, int duration = 12, int slot = kSlotMiddle);
+// A staff note at a staff position (slot), with an accidental and a layer when not 0.
+void StaffNote(int column, int line, int slot, int duration, int accidental = 0, int layer = 0);
+// The clef and key item of a line's head column.
+void StaffHead(int line, int clef, int keySignature);
 // A barline (or another code of the barline slot).
 void Bar(int column, int line, int code = kCodeBarline);
 // Syllable of verse `verse` (0 to 9) under (column, line).

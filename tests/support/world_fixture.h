@@ -33,6 +33,8 @@ using testworld::Note;
 using testworld::PathText;
 using testworld::ScoreBuilder;
 using testworld::Snapshot;
+using testworld::StaffHead;
+using testworld::StaffNote;
 using testworld::TakeSnapshot;
 using testworld::WorldTest;
 using testworld::WriteBytes;
