@@ -184,7 +184,7 @@ int32_t LineMeasureCheckFlag(int32_t line) {
     if (!gCellDataIndex.Contains(column, line)) return 0;
     const int32_t record = gCellDataIndex(column, line).record;
     if (record <= 0 || record >= static_cast<int32_t>(gCellData.size())) return 0;
-    return gCellData[static_cast<size_t>(record)].Entry(kSlotBarline).Velocity;
+    return gCellData[static_cast<size_t>(record)].barlineMark.Velocity;
 }
 
 void DrawSystemFrame(int32_t line) {

@@ -27,7 +27,7 @@ protected:
     }
     static void SetMeasureCheckFlag(int line, uint8_t flag) {
         EnsureCellDataRecord(gFirstColumn - 1, line);
-        gCellData[static_cast<size_t>(gCellDataIndex(gFirstColumn - 1, line).record)].Entry(kSlotBarline).Velocity = flag;
+        gCellData[static_cast<size_t>(gCellDataIndex(gFirstColumn - 1, line).record)].barlineMark.Velocity = flag;
     }
     static std::vector<std::string> TextsWithout(const RecordingDevice& d) { return Matching(d, "text"); }
 };
