@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 
+#include "app/app_paint_sources.h"
 #include "app/app_services.h"
 #include "app/startup_fonts.h"
 #include "platform/beep_qt.h"
@@ -23,6 +24,8 @@ int RunApplication(int argc, char** argv) {
     SetPrinterProbe(&QtPrinterAvailable);
     QtBeep beep;
     SetDefaultBeepSink(&beep);
+    AppPaintSources paintSources;
+    SetPaintSources(&paintSources);
     SetAppFontRegistrar([](const std::filesystem::path& file) {
         return QFontDatabase::addApplicationFont(QString::fromStdString(file.string())) >= 0;
     });
@@ -38,6 +41,7 @@ int RunApplication(int argc, char** argv) {
     SetDefaultMessageBoxes(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);
+    SetPaintSources(nullptr);
     return rc;
 }
 

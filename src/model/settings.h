@@ -8,5 +8,8 @@ extern float gSettingsFloats[kSettingsFloatCount];
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;
+// Settings floats #412 and #413: the meter of the measure state last applied.
+inline constexpr int kSettingMeterNumerator = 412;
+inline constexpr int kSettingMeterDenominator = 413;
 
 }  // namespace notarion
