@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "app/app_services.h"
 #include "layout/layout_params.h"
 #include "layout/line_tables.h"
 #include "layout/page_coords.h"
@@ -42,6 +43,15 @@ protected:
         InitLayoutZoom();
         SetDefaultPageGeometry();
         SetDefaultLayoutMetrics();
+        ResetFineTuneFactors();
+        ResetLayoutStyleFlags();
+        const FontRole roles[kFontRoleCount + 1] = {
+            {},
+            {u"宋体", 20, 0},    {u"宋体", 10, 0},     {u"ZIZOV3I", 14, 0}, {u"Duduvoz1", 20, 0},
+            {u"Duduvoz1", 20, 0}, {u"宋体", 9, 0},     {u"宋体", 12, 0},    {u"宋体", 15, 0},
+            {u"宋体", 10, 0},     {u"宋体", 7, 0},     {u"宋体", 10, 0},
+        };
+        for (int role = 1; role <= kFontRoleCount; ++role) gSavedFonts[role] = roles[role];
         ComputeZoomedLayout();
         gZoom = 1.0f;
         gFontZoom = 1.0f;
