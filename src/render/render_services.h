@@ -62,10 +62,6 @@ extern int32_t gLineUnitInt;
 // key-change tool write it.
 extern GrowableTable<int32_t, -1> gLineClefOffset;
 
-// The head of a staff line: its key signature (clefs 0, 1, 2, 4 and 5) from x plus the fixed
-// head part, then its clef glyph from x; nothing for a voice without staff lines. y is the y of
-// staff position 25 of the line. The time signature is drawn with the page.
-void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y);
 // 1 while the barline drawing shows its error marks.
 extern int32_t gErrorCheckOn;
 // 1 after the block editor changed or marked cells: the next redraw rebuilds every lyric text
