@@ -4,7 +4,8 @@
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
 #include "render/glyph_cache.h"

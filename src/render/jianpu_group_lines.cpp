@@ -4,16 +4,17 @@
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
 #include "layout/page_coords.h"
+#include "model/page_layout.h"
+#include "platform/screen.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"
-#include "render/paint_sources.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
 
 namespace notarion {
+
+int32_t gLineColourScheme = 0;
 
 namespace {
 
@@ -43,7 +44,7 @@ int32_t AttrOfItem(int32_t column, int32_t line, int32_t item, int32_t attribute
 }
 
 void RestoreAfter() {
-    if (CurrentPaintSources().LineColourScheme() == 1) {
+    if (gLineColourScheme == 1) {
         if (gPic0 != nullptr) gPic0->SetForeColour(PaletteColour(0));
         gPenColour = 0;
     }
@@ -88,7 +89,7 @@ void DrawJianpuGroupLines(int32_t line, int32_t column, int32_t itemNumber, int3
     }
     const double y23 = LineSlotToY(0, kSlotMiddle, shownRow);
 
-    if (CurrentPaintSources().LineColourScheme() == 1) {
+    if (gLineColourScheme == 1) {
         if (gPic0 != nullptr) gPic0->SetForeColour(PaletteColour(kSeaBlue));
         gPenColour = kSeaBlue;
     }

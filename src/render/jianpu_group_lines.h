@@ -6,6 +6,10 @@
 
 namespace notarion {
 
+// Colours of the duration and grouping lines: 0 the standard colours, 1 sea blue (light blue
+// lines). A program option, kept in the options file.
+extern int32_t gLineColourScheme;
+
 // Called after the last note of a group (grouping mark 3, duration code 13 or more) has been
 // drawn: walks back along the line to the group's first note, at most 25 columns, and draws the
 // lines from note to note on the current target. `itemNumber` is the note's number in its cell,

@@ -1,24 +1,27 @@
 #include "render/key_time_marks.h"
 
 #include "base/numeric.h"
-#include "layout/key_draw.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/line_tables.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
+#include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
+#include "render/key_draw.h"
 #include "render/music_glyph_map.h"
-#include "render/paint_sources.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -73,7 +76,7 @@ int32_t Tempo0() {
 void DrawTempoAt(double y, bool withNumber) {
     const double z = gZoom;
     const double left = z * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine);
-    const std::u16string face = CurrentPaintSources().DefaultFontName();
+    const std::u16string face = gDefaultFontName;
     const float numberSize = KeyTempoSize() * 11 / 12;
     SetTargetFontSize(numberSize);
     double h = MeasureCharHeightInFont(face, numberSize, kDigitSeven);
@@ -130,7 +133,7 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
 }
 
 void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
-    const std::u16string face = CurrentPaintSources().DefaultFontName();
+    const std::u16string face = gDefaultFontName;
     if (gPic0 != nullptr) {
         FontSpec f = gPic0->Font();
         f.face = face;
@@ -173,7 +176,7 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
 }
 
 void DrawTempoMark() {
-    SetTargetFontName(CurrentPaintSources().DefaultFontName());
+    SetTargetFontName(gDefaultFontName);
     if (!OptionOn(kOptionTempo) || gPageFirstLine != 0) return;
     DrawTempoAt(195 * gZoom + LineSlotToY(0, 11, 0), !ScoreMixesNotations());
 }
@@ -184,7 +187,7 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     const int32_t line = shownToLine[shownRow];
     const int32_t voice = VoiceOfLine(line);
     if (voice >= 0 && voice < kVoiceInfoCount && gVoiceInfo[voice].staffLineCount == -1) return;
-    const bool drum = CurrentPaintSources().VoicePercussion(voice);
+    const bool drum = voice >= 0 && voice < kPlaybackVoices && gVoicePercussion[voice] != 0;
     const double z = gZoom;
     const double t = gScreenTwipsPerPixel;
 
@@ -231,7 +234,7 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
         !InFirstSystem(line)) {
         return;
     }
-    const std::u16string face = CurrentPaintSources().DefaultFontName();
+    const std::u16string face = gDefaultFontName;
     const float size = KeyTempoSize() * 13 / 12;
     SetTargetFontName(face);
     SetTargetFontSize(size);
@@ -255,7 +258,7 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
         return;
     }
     if (column == gEndColumn - 1) return;  // a barline at the row's end
-    SetTargetFontName(CurrentPaintSources().DefaultFontName());
+    SetTargetFontName(gDefaultFontName);
     SetTargetFontSize(KeyTempoSize());
     const double h = MeasureCharHeight(kPlus);
     const double z = gZoom, t = gScreenTwipsPerPixel, o22 = gPageOptions[kOptionMarksRight];

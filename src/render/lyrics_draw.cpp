@@ -3,14 +3,15 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
 #include "layout/page_coords.h"
 #include "model/score_store.h"
-#include "render/paint_sources.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -53,13 +54,14 @@ double LyricCharacterAdvance(char16_t ch) {
 
 void DrawLineLyrics(int32_t shownRow, int32_t line) {
     if (gLyricsOff == 1) return;
-    const PaintSources& sources = CurrentPaintSources();
-    const std::u16string uiFace = sources.DefaultFontName();
+    const std::u16string uiFace = gDefaultFontName;
     const float fz = gFontZoom;
     const float lyricPoints = gZoomedLyricFont.size;
     SetTargetFontSize(fz * lyricPoints);
     SetTargetFontName(uiFace);
-    const std::vector<std::u16string> verses = SplitLyricVerses(sources.LyricText(line));
+    const auto& lyricTexts = gLyricTexts;  // reading never grows the table
+    const bool hasText = line >= lyricTexts.FirstIndex() && line <= lyricTexts.LastIndex();
+    const std::vector<std::u16string> verses = SplitLyricVerses(hasText ? lyricTexts[line] : u"");
 
     float e = fz * lyricPoints;
     if (gPic0 != nullptr && gPic0->Font().face == uiFace && lyricPoints == kStandardLyricPoints) {

@@ -5,18 +5,20 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/measures.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/voice_playback.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
 #include "render/music_glyph_map.h"
-#include "render/paint_sources.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
+#include "texts/ui_fonts.h"
 #include "texts/global_texts.h"
 #include "texts/instrument_names.h"
 
@@ -65,26 +67,25 @@ void SetFace(std::u16string_view face) { SetTargetFontName(face); }
 }  // namespace
 
 void DrawScoreHeadings() {
-    const PaintSources& sources = CurrentPaintSources();
     const double z = gZoom;
     if (OptionOn(kOptionAuthors) && gPageFirstLine == 0) {
         const float s = gZoomedAuthorFont.size * gFontZoom;
         SetFace(gZoomedAuthorFont.face);
         SetTargetFontSize(s);
         const int32_t x = ColumnToX(gEndColumn - 9, kHeadingLine);
-        const std::u16string composer = sources.ComposerText();
+        const std::u16string& composer = gComposerText;
         if (AuthorFilled(composer, gLabelComposer)) {
             const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kDigitSeven);
             PrintStringAt(x, RoundToLong(195 * z + gPageShiftY + 1.2 * h + gZoomedAuthorTop + gZoomedMarginTop),
                           composer);
         }
-        const std::u16string lyricist = sources.LyricistText();
+        const std::u16string& lyricist = gLyricistText;
         if (AuthorFilled(lyricist, gLabelLyricist)) {
             PrintStringAt(x, RoundToLong(195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop), lyricist);
         }
     }
     if (OptionOn(kOptionTitle) && gCurrentPage == 0) {
-        const std::u16string title = sources.ScoreTitle();
+        const std::u16string& title = gScoreTitle;
         const int32_t y = gPageOptions[kOptionTitleDown] + gZoomedTitleTop + gPageShiftY + gZoomedMarginTop;
         const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingLine);
         const int32_t bytes = CodePageByteLength(title);
@@ -131,7 +132,7 @@ void DrawRowVoiceLabel(int32_t line, int32_t shownRow) {
         if (!layouts[line].text.empty()) labels.push_back(layouts[line].text);
     }
     if (labels.empty()) return;
-    SetFace(CurrentPaintSources().DefaultFontName());
+    SetFace(gDefaultFontName);
     SetTargetFontSize(gZoomedExtraFont.size * gFontZoom);
     double y = LineSlotToY(0, kLabelSlot, shownRow);
     for (const std::u16string& text : labels) {
@@ -143,9 +144,9 @@ void DrawRowVoiceLabel(int32_t line, int32_t shownRow) {
 }
 
 std::u16string VoiceInstrumentLabel(int32_t voice) {
-    const PaintSources& sources = CurrentPaintSources();
-    const int32_t program = sources.VoiceProgram(voice);
-    const bool drum = sources.VoicePercussion(voice);
+    if (voice < 0 || voice >= kPlaybackVoices) return {};
+    const int32_t program = gVoiceProgram[voice];
+    const bool drum = gVoicePercussion[voice] != 0;
     const std::vector<std::u16string>& list = drum ? DrumKitNames() : MelodicInstrumentNames();
     const int32_t index = drum ? program - kFirstDrumListKey : program;
     if (index < 0 || index >= static_cast<int32_t>(list.size())) return {};
@@ -159,11 +160,12 @@ void DrawRowInstrumentName(int32_t column, int32_t line, double slot, int32_t sh
     if (gShowTimbre == 0 || !CellInGrid(column, line)) return;
     const int32_t voice = VoiceOfLine(line);
     if (gCellGrid(column, line).measureIndex != 0 &&
-        GetMeasureVoiceProgram(column, line) == CurrentPaintSources().VoiceProgram(voice)) {
+        voice >= 0 && voice < kPlaybackVoices &&
+        GetMeasureVoiceProgram(column, line) == gVoiceProgram[voice]) {
         return;  // the instrument did not change
     }
     SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
-    SetFace(CurrentPaintSources().DefaultFontName());
+    SetFace(gDefaultFontName);
     const std::u16string name = VoiceInstrumentLabel(voice);
     if (!name.empty()) PrintStringAt(ColumnToX(column + 1, line), LineSlotToY(0, slot, shownRow), name);
     SetFace(kBaseMusicFace);

@@ -129,7 +129,7 @@ TEST_F(GroupLinesTest, GroupsThatCannotBeClosedDrawNothing) {
 }
 
 TEST_F(GroupLinesTest, SeaBlueLinesAndTheColourIsPutBack) {
-    sources().lineColourScheme = 1;
+    gLineColourScheme = 1;
     DrawGroup(10, {24, 24});
     const auto lines = Lines(screen);
     ASSERT_EQ(lines.size(), 1u);

@@ -191,7 +191,7 @@ TEST_F(KeyTimeMarksTest, DrumVoiceAndUnknownClefs) {
     gGlyphRects[168] = GlyphRect{40, 0, 20, 60};
     gGlyphCode = 164;
     int32_t y = 3000;
-    sources().voicePercussion[0] = true;
+    gVoicePercussion[0] = (true) ? 1 : 0;
     DrawStaffClefKeyTime(6, 0, 1200, y, 0);
     EXPECT_EQ(screen.Count("copyand pic5 40,0"), 1);
     EXPECT_EQ(screen.Count("text"), 0);  // no key signature

@@ -55,7 +55,7 @@ TEST_F(LyricsDrawTest, FullWidthCharactersTakeAColumnAndOthersHalf) {
 }
 
 TEST_F(LyricsDrawTest, CharacterByCharacterPlacement) {
-    sources().lyricTexts[0] = u"我们\r\nab c";
+    gLyricTexts[0] = u"我们\r\nab c";
     gFirstLineIndent = 2;  // the first system is indented: every character is placed
     DrawLineLyrics(0, 0);
     const auto texts = Texts(screen);
@@ -74,7 +74,7 @@ TEST_F(LyricsDrawTest, CharacterByCharacterPlacement) {
 
 TEST_F(LyricsDrawTest, ScreenWritesWholeVersesAndPrintPlacesCharacters) {
     StandardScreen();
-    sources().lyricTexts[0] = u"天地\r\nxy\r\n";
+    gLyricTexts[0] = u"天地\r\nxy\r\n";
     DrawLineLyrics(0, 0);
     auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 2u);  // the empty last verse writes nothing
@@ -100,7 +100,7 @@ TEST_F(LyricsDrawTest, OnlyTheFirstTenVersesAreDrawn) {
     StandardScreen();
     std::u16string text;
     for (int i = 0; i < 11; ++i) text += std::u16string(1, static_cast<char16_t>(u'a' + i)) + u"\r\n";
-    sources().lyricTexts[0] = text;
+    gLyricTexts[0] = text;
     DrawLineLyrics(0, 0);
     const auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 10u);
@@ -113,7 +113,7 @@ TEST_F(LyricsDrawTest, OffsetsAndBoldAreApplied) {
     gPageOptions[14] = 150;
     gPageOptions[15] = 90;
     gZoomedLyricFont.bold = -1;
-    sources().lyricTexts[0] = u"啊";
+    gLyricTexts[0] = u"啊";
     DrawLineLyrics(0, 0);
     const auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(LyricsDrawTest, OffsetsAndBoldAreApplied) {
 
 TEST_F(LyricsDrawTest, SwitchedOffDrawsNothingAndKeepsTheFonts) {
     gLyricsOff = 1;
-    sources().lyricTexts[0] = u"歌词";
+    gLyricTexts[0] = u"歌词";
     DrawLineLyrics(0, 0);
     UsePreview();
     DrawLineLyrics(0, 0);

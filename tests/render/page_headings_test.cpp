@@ -3,7 +3,6 @@
 #include "painter_fixture.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
-#include "render/render_services.h"
 #include "texts/global_texts.h"
 #include "texts/instrument_names.h"
 #include "texts/language.h"
@@ -51,7 +50,7 @@ TEST_F(PageHeadingsTest, TitleIsCentredByItsCodePageBytes) {
     const Case cases[] = {{u"我的祖国之歌", 12, 0}, {u"Song", 4, 0}, {u"中A", 3, 100}};
     for (const auto& c : cases) {
         screen.ClearCalls();
-        sources().scoreTitle = c.title;
+        gScoreTitle = c.title;
         gPageOptions[17] = c.offset;
         DrawScoreHeadings();
         const auto texts = Texts(screen);
@@ -76,12 +75,12 @@ TEST_F(PageHeadingsTest, AuthorLinesOnlyWhenFilledAndOnlyOnTheFirstPage) {
         {"zero and empty", u"0", u"", 0, 0, {u"T"}},
         {"later page", u"甲", u"乙", 12, 1, {}},
     };
-    sources().scoreTitle = u"T";
+    gScoreTitle = u"T";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         screen.ClearCalls();
-        sources().composerText = c.composer;
-        sources().lyricistText = c.lyricist;
+        gComposerText = c.composer;
+        gLyricistText = c.lyricist;
         gPageFirstLine = c.pageFirstLine;
         gCurrentPage = c.currentPage;
         DrawScoreHeadings();
@@ -91,8 +90,8 @@ TEST_F(PageHeadingsTest, AuthorLinesOnlyWhenFilledAndOnlyOnTheFirstPage) {
     gCurrentPage = 0;
     // The lyricist line stands 1.2 digit heights above the composer line, both at column 48.
     screen.ClearCalls();
-    sources().composerText = u"甲";
-    sources().lyricistText = u"乙";
+    gComposerText = u"甲";
+    gLyricistText = u"乙";
     DrawScoreHeadings();
     const auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 3u);
@@ -196,15 +195,15 @@ TEST_F(PageHeadingsTest, InstrumentLabelOfAVoice) {
                           {35, true, u"Acoustic Bass Drum  低音合成鼓"},
                           {34, true, u""},            {82, true, u""}};
     for (const auto& c : cases) {
-        sources().voicePrograms[0] = c.program;
-        sources().voicePercussion[0] = c.drum;
+        gVoiceProgram[0] = c.program;
+        gVoicePercussion[0] = (c.drum) ? 1 : 0;
         EXPECT_EQ(VoiceInstrumentLabel(0), c.label) << c.program;
     }
 }
 
 TEST_F(PageHeadingsTest, InstrumentNameAtTheStartAndWhereItChanges) {
     gShowTimbre = 1;
-    sources().voicePrograms[0] = 40;
+    gVoiceProgram[0] = 40;
     DrawRowInstrumentName(2, 0, 29, 0);
     auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 1u);
@@ -226,7 +225,7 @@ TEST_F(PageHeadingsTest, InstrumentNameAtTheStartAndWhereItChanges) {
 
     // A program outside the list writes nothing.
     screen.ClearCalls();
-    sources().voicePrograms[0] = 200;
+    gVoiceProgram[0] = 200;
     DrawRowInstrumentName(2, 0, 29, 0);
     EXPECT_EQ(screen.Count("text"), 0);
 }

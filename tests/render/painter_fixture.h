@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "app/app_services.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "model/line_tables.h"
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/voices.h"
-#include "render/paint_sources.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/voice_playback.h"
+#include "platform/screen.h"
+#include "render/jianpu_group_lines.h"
 #include "render_fixture.h"
 
 namespace notarion {
@@ -43,8 +47,13 @@ protected:
         InitLayoutZoom();
         SetDefaultPageGeometry();
         SetDefaultLayoutMetrics();
-        ResetFineTuneFactors();
-        ResetLayoutStyleFlags();
+        for (float* f : {&gStaffLineWidthFactor, &gStaffLineSpacingFactor, &gBarlineHeightFactor,
+                         &gBarlineWidthFactor, &gRepeatLineWidthFactor, &gBraceLineWidthFactor,
+                         &gDotOffsetFactor, &gHighDotOffsetFactor, &gLowDotOffsetFactor,
+                         &gJianpuArcOffsetFactor, &gStaffBeamWidthFactor, &gJianpuNoteOffsetFactor,
+                         &gJianpuBeamGapFactor}) {
+            *f = 1.0f;
+        }
         const FontRole roles[kFontRoleCount + 1] = {
             {},
             {u"宋体", 20, 0},    {u"宋体", 10, 0},     {u"ZIZOV3I", 14, 0}, {u"Duduvoz1", 20, 0},
@@ -69,8 +78,8 @@ protected:
         ClearMeasureStates();
         gPageTable.Clear();
         MakeScore(1, 9);
-        sources().defaultFontName = u"宋体";
         gDefaultFontName = u"宋体";
+        ResetSources();
         gLineWidths[12] = 2;
         gDigitHalfHeight = 100;
         gJianpuBeamGapFactor = 1.0f;
@@ -95,7 +104,21 @@ protected:
         gPageTable[0].lineCount = lastLine + 1;
     }
 
-    RecordedPaintSources& sources() { return paint_.sources; }
+    void TearDown() override {
+        ResetSources();
+        RenderFixture::TearDown();
+    }
+
+    // The score texts, lyrics, instruments and colour scheme the painters read, emptied.
+    static void ResetSources() {
+        gScoreTitle.clear();
+        gComposerText.clear();
+        gLyricistText.clear();
+        gLyricTexts.Clear();
+        for (auto& p : gVoiceProgram) p = 0;
+        for (auto& p : gVoicePercussion) p = 0;
+        gLineColourScheme = 0;
+    }
 
     // Pixels of a twips value on the 15-twips screen.
     static int Px(double twips) { return RoundToLong(twips / 15.0); }
@@ -147,9 +170,6 @@ protected:
         SetItemAttr(column, line, slot, kAttrDuration, duration);
         SetItemAttr(column, line, slot, kAttrGroup, groupMark);
     }
-
-private:
-    ScopedPaintSources paint_;
 };
 
 }  // namespace notarion
