@@ -11,5 +11,7 @@ inline constexpr int kSettingLastLine = 62;
 // Settings floats #412 and #413: the meter of the measure state last applied.
 inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;
+// Settings float #299: the tempo in force, beats per minute.
+inline constexpr int kSettingTempo = 299;
 
 }  // namespace notarion
