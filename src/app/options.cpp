@@ -20,7 +20,6 @@ int32_t gLineStyleHorizontal = 0;
 int32_t gClefAddManual = 0;
 int32_t gSaveStateOff = 0;
 int32_t gArcPassesMany = 1;
-int32_t gLineColourScheme = 0;
 int32_t gHideMarkHints = 1;
 int32_t gPageBannerOn = 0;
 int32_t gAutoInvert = 1;

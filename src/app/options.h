@@ -11,6 +11,7 @@
 #include "model/edit_state.h"
 #include "model/score_texts.h"
 #include "render/staff_frame.h"
+#include "render/jianpu_group_lines.h"
 
 namespace notarion {
 
@@ -22,7 +23,7 @@ extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
 extern int32_t gArcPassesMany;
-extern int32_t gLineColourScheme;     // 0 standard, 1 sea blue
+// gLineColourScheme (0 standard, 1 sea blue) is read by the drawing: render/jianpu_group_lines.h.
 extern int32_t gHideMarkHints;
 extern int32_t gPageBannerOn;
 extern int32_t gAutoInvert;
