@@ -18,6 +18,7 @@ namespace notarion {
 
 // Installs the world's hooks and resets the world on the first call; later calls only return
 // the hooks, so that a benchmark that builds its score inside the timed loop times the score.
+// A benchmark that sets values before it builds its score calls this first.
 inline testworld::Hooks& BenchWorld() {
     static testworld::Hooks* hooks = [] {
         auto* h = new testworld::Hooks;
