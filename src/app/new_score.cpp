@@ -173,6 +173,7 @@ void ResetDocument() {
     InitLayoutZoom();
     gScoreHeaderFlag = 0;
     gArcIdCounter = 0;
+    ResetArcConversionState();
     gLyricBoxSlot = 27;
     CreateUndoRings();
     ClearLineLayouts();

@@ -76,4 +76,20 @@ inline constexpr int32_t kCodeLineStartBarline = 252;
 inline constexpr int32_t kCodeVoiceStart = 253;
 inline constexpr int32_t kCodeFirstUserSymbol = 1000;
 
+// Item attributes (the attribute numbers of SetItemAttr / GetItemAttr by slot; add
+// kAttrByNumber for the same attribute of the item with a number, kAttrByNumberHigh from 10 on).
+inline constexpr int32_t kAttrWorkValue = 1;   // tuplet number of a tuplet head, marks of barlines
+inline constexpr int32_t kAttrCode = 2;        // element code
+inline constexpr int32_t kAttrPitch = 3;       // degree flags / staff note kind / clef or key
+inline constexpr int32_t kAttrText = 4;        // arc markers and marks, volta text
+inline constexpr int32_t kAttrAccidental = 5;
+inline constexpr int32_t kAttrDuration = 6;    // duration code
+inline constexpr int32_t kAttrOctave = 7;      // octave code of a numbered note
+inline constexpr int32_t kAttrGroup = 8;       // numbered grouping: 1 first, 2 middle, 3 last
+inline constexpr int32_t kAttrDots = 10;       // augmentation dots
+inline constexpr int32_t kAttrFlags = 14;      // flag bits; bit 0: an arc between two voices
+inline constexpr int32_t kAttrFineOffset = 16; // fine vertical offset in pixels
+inline constexpr int32_t kAttrByNumber = 100;      // 101 .. 109: attributes 1 .. 9 by number
+inline constexpr int32_t kAttrByNumberHigh = 1000; // 1010 .. 1016: attributes 10 .. 16 by number
+
 }  // namespace notarion
