@@ -94,6 +94,7 @@ float gDotOffsetFactor = 0;
 float gHighDotOffsetFactor = 0;
 float gLowDotOffsetFactor = 0;
 float gJianpuArcOffsetFactor = 0;
+int32_t gScoreSizeChoice = 0;
 float gStaffBeamWidthFactor = 0;
 float gJianpuNoteOffsetFactor = 0;
 float gJianpuBeamGapFactor = 0;
