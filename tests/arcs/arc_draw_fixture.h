@@ -61,8 +61,6 @@ protected:
         gVoiceCount = 2;
         gSettingsFloats[kSettingLastLine] = 9;
         gSettingsFloats[kSettingBeautify] = 0;
-        ResetItemPool();
-        AllocateCellGrid(40);
         for (auto& v : gVoiceInfo) v = VoiceInfo{kVoiceJianpu, 0};
         gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
         ClearLineLayouts();
@@ -94,6 +92,8 @@ protected:
         gFirstNoteColumn = 3;
         gFirstNoteColumnReal = 3;
         gEndColumn = 57;
+        ResetItemPool();
+        AllocateCellGrid(40);
         for (int line = -1; line <= 20; ++line) gLineLayouts[line].height = 1440;
         gLineWidths[10] = 1;
         gLineWidths[12] = 1;
