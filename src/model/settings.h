@@ -8,6 +8,8 @@ extern float gSettingsFloats[kSettingsFloatCount];
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;
+// Settings float #299: the tempo in force, beats per minute.
+inline constexpr int kSettingTempo = 299;
 // Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
 // shorter at both ends).
 inline constexpr int kSettingBeautify = 1131;
