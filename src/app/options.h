@@ -5,17 +5,18 @@
 
 // Options kept with the values they govern: gBarsPerRowMode (model/barline_commands.h),
 // gInsertDeleteCount and gLyricAutoAlign (model/edit_state.h), gBarNumberStyle
-// (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h).
+// (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideGuideLines
+// (render/staff_frame.h).
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
 #include "model/score_texts.h"
+#include "render/staff_frame.h"
 
 namespace notarion {
 
 extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
-extern int32_t gHideGuideLines;
 extern int32_t gConfigField21;
 extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
