@@ -6,6 +6,7 @@
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/line_tables.h"
@@ -131,6 +132,7 @@ void ResetDocument() {
     InitLayoutZoom();
     gScoreHeaderFlag = 0;
     gArcIdCounter = 0;
+    ResetArcConversionState();
     gLyricBoxSlot = 27;
     CreateUndoRings();
     ClearLineLayouts();
