@@ -83,7 +83,7 @@ void ChangeStaffKey(int32_t column, int32_t& slot, int32_t line, int32_t clefBut
     const int32_t keySignature = gStaffKeyChoice.chosenKeySignature.value_or(0);
     if (column < gFirstColumn + kHeadReach) {
         const int32_t last = gStaffKeyChoice.followingLinesFlag.value_or(0) == 0
-                                 ? RoundToLong(gSettingsFloats[kSettingLastLine])
+                                 ? ScoreLastLine()
                                  : line;
         BeginUndoStep();
         for (int32_t l = line; l <= last; l += gVoiceCount) {
@@ -153,7 +153,7 @@ int32_t FindLineHeadSymbol(int32_t line) {
 }
 
 void SetStaffLinesKeySignature(int32_t keySignature) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
         if (!IsStaffVoiceRow(line)) continue;
         WriteStaffKeyItem(gFirstColumn, line, gMidiImportTable[VoiceOfLine(line)], keySignature);

@@ -48,7 +48,7 @@ int32_t DegreeOfStep(int32_t step) {
 
 void RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
     ResetUndoRings();
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line)) continue;

@@ -39,7 +39,6 @@ constexpr int32_t kStaffTestSlot = 29;   // one step below the bottom staff line
 constexpr int32_t kJianpuTestSlot = 23;  // the note line of numbered notation
 constexpr int kVoiceSettingBase = 2200;  // settings float #(2200 + voice)
 
-int32_t LastScoreLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool IsLineShown(int32_t line) {
     if (gShowAllLines != 0) return true;
@@ -87,7 +86,7 @@ void ForEachKeptVoice(int32_t removed, int32_t lastVoice, Move move) {
 }  // namespace
 
 void BuildShownLineList() {
-    const int32_t lastScoreLine = LastScoreLine();
+    const int32_t lastScoreLine = ScoreLastLine();
     const int32_t last = lastScoreLine + kShownLinesBeyondLast;
     EnsureLineTables(std::max(lastScoreLine, 0));
     gShownLineToLine[-1] = -1;
@@ -115,7 +114,7 @@ void BuildShownLineList() {
 }
 
 void ComputeLineHeights(int32_t flag) {
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
     EnsureLineTables(std::max(last, 0));
     for (int32_t i = 0; i <= last; ++i) {
         LineLayout& record = gLineLayouts[gShownLineToLine[i]];
@@ -135,7 +134,7 @@ void PaginateLines(int32_t flag) {
     int32_t k = 0;
     int32_t splits = 0;
     gPageTable[0].firstLine = 0;
-    const int32_t lastShown = gLineToShownLine[LastScoreLine()];
+    const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
     const int32_t limit = gZoomedPaperHeight - gZoomedMarginBottom;
     for (int32_t i = 0; i <= lastShown; ++i) {
         const int32_t line = gShownLineToLine[i];
@@ -174,7 +173,7 @@ void RemoveVoice(int32_t line) {
     const int32_t count = gVoiceCount;
     if (count <= 1) return;
     const int32_t removed = ((line % count) + count) % count;
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
 
     // Lines: every line of the other voices moves up to its place in the smaller score.
     int32_t d = -1;

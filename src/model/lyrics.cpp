@@ -154,7 +154,7 @@ void CollectLyricsFromCells(int32_t line) {
 
 void CollectAllLyricsFromCells() {
     if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
 }
 

@@ -81,7 +81,7 @@ bool IsCountedBarline(int32_t column, int32_t line) {
 void RenumberMeasures() {
     gMeasureCount = 0;
     int32_t inForce = 0;
-    const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t lastLine = ScoreLastLine();
     for (int32_t j = 0; j <= lastLine; ++j) {
         if (VoiceOfLine(j) != gVoiceCount - 1) continue;  // only the last voice's line counts
         const int32_t first = FirstLineOfSystem(j);

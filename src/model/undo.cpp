@@ -106,7 +106,7 @@ void Ctrlz::Back() {
         CurrentScoreWindow().SetPageScrollValue(PageOfLine(newest.line));
     }
     if (gLyricAutoAlign != 0) {
-        const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+        const int32_t last = ScoreLastLine();
         for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }
     RedrawCurrentPage(0);
