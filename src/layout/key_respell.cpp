@@ -4,7 +4,6 @@
 
 #include "base/numeric.h"
 #include "model/page_layout.h"
-#include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"

@@ -4,32 +4,20 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
-#include "layout/layout_params.h"
 #include "layout/page_coords.h"
-#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -38,7 +26,6 @@ namespace {
 constexpr int32_t kStaffTestSlot = 29;   // one step below the bottom staff line
 constexpr int32_t kJianpuTestSlot = 23;  // the note line of numbered notation
 constexpr int kVoiceSettingBase = 2200;  // settings float #(2200 + voice)
-
 
 bool IsLineShown(int32_t line) {
     if (gShowAllLines != 0) return true;

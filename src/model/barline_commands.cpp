@@ -9,23 +9,17 @@
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
-#include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -37,7 +31,6 @@ namespace {
 
 constexpr int32_t kFirstStaffPosition = -3;
 constexpr int32_t kLastStaffPosition = 44;
-
 
 bool HasItems(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;

@@ -9,17 +9,10 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "model/voice_playback.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -33,7 +26,6 @@ EditCopy gEditCopy;
 namespace {
 
 constexpr int32_t kStatusPanel = 1;
-
 
 bool HasItems(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;

@@ -3,22 +3,15 @@
 #include <cmath>
 
 #include "base/numeric.h"
-#include "model/barline_commands.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/text_helpers.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
 
 namespace notarion {
-
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "base/numeric.h"
 #include "model/arc_marks.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
@@ -18,7 +17,6 @@
 namespace notarion {
 
 namespace {
-
 
 bool CellHasList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
 

@@ -2,21 +2,13 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

@@ -1,20 +1,10 @@
-#include "model/barline_commands.h"
 
 #include "block_fixture.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/measure_check.h"
 #include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {

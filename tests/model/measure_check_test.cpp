@@ -3,7 +3,6 @@
 #include "block_fixture.h"
 #include "model/voices.h"
 #include "platform/beep.h"
-#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
