@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/main_window.h"
 #include "base/codec.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -40,7 +39,6 @@ void MakeScore() {
     SetMessageBoxes(&gBoxes);
     gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     SetFontCatalog(&gFonts);
-    Form1.Width = 15000;
     ApplyGlobalTexts();
     ResetDocument();
     gVoiceCount = kVoices;

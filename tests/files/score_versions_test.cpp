@@ -137,14 +137,14 @@ TEST_F(ScoreVersionsTest, Version50And51) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 13), 7);
     EXPECT_EQ(GetItemAttr(5, 0, 23, 12), 99);
     EXPECT_EQ(GetItemAttr(5, 0, 23, 14), 3);
-    EXPECT_TRUE(Form1.Picture2Visible);  // page-start hint for files before 7.2
+    EXPECT_TRUE(Window().Form1.Picture2Visible);  // page-start hint for files before 7.2
     EXPECT_EQ(GetItemAttr(9, 0, 21, 2), -1);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 3), 2);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 6), 48);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 7), 11);
     EXPECT_EQ(GetItemAttr(8, 0, 21, 2), 0);  // the neighbours are cleared
     gInfoWindowOff = 1;
-    Form1.Picture2Visible = false;
+    Window().Form1.Picture2Visible = false;
 }
 
 TEST_F(ScoreVersionsTest, Version60) {
@@ -199,7 +199,7 @@ TEST_F(ScoreVersionsTest, Version70OnEachSideOfTheFormatNumber) {
     Read(f);
     EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
     EXPECT_EQ(gFontZoom, 1.0f);
-    EXPECT_FALSE(Form1.qztbChecked);
+    EXPECT_FALSE(Window().qztb.Checked);
 }
 
 TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {

@@ -253,7 +253,7 @@ TEST_F(JianpuKeyChangeTest, RespellingKeepsThePitches) {
     BeginUndoStep();
     RecordCellForUndo(3, 0);
     RespellNotesInKey(0, 7);
-    EXPECT_FALSE(undofh.Enabled);
+    EXPECT_FALSE(Window().undofh.Enabled);
     column = gFirstNoteColumn;
     for (const Case& c : cases) {
         SCOPED_TRACE(column);

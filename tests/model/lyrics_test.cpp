@@ -1,8 +1,8 @@
+#include "model/score_window.h"
 #include "model/lyrics.h"
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
 #include "files/new_score.h"
 #include "model/edit_state.h"
 #include "model/page_layout.h"
@@ -17,11 +17,11 @@ namespace {
 
 class LyricsTest : public ::testing::Test {
 protected:
+    ScopedScoreWindow window_;
     void SetUp() override {
         fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
         SetFontCatalog(&fonts);
         gLanguage = 0;
-        Form1.Width = 15000;
         ApplyGlobalTexts();
         ResetDocument();
         gLyricAutoAlign = -1;

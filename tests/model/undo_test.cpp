@@ -1,6 +1,5 @@
 #include "model/undo.h"
 
-#include "app/main_window.h"
 #include "model/cell_predicates.h"
 #include "model_fixture.h"
 
@@ -14,13 +13,13 @@ protected:
         gSettingsFloats[kSettingUndoFloor] = 0;
         ResetUndoRings();
     }
-    static bool UndoEnabled() {
-        EXPECT_EQ(ToolbarButtonEnabled(u"a69"), undofh.Enabled);
-        return undofh.Enabled;
+    bool UndoEnabled() {
+        EXPECT_EQ(Window().ToolbarButtonEnabled(u"a69"), Window().undofh.Enabled);
+        return Window().undofh.Enabled;
     }
-    static bool RedoEnabled() {
-        EXPECT_EQ(ToolbarButtonEnabled(u"a70"), redofh.Enabled);
-        return redofh.Enabled;
+    bool RedoEnabled() {
+        EXPECT_EQ(Window().ToolbarButtonEnabled(u"a70"), Window().redofh.Enabled);
+        return Window().redofh.Enabled;
     }
     // One user action: writes `pitch` into the note of cell (10, 0).
     static void Action(int pitch) {
@@ -148,17 +147,17 @@ TEST_F(UndoTest, ResetEmptiesTheRings) {
 
 TEST_F(UndoTest, UndoShowsThePageOfTheNewestChange) {
     gPageFirstLine = 0;
-    VScroll1.Value = 3;
+    Window().VScroll1.Value = 3;
     BeginUndoStep();
     RecordCellForUndo(10, 2);  // two lines below the page's first line: the view stays
     SetItemAttr(10, 2, 23, 2, -1);
     UndoStep();
-    EXPECT_EQ(VScroll1.Value, 3);
+    EXPECT_EQ(Window().VScroll1.Value, 3);
     BeginUndoStep();
     RecordCellForUndo(10, 9);
     SetItemAttr(10, 9, 23, 2, -1);
     UndoStep();
-    EXPECT_EQ(VScroll1.Value, PageOfLine(9));
+    EXPECT_EQ(Window().VScroll1.Value, PageOfLine(9));
 }
 
 }  // namespace
