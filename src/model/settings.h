@@ -1,6 +1,8 @@
 #pragma once
 // The one array of floating-point settings that every subsystem reads and writes by number
 // (for example #62, the last line of the score).
+#include <cstdint>
+
 namespace notarion {
 
 inline constexpr int kSettingsFloatCount = 5000;
@@ -8,6 +10,8 @@ extern float gSettingsFloats[kSettingsFloatCount];
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;
+// The last line of the score: settings float #62 rounded half to even.
+int32_t ScoreLastLine();
 // Settings floats #412 and #413: the meter of the measure state last applied.
 inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
