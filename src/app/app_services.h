@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/device.h"  // gScreenTwipsPerPixel
+
 namespace notarion {
 
 // Position and size of a control of the main window, in twips.
@@ -40,8 +42,6 @@ struct MainWindowState {
 };
 extern MainWindowState Form1;
 
-// The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi).
-extern float gScreenTwipsPerPixel;
 // 75 / gScreenTwipsPerPixel, and the fixed part of a line head that follows from it:
 // gPixelsIn75Twips * gScreenTwipsPerPixel + 270 (345 on ordinary screens). Set once at start-up.
 extern float gPixelsIn75Twips;

@@ -20,6 +20,7 @@
 #include "model/settings.h"
 #include "playback/playback_services.h"
 #include "render/render_services.h"
+#include "render/staff_beams.h"
 #include "texts/texts_services.h"
 
 namespace notarion {

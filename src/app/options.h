@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "input/input_services.h"    // gLyricAutoAlign
+#include "render/draw_options.h"     // gLineStyleHorizontal, gLineColourScheme, gHideMarkHints
 #include "render/render_services.h"  // gBarNumberStyle
 
 namespace notarion {
@@ -14,13 +15,10 @@ extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gBarsPerRowMode;       // -1 none, 0 three, 1 four, 2 six, 3 five measures a row
 extern int32_t gHideGuideLines;
 extern int32_t gConfigField21;
-extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
 extern int32_t gInsertDeleteCount;
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
 extern int32_t gArcPassesMany;
-extern int32_t gLineColourScheme;     // 0 standard, 1 sea blue
-extern int32_t gHideMarkHints;
 extern int32_t gPageBannerOn;
 extern int32_t gAutoInvert;
 extern int32_t gDesktopColour;

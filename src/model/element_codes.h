@@ -76,4 +76,61 @@ inline constexpr int32_t kCodeLineStartBarline = 252;
 inline constexpr int32_t kCodeVoiceStart = 253;
 inline constexpr int32_t kCodeFirstUserSymbol = 1000;
 
+// Item attributes. GetItemAttr / SetItemAttr take 1..16 for the item in a slot; the item with a
+// number in the cell's list is addressed by ByItemNumber(attribute).
+inline constexpr int32_t kAttrCode = 2;          // element code
+inline constexpr int32_t kAttrKind = 3;          // staff-note kind; clef of the line-head item
+inline constexpr int32_t kAttrKeySignature = 5;  // accidental; key signature of the line-head item
+inline constexpr int32_t kAttrDuration = 6;      // duration code
+inline constexpr int32_t kAttrGroup = 8;         // group mark: 0 none, 1 first, 2 middle, 3 last
+inline constexpr int32_t kAttrStem = 9;          // stem direction: 0 up, 1 down
+inline constexpr int32_t kAttrLayer = 11;        // layer within the line
+inline constexpr int32_t kAttrCrossRow = 12;     // shown on another line of the system
+inline constexpr int32_t kAttrBeamOffset = 13;   // beam offset in signed steps
+constexpr int32_t ByItemNumber(int32_t attribute) {
+    return attribute < 10 ? 100 + attribute : 1000 + attribute;
+}
+
+// Group marks (attribute 8).
+inline constexpr int32_t kGroupMarkNone = 0;
+inline constexpr int32_t kGroupMarkFirst = 1;
+inline constexpr int32_t kGroupMarkMiddle = 2;
+inline constexpr int32_t kGroupMarkLast = 3;
+
+// Staff-note kinds (attribute 3 of element code 5): 3 to 7 are other head shapes.
+inline constexpr int32_t kStaffKindHead = 1;
+inline constexpr int32_t kStaffKindRest = 2;
+
+// Stem directions (attribute 9).
+inline constexpr int32_t kStemUp = 0;
+inline constexpr int32_t kStemDown = 1;
+
+// Layers (attribute 11).
+inline constexpr int32_t kLayerOrdinary = 0;
+inline constexpr int32_t kLayerLower = 1;   // lower part: stems down
+inline constexpr int32_t kLayerUpper = 2;   // upper part: stems up
+inline constexpr int32_t kLayerSmall = 3;   // small notes at 0.65 size, stems up
+inline constexpr int32_t kLayerShared = 5;  // a note of both parts: both stems
+
+// Cross-row display (attribute 12).
+inline constexpr int32_t kCrossRowOwn = 0;
+inline constexpr int32_t kCrossRowPrevious = 99;
+inline constexpr int32_t kCrossRowNext = 101;
+
+// Duration codes (attribute 6).
+inline constexpr int32_t kDurationWhole = 3;
+inline constexpr int32_t kDurationDottedHalf = 4;
+inline constexpr int32_t kDurationHalf = 6;
+inline constexpr int32_t kDurationQuarter = 12;
+inline constexpr int32_t kDurationEighth = 24;
+inline constexpr int32_t kDurationSixteenth = 48;
+inline constexpr int32_t kDuration32nd = 96;
+inline constexpr int32_t kDuration64th = 192;
+
+// Staff positions of the five staff lines (slots 19 to 27, odd).
+inline constexpr int32_t kStaffTopLine = 19;
+inline constexpr int32_t kStaffBottomLine = 27;
+// Slot of the first column that marks a beam group continued from the previous line.
+inline constexpr int32_t kSlotBeamContinuation = 44;
+
 }  // namespace notarion

@@ -9,6 +9,7 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "platform/beep.h"
 #include "render/render_services.h"
 #include "texts/global_texts.h"

@@ -9,6 +9,8 @@
 
 namespace notarion {
 
+float gScreenTwipsPerPixel = 15.0f;
+
 namespace {
 const SymbolFaceMap* gSymbolFaceMap = nullptr;
 

@@ -111,6 +111,10 @@ public:
     void PrintText(std::u16string_view text);
 };
 
+// The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi); the
+// start-up sets it once from the screen.
+extern float gScreenTwipsPerPixel;
+
 // Whether the system has a printer; the application installs the real probe, tests their own.
 // Without a probe every printer call is taken to work.
 using PrinterProbe = bool (*)();

@@ -17,8 +17,6 @@ namespace notarion {
 int32_t gErrorCheckOn = 0;
 int32_t gGridRebuildPending = 0;
 
-// The drawing chooses the directions when it draws the chord; nothing is decided here yet.
-void SetChordStemDirections(int32_t, int32_t, int32_t) {}
 
 }  // namespace notarion
 
@@ -40,7 +38,6 @@ int32_t gShowTimbre = 0;
 
 // The page drawing fills these in; until then a relayout has nothing to draw.
 int32_t BuildGlyphCache(int32_t) { return 0; }
-void ResetStemOffsets() {}
 
 }  // namespace notarion
 
@@ -104,6 +101,8 @@ void RedrawCurrentPage(int32_t position) {
 namespace notarion {
 
 int32_t gLineUnitInt = 0;
+int32_t gColumnWidthInt = 0;
+int32_t gRendererMetricsReady = 0;
 GrowableTable<int32_t, -1> gLineClefOffset(kInitialLastLine);
 
 void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y) {

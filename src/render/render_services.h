@@ -57,6 +57,11 @@ namespace notarion {
 // The staff step of the drawing target (gLineUnit) in whole twips, set at the start of every
 // redraw.
 extern int32_t gLineUnitInt;
+// The note column width (gZoomedNoteSpacingX) in whole twips, set with gLineUnitInt.
+extern int32_t gColumnWidthInt;
+// Raised by the redraw when it takes new metrics: the staff beams then measure their stem
+// offsets anew and lower it.
+extern int32_t gRendererMetricsReady;
 // Per score line (from -1): the key code in force for numbered-notation pitches of the line.
 // Entry 0 is read by auditioning and MIDI-keyboard entry; the play-order compiler and the
 // key-change tool write it.
@@ -71,9 +76,6 @@ extern int32_t gErrorCheckOn;
 // 1 after the block editor changed or marked cells: the next redraw rebuilds every lyric text
 // from the cells and clears it.
 extern int32_t gGridRebuildPending;
-// Sets the stem direction (item attribute 9, 1 = up) of every staff note of the chord at
-// (column, line) in the layer.
-void SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
 
 }  // namespace notarion
 
@@ -83,7 +85,6 @@ namespace notarion {
 
 // Page drawing services called after a score changes as a whole.
 int32_t BuildGlyphCache(int32_t flag);
-void ResetStemOffsets();
 // Every staff voice whose staff line count is 0 gets 5.
 void DefaultStaffClefCodes();
 

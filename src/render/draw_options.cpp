@@ -1,0 +1,10 @@
+#include "render/draw_options.h"
+
+namespace notarion {
+
+int32_t gLineStyleHorizontal = 0;
+int32_t gLineColourScheme = 0;
+int32_t gHideMarkHints = 1;
+int32_t gScoreSizeChoice = 0;
+
+}  // namespace notarion
