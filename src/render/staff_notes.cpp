@@ -132,6 +132,12 @@ int32_t AnalyseStaffChord(int32_t column, int32_t line, int32_t layer) {
     return chord.count;
 }
 
+void ResetStaffNoteState() {
+    gChordFirstItem = gChordLastItem = gChordFirstNote = gChordLastNote = 0;
+    gStaffNoteX = 0;
+    gDrawnStems.valid = false;
+}
+
 int32_t DrawnStemDirection(int32_t column, int32_t line, int32_t itemNumber) {
     if (gDrawnStems.valid && gDrawnStems.column == column && gDrawnStems.line == line &&
         itemNumber >= 0 && itemNumber <= kMaxCellItems) {
@@ -240,6 +246,7 @@ void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, in
     if (AnalyseStaffChord(column, line, layer) >= 1) {
         DrawStaffNote(shownLine, column, itemNumber, line, layer, LayerScale(layer));
     }
+    gDrawnStems.valid = false;
 }
 
 void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line,

@@ -37,11 +37,13 @@ float LayerScale(int32_t layer);
 // Fills the chord state for the layer and the drawing's stem directions of its unbeamed notes;
 // the number of chord items, rests included.
 int32_t AnalyseStaffChord(int32_t column, int32_t line, int32_t layer);
+// Clears the chord state and the drawing's stem directions.
+void ResetStaffNoteState();
 // Attribute 9 of an item as the drawing uses it: the direction AnalyseStaffChord chose for a
 // note of the chord it analysed last, the stored one for every other item.
 int32_t DrawnStemDirection(int32_t column, int32_t line, int32_t itemNumber);
 
-// Entry from the page redraw for one staff-note item.
+// Entry from the page redraw for one staff-note item; the drawing's stem directions end with it.
 void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line);
 // Draws the chord that the last analysis found, in the layer at the scale.
 void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line,

@@ -18,6 +18,7 @@
 #include "render/draw_options.h"
 #include "render/render_services.h"
 #include "render/staff_beams.h"
+#include "render/staff_notes.h"
 #include "render_fixture.h"
 
 namespace notarion {
@@ -70,6 +71,7 @@ protected:
                         line % 2 == 0 ? kClefTreble : kClefBass);
         }
         ResetStemOffsets();
+        ResetStaffNoteState();
     }
 
     void TearDown() override {

@@ -185,8 +185,11 @@ TEST_F(StaffNotesTest, DrawingNeverChangesTheScore) {
     EXPECT_EQ(gItemLists, before);
     // The drawing's own copy gives the layers their forced stems: the flags are up, down, up.
     EXPECT_EQ(Codes(screen), (std::vector<int>{141, 135, 141, 129, 141, 135, 154}));
+    AnalyseStaffChord(kColumn, 2, kLayerSmall);
     EXPECT_EQ(DrawnStemDirection(kColumn, 2, 1), kStemUp);
     EXPECT_EQ(DrawnStemDirection(kColumn, 0, 1), kStemDown);  // not the cell analysed last
+    ResetStaffNoteState();
+    EXPECT_EQ(DrawnStemDirection(kColumn, 2, 1), kStemDown);
 }
 
 TEST_F(StaffNotesTest, SingleEighthHasAFlagGlyphAndNoStemLine) {
