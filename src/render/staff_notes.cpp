@@ -38,6 +38,8 @@ constexpr int32_t kStemReach = 7;                    // positions beyond the out
 constexpr double kLedgerHalfWidth = 2.1;             // ledger line: column width / 2.1 each side
 constexpr int32_t kFirstLedgerAbove = -2, kLastLedgerAbove = 17;
 constexpr int32_t kFirstLedgerBelow = 29, kLastLedgerBelow = 44;
+constexpr double kSlashRight = 0.32;  // staff spaces from the stem to the slash's middle
+constexpr double kSlashAbove = 1.87;  // staff spaces from the head's centre
 
 // The drawing's copy of attribute 9 for the cell analysed last; -1 = the stored value holds.
 struct DrawnStems {
@@ -316,12 +318,10 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
 
         // The flag of an unbeamed note carries its own stem, at the head's edge. The head width
         // is already that of the note's size.
-        bool flagged = false;
         if (!grouped && duration > kDurationQuarter) {
             const bool down = stem == kStemDown || itemLayer == kLayerLower;
             const int32_t stemX = RoundToLong(columnX + (down ? -w / 2 : w / 2));
             gStaffNoteX = stemX;
-            flagged = true;
             if (stem == kStemDown) {
                 if (i == gChordLastNote) {
                     SelectFlagGlyph(c, i, l, duration);
@@ -343,13 +343,17 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
             }
         }
 
-        // The slash of an unbeamed small note, across its stem.
+        // The slash of an unbeamed small note crosses its stem between the head and the
+        // flag: the music font's flag anchors for a grace slash put its middle 0.32 staff
+        // spaces right of the stem and 1.87 above the head.
         if (!grouped && layer == kLayerSmall) {
-            const int32_t markX = flagged ? gStaffNoteX : columnX;
+            const double space = 2.0 * gLineUnit * scale;
+            const double markX = columnX + w / 2 + kSlashRight * space;
+            const double markY = y + dy - kSlashAbove * space;
             const float size = NoteFontSize(scale);
             const double gw = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphSmallNoteMark);
             const double gh = MeasureCharHeightInFont(kBaseMusicFace, size, kGlyphSmallNoteMark);
-            DrawGlyphTextOut(target, static_cast<float>(markX - gw / 2), RoundToLong(y - gh / 2 + dy),
+            DrawGlyphTextOut(target, static_cast<float>(markX - gw / 2), RoundToLong(markY - gh / 2),
                              kGlyphSmallNoteMark);
         }
 

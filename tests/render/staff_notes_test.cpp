@@ -294,7 +294,10 @@ TEST_F(StaffNotesTest, SmallNotesAreWrittenSmallerWithTheirMark) {
     EXPECT_EQ(glyphs[0].x, Px(X(kColumn) - 58.5));
     EXPECT_EQ(glyphs[1].code, 135);
     EXPECT_EQ(glyphs[2].code, 154);
-    EXPECT_EQ(glyphs[1].x, glyphs[2].x);  // the slash crosses the flag's stem
+    // The slash's middle lies 0.32 staff spaces right of the stem (head edge 58.5 right of the
+    // column) and 1.87 above the head, a staff space being 120 x 0.65 twips.
+    EXPECT_EQ(glyphs[2].x, Px(X(kColumn) + 58.5 + 0.32 * 78 - 58.5));
+    EXPECT_EQ(glyphs[2].y, Px(Y(24) - 1.87 * 78 - 146.25));
 }
 
 TEST_F(StaffNotesTest, CrossRowPositionIsTheSamePitchUnderTheNeighboursClef) {
