@@ -5,18 +5,20 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "app/app_services.h"
-#include "input/input_services.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
 #include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/voices.h"
 #include "platform/device_qt.h"
+#include "platform/screen.h"
 #include "render/draw_options.h"
+#include "render/key_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
-#include "render/render_services.h"
 #include "render/staff_beams.h"
 #include "render/staff_notes.h"
 
@@ -56,7 +58,7 @@ void SetUpSystem() {
         gLineToShownLine[line] = line;
         gLineLayouts[line].height = 1500;
         gVoiceInfo[line] = VoiceInfo{kVoiceStaff, 5};
-        SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kLineHeadCode);
+        SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
         // Rising and falling fours, reaching ledger lines above and below.
         static constexpr int32_t kShape[8] = {16, 18, 20, 22, 30, 28, 26, 24};
         for (int32_t n = 0; n < kNotes; ++n) {

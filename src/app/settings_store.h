@@ -1,10 +1,12 @@
 #pragma once
 // The per-user settings store: named values in sections, kept in "settings.ini" in the per-user
-// data folder. It stands where the original read and wrote registry values.
+// data folder. It holds what other programs keep as registry values.
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/atomic_file.h"
 
 namespace notarion {
 
@@ -23,8 +25,5 @@ bool WriteSetting(SettingsRoot root, std::u16string_view key, std::u16string_vie
 bool ReadRegistryValue(SettingsRoot root, std::u16string_view subKey,
                        std::u16string_view valueName, std::u16string& text);
 
-// Writes bytes to `path` through a temporary file in the same folder renamed over it. The old
-// file stays as it was when anything fails.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace notarion

@@ -1,5 +1,5 @@
 #pragma once
-// Number rules of the original program: one helper for each kind of real-to-integer conversion.
+// Number rules of the program: one helper for each kind of real-to-integer conversion.
 #include <cstdint>
 
 namespace notarion {
@@ -7,10 +7,10 @@ namespace notarion {
 // Nearest integer, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 int64_t RoundHalfEven(double value);
 
-// Truncation towards zero, as the original's Fix: Fix(-2.7) = -2.
+// Fix: truncates toward zero: -2.7 -> -2, 2.7 -> 2.
 double Fix(double value);
 
-// Floor, as the original's Int: Int(-2.1) = -3.
+// Int: rounds toward minus infinity: -2.1 -> -3, 2.9 -> 2.
 double Int(double value);
 
 // Same as RoundHalfEven, narrowed to 32 bits for the many places that store Long values.

@@ -79,7 +79,8 @@ inline constexpr int32_t kCodeFirstUserSymbol = 1000;
 // Item attributes. GetItemAttr / SetItemAttr take 1..16 for the item in a slot; the item with a
 // number in the cell's list is addressed by ByItemNumber(attribute).
 inline constexpr int32_t kAttrCode = 2;          // element code
-inline constexpr int32_t kAttrKind = 3;          // staff-note kind; clef of the line-head item
+inline constexpr int32_t kAttrKind = 3;          // staff-note kind; clef of the line-head item,
+                                                 // key code of a numbered key item
 inline constexpr int32_t kAttrKeySignature = 5;  // accidental; key signature of the line-head item
 inline constexpr int32_t kAttrDuration = 6;      // duration code
 inline constexpr int32_t kAttrGroup = 8;         // group mark: 0 none, 1 first, 2 middle, 3 last

@@ -157,4 +157,9 @@ bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view valu
 // Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
 int32_t ReadItemAttribute(const ScoreItem& item, int attribute);
 
+// Makes `lastLine` the last line of the score (settings #62), gives the page scroll bar the
+// last page index as its maximum and grows the cell grid, keeping its content, to lastLine + 32.
+// A grid that already reaches that far is left as it is.
+void SetScoreLineCount(int32_t lastLine);
+
 }  // namespace notarion

@@ -9,8 +9,6 @@
 
 namespace notarion {
 
-float gScreenTwipsPerPixel = 15.0f;
-
 namespace {
 const SymbolFaceMap* gSymbolFaceMap = nullptr;
 

@@ -41,7 +41,7 @@ struct PenSpec {
     friend bool operator==(const PenSpec&, const PenSpec&) = default;
 };
 
-// Pens are device objects, as on the original platform: created, selected (which hands back
+// Pens are device objects: created, selected (which hands back
 // the pen that was displaced) and deleted. kDeviceOwnPen is the device's own pen, selected at
 // the start, which draws with the device's line width and foreground colour; 0 is no pen.
 using PenHandle = int;
@@ -110,10 +110,6 @@ public:
     // Writes the text at the text position, then moves it to the start of the next text line.
     void PrintText(std::u16string_view text);
 };
-
-// The screen's horizontal twips per pixel, rounded to a whole number (15 at 96 dpi); the
-// start-up sets it once from the screen.
-extern float gScreenTwipsPerPixel;
 
 // Whether the system has a printer; the application installs the real probe, tests their own.
 // Without a probe every printer call is taken to work.

@@ -4,7 +4,5 @@ namespace notarion {
 
 int32_t gLineStyleHorizontal = 0;
 int32_t gLineColourScheme = 0;
-int32_t gHideMarkHints = 1;
-int32_t gScoreSizeChoice = 0;
 
 }  // namespace notarion

@@ -7,12 +7,15 @@
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
 #include "render/draw_options.h"
+#include "render/key_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
 #include "render/staff_notes.h"
 
 namespace notarion {
@@ -20,6 +23,8 @@ namespace notarion {
 int32_t gBeamFirstEntry = 0;
 double gBeamSlope = 0;
 double gBeamIntercept = 0;
+int32_t gColumnWidthInt = 0;
+int32_t gRendererMetricsReady = 0;
 double gStemOffsetDown = 0;
 double gStemOffsetUp = 0;
 double gStemOffsetX = 0;

@@ -40,6 +40,13 @@ int32_t BeamTableSize();
 extern double gBeamSlope;
 extern double gBeamIntercept;
 
+// The note column width (gZoomedNoteSpacingX) in whole twips, set with gLineUnitInt at the start
+// of every redraw: fractional beams are 0.7 of it long.
+extern int32_t gColumnWidthInt;
+// Raised by the redraw when it takes new metrics: the staff beams then measure their stem
+// offsets anew and lower it.
+extern int32_t gRendererMetricsReady;
+
 // Stem offsets from the column's x (twips): stems down, stems up, and the one of this group.
 extern double gStemOffsetDown;
 extern double gStemOffsetUp;

@@ -5,21 +5,24 @@
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/staff_chord.h"
 #include "model/staff_pitch.h"
+#include "platform/screen.h"
 #include "render/draw_options.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "render/render_services.h"
 
 namespace notarion {
 

@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_services.h"
+#include "platform/screen.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -625,5 +626,13 @@ std::u16string ComposeMsgVoltaUnpaired(long rowNumber) {
 std::u16string ComposeMsgRhythmWidthShort(long rowIndex) {
     return gRhythmWidthShortHead + Digits(rowIndex + 1) + gMsgRhythmWidthShort;
 }
+
+std::u16string gAppTitle;
+
+namespace {
+void NoAppTitle() {}
+}  // namespace
+
+void (*SetAppTitle)() = &NoAppTitle;
 
 }  // namespace notarion

@@ -182,4 +182,9 @@ struct GlobalTextInfo {
 };
 std::span<const GlobalTextInfo> GlobalTextTable();
 
+// The product title of the current script (set by the main window's SetProductTexts).
+extern std::u16string gAppTitle;
+// Makes gAppTitle the application title (message boxes, task bar); the application installs it.
+extern void (*SetAppTitle)();
+
 }  // namespace notarion

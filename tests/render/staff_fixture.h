@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <tuple>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
 #include "layout/page_coords.h"
+#include "layout/view_state.h"
 #include "model/element_codes.h"
+#include "model/page_layout.h"
 #include "model/voices.h"
 #include "render/draw_options.h"
-#include "render/render_services.h"
+#include "render/key_draw.h"
 #include "render/staff_beams.h"
 #include "render/staff_notes.h"
 #include "render_fixture.h"
@@ -66,7 +66,7 @@ protected:
         gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
         gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
         for (int32_t line = 0; line < 8; ++line) {
-            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kLineHeadCode);
+            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
             SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrKind,
                         line % 2 == 0 ? kClefTreble : kClefBass);
         }
