@@ -16,6 +16,7 @@
 #include "platform/device_qt.h"
 #include "platform/screen.h"
 #include "render/draw_options.h"
+#include "render/jianpu_group_lines.h"
 #include "render/key_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
@@ -65,7 +66,7 @@ void SetUpSystem() {
             const int32_t column = gFirstNoteColumn + n;
             const int32_t slot = kShape[(n + line) % 8];
             SetItemAttr(column, line, slot, kAttrCode, kCodeStaffNote);
-            SetItemAttr(column, line, slot, kAttrKind, kStaffKindHead);
+            SetItemAttr(column, line, slot, kAttrPitch, kStaffKindHead);
             SetItemAttr(column, line, slot, kAttrDuration, kDurationEighth);
             SetItemAttr(column, line, slot, kAttrStem, line % 2 == 0 ? kStemUp : kStemDown);
             SetItemAttr(column, line, slot, kAttrGroup, n % 4 == 0 ? kGroupMarkFirst
@@ -78,7 +79,7 @@ void DrawSystem() {
     for (int32_t line = 0; line < kVoices; ++line) {
         for (int32_t column = gFirstNoteColumn; column < gFirstNoteColumn + kNotes; ++column) {
             DrawStaffNoteOnce(line, column, 1, line);
-            if (GetItemAttr(column, line, 1, ByItemNumber(kAttrGroup)) == kGroupMarkLast) {
+            if (GetItemAttr(column, line, 1, ByNumber(kAttrGroup)) == kGroupMarkLast) {
                 DrawBeamGroup(line, column, 1, line, kLayerOrdinary, 1.0f);
             }
         }

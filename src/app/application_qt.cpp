@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "app/main_window.h"
+#include "app/midi_startup.h"
 #include "app/options.h"
 #include "app/startup_fonts.h"
 #include "layout/key_change.h"
@@ -19,6 +20,9 @@
 #include "platform/metrics_qt.h"
 #include "platform/msgbox_qt.h"
 #include "platform/screen.h"
+#include "playback/midi_messages.h"
+#include "playback/play_order.h"
+#include "model/play_order.h"
 #include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
 
@@ -37,6 +41,13 @@ int RunApplication(int argc, char** argv) {
         return QFontDatabase::addApplicationFont(QString::fromStdString(file.string())) >= 0;
     });
     LoadNotationFonts();
+    CompilePerformanceOrder = &CompilePlayOrder;
+    SettingsMidiOutChoice midiChoice;
+    SetMidiOutChoiceStore(&midiChoice);
+    if (!OpenMidiOutAtStartup()) {
+        SetMidiOutChoiceStore(nullptr);
+        return 0;
+    }
 
     QMainWindow window;
     window.setObjectName("Form1");
@@ -46,6 +57,8 @@ int RunApplication(int argc, char** argv) {
     window.resize(1024, 768);
     window.show();
     int rc = app.exec();
+    CloseMidiOut();
+    SetMidiOutChoiceStore(nullptr);
     SetDefaultMessageBoxes(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);

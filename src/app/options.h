@@ -6,19 +6,21 @@
 // Options kept with the values they govern: gBarsPerRowMode (model/barline_commands.h),
 // gInsertDeleteCount and gLyricAutoAlign (model/edit_state.h), gBarNumberStyle
 // (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideMarkHints
-// (layout/view_state.h), gLineStyleHorizontal and gLineColourScheme (render/draw_options.h).
+// (layout/view_state.h), gHideGuideLines (render/staff_frame.h), gLineColourScheme
+// (render/jianpu_group_lines.h), gLineStyleHorizontal (render/draw_options.h).
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
 #include "model/score_texts.h"
 #include "render/draw_options.h"
+#include "render/jianpu_group_lines.h"
+#include "render/staff_frame.h"
 
 namespace notarion {
 
 extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
-extern int32_t gHideGuideLines;
 extern int32_t gConfigField21;
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit

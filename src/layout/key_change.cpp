@@ -34,7 +34,6 @@ StaffKeyChoice gStaffKeyChoice;
 
 namespace {
 
-constexpr int32_t kAttrWorking = 1;   // numbered key: spelling flag
 constexpr int32_t kFirstClefButton = 10;
 constexpr int32_t kHeadReach = 6;      // clicks left of gFirstColumn + 6 count as the line head
 constexpr int32_t kStartReach = 10;    // clicks in line 0 left of column 10 count as its head
@@ -42,14 +41,14 @@ constexpr int32_t kPercussionProgram = 35;
 
 void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySignature) {
     SetItemAttr(column, line, kLineHeadSlot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrKind, clef);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrKeySignature, keySignature);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrPitch, clef);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrAccidental, keySignature);
 }
 
 void WriteJianpuKeyItem(int32_t column, int32_t slot, int32_t line) {
     SetItemAttr(column, line, slot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, slot, kAttrKind, gChosenKeyCode);
-    SetItemAttr(column, line, slot, kAttrWorking, gChosenKeySpelling);
+    SetItemAttr(column, line, slot, kAttrPitch, gChosenKeyCode);
+    SetItemAttr(column, line, slot, kAttrWork, gChosenKeySpelling);
 }
 
 // The percussion question after a percussion clef; other clefs end the voice's percussion.
@@ -119,7 +118,7 @@ void ChangeStartKey() {
         if (AskYesNoCancel(u"开始转换调性", u"调性切换音高不变") != kAnswerYes) return;
         const int32_t keyLine = StartKeyLine();
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
-        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrKind);
+        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
         RespellNotesInKey(oldKey, gChosenKeyCode);
         WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, keyLine);
         gLineClefOffset[keyLine] = gChosenKeyCode;

@@ -28,6 +28,7 @@ inline constexpr int32_t kCodeJianpuNote = -1;
 inline constexpr int32_t kCodeStaffNote = 5;
 inline constexpr int32_t kCodeMark = 1;            // block selection (slot 47), conversion mark (46)
 inline constexpr int32_t kCodeBarline = 4;
+inline constexpr int32_t kCodeDot = 7;            // augmentation dot of the note in the column before
 inline constexpr int32_t kCodeSharp = 8;
 inline constexpr int32_t kCodeFlat = 9;
 inline constexpr int32_t kCodeDoubleFlat = 10;
@@ -76,23 +77,30 @@ inline constexpr int32_t kCodeLineStartBarline = 252;
 inline constexpr int32_t kCodeVoiceStart = 253;
 inline constexpr int32_t kCodeFirstUserSymbol = 1000;
 
-// Item attributes. GetItemAttr / SetItemAttr take 1..16 for the item in a slot; the item with a
-// number in the cell's list is addressed by ByItemNumber(attribute).
-inline constexpr int32_t kAttrCode = 2;          // element code
-inline constexpr int32_t kAttrKind = 3;          // staff-note kind; clef of the line-head item,
-                                                 // key code of a numbered key item
-inline constexpr int32_t kAttrKeySignature = 5;  // accidental; key signature of the line-head item
-inline constexpr int32_t kAttrDuration = 6;      // duration code
-inline constexpr int32_t kAttrGroup = 8;         // group mark: 0 none, 1 first, 2 middle, 3 last
-inline constexpr int32_t kAttrStem = 9;          // stem direction: 0 up, 1 down
-inline constexpr int32_t kAttrLayer = 11;        // layer within the line
-inline constexpr int32_t kAttrCrossRow = 12;     // shown on another line of the system
-inline constexpr int32_t kAttrBeamOffset = 13;   // beam offset in signed steps
-constexpr int32_t ByItemNumber(int32_t attribute) {
+// Item attributes as GetItemAttr and SetItemAttr number them for an item addressed by its slot;
+// ByNumber gives the code that addresses the same attribute of an item by its number in the
+// cell's list (101 to 109, 1010 to 1016).
+inline constexpr int32_t kAttrWork = 1;         // enharmonic flag of a key, pass counts
+inline constexpr int32_t kAttrCode = 2;         // element code
+inline constexpr int32_t kAttrPitch = 3;        // degree flags, staff-note kind, clef or key code
+inline constexpr int32_t kAttrText = 4;
+inline constexpr int32_t kAttrAccidental = 5;   // accidental, key signature of a line head
+inline constexpr int32_t kAttrDuration = 6;
+inline constexpr int32_t kAttrOctave = 7;
+inline constexpr int32_t kAttrGroup = 8;        // grouping mark, see kGroupMarkFirst ..
+inline constexpr int32_t kAttrStem = 9;
+inline constexpr int32_t kAttrDots = 10;
+inline constexpr int32_t kAttrLayer = 11;
+inline constexpr int32_t kAttrCrossRow = 12;
+inline constexpr int32_t kAttrBeamOffset = 13;
+inline constexpr int32_t kAttrFlags = 14;
+inline constexpr int32_t kAttrColour = 15;
+inline constexpr int32_t kAttrFineOffset = 16;
+constexpr int32_t ByNumber(int32_t attribute) {
     return attribute < 10 ? 100 + attribute : 1000 + attribute;
 }
 
-// Group marks (attribute 8).
+// Grouping marks (attribute 8): not grouped, first, middle and last note of a group.
 inline constexpr int32_t kGroupMarkNone = 0;
 inline constexpr int32_t kGroupMarkFirst = 1;
 inline constexpr int32_t kGroupMarkMiddle = 2;
@@ -125,13 +133,14 @@ inline constexpr int32_t kDurationHalf = 6;
 inline constexpr int32_t kDurationQuarter = 12;
 inline constexpr int32_t kDurationEighth = 24;
 inline constexpr int32_t kDurationSixteenth = 48;
-inline constexpr int32_t kDuration32nd = 96;
-inline constexpr int32_t kDuration64th = 192;
+inline constexpr int32_t kDurationThirtySecond = 96;
+inline constexpr int32_t kDurationSixtyFourth = 192;
 
 // Staff positions of the five staff lines (slots 19 to 27, odd).
 inline constexpr int32_t kStaffTopLine = 19;
 inline constexpr int32_t kStaffBottomLine = 27;
-// Slot of the first column that marks a beam group continued from the previous line.
-inline constexpr int32_t kSlotBeamContinuation = 44;
+// Slot of the line-start item that opens a beam group or a group of numbered grouping lines
+// carried over from the row before.
+inline constexpr int32_t kSlotGroupCarry = 44;
 
 }  // namespace notarion

@@ -163,7 +163,7 @@ void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
 
 void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
-    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByItemNumber(kAttrLayer)));
+    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
     ClearMeasureGrouping(column, slot, line);
     const int32_t first = FindMeasureStartColumn(column, slot, line);
     const int32_t last = FindMeasureEndColumn(column, slot, line);

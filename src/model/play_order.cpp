@@ -7,8 +7,8 @@ namespace notarion {
 
 void (*CompilePerformanceOrder)(int32_t mode) = &CompilePerformanceOrderDefault;
 
-// STAND-IN: the play-order compiler replaces this; until then only the voice start marks are
-// written.
+// What the hook does until the program installs the play-order compiler at start-up: only the
+// voice start marks are written.
 void CompilePerformanceOrderDefault(int32_t) {
     for (int32_t line = 0; line < gVoiceCount; ++line) SetItemAttr(gFirstColumn, line, 45, 2, 253);
 }

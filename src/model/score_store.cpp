@@ -290,6 +290,7 @@ void AllocateCellGridKeepItems(int32_t lastLine) {
     gCellGridLines = lastLine;
     gCellGrid.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
     gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    gCellDataCount = 0;  // every link is gone: record numbers start again
 }
 
 void GrowCellGrid(int32_t lastLine) {
@@ -305,6 +306,7 @@ void ResetCellDataPool(int32_t lastLine) {
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
     gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
+    gCellDataCount = 0;
 }
 
 void ResetItemPool() {

@@ -48,7 +48,7 @@ int32_t SetChordStemDirections(int32_t column, int32_t line, int32_t layer) {
         if (item == nullptr || item->code != kCodeStaffNote) continue;
         if (item->layer != layer && item->layer != kLayerShared) continue;
         if (item->group != kGroupMarkNone) continue;
-        SetItemAttr(column, line, i, ByItemNumber(kAttrStem), LayerStemDirection(layer, rule));
+        SetItemAttr(column, line, i, ByNumber(kAttrStem), LayerStemDirection(layer, rule));
     }
     return chord.count;
 }

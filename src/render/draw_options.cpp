@@ -3,6 +3,5 @@
 namespace notarion {
 
 int32_t gLineStyleHorizontal = 0;
-int32_t gLineColourScheme = 0;
 
 }  // namespace notarion

@@ -12,6 +12,7 @@
 #include "model/score_texts.h"
 #include "platform/screen.h"
 #include "render/draw_options.h"
+#include "render/jianpu_group_lines.h"
 #include "render/key_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr double kMaxSlope = 0.8;            // positions per column
 constexpr double kBeamDistance = 6;          // line units from the fitted line to the primary beam
 constexpr double kFractionalLength = 0.7;    // columns
-constexpr int32_t kSeaBlue = 9;
 constexpr int32_t kBeamLineWidth = 13;       // entry of gLineWidths
 
 std::vector<BeamEntry> gBeamTable;           // index = -entry number
@@ -49,7 +49,7 @@ BeamEntry& E(int32_t entry) { return gBeamTable[static_cast<size_t>(-entry)]; }
 int32_t ColumnOf(int32_t entry) { return static_cast<int32_t>(E(entry).column); }
 
 int32_t DurationOf(int32_t entry) {
-    return GetItemAttr(ColumnOf(entry), gBeamLine, E(entry).item, ByItemNumber(kAttrDuration));
+    return GetItemAttr(ColumnOf(entry), gBeamLine, E(entry).item, ByNumber(kAttrDuration));
 }
 
 void AddEntry(int32_t column, int32_t position, int32_t item) {
@@ -138,20 +138,20 @@ void DrawSubBeamStub(int32_t i, int32_t j) {
 
 // Fractional beams of a note of duration d: level 1, 2 from a 32nd, 3 from a 64th.
 int32_t FractionalLevels(int32_t d) {
-    return d >= kDuration64th ? 3 : d >= kDuration32nd ? 2 : 1;
+    return d >= kDurationSixtyFourth ? 3 : d >= kDurationThirtySecond ? 2 : 1;
 }
 
 // The secondary beams that a note of duration d shares with the next note of duration dn.
 void SecondaryBeamsToNext(int32_t i, int32_t d, int32_t dn) {
     if (dn == kDurationSixteenth) {
         DrawBeamLine(i, 1);
-    } else if (dn == kDuration32nd) {
+    } else if (dn == kDurationThirtySecond) {
         DrawBeamLine(i, 1);
-        if (d >= kDuration32nd) DrawBeamLine(i, 2);
-    } else if (dn == kDuration64th) {
+        if (d >= kDurationThirtySecond) DrawBeamLine(i, 2);
+    } else if (dn == kDurationSixtyFourth) {
         DrawBeamLine(i, 1);
-        if (d >= kDuration32nd) DrawBeamLine(i, 2);
-        if (d >= kDuration64th) DrawBeamLine(i, 3);
+        if (d >= kDurationThirtySecond) DrawBeamLine(i, 2);
+        if (d >= kDurationSixtyFourth) DrawBeamLine(i, 3);
     }
 }
 
@@ -163,8 +163,8 @@ int32_t BeamTableSize() { return static_cast<int32_t>(gBeamTable.size()); }
 int32_t ExtraBeamCount(int32_t duration) {
     switch (duration) {
         case kDurationSixteenth: return 1;
-        case kDuration32nd: return 2;
-        case kDuration64th: return 3;
+        case kDurationThirtySecond: return 2;
+        case kDurationSixtyFourth: return 3;
         default: return 0;
     }
 }
@@ -207,7 +207,7 @@ void PrepareStemOffsets(int32_t, int32_t column, int32_t itemNumber, int32_t lin
         gRememberedFontZoom = gFontZoom;
         gRendererMetricsReady = 0;
     }
-    gStemOffsetX = GetItemAttr(column, line, itemNumber, ByItemNumber(kAttrStem)) == kStemDown
+    gStemOffsetX = GetItemAttr(column, line, itemNumber, ByNumber(kAttrStem)) == kStemDown
                        ? gStemOffsetDown
                        : gStemOffsetUp;
 }
@@ -216,7 +216,7 @@ int32_t CollectBeamGroup(int32_t, int32_t column, int32_t itemNumber, int32_t li
     gBeamTable.clear();
     gBeamFirstEntry = 0;
     if (!CellInGrid(column, line)) return 1;
-    const int32_t layer = GetItemAttr(column, line, itemNumber, ByItemNumber(kAttrLayer));
+    const int32_t layer = GetItemAttr(column, line, itemNumber, ByNumber(kAttrLayer));
     // The notes of the layer in the group's last column.
     const int32_t count = gCellGrid(column, line).itemCount;
     for (int32_t i = 1; i <= count; ++i) {
@@ -238,7 +238,7 @@ int32_t CollectBeamGroup(int32_t, int32_t column, int32_t itemNumber, int32_t li
         for (int32_t i = 1; i <= n; ++i) {
             const ScoreItem* item = CellItem(j, line, i);
             if (item == nullptr) continue;
-            if (j == gFirstColumn && item->slot == kSlotBeamContinuation) {
+            if (j == gFirstColumn && item->slot == kSlotGroupCarry) {
                 AddEntry(j, item->slot, i);
                 started = true;
             } else if (IsNoteCode(item->code) && item->layer == layer) {
@@ -393,10 +393,10 @@ void DrawBeamGroup(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
         gPenColour = kSeaBlue;
     }
     if (CollectBeamGroup(shownLine, column, itemNumber, line) == 0) {
-        const int32_t stem = GetItemAttr(column, line, itemNumber, ByItemNumber(kAttrStem));
-        const int32_t itemLayer = GetItemAttr(column, line, itemNumber, ByItemNumber(kAttrLayer));
+        const int32_t stem = GetItemAttr(column, line, itemNumber, ByNumber(kAttrStem));
+        const int32_t itemLayer = GetItemAttr(column, line, itemNumber, ByNumber(kAttrLayer));
         if (FitBeamLine(stem, itemLayer) == 0) {
-            const int32_t offset = GetItemAttr(column, line, itemNumber, ByItemNumber(kAttrBeamOffset));
+            const int32_t offset = GetItemAttr(column, line, itemNumber, ByNumber(kAttrBeamOffset));
             ComputeBeamGeometry(shownLine, stem, itemLayer, offset, column, itemNumber, line, scale);
             DrawBeams(shownLine, column, itemNumber, line, scale);
         }

@@ -54,7 +54,7 @@ struct DrawnStems {
 DrawnStems gDrawnStems;
 
 int32_t Attr(int32_t column, int32_t line, int32_t item, int32_t attribute) {
-    return GetItemAttr(column, line, item, ByItemNumber(attribute));
+    return GetItemAttr(column, line, item, ByNumber(attribute));
 }
 
 int32_t SlotOf(int32_t column, int32_t line, int32_t item) { return GetItemSlot(column, line, item); }
@@ -90,12 +90,13 @@ std::optional<int32_t> NeighbourLine(int32_t line, int32_t value) {
 std::optional<int32_t> CrossRowPosition(int32_t position, int32_t line, int32_t value) {
     const auto neighbour = NeighbourLine(line, value);
     if (!neighbour) return std::nullopt;
-    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrKind);
-    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrKeySignature);
-    const int32_t key = StaffPositionToMidiKey(clef, keySignature, position, 0, kAccidentalNone);
-    const int32_t neighbourClef = GetItemAttr(gFirstColumn, *neighbour, kSlotClefKey, kAttrKind);
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
+    const auto key = StaffPositionToMidiKey(clef, keySignature, position, kAccidentalNone);
+    if (!key) return std::nullopt;
+    const int32_t neighbourClef = GetItemAttr(gFirstColumn, *neighbour, kSlotClefKey, kAttrPitch);
     int32_t accidental = kAccidentalNone;
-    const int32_t shown = MidiKeyToStaffPosition(neighbourClef, keySignature, key, accidental);
+    const int32_t shown = MidiKeyToStaffPosition(neighbourClef, keySignature, *key, accidental);
     if (shown == kNoStaffPosition) return std::nullopt;
     return shown;
 }
@@ -172,7 +173,7 @@ int32_t CountHalvings(double value, double divisor) {
 }
 
 void SelectNoteheadGlyph(int32_t column, int32_t itemNumber, int32_t line, int32_t duration) {
-    const int32_t kind = Attr(column, line, itemNumber, kAttrKind);
+    const int32_t kind = Attr(column, line, itemNumber, kAttrPitch);
     if (kind == kStaffKindRest) {
         gGlyphCode = kGlyphRestBase + CountHalvings(duration / 3.0, 2);
     } else if (kind >= 3 && kind <= 7) {
@@ -194,8 +195,8 @@ void SelectFlagGlyph(int32_t column, int32_t itemNumber, int32_t line, int32_t d
         case kDurationQuarter: base = kGlyphStemDownBase; break;
         case kDurationEighth: base = kGlyphStemDownBase + 1; break;
         case kDurationSixteenth: base = kGlyphStemDownBase + 2; break;
-        case kDuration32nd: base = kGlyphStemDownBase + 3; break;
-        case kDuration64th: base = kGlyphStemDownBase + 4; break;
+        case kDurationThirtySecond: base = kGlyphStemDownBase + 3; break;
+        case kDurationSixtyFourth: base = kGlyphStemDownBase + 4; break;
         default: return;
     }
     const int32_t layer = Attr(column, line, itemNumber, kAttrLayer);
@@ -258,7 +259,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                    int32_t layer, float scale) {
     const int32_t s = shownLine, c = column, l = line;
     // A whole rest of a counter-melody line is left out.
-    if (Attr(c, l, itemNumber, kAttrKind) == kStaffKindRest &&
+    if (Attr(c, l, itemNumber, kAttrPitch) == kStaffKindRest &&
         Attr(c, l, itemNumber, kAttrDuration) == kDurationWhole && l >= -1 &&
         gLineLayouts[l].kind == kLineCounterMelody) {
         return;
@@ -317,7 +318,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
             }
         }
         DrawLedgerLines(c, position, l, s);
-        if (Attr(c, l, i, kAttrKind) == kStaffKindRest) continue;
+        if (Attr(c, l, i, kAttrPitch) == kStaffKindRest) continue;
 
         // The flag of an unbeamed note carries its own stem, at the head's edge. The head width
         // is already that of the note's size.

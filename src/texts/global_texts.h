@@ -74,6 +74,8 @@ extern std::u16string gPromptPickJoinPoint;
 
 // Messages and questions
 extern std::u16string gMsgInstallPrinterDriver;
+// Shown before a page's free text is printed or previewed: text at the page's edges may fail.
+extern std::u16string gMsgPageTextPrintNotice;
 extern std::u16string gMsgTieDifferentPitches;
 extern std::u16string gMsgAccidentalNotApplied;
 extern std::u16string gMsgLargeFontsWarning;
@@ -114,6 +116,8 @@ extern std::u16string gMsgLyricsLineBreakHint;
 extern std::u16string gMsgResetBraceLines;
 extern std::u16string gMsgVoiceTypeMismatch;
 extern std::u16string gMsgMidiPreferredDevice;
+// Status note: the remembered MIDI output is gone and the built-in synthesizer plays instead.
+extern std::u16string gMsgMidiOutputFellBack;
 extern std::u16string gMsgVoiceTextHint;
 extern std::u16string gMsgNoPrinter;
 extern std::u16string gMsgBadParameter;

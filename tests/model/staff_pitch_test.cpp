@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "model/voice_playback.h"
 
 namespace notarion {
 namespace {
 
 TEST(StaffPitch, KeyOfAPosition) {
     struct Case {
-        int32_t clef, keySignature, position, accidental, key;
+        int32_t clef, keySignature, position, accidental;
+        std::optional<int32_t> key;
     } cases[] = {
         {0, 0, 23, kAccidentalNone, 71},  {0, 0, 19, kAccidentalNone, 77},
         {0, 0, 27, kAccidentalNone, 64},  {0, 0, 29, kAccidentalNone, 60},
@@ -22,27 +26,29 @@ TEST(StaffPitch, KeyOfAPosition) {
         {0, 1, 19, kAccidentalNone, 78},  {0, 1, 33, kAccidentalNone, 54},  // F# in every octave
         {0, 0, 29, kAccidentalSharp, 61}, {0, 0, 29, kAccidentalFlat, 59},
         {0, 0, 29, kAccidentalDoubleSharp, 62}, {0, 0, 29, kAccidentalDoubleFlat, 58},
-        {0, 0, 29, 7, 0},                 // no such accidental
+        {0, 0, 29, 7, std::nullopt},      // no such accidental
         {0, -1, 23, kAccidentalNone, 70}, {0, -1, 23, kAccidentalNatural, 71},
         {0, 9, 20, kAccidentalNone, 77},  // E sharp: more than seven sharps count as seven
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StaffPositionToMidiKey(c.clef, c.keySignature, c.position, 0, c.accidental), c.key)
+        EXPECT_EQ(StaffPositionToMidiKey(c.clef, c.keySignature, c.position, c.accidental), c.key)
             << "clef " << c.clef << " key " << c.keySignature << " position " << c.position
             << " accidental " << c.accidental;
     }
-    EXPECT_EQ(StaffPositionToMidiKey(0, 0, 23, 0, kAccidentalNone, -1), 59);
+    gOctaveShift = -1;  // the voice settings' octave
+    EXPECT_EQ(StaffPositionToMidiKey(0, 0, 23, kAccidentalNone), 59);
+    gOctaveShift = 0;
 }
 
 TEST(StaffPitch, KeySignaturesMarkTheirPositionsInEveryOctave) {
     // Seven sharps sharpen F C G D A E B; six flats flatten B E A D G C and leave F.
     for (int32_t p : {19, 22, 18, 21, 24, 20, 23, 26, 12, 33}) {
-        EXPECT_EQ(StaffPositionToMidiKey(0, 7, p, 0, 0) - StaffPositionToMidiKey(0, 0, p, 0, 0), 1) << p;
+        EXPECT_EQ(*StaffPositionToMidiKey(0, 7, p, 0) - *StaffPositionToMidiKey(0, 0, p, 0), 1) << p;
     }
     for (int32_t p : {23, 20, 24, 21, 25, 22, 16, 30}) {
-        EXPECT_EQ(StaffPositionToMidiKey(0, -6, p, 0, 0) - StaffPositionToMidiKey(0, 0, p, 0, 0), -1) << p;
+        EXPECT_EQ(*StaffPositionToMidiKey(0, -6, p, 0) - *StaffPositionToMidiKey(0, 0, p, 0), -1) << p;
     }
-    for (int32_t p : {26, 19, 33}) EXPECT_EQ(StaffPositionToMidiKey(0, -6, p, 0, 0), StaffPositionToMidiKey(0, 0, p, 0, 0));
+    for (int32_t p : {26, 19, 33}) EXPECT_EQ(StaffPositionToMidiKey(0, -6, p, 0), StaffPositionToMidiKey(0, 0, p, 0));
 }
 
 TEST(StaffPitch, PositionOfAKey) {
@@ -51,8 +57,8 @@ TEST(StaffPitch, PositionOfAKey) {
     } cases[] = {
         {0, 0, 61, 29, kAccidentalSharp},  {0, 0, 60, 29, kAccidentalNone},
         {0, -1, 71, 23, kAccidentalNatural}, {0, -1, 70, 23, kAccidentalNone},
-        {2, 0, 60, 17, kAccidentalNone},   {0, 0, 115, -1, kAccidentalNone},  // -3 comes back as -1
-        {0, 0, 113, -1, kAccidentalNone},  // position -2
+        {2, 0, 60, 17, kAccidentalNone},   {0, 0, 115, -3, kAccidentalNone},  // the top position
+        {0, 0, 113, -2, kAccidentalNone},  // positions -3 and -2 are written where they are
         {0, 0, 112, -1, kAccidentalNone},
     };
     for (const Case& c : cases) {
@@ -77,11 +83,11 @@ TEST(StaffPitch, EveryWrittenPositionReadsBackToItsKey) {
     for (int32_t clef : {0, 1, 2, 4, 5}) {
         for (int32_t keySignature = -7; keySignature <= 7; ++keySignature) {
             for (int32_t p = -1; p <= 44; ++p) {
-                const int32_t key = StaffPositionToMidiKey(clef, keySignature, p, 0, kAccidentalNone);
+                const int32_t key = *StaffPositionToMidiKey(clef, keySignature, p, kAccidentalNone);
                 int32_t accidental = 99;
                 const int32_t back = MidiKeyToStaffPosition(clef, keySignature, key, accidental);
                 ASSERT_NE(back, kNoStaffPosition);
-                EXPECT_EQ(StaffPositionToMidiKey(clef, keySignature, back, 0, accidental), key)
+                EXPECT_EQ(StaffPositionToMidiKey(clef, keySignature, back, accidental), key)
                     << "clef " << clef << " key signature " << keySignature << " position " << p;
             }
         }
@@ -91,10 +97,10 @@ TEST(StaffPitch, EveryWrittenPositionReadsBackToItsKey) {
 TEST(StaffPitch, ConversionsOnTwoThreadsGiveTheirOwnResults) {
     std::vector<int32_t> a(2000), b(2000);
     std::thread t1([&] {
-        for (size_t i = 0; i < a.size(); ++i) a[i] = StaffPositionToMidiKey(0, 7, 23, 0, 0);
+        for (size_t i = 0; i < a.size(); ++i) a[i] = *StaffPositionToMidiKey(0, 7, 23, 0);
     });
     std::thread t2([&] {
-        for (size_t i = 0; i < b.size(); ++i) b[i] = StaffPositionToMidiKey(2, -7, 23, 0, 0);
+        for (size_t i = 0; i < b.size(); ++i) b[i] = *StaffPositionToMidiKey(2, -7, 23, 0);
     });
     t1.join();
     t2.join();

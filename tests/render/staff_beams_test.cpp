@@ -165,7 +165,7 @@ TEST_F(StaffBeamsTest, EachOffsetStepMovesTheWholeBeamBySixLineUnits) {
         int32_t item = Group({22, 22}, {kDurationEighth, kDurationEighth}, kStemUp, layer);
         DrawGroupEndingAt(6, item, layer);
         const int32_t before[2] = {BeamTableEntry(-1).lineY[0], BeamTableEntry(0).lineY[0]};
-        SetItemAttr(6, 0, item, ByItemNumber(kAttrBeamOffset), -1);  // one step up
+        SetItemAttr(6, 0, item, ByNumber(kAttrBeamOffset), -1);  // one step up
         DrawGroupEndingAt(6, item, layer);
         const double step = 6 * 60 * LayerScale(layer);
         EXPECT_NEAR(BeamTableEntry(-1).lineY[0], before[0] - step, 0.5) << layer;
@@ -175,7 +175,7 @@ TEST_F(StaffBeamsTest, EachOffsetStepMovesTheWholeBeamBySixLineUnits) {
 
 TEST_F(StaffBeamsTest, StemChangesSidesAndReachesTheOuterLevelWhenTheBeamPassesTheNote) {
     const int32_t item = Group({26, 26}, {kDurationSixteenth, kDurationSixteenth}, kStemDown);
-    SetItemAttr(6, 0, item, ByItemNumber(kAttrBeamOffset), -2);  // beam moved above the notes
+    SetItemAttr(6, 0, item, ByNumber(kAttrBeamOffset), -2);  // beam moved above the notes
     DrawGroupEndingAt(6, item);
     const BeamEntry& e = BeamTableEntry(0);
     const int32_t beamY = RoundToLong(Y(26) - 360);
@@ -185,7 +185,7 @@ TEST_F(StaffBeamsTest, StemChangesSidesAndReachesTheOuterLevelWhenTheBeamPassesT
     EXPECT_EQ(e.lineY[1], beamY - 78);
 
     // Without the offset the beam lies below and the stem ends on the primary beam.
-    SetItemAttr(6, 0, item, ByItemNumber(kAttrBeamOffset), 0);
+    SetItemAttr(6, 0, item, ByNumber(kAttrBeamOffset), 0);
     DrawGroupEndingAt(6, item);
     EXPECT_DOUBLE_EQ(BeamTableEntry(0).stemX, X(6) - 90);
     EXPECT_EQ(BeamTableEntry(0).stemEndY[0], RoundToLong(Y(26) + 360));
@@ -199,8 +199,8 @@ TEST_F(StaffBeamsTest, LowerPartBeamsBelowWithStemsOnTheLeft) {
 }
 
 TEST_F(StaffBeamsTest, GroupContinuedFromThePreviousLineStartsAtTheLineHeadWithoutAStem) {
-    SetItemAttr(gFirstColumn, 0, kSlotBeamContinuation, kAttrCode, kCodeStaffNote);
-    SetItemAttr(gFirstColumn, 0, kSlotBeamContinuation, kAttrDuration, kDurationEighth);
+    SetItemAttr(gFirstColumn, 0, kSlotGroupCarry, kAttrCode, kCodeStaffNote);
+    SetItemAttr(gFirstColumn, 0, kSlotGroupCarry, kAttrDuration, kDurationEighth);
     Note(3, 0, {.slot = 20, .duration = kDurationEighth, .group = kGroupMarkMiddle});
     const int32_t item = Note(4, 0, {.slot = 20, .duration = kDurationEighth, .group = kGroupMarkLast});
     DrawGroupEndingAt(4, item);

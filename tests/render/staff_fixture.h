@@ -16,6 +16,7 @@
 #include "model/page_layout.h"
 #include "model/voices.h"
 #include "render/draw_options.h"
+#include "render/jianpu_group_lines.h"
 #include "render/key_draw.h"
 #include "render/staff_beams.h"
 #include "render/staff_notes.h"
@@ -67,7 +68,7 @@ protected:
         gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
         for (int32_t line = 0; line < 8; ++line) {
             SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
-            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrKind,
+            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch,
                         line % 2 == 0 ? kClefTreble : kClefBass);
         }
         ResetStemOffsets();
@@ -91,7 +92,7 @@ protected:
     // Adds a staff note (or rest) to a cell; chords must be added from the highest note down.
     static int32_t Note(int32_t column, int32_t line, NoteSpec n) {
         SetItemAttr(column, line, n.slot, kAttrCode, kCodeStaffNote);
-        SetItemAttr(column, line, n.slot, kAttrKind, n.kind);
+        SetItemAttr(column, line, n.slot, kAttrPitch, n.kind);
         SetItemAttr(column, line, n.slot, kAttrDuration, n.duration);
         SetItemAttr(column, line, n.slot, kAttrStem, n.stem);
         SetItemAttr(column, line, n.slot, kAttrLayer, n.layer);

@@ -17,7 +17,7 @@ protected:
     void DrawCell(int32_t column, int32_t line, int32_t shown = -1) {
         if (shown < 0) shown = line;
         for (int32_t i = 1; i <= gCellGrid(column, line).itemCount; ++i) {
-            if (GetItemAttr(column, line, i, ByItemNumber(kAttrCode)) == kCodeStaffNote) {
+            if (GetItemAttr(column, line, i, ByNumber(kAttrCode)) == kCodeStaffNote) {
                 DrawStaffNoteOnce(shown, column, i, line);
             }
         }
@@ -45,7 +45,7 @@ TEST_F(StaffNotesTest, HeadAndRestGlyphByKindAndDuration) {
     };
     for (const Case& c : cases) {
         SetItemAttr(kColumn, 0, 23, kAttrCode, kCodeStaffNote);
-        SetItemAttr(kColumn, 0, 23, kAttrKind, c.kind);
+        SetItemAttr(kColumn, 0, 23, kAttrPitch, c.kind);
         SelectNoteheadGlyph(kColumn, 1, 0, c.duration);
         EXPECT_EQ(gGlyphCode, c.glyph) << "kind " << c.kind << " duration " << c.duration;
     }

@@ -47,7 +47,7 @@ protected:
     // What the page redraw does for the staff notes of a cell: the chord, a dot, the beams.
     void DrawCell(int32_t column, int32_t line) {
         for (int32_t i = 1; i <= gCellGrid(column, line).itemCount; ++i) {
-            if (GetItemAttr(column, line, i, ByItemNumber(kAttrCode)) != kCodeStaffNote) continue;
+            if (GetItemAttr(column, line, i, ByNumber(kAttrCode)) != kCodeStaffNote) continue;
             DrawStaffNoteOnce(line, column, i, line);
             if (GetItemAttr(column, line, i, 1010) == 1) {
                 // The augmentation dot, in the space to the right of the head (on a line, the
@@ -61,8 +61,8 @@ protected:
                                  static_cast<float>(ColumnToX(column, line) + 0.55 * gColumnWidthInt - w / 2),
                                  RoundToLong(y - h / 2), 96);
             }
-            const int32_t layer = GetItemAttr(column, line, i, ByItemNumber(kAttrLayer));
-            if (GetItemAttr(column, line, i, ByItemNumber(kAttrGroup)) == kGroupMarkLast) {
+            const int32_t layer = GetItemAttr(column, line, i, ByNumber(kAttrLayer));
+            if (GetItemAttr(column, line, i, ByNumber(kAttrGroup)) == kGroupMarkLast) {
                 DrawBeamGroup(line, column, i, line, layer, LayerScale(layer));
             }
         }
