@@ -1,6 +1,6 @@
 #pragma once
 // A fresh new score under the simplified interface, with the design's faces installed and
-// message boxes answered from a script: the test world as it is.
+// message boxes answered from a script: the test world with the main window.
 #include "app/main_window.h"
 #include "app/options.h"
 #include "files/new_score.h"
@@ -18,6 +18,6 @@
 
 namespace notarion {
 
-class AppTest : public WorldTest {};
+class AppTest : public AppWorldTest {};
 
 }  // namespace notarion

@@ -6,14 +6,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/view_state.h"
+#include "model/barline_commands.h"
 #include "model/edit_state.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"

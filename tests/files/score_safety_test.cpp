@@ -176,14 +176,14 @@ TEST_F(ScoreSafetyTest, BackgroundPictureOnlyFromAnExistingLocalImage) {
     };
     for (const Case& c : cases) {
         ResetDocument();
-        Form1.PicturePath.clear();
+        Window().Form1.PicturePath.clear();
         gBackgroundPicture = c.path;
         gScoreTitle = u"bg";
         SaveBytes("bg.mjp");
         ResetDocument();
         ASSERT_TRUE(ReadScoreFile(PathText(File("bg.mjp")), 0));
         EXPECT_EQ(gBackgroundPicture, c.path);
-        EXPECT_EQ(Form1.PicturePath, c.shown);
+        EXPECT_EQ(Window().Form1.PicturePath, c.shown);
     }
 }
 

@@ -2,9 +2,8 @@
 // A small score with a simple page: every zoomed length that pagination reads is set directly,
 // so that the shown line at position r of a page has its middle (slot 23) at 500 + 1000 r and
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
-#include "app/main_window.h"
-#include "app/options.h"
 #include "layout/key_change.h"
+#include "model/barline_commands.h"
 #include "layout/key_names.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -52,7 +51,6 @@ protected:
         gShowAllLines = 0;
         gCurrentPage = 0;
         gPageFirstLine = 0;
-        VScroll1 = ScrollBarState{};
         ClearLineLayouts();
         ClearMeasureStates();
         MakeScore(1, 9);

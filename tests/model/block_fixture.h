@@ -7,8 +7,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/view_state.h"

@@ -1,7 +1,5 @@
 #include "model/lyrics.h"
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "files/new_score.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"

@@ -29,7 +29,6 @@ protected:
         ResetCellDataPool(lastLine + 32);
     }
 
-    ScopedScoreWindow window;
     ScopedRecordingMidiOut midi;
 };
 

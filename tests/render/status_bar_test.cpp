@@ -17,8 +17,7 @@ protected:
         gStartPage = 0;
         PageFixture::TearDown();
     }
-    ScopedScoreWindow window_;
-    const std::u16string& Panel(int p) const { return window_.window.StatusBar1.Panels[p]; }
+    const std::u16string& Panel(int p) { return Window().StatusBar1.Panels[p]; }
 };
 
 TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
@@ -41,7 +40,7 @@ TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
         gVoiceCount = c.voices;
         gCurrentPage = c.page;
         gLastPageIndex = c.lastPage;
-        window_.window.StatusBar1.Panels[1] = u"kept";
+        Window().StatusBar1.Panels[1] = u"kept";
         RefreshStatusBar();
         for (int p = 2; p <= 6; ++p) EXPECT_EQ(Panel(p), c.panels[static_cast<size_t>(p - 2)]) << p;
         // Panel 1 belongs to the measure check.

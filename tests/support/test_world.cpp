@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/main_window.h"
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
@@ -25,19 +24,9 @@
 
 namespace notarion::testworld {
 
-namespace {
-
-// Width of the main window in the design, which the interface texts and the layout read.
-constexpr int32_t kDesignWindowWidth = 15000;
-
-}  // namespace
-
 void ResetWorld() {
-    // The main window is the window the score layers talk to, as in the program.
-    InstallMainWindowPorts();
-    // Interface: simplified texts, the main window as designed.
+    // Interface: simplified texts.
     gLanguage = 0;
-    Form1.Width = kDesignWindowWidth;
     ApplyGlobalTexts();
     // No drawing target until a test installs one.
     gPic0 = nullptr;
@@ -81,7 +70,6 @@ void ResetEditing() {
     gLyricInsertArmed = 0;
     gInsertDeleteCount = 1;
     ClearLyricTexts();
-    StatusBar1 = StatusBarState{};
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
 }

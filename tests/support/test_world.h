@@ -18,13 +18,14 @@
 
 namespace notarion::testworld {
 
-// Puts the program back as a start with default options leaves it, then opens a new empty
-// score: simplified interface texts, the main window at its design width, no drawing targets,
-// every option at its default, no score file, the new-score reset, no voice notation types and
-// ResetEditing(). Install the font catalogue and message boxes first (the fixture does).
+// Puts the score layers back as a start with default options leaves them, then opens a new
+// empty score: simplified interface texts, no drawing targets, every option at its default, no
+// score file, the new-score reset, no voice notation types and ResetEditing(). Install the font
+// catalogue, the message boxes and the window the score talks to first (the fixtures do). The
+// main window stays out: app_world.h adds it.
 void ResetWorld();
 // The editing state of the world reset: an empty clip buffer, no block, no tool, one cell per
-// insert or delete, no lyric texts, an empty status bar and empty undo rings from the first step.
+// insert or delete, no lyric texts and empty undo rings from the first step.
 void ResetEditing();
 
 // A score of the default width (columns 2 to 57): `Voices` voices, lines 0 to `LastLine`,
