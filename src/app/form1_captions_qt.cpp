@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QSize>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
@@ -88,8 +89,7 @@ void BuildMenus(QMainWindow& form) {
         }
         QAction* action = nullptr;
         if (row.separator) {
-            action = parent->addSeparator();
-            action->setText(caption);
+            action = parent->addSeparator();  // drawn as a line: its caption "-" is not shown
         } else if (parent) {
             action = parent->addAction(caption);
         } else {
@@ -163,6 +163,7 @@ void BuildToolbars(QMainWindow& form) {
         bar->setObjectName(ObjectName(spec.name, spec.index));
         bar->setWindowTitle(bar->objectName());
         bar->setMovable(false);
+        bar->setIconSize(QSize(24, 22));
         for (const Form1ToolbarButton& button : spec.buttons) {
             auto* action = bar->addAction(QString());
             action->setObjectName(Q(button.key));

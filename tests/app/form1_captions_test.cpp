@@ -59,7 +59,10 @@ std::optional<QString> Shown(QMainWindow& form, const CaptionEntry& entry) {
         if (!target) target = control->findChild<QObject*>(Q(entry.item));
         if (!target) return std::nullopt;
     }
-    if (auto* action = qobject_cast<QAction*>(target)) return tooltip ? action->toolTip() : action->text();
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        if (action->isSeparator() && !tooltip) return QStringLiteral("-");  // a separator is its line
+        return tooltip ? action->toolTip() : action->text();
+    }
     if (tooltip) return qobject_cast<QWidget*>(target)->toolTip();
     if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
     if (auto* label = qobject_cast<QLabel*>(target)) return label->text();
@@ -225,7 +228,7 @@ TEST_F(Form1CaptionsTest, SeparatorsStaySeparatorsAndThePopUpMenuStaysOutOfTheBa
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isSeparator()) << name;
     }
-    EXPECT_EQ(w.findChild<QAction*>("ycpgfs")->text(), QString("-"));
+    EXPECT_TRUE(w.findChild<QAction*>("ycpgfs")->text().isEmpty());  // a line, no titled section
     auto* popup = w.findChild<QMenu*>("tccd");
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(w.menuBar()->actions().contains(popup->menuAction()));
@@ -375,6 +378,32 @@ TEST_F(Form1CaptionsTest, ControlsTheWindowAlreadyHasAreTakenNotMadeAgain) {
     EXPECT_EQ(label->text(), QString("資訊窗口"));
     EXPECT_EQ(status->findChildren<QLabel*>().size(), 6);
     EXPECT_EQ(form->objectName(), QString("Form1"));
+}
+
+// Pictures of the window and of two menus in each script, written to the build folder
+// (form1_window_<script>.png, form1_menu_xtxx_<script>.png, form1_menu_M4_<script>.png) for a
+// person to look at. The eight menus fit the bar of a window 1024 pixels wide.
+TEST_F(Form1CaptionsTest, PicturesOfTheWindowAndItsMenus) {
+    for (int language : {0, 1}) {
+        QMainWindow& w = Build(language);
+        w.resize(1024, 700);
+        w.show();
+        const QString script = language == 0 ? "simplified" : "traditional";
+        for (const char* name : {"m1", "m3", "M4", "XXSZ", "xtxx", "nxzh", "cengxinjiemian", "AXBZ"}) {
+            const QRect place = w.menuBar()->actionGeometry(w.findChild<QMenu*>(name)->menuAction());
+            EXPECT_FALSE(place.isEmpty()) << name;
+            EXPECT_LE(place.right(), w.menuBar()->width()) << name;
+        }
+        const QPixmap window = w.grab();
+        ASSERT_FALSE(window.isNull());
+        window.save(QString(NOTARION_BINARY_TEST_DIR) + "/form1_window_" + script + ".png");
+        for (const char* name : {"xtxx", "M4"}) {
+            auto* menu = w.findChild<QMenu*>(name);
+            menu->adjustSize();
+            menu->grab().save(QString(NOTARION_BINARY_TEST_DIR) + "/form1_menu_" + name + "_" + script + ".png");
+        }
+        form.reset();
+    }
 }
 
 }  // namespace
