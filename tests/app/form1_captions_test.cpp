@@ -121,6 +121,8 @@ TEST_F(Form1CaptionsTest, EveryEntryResolvesAndShowsItsTextInEitherScript) {
 
 TEST_F(Form1CaptionsTest, SwitchToSimplifiedAndBackLeavesNoTextOfTheOtherScript) {
     Build(1);
+    // A recent-file item that shows a path reads "空白" again after the switch.
+    form->findChild<QAction*>("KSLQM_0")->setText("/home/user/歌曲.mjp");
     gLanguage = 0;
     ApplyForm1Texts();  // the step of the language switch that captions the main window
     ExpectScript(0);
