@@ -15,6 +15,7 @@
 #include "app/file_types.h"
 #include "app/form1_qt.h"
 #include "app/info_windows_qt.h"
+#include "app/language_switch.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_timers.h"
@@ -52,8 +53,8 @@ namespace {
 // quiet when it fails.
 class SilentMessageBoxes : public MessageBoxes {
 public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
-        return kAnswerOk;
+    int Show(std::u16string_view, std::u16string_view, MsgButtons buttons, MsgIcon) override {
+        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? kAnswerOk : kAnswerYes;
     }
 };
 
@@ -87,7 +88,7 @@ void FetchNews(QObject* owner) {
 
 class QtStartupServices : public StartupServices {
 public:
-    explicit QtStartupServices(QApplication& app) : app_(app) {}
+    QtStartupServices(QApplication& app, bool unattended) : app_(app), unattended_(unattended) {}
 
     float ScreenTwipsPerPixel() override {
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -98,7 +99,7 @@ public:
     // when it needs it); there is nothing to register.
     void StartWorkerThread() override {}
     void ShowTipOfTheDay() override {
-        if (ShowTipsAtStartup()) ShowTipWindowModal();
+        if (ShowTipsAtStartup() && !unattended_) ShowTipWindowModal();
     }
     void LoadFontsAndTexts() override {
         LoadUiFonts();
@@ -180,6 +181,7 @@ public:
 
 private:
     QApplication& app_;
+    bool unattended_;
     std::unique_ptr<AboutBoxDialog> splash_;
 };
 
@@ -207,11 +209,24 @@ int RunApplication(int argc, char** argv) {
     CompilePerformanceOrder = &CompilePlayOrder;
     SettingsMidiOutChoice midiChoice;
     SetMidiOutChoiceStore(&midiChoice);
-    // A benchmark run ends as soon as the main window is on the screen.
-    if (const char* quit = std::getenv("NOTARION_QUIT_WHEN_SHOWN"); quit && *quit == '1')
-        Form1Window::OnShown = [] { QCoreApplication::quit(); };
+    // Development runs without a user (the start-up benchmark and the window pictures): every
+    // box takes its default answer unseen, and the program ends once the main window is shown,
+    // after saving a picture of it when NOTARION_GRAB names a file.
+    SilentMessageBoxes unattendedBoxes;
+    const char* quit = std::getenv("NOTARION_QUIT_WHEN_SHOWN");
+    if (quit && *quit == '1') {
+        SetDefaultMessageBoxes(&unattendedBoxes);
+        Form1Window::OnShown = [] {
+            if (const char* grab = std::getenv("NOTARION_GRAB"); grab && *grab) {
+                if (const char* s = std::getenv("NOTARION_GRAB_SIMPLIFIED"); s && *s == '1') jtzw_Click();
+                QApplication::processEvents();
+                MainForm()->grab().save(QString::fromLocal8Bit(grab));
+            }
+            QCoreApplication::quit();
+        };
+    }
 
-    QtStartupServices services(app);
+    QtStartupServices services(app, quit && *quit == '1');
     const StartupOutcome outcome =
         RunStartup(services, CommandLineText(QCoreApplication::arguments()),
                    std::filesystem::current_path());
