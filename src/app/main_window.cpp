@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "base/numeric.h"
-#include "layout/layout_params.h"
 #include "model/page_layout.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
+#include "render/staff_beams.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -105,6 +105,7 @@ public:
     void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
     void SizePagePicture() override { notarion::SizePagePicture(); }
     void RebuildGlyphCache() override { BuildGlyphCache(); }
+    void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
     void 处理风格变化后的变量变动(float fontZoom) override {
         notarion::处理风格变化后的变量变动(fontZoom);
