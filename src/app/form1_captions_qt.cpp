@@ -84,6 +84,7 @@ void BuildMenus(QMainWindow& form) {
                 menu = bar->addMenu(caption);
             }
             menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);  // shown, hidden and enabled as an item
             menus[row.pos] = menu;
             continue;
         }
@@ -103,6 +104,7 @@ void BuildMenus(QMainWindow& form) {
     bar->addAction(QStringLiteral("说明书下载"))->setObjectName(QStringLiteral("sominyujisu"));
     QMenu* language = bar->addMenu(QStringLiteral("LANGUAGE"));
     language->setObjectName(QStringLiteral("yyxz"));
+    language->menuAction()->setObjectName(QStringLiteral("yyxz"));
     language->addAction(QStringLiteral("繁體中文"))->setObjectName(QStringLiteral("ftzw"));
     language->addAction(QStringLiteral("简体中文"))->setObjectName(QStringLiteral("jtzw"));
 }
