@@ -6,8 +6,6 @@
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
-#include "model/grouping.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"

@@ -11,7 +11,6 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/staff_chord.h"
-#include "model/voices.h"
 #include "platform/beep.h"
 #include "texts/global_texts.h"
 

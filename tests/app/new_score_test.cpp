@@ -19,12 +19,7 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
-#include "platform/screen.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
 #include "render/staff_beams.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
