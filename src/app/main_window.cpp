@@ -6,6 +6,7 @@
 #include "model/score_window.h"
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
+#include "render/page_redraw_entry.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -36,8 +37,8 @@ void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
 void DoNothing() {}
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
-// STAND-IN: the page drawing installs the real redraw.
-void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t&) {}
+// The page redraw of the renderer, unless a caller installs a hook of its own.
+void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t& d) { RedrawPageAt(d); }
 
 std::u16string Entry(const std::vector<std::u16string>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)]
