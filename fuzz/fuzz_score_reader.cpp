@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/key_change.h"
@@ -40,7 +38,6 @@ bool Init() {
     gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     SetFontCatalog(&gFonts);
     gLanguage = 0;
-    Form1.Width = 15000;
     ApplyGlobalTexts();
     ResetDocument();
     return true;

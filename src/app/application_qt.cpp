@@ -8,12 +8,6 @@
 #include "app/midi_startup.h"
 #include "app/options.h"
 #include "app/startup_fonts.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/page_layout.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "platform/beep_qt.h"
 #include "platform/device_qt.h"
 #include "platform/fonts_qt.h"
@@ -24,7 +18,6 @@
 #include "playback/play_order.h"
 #include "model/play_order.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "base/numeric.h"
-#include "layout/layout_params.h"
 #include "model/page_layout.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"

@@ -1,9 +1,5 @@
 #include "app/options.h"
 
-#include "model/edit_state.h"
-#include "model/barline_commands.h"
-#include "model/score_texts.h"
-
 #include "files/new_score.h"
 #include "layout/page_coords.h"
 #include "model/page_layout.h"

@@ -1,7 +1,5 @@
 #include "app/settings_store.h"
 
-#include "platform/atomic_file.h"
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -143,7 +141,5 @@ bool ReadRegistryValue(SettingsRoot root, std::u16string_view subKey,
     text = *value;
     return true;
 }
-
-
 
 }  // namespace notarion

@@ -3,27 +3,17 @@
 #include "base/numeric.h"
 #include "layout/key_names.h"
 #include "layout/key_respell.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
-#include "model/grouping.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -83,7 +73,7 @@ void ChangeStaffKey(int32_t column, int32_t& slot, int32_t line, int32_t clefBut
     const int32_t keySignature = gStaffKeyChoice.chosenKeySignature.value_or(0);
     if (column < gFirstColumn + kHeadReach) {
         const int32_t last = gStaffKeyChoice.followingLinesFlag.value_or(0) == 0
-                                 ? RoundToLong(gSettingsFloats[kSettingLastLine])
+                                 ? ScoreLastLine()
                                  : line;
         BeginUndoStep();
         for (int32_t l = line; l <= last; l += gVoiceCount) {
@@ -153,7 +143,7 @@ int32_t FindLineHeadSymbol(int32_t line) {
 }
 
 void SetStaffLinesKeySignature(int32_t keySignature) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
         if (!IsStaffVoiceRow(line)) continue;
         WriteStaffKeyItem(gFirstColumn, line, gMidiImportTable[VoiceOfLine(line)], keySignature);

@@ -4,19 +4,14 @@
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/grouping.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
-#include "model/voices.h"
 #include "platform/beep.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

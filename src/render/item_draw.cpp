@@ -18,7 +18,9 @@
 #include "platform/screen.h"
 #include "render/barlines.h"
 #include "render/glyph_draw.h"
+#include "render/arc_hints.h"
 #include "render/grace_notes.h"
+#include "render/jianpu_notes.h"
 #include "render/key_time_marks.h"
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
@@ -134,10 +136,10 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 
 // ---- Stage 2: by element code ----------------------------------------------------------------
 
-void DrawStaffNoteItem(const ItemPlace& it) {
+void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
     if (!GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText)).empty() && IsStaffVoiceRow(it.line)) {
-        DrawStaffArcMarks(it.column, it.itemNumber, it.line);
+        DrawStaffArcMarks(run.staffArcs, it.column, it.itemNumber, it.line);
     }
     const float t = static_cast<float>(gScreenTwipsPerPixel);
     int32_t sign = 0;
@@ -285,9 +287,9 @@ void DrawBarlineItem(int32_t code, const ItemPlace& it, PageDrawRun& run) {
 
 void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {
     switch (code) {
-        case kCodeStaffNote: DrawStaffNoteItem(it); return;
+        case kCodeStaffNote: DrawStaffNoteItem(it, run); return;
         case kCodeJianpuNote:
-            DrawJianpuElement(it.x, it.y, it.shownLine, it.column, it.itemNumber, it.line);
+            DrawJianpuElement(run.jianpuArcs, it.x, it.y, it.shownLine, it.column, it.itemNumber, it.line);
             return;
         case kCodeDot: Glyph(kGlyphDot, it, 0, 0, DotX(it, 150)); return;
         case kCodeSharp:
@@ -318,19 +320,19 @@ void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {
         case kCodeHairpinLeftEnd:
         case kCodeHairpinRightStart:
         case kCodeHairpinRightEnd:
-            DrawJianpuAnchor(it.column, it.itemNumber, it.line, it.shownLine);
+            DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
             return;
         case kCodeSlurStart:
         case kCodeSlurEnd:
-            if (IsStaffVoiceRow(it.line)) DrawStaffArcMarks(it.column, it.itemNumber, it.line);
-            else DrawJianpuAnchor(it.column, it.itemNumber, it.line, it.shownLine);
+            if (IsStaffVoiceRow(it.line)) DrawStaffArcMarks(run.staffArcs, it.column, it.itemNumber, it.line);
+            else DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
             return;
         case kCodeVoltaStart:
         case kCodeVoltaEnd: {
             const auto firstNormal = FirstNormalLineOfSystem(it.line);
             const int32_t pageFirstLine = gShownLineToLine[gPageFirstLine];
             if ((firstNormal && *firstNormal == it.line) || it.line == pageFirstLine) {
-                DrawJianpuAnchor(it.column, it.itemNumber, it.line, it.shownLine);
+                DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
             }
             return;
         }
@@ -418,7 +420,7 @@ void DrawTextItem(const ItemPlace& it, PageDrawRun& run) {
         SetTargetFontSize(size);
         SetTargetFontBold(fields.bold);
         SetTargetFontItalic(fields.italic);
-        if (MarkHintsShown() && gPic0 != nullptr) {
+        if (ArcHintsShown() && gPic0 != nullptr) {
             const double t = gPic0->TwipsPerPixelX();
             gPic0->DrawCircle(RoundToLong(it.x / t), RoundToLong(it.y / t),
                               RoundToLong(kTextAnchorRadius / t));

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "render/jianpu_arcs.h"
+#include "render/staff_arcs.h"
+
 namespace notarion {
 
 // The item being drawn: its cell, its number in the cell's list, its shown line, its slot and
@@ -26,6 +29,9 @@ struct ItemPlace {
 
 // What one page redraw carries from item to item.
 struct PageDrawRun {
+    // The arc ends remembered on this page, numbered and staff rows apart.
+    JianpuArcState jianpuArcs;
+    StaffArcState staffArcs;
     // 1 once the final barline has been drawn on the last voice of its system: from then on
     // only user symbols and text items are drawn.
     int32_t pastEnd = 0;

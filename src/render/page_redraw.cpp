@@ -24,6 +24,8 @@
 #include "platform/msgbox.h"
 #include "render/barlines.h"
 #include "render/item_draw.h"
+#include "render/jianpu_group_lines.h"
+#include "render/jianpu_notes.h"
 #include "render/key_draw.h"
 #include "render/key_time_marks.h"
 #include "render/lyrics_draw.h"
@@ -145,12 +147,12 @@ void DrawCellItems(int32_t column, int32_t line, int32_t shownLine, PageDrawRun&
     }
 }
 
-void DrawOpenArcs(int32_t column, int32_t line, int32_t shownLine) {
+void DrawOpenArcs(int32_t column, int32_t line, int32_t shownLine, PageDrawRun& run) {
     if (IsStaffVoiceRow(line)) {
-        DrawOpenArcsAfterLastColumn(column, shownLine);
+        DrawOpenArcsAfterLastColumn(run.staffArcs, column, shownLine);
     } else {
-        CarryOpenArcsToRowStart(column, shownLine);
-        DrawOpenJianpuArcsToRowEnd(column, shownLine);
+        CarryOpenArcsToRowStart(run.jianpuArcs, column, shownLine);
+        DrawOpenJianpuArcsToRowEnd(run.jianpuArcs, column, shownLine);
     }
 }
 
@@ -179,13 +181,15 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
         for (int32_t c = fromColumn; c <= toColumn; ++c) {
             if (c == gFirstNoteColumn) guard.Run([&] { DrawHeadMarks(i, line); });
             DrawCellItems(c, line, i, run, guard);
-            guard.Run([&] { DrawOpenArcs(c, line, i); });
+            guard.Run([&] { DrawOpenArcs(c, line, i, run); });
         }
     }
     return true;
 }
 
 void RedrawPageNow(int32_t partial) {
+    // The numbered notes draw the grouping lines of the groups they end.
+    SetJianpuGroupLinePainter(&DrawJianpuGroupLines);
     StepGuard guard;
     PageDrawRun run;
     PageRedrawWindow& window = CurrentPageRedrawWindow();
@@ -208,8 +212,8 @@ void RedrawPageNow(int32_t partial) {
         guard.Run([] { CollectAllLyricsFromCells(); });
         gGridRebuildPending = 0;
     }
+    // The arc ends of the page start empty with `run`.
     ResetRepeatSignState();
-    ClearPendingArcs();
     guard.Run([] { BuildShownLineList(); });
     if (gShowAllLines == 1) window.PlaceRowControls();
     if (gBarNumberStyle == 1) {

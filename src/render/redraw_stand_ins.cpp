@@ -15,10 +15,6 @@ int32_t gRendererMetricsReady = 0;
 namespace {
 
 constexpr int32_t kGlyphFilledHead = 141;
-constexpr int32_t kGlyphDigitZero = 34;  // 34 .. 41: "0" .. "7"
-constexpr int32_t kGlyphLetterX = 30;
-constexpr int32_t kDegreeRest = 128;
-constexpr int32_t kDegreeLetterX = 129;
 
 void DrawGlyphAt(int32_t code, int32_t x, int32_t y, int32_t column, int32_t itemNumber,
                  int32_t line) {
@@ -36,27 +32,5 @@ void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, in
     DrawGlyphAt(kGlyphFilledHead, ColumnToX(column, line), LineSlotToY(slot, shownLine), column,
                 itemNumber, line);
 }
-
-void DrawJianpuElement(int32_t x, int32_t y, int32_t, int32_t column, int32_t itemNumber,
-                       int32_t line) {
-    const int32_t degree = GetItemAttr(column, line, itemNumber, ByNumber(kAttrPitch));
-    int32_t code = 0;
-    if (degree == kDegreeRest) code = kGlyphDigitZero;
-    else if (degree == kDegreeLetterX) code = kGlyphLetterX;
-    else {
-        for (int32_t k = 0; k < 7; ++k) {
-            if (degree == (1 << k)) code = kGlyphDigitZero + 1 + k;
-        }
-    }
-    if (code != 0) DrawGlyphAt(code, x, y, column, itemNumber, line);
-}
-
-void ClearPendingArcs() {}
-void DrawJianpuAnchor(int32_t, int32_t, int32_t, int32_t) {}
-void DrawStaffArcMarks(int32_t, int32_t, int32_t) {}
-void DrawOpenArcsAfterLastColumn(int32_t, int32_t) {}
-void CarryOpenArcsToRowStart(int32_t, int32_t) {}
-void DrawOpenJianpuArcsToRowEnd(int32_t, int32_t) {}
-bool MarkHintsShown() { return true; }
 
 }  // namespace notarion

@@ -1,4 +1,3 @@
-#include "texts/ui_fonts.h"
 #include "app/startup_fonts.h"
 
 #include <filesystem>
@@ -6,9 +5,6 @@
 
 #include "app/settings_store.h"
 #include "app_fixture.h"
-#include "layout/layout_params.h"
-#include "model/page_layout.h"
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace notarion {
