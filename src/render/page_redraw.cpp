@@ -249,9 +249,12 @@ void RedrawPageNow(int32_t partial) {
 
     const auto finish = [&](bool complete) {
         gGlyphCode = savedGlyph;
+        if (complete) {
+            if (gPageOptions[kOptionPrintPageNumber] == 0) guard.Run([] { DrawPageNumber(); });
+            guard.Run([] { RefreshStatusBar(); });
+        }
+        ReleaseLayerPen();
         if (!complete) return;
-        if (gPageOptions[kOptionPrintPageNumber] == 0) guard.Run([] { DrawPageNumber(); });
-        guard.Run([] { RefreshStatusBar(); });
         if (gBottomMarginOverflow == 1 && gHintsOff == 0) ShowMessage(gMsgBottomMarginSmall);
     };
     // A page after the system of the final barline holds nothing more.

@@ -50,6 +50,7 @@ private:
 // Puts the drawing state back when the tool is done, so that a caller's state is not disturbed.
 struct DrawingTargets {
     ~DrawingTargets() {
+        ReleaseLayerPen();
         gPic0 = nullptr;
         gPic5 = nullptr;
         gPrintSurface = nullptr;
