@@ -6,6 +6,8 @@
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
 #include "render/page_redraw_entry.h"
+#include "render/page_redraw_port.h"
+#include "render/staff_beams.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -14,6 +16,7 @@ MainWindowState Form1;
 MenuItemState undofh;
 MenuItemState redofh;
 ScrollBarState VScroll1;
+ScrollBarState VScroll3{0, 163, -163, 1, 5};
 StatusBarState StatusBar1;
 WizardFormState 向导;
 VoiceSettingsWindow OpenDlg;
@@ -94,7 +97,7 @@ public:
     void SetWizardLineCountEnabled(bool enabled) override { 向导.Combo2.Enabled = enabled; }
     int32_t WizardLineCountIndex() override { return 向导.Combo2.ListIndex; }
     void ResetPageView() override {
-        Form1.VScroll3Value = 0;
+        VScroll3.Value = 0;
         Form1.Pic0.Top = 30;
         Form1.立体.Left = Form1.Pic0.Left + 100;
         Form1.立体.Top = Form1.Pic0.Top + 100;
@@ -104,6 +107,7 @@ public:
     void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
     void SizePagePicture() override { notarion::SizePagePicture(); }
     void RebuildGlyphCache() override { BuildGlyphCache(); }
+    void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
     void 处理风格变化后的变量变动(float fontZoom) override {
         notarion::处理风格变化后的变量变动(fontZoom);
@@ -111,6 +115,16 @@ public:
 };
 
 MainWindowPort gMainWindowPort;
+
+// The main window's side of the page redraw's port: the page its scroll bar shows and the row
+// controls it lays beside the lines.
+class MainWindowRedrawPort : public RecordingPageRedrawWindow {
+public:
+    int32_t PageScrollValue() override { return VScroll1.Value; }
+    void FocusWheelControl() override {}
+    void PlaceRowControls() override { notarion::PlaceRowControls(); }
+};
+MainWindowRedrawPort gMainWindowRedrawPort;
 
 }  // namespace
 
@@ -120,7 +134,10 @@ void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
 
-void InstallMainWindowPorts() { SetDefaultScoreWindow(&gMainWindowPort); }
+void InstallMainWindowPorts() {
+    SetDefaultScoreWindow(&gMainWindowPort);
+    SetPageRedrawWindow(&gMainWindowRedrawPort);
+}
 
 bool ToolbarButtonEnabled(std::u16string_view key) {
     auto it = EnabledStates().find(key);
@@ -152,7 +169,7 @@ void SizePagePicture() {
         Form1.Width = 14000;
         ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
     }
-    for (ControlBox& toolbar : Form1.Toolbar1) toolbar.Width = Form1.Width;
+    for (int k = 0; k < 3; ++k) Form1.Toolbar1[k].Width = Form1.Width;
     Form1.Pic0.Width = gZoomedPaperWidth;
     Form1.Pic0.Height = gZoomedPaperHeight;
     Form1.立体.Width = Form1.Pic0.Width;

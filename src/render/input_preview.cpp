@@ -7,7 +7,7 @@
 #include "platform/screen.h"
 #include "render/item_draw.h"
 #include "render/music_glyph_map.h"
-#include "render/redraw_stand_ins.h"
+#include "render/staff_beams.h"
 #include "render/render_device.h"
 
 namespace notarion {

@@ -13,7 +13,7 @@
 #include "platform/screen.h"
 #include "render/input_preview.h"
 #include "render/item_draw.h"
-#include "render/redraw_stand_ins.h"
+#include "render/staff_beams.h"
 
 namespace notarion {
 namespace {
