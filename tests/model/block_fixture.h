@@ -69,7 +69,7 @@ protected:
         Snapshot s;
         for (int l = 0; l <= lastLine; ++l)
             for (int c = gFirstColumn - 2; c <= gEndColumn + 2; ++c) {
-                if (gCellGrid(c, l).listNumber == 0 || gCellGrid(c, l).itemCount == 0) continue;
+                if (!CellInGrid(c, l) || gCellGrid(c, l).listNumber == 0 || gCellGrid(c, l).itemCount == 0) continue;
                 auto& items = s[{c, l}];
                 for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n) items.push_back(*CellItem(c, l, n));
             }
