@@ -20,6 +20,10 @@ inline constexpr int32_t kMaxScoreLastLine = 32000;
 inline constexpr int32_t kMaxScoreVoices = 32;
 // Measure-state records a file can hold: indexes 0 to 5000.
 inline constexpr int32_t kLastStoredMeasure = 5000;
+// The largest score file read: a 200-page four-voice score with lyrics on every line takes
+// about 8 MB, so this is far above any real score, and it keeps a hostile file from taking
+// gigabytes of memory while it is decoded and checked.
+inline constexpr uint64_t kMaxScoreFileBytes = uint64_t{256} << 20;
 
 // Writes lines firstLine..lastLine of the score (or only the head part, a template) through a
 // temporary file renamed over `path`. On failure the old file stays, the failure message is
@@ -31,8 +35,11 @@ std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int3
                              bool headerOnly);
 
 // Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
-// part (a template). The whole file is checked first: an unknown version, a damaged or truncated
-// file, or a count or index out of bounds is refused with a message, and nothing changes.
+// part (a template). The whole file is checked first: a missing file, a folder, a file that
+// cannot be read, one larger than kMaxScoreFileBytes, an unknown version (checked on the first
+// bytes, before the rest is read), a damaged or truncated file, a count or index out of bounds,
+// or a file too large for the memory left is refused with a message naming the cause, and
+// nothing changes.
 bool ReadScoreFile(const std::u16string& path, int32_t mode);
 // The same for file bytes already in memory; `path` names the file for titles.
 bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode);
@@ -40,7 +47,8 @@ bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t 
 int32_t IsOldStaffFile(const std::u16string& path);
 
 // Opening a score as the open commands do: the file is checked, and only a readable file
-// replaces the open score (reset, then read). False leaves the open score untouched.
+// replaces the open score (reset, then read), once the memory the new score needs has been
+// found. False leaves the open score untouched.
 bool OpenScoreFile(const std::u16string& path);
 // Saving: writes the whole score; only a successful write clears the modified mark.
 bool SaveScoreFile(const std::u16string& path);

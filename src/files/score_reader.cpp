@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +40,7 @@
 #include "model/measures.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -196,13 +202,102 @@ struct ScoreFileData {
 
 bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
-std::string ReadFileBytes(const std::u16string& path, bool& ok) {
-    std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+// Why a file could not be taken; each cause has its own message.
+enum class ReadProblem { None, Missing, Folder, NoPermission, TooLarge, UnknownTag, NoMemory,
+                         Unreadable };
+
+void ShowReadProblem(ReadProblem problem) {
+    switch (problem) {
+        case ReadProblem::None: return;
+        case ReadProblem::Missing: ShowMessage(gMsgFileNotFound, {}, MsgIcon::Warning); return;
+        case ReadProblem::Folder: ShowMessage(gMsgPathIsFolder, {}, MsgIcon::Warning); return;
+        case ReadProblem::NoPermission:
+            ShowMessage(gMsgNoReadPermission, {}, MsgIcon::Warning);
+            return;
+        case ReadProblem::UnknownTag:
+            ShowMessage(gMsgUnsupportedNewerFormat, {}, MsgIcon::Warning);
+            return;
+        case ReadProblem::NoMemory: ShowMessage(gMsgNotEnoughMemory, {}, MsgIcon::Warning); return;
+        case ReadProblem::TooLarge:
+        case ReadProblem::Unreadable: ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning); return;
+    }
+}
+
+ReadProblem ProblemOfErrno(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR: return ReadProblem::Missing;
+        case EISDIR: return ReadProblem::Folder;
+        case EACCES:
+        case EPERM: return ReadProblem::NoPermission;
+        case ENOMEM: return ReadProblem::NoMemory;
+        default: return ReadProblem::Unreadable;
+    }
+}
+
+int VersionOfTag(std::u16string_view tag) {
+    for (int i = 0; i < 9; ++i)
+        if (tag == kTags[i]) return i;
+    return -1;
+}
+
+// The first value of the file, decoded from its first line alone. Every version tag is a short
+// line of ASCII, so a file whose first line is long cannot start with one.
+std::u16string TagOfFirstLine(std::string_view bytes) {
+    constexpr size_t kLongestFirstLine = 256;
+    size_t start = 0;
+    if (bytes.starts_with("\xEF\xBB\xBF")) start = 3;
+    while (start < bytes.size() && (bytes[start] == ' ' || bytes[start] == '\t')) ++start;
+    const size_t end = bytes.find_first_of("\r\n", start);
+    const size_t length = (end == std::string_view::npos ? bytes.size() : end) - start;
+    if (length > kLongestFirstLine) return {};
+    CsvReader in = CsvReader::FromBytes(bytes.substr(start, length));
+    std::u16string tag;
+    if (!in.ReadText(tag)) tag.clear();
+    return tag;
+}
+
+// The bytes of a score file: checked for size and version tag on the first bytes before the
+// rest is read, so that a large file of another kind costs neither time nor memory.
+ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
+    const std::string name = ToUtf8(path);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ProblemOfErrno(errno);
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return ProblemOfErrno(errno);
+    if (S_ISDIR(info.st_mode)) return ReadProblem::Folder;
+    if (!S_ISREG(info.st_mode)) return ReadProblem::Unreadable;
+    if (static_cast<uint64_t>(info.st_size) > kMaxScoreFileBytes) return ReadProblem::TooLarge;
+    try {
+        bytes.clear();
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        char buffer[1 << 16];
+        bool tagChecked = false;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return ProblemOfErrno(errno);
+            }
+            if (n == 0) break;
+            if (bytes.size() + static_cast<size_t>(n) > kMaxScoreFileBytes)
+                return ReadProblem::TooLarge;  // the file grew while it was read
+            bytes.append(buffer, static_cast<size_t>(n));
+            if (!tagChecked && bytes.size() >= 4096) {
+                tagChecked = true;
+                if (VersionOfTag(TagOfFirstLine(bytes)) < 0) return ReadProblem::UnknownTag;
+            }
+        }
+        if (!tagChecked && VersionOfTag(TagOfFirstLine(bytes)) < 0) return ReadProblem::UnknownTag;
+    } catch (const std::bad_alloc&) {
+        bytes = std::string();
+        return ReadProblem::NoMemory;
+    }
+    return ReadProblem::None;
 }
 
 // The columns the items of the file will be placed in, as the layout will have them.
@@ -824,35 +919,47 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     SetMeasureWidthsFromRow();
 }
 
-// Reads and checks the whole file; empty when it is not one of the nine versions (an
-// unsupported-format message has then been shown) or damaged (a damaged-file message).
-std::optional<ScoreFileData> ParseScoreFile(std::string_view bytes, int32_t mode) {
-    ValueReader r(CsvReader::FromBytes(bytes));
-    ScoreFileData d;
+// Reads and checks the whole file into `d`; the cause when it is not one of the nine versions,
+// damaged, or too large for the memory left.
+ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& d) {
     try {
-        d.tag = r.Text();
-    } catch (const Damaged&) {
-        d.tag.clear();
-    }
-    int found = -1;
-    for (int i = 0; i < 9; ++i)
-        if (d.tag == kTags[i]) found = i;
-    if (found < 0) {
-        ShowMessage(gMsgUnsupportedNewerFormat, {}, MsgIcon::Warning);
-        return std::nullopt;
-    }
-    d.version = static_cast<Version>(found);
-    try {
+        ValueReader r(CsvReader::FromBytes(bytes));
+        try {
+            d.tag = r.Text();
+        } catch (const Damaged&) {
+            d.tag.clear();
+        }
+        const int found = VersionOfTag(d.tag);
+        if (found < 0) return ReadProblem::UnknownTag;
+        d.version = static_cast<Version>(found);
         ParseHead(r, d, mode);
         if (mode == 0) ParseBody(r, d);
     } catch (const Damaged&) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
-        return std::nullopt;
+        return ReadProblem::Unreadable;
     } catch (const std::bad_alloc&) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
-        return std::nullopt;
+        d = ScoreFileData{};
+        return ReadProblem::NoMemory;
     }
-    return d;
+    return ReadProblem::None;
+}
+
+// Memory the score of `d` takes once applied: its cells with their item lists, cell-data
+// records and links, and the grid of its lines.
+size_t AppliedScoreBytes(const ScoreFileData& d) {
+    const size_t columns = 260;
+    const size_t lines = static_cast<size_t>(d.lastLine) + 64;
+    const size_t items = d.items.size();
+    return items * (sizeof(ScoreItem) * 2 + sizeof(ItemList) + sizeof(CellDataRecord)) +
+           columns * lines * (sizeof(ScoreCell) + sizeof(CellDataLink)) +
+           d.lyrics.size() * 64 + d.lineTexts.size() * 64;
+}
+
+// True when the memory the new score needs can be had now, while the open score still holds
+// its own: only then is the open score replaced.
+bool MemoryForScoreAvailable(const ScoreFileData& d) {
+    char* probe = new (std::nothrow) char[AppliedScoreBytes(d)];
+    delete[] probe;
+    return probe != nullptr;
 }
 
 void ApplyScoreFile(const ScoreFileData& d, const std::u16string& path, int32_t mode) {
@@ -860,47 +967,68 @@ void ApplyScoreFile(const ScoreFileData& d, const std::u16string& path, int32_t 
     if (mode == 0) ApplyBody(d, path);
 }
 
+// Applies the checked file. Memory was checked before, so running out here is very unlikely;
+// if it happens all the same, a new empty score takes the place of the half-applied one.
+bool ApplyOrReset(const ScoreFileData& d, const std::u16string& path, int32_t mode) {
+    try {
+        ApplyScoreFile(d, path, mode);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ResetDocument();
+        ShowMessage(gMsgNotEnoughMemory, {}, MsgIcon::Warning);
+        return false;
+    }
+}
+
 }  // namespace
 
 bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode) {
-    const std::optional<ScoreFileData> data = ParseScoreFile(bytes, mode);
-    if (!data) return false;
-    ApplyScoreFile(*data, path, mode);
-    return true;
+    ScoreFileData data;
+    const ReadProblem problem = ParseScoreFile(bytes, mode, data);
+    if (problem != ReadProblem::None) {
+        ShowReadProblem(problem);
+        return false;
+    }
+    return ApplyOrReset(data, path, mode);
 }
 
 bool ReadScoreFile(const std::u16string& path, int32_t mode) {
-    bool opened = false;
-    const std::string bytes = ReadFileBytes(path, opened);
-    if (!opened) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
+    std::string bytes;
+    ReadProblem problem = ReadScoreFileBytes(path, bytes);
+    if (problem != ReadProblem::None) {
+        ShowReadProblem(problem);
         return false;
     }
     return ReadScoreBytes(bytes, path, mode);
 }
 
 bool OpenScoreFile(const std::u16string& path) {
-    bool opened = false;
-    const std::string bytes = ReadFileBytes(path, opened);
-    if (!opened) {
-        ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning);
-        return false;
-    }
-    const std::optional<ScoreFileData> data = ParseScoreFile(bytes, 0);
-    if (!data) return false;
+    ScoreFileData data;
+    {
+        std::string bytes;
+        ReadProblem problem = ReadScoreFileBytes(path, bytes);
+        if (problem == ReadProblem::None) problem = ParseScoreFile(bytes, 0, data);
+        if (problem == ReadProblem::None && !MemoryForScoreAvailable(data))
+            problem = ReadProblem::NoMemory;
+        if (problem != ReadProblem::None) {
+            ShowReadProblem(problem);
+            return false;
+        }
+    }  // the file's bytes are given back before the open score is replaced
     ResetDocument();
-    ApplyScoreFile(*data, path, 0);
+    if (!ApplyOrReset(data, path, 0)) return false;
     gScoreFilePath = path;
     return true;
 }
 
 int32_t IsOldStaffFile(const std::u16string& path) {
-    bool opened = false;
-    const std::string bytes = ReadFileBytes(path, opened);
-    if (!opened) return 0;
-    CsvReader in = CsvReader::FromBytes(bytes);
-    std::u16string first;
-    return in.ReadText(first) && first == kRetiredStaffTag ? 1 : 0;
+    // The tag stands on the first line: only the file's first bytes are read.
+    std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
+    if (!in) return 0;
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+    return TagOfFirstLine(head) == kRetiredStaffTag ? 1 : 0;
 }
 
 }  // namespace notarion
