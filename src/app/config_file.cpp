@@ -12,6 +12,7 @@
 #include "base/csv.h"
 #include "layout/layout_services.h"
 #include "model/settings.h"
+#include "platform/file_save.h"
 #include "platform/paths.h"
 #include "playback/playback_services.h"
 #include "render/render_services.h"

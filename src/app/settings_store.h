@@ -23,8 +23,4 @@ bool WriteSetting(SettingsRoot root, std::u16string_view key, std::u16string_vie
 bool ReadRegistryValue(SettingsRoot root, std::u16string_view subKey,
                        std::u16string_view valueName, std::u16string& text);
 
-// Writes bytes to `path` through a temporary file in the same folder renamed over it. The old
-// file stays as it was when anything fails.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace notarion

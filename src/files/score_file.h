@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_save.h"
+
 namespace notarion {
 
 inline constexpr char16_t kCurrentScoreTag[] = u"rizuraVuv#7.2";
@@ -26,8 +28,8 @@ inline constexpr int32_t kLastStoredMeasure = 5000;
 inline constexpr uint64_t kMaxScoreFileBytes = uint64_t{256} << 20;
 
 // Writes lines firstLine..lastLine of the score (or only the head part, a template) through a
-// temporary file renamed over `path`. On failure the old file stays, the failure message is
-// shown and false is returned.
+// temporary file renamed over `path` (see SaveFileAtomically). On failure the old file stays,
+// a message saying why is shown and false is returned.
 bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
                     bool headerOnly);
 // The file text as WriteScoreFile would write it (before encoding).
@@ -50,6 +52,9 @@ int32_t IsOldStaffFile(const std::u16string& path);
 // replaces the open score (reset, then read), once the memory the new score needs has been
 // found. False leaves the open score untouched.
 bool OpenScoreFile(const std::u16string& path);
+// The message that says why a save failed.
+const std::u16string& SaveProblemMessage(SaveProblem problem);
+
 // Saving: writes the whole score; only a successful write clears the modified mark.
 bool SaveScoreFile(const std::u16string& path);
 

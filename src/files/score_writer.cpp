@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/app_services.h"
-#include "app/settings_store.h"
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -19,6 +18,7 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "platform/file_save.h"
 #include "platform/msgbox.h"
 #include "playback/playback_services.h"
 #include "render/render_services.h"
@@ -29,6 +29,7 @@
 #include "model/measures.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -317,11 +318,25 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
         if (AskYesNoCancel(gMsgFileNameAsTitle, gTitleNameSync) == kAnswerYes)
             gScoreTitle = FileTitleFromPath(path);
     }
-    const std::u16string text = ScoreFileText(path, firstLine, lastLine, headerOnly);
-    const bool ok = !path.empty() &&
-                    WriteFileAtomically(std::filesystem::path(ToUtf8(path)), EncodeGb18030(text));
-    if (!ok) ShowMessage(gMsgSaveFailedReadOnly, {}, MsgIcon::Warning);
-    return ok;
+    const SaveProblem problem =
+        SaveFileAtomically(std::filesystem::path(ToUtf8(path)),
+                           EncodeGb18030(ScoreFileText(path, firstLine, lastLine, headerOnly)));
+    if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
+    return problem == SaveProblem::None;
+}
+
+const std::u16string& SaveProblemMessage(SaveProblem problem) {
+    switch (problem) {
+        case SaveProblem::ReadOnlyFile: return gMsgSaveFailedReadOnly;
+        case SaveProblem::NoPermission: return gMsgSaveFailedNoPermission;
+        case SaveProblem::FolderMissing: return gMsgSaveFailedFolderMissing;
+        case SaveProblem::NameTooLong: return gMsgSaveFailedNameTooLong;
+        case SaveProblem::IsFolder: return gMsgSaveFailedIsFolder;
+        case SaveProblem::DiskFull: return gMsgSaveFailedDiskFull;
+        case SaveProblem::None:
+        case SaveProblem::Other: break;
+    }
+    return gMsgSaveFailedOther;
 }
 
 bool SaveScoreFile(const std::u16string& path) {

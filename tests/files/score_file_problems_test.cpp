@@ -1,11 +1,13 @@
-// An open that cannot be done says why (missing, folder, no permission, too large, not a score,
-// out of memory) and leaves the open score as it was; a large file of another kind is refused
-// on its first bytes.
+// An open or a save that cannot be done says why (missing, folder, no permission, too large,
+// not a score, out of memory, name too long, disk full) and loses nothing: the open score and
+// the old file stay as they were. A large file of another kind is refused on its first bytes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <set>
 #include <functional>
 
 #include "files_fixture.h"
@@ -23,7 +25,7 @@
 namespace notarion {
 namespace {
 
-class ScoreOpenProblemsTest : public FilesTest {
+class ScoreFileProblemsTest : public FilesTest {
 protected:
     void MakeOpenScore() {
         gScoreTitle = u"mine";
@@ -37,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(ScoreOpenProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
+TEST_F(ScoreFileProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
     namespace fs = std::filesystem;
     // A file just over the limit with a good tag: sparse, so it costs no disk space.
     const fs::path huge = File("huge.mjp");
@@ -83,7 +85,7 @@ TEST_F(ScoreOpenProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
     fs::remove(huge);
 }
 
-TEST_F(ScoreOpenProblemsTest, OldStaffTagIsFoundOnTheFirstLine) {
+TEST_F(ScoreFileProblemsTest, OldStaffTagIsFoundOnTheFirstLine) {
     struct Case {
         const char* bytes;
         int32_t old;
@@ -99,6 +101,54 @@ TEST_F(ScoreOpenProblemsTest, OldStaffTagIsFoundOnTheFirstLine) {
         WriteBytes(File("staff.mjp"), c.bytes);
         EXPECT_EQ(IsOldStaffFile(PathText(File("staff.mjp"))), c.old) << c.bytes;
     }
+}
+
+TEST_F(ScoreFileProblemsTest, FailedSaveSaysWhyAndKeepsTheOldFile) {
+    std::filesystem::create_directories(File("folder.mjp"));
+    WriteBytes(File("kept.mjp"), "old");
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        const std::u16string* message;
+    };
+    const Case cases[] = {
+        {"missing folder", File("no/such/folder/x.mjp"), &gMsgSaveFailedFolderMissing},
+        {"name too long", File(std::string(NAME_MAX + 1, 'n')), &gMsgSaveFailedNameTooLong},
+        {"folder of the name", File("folder.mjp"), &gMsgSaveFailedIsFolder},
+        {"file in the way of the folder", File("kept.mjp") / "x.mjp", &gMsgSaveFailedFolderMissing},
+    };
+    gScoreTitle = u"t";
+    for (const Case& c : cases) {
+        boxes.boxes.shown.clear();
+        gScoreModified = 1;
+        EXPECT_FALSE(SaveScoreFile(PathText(c.path))) << c.name;
+        EXPECT_EQ(gScoreModified, 1) << c.name;
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u) << c.name;
+        EXPECT_EQ(boxes.boxes.shown[0].text, *c.message) << c.name;
+    }
+    EXPECT_EQ(FileBytes(File("kept.mjp")), "old");
+    // A name at the length limit saves.
+    EXPECT_TRUE(SaveScoreFile(PathText(File(std::string(NAME_MAX - 4, 'n') + ".mjp"))));
+}
+
+// Every cause has a message of its own in both scripts.
+TEST_F(ScoreFileProblemsTest, EverySaveProblemHasItsOwnMessage) {
+    const SaveProblem problems[] = {SaveProblem::ReadOnlyFile, SaveProblem::NoPermission,
+                                    SaveProblem::FolderMissing, SaveProblem::NameTooLong,
+                                    SaveProblem::IsFolder,      SaveProblem::DiskFull,
+                                    SaveProblem::Other};
+    for (int language : {0, 1}) {
+        gLanguage = language;
+        ApplyGlobalTexts();
+        std::set<std::u16string> seen;
+        for (SaveProblem p : problems) {
+            const std::u16string& text = SaveProblemMessage(p);
+            EXPECT_FALSE(text.empty());
+            EXPECT_TRUE(seen.insert(text).second) << static_cast<int>(p);
+        }
+    }
+    gLanguage = 0;
+    ApplyGlobalTexts();
 }
 
 #ifndef NOTARION_UNDER_ASAN
@@ -127,7 +177,7 @@ int RunWithMemoryLimit(size_t extra, const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-TEST_F(ScoreOpenProblemsTest, ValidFileTooLargeForTheMemoryLeftIsRefused) {
+TEST_F(ScoreFileProblemsTest, ValidFileTooLargeForTheMemoryLeftIsRefused) {
     // A valid score with 600 000 items: some 50 MB of file and several times that in memory.
     gScoreTitle = u"big";
     std::string bytes = SaveBytes("big.mjp");
