@@ -1,9 +1,11 @@
 // Hostile files: how long refusing them takes and how much memory it costs. A 200 MB file of
-// random bytes given as a score must be refused in well under 0.1 s and a few MB of memory.
+// random bytes given as a score or found as the settings store must be refused in well under
+// 0.1 s and a few MB of memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,6 +14,7 @@
 
 #include "app/app_services.h"
 #include "app/new_score.h"
+#include "app/settings_store.h"
 #include "base/text.h"
 #include "files/score_file.h"
 #include "platform/fonts.h"
@@ -86,7 +89,29 @@ void BM_OpenRandom200MB(benchmark::State& state) {
     std::filesystem::remove_all(file.parent_path(), ec);
 }
 
+// Three reads of the settings store when its file is 200 MB of random bytes: the file is looked
+// at once, found to be no store, and the defaults are used.
+void BM_SettingsStoreOnRandom200MB(benchmark::State& state) {
+    const auto dir = BenchDir();
+    setenv("NOTARION_DATA_DIR", dir.c_str(), 1);
+    const auto random = RandomFile(kRandomFileBytes);
+    std::filesystem::rename(random, SettingsStorePath());
+    const double before = PeakRssMb();
+    for (auto _ : state) {
+        ReloadSettingsStore();
+        for (int i = 0; i < 3; ++i) {
+            const auto value = ReadSetting(SettingsRoot::CurrentUser, u"Options", u"a");
+            benchmark::DoNotOptimize(value);
+        }
+    }
+    state.counters["peak_rss_MB_before"] = before;
+    state.counters["peak_rss_MB_after"] = PeakRssMb();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 BENCHMARK(BM_OpenRandom200MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsStoreOnRandom200MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

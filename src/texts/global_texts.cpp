@@ -149,6 +149,7 @@ std::u16string gMsgSaveFailedFolderMissing;
 std::u16string gMsgSaveFailedNameTooLong;
 std::u16string gMsgSaveFailedIsFolder;
 std::u16string gMsgSaveFailedOther;
+std::u16string gMsgSettingsStoreReset;
 std::u16string gMsgAddVoicesHint;
 std::u16string gMsgFormatNoLongerSupported;
 std::u16string gMsgFormatNoLongerSupported2;
@@ -590,6 +591,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgSaveFailedOther", &gMsgSaveFailedOther,
      u"保存文件失败，原来的文件没有改变。",
      u"保存檔案失敗，原來的檔案沒有改變。"},
+    {"gMsgSettingsStoreReset", &gMsgSettingsStoreReset,
+     u"设置文件已损坏或过大，已改用默认设置。",
+     u"設定檔已損壞或過大，已改用預設設定。"},
     // Retired score formats
     {"gMsgFormatNoLongerSupported", &gMsgFormatNoLongerSupported,
      u"当前版本已不支持此格式，如需帮助，请联系本软件的技术支持。",

@@ -161,6 +161,7 @@ extern std::u16string gMsgSaveFailedFolderMissing;
 extern std::u16string gMsgSaveFailedNameTooLong;
 extern std::u16string gMsgSaveFailedIsFolder;
 extern std::u16string gMsgSaveFailedOther;
+extern std::u16string gMsgSettingsStoreReset;
 
 // Retired score formats
 extern std::u16string gMsgFormatNoLongerSupported;
