@@ -1,11 +1,17 @@
-// Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1).
+// Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1); a
+// score it reads must be written as a file that it reads again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "app/app_services.h"
 #include "app/new_score.h"
+#include "base/codec.h"
+#include "base/numeric.h"
 #include "files/score_file.h"
+#include "model/settings.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
 #include "texts/language.h"
@@ -43,6 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
-    if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) notarion::ResetDocument();
+    if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
+        // A score that was read is written as a file that reads again.
+        const int32_t last = notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
+        const std::string written =
+            notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
+        notarion::ResetDocument();
+        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) std::abort();
+        notarion::ResetDocument();
+    }
     return 0;
 }
