@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
+#include "app/options.h"
 #include "app/settings_store.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"

@@ -4,8 +4,15 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-#include "layout/layout_services.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
 #include "platform/device_qt.h"
+#include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/render_device.h"

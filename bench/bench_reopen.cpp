@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
+#include "app/options.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"

@@ -15,9 +15,6 @@ function(notarion_add_library name)
   if(ARG_DEPS)
     target_link_libraries(notarion_${name} PUBLIC ${ARG_DEPS})
   endif()
-  # The subsystems call each other (the services one needs of another), so the static libraries
-  # depend on each other in cycles: let the linker go round them a few times.
-  set_property(TARGET notarion_${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # notarion_add_test(<name> [DEPS <targets>...])
@@ -61,3 +58,9 @@ function(notarion_add_split_library name)
       DEPS notarion_${name} ${ARG_QT_DEPS} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
   endif()
 endfunction()
+
+# Every build checks that no source file includes a header of a peer or of a layer above it.
+add_custom_target(check_layers ALL
+  COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+  COMMENT "Checking the layer order of the includes"
+  VERBATIM)

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "app/config_file.h"
-#include "app/new_score.h"
+#include "app/options.h"
 #include "base/csv.h"
 #include "base/text.h"
 

@@ -6,15 +6,25 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
+#include "app/options.h"
 #include "base/codec.h"
 #include "base/numeric.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
+#include "layout/key_change.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace {
 
@@ -51,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
         // A score that was read is written as a file that reads again.
-        const int32_t last = notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
+        const int32_t last =
+            notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
         const std::string written =
             notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
         notarion::ResetDocument();

@@ -3,19 +3,21 @@
 // "恢复预定" puts back to its defaults.
 #include <cstdint>
 
-#include "input/input_services.h"    // gLyricAutoAlign
-#include "render/render_services.h"  // gBarNumberStyle
+// Options kept with the values they govern: gBarsPerRowMode (model/barline_commands.h),
+// gInsertDeleteCount and gLyricAutoAlign (model/edit_state.h), gBarNumberStyle
+// (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h).
+#include "model/barline_commands.h"
+#include "model/edit_state.h"
+#include "model/score_texts.h"
 
 namespace notarion {
 
 extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
-extern int32_t gBarsPerRowMode;       // -1 none, 0 three, 1 four, 2 six, 3 five measures a row
 extern int32_t gHideGuideLines;
 extern int32_t gConfigField21;
 extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
-extern int32_t gInsertDeleteCount;
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
 extern int32_t gArcPassesMany;
@@ -28,5 +30,8 @@ extern int32_t gSeZiClassValue;       // the colour kept by the layout centre's 
 extern int32_t gAutosaveOff;          // 0 autosave on
 extern int32_t gRunningMarker;        // running marker as last read from deza.ini
 extern int32_t gStartNotation;        // notation of new scores: 1 numbered, 5 staff
+
+// Every user option kept in "deza.ini" (and a few more) to its default.
+void RestoreDefaultOptions();
 
 }  // namespace notarion

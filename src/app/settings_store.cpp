@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "app/app_services.h"
 #include "base/codec.h"
 #include "base/text.h"
-#include "platform/file_save.h"
+#include "model/score_window.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "texts/global_texts.h"
 
@@ -131,7 +131,7 @@ StoreFile& LoadedStore() {
         store.raw.clear();
         store.lines.clear();
         store.utf8 = false;
-        StatusBar1.Panels[1] = gMsgSettingsStoreReset;
+        CurrentScoreWindow().SetStatusText(1, gMsgSettingsStoreReset);
     }
     return store;
 }

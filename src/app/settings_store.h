@@ -1,11 +1,13 @@
 #pragma once
 // The per-user settings store: named values in sections, kept in "settings.ini" in the per-user
-// data folder. It stands where the original read and wrote registry values.
+// data folder. It holds what other programs keep as registry values.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/atomic_file.h"
 
 namespace notarion {
 

@@ -1,12 +1,22 @@
 #include "app/startup_fonts.h"
 
-#include "app/app_services.h"
+#include "texts/ui_fonts.h"
+
+#include "app/main_window.h"
+#include "app/options.h"
 #include "base/text.h"
+#include "layout/key_change.h"
 #include "layout/layout_params.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"
-#include "texts/texts_services.h"
-#include "texts/ui_fonts.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -28,33 +38,11 @@ constexpr FaceFile kFontFiles[] = {
     {u"Ntfontw3", "Ntfontw3.ttf"},
 };
 
-bool IsMusicFace(std::u16string_view face) {
-    return face == u"Duduvoz1" || face == u"Ntfontw2" || face == u"Ntfontw3";
-}
+
 
 }  // namespace
 
 void SetAppFontRegistrar(AppFontRegistrar registrar) { Registrar() = std::move(registrar); }
-
-bool IsFontInstalled(std::u16string_view name) {
-    for (const auto& installed : CurrentFontCatalog().InstalledFontNames())
-        if (installed == name) return true;
-    return false;
-}
-
-std::u16string PickInstalledFont(std::u16string_view name) {
-    return IsFontInstalled(name) ? std::u16string(name) : std::u16string(u"SimSun");
-}
-
-std::u16string InstalledFaceOr(std::u16string_view face) {
-    if (IsFontInstalled(face)) return std::u16string(face);
-    std::u16string_view free;
-    if (face == u"ZIZOV3I") free = kFreeDigitFace;
-    else if (IsMusicFace(face)) free = kFreeMusicFace;
-    else return SubstituteFontFace(face);
-    if (IsFontInstalled(free)) return std::u16string(free);
-    return std::u16string(face);
-}
 
 void LoadMissingFontFiles() {
     if (!Registrar()) return;
@@ -73,37 +61,6 @@ void LoadMissingFontFiles() {
         const std::filesystem::path bravura = MusicFontDir() / "bravura.otf";
         std::error_code ec;
         if (std::filesystem::is_regular_file(bravura, ec)) Registrar()(bravura);
-    }
-}
-
-void LoadUiFontsDefault() {
-    gDefaultFontName = InterfaceFontName(gLanguage);
-    gDefaultChineseFontName = InstalledFaceOr(u"ZIZOV3I");
-    struct RoleDefault {
-        std::u16string face;
-        float size;
-        int32_t bold;
-    };
-    const std::u16string f = gDefaultFontName;
-    const std::u16string music = InstalledFaceOr(u"Duduvoz1");
-    const RoleDefault roles[kFontRoleCount + 1] = {
-        {},
-        {f, 20, 0},
-        {f, 10, 0},
-        {gDefaultChineseFontName, 14, gLanguage == 0 ? 0 : -1},
-        {music, 20, 0},
-        {music, 20, 0},
-        {f, 9, 0},
-        {f, 12, 0},
-        {f, 15, 0},
-        {f, 10, 0},
-        {f, 7, 0},
-        {f, 10, 0},
-    };
-    for (int role = 1; role <= kFontRoleCount; ++role) {
-        gSavedFonts[role].face = roles[role].face;
-        gSavedFonts[role].size = roles[role].size;
-        gSavedFonts[role].bold = roles[role].bold;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "texts/ui_fonts.h"
+
 namespace notarion {
 
 // Registers a font file for this program only (never system-wide); set by the application.
@@ -18,17 +20,6 @@ void SetAppFontRegistrar(AppFontRegistrar registrar);
 // shipped; the free music font (Bravura) stands in for the music faces.
 void LoadMissingFontFiles();
 
-// `name` when a screen font of exactly that name is installed, else "SimSun".
-std::u16string PickInstalledFont(std::u16string_view name);
-// True when a screen font of exactly that name (letter case included) is installed.
-bool IsFontInstalled(std::u16string_view name);
-// The face a role should use: the face itself when installed, else the free face that stands
-// in for it (the Noto CJK faces for the Chinese system faces, Bravura for the music faces), else
-// the face unchanged.
-std::u16string InstalledFaceOr(std::u16string_view face);
-
-// The faces of the free fonts that stand in for the program's faces.
-inline constexpr char16_t kFreeDigitFace[] = u"Noto Sans CJK SC";
-inline constexpr char16_t kFreeMusicFace[] = u"Bravura";
+// The checks of installed faces (IsFontInstalled, InstalledFaceOr) are in texts/ui_fonts.h.
 
 }  // namespace notarion

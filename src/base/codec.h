@@ -1,6 +1,6 @@
 #pragma once
 // The one place where text changes encoding. Files of the program are written in GB18030 (the
-// Chinese code page of the original platform) and read as UTF-8 when their bytes are valid UTF-8,
+// Chinese code page of the platform the score files come from) and read as UTF-8 when their bytes are valid UTF-8,
 // else as GB18030.
 #include <string>
 #include <string_view>

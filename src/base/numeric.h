@@ -1,5 +1,5 @@
 #pragma once
-// Number rules of the original program: one helper for each kind of real-to-integer conversion.
+// Number rules of the program: one helper for each kind of real-to-integer conversion.
 #include <cstdint>
 
 namespace notarion {
@@ -8,10 +8,10 @@ namespace notarion {
 // 0 for infinities and NaN, the nearest 64-bit value for reals beyond 2^62.
 int64_t RoundHalfEven(double value);
 
-// Truncation towards zero, as the original's Fix: Fix(-2.7) = -2.
+// Fix: truncates toward zero: -2.7 -> -2, 2.7 -> 2.
 double Fix(double value);
 
-// Floor, as the original's Int: Int(-2.1) = -3.
+// Int: rounds toward minus infinity: -2.1 -> -3, 2.9 -> 2.
 double Int(double value);
 
 // Same as RoundHalfEven, for the many places that store Long values: a value outside 32 bits

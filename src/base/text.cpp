@@ -118,7 +118,7 @@ namespace {
 
 bool IsSkippable(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
-// Parses a number starting at `pos`, skipping blanks inside it as the original does.
+// Parses a number starting at `pos`, skipping blanks inside it ("1 2" reads 12).
 // Returns the number of characters consumed (0 when no digit was read).
 size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
     size_t i = pos;
@@ -163,7 +163,7 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
         skip();
     }
     bool digits = false;
-    // Digits with blanks between them, as the original reads them.
+    // Digits with blanks between them read as one number.
     auto readDigits = [&] {
         while (i < t.size()) {
             if (t[i] >= u'0' && t[i] <= u'9') {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_save.h"
+#include "platform/atomic_file.h"
 
 namespace notarion {
 

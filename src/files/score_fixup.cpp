@@ -1,25 +1,32 @@
-#include "arcs/arc_marks.h"
-#include "arcs/arcs_services.h"
+#include "model/arc_marks.h"
 #include "base/numeric.h"
-#include "layout/systems.h"
 #include "files/score_file.h"
-#include "input/input_services.h"
-#include "layout/layout_services.h"
-#include "app/app_services.h"
-#include "render/render_services.h"
-#include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/settings.h"
-#include "platform/msgbox.h"
-#include "render/render_services.h"
-#include "texts/texts_services.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -191,8 +198,7 @@ void FixUpLoadedScore(const std::u16string&) {
     // that heights and pages are computed for the lines the score shows.
     BuildShownLineList();
     ComputeLineHeights(0);
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawCurrentPage(0);
 }
 
 }  // namespace notarion

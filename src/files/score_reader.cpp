@@ -11,37 +11,41 @@
 #include <sstream>
 #include <vector>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
-#include "app/options.h"
-#include "app/startup_fonts.h"
-#include "arcs/arcs_services.h"
 #include "base/csv.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
-#include "input/lyrics.h"
+#include "layout/key_change.h"
+#include "layout/layout_centre.h"
 #include "layout/layout_params.h"
-#include "layout/layout_services.h"
-#include "layout/line_tables.h"
-#include "midi/midi_services.h"
-#include "app/app_services.h"
-#include "render/render_services.h"
-#include "model/score_store.h"
-#include "model/settings.h"
-#include "model/text_helpers.h"
-#include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
-#include "texts/texts_services.h"
 #include "layout/page_coords.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/arc_marks.h"
+#include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "model/text_helpers.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -691,18 +695,17 @@ void ApplyHead(const ScoreFileData& d, int32_t mode) {
             }
         }
         if (gLoadedFormatNumber <= 7.1 + 1e-6 && gInfoWindowOff == 0) {
-            Form1.Picture2Visible = true;
-            Form1.Text4 =
+            CurrentScoreWindow().ShowHint(
                 gLanguage == 0
                     ? u"6.92开始，第二页从顶部开始排版，如果是以前的版本，请在“开心创作-页面设置”中，勾取“第二页不从顶部开始”选项。"
-                    : u"6.92開始，第二頁從頂部開始排版，如果是以前的版本，請在「開心創作-頁面設置」中，勾取「第二頁不從頂部開始」選項。";
+                    : u"6.92開始，第二頁從頂部開始排版，如果是以前的版本，請在「開心創作-頁面設置」中，勾取「第二頁不從頂部開始」選項。");
         }
         if (v < V70 || gFontZoom == 0) {
             gFontZoom = 1;
             gForceSync = 1;
             ShowMessage(gMsgForcedSyncDisabled);
         }
-        if (gForceSync == 1) Form1.qztbChecked = false;
+        if (gForceSync == 1) CurrentScoreWindow().SetMenuItemChecked(u"qztb", false);
     } else if (v >= V70) {
         gArcStyle = d.arcStyle;
     }
@@ -786,7 +789,7 @@ void LoadBackgroundPicture() {
     for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (const char* image : {".bmp", ".jpg", ".jpeg", ".gif", ".png", ".ico", ".wmf", ".emf"})
         if (ext == image) {
-            Form1.PicturePath = gBackgroundPicture;
+            CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
             return;
         }
 }
@@ -796,9 +799,10 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     ComputeZoomedLayout();
     CopyAllCommittedToWorking();
     ReplaceMissingFonts();
-    BuildGlyphCache(0);
-    VScroll1.Value = 0;
-    VScroll1.Max = gLastPageIndex;
+    ScoreWindow& window = CurrentScoreWindow();
+    window.RebuildGlyphCache();
+    window.SetPageScrollValue(0);
+    window.SetPageScrollMax(gLastPageIndex);
     const int32_t last = d.lastLine;
     AllocateCellGrid(last + 32);
     if (v == V20) GrowCellGrid(last + 32);
@@ -904,18 +908,17 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     SeZiWindow.Hide();
     if (v == V20) ConvertOldLineWidth();
     FixUpLoadedScore(d.tag);
-    XXSZ_Click();
+    window.XXSZ_Click();
     BuildShownLineList();
     ComputeLineHeights(1);
     RenumberMeasures();
-    处理风格变化后的变量变动(gFontZoom);
-    UpdateCanvasOverlays();
+    window.处理风格变化后的变量变动(gFontZoom);
+    window.UpdateCanvasOverlays();
     DefaultStaffClefCodes();
     LoadBackgroundPicture();
-    SizePagePicture();
+    window.SizePagePicture();
     SelectDefaultInputTool();
-    Form1.Caption = gAppTitleText + u"-" + FileTitleFromPath(path);
-    SetForm1Caption(Form1.Caption);
+    window.SetCaption(gAppTitleText + u"-" + FileTitleFromPath(path));
     SetMeasureWidthsFromRow();
 }
 

@@ -1,23 +1,33 @@
 #include "layout/key_change.h"
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "files/files_services.h"
-#include "input/input_services.h"
+#include "layout/key_names.h"
+#include "layout/key_respell.h"
 #include "layout/layout_params.h"
-#include "midi/midi_services.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/grouping.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
+
+int32_t gKeepPitchOnKeyChange = 0;
 
 StaffKeyChoice gStaffKeyChoice;
 

@@ -23,4 +23,13 @@ int32_t KeySignatureToTonicOffset(int32_t keySignature);
 // than C-flat, G-flat rather than F-sharp, D-flat rather than C-sharp.
 int32_t KeyFromBflatToKeySignature(int32_t n);
 
+// The choice of the numbered key chooser `Form8`: the key code (semitones of the major tonic
+// above C, -2 to 9) and the spelling flag (1 when "1=bC" or "1=#F" was chosen rather than its
+// enharmonic twin).
+extern int32_t gChosenKeyCode;
+extern int32_t gChosenKeySpelling;
+// What a choice in `Form8` does: sets both values from a key text "1=C" .. "1=bC". A text that
+// is not one of the chooser's keys changes nothing and answers false.
+bool Form8ChooseKey(const std::u16string& keyText);
+
 }  // namespace notarion

@@ -1,102 +1,24 @@
 #include "layout/layout_params.h"
 
+#include "model/page_layout.h"
+
 #include <vector>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "layout/line_tables.h"
+#include "layout/key_change.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "texts/texts_services.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
-
-float gZoom = 0;
-int32_t gClefWidth = 0;
-float gPaperScale = 0;
-std::u16string gOrientation;
-
-std::u16string gPaperName;
-int32_t gPaperWidth = 0, gPaperHeight = 0;
-int32_t gTypeAreaWidth = 0, gTypeAreaWidthCopy = 0, gTypeAreaHeight = 0;
-int32_t gMarginTop = 0, gMarginBottom = 0, gMarginLeft = 0, gMarginLeftCopy = 0,
-        gMarginRight = 0;
-int32_t gMarginRightCopy = 0;
-
-std::u16string gSavedPaperName;
-int32_t gSavedPaperWidth = 0, gSavedPaperHeight = 0;
-int32_t gSavedTypeAreaWidth = 0, gSavedTypeAreaWidthCopy = 0, gSavedTypeAreaHeight = 0;
-int32_t gSavedMarginTop = 0, gSavedMarginBottom = 0, gSavedMarginLeft = 0,
-        gSavedMarginLeftCopy = 0, gSavedMarginRight = 0;
-int32_t gSavedPageExtra = 0;
-
-std::u16string gZoomedPaperName;
-int32_t gZoomedPaperWidth = 0, gZoomedPaperHeight = 0;
-int32_t gZoomedTypeAreaWidth = 0, gZoomedTypeAreaWidthCopy = 0, gZoomedTypeAreaHeight = 0;
-int32_t gZoomedMarginTop = 0, gZoomedMarginBottom = 0, gZoomedMarginLeft = 0,
-        gZoomedMarginLeftCopy = 0, gZoomedMarginRight = 0;
-
-int32_t gDefaultFirstColumn = 0, gDefaultFirstNoteColumn = 0;
-float gDefaultFirstNoteColumnReal = 0;
-int32_t gDefaultEndColumn = 0;
-float gDefaultNoteSpacingX = 0, gDefaultNoteSpacingY = 0;
-int16_t gDefaultMetric3060 = 0, gDefaultMetric1020 = 0, gDefaultFirstRowTop = 0,
-        gDefaultMetric1200 = 0;
-int32_t gDefaultTitleTop = 0, gDefaultScoreTop = 0, gDefaultAuthorTop = 0, gDefaultTempoTop = 0,
-        gDefaultKeyTop = 0, gDefaultTitleTopAlt = 0, gDefaultLineSpacing = 0,
-        gDefaultPageNumberBottom = 0, gDefaultNotesPerRow = 0;
-
-int32_t gWorkFirstColumn = 0, gWorkFirstNoteColumn = 0;
-float gWorkFirstNoteColumnReal = 0;
-int32_t gWorkEndColumn = 0;
-float gWorkNoteSpacingX = 0, gWorkNoteSpacingY = 0;
-int16_t gWorkMetric3060 = 0, gWorkMetric1020 = 0, gWorkFirstRowTop = 0, gWorkMetric1200 = 0;
-int32_t gWorkTitleTop = 0, gWorkScoreTop = 0, gWorkAuthorTop = 0, gWorkTempoTop = 0,
-        gWorkKeyTop = 0, gWorkTitleTopAlt = 0, gWorkLineSpacing = 0, gWorkPageNumberBottom = 0,
-        gWorkNotesPerRow = 0;
-
-int32_t gSavedFirstColumn = 0, gSavedFirstNoteColumn = 0;
-float gSavedFirstNoteColumnReal = 0;
-int32_t gSavedEndColumn = 0;
-float gSavedNoteSpacingX = 0, gSavedNoteSpacingY = 0;
-int16_t gSavedMetric3060 = 0, gSavedMetric1020 = 0, gSavedFirstRowTop = 0, gSavedMetric1200 = 0;
-int32_t gSavedTitleTop = 0, gSavedScoreTop = 0, gSavedAuthorTop = 0, gSavedTempoTop = 0,
-        gSavedKeyTop = 0, gSavedTitleTopAlt = 0, gSavedLineSpacing = 0,
-        gSavedPageNumberBottom = 0, gSavedNotesPerRow = 0;
-
-int32_t gFirstColumn = 0, gFirstNoteColumn = 0;
-float gFirstNoteColumnReal = 0;
-int32_t gEndColumn = 0;
-float gZoomedNoteSpacingX = 0;
-float gLineUnit = 0;
-int16_t gZoomedMetric3060 = 0, gZoomedMetric1020 = 0, gZoomedFirstRowTop = 0,
-        gZoomedMetric1200 = 0;
-int32_t gZoomedTitleTop = 0, gZoomedScoreTop = 0, gZoomedAuthorTop = 0, gZoomedTempoTop = 0,
-        gZoomedKeyTop = 0, gZoomedTitleTopAlt = 0;
-int32_t gZoomedLineHeight = 0;
-int32_t gZoomedLineSpacing = 0;
-int32_t gZoomedPageNumberBottom = 0, gZoomedNotesPerRow = 0;
-
-FontRole gWorkFonts[kFontRoleCount + 1];
-FontRole gSavedFonts[kFontRoleCount + 1];
-FontRole gZoomedFonts[kFontRoleCount + 1];
-
-int32_t gSavedLineWidths[kLineWidthCount] = {};
-int32_t gLineWidths[kLineWidthCount] = {};
-
-float gStaffLineWidthFactor = 0;
-float gStaffLineSpacingFactor = 0;
-float gBarlineHeightFactor = 0;
-float gBarlineWidthFactor = 0;
-float gRepeatLineWidthFactor = 0;
-float gBraceLineWidthFactor = 0;
-float gDotOffsetFactor = 0;
-float gHighDotOffsetFactor = 0;
-float gLowDotOffsetFactor = 0;
-float gJianpuArcOffsetFactor = 0;
-float gStaffBeamWidthFactor = 0;
-float gJianpuNoteOffsetFactor = 0;
-float gJianpuBeamGapFactor = 0;
 
 namespace {
 
@@ -346,27 +268,6 @@ void ReplaceMissingFonts() {
                                                                  : gDefaultChineseFontName;
         zoomed.bold = 0;
     }
-}
-
-void SizePagePicture() {
-    if (Form1.Width < 13000) {
-        Form1.WindowState = kWindowStateNormal;
-        Form1.Width = 14000;
-        ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
-    }
-    for (ControlBox& toolbar : Form1.Toolbar1) toolbar.Width = Form1.Width;
-    Form1.Pic0.Width = gZoomedPaperWidth;
-    Form1.Pic0.Height = gZoomedPaperHeight;
-    Form1.立体.Width = Form1.Pic0.Width;
-    Form1.立体.Height = Form1.Pic0.Height;
-    Form1.Pic0.Left = RoundToLong((Form1.Width - gZoomedPaperWidth) / 2.0);
-    Form1.立体.Left = Form1.Pic0.Left + 100;
-}
-
-void UpdateCanvasOverlays() {
-    SetRowBandOffsets();
-    PlaceRowControls();
-    PlaceRowMarkerLines();
 }
 
 }  // namespace notarion

@@ -1,176 +1,13 @@
 #pragma once
-// Every number that decides how a page looks: page geometry, layout metrics, font roles, line
-// widths, fine-tune factors and the zoom. The geometry, the metrics and the font roles exist as
-// a working copy (what the layout centre edits and the paper presets write), a committed copy
-// (what the score file stores and the layout is computed from) and a zoomed copy (committed
-// times gZoom: what the coordinate mapping, pagination and all drawing read); the metrics also
-// keep a default copy of the built-in values.
-//
-// Lengths are twips (1440 to the inch); zoomed lengths are twips times gZoom. Font sizes are
-// points. Every conversion of a computed length to an integer rounds half to even.
+// The operations on the page layout values (model/page_layout.h): the defaults, the copies
+// between the working, committed and zoomed values, and the replacement of missing fonts.
+// Every conversion of a computed length to an integer rounds half to even.
 #include <cstdint>
 #include <string>
 
+#include "model/page_layout.h"
+
 namespace notarion {
-
-// ---- Zoom, paper scale, orientation ----------------------------------------------------------
-extern float gZoom;             // 1.0 = 100 %
-extern int32_t gClefWidth;      // clef part of the line head
-extern float gPaperScale;       // scale of most line widths by paper size
-extern std::u16string gOrientation;  // u"纵向" (portrait) or u"横向" (landscape)
-
-inline constexpr char16_t kOrientationPortrait[] = u"纵向";
-inline constexpr char16_t kOrientationLandscape[] = u"横向";
-
-// ---- Page geometry ---------------------------------------------------------------------------
-// Working copy.
-extern std::u16string gPaperName;
-extern int32_t gPaperWidth, gPaperHeight;
-extern int32_t gTypeAreaWidth, gTypeAreaWidthCopy, gTypeAreaHeight;
-extern int32_t gMarginTop, gMarginBottom, gMarginLeft, gMarginLeftCopy, gMarginRight;
-extern int32_t gMarginRightCopy;  // working only: never committed, never copied
-// Committed copy.
-extern std::u16string gSavedPaperName;
-extern int32_t gSavedPaperWidth, gSavedPaperHeight;
-extern int32_t gSavedTypeAreaWidth, gSavedTypeAreaWidthCopy, gSavedTypeAreaHeight;
-extern int32_t gSavedMarginTop, gSavedMarginBottom, gSavedMarginLeft, gSavedMarginLeftCopy,
-    gSavedMarginRight;
-extern int32_t gSavedPageExtra;  // stored with the score next to the page; layout ignores it
-// Zoomed copy.
-extern std::u16string gZoomedPaperName;
-extern int32_t gZoomedPaperWidth, gZoomedPaperHeight;
-extern int32_t gZoomedTypeAreaWidth, gZoomedTypeAreaWidthCopy, gZoomedTypeAreaHeight;
-extern int32_t gZoomedMarginTop, gZoomedMarginBottom, gZoomedMarginLeft, gZoomedMarginLeftCopy,
-    gZoomedMarginRight;
-
-// ---- Layout metrics --------------------------------------------------------------------------
-// Default copy (the built-in values).
-extern int32_t gDefaultFirstColumn, gDefaultFirstNoteColumn;
-extern float gDefaultFirstNoteColumnReal;
-extern int32_t gDefaultEndColumn;
-extern float gDefaultNoteSpacingX, gDefaultNoteSpacingY;
-extern int16_t gDefaultMetric3060, gDefaultMetric1020, gDefaultFirstRowTop, gDefaultMetric1200;
-extern int32_t gDefaultTitleTop, gDefaultScoreTop, gDefaultAuthorTop, gDefaultTempoTop,
-    gDefaultKeyTop, gDefaultTitleTopAlt, gDefaultLineSpacing, gDefaultPageNumberBottom,
-    gDefaultNotesPerRow;
-// Working copy.
-extern int32_t gWorkFirstColumn, gWorkFirstNoteColumn;
-extern float gWorkFirstNoteColumnReal;
-extern int32_t gWorkEndColumn;
-extern float gWorkNoteSpacingX, gWorkNoteSpacingY;
-extern int16_t gWorkMetric3060, gWorkMetric1020, gWorkFirstRowTop, gWorkMetric1200;
-extern int32_t gWorkTitleTop, gWorkScoreTop, gWorkAuthorTop, gWorkTempoTop, gWorkKeyTop,
-    gWorkTitleTopAlt, gWorkLineSpacing, gWorkPageNumberBottom, gWorkNotesPerRow;
-// Committed copy.
-extern int32_t gSavedFirstColumn, gSavedFirstNoteColumn;
-extern float gSavedFirstNoteColumnReal;
-extern int32_t gSavedEndColumn;
-extern float gSavedNoteSpacingX, gSavedNoteSpacingY;
-extern int16_t gSavedMetric3060, gSavedMetric1020, gSavedFirstRowTop, gSavedMetric1200;
-extern int32_t gSavedTitleTop, gSavedScoreTop, gSavedAuthorTop, gSavedTempoTop, gSavedKeyTop,
-    gSavedTitleTopAlt, gSavedLineSpacing, gSavedPageNumberBottom, gSavedNotesPerRow;
-// Zoomed values. The column range of a row: columns gFirstColumn - 2 to gEndColumn + 2;
-// gFirstColumn holds the line head, notes start at gFirstNoteColumn, and the x of gEndColumn is
-// the right edge of the type area.
-extern int32_t gFirstColumn, gFirstNoteColumn;
-extern float gFirstNoteColumnReal;
-extern int32_t gEndColumn;
-extern float gZoomedNoteSpacingX;  // not rounded
-extern float gLineUnit;            // vertical unit of a row (slot step); not rounded
-extern int16_t gZoomedMetric3060, gZoomedMetric1020, gZoomedFirstRowTop, gZoomedMetric1200;
-extern int32_t gZoomedTitleTop, gZoomedScoreTop, gZoomedAuthorTop, gZoomedTempoTop,
-    gZoomedKeyTop, gZoomedTitleTopAlt;
-extern int32_t gZoomedLineHeight;   // height of a standard row (line spacing + page option 20)
-extern int32_t gZoomedLineSpacing;  // height of the first row of a page
-extern int32_t gZoomedPageNumberBottom, gZoomedNotesPerRow;
-
-// ---- Font roles ------------------------------------------------------------------------------
-// A face, a size in points and a bold flag (0 regular, -1 bold). Role 4 keeps a whole-number
-// size (the design stores it as a Long); every other role keeps its fraction.
-struct FontRole {
-    std::u16string face;
-    float size = 0;
-    int32_t bold = 0;
-};
-
-enum FontRoleNumber : int {
-    kFontTitle = 1,         // "曲名字体"
-    kFontLyric = 2,         // "歌词字体"
-    kFontJianpuNote = 3,    // "简谱音符字体"
-    kFontStaffSymbol = 4,   // "线谱字体"
-    kFontOrnament = 5,      // "装饰符号大小"
-    kFontPageNumber = 6,
-    kFontKeyTempo = 7,      // "调号节拍速度"
-    kFontMeasureNumber = 8, // "小节序号字体"
-    kFontAuthor = 9,        // "作者字体"
-    kFontGraceNote = 10,
-    kFontExtra = 11,
-};
-inline constexpr int kFontRoleCount = 11;
-
-// Indexed by role number 1 to 11; entry 0 is unused.
-extern FontRole gWorkFonts[kFontRoleCount + 1];
-extern FontRole gSavedFonts[kFontRoleCount + 1];
-extern FontRole gZoomedFonts[kFontRoleCount + 1];
-
-// The roles by name: gSavedTitleFont.face / .size / .bold are the committed title face, size
-// and bold flag.
-inline FontRole& gWorkTitleFont = gWorkFonts[kFontTitle];
-inline FontRole& gWorkLyricFont = gWorkFonts[kFontLyric];
-inline FontRole& gWorkJianpuNoteFont = gWorkFonts[kFontJianpuNote];
-inline FontRole& gWorkStaffSymbolFont = gWorkFonts[kFontStaffSymbol];
-inline FontRole& gWorkOrnamentFont = gWorkFonts[kFontOrnament];
-inline FontRole& gWorkPageNumberFont = gWorkFonts[kFontPageNumber];
-inline FontRole& gWorkKeyTempoFont = gWorkFonts[kFontKeyTempo];
-inline FontRole& gWorkMeasureNumberFont = gWorkFonts[kFontMeasureNumber];
-inline FontRole& gWorkAuthorFont = gWorkFonts[kFontAuthor];
-inline FontRole& gWorkGraceNoteFont = gWorkFonts[kFontGraceNote];
-inline FontRole& gWorkExtraFont = gWorkFonts[kFontExtra];
-
-inline FontRole& gSavedTitleFont = gSavedFonts[kFontTitle];
-inline FontRole& gSavedLyricFont = gSavedFonts[kFontLyric];
-inline FontRole& gSavedJianpuNoteFont = gSavedFonts[kFontJianpuNote];
-inline FontRole& gSavedStaffSymbolFont = gSavedFonts[kFontStaffSymbol];
-inline FontRole& gSavedOrnamentFont = gSavedFonts[kFontOrnament];
-inline FontRole& gSavedPageNumberFont = gSavedFonts[kFontPageNumber];
-inline FontRole& gSavedKeyTempoFont = gSavedFonts[kFontKeyTempo];
-inline FontRole& gSavedMeasureNumberFont = gSavedFonts[kFontMeasureNumber];
-inline FontRole& gSavedAuthorFont = gSavedFonts[kFontAuthor];
-inline FontRole& gSavedGraceNoteFont = gSavedFonts[kFontGraceNote];
-inline FontRole& gSavedExtraFont = gSavedFonts[kFontExtra];
-
-inline FontRole& gZoomedTitleFont = gZoomedFonts[kFontTitle];
-inline FontRole& gZoomedLyricFont = gZoomedFonts[kFontLyric];
-inline FontRole& gZoomedJianpuNoteFont = gZoomedFonts[kFontJianpuNote];
-inline FontRole& gZoomedStaffSymbolFont = gZoomedFonts[kFontStaffSymbol];
-inline FontRole& gZoomedOrnamentFont = gZoomedFonts[kFontOrnament];
-inline FontRole& gZoomedPageNumberFont = gZoomedFonts[kFontPageNumber];
-inline FontRole& gZoomedKeyTempoFont = gZoomedFonts[kFontKeyTempo];
-inline FontRole& gZoomedMeasureNumberFont = gZoomedFonts[kFontMeasureNumber];
-inline FontRole& gZoomedAuthorFont = gZoomedFonts[kFontAuthor];
-inline FontRole& gZoomedGraceNoteFont = gZoomedFonts[kFontGraceNote];
-inline FontRole& gZoomedExtraFont = gZoomedFonts[kFontExtra];
-
-// ---- Line widths -----------------------------------------------------------------------------
-// Pen widths of drawing elements, entries 0 to 31: committed and zoomed.
-inline constexpr int kLineWidthCount = 32;
-extern int32_t gSavedLineWidths[kLineWidthCount];
-extern int32_t gLineWidths[kLineWidthCount];
-
-// ---- Fine-tune factors (1.0 = no change) -----------------------------------------------------
-extern float gStaffLineWidthFactor;    // "微调五线粗细": staff line width (line width 15)
-extern float gStaffLineSpacingFactor;  // "微调五线间距": gLineUnit
-extern float gBarlineHeightFactor;     // "微调小节线高"
-extern float gBarlineWidthFactor;      // "微调小节线宽": line width 0
-extern float gRepeatLineWidthFactor;   // "微调反复线宽": line widths 1 and 2
-extern float gBraceLineWidthFactor;    // "微调连谱线宽": line width 3
-extern float gDotOffsetFactor;         // "微调附点位置"
-extern float gHighDotOffsetFactor;     // "微调高音点位"
-extern float gLowDotOffsetFactor;      // "微调低音点位"
-extern float gJianpuArcOffsetFactor;   // "微调简弧线位"
-extern float gStaffBeamWidthFactor;    // "微调五组合粗"
-extern float gJianpuNoteOffsetFactor;  // "微调简音位置"
-extern float gJianpuBeamGapFactor;     // "微调简组合线距"
 
 // ---- Operations ------------------------------------------------------------------------------
 void InitLayoutZoom();                 // gZoom = 1.0, gClefWidth = 120
@@ -191,9 +28,5 @@ void ComputeZoomedLayout();            // the four above, in that order
 // Zoomed roles 1, 2, 3, 6, 7 and 8 whose face is not installed: one message each, then the
 // replacement face and bold 0. The committed faces keep the missing name.
 void ReplaceMissingFonts();
-// Sizes the main window's page picture and its shadow to the zoomed paper and centres them.
-void SizePagePicture();
-// Re-places the controls that the main window lays over the page picture.
-void UpdateCanvasOverlays();
 
 }  // namespace notarion

@@ -5,23 +5,31 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
+#include "model/element_codes.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "render/render_services.h"
-#include "texts/texts_services.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
 namespace {
 
-constexpr int32_t kKeySlot = 5;            // slot of the clef and key item in the head column
 constexpr int32_t kKeySignatureAttr = 5;   // its key signature
-constexpr int32_t kBarlineSlot = 45;
 constexpr int32_t kMiddleSlot = 23;
 constexpr double kAboveFirstBand = 600;    // reach of the page's first band above its top
 
@@ -89,7 +97,7 @@ int32_t MaxKeyAccidentalsInSystem(int32_t line) {
     for (int32_t k = std::max(first, layouts.FirstIndex()); k <= last; ++k) {
         if (gShowAllLines == 0 && layouts[k].kind != kLineNormal) continue;
         if (!CellInGrid(gFirstColumn, k)) continue;
-        most = std::max(most, std::abs(GetItemAttr(gFirstColumn, k, kKeySlot, kKeySignatureAttr)));
+        most = std::max(most, std::abs(GetItemAttr(gFirstColumn, k, kSlotClefKey, kKeySignatureAttr)));
     }
     return most;
 }
@@ -145,7 +153,7 @@ int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
     const int32_t y = RoundToLong(
         top + static_cast<double>(gLineUnit) * (slot - PageLineSlotOffset(shownIndex - gPageFirstLine)));
     if (gDrawingToPrint == 1 && y > gPrintPageHeight - 400 && suppressFlag == 0 &&
-        slot != kBarlineSlot) {
+        slot != kSlotBarline) {
         gBottomMarginOverflow = 1;
     }
     return y;
@@ -216,7 +224,7 @@ void FindNeighbourLineSlots(int32_t shownIndex, int32_t slot) {
     const int32_t y = LineSlotToY(0, slot, shownIndex);
     auto probe = [y](int32_t line, int32_t& outSlot, int16_t& outValid, int32_t& outLine) {
         outSlot = RoundToLong(YToSlotInLine(line, y));
-        if (IsSlotInRange(outSlot) && outSlot != kBarlineSlot) outValid = -1;
+        if (IsSlotInRange(outSlot) && outSlot != kSlotBarline) outValid = -1;
         outLine = line;
     };
     if (shownIndex - 1 >= gPageFirstLine) {

@@ -2,25 +2,34 @@
 
 #include <algorithm>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
 #include "base/text.h"
-#include "input/input_services.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
 #include "layout/page_coords.h"
-#include "midi/midi_services.h"
+#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "texts/texts_services.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -150,7 +159,7 @@ void PaginateLines(int32_t flag) {
         ++k;
     }
     gLastPageIndex = p;
-    VScroll1.Max = p;
+    CurrentScoreWindow().SetPageScrollMax(p);
     PageRecord& lastPage = gPageTable[p];
     lastPage.lastLine = lastShown;
     lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
@@ -221,7 +230,7 @@ void RemoveVoice(int32_t line) {
     SetScoreLineCount(newLast);
     // Recorded cells name lines that have moved: nothing before the removal can be undone.
     ResetUndoRings();
-    SetPageScrollValue(RoundToLong(static_cast<double>(gVoiceCount - 1) * gCurrentPage /
+    CurrentScoreWindow().SetPageScrollValue(RoundToLong(static_cast<double>(gVoiceCount - 1) * gCurrentPage /
                                    gVoiceCount));
 }
 

@@ -1,26 +1,31 @@
+#include "model/element_codes.h"
 #include "model/barline_commands.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
-#include "layout/layout_params.h"
-#include "layout/line_tables.h"
-#include "midi/midi_services.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
 #include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -30,7 +35,6 @@ int32_t gFillRestsMode = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
 constexpr int32_t kFirstStaffPosition = -3;
 constexpr int32_t kLastStaffPosition = 44;
 
@@ -42,7 +46,7 @@ bool HasItems(int32_t column, int32_t line) {
 
 ScoreItem* BarlineItem(int32_t column, int32_t line) {
     if (!HasItems(column, line)) return nullptr;
-    const int32_t number = LocateItemBySlot(column, line, kBarlineSlot);
+    const int32_t number = LocateItemBySlot(column, line, kSlotBarline);
     return number ? CellItem(column, line, number) : nullptr;
 }
 
@@ -221,10 +225,10 @@ void AddBarlinesToEmptyRows() {
                 const int32_t offset = c - gFirstColumn;
                 if (offset % w != 0 || (gBarsPerRowMode == 0 && offset == 2)) continue;
                 undo.Record(c, j);
-                SetItemAttr(c, j, kBarlineSlot, 2, 4);
+                SetItemAttr(c, j, kSlotBarline, 2, 4);
             }
             undo.Record(gEndColumn - 1, j);
-            SetItemAttr(gEndColumn - 1, j, kBarlineSlot, 2, 4);
+            SetItemAttr(gEndColumn - 1, j, kSlotBarline, 2, 4);
             gScoreModified = 1;
         }
     }
@@ -264,7 +268,7 @@ void FillMeasuresWithRests() {
 
 void ToggleErrorCheck() {
     gErrorCheckOn = std::abs(gErrorCheckOn - 1);
-    SetToolbarButtonPressed(u"a32", gErrorCheckOn == 1);
+    CurrentScoreWindow().SetToolbarButtonPressed(u"a32", gErrorCheckOn == 1);
     CompilePerformanceOrder(0);
     RedrawWhole();
 }
@@ -303,7 +307,7 @@ void TidyScore() {
     GlobalTidyStep3();
     GlobalTidyStep4();
     gScoreModified = 1;
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     RedrawWhole();
 }
 

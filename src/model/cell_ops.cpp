@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/cell_ops.h"
 
 #include "model/cell_predicates.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int32_t kStartBufferCells = 2000;
 constexpr int32_t kStartBufferLists = 100;
-constexpr int32_t kBarlineSlot = 45;
 
 void MakeEmpty(ScoreCell& cell) {
     cell.listNumber = 0;
@@ -152,8 +152,8 @@ void TidyCellItems(int32_t column, int32_t line) {
         }
         if (i > cell.itemCount) break;
         ScoreItem* item = CellItem(column, line, i);
-        if (item && IsBarOrJumpCode(item->code) == 1 && item->slot != kBarlineSlot) {
-            item->slot = kBarlineSlot;
+        if (item && IsBarOrJumpCode(item->code) == 1 && item->slot != kSlotBarline) {
+            item->slot = kSlotBarline;
             if (CountBarlineItems(column, line) > 1) {
                 RemoveCellItem(column, line, i);
                 --i;  // the item moved into place i is tidied in turn

@@ -1,3 +1,4 @@
+#include "model/element_codes.h"
 #include "model/cell_predicates.h"
 
 #include <filesystem>
@@ -6,23 +7,25 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "input/input_services.h"
-#include "layout/layout_services.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "platform/screen.h"
 
 namespace notarion {
 
 namespace {
 
 constexpr int32_t kJianpuNote = -1;
-constexpr int32_t kStaffNote = 5;
 constexpr int32_t kRestFlags = 128;
-constexpr int32_t kChordSlots[] = {23, 17, 11, 5, -1};
 
 int32_t ItemCount(int32_t column, int32_t line) {
     const ScoreCell& cell = gCellGrid(column, line);
@@ -42,7 +45,7 @@ int32_t ByNumberCode(int32_t attribute) {
 
 }  // namespace
 
-bool IsStaffNoteCode(int32_t code) { return code == kStaffNote; }
+bool IsStaffNoteCode(int32_t code) { return code == kCodeStaffNote; }
 
 bool CellHasNote(int32_t column, int32_t line) {
     for (int32_t n = 1, count = ItemCount(column, line); n <= count; ++n)
@@ -55,7 +58,7 @@ bool CellHasSoundingNote(int32_t column, int32_t line) {
         const int32_t code = CodeOf(column, line, n);
         const int32_t pitch = GetItemAttr(column, line, n, 103);
         if (code == kJianpuNote && pitch != kRestFlags) return true;
-        if (code == kStaffNote && pitch == 1) return true;
+        if (code == kCodeStaffNote && pitch == 1) return true;
     }
     return false;
 }

@@ -1,19 +1,25 @@
+#include "model/element_codes.h"
 #include "model/edit_copy.h"
 
 #include <algorithm>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
-#include "layout/layout_params.h"
-#include "midi/midi_services.h"
 #include "model/cell_ops.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "render/render_services.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -26,8 +32,6 @@ EditCopy gEditCopy;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
-constexpr int32_t kMarkSlot = 47;
 constexpr int32_t kStatusPanel = 1;
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
@@ -39,7 +43,7 @@ bool HasItems(int32_t column, int32_t line) {
 // A cell whose slot-45 item has a non-zero code: barlines, repeat and navigation marks.
 bool IsBarlinePosition(int32_t column, int32_t line) {
     if (!HasItems(column, line)) return false;
-    const int32_t number = LocateItemBySlot(column, line, kBarlineSlot);
+    const int32_t number = LocateItemBySlot(column, line, kSlotBarline);
     return number != 0 && CellItem(column, line, number)->code != 0;
 }
 
@@ -61,7 +65,7 @@ void GrowScoreToSystemOf(int32_t line) {
     if (end > LastLine()) SetScoreLineCount(end);
 }
 
-void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kMarkSlot, 2, 1); }
+void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection, 2, 1); }
 
 // Positions of one voice in reading order: system index x row width + (column - h).
 struct VoicePath {
@@ -177,7 +181,7 @@ void ClearSelectionMarks() {
     for (int32_t line = 0; line <= last; ++line)
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
             if (!HasItems(column, line)) continue;
-            const int32_t number = LocateItemBySlot(column, line, kMarkSlot);
+            const int32_t number = LocateItemBySlot(column, line, kSlotSelection);
             if (number != 0) CellItem(column, line, number)->code = 0;
         }
 }
@@ -381,7 +385,7 @@ void EditCopy::Yidongc() {
         path.Cell(to, toColumn, toLine);
         CopyThenDetach(toColumn, toLine, column, line);
     }
-    if (dropped_ > 0) StatusBar1.Panels[kStatusPanel] = MeasureFullDropText();
+    if (dropped_ > 0) CurrentScoreWindow().SetStatusText(kStatusPanel, MeasureFullDropText());
 }
 
 void EditCopy::YidongE() {
@@ -470,7 +474,7 @@ void RunOneVoiceCommand(int32_t column, int32_t line, void (EditCopy::*member)()
     const int32_t saved = gBlockCellCount;
     (gEditCopy.*member)();
     gBlockCellCount = saved;
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     RedrawCurrentPage(0);
 }
 
@@ -481,7 +485,7 @@ void RunAllVoiceCommand(int32_t column, int32_t line, int32_t sign, void (EditCo
     gBlockCellCount = sign * gVoiceCount * OneVoiceMoveWidth();
     BeginUndoStep();
     (gEditCopy.*member)();
-    ClearPagePicture();
+    CurrentScoreWindow().ClearPagePicture();
     gBlockCellCount = saved;
     RedrawCurrentPage(0);
 }

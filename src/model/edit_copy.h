@@ -24,22 +24,37 @@ extern int32_t gBlockCopyKind;
 // 1 while selection marks (slot 47, code 1) are on the score.
 extern int32_t gBlockMarked;
 
+// The block editor. Its procedure names stay as the editor's commands call them: Copy = take
+// the block into the buffer, Write = paste the buffer, Yidong = move cells ("移动"), with the
+// suffix telling the range (n/na all voices, c/E/d one voice).
 class EditCopy {
 public:
     int32_t CopyBz = 0;  // 1 after Copyn, 2 after Copyn2
 
+    // Pastes the buffer of a one-voice copy at the anchor, line by line of that voice.
     void Writen2();
+    // Pastes the buffer of an all-voice copy at the anchor, system by system.
     void Writen();
+    // Have no effect in this program; kept because the commands call them.
     void Kaifz2() {}
     void Kaifz() {}
+    // Deletes in the anchor's voice; stops at the barline for tool 67 and the Delete key.
     void Yidongd();
+    // Inserts in the anchor's voice inside its measure: cells pushed past the closing barline
+    // are dropped and the status bar says so.
     void Yidongc();
+    // Inserts in the anchor's voice through the rest of the score.
     void YidongE();
+    // Moves every voice's cells left by the block distance (a delete in all voices).
     void Yidongna();
+    // Deletes or inserts the lyric text of a line in gLyricTexts.
     void 删除一行文本(int32_t line);
     void 插入一行文本(int32_t line);
+    // Moves every voice's cells right by the block distance (an insert in all voices).
     void Yidongn();
+    // Takes the block of one voice into the buffer.
     void Copyn2();
+    // Takes the block of all voices into the buffer.
     void Copyn();
     std::u16string ClassDebugID() const { return {}; }
 

@@ -1,17 +1,22 @@
+#include "model/element_codes.h"
 #include "model/measure_check.h"
 
-#include "app/app_services.h"
-#include "files/files_services.h"
-#include "input/input_services.h"
-#include "layout/layout_params.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/grouping.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
+#include "model/voices.h"
 #include "platform/beep.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -19,7 +24,6 @@ int32_t gMeasureCheckOff = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
 constexpr int32_t kEndMarkSlot = 44;
 constexpr int32_t kScanWidth = 35;
 constexpr int32_t kMaxBeatSubtractions = 9;
@@ -76,15 +80,15 @@ int32_t FirstNoteItem(int32_t column, int32_t line, int32_t code, int32_t layer)
 void Report(float total) {
     if (gMeasureCheckOff != 0) return;
     const float r = MeterNumerator() / MeterDenominator();
-    std::u16string& status = StatusBar1.Panels[kStatusPanel];
+    ScoreWindow& window = CurrentScoreWindow();
     if (r > total) {
-        status = gMsgMeasureIncomplete;
+        window.SetStatusText(kStatusPanel, gMsgMeasureIncomplete);
     } else if (r == total) {
         SystemBeep();
-        status = gMsgMeasureComplete;
+        window.SetStatusText(kStatusPanel, gMsgMeasureComplete);
     } else {
         SystemBeep();
-        status = gMsgMeasureOverflow;
+        window.SetStatusText(kStatusPanel, gMsgMeasureOverflow);
     }
 }
 
@@ -94,7 +98,7 @@ int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
     for (int32_t i = column; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
-        const int32_t number = LocateItemBySlot(i, line, kBarlineSlot);
+        const int32_t number = LocateItemBySlot(i, line, kSlotBarline);
         if (IsBarlineCode(GetItemAttr(i, line, number, 102))) return i;
     }
     return column;

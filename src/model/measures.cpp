@@ -1,15 +1,22 @@
+#include "model/element_codes.h"
 #include "model/measures.h"
 
 #include <algorithm>
 
-#include "app/app_services.h"
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_services.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
-#include "render/render_services.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -18,9 +25,6 @@ int32_t gMeasureCount = 0;
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
-constexpr int32_t kIntervalRowStart = 7;
-constexpr int32_t kExtraFontRole = 11;
 
 bool IsCountedBarlineCode(int32_t code) { return code == 4 || (code >= 241 && code <= 251); }
 
@@ -41,15 +45,14 @@ const MeasureState& RecordInForceAt(int32_t column, int32_t line) {
     return MeasureStateAt(0);
 }
 
-// True when the measure closed at (column, line) is the first one closed in its system.
+}  // namespace
+
 bool IsFirstMeasureOfSystem(int32_t column, int32_t line) {
     const int32_t last = LastLineOfSystem(line);
     for (int32_t c = gFirstColumn + 2; c < column && c <= gEndColumn - 1; ++c)
         if (IsCountedBarline(c, last)) return false;
     return true;
 }
-
-}  // namespace
 
 void ClearMeasureStates() {
     gMeasureStates.assign(static_cast<size_t>(kInitialMeasureStates), MeasureState{});
@@ -71,7 +74,7 @@ int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
     if (gCellGrid(column, line).listNumber == 0) return false;
-    const int32_t code = GetItemCode(column, line, kBarlineSlot, 2);
+    const int32_t code = GetItemCode(column, line, kSlotBarline, 2);
     return code != 0 && IsCountedBarlineCode(code);
 }
 
@@ -97,27 +100,6 @@ void RenumberMeasures() {
             for (int32_t i = first; i <= j; ++i) gCellGrid(c, i).measureIndex = gMeasureCount;
         }
     }
-}
-
-void DrawMeasureNumber(int32_t x, int32_t y, int32_t column, int32_t line) {
-    const int32_t n = gCellGrid(column, line).measureIndex;
-    if (gBarNumberInterval == kIntervalRowStart) {
-        if (!IsFirstMeasureOfSystem(column, line)) return;
-    } else if ((n - 1) % (std::max(gBarNumberInterval, 0) + 1) != 0) {
-        return;
-    }
-    SetTargetCurrentX(x);
-    SetTargetCurrentY(y);
-    SetTargetFontName(gDefaultFontName);
-    SetTargetFontSize(ZoomedFontRoleSize(kExtraFontRole) * gFontZoom);
-    PrintOnTarget(static_cast<double>(n));
-    const float one = gDrawingToPrint == 0 ? MainWindowTextWidth(u"1") : TargetTextWidth(u"1");
-    const float p = gZoom * gFontZoom * one;
-    if (gBarNumberBoxOff != 0) return;
-    const auto digits = static_cast<float>(NumberText(n < 0 ? -n : n).size());
-    const float left = static_cast<float>(x) + p / 2;
-    DrawTargetBox(left, static_cast<float>(y), left + p * (digits + 1), static_cast<float>(y) + 2 * p);
-    if (gDrawingToPrint != 0 && gTargetIsPrinter != 0) SetPrinterBackgroundTransparent();
 }
 
 int32_t GetMeasureMeterNumerator(int32_t column, int32_t line) {

@@ -53,8 +53,8 @@ MeasureState& MeasureStateAt(int32_t index);
 
 // The numbering pass over the whole score.
 void RenumberMeasures();
-// Draws the measure number of the cell's measure with its top-left point at (x, y) twips.
-void DrawMeasureNumber(int32_t x, int32_t y, int32_t column, int32_t line);
+// True when the measure closed at (column, line) is the first one closed in its system.
+bool IsFirstMeasureOfSystem(int32_t column, int32_t line);
 
 // 1 for the codes of barlines and jump marks (4, 241 to 251, 253), else 0 (also for 252).
 int16_t IsBarOrJumpCode(int32_t code);

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <variant>
 
-#include "arcs/arc_marks.h"
 #include "base/numeric.h"
-#include "layout/layout_services.h"
+#include "model/arc_marks.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/locale.h"
+#include "platform/screen.h"
 
 namespace notarion {
 
@@ -210,5 +214,21 @@ int32_t LanguageCodeForLcid(int32_t lcid) {
 }
 
 int32_t GetSystemLanguageCode() { return LanguageCodeForLcid(SystemDefaultLcid()); }
+
+void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t line) {
+    const int32_t target = (code == 34 || code == 35) ? slot : 45;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!CellInGrid(column, l)) continue;
+        SetItemAttr(column, l, target, 2, static_cast<double>(code));
+        if (code == 34 || code == 35) SetItemAttr(column, l, 16, 4, VoltaNumberText);
+    }
+}
+
+// STAND-IN: the chord drawing replaces this; until then it chooses the directions when it draws
+// the chord and nothing is decided here.
+void SetChordStemDirections(int32_t, int32_t, int32_t) {}
+
+// STAND-IN: the page drawing replaces this; it keeps no stem offsets yet.
+void ResetStemOffsets() {}
 
 }  // namespace notarion

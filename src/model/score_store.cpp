@@ -4,8 +4,15 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_services.h"
-#include "render/render_services.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/voices.h"
+#include "platform/screen.h"
 
 namespace notarion {
 
@@ -26,7 +33,7 @@ constexpr int kPoolStep = 6000;
 // A numeric value from a text: a text that reads as a number is that number.
 bool TextAsNumber(std::u16string_view text, double& value) { return IsNumericText(text, &value); }
 
-// Number in the form the original gives when it turns a number into text ("0.5", "-2").
+// A number in its shortest text form, without a leading blank ("0.5", "-2").
 std::u16string NumberAsText(double value) {
     std::u16string t = NumberText(value);
     if (t.starts_with(u".")) t.insert(t.begin(), u'0');
@@ -308,6 +315,13 @@ void ResetItemPool() {
     std::vector<ItemList>(static_cast<size_t>(gItemCapacity) + 1).swap(gItemLists);
     gCellDataCount = 0;
     std::vector<CellDataRecord>(static_cast<size_t>(gItemCapacity) + 1).swap(gCellData);
+}
+
+void SetScoreLineCount(int32_t lastLine) {
+    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
+    CurrentScoreWindow().SetPageScrollMax(gLastPageIndex);
+    // Never shrink: the lines below the score may still hold the spare lines of the grid.
+    if (lastLine + 32 > gCellGridLines) GrowCellGrid(lastLine + 32);
 }
 
 }  // namespace notarion

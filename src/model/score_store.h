@@ -89,18 +89,48 @@ private:
 
 // Per-item results of the play-order compiler; the model keeps only their storage.
 struct CellSlotEntry {
-    uint8_t Key = 0;
-    float Length = 0;
-    float Beats = 0;
-    int16_t Gate = 0;
-    uint8_t Velocity = 0;
+    uint8_t Key = 0;     // MIDI key 1..127; 0 = no note
+    float Length = 0;    // milliseconds (playback) or thousandths of the written value (export)
+    float Beats = 0;     // quarter-note beats after tuplet and dots
+    int32_t Gate = 0;    // sounding milliseconds (playback) or eighths of Length (export)
+    uint8_t Velocity = 0;  // note-on velocity; the measure flag at a barline item
+
+    bool operator==(const CellSlotEntry&) const = default;
 };
 
-// 51 entries, one for each slot -4 to 46.
+// The compiled performance data of one cell: one entry per item (any number of items) and the
+// cell's mark data, each in a place of its own.
 struct CellDataRecord {
-    std::array<CellSlotEntry, 51> entries{};
-    CellSlotEntry& Entry(int slot) { return entries[static_cast<size_t>(slot + 4)]; }
-    const CellSlotEntry& Entry(int slot) const { return entries[static_cast<size_t>(slot + 4)]; }
+    std::vector<CellSlotEntry> items;  // entry of item n at index n (index 0 unused)
+    CellSlotEntry barlineMark;  // row flag of print mode; Length 1.0 marks a printed head
+    // Links of the cell's slot-45 mark: its occurrence number and the number it links to
+    // (repeat start matched: 1; repeat end: its start; volta start column: the volta number).
+    int32_t markNumber = 0;
+    int32_t markLink = 0;
+    // End-and-start repeat (code 249): the start its end half closes and its end number.
+    int32_t repeatCloses = 0;
+    int32_t repeatEndNumber = 0;
+    // Measure repeat (code 96 in slot 23): armed flag and the barline opening the measure.
+    int32_t measureRepeatArmed = 0;
+    int32_t measureRepeatColumn = 0;
+    int32_t measureRepeatLine = 0;
+    // Volta start (code 34 in slot 16): pass counter and the walk counters stamped at it.
+    int32_t voltaNumber = 0;  // the volta's number, linking it to its end
+    int32_t voltaPass = 0;
+    int32_t voltaStampA = 0, voltaStampB = 0, voltaStampC = 0;
+
+    // Entry of item `number`, made when missing.
+    CellSlotEntry& Item(int32_t number) {
+        if (number < 0) number = 0;
+        if (items.size() <= static_cast<size_t>(number)) items.resize(static_cast<size_t>(number) + 1);
+        return items[static_cast<size_t>(number)];
+    }
+    // Entry of item `number`; a zero entry when there is none.
+    const CellSlotEntry& ItemOrZero(int32_t number) const {
+        static const CellSlotEntry kZero{};
+        if (number < 1 || static_cast<size_t>(number) >= items.size()) return kZero;
+        return items[static_cast<size_t>(number)];
+    }
 };
 
 struct CellDataLink {
@@ -157,5 +187,10 @@ bool WriteItemAttribute(ScoreItem& item, int attribute, double value);
 bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view value);
 // Attribute 1..16 of an item (8-bit fields widened without sign, 16-bit with sign; 4 reads 0).
 int32_t ReadItemAttribute(const ScoreItem& item, int attribute);
+
+// Makes `lastLine` the last line of the score (settings #62), gives the page scroll bar the
+// last page index as its maximum and grows the cell grid, keeping its content, to lastLine + 32.
+// A grid that already reaches that far is left as it is.
+void SetScoreLineCount(int32_t lastLine);
 
 }  // namespace notarion

@@ -1,11 +1,18 @@
 #include "model/undo.h"
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "input/input_services.h"
-#include "layout/layout_services.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
-#include "render/render_services.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -25,14 +32,18 @@ int32_t PreviousSlot(int32_t slot) { return slot <= 0 ? kLastSlot : slot - 1; }
 
 int32_t UndoFloor() { return RoundToLong(gSettingsFloats[kSettingUndoFloor]); }
 
+// The undo command's toolbar button "a69" and menu item "undofh".
 void SetUndoEnabled(bool enabled) {
-    SetToolbarButtonEnabled(u"a69", enabled);
-    undofh.Enabled = enabled;
+    ScoreWindow& window = CurrentScoreWindow();
+    window.SetToolbarButtonEnabled(u"a69", enabled);
+    window.SetMenuItemEnabled(u"undofh", enabled);
 }
 
+// The redo command's toolbar button "a70" and menu item "redofh".
 void SetRedoEnabled(bool enabled) {
-    SetToolbarButtonEnabled(u"a70", enabled);
-    redofh.Enabled = enabled;
+    ScoreWindow& window = CurrentScoreWindow();
+    window.SetToolbarButtonEnabled(u"a70", enabled);
+    window.SetMenuItemEnabled(u"redofh", enabled);
 }
 
 // Writes a snapshot back into its cell: count, list number and every item whole.
@@ -92,7 +103,7 @@ void Ctrlz::Back() {
     const int32_t d = newest.line - gPageFirstLine;
     if (d >= 4 || d <= 0) {
         gPageFirstLine = newest.pageFirstLine;
-        SetPageScrollValue(PageOfLine(newest.line));
+        CurrentScoreWindow().SetPageScrollValue(PageOfLine(newest.line));
     }
     if (gLyricAutoAlign != 0) {
         const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);

@@ -21,11 +21,12 @@ struct UndoCellSnapshot {
     int32_t pageFirstLine = 0;
 };
 
-// One undo or redo step.
+// One undo or redo step (`Ctrlz`: what Ctrl+Z takes back).
 class Ctrlz {
 public:
     int32_t count = 0;   // number of snapshots
-    int32_t Ctrlbz = 0;  // 0 idle, 1 being undone, 2 being redone
+    // Direction flag of the step ("Ctrl-Z state"): 0 idle, 1 being undone, 2 being redone.
+    int32_t Ctrlbz = 0;
     // Restores the step, newest snapshot first.
     void Back();
     // Appends a snapshot of the cell.

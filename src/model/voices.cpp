@@ -2,15 +2,21 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_services.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
-#include "app/app_services.h"
-#include "texts/texts_services.h"
+#include "model/voice_playback.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -121,7 +127,7 @@ void SetVoiceType(int32_t type, int32_t voice) {
         default:
             break;
     }
-    OpenDlg.处理鼓设置的显示(voice);
+    CurrentScoreWindow().ShowVoiceDrumSettings(voice);
 }
 
 void SetAllVoiceTypes(int32_t type) {
@@ -148,27 +154,37 @@ void ApplyWizardVoiceTypes(int32_t type, int32_t voice) {
         default: break;
     }
     if (type == kVoiceStaff || type == kVoiceTab) {
-        向导.Combo2.Enabled = true;
-        const int32_t index = 向导.Combo2.ListIndex;
+        ScoreWindow& window = CurrentScoreWindow();
+        window.SetWizardLineCountEnabled(true);
+        const int32_t index = window.WizardLineCountIndex();
         info.staffLineCount = static_cast<int16_t>(index >= 0 ? index : 5);
     } else {
-        向导.Combo2.Enabled = false;
+        CurrentScoreWindow().SetWizardLineCountEnabled(false);
     }
     RedrawCurrentPage(0);
 }
 
 void ToggleVoiceDrumDisplay(int32_t voice) {
     if (!ValidVoice(voice)) return;
-    OpenDlg.处理鼓设置的显示(voice);
+    CurrentScoreWindow().ShowVoiceDrumSettings(voice);
     const bool panel = voice < kPanelVoices;
     if (gVoicePercussion[voice] == 0) {
         gVoiceProgram[voice] = 0;
-        if (panel) OpenDlg.SSPanel1[voice] = VoiceTypeCaption(gVoiceInfo[voice].notationType);
+        if (panel) {
+            CurrentScoreWindow().SetVoicePanelText(VoicePanel::NotationType, voice,
+                                                   VoiceTypeCaption(gVoiceInfo[voice].notationType));
+        }
     } else {
         gVoicePercussion[voice] = 1;
-        if (panel) OpenDlg.SSPanel1[voice] = VoiceTypeCaption(gVoiceInfo[voice].notationType);
+        if (panel) {
+            CurrentScoreWindow().SetVoicePanelText(VoicePanel::NotationType, voice,
+                                                   VoiceTypeCaption(gVoiceInfo[voice].notationType));
+        }
         gVoiceDrumKind[voice] = 0;
-        if (panel) OpenDlg.SSPanel3[voice] = gLabelPlayingStyle + NumberText(gVoiceDrumKind[voice]);
+        if (panel) {
+            CurrentScoreWindow().SetVoicePanelText(VoicePanel::PlayingStyle, voice,
+                                                   gLabelPlayingStyle + NumberText(gVoiceDrumKind[voice]));
+        }
     }
     RefreshVoiceInstrumentPanels();
     if (gVoicePercussion[voice] == 0 && gVoiceDrumKind[voice] == 2) gVoiceDrumKind[voice] = 0;
@@ -188,16 +204,13 @@ std::u16string VoiceTypeCaption(int32_t type) {
 }
 
 void RefreshVoiceInstrumentPanels() {
-    auto entry = [](const std::vector<std::u16string>& list, int32_t index) {
-        return index >= 0 && index < static_cast<int32_t>(list.size())
-                   ? list[static_cast<size_t>(index)]
-                   : std::u16string();
-    };
+    ScoreWindow& window = CurrentScoreWindow();
     for (int32_t i = 0; i < kPanelVoices; ++i) {
-        OpenDlg.SSPanel2[i] = entry(OpenDlg.List1, gVoiceProgram[i]);
+        window.SetVoicePanelText(VoicePanel::Instrument, i, window.InstrumentName(gVoiceProgram[i]));
         if (gVoicePercussion[i] == 1) {
             gVoiceProgram[i] = kPercussionProgram;
-            OpenDlg.SSPanel2[i] = entry(OpenDlg.List2, gVoiceProgram[i] - kPercussionProgram);
+            window.SetVoicePanelText(VoicePanel::Instrument, i,
+                                     window.PercussionName(gVoiceProgram[i] - kPercussionProgram));
         }
     }
 }

@@ -42,4 +42,7 @@ int32_t ScoreNotationKind();
 inline constexpr int32_t kLineHeadSlot = 5;
 inline constexpr int32_t kLineHeadCode = 19;
 
+// Every staff-family voice whose staff line count is 0 gets 5.
+void DefaultStaffClefCodes();
+
 }  // namespace notarion

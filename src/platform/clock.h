@@ -1,5 +1,5 @@
 #pragma once
-// Millisecond clock of the program (the original's multimedia timer) and waiting on it.
+// Millisecond clock of the program (a multimedia-timer style count) and waiting on it.
 #include <cstdint>
 
 namespace notarion {
@@ -7,7 +7,7 @@ namespace notarion {
 class Clock {
 public:
     virtual ~Clock() = default;
-    // Milliseconds since an arbitrary start, wrapping at 32 bits like the original's timer.
+    // Milliseconds since an arbitrary start, wrapping at 32 bits (the count after 0xFFFFFFFF is 0).
     virtual uint32_t Milliseconds() = 0;
     // Blocks until `ms` milliseconds have passed on this clock.
     virtual void WaitFor(uint32_t ms) = 0;
@@ -32,7 +32,7 @@ public:
 Clock& CurrentClock();
 void SetClock(Clock* clock);  // nullptr restores the steady clock
 
-// The original's timeGetTime.
+// Milliseconds of the program clock, wrapping at 32 bits (timeGetTime).
 inline uint32_t TimeGetTime() { return CurrentClock().Milliseconds(); }
 
 }  // namespace notarion

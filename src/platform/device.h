@@ -41,7 +41,7 @@ struct PenSpec {
     friend bool operator==(const PenSpec&, const PenSpec&) = default;
 };
 
-// Pens are device objects, as on the original platform: created, selected (which hands back
+// Pens are device objects: created, selected (which hands back
 // the pen that was displaced) and deleted. kDeviceOwnPen is the device's own pen, selected at
 // the start, which draws with the device's line width and foreground colour; 0 is no pen.
 using PenHandle = int;

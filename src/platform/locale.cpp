@@ -24,7 +24,7 @@ int32_t LcidFromLocaleName(std::string_view name) {
         if (region == "MO") return 5124;
         return 4;
     }
-    return 1033;  // any other language counts as the original's default, US English
+    return 1033;  // any other language counts as the default, US English
 }
 
 int32_t SystemDefaultLcid() {

@@ -1,5 +1,5 @@
 #pragma once
-// The system locale, as the language codes of the original platform (2052 simplified Chinese,
+// The system locale, as Windows language codes (2052 simplified Chinese,
 // 1028 traditional Chinese, 1033 English …), read from LC_ALL, LC_MESSAGES or LANG.
 #include <cstdint>
 #include <string_view>

@@ -11,7 +11,7 @@ namespace notarion {
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo, YesNoCancel };
 enum class MsgIcon { None, Information, Question, Warning, Critical };
 
-// Answers, numbered as the original's message boxes number them.
+// Answers, numbered as stored answers and the callers compare them: OK 1, Cancel 2, Yes 6, No 7.
 inline constexpr int kAnswerOk = 1;
 inline constexpr int kAnswerCancel = 2;
 inline constexpr int kAnswerYes = 6;

@@ -1,18 +1,28 @@
 #include "render/glyph_draw.h"
 
-#include "app/app_services.h"
 #include "base/numeric.h"
-#include "layout/layout_services.h"
+#include "layout/key_change.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
-int32_t gGlyphCode = 0;
 int32_t gGraceGlyphCode = 0;
 
 namespace {

@@ -3,12 +3,13 @@
 // from the glyph cache on the screen, with its font on the preview and the printer.
 #include <cstdint>
 
+#include "model/edit_state.h"
 #include "platform/device.h"
 
 namespace notarion {
 
-// The glyph that DrawCachedGlyph draws next, and the one DrawGraceGlyph draws next.
-extern int32_t gGlyphCode;
+// The glyph that DrawCachedGlyph draws next (gGlyphCode, set by the input tool, in
+// model/edit_state.h), and the one DrawGraceGlyph draws next.
 extern int32_t gGraceGlyphCode;
 
 // Draws gGlyphCode centred on (x, y) twips for the item (column, line, item number). The

@@ -1,15 +1,23 @@
 #include "render/render_device.h"
 
-#include "arcs/arcs_services.h"
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_services.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/arc_marks.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
 #include "platform/msgbox.h"
-#include "texts/texts_services.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
-int32_t gDrawingToPrint = 0;
 int16_t gTargetIsPrinter = 0;
 OutputDevice* gPic0 = nullptr;
 OutputDevice* gPrintSurface = nullptr;
@@ -168,6 +176,41 @@ void TestPrinterAvailable() {
     if (!PrinterAvailable()) ShowMessage(gMsgInstallPrinterDriver);
 }
 
-void ResetArcWorkArray() { gJianpuArcHeads.fill(JianpuArcHead{}); }
+
+namespace {
+
+float MeasureInUiFont(std::u16string_view text) {
+    OutputDevice* t = gPic0;
+    if (!t) return 0.0f;
+    const FontSpec saved = t->Font();
+    FontSpec ui = saved;
+    ui.face = gDefaultFontName;
+    ui.points = 9;
+    t->SetFont(ui);
+    const double width = t->TextWidth(text) * t->TwipsPerPixelX();
+    t->SetFont(saved);
+    return static_cast<float>(width);
+}
+
+}  // namespace
+
+float (*MainWindowTextWidth)(std::u16string_view text) = &MeasureInUiFont;
+
+float TargetTextWidth(std::u16string_view text) {
+    OutputDevice* t = CurrentTarget();
+    return t ? static_cast<float>(t->TextWidth(text) * t->TwipsPerPixelX()) : 0.0f;
+}
+
+void DrawTargetBox(float x1, float y1, float x2, float y2) {
+    OutputDevice* t = CurrentTarget();
+    if (!t) return;
+    const double sx = t->TwipsPerPixelX(), sy = t->TwipsPerPixelY();
+    t->DrawRectOutline(RoundToLong(x1 / sx), RoundToLong(y1 / sy), RoundToLong(x2 / sx),
+                       RoundToLong(y2 / sy));
+}
+
+void SetPrinterBackgroundTransparent() {
+    if (OutputDevice* t = CurrentTarget()) t->SetTransparentText(true);
+}
 
 }  // namespace notarion

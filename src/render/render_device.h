@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "layout/view_state.h"  // gDrawingToPrint
 #include "platform/device.h"
 
 namespace notarion {
 
 // Targets. While gDrawingToPrint is 0 the page picture gPic0 is current, else gPrintSurface;
 // gTargetIsPrinter is -1 while gPrintSurface is the printer, 0 otherwise.
-extern int32_t gDrawingToPrint;
 extern int16_t gTargetIsPrinter;
 extern OutputDevice* gPic0;
 extern OutputDevice* gPrintSurface;
@@ -47,9 +47,18 @@ float GetColumnWidth();
 float GetStaffStep();
 float PrinterLineWidthFactor();
 void TestPrinterAvailable();
-void ResetArcWorkArray();
 
 // The one-character text of a character code 0..255.
 std::u16string CodeText(int32_t code);
+
+// Width in twips of a text on the current target in its current font.
+float TargetTextWidth(std::u16string_view text);
+// Width in twips of a text in the main window's own font, size 9: the window installs its
+// measure; the default measures on the page picture.
+extern float (*MainWindowTextWidth)(std::u16string_view text);
+// An unfilled rectangle in the target's current drawing colour.
+void DrawTargetBox(float x1, float y1, float x2, float y2);
+// Transparent text background on the printer.
+void SetPrinterBackgroundTransparent();
 
 }  // namespace notarion

@@ -1,7 +1,14 @@
 #include "render/render_measure.h"
 
 #include "base/numeric.h"
-#include "layout/layout_services.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
 #include "render/render_device.h"
 
 namespace notarion {

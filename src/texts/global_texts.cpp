@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_services.h"
+#include "platform/screen.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -106,6 +107,7 @@ std::u16string gMsgLyricsLineBreakHint;
 std::u16string gMsgResetBraceLines;
 std::u16string gMsgVoiceTypeMismatch;
 std::u16string gMsgMidiPreferredDevice;
+std::u16string gMsgMidiOutputFellBack;
 std::u16string gMsgVoiceTextHint;
 std::u16string gMsgNoPrinter;
 std::u16string gMsgBadParameter;
@@ -458,6 +460,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgMidiPreferredDevice", &gMsgMidiPreferredDevice,
      u"MIDI由内置合成器发声，请在系统的声音设置中调节音频输出设备",
      u"MIDI由內建合成器發聲，請在系統的聲音設定中調節音頻輸出設備"},
+    {"gMsgMidiOutputFellBack", &gMsgMidiOutputFellBack,
+     u"所选的MIDI输出端口已不存在，改由内置合成器发声",
+     u"所選的MIDI輸出埠已不存在，改由內建合成器發聲"},
     {"gMsgVoiceTextHint", &gMsgVoiceTextHint,
      u"请在行属性设置中修改设定每一行的  声部文本",
      u"請在行屬性設定中修改設定每一行的  聲部文本"},
@@ -670,5 +675,13 @@ std::u16string ComposeMsgVoltaUnpaired(long rowNumber) {
 std::u16string ComposeMsgRhythmWidthShort(long rowIndex) {
     return gRhythmWidthShortHead + Digits(rowIndex + 1) + gMsgRhythmWidthShort;
 }
+
+std::u16string gAppTitle;
+
+namespace {
+void NoAppTitle() {}
+}  // namespace
+
+void (*SetAppTitle)() = &NoAppTitle;
 
 }  // namespace notarion

@@ -114,6 +114,8 @@ extern std::u16string gMsgLyricsLineBreakHint;
 extern std::u16string gMsgResetBraceLines;
 extern std::u16string gMsgVoiceTypeMismatch;
 extern std::u16string gMsgMidiPreferredDevice;
+// Status note: the remembered MIDI output is gone and the built-in synthesizer plays instead.
+extern std::u16string gMsgMidiOutputFellBack;
 extern std::u16string gMsgVoiceTextHint;
 extern std::u16string gMsgNoPrinter;
 extern std::u16string gMsgBadParameter;
@@ -194,5 +196,10 @@ struct GlobalTextInfo {
     std::u16string_view traditional;
 };
 std::span<const GlobalTextInfo> GlobalTextTable();
+
+// The product title of the current script (set by the main window's SetProductTexts).
+extern std::u16string gAppTitle;
+// Makes gAppTitle the application title (message boxes, task bar); the application installs it.
+extern void (*SetAppTitle)();
 
 }  // namespace notarion

@@ -22,4 +22,25 @@ std::u16string InterfaceFontName(int language);  // with the current font catalo
 std::u16string SubstituteFontFace(std::u16string_view face, FontCatalog& fonts);
 std::u16string SubstituteFontFace(std::u16string_view face);
 
+// The interface font face of the current script and the numbered-notation digit face; set by
+// LoadUiFontsDefault at start-up and at every language switch.
+extern std::u16string gDefaultFontName;
+extern std::u16string gDefaultChineseFontName;
+
+// True when a screen font of exactly that name (letter case included) is installed.
+bool IsFontInstalled(std::u16string_view name);
+// `name` when a screen font of exactly that name is installed, else "SimSun".
+std::u16string PickInstalledFont(std::u16string_view name);
+// The face a role should use: the face itself when installed, else the free face that stands
+// in for it (the Noto CJK faces for the Chinese system faces, Bravura for the music faces), else
+// the face unchanged.
+std::u16string InstalledFaceOr(std::u16string_view face);
+
+// The faces of the free fonts that stand in for the program's faces.
+inline constexpr char16_t kFreeDigitFace[] = u"Noto Sans CJK SC";
+inline constexpr char16_t kFreeMusicFace[] = u"Bravura";
+
+// The music faces the program names (`Duduvoz1`, `Ntfontw2`, `Ntfontw3`).
+bool IsMusicFace(std::u16string_view face);
+
 }  // namespace notarion

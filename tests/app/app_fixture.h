@@ -1,11 +1,21 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "app/app_services.h"
-#include "app/new_score.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "files/new_score.h"
+#include "layout/key_change.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

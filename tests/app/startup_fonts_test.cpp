@@ -1,11 +1,14 @@
+#include "texts/ui_fonts.h"
 #include "app/startup_fonts.h"
 
 #include <filesystem>
 #include <fstream>
 
-#include "app_fixture.h"
 #include "app/settings_store.h"
+#include "app_fixture.h"
 #include "layout/layout_params.h"
+#include "model/page_layout.h"
+#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace notarion {

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "files_fixture.h"
-#include "input/lyrics.h"
+#include "model/lyrics.h"
 #include "texts/global_texts.h"
 
 #if defined(__SANITIZE_ADDRESS__)

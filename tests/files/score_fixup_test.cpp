@@ -1,7 +1,15 @@
 // Repairs after a whole score is read; the questions are answered by the message-box double.
-#include "arcs/arcs_services.h"
+#include "arcs/arc_heads.h"
 #include "files_fixture.h"
-#include "layout/layout_services.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/arc_marks.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
 #include "texts/global_texts.h"
 
 namespace notarion {

@@ -1,11 +1,18 @@
 // What a save or an open must never do: lose what was saved, replace the open score with part
 // of a damaged file, or crash on any input.
 #include "files_fixture.h"
-#include "input/lyrics.h"
-#include "layout/line_tables.h"
-#include "render/render_services.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voices.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
-#include "texts/texts_services.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {

@@ -3,10 +3,14 @@
 #include <utility>
 #include <vector>
 
-#include "files/files_services.h"
+#include "layout/key_respell.h"
 #include "layout_fixture.h"
-#include "midi/midi_services.h"
-#include "playback/playback_services.h"
+#include "model/grouping.h"
+#include "model/play_order.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voice_playback.h"
 
 namespace notarion::testing {
 namespace {

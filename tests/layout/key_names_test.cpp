@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "input/input_services.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/score_helpers.h"
 
 namespace notarion {
 namespace {

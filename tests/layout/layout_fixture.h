@@ -4,19 +4,31 @@
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
 #include <gtest/gtest.h>
 
-#include "app/app_services.h"
-#include "input/input_services.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
 #include "layout/layout_params.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion::testing {
 

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "layout_fixture.h"
+#include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "playback/playback_services.h"
+#include "model/score_window.h"
+#include "model/voice_playback.h"
 
 namespace notarion::testing {
 namespace {

@@ -1,12 +1,19 @@
 #include "model/barline_commands.h"
 
 #include "block_fixture.h"
-#include "layout/line_tables.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
 #include "model/measure_check.h"
+#include "model/play_order.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "playback/playback_services.h"
-#include "render/render_services.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -111,7 +118,7 @@ TEST_F(BarlineCommandsTest, ErrorCheckToggleShowsItsStateOnItsOwnButton) {
     gCompileCalls = 0;
     CompilePerformanceOrder = [](int32_t) { ++gCompileCalls; };
     gErrorCheckOn = 0;
-    SetToolbarButtonPressed(u"a24", false);
+    CurrentScoreWindow().SetToolbarButtonPressed(u"a24", false);
     ToggleErrorCheck();
     EXPECT_EQ(gErrorCheckOn, 1);
     EXPECT_TRUE(ToolbarButtonPressed(u"a32"));

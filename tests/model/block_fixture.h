@@ -6,12 +6,24 @@
 #include <tuple>
 #include <vector>
 
-#include "app/app_services.h"
-#include "input/input_services.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/undo.h"
 #include "model_fixture.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 

@@ -6,8 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voices.h"
 #include "platform/device.h"
-#include "render/render_services.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 
 namespace notarion {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "arcs/arc_marks.h"
+#include "model/arc_marks.h"
 
 namespace notarion {
 namespace {

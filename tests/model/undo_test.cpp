@@ -1,9 +1,22 @@
 #include "model/undo.h"
 
-#include "app/app_services.h"
-#include "layout/layout_services.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model_fixture.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {

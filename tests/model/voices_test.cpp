@@ -1,10 +1,21 @@
 #include "model/voices.h"
 
-#include "app/app_services.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voice_playback.h"
 #include "model_fixture.h"
-#include "playback/playback_services.h"
-#include "texts/texts_services.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {

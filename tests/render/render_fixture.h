@@ -3,12 +3,20 @@
 // the printer and the glyph cache picture, and the layout values at their defaults.
 #include <gtest/gtest.h>
 
-#include "arcs/arcs_services.h"
-#include "layout/line_tables.h"
-#include "layout/layout_services.h"
+#include "texts/ui_fonts.h"
+#include "arcs/arc_heads.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "platform/device.h"
+#include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "app/language_switch.h"
+#include "app/main_window.h"
 #include "base/text.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/language_switch.h"
+#include "app/main_window.h"
 #include "base/text.h"
 #include "model/score_helpers.h"
 #include "platform/locale.h"

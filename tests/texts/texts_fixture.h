@@ -6,12 +6,28 @@
 #include <string>
 #include <vector>
 
-#include "app/app_services.h"
-#include "layout/layout_services.h"
+#include "app/language_switch.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voices.h"
 #include "platform/fonts.h"
-#include "render/render_services.h"
+#include "platform/screen.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion::testing {
 

@@ -1,0 +1,41 @@
+# Fails when a file of src/ includes a header of its own layer's peers or of a layer above it.
+# Run as `cmake -DSRC=<src dir> -P check_layers.cmake`; the build runs it on every build.
+#
+# The layers, lowest first; the folders of one rank are peers and do not include each other.
+set(_rank_base 0)
+set(_rank_platform 1)
+set(_rank_texts 2)
+set(_rank_model 3)
+set(_rank_layout 4)
+foreach(d render files arcs)
+  set(_rank_${d} 5)
+endforeach()
+foreach(d input playback midi keyboard recorder)
+  set(_rank_${d} 6)
+endforeach()
+set(_rank_app 7)
+
+file(GLOB_RECURSE _files "${SRC}/*.h" "${SRC}/*.cpp")
+set(_errors "")
+foreach(f IN LISTS _files)
+  file(RELATIVE_PATH rel "${SRC}" "${f}")
+  string(REGEX MATCH "^[^/]+" dir "${rel}")
+  if(NOT DEFINED _rank_${dir})
+    continue()
+  endif()
+  file(STRINGS "${f}" incs REGEX "^#include \"[a-z_]+/")
+  foreach(inc IN LISTS incs)
+    string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" target "${inc}")
+    if(target STREQUAL dir OR NOT DEFINED _rank_${target})
+      continue()
+    endif()
+    if(NOT _rank_${target} LESS _rank_${dir})
+      string(APPEND _errors "  src/${rel}: ${inc}\n")
+    endif()
+  endforeach()
+endforeach()
+if(_errors)
+  message(FATAL_ERROR "Includes against the layer order "
+    "(base, platform, texts, model, layout, render/files/arcs, "
+    "input/playback/midi/keyboard/recorder, app):\n${_errors}")
+endif()

@@ -1,0 +1,122 @@
+#pragma once
+// The state of the main window `Form1` and its controls that the program sets before the window
+// shows it, and the window's side of the ports the lower layers call (model/score_window.h).
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace notarion {
+
+// Position and size of a control of the main window, in twips.
+struct ControlBox {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+inline constexpr int32_t kWindowStateNormal = 0;
+
+// The main window `Form1`: its own size and state, the page picture `Pic0`, the page shadow
+// label `立体` and the three toolbars `Toolbar1`(0..2).
+struct MainWindowState {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t WindowState = kWindowStateNormal;
+    ControlBox Pic0;
+    ControlBox 立体;
+    ControlBox Toolbar1[3];
+    // Values the program sets on the window's controls.
+    std::u16string Caption;
+    int32_t VScroll3Value = 0;  // vertical scroll of the page picture
+    std::u16string Combo1Text;  // zoom box
+    std::u16string PrintPreviewZoomText;
+    bool qztbChecked = true;    // menu "强制同步" carries its check mark while gForceSync is 0
+    bool Picture2Visible = false;  // hint window
+    std::u16string Text4;          // its text
+    std::u16string PicturePath;    // background picture shown on the window and the page
+};
+extern MainWindowState Form1;
+
+struct MenuItemState {
+    bool Enabled = true;
+};
+struct ScrollBarState {
+    int32_t Value = 0;
+    int32_t Max = 0;
+};
+struct ComboBoxState {
+    int32_t ListIndex = -1;
+    bool Enabled = true;
+};
+// Menu items "撤消输入" and "恢复输入".
+extern MenuItemState undofh;
+extern MenuItemState redofh;
+// Page scroll bar of the main window; its value is the page shown.
+extern ScrollBarState VScroll1;
+// The main window's status bar: the text of its panels (panel 1 takes the measure check's
+// messages).
+struct StatusBarState {
+    std::u16string Panels[8];
+};
+extern StatusBarState StatusBar1;
+// The new-score wizard: its staff-line count box "线数量".
+struct WizardFormState {
+    ComboBoxState Combo2;
+};
+extern WizardFormState 向导;
+
+// Enabled and pressed state of the buttons of the main window's toolbars, by key ("a69").
+bool ToolbarButtonEnabled(std::u16string_view key);
+bool ToolbarButtonPressed(std::u16string_view key);
+// Number of times the page picture was cleared.
+extern int32_t gPagePictureClears;
+
+// Row-band offsets of the main window: gZoomedFirstRowTop + k * gZoomedLineHeight, k = 0 to 3.
+extern int32_t gRowBandOffsets[4];
+void SetRowBandOffsets();
+// Places the row handle buttons and row text boxes beside the lines of the current page.
+void PlaceRowControls();
+// Places the marker lines at the left of each shown line of the current page.
+void PlaceRowMarkerLines();
+// Sizes the main window's page picture and its shadow to the zoomed paper and centres them.
+void SizePagePicture();
+// Re-places the controls that the main window lays over the page picture.
+void UpdateCanvasOverlays();
+
+// The main window's options command (`XXSZ_Click`), which also runs after a score is read, and
+// the new-score wizard's routine that follows a change of the score style.
+void XXSZ_Click();
+void 处理风格变化后的变量变动(float fontZoom);
+
+// Sets gAppTitle (and the About box texts) for gLanguage.
+extern void (*SetProductTexts)();
+// The main window's new-score command: save question, new empty score, new-score wizard.
+extern void (*Opennew_Click)();
+// The main window's caption.
+extern void (*SetForm1Caption)(const std::u16string& caption);
+// Font of the main window's text box Text1(0).
+extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
+// Redraws the page picture (only the fourth argument is read: 0 the whole page).
+extern void (*RedrawPage)(int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+
+// The voice-settings window: the panels of voices 0 to 15 and its instrument and percussion
+// name lists (entry = General MIDI program; percussion entry 0 = key 35).
+struct VoiceSettingsWindow {
+    std::u16string SSPanel1[16];  // notation type
+    std::u16string SSPanel2[16];  // instrument
+    std::u16string SSPanel3[16];  // playing style
+    std::vector<std::u16string> List1;
+    std::vector<std::u16string> List2;
+    int32_t drumDisplayVoice = -1;  // voice of the last drum-display refresh
+    // Shows the instrument or the percussion display for the voice's notation type.
+    void 处理鼓设置的显示(int32_t voice);
+};
+extern VoiceSettingsWindow OpenDlg;
+
+// Makes the main window the window the lower layers talk to (model/score_window.h).
+void InstallMainWindowPorts();
+
+}  // namespace notarion

@@ -1,0 +1,161 @@
+#include "model/lyrics.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+#include "model/barline_commands.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/text_helpers.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+
+namespace notarion {
+
+
+namespace {
+
+constexpr int kLyricSlot = 48;
+constexpr int kVerseCount = 10;
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// One character of a text: its units (a surrogate pair stays whole) and its value in the
+// Chinese code page as a signed 16-bit number (1 to 127 single-byte, negative double-byte).
+struct LyricChar {
+    std::u16string units;
+    int32_t ansi;
+};
+
+std::vector<LyricChar> SplitChars(const std::u16string& text) {
+    std::vector<LyricChar> out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        LyricChar c{std::u16string(1, text[i]), text[i] < 0x80 ? static_cast<int32_t>(text[i]) : -1};
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            c.units.push_back(text[++i]);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+void PlaceChar(double x, int32_t slot, int32_t line, const std::u16string& c) {
+    const int32_t column = static_cast<int32_t>(Int(x));
+    if (!CellInGrid(column, line)) return;
+    SetItemAttr(column, line, slot, 2, 89.0);
+    SetItemAttr(column, line, slot, 4, GetItemText(column, line, slot, 4) + c);
+}
+
+void ReportOverflow(const std::u16string& verse) {
+    ShowMessage(gMsgLyricsMayBeLost + u"\r“" + verse + u"”\r" + gMsgLyricsLineBreakHint);
+}
+
+// Verses separated by CR LF, CR or LF; at most ten, later text dropped.
+std::vector<std::u16string> SplitVerses(const std::u16string& text) {
+    std::vector<std::u16string> verses(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (verses.size() == kVerseCount) break;
+            verses.emplace_back();
+        } else {
+            verses.back().push_back(c);
+        }
+    }
+    verses.resize(kVerseCount);
+    return verses;
+}
+
+}  // namespace
+
+GrowableTable<std::u16string, -10> gLyricTexts(kInitialLastLine + 32);
+
+std::u16string& LyricTextOfLine(int32_t line) { return gLyricTexts[line]; }
+
+void ClearLyricTexts() { gLyricTexts.Clear(); }
+
+bool HasVisibleText(const std::u16string& text) {
+    for (char16_t c : text)
+        if (c != u' ' && c != u'\r' && c != u'\n') return true;
+    return false;
+}
+
+void ClearLyricCells(int32_t line) {
+    if (gLyricAutoAlign == 0) return;
+    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
+        if (!CellInGrid(column, line)) continue;
+        for (int32_t slot = 47; slot <= 57; ++slot)
+            if (LocateItemBySlot(column, line, slot) != 0)
+                SetItemAttr(column, line, slot, 4, std::u16string_view{});
+    }
+}
+
+void DistributeLyrics(int32_t line) {
+    ClearLyricCells(line);
+    const std::u16string text = LyricTextOfLine(line);
+    const double gridEnd = gEndColumn + 2;
+    if (text.find_first_of(u"\r\n") == std::u16string::npos) {
+        double x = gFirstNoteColumn;
+        bool overflow = false;
+        for (const LyricChar& c : SplitChars(text)) {
+            if (c.ansi >= 128 || c.ansi <= 0) {
+                if (x < gEndColumn) PlaceChar(x, kLyricSlot, line, c.units);
+                x += 1;
+            } else {
+                x += 0.5;
+                PlaceChar(x, kLyricSlot, line, c.units);  // nothing beyond the grid's last column
+            }
+            if (x > gridEnd && c.units != u" ") overflow = true;
+        }
+        if (x > gridEnd && overflow) ReportOverflow(text);
+        return;
+    }
+    const std::vector<std::u16string> verses = SplitVerses(text);
+    for (int v = 0; v < kVerseCount; ++v) {
+        if (!HasVisibleText(verses[static_cast<size_t>(v)])) continue;
+        double x = gFirstNoteColumn;
+        bool overflow = false;
+        for (const LyricChar& c : SplitChars(verses[static_cast<size_t>(v)])) {
+            if (x < gEndColumn) PlaceChar(x, kLyricSlot + v, line, c.units);
+            x += (c.ansi >= 255 || c.ansi <= 0) ? 1.0 : 0.5;
+            if (x > gridEnd && c.units != u" ") overflow = true;
+        }
+        if (x > gridEnd && overflow) ReportOverflow(verses[static_cast<size_t>(v)]);
+    }
+}
+
+void CollectLyricsFromCells(int32_t line) {
+    std::u16string text;
+    for (int32_t slot = kLyricSlot; slot < kLyricSlot + kVerseCount; ++slot) {
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            const std::u16string r = CellInGrid(column, line) ? GetItemText(column, line, slot, 4)
+                                                              : std::u16string();
+            if (r.empty()) {
+                const std::u16string before = CellInGrid(column - 1, line)
+                                                  ? GetItemText(column - 1, line, slot, 4)
+                                                  : std::u16string();
+                text += AnsiByteLength(before) <= 2 ? u"  " : u" ";
+            } else {
+                text += r;
+            }
+        }
+        text += u"\r\n";
+    }
+    LyricTextOfLine(line) = text;
+}
+
+void CollectAllLyricsFromCells() {
+    if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
+    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
+}
+
+}  // namespace notarion

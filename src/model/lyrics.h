@@ -1,0 +1,31 @@
+#pragma once
+// Lyric texts of the score lines and their syllable items: verse v (0 to 9) of a line lives as
+// items with element code 89 in slot 48 + v of the line's cells.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/line_tables.h"
+
+namespace notarion {
+
+// The text of a line in gLyricTexts, the table growing as needed.
+std::u16string& LyricTextOfLine(int32_t line);
+void ClearLyricTexts();
+
+// True when the text holds a character other than a blank and a line break.
+bool HasVisibleText(const std::u16string& text);
+// Clears the line's syllables and spreads its lyric text over its note columns.
+void DistributeLyrics(int32_t line);
+// Rebuilds the line's lyric text from its syllables: ten verses, each ended by CR LF.
+void CollectLyricsFromCells(int32_t line);
+// While lyrics follow the notes: empties the texts of slots 47 to 57 of the line.
+void ClearLyricCells(int32_t line);
+// Every line's text from its syllables, unless the lyric entry view is open.
+void CollectAllLyricsFromCells();
+
+// The lyric text of each score line (from line -10), its verses separated by CR LF. Voice removal
+// and the lyric-line block commands move the texts with their lines.
+extern GrowableTable<std::u16string, -10> gLyricTexts;
+
+}  // namespace notarion

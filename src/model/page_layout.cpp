@@ -1,0 +1,172 @@
+#include "model/page_layout.h"
+
+#include "texts/language.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+float gZoom = 0;
+int32_t gClefWidth = 0;
+float gPaperScale = 0;
+std::u16string gOrientation;
+
+std::u16string gPaperName;
+int32_t gPaperWidth = 0, gPaperHeight = 0;
+int32_t gTypeAreaWidth = 0, gTypeAreaWidthCopy = 0, gTypeAreaHeight = 0;
+int32_t gMarginTop = 0, gMarginBottom = 0, gMarginLeft = 0, gMarginLeftCopy = 0,
+        gMarginRight = 0;
+int32_t gMarginRightCopy = 0;
+
+std::u16string gSavedPaperName;
+int32_t gSavedPaperWidth = 0, gSavedPaperHeight = 0;
+int32_t gSavedTypeAreaWidth = 0, gSavedTypeAreaWidthCopy = 0, gSavedTypeAreaHeight = 0;
+int32_t gSavedMarginTop = 0, gSavedMarginBottom = 0, gSavedMarginLeft = 0,
+        gSavedMarginLeftCopy = 0, gSavedMarginRight = 0;
+int32_t gSavedPageExtra = 0;
+
+std::u16string gZoomedPaperName;
+int32_t gZoomedPaperWidth = 0, gZoomedPaperHeight = 0;
+int32_t gZoomedTypeAreaWidth = 0, gZoomedTypeAreaWidthCopy = 0, gZoomedTypeAreaHeight = 0;
+int32_t gZoomedMarginTop = 0, gZoomedMarginBottom = 0, gZoomedMarginLeft = 0,
+        gZoomedMarginLeftCopy = 0, gZoomedMarginRight = 0;
+
+int32_t gDefaultFirstColumn = 0, gDefaultFirstNoteColumn = 0;
+float gDefaultFirstNoteColumnReal = 0;
+int32_t gDefaultEndColumn = 0;
+float gDefaultNoteSpacingX = 0, gDefaultNoteSpacingY = 0;
+int16_t gDefaultMetric3060 = 0, gDefaultMetric1020 = 0, gDefaultFirstRowTop = 0,
+        gDefaultMetric1200 = 0;
+int32_t gDefaultTitleTop = 0, gDefaultScoreTop = 0, gDefaultAuthorTop = 0, gDefaultTempoTop = 0,
+        gDefaultKeyTop = 0, gDefaultTitleTopAlt = 0, gDefaultLineSpacing = 0,
+        gDefaultPageNumberBottom = 0, gDefaultNotesPerRow = 0;
+
+int32_t gWorkFirstColumn = 0, gWorkFirstNoteColumn = 0;
+float gWorkFirstNoteColumnReal = 0;
+int32_t gWorkEndColumn = 0;
+float gWorkNoteSpacingX = 0, gWorkNoteSpacingY = 0;
+int16_t gWorkMetric3060 = 0, gWorkMetric1020 = 0, gWorkFirstRowTop = 0, gWorkMetric1200 = 0;
+int32_t gWorkTitleTop = 0, gWorkScoreTop = 0, gWorkAuthorTop = 0, gWorkTempoTop = 0,
+        gWorkKeyTop = 0, gWorkTitleTopAlt = 0, gWorkLineSpacing = 0, gWorkPageNumberBottom = 0,
+        gWorkNotesPerRow = 0;
+
+int32_t gSavedFirstColumn = 0, gSavedFirstNoteColumn = 0;
+float gSavedFirstNoteColumnReal = 0;
+int32_t gSavedEndColumn = 0;
+float gSavedNoteSpacingX = 0, gSavedNoteSpacingY = 0;
+int16_t gSavedMetric3060 = 0, gSavedMetric1020 = 0, gSavedFirstRowTop = 0, gSavedMetric1200 = 0;
+int32_t gSavedTitleTop = 0, gSavedScoreTop = 0, gSavedAuthorTop = 0, gSavedTempoTop = 0,
+        gSavedKeyTop = 0, gSavedTitleTopAlt = 0, gSavedLineSpacing = 0,
+        gSavedPageNumberBottom = 0, gSavedNotesPerRow = 0;
+
+int32_t gFirstColumn = 0, gFirstNoteColumn = 0;
+float gFirstNoteColumnReal = 0;
+int32_t gEndColumn = 0;
+float gZoomedNoteSpacingX = 0;
+float gLineUnit = 0;
+int16_t gZoomedMetric3060 = 0, gZoomedMetric1020 = 0, gZoomedFirstRowTop = 0,
+        gZoomedMetric1200 = 0;
+int32_t gZoomedTitleTop = 0, gZoomedScoreTop = 0, gZoomedAuthorTop = 0, gZoomedTempoTop = 0,
+        gZoomedKeyTop = 0, gZoomedTitleTopAlt = 0;
+int32_t gZoomedLineHeight = 0;
+int32_t gZoomedLineSpacing = 0;
+int32_t gZoomedPageNumberBottom = 0, gZoomedNotesPerRow = 0;
+
+FontRole gWorkFonts[kFontRoleCount + 1];
+FontRole gSavedFonts[kFontRoleCount + 1];
+FontRole gZoomedFonts[kFontRoleCount + 1];
+
+int32_t gSavedLineWidths[kLineWidthCount] = {};
+int32_t gLineWidths[kLineWidthCount] = {};
+
+float gStaffLineWidthFactor = 0;
+float gStaffLineSpacingFactor = 0;
+float gBarlineHeightFactor = 0;
+float gBarlineWidthFactor = 0;
+float gRepeatLineWidthFactor = 0;
+float gBraceLineWidthFactor = 0;
+float gDotOffsetFactor = 0;
+float gHighDotOffsetFactor = 0;
+float gLowDotOffsetFactor = 0;
+float gJianpuArcOffsetFactor = 0;
+float gStaffBeamWidthFactor = 0;
+float gJianpuNoteOffsetFactor = 0;
+float gJianpuBeamGapFactor = 0;
+
+float gDisplayOptions[42] = {};
+int32_t gGroupBarlinesApart = 0;
+int32_t gLayoutModeFlag = 0;
+int32_t gLyricBoxSlot = 27;
+int32_t gPageNumberOffsetX = 0;
+int32_t gRowEditFirst = 0, gRowEditLast = 0;
+
+// Start-up sets these from the screen; the values are those of every ordinary screen
+// (15 twips per pixel).
+float gPixelsIn75Twips = 5.0f;
+float gHeadExtraWidth = 345.0f;
+
+float ZoomedFontRoleSize(int32_t role) {
+    return role >= 1 && role <= kFontRoleCount ? gZoomedFonts[role].size : 0.0f;
+}
+
+void LoadUiFontsDefault() {
+    gDefaultFontName = InterfaceFontName(gLanguage);
+    gDefaultChineseFontName = InstalledFaceOr(u"ZIZOV3I");
+    struct RoleDefault {
+        std::u16string face;
+        float size;
+        int32_t bold;
+    };
+    const std::u16string f = gDefaultFontName;
+    const std::u16string music = InstalledFaceOr(u"Duduvoz1");
+    const RoleDefault roles[kFontRoleCount + 1] = {
+        {},
+        {f, 20, 0},
+        {f, 10, 0},
+        {gDefaultChineseFontName, 14, gLanguage == 0 ? 0 : -1},
+        {music, 20, 0},
+        {music, 20, 0},
+        {f, 9, 0},
+        {f, 12, 0},
+        {f, 15, 0},
+        {f, 10, 0},
+        {f, 7, 0},
+        {f, 10, 0},
+    };
+    for (int role = 1; role <= kFontRoleCount; ++role) {
+        gSavedFonts[role].face = roles[role].face;
+        gSavedFonts[role].size = roles[role].size;
+        gSavedFonts[role].bold = roles[role].bold;
+    }
+}
+
+
+void (*LoadUiFonts)() = &LoadUiFontsDefault;
+
+void ReplaceDefaultScoreFonts() {
+    if (gLanguage != 1) return;
+    auto replace = [](FontRole& role, std::u16string_view alsoReplaced) {
+        if (role.face == u"宋体" || (!alsoReplaced.empty() && role.face == alsoReplaced)) role.face = gDefaultFontName;
+    };
+    replace(gSavedTitleFont, u"宋體");
+    replace(gSavedLyricFont, u"宋體");
+    replace(gSavedJianpuNoteFont, u"黑體");
+    replace(gSavedPageNumberFont, {});
+    replace(gSavedKeyTempoFont, {});
+    replace(gSavedMeasureNumberFont, {});
+    replace(gSavedAuthorFont, {});
+    replace(gSavedGraceNoteFont, {});
+}
+
+void UseUiFontForScoreTexts() {
+    if (gLanguage != 1) return;
+    gSavedTitleFont.face = gDefaultFontName;
+    gSavedLyricFont.face = gDefaultFontName;
+    gSavedJianpuNoteFont.face = gDefaultChineseFontName;
+    gSavedPageNumberFont.face = gDefaultFontName;
+    gSavedKeyTempoFont.face = gDefaultFontName;
+    gSavedMeasureNumberFont.face = gDefaultFontName;
+    gSavedAuthorFont.face = gDefaultFontName;
+    gSavedGraceNoteFont.face = gDefaultFontName;
+}
+
+}  // namespace notarion

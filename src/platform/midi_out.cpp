@@ -1,0 +1,185 @@
+#include "platform/midi_out.h"
+
+#include "platform/clock.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr uint8_t kControlChange = 0xB0;
+constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kResetControllers = 121;
+constexpr uint8_t kAllNotesOff = 123;
+constexpr int kMidiChannels = 16;
+
+}  // namespace
+
+std::filesystem::path DefaultSoundfontPath() { return "/usr/share/sounds/sf2/FluidR3_GM.sf2"; }
+
+int MidiDataBytes(uint8_t status) {
+    if (status < 0x80) return 0;
+    switch (status & 0xF0) {
+        case 0xC0:
+        case 0xD0:
+            return 1;
+        case 0xF0:
+            if (status == 0xF1 || status == 0xF3) return 1;
+            if (status == 0xF2) return 2;
+            return 0;
+        default:
+            return 2;
+    }
+}
+
+// --- Recording double ----------------------------------------------------------------------
+
+int32_t RecordingMidiBackend::Open(std::u16string_view name) {
+    ++openCount;
+    if (openResult != kMidiOutOk) return openResult;
+    openedName = std::u16string(name);
+    open_ = true;
+    return kMidiOutOk;
+}
+
+void RecordingMidiBackend::Send(std::span<const uint8_t> bytes) {
+    messages.push_back({TimeGetTime(), std::vector<uint8_t>(bytes.begin(), bytes.end())});
+}
+
+// --- The output ------------------------------------------------------------------------------
+
+void MidiOut::AddBackend(std::shared_ptr<MidiOutBackend> backend) {
+    std::lock_guard lock(mutex_);
+    backends_.push_back(std::move(backend));
+}
+
+void MidiOut::ClearBackends() {
+    std::lock_guard lock(mutex_);
+    if (open_) open_->Close();
+    open_.reset();
+    openName_.clear();
+    backends_.clear();
+}
+
+std::vector<std::u16string> MidiOut::ListOutputs() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::u16string> names;
+    for (auto& b : backends_)
+        for (auto& n : b->ListOutputs()) names.push_back(n);
+    return names;
+}
+
+int32_t MidiOut::Open(std::u16string_view name) {
+    std::lock_guard lock(mutex_);
+    if (open_) open_->Close();
+    open_.reset();
+    openName_.clear();
+    for (auto& b : backends_) {
+        for (auto& n : b->ListOutputs()) {
+            if (!name.empty() && n != name) continue;
+            const int32_t result = b->Open(n);
+            if (result == kMidiOutOk) {
+                open_ = b;
+                openName_ = n;
+            }
+            return result;
+        }
+    }
+    return kMidiOutNoSuchPort;
+}
+
+void MidiOut::Close() {
+    std::lock_guard lock(mutex_);
+    if (open_) open_->Close();
+    open_.reset();
+    openName_.clear();
+}
+
+bool MidiOut::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_ != nullptr;
+}
+
+std::u16string MidiOut::OpenName() const {
+    std::lock_guard lock(mutex_);
+    return openName_;
+}
+
+void MidiOut::Send(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return;
+    std::lock_guard lock(mutex_);
+    if (open_) open_->Send(bytes);
+}
+
+void MidiOut::SendPacked(uint32_t message) {
+    const uint8_t bytes[3] = {static_cast<uint8_t>(message & 0xFF),
+                              static_cast<uint8_t>((message >> 8) & 0x7F),
+                              static_cast<uint8_t>((message >> 16) & 0x7F)};
+    if (bytes[0] < 0x80) return;  // no status byte: not a message
+    Send(std::span<const uint8_t>(bytes, 1 + static_cast<size_t>(MidiDataBytes(bytes[0]))));
+}
+
+void MidiOut::Panic() {
+    for (int channel = 0; channel < kMidiChannels; ++channel) {
+        const uint8_t status = static_cast<uint8_t>(kControlChange + channel);
+        for (uint8_t controller : {kAllNotesOff, kAllSoundOff, kResetControllers}) {
+            const uint8_t bytes[3] = {status, controller, 0};
+            Send(bytes);
+        }
+    }
+}
+
+namespace {
+
+MidiOut* gMidiOutOverride = nullptr;
+
+MidiOut& DefaultMidiOut() {
+    static MidiOut* out = [] {
+        auto* o = new MidiOut;  // lives to the end of the process: senders may outlive statics
+        o->AddBackend(std::make_shared<FluidSynthBackend>());
+        o->AddBackend(std::make_shared<AlsaSeqBackend>());
+        return o;
+    }();
+    return *out;
+}
+
+MemoryMidiOutChoiceStore gMemoryChoice;
+MidiOutChoiceStore* gChoiceStore = nullptr;
+
+}  // namespace
+
+MidiOut& CurrentMidiOut() { return gMidiOutOverride ? *gMidiOutOverride : DefaultMidiOut(); }
+
+void SetMidiOut(MidiOut* out) { gMidiOutOverride = out; }
+
+ScopedRecordingMidiOut::ScopedRecordingMidiOut()
+    : backend(std::make_shared<RecordingMidiBackend>()) {
+    out.AddBackend(backend);
+    out.Open({});
+    SetMidiOut(&out);
+}
+
+ScopedRecordingMidiOut::~ScopedRecordingMidiOut() { SetMidiOut(nullptr); }
+
+MidiOutChoiceStore& CurrentMidiOutChoiceStore() {
+    return gChoiceStore ? *gChoiceStore : gMemoryChoice;
+}
+
+void SetMidiOutChoiceStore(MidiOutChoiceStore* store) { gChoiceStore = store; }
+
+int32_t OpenChosenMidiOutput(MidiOut& out, bool& fellBack) {
+    fellBack = false;
+    const std::u16string chosen = CurrentMidiOutChoiceStore().Load();
+    if (chosen.empty() || chosen == kFluidSynthOutputName) return out.Open(kFluidSynthOutputName);
+    const int32_t result = out.Open(chosen);
+    if (result != kMidiOutNoSuchPort) return result;
+    fellBack = true;
+    return out.Open(kFluidSynthOutputName);
+}
+
+int32_t ChooseMidiOutput(MidiOut& out, std::u16string_view name) {
+    const int32_t result = out.Open(name);
+    if (result == kMidiOutOk) CurrentMidiOutChoiceStore().Save(name);
+    return result;
+}
+
+}  // namespace notarion

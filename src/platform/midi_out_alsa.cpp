@@ -1,0 +1,123 @@
+// The ALSA sequencer backend of the MIDI output.
+#include <alsa/asoundlib.h>
+#include <unistd.h>
+
+#include "base/text.h"
+#include "platform/midi_out.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr const char* kSequencerDevice = "/dev/snd/seq";
+
+struct SeqPort {
+    int client = 0;
+    int port = 0;
+    std::u16string name;  // "client name:port name"
+};
+
+// Every port of another client that accepts written events by subscription.
+std::vector<SeqPort> WritablePorts(snd_seq_t* seq) {
+    std::vector<SeqPort> ports;
+    const int self = snd_seq_client_id(seq);
+    snd_seq_client_info_t* client;
+    snd_seq_port_info_t* port;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq, client) >= 0) {
+        const int id = snd_seq_client_info_get_client(client);
+        if (id == self || id == SND_SEQ_CLIENT_SYSTEM) continue;
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(seq, port) >= 0) {
+            const unsigned caps = snd_seq_port_info_get_capability(port);
+            const unsigned wanted = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
+            ports.push_back({id, snd_seq_port_info_get_port(port),
+                             FromUtf8(snd_seq_client_info_get_name(client)) + u":" +
+                                 FromUtf8(snd_seq_port_info_get_name(port))});
+        }
+    }
+    return ports;
+}
+
+snd_seq_t* OpenSequencer() {
+    if (!AlsaSeqBackend::Available()) return nullptr;
+    snd_seq_t* seq = nullptr;
+    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
+    snd_seq_set_client_name(seq, "Notarion");
+    return seq;
+}
+
+}  // namespace
+
+struct AlsaSeqBackend::Impl {
+    snd_seq_t* seq = nullptr;
+    snd_midi_event_t* encoder = nullptr;
+    int ownPort = -1;
+
+    void Release() {
+        if (encoder) snd_midi_event_free(encoder);
+        if (seq) snd_seq_close(seq);
+        encoder = nullptr;
+        seq = nullptr;
+        ownPort = -1;
+    }
+};
+
+AlsaSeqBackend::AlsaSeqBackend() : impl_(std::make_unique<Impl>()) {}
+
+AlsaSeqBackend::~AlsaSeqBackend() { impl_->Release(); }
+
+bool AlsaSeqBackend::Available() { return access(kSequencerDevice, R_OK | W_OK) == 0; }
+
+std::vector<std::u16string> AlsaSeqBackend::ListOutputs() {
+    std::vector<std::u16string> names;
+    snd_seq_t* seq = impl_->seq ? impl_->seq : OpenSequencer();
+    if (!seq) return names;
+    for (auto& p : WritablePorts(seq)) names.push_back(p.name);
+    if (seq != impl_->seq) snd_seq_close(seq);
+    return names;
+}
+
+int32_t AlsaSeqBackend::Open(std::u16string_view name) {
+    impl_->Release();
+    impl_->seq = OpenSequencer();
+    if (!impl_->seq) return kMidiOutNoSequencer;
+    for (auto& p : WritablePorts(impl_->seq)) {
+        if (p.name != name) continue;
+        impl_->ownPort = snd_seq_create_simple_port(
+            impl_->seq, "Notarion output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+        if (impl_->ownPort < 0 || snd_seq_connect_to(impl_->seq, impl_->ownPort, p.client, p.port) < 0 ||
+            snd_midi_event_new(16, &impl_->encoder) < 0) {
+            impl_->Release();
+            return kMidiOutNoSequencer;
+        }
+        return kMidiOutOk;
+    }
+    impl_->Release();
+    return kMidiOutNoSuchPort;
+}
+
+void AlsaSeqBackend::Close() { impl_->Release(); }
+
+bool AlsaSeqBackend::IsOpen() const { return impl_->encoder != nullptr; }
+
+void AlsaSeqBackend::Send(std::span<const uint8_t> bytes) {
+    if (!impl_->encoder) return;
+    snd_midi_event_reset_encode(impl_->encoder);
+    snd_seq_event_t ev;
+    snd_seq_ev_clear(&ev);
+    if (snd_midi_event_encode(impl_->encoder, bytes.data(), static_cast<long>(bytes.size()), &ev) <= 0 ||
+        ev.type == SND_SEQ_EVENT_NONE)
+        return;
+    snd_seq_ev_set_source(&ev, impl_->ownPort);
+    snd_seq_ev_set_subs(&ev);
+    snd_seq_ev_set_direct(&ev);
+    snd_seq_event_output_direct(impl_->seq, &ev);
+}
+
+}  // namespace notarion

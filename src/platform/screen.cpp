@@ -1,0 +1,7 @@
+#include "platform/screen.h"
+
+namespace notarion {
+
+float gScreenTwipsPerPixel = 15.0f;
+
+}  // namespace notarion

@@ -1,0 +1,47 @@
+#include "playback/midi_messages.h"
+
+#include "model/score_window.h"
+#include "platform/midi_out.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+int32_t gMidiOutOpen = 0;
+
+namespace {
+
+constexpr int32_t kMidiNoteStatusPanel = 1;
+
+}  // namespace
+
+int32_t OpenMidiOut() {
+    bool fellBack = false;
+    const int32_t result = OpenChosenMidiOutput(CurrentMidiOut(), fellBack);
+    gMidiOutOpen = result == kMidiOutOk ? 1 : 0;
+    if (fellBack && result == kMidiOutOk)
+        CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel, gMsgMidiOutputFellBack);
+    return result;
+}
+
+void CloseMidiOut() {
+    CurrentMidiOut().Close();
+    gMidiOutOpen = 0;
+}
+
+int32_t PackMidiMessage(int32_t status, int32_t data1, int32_t data2) {
+    return (status & 0xFF) + 256 * (data1 & 0x7F) + 65536 * (data2 & 0x7F);
+}
+
+int32_t SendMidiMessage(int32_t velocity, int32_t key, int32_t channel, int32_t kind,
+                        int32_t raw) {
+    int32_t message = raw;
+    if (raw == 0) {
+        const int32_t ch = channel & 0x0F;
+        message = kind == kMidiKindNoteOff ? PackMidiMessage(0x80 + ch, key, 0x77)
+                                           : PackMidiMessage(0x90 + ch, key, velocity);
+    }
+    CurrentMidiOut().SendPacked(static_cast<uint32_t>(message));
+    return message;
+}
+
+}  // namespace notarion

@@ -1,0 +1,291 @@
+#include "playback/performance_walk.h"
+
+#include <algorithm>
+
+#include "model/page_layout.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "playback/channels.h"
+#include "playback/midi_messages.h"
+#include "playback/performance_records.h"
+#include "model/voice_playback.h"
+
+namespace notarion {
+
+std::vector<VoiceQueue> gVoiceQueues(33);
+
+namespace {
+
+constexpr int32_t kMaxVoices = 32;
+
+struct WalkPosition {
+    int32_t column = 0;
+    int32_t rowBase = 0;
+    int32_t line = 0;
+    bool finished = false;
+    bool skipArrivalMarks = false;  // right after a repeat jump
+};
+
+std::vector<WalkPosition> gWalk(kMaxVoices + 1);
+
+int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
+
+void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
+    w.column = column;
+    w.rowBase = line - voice + 1;
+    w.line = line;
+}
+
+void JumpToRecord(WalkPosition& w, int32_t voice, int32_t kind, int32_t occurrence) {
+    const JumpRecord& r = gJumpTable.At(kind, occurrence, voice);
+    JumpTo(w, voice, r.Column, r.Line);
+}
+
+// Numeric value of one character of a volta text ("1.", "1,2" …); -1 when it is no digit.
+int32_t DigitValue(char16_t c) { return (c >= u'0' && c <= u'9') ? c - u'0' : -1; }
+
+bool VoltaRule(WalkPosition& w, int32_t voice) {
+    if (GetItemCode(w.column, w.line, kSlotMarkAbove, 0) != kCodeVoltaStart) return false;
+    CellDataRecord& rec = CellRecord(w.column, w.line);
+    int32_t& pass = rec.voltaPass;
+    if (rec.voltaStampC != gMidiEventCounterC) {
+        rec.voltaStampC = gMidiEventCounterC;
+        if (pass > 1) pass -= 1;
+    }
+    if (rec.voltaStampB != gMidiEventCounterB) {
+        rec.voltaStampB = gMidiEventCounterB;
+        pass = 1;
+    }
+    if (rec.voltaStampA != gMidiEventCounterA) {
+        rec.voltaStampA = gMidiEventCounterA;
+        pass = 1;
+    }
+    pass += 1;
+    const std::u16string text = GetItemText(w.column, w.line, kSlotMarkAbove, 4);
+    bool skip = false;
+    for (size_t at : {size_t{0}, size_t{2}, size_t{4}, size_t{6}})
+        if (at < text.size() && DigitValue(text[at]) == pass - 1) skip = true;
+    const int32_t number = rec.voltaNumber;
+    if (skip && gJumpTable.At(kMarkVoltaStart, number, voice).Taken == 0)
+        JumpToRecord(w, voice, kMarkVoltaEnd, number);
+    return true;
+}
+
+void RepeatEndRule(WalkPosition& w, int32_t voice, int32_t number, int32_t start, bool skipArrival) {
+    JumpRecord& end = gJumpTable.At(kMarkRepeatEnd, number, voice);
+    if (end.Taken != 0) return;
+    if (gRepeatMarkState == 1) {
+        gRepeatMarkColumn = number;
+        gRepeatMarkState = 2;
+    }
+    gRepeatMarkVoice = number;
+    end.Taken = 1;
+    JumpToRecord(w, voice, kMarkRepeatStart, start);
+    if (w.column == gFirstColumn && w.line == 0) gMidiEventCounterC += 1;
+    if (skipArrival) w.skipArrivalMarks = true;
+}
+
+void ClearNavigationTaken(int32_t voice) {
+    gJumpTable.At(kMarkRepeatEnd, 0, voice).Taken = 0;
+    gJumpTable.At(kMark243, 0, voice).Taken = 0;
+}
+
+void ApplyJumpRules(WalkPosition& w, int32_t voice) {
+    if (VoltaRule(w, voice)) return;
+    if (GetItemCode(w.column, w.line, kSlotMiddle, 0) == kCodeRepeatMeasure) {
+        CellDataRecord& rec = CellRecord(w.column, w.line);
+        if (rec.measureRepeatArmed == 1) {
+            rec.measureRepeatArmed = 0;
+            JumpTo(w, voice, rec.measureRepeatColumn, rec.measureRepeatLine);
+            return;
+        }
+        rec.measureRepeatArmed = 1;
+    }
+    const int32_t code = GetItemCode(w.column, w.line, kSlotBarline, 0);
+    if (code <= 240) return;
+    const CellDataRecord& rec = CellRecordOrZero(w.column, w.line);
+    switch (code) {
+        case kCodeRepeatEnd: RepeatEndRule(w, voice, rec.markNumber, rec.markLink, true); break;
+        case kCodeRepeatEndStart:
+            RepeatEndRule(w, voice, rec.repeatEndNumber, rec.repeatCloses, false);
+            break;
+        case kCodeJumpMark243: {
+            JumpRecord& r = gJumpTable.At(kMark243, 0, voice);
+            if (r.Taken != 0) break;
+            r.Taken = 1;
+            JumpToRecord(w, voice, kMarkRepeatEnd, 0);
+            break;
+        }
+        case kCodeFine:
+            if (gJumpTable.At(kMarkDalSegno, 0, voice).Taken == 1 ||
+                gJumpTable.At(kMarkDaCapo, 0, voice).Taken == 1)
+                w.finished = true;
+            break;
+        case kCodeDalSegno: {
+            ClearNavigationTaken(voice);
+            JumpRecord& r = gJumpTable.At(kMarkDalSegno, 0, voice);
+            if (r.Taken != 0) break;
+            r.Taken = 1;
+            JumpToRecord(w, voice, kMarkSegno, 0);
+            gMidiEventCounterB += 1;
+            break;
+        }
+        case kCodeDaCapo: {
+            ClearNavigationTaken(voice);
+            JumpRecord& r = gJumpTable.At(kMarkDaCapo, 0, voice);
+            if (r.Taken != 0) break;
+            r.Taken = 1;
+            JumpTo(w, voice, gFirstColumn, voice - 1);
+            gMidiEventCounterA += 1;
+            break;
+        }
+        case kCodeSegno:
+            if (gRepeatMarkState != 2) gRepeatMarkState = 1;
+            break;
+        default: break;
+    }
+}
+
+bool IsSoundingCode(int32_t code) {
+    switch (code) {
+        case 20: case -1: case -5: case -2: case -3: case -6: case 5: return true;
+        default: return false;
+    }
+}
+
+bool UsesItem(int32_t code, bool cellHasBarline) {
+    switch (code) {
+        case 20: case -1: case -5: case -2: case -3: case -6: case 5: case 4: return true;
+        default: return cellHasBarline;
+    }
+}
+
+void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
+    out.clear();
+    for (int32_t v = 1; v <= Voices(); ++v) {
+        const bool drum = gVoiceInfo[v - 1].notationType > 10;
+        const int32_t program = drum ? 0 : state.voiceProgram[static_cast<size_t>(v - 1)];
+        out.push_back(PackMidiMessage(0xC0 + gVoiceChannel[v], program, 0));
+    }
+}
+
+}  // namespace
+
+void ResetPlaybackQueues() {
+    gVoiceQueues.assign(kMaxVoices + 1, VoiceQueue{});
+    gWalk.assign(kMaxVoices + 1, WalkPosition{});
+}
+
+void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return;
+    const int32_t items = gCellGrid(column, line).itemCount;
+    if (items == 0) return;
+    WalkPosition& w = gWalk[static_cast<size_t>(voice)];
+    const bool staff = IsStaffVoiceRow(line);
+    const int32_t barlineItem = LocateItemBySlot(column, line, kSlotBarline);
+    const int32_t mainNote = LocateItemBySlot(column, line, kSlotMiddle);
+    const bool mainIsNote = GetItemCode(column, line, kSlotMiddle, 0) == kCodeJianpuNote;
+    const CellDataRecord& rec = CellRecordOrZero(column, line);
+    const int32_t channel = gVoiceChannel[voice] & 0x0F;
+    PlayEvent e;
+    e.column = column;
+    e.line = line;
+    bool sounding = false;
+    for (int32_t o = 1; o <= items; ++o) {
+        const ScoreItem* item = CellItem(column, line, o);
+        if (!item || item->code == 0) continue;
+        const int32_t code = item->code;
+        const bool barLike = IsBarOrJumpCode(code) == 1;
+        if (barLike && w.skipArrivalMarks) continue;
+        w.skipArrivalMarks = false;
+        if (!UsesItem(code, barlineItem != 0)) continue;
+        if (!staff) {
+            if (!mainIsNote && !barLike) continue;
+            if (code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
+        }
+        const CellSlotEntry& entry = rec.ItemOrZero(o);
+        if (!sounding) {
+            const CellSlotEntry& timing = staff ? entry : rec.ItemOrZero(mainNote);
+            e.gate = timing.Gate;
+            e.length = timing.Length;
+            if (barLike) {
+                e.gate = entry.Gate;
+                e.length = entry.Gate;
+            }
+        }
+        if (IsSoundingCode(code)) {  // barlines and marks time and change settings only
+            e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * entry.Velocity);
+            e.releases.push_back(0x90 + channel + 256 * entry.Key);
+        }
+        if (o == barlineItem) {
+            const int32_t m = gCellGrid(column, line).measureIndex;
+            const MeasureState& here = MeasureStateAt(m);
+            const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
+            gVoiceProgram[voice - 1] = inForce.voiceProgram[static_cast<size_t>(voice - 1)];
+            gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[static_cast<size_t>(voice - 1)];
+            GetVoiceChannel(voice - 1);
+            if (here.changeFlag == 1) {
+                e.settingsChange = true;
+                e.measureIndex = m;
+                ProgramChangesOf(here, e.programChanges);
+                sounding = true;
+            }
+        }
+        if (entry.Length != 0) sounding = true;
+    }
+    if (sounding) gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
+}
+
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow) {
+    const int32_t voices = Voices();
+    const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
+                                      gCellGrid.LastLine());
+    gWalk.assign(kMaxVoices + 1, WalkPosition{});
+    const int32_t firstRow = std::max(FirstLineOfSystem(std::max(startRow - 1, 0)), 0);
+    for (int32_t v = 1; v <= kMaxVoices; ++v) {
+        gWalk[static_cast<size_t>(v)].column = gFirstColumn - 1;
+        gWalk[static_cast<size_t>(v)].rowBase = firstRow;
+    }
+    // No score needs more visits than this: every mark sends a voice back at most a few times.
+    const int64_t cells = static_cast<int64_t>(gEndColumn - gFirstColumn + 1) * (lastLine + 1);
+    const int64_t bound = cells * 64 + 100000;
+    int64_t visits = 0;
+    for (;;) {
+        bool anyActive = false;
+        for (int32_t v = 1; v <= voices; ++v) {
+            WalkPosition& w = gWalk[static_cast<size_t>(v)];
+            if (w.finished) continue;
+            anyActive = true;
+            if (++visits > bound) return WalkResult::Malformed;
+            w.column += 1;
+            if (w.column > gEndColumn - 1) {
+                w.column = gFirstColumn;
+                w.rowBase += voices;
+                const int32_t next = w.rowBase + v - 1;
+                if (!(next <= lastLine && next <= gCompiledLastLine)) {
+                    w.finished = true;
+                    continue;
+                }
+            }
+            w.line = w.rowBase + v - 1;
+            ApplyJumpRules(w, v);
+            if (w.finished) continue;
+            sink.Visit(v, w.column, w.line);
+        }
+        if (!anyActive) return WalkResult::Complete;
+    }
+}
+
+WalkResult BuildPlaybackQueues(int32_t startRow) {
+    ResetPlaybackQueues();
+    AssignMidiChannels();
+    QueueSink sink;
+    return WalkPerformance(sink, startRow);
+}
+
+}  // namespace notarion

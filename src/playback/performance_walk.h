@@ -1,0 +1,66 @@
+#pragma once
+// The performance walk: every voice through the compiled score in performance order, following
+// the repeats, voltas, measure repeats, "D.C.", "D.S.", "FINE" and segno marks that the
+// compiler recorded. Each visited cell goes to a sink: the playback event queues below, or the
+// MIDI file writer's tracks.
+#include <cstdint>
+#include <vector>
+
+namespace notarion {
+
+// Receives the cells of the walk in performance order.
+class WalkSink {
+public:
+    virtual ~WalkSink() = default;
+    virtual void Visit(int32_t voice, int32_t column, int32_t line) = 0;
+};
+
+enum class WalkResult {
+    Complete,   // every voice passed its end
+    Malformed,  // the walk went round far more often than any score needs: it was stopped
+};
+
+// Walks voices 1 to gVoiceCount from the system holding `startRow` (1-based). Changes only the
+// walk state of the compiled data (taken flags, counters, volta passes, measure-repeat arming).
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1);
+
+// One playback event: the notes of one cell of a voice, struck together.
+struct PlayEvent {
+    int32_t gate = 0;     // from the event's start to the release of its notes
+    double length = 0;    // from the event's start to the start of the next event
+    int32_t column = 0;   // the cell that produced it
+    int32_t line = 0;
+    std::vector<int32_t> noteOns;   // 0x90 + channel + 256 x key + 65536 x velocity
+    std::vector<int32_t> releases;  // 0x90 + channel + 256 x key
+    // The measure changes its settings here: the record to apply and its program changes.
+    bool settingsChange = false;
+    int32_t measureIndex = 0;
+    std::vector<int32_t> programChanges;
+};
+
+struct VoiceQueue {
+    std::vector<PlayEvent> events;
+    int32_t nextEvent = 0;  // the next event to strike
+    double timeBase = 0;    // play position at which the current event started
+};
+
+// Queues of voices 1 to 32 (entry 0 unused).
+extern std::vector<VoiceQueue> gVoiceQueues;
+
+// Empties every queue for a fresh start.
+void ResetPlaybackQueues();
+// Turns the cell into at most one event at the end of the voice's queue.
+void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line);
+
+// The sink that fills the playback queues.
+class QueueSink : public WalkSink {
+public:
+    void Visit(int32_t voice, int32_t column, int32_t line) override {
+        BuildVoiceEventQueue(voice, column, line);
+    }
+};
+
+// Resets the queues and walks the whole score into them.
+WalkResult BuildPlaybackQueues(int32_t startRow = 1);
+
+}  // namespace notarion

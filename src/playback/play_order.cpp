@@ -1,0 +1,890 @@
+#include "playback/play_order.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "arcs/arc_marker_reader.h"
+#include "base/numeric.h"
+#include "layout/view_state.h"
+#include "model/page_layout.h"
+#include "model/line_tables.h"
+#include "model/barline_commands.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measure_check.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "playback/channels.h"
+#include "playback/performance_records.h"
+#include "playback/pitch_tables.h"
+#include "model/voice_playback.h"
+#include "model/edit_state.h"
+
+namespace notarion {
+
+int32_t gCompileMode = kCompilePlayback;
+int32_t gCompileRestart = 0;
+int32_t gPickupBeats = 0;
+float gMeasureBeats = 0;
+float gPrevMeasureBeats = 0;
+int32_t gSyncColumn = 0, gSyncLine = 0;
+int32_t gMeasureLayer = 0;
+int32_t gOctaveMarkShift = 0;
+int32_t gOctaveOffset = 0;
+int32_t gInitialOctaveOffset = 0;
+int32_t gTenutoPending = 0, gStaccatoPending = 0;
+int32_t gInSlur = 0, gInTuplet = 0, gTupletCount = 0;
+float gNoteBeats = 0;
+int32_t gLastNoteColumn = 0, gLastNoteLine = 0;
+float gLastNoteMeasureBeats = 0;
+
+namespace {
+
+constexpr int32_t kMaxVoices = 32;
+constexpr int32_t kMarkKinds = 13;
+constexpr int32_t kTieFirstSlot = -5, kTieLastSlot = 49;
+constexpr int32_t kMemoryFirst = -30, kMemoryLast = 128;
+constexpr int32_t kMemoryCount = 11;
+constexpr int32_t kStaffRestKind = 2;     // item attribute 3 of a staff rest
+constexpr int32_t kJianpuRest = 128;      // degree flag of a numbered rest
+constexpr int32_t kWholeDuration = 3;
+constexpr int32_t kLayerAll = 5;          // staff layer played in every measure
+
+std::array<std::array<int32_t, kMarkKinds>, kMaxVoices + 1> gMarkCounters{};
+std::array<int32_t, kTieLastSlot - kTieFirstSlot + 1> gTieState{};
+std::array<TieChain, kTieLastSlot - kTieFirstSlot + 1> gTieChain{};
+std::array<std::array<int32_t, kMemoryLast - kMemoryFirst + 1>, kMemoryCount> gMemories{};
+
+float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
+float Denominator() {
+    const float d = gSettingsFloats[kSettingMeterDenominator];
+    return d > 0 ? d : 4.0f;
+}
+float Tempo() {
+    const float t = gSettingsFloats[kSettingTempo];
+    return t > 0 ? t : 1.0f;
+}
+
+bool IsStaffLine(int32_t line) { return IsStaffVoiceRow(line); }
+
+int32_t Attr(int32_t column, int32_t line, int32_t number, int32_t attribute) {
+    const ScoreItem* item = CellItem(column, line, number);
+    return item ? ReadItemAttribute(*item, attribute) : 0;
+}
+
+std::u16string_view ItemTextOf(int32_t column, int32_t line, int32_t number) {
+    const ScoreItem* item = CellItem(column, line, number);
+    return item ? std::u16string_view(item->text) : std::u16string_view();
+}
+
+// The three 3-character tags of a numbered note's arc marks (characters 1, 8 and 15).
+bool HasJianpuTag(std::u16string_view text, std::u16string_view tag) {
+    for (size_t at : {size_t{0}, size_t{7}, size_t{14}})
+        if (text.size() >= at + 3 && text.substr(at, 3) == tag) return true;
+    return false;
+}
+
+bool HasStaffKind(std::u16string_view text, std::u16string_view kind) {
+    ArcMarkerFields fields;
+    return ParseArcMarker(text, kind, fields);
+}
+
+void ClearAccidentalMemories() {
+    for (auto& m : gMemories) m.fill(0);
+}
+
+// Back to the state after the new-score reset of every module array of the compiler.
+void ClearModuleArrays() {
+    ClearAccidentalMemories();
+    for (auto& v : gMarkCounters) v.fill(0);
+    gTieState.fill(0);
+    gTieChain.fill(TieChain{});
+}
+
+float TupletFactor(int32_t count) {
+    switch (count) {
+        case 2: return 1.5f;
+        case 3: return 2.0f / 3.0f;
+        case 4: return 3.0f / 4.0f;
+        case 5: return 4.0f / 5.0f;
+        case 6: return 4.0f / 6.0f;
+        case 7: return 4.0f / 7.0f;
+        default: return 1.0f;
+    }
+}
+
+void OpenTuplet(int32_t column, int32_t line, int32_t number) {
+    gInTuplet = 1;
+    const int32_t counted = CountTupletNotes(column, line);
+    gTupletCount = counted > 0 ? counted : Attr(column, line, number, 1);
+}
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+int32_t& MarkCounter(int32_t voice, int32_t kind) {
+    return gMarkCounters[static_cast<size_t>(Clamp(voice, 0, kMaxVoices))]
+                        [static_cast<size_t>(Clamp(kind, 0, kMarkKinds - 1))];
+}
+
+int32_t& TieState(int32_t slot) {
+    return gTieState[static_cast<size_t>(Clamp(slot, kTieFirstSlot, kTieLastSlot) - kTieFirstSlot)];
+}
+
+TieChain& TieChainAt(int32_t slot) {
+    return gTieChain[static_cast<size_t>(Clamp(slot, kTieFirstSlot, kTieLastSlot) - kTieFirstSlot)];
+}
+
+// --- Pitch and accidentals -------------------------------------------------------------------
+
+int32_t& Accidental(AccidentalMemory memory, int32_t index) {
+    return gMemories[static_cast<size_t>(memory)]
+                    [static_cast<size_t>(Clamp(index, kMemoryFirst, kMemoryLast) - kMemoryFirst)];
+}
+
+void ResetKeyAccidentals() {
+    for (auto m : {AccidentalMemory::KeySharps, AccidentalMemory::KeyDoubleSharps,
+                   AccidentalMemory::KeyFlats, AccidentalMemory::KeyDoubleFlats,
+                   AccidentalMemory::KeyNaturals, AccidentalMemory::KeyFlatPitch})
+        gMemories[static_cast<size_t>(m)].fill(0);
+}
+
+void ResetMeasureAccidentals() {
+    for (int32_t p = kMemoryFirst; p <= kMemoryLast; ++p) ClearMeasureAccidentalAt(p);
+}
+
+void ClearMeasureAccidentalAt(int32_t position) {
+    for (auto m : {AccidentalMemory::MeasureSharps, AccidentalMemory::MeasureDoubleSharps,
+                   AccidentalMemory::MeasureFlats, AccidentalMemory::MeasureDoubleFlats,
+                   AccidentalMemory::MeasureNaturals})
+        Accidental(m, position) = 0;
+}
+
+void CompileAccidentalSign(int32_t code, int32_t column, int32_t slot) {
+    ClearMeasureAccidentalAt(slot);
+    AccidentalMemory key, measure;
+    switch (code) {
+        case kCodeSharp: key = AccidentalMemory::KeySharps; measure = AccidentalMemory::MeasureSharps; break;
+        case kCodeDoubleSharp: key = AccidentalMemory::KeyDoubleSharps; measure = AccidentalMemory::MeasureDoubleSharps; break;
+        case kCodeFlat: key = AccidentalMemory::KeyFlats; measure = AccidentalMemory::MeasureFlats; break;
+        case kCodeDoubleFlat: key = AccidentalMemory::KeyDoubleFlats; measure = AccidentalMemory::MeasureDoubleFlats; break;
+        case kCodeNatural: key = AccidentalMemory::KeyNaturals; measure = AccidentalMemory::MeasureNaturals; break;
+        default: return;
+    }
+    if (column < gFirstNoteColumn) {
+        for (int32_t p = slot - 21; p <= slot + 21; p += 7)
+            if (p >= kSlotStaffTop && p <= kSlotStaffBottom) Accidental(key, p) = 1;
+    } else {
+        Accidental(measure, slot) = 1;
+    }
+}
+
+void CompileStaffNoteAccidental(int32_t accidental, int32_t column, int32_t slot) {
+    if (accidental == 0) return;  // no sign of its own: what the measure carries holds
+    ClearMeasureAccidentalAt(slot);
+    if (column < gFirstNoteColumn) return;
+    switch (accidental) {
+        case 1: Accidental(AccidentalMemory::MeasureSharps, slot) = 1; break;
+        case 2: Accidental(AccidentalMemory::MeasureDoubleSharps, slot) = 1; break;
+        case 3: Accidental(AccidentalMemory::MeasureNaturals, slot) = 1; break;
+        case -1: Accidental(AccidentalMemory::MeasureFlats, slot) = 1; break;
+        case -2: Accidental(AccidentalMemory::MeasureDoubleFlats, slot) = 1; break;
+        default: break;
+    }
+}
+
+namespace {
+
+uint8_t KeyByte(int32_t key) { return static_cast<uint8_t>(Clamp(key, 1, 127)); }
+
+// Custom key signature at a slot, each test overriding the one before.
+int32_t ApplyKeySignatureMemories(int32_t key, int32_t slot) {
+    int32_t k = key;
+    if (Accidental(AccidentalMemory::KeyDoubleSharps, slot) == 1) k = key + 2;
+    if (Accidental(AccidentalMemory::KeySharps, slot) == 1) k = key + 1;
+    if (Accidental(AccidentalMemory::KeyFlats, slot) == 1) k = key - 1;
+    if (Accidental(AccidentalMemory::KeyDoubleFlats, slot) == 1) k = key - 2;
+    return k;
+}
+
+}  // namespace
+
+void ResolveStaffNotePitch(int32_t voice, int32_t column, int32_t itemNo, int32_t line) {
+    const int32_t s = GetItemSlot(column, line, itemNo);
+    int32_t a = 0;
+    if (Accidental(AccidentalMemory::MeasureDoubleSharps, s) == 1) a = 2;
+    if (Accidental(AccidentalMemory::MeasureSharps, s) == 1) a = 1;
+    if (Accidental(AccidentalMemory::MeasureFlats, s) == 1) a = -1;
+    if (Accidental(AccidentalMemory::MeasureDoubleFlats, s) == 1) a = -2;
+    if (Accidental(AccidentalMemory::MeasureNaturals, s) == 1) a = 3;
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, 3);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, 5);
+    // The octave setting reaches the key once, through gOctaveOffset.
+    const StaffPitchTables t = BuildStaffPitchTables(clef, keySignature, 0);
+    const int32_t p = Clamp(s, kStaffFirstPosition, kStaffLastPosition);
+    int32_t base = (a == 0 ? t.InKeyKey(p) : a == 3 ? t.NaturalKey(p) : t.NaturalKey(p) + a) +
+                   12 * gOctaveOffset;
+    if (gVoiceInfo[Clamp(voice - 1, 0, kVoiceInfoCount - 1)].notationType == kVoiceStaffDrum)
+        base = DrumMapKey(Clamp(voice - 1, 0, kPlaybackVoices - 1), p);
+    const int32_t key = ApplyKeySignatureMemories(base + 12 * gOttavaShift, s);
+    gOttavaShift = 0;
+    ItemEntry(column, line, itemNo).Key = KeyByte(key);
+}
+
+void ResolveJianpuNotePitch(int32_t, int32_t column, int32_t itemNo, int32_t line) {
+    const int32_t s = GetItemSlot(column, line, itemNo);
+    const int32_t own = Attr(column, line, itemNo, 5);
+    const int32_t k = std::min(JianpuDegreeToMidiKey(Attr(column, line, itemNo, 3),
+                                                     Attr(column, line, itemNo, 7), gOctaveOffset,
+                                                     line, gLineClefOffset[0]),
+                               kMemoryLast);
+    switch (own) {
+        case -2: Accidental(AccidentalMemory::MeasureDoubleFlats, k) = 1; break;
+        case -1: Accidental(AccidentalMemory::MeasureFlats, k) = 1; break;
+        case 1: Accidental(AccidentalMemory::MeasureSharps, k) = 1; break;
+        case 2: Accidental(AccidentalMemory::MeasureDoubleSharps, k) = 1; break;
+        case 3:
+            ClearMeasureAccidentalAt(k);
+            Accidental(AccidentalMemory::MeasureNaturals, k) = 1;
+            break;
+        default: break;
+    }
+    int32_t key = k;
+    if (Accidental(AccidentalMemory::MeasureDoubleSharps, k) == 1) key = k + 2;
+    if (Accidental(AccidentalMemory::MeasureSharps, k) == 1) key = k + 1;
+    if (Accidental(AccidentalMemory::MeasureFlats, k) == 1) key = k - 1;
+    if (Accidental(AccidentalMemory::MeasureDoubleFlats, k) == 1) key = k - 2;
+    if (Accidental(AccidentalMemory::MeasureNaturals, k) == 1) key = k;
+    if (Accidental(AccidentalMemory::KeyDoubleSharps, s) == 1) key = k + 2;
+    if (Accidental(AccidentalMemory::KeySharps, s) == 1) key = k + 1;
+    if (Accidental(AccidentalMemory::KeyFlats, s) == 1) {
+        if (own == -1) Accidental(AccidentalMemory::KeyFlatPitch, s) = k;
+        if (Accidental(AccidentalMemory::KeyFlatPitch, s) == k) key = k - 1;
+    }
+    if (Accidental(AccidentalMemory::KeyDoubleFlats, s) == 1) key = k - 2;
+    gOttavaShift = 0;
+    ItemEntry(column, line, itemNo).Key = KeyByte(key);
+}
+
+// --- Timing ------------------------------------------------------------------------------------
+
+float DurationRatio(int32_t column1, int32_t item1, int32_t line1, int32_t column2, int32_t item2,
+                    int32_t line2) {
+    const double first = NoteBeats(column1, line1, item1);
+    gNoteBeats = static_cast<float>(first);
+    return first != 0 ? static_cast<float>(NoteBeats(column2, line2, item2) / first) : 1.0f;
+}
+
+void NoteStartsStaffArc(int32_t column, int32_t itemNo, int32_t slot, int32_t line) {
+    const std::u16string_view text = ItemTextOf(column, line, itemNo);
+    if (HasStaffKind(text, u"~圆滑头")) gInSlur = 1;
+    if (HasStaffKind(text, u"~延音头")) TieState(slot) = 1;
+    if (HasStaffKind(text, u"~连音头")) OpenTuplet(column, line, itemNo);
+}
+
+namespace {
+
+// Closes the tie at the slot: its head takes the chain's sums.
+void CloseTie(int32_t slot, bool withBeats, bool withGate) {
+    TieState(slot) = 0;
+    TieChain& chain = TieChainAt(slot);
+    if (chain.headColumn == 0 || chain.headItem == 0) return;
+    CellSlotEntry& head = ItemEntry(chain.headColumn, chain.headLine, chain.headItem);
+    head.Length = static_cast<float>(chain.length);
+    if (withBeats) head.Beats = chain.beats;
+    if (withGate) head.Gate = chain.gate;
+    head.Velocity = static_cast<uint8_t>(Clamp(chain.velocity, 0, 127));
+    chain.headColumn = 0;
+    chain.headItem = 0;
+}
+
+}  // namespace
+
+void NoteEndsStaffArc(int32_t column, int32_t itemNo, int32_t slot, int32_t line) {
+    const std::u16string_view text = ItemTextOf(column, line, itemNo);
+    if (HasStaffKind(text, u"~圆滑尾")) gInSlur = 0;
+    if (HasStaffKind(text, u"~延音尾")) CloseTie(slot, false, true);
+    if (HasStaffKind(text, u"~连音尾")) gInTuplet = 0;
+}
+
+int32_t CountTupletNotes(int32_t column, int32_t line) {
+    const bool staff = IsStaffLine(line);
+    const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
+                                      gCellGrid.LastLine());
+    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
+    int32_t count = 0;
+    for (int32_t l = line, c = column; l <= lastLine; l += step, c = gFirstColumn) {
+        for (; c < gEndColumn; ++c) {
+            const int32_t items = gCellGrid.Contains(c, l) ? gCellGrid(c, l).itemCount : 0;
+            bool note = false, tail = false;
+            for (int32_t n = 1; n <= items; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                if (!item) continue;
+                if (staff) {
+                    if (item->code == kCodeStaffNote) note = true;
+                    if (HasStaffKind(item->text, u"~连音尾")) tail = true;
+                } else if (item->code == kCodeJianpuNote && IsNoteSlot(item->slot)) {
+                    note = true;
+                    if (HasJianpuTag(item->text, u"~SW")) tail = true;
+                }
+                if (item->code == kCodeTupletEnd) tail = true;
+            }
+            if (note) ++count;
+            if (tail) return count;
+        }
+    }
+    return 0;
+}
+
+void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t line) {
+    const float numerator = Numerator(), denominator = Denominator();
+    const bool staff = IsStaffLine(line);
+    const int32_t s = GetItemSlot(column, line, itemNo);
+    // 1. A note after a full measure is dropped.
+    if (gForceSync == 0 && gMeasureBeats >= numerator && line != gSyncLine && column != gSyncColumn)
+        return;
+    float b = static_cast<float>(NoteBeats(column, line, itemNo));
+    CellSlotEntry& entry = ItemEntry(column, line, itemNo);
+    const int32_t kind = Attr(column, line, itemNo, 3);
+    if (staff && Attr(column, line, itemNo, 6) == kWholeDuration && kind == kStaffRestKind)
+        b = numerator * 4 / denominator;
+    const std::u16string text(ItemTextOf(column, line, itemNo));
+    if (staff) {
+        NoteStartsStaffArc(column, itemNo, s, line);
+    } else {
+        if (HasJianpuTag(text, u"~ST")) OpenTuplet(column, line, itemNo);
+        if (HasJianpuTag(text, u"~YT")) gInSlur = 1;
+        if (HasJianpuTag(text, u"~AT")) TieState(s) = 1;
+    }
+    if (gInTuplet == 1) b *= TupletFactor(gTupletCount);
+    switch (Attr(column, line, itemNo, 10)) {
+        case 1: b *= 1.5f; break;
+        case 2: b *= 1.75f; break;
+        default: break;
+    }
+    gNoteBeats = b;
+    // 7. The part beyond the measure is cut (in playback) or shortened (in export).
+    float e = 1.0f;
+    if (gForceSync == 0) {
+        const float units = b * denominator / 4;
+        const float p = column != gSyncColumn ? gMeasureBeats + units : gMeasureBeats;
+        if (p > numerator) {
+            const float overBeats = (units + gMeasureBeats - numerator) * 4 / denominator;
+            if (gCompileMode == kCompilePlayback) {
+                if (gMeasureBeats >= numerator) return;
+                b -= overBeats;
+            } else {
+                e = gMeasureBeats >= numerator ? 0.0f : (b - overBeats) / b;
+            }
+        }
+    }
+    // 8. Lengths.
+    if (gCompileMode == kCompilePlayback) {
+        entry.Length = b / 4 * 240000 / Tempo();
+        entry.Gate = RoundToLong(static_cast<double>(entry.Length) * gNormalGateSlider / 8);
+    } else {
+        const double written = NoteBeats(column, line, itemNo);
+        entry.Length = written != 0 ? static_cast<float>(1000 * e * b / written) : 0.0f;
+        entry.Gate = gNormalGateSlider;
+    }
+    entry.Beats = b;
+    // 9. Articulation.
+    const auto fullGate = [&] {
+        entry.Gate = gCompileMode == kCompilePlayback ? RoundToLong(entry.Length) : 8;
+    };
+    if (gInSlur == 1) fullGate();
+    if (gTenutoPending == 1) {
+        fullGate();
+        gTenutoPending = 0;
+    }
+    if (gStaccatoPending == 1) {
+        entry.Gate = gCompileMode == kCompilePlayback
+                         ? RoundToLong(static_cast<double>(gStaccatoFactor) * entry.Length)
+                         : gStaccatoSlider;
+        gStaccatoPending = 0;
+    }
+    // 10. Velocity from the position in the measure.
+    const int32_t beat = Clamp(static_cast<int32_t>(gMeasureBeats), 0, 16);
+    const double velocity = static_cast<double>(gVoiceVolume[Clamp(voice - 1, 0, kPlaybackVoices - 1)]) *
+                            gBeatVelocity[beat] / 120 * gPendingAccent;
+    entry.Velocity = static_cast<uint8_t>(Clamp(RoundToLong(velocity), 0, 127));
+    gPendingAccent = 1.0f;
+    if ((staff && kind == kStaffRestKind) || (!staff && kind == kJianpuRest)) entry.Velocity = 0;
+    // 11. Ties.
+    TieChain& chain = TieChainAt(s);
+    if (TieState(s) == 2) {
+        if (gCompileMode == kCompilePlayback) {
+            chain.length += RoundToLong(entry.Length);
+            chain.gate += entry.Gate;
+            chain.velocity = std::max<int32_t>(chain.velocity, entry.Velocity);
+        } else if (chain.headColumn != 0 && chain.headItem != 0) {
+            const float ratio = DurationRatio(column, itemNo, line, chain.headColumn,
+                                              chain.headItem, chain.headLine);
+            chain.length = std::min(chain.length + RoundToLong(entry.Length / (ratio != 0 ? ratio : 1)),
+                                    32000);
+        }
+        chain.beats += entry.Beats;
+        entry.Length = 0;
+        entry.Gate = 0;
+        entry.Velocity = 0;
+    } else if (TieState(s) == 1) {
+        chain = {column, itemNo, line, RoundToLong(entry.Length), entry.Beats, entry.Gate,
+                 entry.Velocity};
+        TieState(s) = 2;
+    }
+    // 12. Closing marks.
+    if (staff) {
+        NoteEndsStaffArc(column, itemNo, s, line);
+    } else {
+        if (HasJianpuTag(text, u"~SW")) gInTuplet = 0;
+        if (HasJianpuTag(text, u"~YW")) gInSlur = 0;
+        if (HasJianpuTag(text, u"~AW")) {
+            const bool hadHead = chain.headColumn != 0 && chain.headItem != 0;
+            CloseTie(s, true, gCompileMode == kCompilePlayback);
+            if (hadHead) {
+                entry.Length = 0;
+                entry.Gate = 0;
+                entry.Velocity = 0;
+            }
+        }
+    }
+    // 13. The measure count: a column once (numbered rows: its main note in slot 23).
+    if (entry.Beats != 0 && column != gSyncColumn && (staff || s == kSlotMiddle)) {
+        gMeasureBeats += entry.Beats * denominator / 4;
+    }
+    if (staff || s == kSlotMiddle) {
+        gSyncColumn = column;
+        gSyncLine = line;
+    }
+    gLastNoteColumn = column;
+    gLastNoteLine = line;
+    gLastNoteMeasureBeats = gMeasureBeats;
+    gPrevMeasureBeats = gMeasureBeats;
+}
+
+void CompileCellMarkers(int32_t column, int32_t which, int32_t line) {
+    const int32_t items = gCellGrid(column, line).itemCount;
+    const bool staff = IsStaffLine(line);
+    for (int32_t n = 1; n <= items; ++n) {
+        const int32_t code = Attr(column, line, n, 2);
+        if (which == -3) {
+            if (code == kCodeTupletStart) OpenTuplet(column, line, n);
+            if (code == kCodeSlurStart) {
+                if (staff) NoteStartsStaffArc(column, n, -3, line);
+                else gInSlur = 1;
+            }
+        } else {
+            if (code == kCodeTupletEnd) gInTuplet = 0;
+            if (code == kCodeSlurEnd) {
+                if (staff) NoteEndsStaffArc(column, n, kSlotBarline, line);
+                else gInSlur = 0;
+            }
+        }
+    }
+}
+
+// --- The compiler --------------------------------------------------------------------------------
+
+void ClearPlayOrderTables() {
+    ClearModuleArrays();
+    gCellDataCount = 0;
+    ResetCellDataPool(gCellGridLines);
+    gJumpTable.Clear();
+    gMidiEventCounterA = 0;
+    gMidiEventCounterB = 0;
+    gMidiEventCounterC = 0;
+    gRepeatMarkState = 0;
+    gRepeatMarkColumn = 0;
+    gRepeatMarkVoice = 0;
+    gLastNoteColumn = 0;
+    gLastNoteLine = 0;
+    gLastNoteMeasureBeats = 0;
+    gOctaveMarkShift = 0;
+}
+
+namespace {
+
+void TakeOctaveOffset() { gOctaveOffset = gOctaveShift + gOctaveMarkShift; }
+
+JumpRecord& Here(int32_t kind, int32_t occurrence, int32_t voice, int32_t column, int32_t n,
+                 int32_t line) {
+    JumpRecord& r = gJumpTable.At(kind, occurrence, voice);
+    r.Column = column;
+    r.ItemNo = n;
+    r.Line = line;
+    return r;
+}
+
+// Fills an empty measure with a rest before its barline (the fill-with-rests command).
+void FillMeasureWithRest(int32_t column, int32_t line) {
+    if (IsStaffLine(line)) {
+        const int32_t c = column - 2;
+        if (c < gFirstNoteColumn) return;
+        SetItemAttr(c, line, kSlotMiddle, 2, kCodeStaffNote);
+        SetItemAttr(c, line, kSlotMiddle, 3, kStaffRestKind);
+        SetItemAttr(c, line, kSlotMiddle, 1, 0);
+        SetItemAttr(c, line, kSlotMiddle, 6, kWholeDuration);
+        SetItemAttr(c, line, kSlotMiddle, 11, 0);
+        return;
+    }
+    const auto num = static_cast<int32_t>(Numerator());
+    const auto den = static_cast<int32_t>(Denominator());
+    int32_t back = 0, duration = 0;
+    if (num == 4 && den == 4) back = 7, duration = 3;
+    else if (num == 3 && den == 4) back = 5, duration = 4;
+    else if (num == 6 && den == 8) back = 3, duration = 4;
+    else if (num == 2 && den == 4) back = 4, duration = 6;
+    else if (num == 3 && den == 8) back = 2, duration = 12;
+    else return;
+    const int32_t c = column - back;
+    if (c < gFirstNoteColumn) return;
+    SetItemAttr(c, line, kSlotMiddle, 6, duration);
+    SetItemAttr(c, line, kSlotMiddle, 2, kCodeJianpuNote);
+    SetItemAttr(c, line, kSlotMiddle, 3, kJianpuRest);
+    SetItemAttr(c, line, kSlotMiddle, 1, 0);
+    SetItemAttr(c, line, kSlotMiddle, 11, 0);
+}
+
+void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
+    gMeasureLayer = 0;
+    CellSlotEntry& entry = ItemEntry(column, line, n);
+    const float numerator = Numerator();
+    if (gDrawingToPrint != 1) {
+        if (static_cast<float>(gPrevMeasureBeats + 0.001) >= numerator) {
+            entry.Velocity = 0;
+            return;
+        }
+        entry.Velocity = 1;
+        if (gForceSync == 0 && gMeasureBeats + 0.001 < numerator) {
+            const float shortfall = numerator - gMeasureBeats;
+            if (gCompileMode == kCompilePlayback) {
+                entry.Length = shortfall / 4 * 240000 / Tempo();
+                entry.Beats = shortfall;
+                entry.Gate = RoundToLong(static_cast<double>(entry.Length) * gNormalGateSlider / 8);
+            } else {
+                entry.Length = shortfall;
+                entry.Beats = shortfall;
+                entry.Key = 1;
+                entry.Velocity = 0;
+            }
+        }
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0) FillMeasureWithRest(column, line);
+        return;
+    }
+    CellSlotEntry& rowFlag = CellRecord(gFirstColumn - 1, line).barlineMark;
+    if (gPrevMeasureBeats == 0 && CellRecordOrZero(column, line).barlineMark.Length != 1.0f) {
+        entry.Velocity = 2;
+        if (rowFlag.Velocity != 1) rowFlag.Velocity = 2;
+    } else {
+        entry.Velocity = 0;
+        rowFlag.Velocity = 1;
+    }
+}
+
+// Links a repeat end to the latest repeat start of the voice not yet matched; 0 when none.
+int32_t MatchRepeatStart(int32_t voice) {
+    for (int32_t k = MarkCounter(voice, kMarkRepeatStart); k >= 1; --k) {
+        const JumpRecord& start = gJumpTable.At(kMarkRepeatStart, k, voice);
+        CellDataRecord& rec = CellRecord(start.Column, start.Line);
+        if (rec.markLink == 0) {
+            rec.markLink = 1;
+            return k;
+        }
+    }
+    return 0;
+}
+
+void RecordRepeatStart(int32_t voice, int32_t column, int32_t n, int32_t line) {
+    const int32_t m = ++MarkCounter(voice, kMarkRepeatStart);
+    CellDataRecord& rec = CellRecord(column, line);
+    rec.markNumber = m;
+    rec.markLink = 0;
+    Here(kMarkRepeatStart, m, voice, column, n, line);
+}
+
+void RecordMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t line) {
+    switch (code) {
+        case kCodeBarline: {
+            JumpRecord& last = gJumpTable.At(kMarkBarlineHistory, 1, voice);
+            JumpRecord& before = gJumpTable.At(kMarkBarlineHistory, 2, voice);
+            before.Column = last.Column;
+            before.Line = last.Line;
+            last.Column = column;
+            last.Line = line;
+            break;
+        }
+        case kCodeRepeatStart: RecordRepeatStart(voice, column, n, line); break;
+        case kCodeRepeatEnd: {
+            const int32_t k = MatchRepeatStart(voice);
+            CellDataRecord& rec = CellRecord(column, line);
+            if (k != 0) rec.markLink = k;
+            const int32_t m = ++MarkCounter(voice, kMarkRepeatEnd);
+            rec.markNumber = m;
+            Here(kMarkRepeatEnd, m, voice, column, n, line).Taken = 0;
+            break;
+        }
+        case kCodeJumpMark243: {
+            const float numerator = Numerator();
+            ItemEntry(column, line, n).Velocity =
+                (gPrevMeasureBeats != numerator && gPrevMeasureBeats != 0) ? 1 : 0;
+            Here(kMark243, 0, voice, column, n, line);
+            break;
+        }
+        case kCodeFine: Here(kMarkFine, 0, voice, column, n, line); break;
+        case kCodeDalSegno: Here(kMarkDalSegno, 0, voice, column, n, line).Taken = 0; break;
+        case kCodeDaCapo: Here(kMarkDaCapo, 0, voice, column, n, line).Taken = 0; break;
+        case kCodeSegno:
+            Here(kMarkSegno, 0, voice, column, n, line);
+            gRepeatMarkState = 0;
+            break;
+        case kCodeRepeatEndStart: {
+            const int32_t k = MatchRepeatStart(voice);
+            CellDataRecord& rec = CellRecord(column, line);
+            if (k != 0) rec.repeatCloses = k;
+            const int32_t m = ++MarkCounter(voice, kMarkRepeatEnd);
+            rec.repeatEndNumber = m;
+            Here(kMarkRepeatEnd, m, voice, column, n, line).Taken = 0;
+            RecordRepeatStart(voice, column, n, line);
+            break;
+        }
+        default: break;  // 248, 250, 251: the measure end only
+    }
+}
+
+bool RestartsPickup(int32_t code) {
+    switch (code) {
+        case kCodeBarline: case kCodeRepeatStart: case kCodeFine: case kCodeSegno:
+        case kCodeDoubleBarline: case kCodeRepeatEndStart: case kCodePlainRepeatLines:
+        case kCodeFinalBarline:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool SetsCompiledEnd(int32_t code) {
+    return (code >= kCodeRepeatEnd && code <= kCodeSegno) || code == kCodeRepeatEndStart;
+}
+
+// A barline-like mark (4, 241 to 251). Returns true when the row must be compiled again.
+bool CompileBarlineMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t line) {
+    if (SetsCompiledEnd(code)) gCompiledLastLine = LastLineOfSystem(line);
+    if (RestartsPickup(code) && gCompileRestart == 1) {
+        gPickupBeats = static_cast<int32_t>(RoundHalfEven(Numerator() - gMeasureBeats));
+        gCompileRestart = 2;
+        return true;
+    }
+    if (code != kCodeJumpMark243) CheckMeasureEnd(column, n, line);
+    gPrevMeasureBeats = 0;
+    if (code != kCodeJumpMark243) {
+        gMeasureBeats = 0;
+        gSyncColumn = 0;
+        gSyncLine = 0;
+    }
+    ResetMeasureAccidentals();
+    const auto applyState = [&] {
+        ApplyMeasureState(column, n, line, 1);
+        TakeOctaveOffset();
+    };
+    if (code == kCodeRepeatEndStart) applyState();
+    RecordMark(code, voice, column, n, line);
+    if (code != kCodeJumpMark243 && code != kCodeRepeatEndStart) applyState();
+    return false;
+}
+
+void CompileOctaveMark(int32_t delta) {
+    // The sum is kept within its range before it is used.
+    gOctaveMarkShift = Clamp(gOctaveMarkShift + delta, -3, 4);
+    TakeOctaveOffset();
+}
+
+bool KeepsItsEntry(int32_t code, int32_t slot) {
+    switch (code) {
+        case 20: case -1: case 1: case 2: case 3: case -2: case -3: case -5: case -6: case 5:
+            return true;
+        default:
+            return slot == kSlotBarline;
+    }
+}
+
+// One item of a row. Returns true when the row must be compiled again (pickup).
+bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
+    const ScoreItem* item = CellItem(column, line, n);
+    if (!item) return false;
+    const int32_t code = item->code;
+    const int32_t slot = item->slot;
+    const bool staff = IsStaffLine(line);
+    switch (code) {
+        case kCodeJianpuNote:
+            gCompiledLastLine = LastLineOfSystem(line);
+            if (IsNoteSlot(slot)) {
+                ResolveJianpuNotePitch(voice, column, n, line);
+                CompileNoteTiming(voice, column, n, line);
+            }
+            break;
+        case kCodeStaffNote: {
+            gCompiledLastLine = LastLineOfSystem(line);
+            const int32_t layer = item->layer;
+            if (gMeasureLayer == 0 && layer >= 0 && layer <= 2) gMeasureLayer = layer + 1;
+            if (layer != gMeasureLayer - 1 && layer != kLayerAll) break;
+            CompileStaffNoteAccidental(item->accidental, column, slot);
+            CompileNoteTiming(voice, column, n, line);
+            ResolveStaffNotePitch(voice, column, n, line);
+            if (gDrawingToPrint == 1) CheckMeasureEnd(column, n, line);
+            break;
+        }
+        case kCodeSharp: case kCodeFlat: case kCodeDoubleFlat: case kCodeNatural:
+        case kCodeDoubleSharp:
+            CompileAccidentalSign(code, column, slot);
+            break;
+        case kCodeClefKey:
+            if (staff) break;
+            if (column == gFirstColumn && FirstLineOfSystem(line) != 0) break;  // row-head repeat
+            // A numbered score's other voices keep the first voice's key (set at their start).
+            if (!(column == gFirstColumn && line > 0 && line < gVoiceCount &&
+                  ScoreNotationKind() == 1))
+                gLineClefOffset[0] = item->pitch;
+            ResetKeyAccidentals();
+            break;
+        case kCodeTieStart: TieState(slot) = 1; break;
+        case kCodeTieEnd: {
+            const bool hadHead = TieChainAt(slot).headColumn != 0 && TieChainAt(slot).headItem != 0;
+            CloseTie(slot, true, gCompileMode == kCompilePlayback);
+            if (hadHead) {
+                CellSlotEntry& own = ItemEntry(column, line, n);
+                own.Length = 0;
+                own.Gate = 0;
+                own.Velocity = 0;
+            }
+            break;
+        }
+        case kCodeVoltaStart: {
+            const int32_t m = ++MarkCounter(voice, kMarkVoltaStart);
+            CellRecord(column, line).voltaNumber = m;
+            Here(kMarkVoltaStart, m, voice, column, n, line).Taken = 0;
+            break;
+        }
+        case kCodeVoltaEnd: {
+            gCompiledLastLine = LastLineOfSystem(line);
+            const int32_t m = ++MarkCounter(voice, kMarkVoltaEnd);
+            Here(kMarkVoltaEnd, m, voice, column, n, line);
+            break;
+        }
+        case kCodeRepeatMeasure: {
+            gCompiledLastLine = LastLineOfSystem(line);
+            CellDataRecord& rec = CellRecord(column, line);
+            const JumpRecord& opening = gJumpTable.At(kMarkBarlineHistory, 2, voice);
+            rec.measureRepeatArmed = 1;
+            rec.measureRepeatColumn = opening.Column;
+            rec.measureRepeatLine = opening.Line;
+            break;
+        }
+        case kCodeAccent: gPendingAccent = gAccentFactor; break;
+        case kCodeStaccato: gStaccatoPending = 1; gTenutoPending = 0; break;
+        case kCodeTenuto: gTenutoPending = 1; gStaccatoPending = 0; break;
+        case kCodeOctaveDownLine: CompileOctaveMark(-1); break;
+        case kCodeOctaveUpLine: CompileOctaveMark(+1); break;
+        case kCodeOctaveUpOne: gOttavaShift = 1; break;
+        case kCodeOctaveDownOne: gOttavaShift = -1; break;
+        case kCodeVoiceStart:
+            ApplyMeasureState(column, n, line, 1);
+            TakeOctaveOffset();
+            break;
+        default:
+            if (code == kCodeBarline || (code >= kCodeRepeatStart && code <= kCodeFinalBarline))
+                if (CompileBarlineMark(code, voice, column, n, line)) return true;
+            break;
+    }
+    if (!KeepsItsEntry(code, slot)) {
+        CellSlotEntry& entry = ItemEntry(column, line, n);
+        entry.Key = 0;
+        entry.Length = 0;
+        entry.Beats = 0;
+    }
+    return false;
+}
+
+// One pass over a row; true when a pickup restart asks for another.
+bool CompileRowPass(int32_t voice, int32_t line) {
+    if (gCompileRestart == 2) {
+        ClearModuleArrays();
+        gOctaveMarkShift = 0;
+        gLastNoteColumn = 0;
+        gLastNoteLine = 0;
+        gLastNoteMeasureBeats = 0;
+        gMeasureBeats = static_cast<float>(gPickupBeats);
+        gSyncColumn = gFirstColumn;
+        gSyncLine = 0;
+        gCompileRestart = 0;
+    }
+    for (int32_t c = gFirstColumn; c < gEndColumn; ++c) {
+        if (!gCellGrid.Contains(c, line) || gCellGrid(c, line).itemCount == 0) continue;
+        CompileCellMarkers(c, -3, line);
+        for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n)
+            if (CompileItem(voice, c, n, line)) return true;
+        CompileCellMarkers(c, kSlotBarline, line);
+    }
+    return false;
+}
+
+}  // namespace
+
+void CompileRowPerformance(int32_t voice, int32_t line) {
+    while (CompileRowPass(voice, line)) {
+    }
+}
+
+void CompilePlayOrder(int32_t mode) {
+    for (int32_t line = 0; line < gVoiceCount; ++line)
+        SetItemAttr(gFirstColumn, line, kSlotBarline, 2, kCodeVoiceStart);
+    ClearPlayOrderTables();
+    gCompileMode = mode;
+    ApplyInitialMeasureState(0);
+    gOctaveOffset = gOctaveShift + gOctaveMarkShift;
+    gInitialOctaveOffset = gOctaveOffset;
+    gOttavaShift = 0;
+    gMeasureBeats = 0;
+    gSyncColumn = 0;
+    gSyncLine = 0;
+    gCompiledLastLine = 0;
+    const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
+                                      gCellGrid.LastLine());
+    // In a numbered score every voice plays in the key of the first voice's line head.
+    const bool numberedScore = ScoreNotationKind() == 1;
+    const int32_t firstVoiceKey = GetItemCode(gFirstColumn, 0, kSlotClefKey, 0) == kCodeClefKey
+                                      ? GetItemAttr(gFirstColumn, 0, kSlotClefKey, 3)
+                                      : 0;
+    for (int32_t v = 1; v <= gVoiceCount && v <= kMaxVoices; ++v) {
+        gLineClefOffset[0] = numberedScore && v > 1 ? firstVoiceKey : 0;
+        gOctaveOffset = gInitialOctaveOffset;
+        gOctaveMarkShift = 0;
+        ApplyInitialMeasureState(1);
+        gOttavaShift = 0;
+        gMeasureBeats = 0;
+        gSyncColumn = 0;
+        gSyncLine = 0;
+        gPrevMeasureBeats = 0;
+        gInTuplet = 0;
+        gInSlur = 0;
+        gTenutoPending = 0;
+        gStaccatoPending = 0;
+        gMeasureLayer = 0;
+        gCompileRestart = 1;
+        ResetKeyAccidentals();
+        ResetMeasureAccidentals();
+        for (int32_t s = 0; s <= lastLine; s += gVoiceCount) {
+            const int32_t line = s + v - 1;
+            if (line > lastLine) break;
+            if (gVoiceCount == 1 && gLineLayouts[line].kind == 2) continue;  // secondary melody
+            CompileRowPerformance(v, line);
+        }
+    }
+    gOttavaShift = 0;
+}
+
+}  // namespace notarion
