@@ -15,13 +15,11 @@ namespace notarion {
 int32_t gJianpuKeyInput = 1;
 int32_t gScrollByVoices = 0;
 int32_t gChordStacking = 0;
-int32_t gHideGuideLines = 0;
 int32_t gConfigField21 = 500;
 int32_t gLineStyleHorizontal = 0;
 int32_t gClefAddManual = 0;
 int32_t gSaveStateOff = 0;
 int32_t gArcPassesMany = 1;
-int32_t gLineColourScheme = 0;
 int32_t gHideMarkHints = 1;
 int32_t gPageBannerOn = 0;
 int32_t gAutoInvert = 1;

@@ -28,6 +28,7 @@ inline constexpr int32_t kCodeJianpuNote = -1;
 inline constexpr int32_t kCodeStaffNote = 5;
 inline constexpr int32_t kCodeMark = 1;            // block selection (slot 47), conversion mark (46)
 inline constexpr int32_t kCodeBarline = 4;
+inline constexpr int32_t kCodeDot = 7;            // augmentation dot of the note in the column before
 inline constexpr int32_t kCodeSharp = 8;
 inline constexpr int32_t kCodeFlat = 9;
 inline constexpr int32_t kCodeDoubleFlat = 10;
@@ -75,5 +76,44 @@ inline constexpr int32_t kCodeFinalBarline = 251;
 inline constexpr int32_t kCodeLineStartBarline = 252;
 inline constexpr int32_t kCodeVoiceStart = 253;
 inline constexpr int32_t kCodeFirstUserSymbol = 1000;
+
+// Item attributes as GetItemAttr and SetItemAttr number them for an item addressed by its slot;
+// ByNumber gives the code that addresses the same attribute of an item by its number in the
+// cell's list (101 to 109, 1010 to 1016).
+inline constexpr int32_t kAttrWork = 1;         // enharmonic flag of a key, pass counts
+inline constexpr int32_t kAttrCode = 2;         // element code
+inline constexpr int32_t kAttrPitch = 3;        // degree flags, staff-note kind, clef or key code
+inline constexpr int32_t kAttrText = 4;
+inline constexpr int32_t kAttrAccidental = 5;   // accidental, key signature of a line head
+inline constexpr int32_t kAttrDuration = 6;
+inline constexpr int32_t kAttrOctave = 7;
+inline constexpr int32_t kAttrGroup = 8;        // grouping mark, see kGroupMarkFirst ..
+inline constexpr int32_t kAttrStem = 9;
+inline constexpr int32_t kAttrDots = 10;
+inline constexpr int32_t kAttrLayer = 11;
+inline constexpr int32_t kAttrCrossRow = 12;
+inline constexpr int32_t kAttrBeamOffset = 13;
+inline constexpr int32_t kAttrFlags = 14;
+inline constexpr int32_t kAttrColour = 15;
+inline constexpr int32_t kAttrFineOffset = 16;
+constexpr int32_t ByNumber(int32_t attribute) {
+    return attribute < 10 ? 100 + attribute : 1000 + attribute;
+}
+
+// Grouping marks (attribute 8): not grouped, first, middle and last note of a group.
+inline constexpr int32_t kGroupMarkNone = 0;
+inline constexpr int32_t kGroupMarkFirst = 1;
+inline constexpr int32_t kGroupMarkMiddle = 2;
+inline constexpr int32_t kGroupMarkLast = 3;
+
+// Duration codes (attribute 6).
+inline constexpr int32_t kDurationWhole = 3;
+inline constexpr int32_t kDurationDottedHalf = 4;
+inline constexpr int32_t kDurationHalf = 6;
+inline constexpr int32_t kDurationQuarter = 12;
+inline constexpr int32_t kDurationEighth = 24;
+inline constexpr int32_t kDurationSixteenth = 48;
+inline constexpr int32_t kDurationThirtySecond = 96;
+inline constexpr int32_t kDurationSixtyFourth = 192;
 
 }  // namespace notarion

@@ -4,14 +4,12 @@
 // short or too long. With the column searches that find a measure's bounds.
 #include <cstdint>
 
+#include "model/settings.h"  // kSettingMeterNumerator, kSettingMeterDenominator
+
 namespace notarion {
 
 // 0: the check shows its status text and beeps (the default); 1: it stays silent.
 extern int32_t gMeasureCheckOff;
-
-// Settings floats of the meter in force.
-inline constexpr int kSettingMeterNumerator = 412;
-inline constexpr int kSettingMeterDenominator = 413;
 
 // The opening barline of the measure that holds the column (a barline in slot 45 only).
 int32_t FindMeasureStartColumn(int32_t column, int32_t slot, int32_t line);

@@ -290,6 +290,7 @@ void AllocateCellGridKeepItems(int32_t lastLine) {
     gCellGridLines = lastLine;
     gCellGrid.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
     gCellDataIndex.Create(gFirstColumn - 2, gEndColumn + 2, lastLine);
+    gCellDataCount = 0;  // every link is gone: record numbers start again
 }
 
 void GrowCellGrid(int32_t lastLine) {

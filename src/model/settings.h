@@ -8,7 +8,14 @@ extern float gSettingsFloats[kSettingsFloatCount];
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;
+// Settings floats #412 and #413: the meter of the measure state last applied.
+inline constexpr int kSettingMeterNumerator = 412;
+inline constexpr int kSettingMeterDenominator = 413;
 // Settings float #299: the tempo in force, beats per minute.
 inline constexpr int kSettingTempo = 299;
+// Settings floats #2200 + voice (voices 0 to 31): the bracket group of the voice, a whole number
+// 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
+inline constexpr int kSettingVoiceGroupFirst = 2200;
+inline constexpr int kSettingVoiceGroupCount = 32;
 
 }  // namespace notarion

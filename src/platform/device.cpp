@@ -54,7 +54,9 @@ int RecordingDevice::Count(std::string_view prefix) const {
 }
 
 std::string RecordingDevice::PenText() const {
-    if (selected_ == kDeviceOwnPen) return "own w" + std::to_string(drawWidth_) + " c" + ColourText(fore_);
+    if (selected_ == kDeviceOwnPen)
+        return "own w" + std::to_string(drawWidth_) + " c" + ColourText(fore_) +
+               (ownPenDotted_ ? " dotted" : "");
     for (const auto& [h, spec] : pens_) {
         if (h == selected_) return "w" + std::to_string(spec.width) + " c" + ColourText(spec.colour);
     }
@@ -108,6 +110,16 @@ void RecordingDevice::SetTransparentText(bool on) {
     calls.push_back(std::string("transparent ") + (on ? "1" : "0"));
 }
 
+void RecordingDevice::SetOwnPenDotted(bool on) {
+    ownPenDotted_ = on;
+    calls.push_back(std::string("linestyle ") + (on ? "dotted" : "solid"));
+}
+
+void RecordingDevice::SetSolidFill(bool on) {
+    solidFill_ = on;
+    calls.push_back(std::string("fill ") + (on ? "solid" : "none"));
+}
+
 void RecordingDevice::Clear(Colour background) { calls.push_back("clear " + ColourText(background)); }
 
 void RecordingDevice::MoveTo(int x, int y) {
@@ -125,7 +137,7 @@ void RecordingDevice::LineTo(int x, int y) {
 void RecordingDevice::DrawCircle(int cx, int cy, int radius) {
     calls.push_back("circle " + std::to_string(cx) + "," + std::to_string(cy) + " r" +
                     std::to_string(radius) + " w" + std::to_string(drawWidth_) + " c" +
-                    ColourText(fore_));
+                    ColourText(fore_) + (solidFill_ ? " filled" : ""));
 }
 
 void RecordingDevice::DrawArc(int cx, int cy, int radius, double a1, double a2) {

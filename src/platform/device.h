@@ -75,6 +75,12 @@ public:
     virtual void SetForeColour(Colour c) = 0;
     virtual Colour ForeColour() const = 0;
     virtual void SetTransparentText(bool on) = 0;
+    // Line style of the device's own pen (dotted or solid) and the fill of the circles the
+    // device draws (solid in its foreground colour, or none).
+    virtual void SetOwnPenDotted(bool on) { ownPenDotted_ = on; }
+    bool OwnPenDotted() const { return ownPenDotted_; }
+    virtual void SetSolidFill(bool on) { solidFill_ = on; }
+    bool SolidFill() const { return solidFill_; }
 
     // Drawing, in device pixels.
     virtual void Clear(Colour background) = 0;
@@ -109,6 +115,10 @@ public:
 
     // Writes the text at the text position, then moves it to the start of the next text line.
     void PrintText(std::u16string_view text);
+
+protected:
+    bool ownPenDotted_ = false;
+    bool solidFill_ = false;
 };
 
 // Whether the system has a printer; the application installs the real probe, tests their own.
@@ -151,6 +161,8 @@ public:
     void SetForeColour(Colour c) override;
     Colour ForeColour() const override { return fore_; }
     void SetTransparentText(bool on) override;
+    void SetOwnPenDotted(bool on) override;
+    void SetSolidFill(bool on) override;
     void Clear(Colour background) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;

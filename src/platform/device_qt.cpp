@@ -43,7 +43,7 @@ QPen QtPainterDevice::CurrentPen() const {
     if (it != pens_.end()) spec = it->second;
     QPen pen(ToQColor(spec.colour));
     pen.setWidth(std::max(0, spec.width));
-    pen.setStyle(Qt::SolidLine);
+    pen.setStyle(selected_ == kDeviceOwnPen && ownPenDotted_ ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     return pen;
@@ -80,7 +80,8 @@ void QtPainterDevice::DrawCircle(int cx, int cy, int radius) {
     QPen pen(ToQColor(fore_));
     pen.setWidth(std::max(0, drawWidth_));
     p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
+    if (solidFill_) p->setBrush(ToQColor(fore_));
+    else p->setBrush(Qt::NoBrush);
     p->drawEllipse(QPoint(cx, cy), radius, radius);
 }
 

@@ -23,7 +23,8 @@ struct SymbolPart {
     double em = 4.0;                   // kFontGlyph: the real font's em, in staff spaces
     double x = 0.0, y = 0.0;           // glyph origin, or the start of a line
     bool centred = false;              // kFontGlyph: centre the glyph's ink on (x, y) instead
-    int8_t clip = 0;                   // kFontGlyph: 1 keep the part above y, -1 below y
+    int8_t clip = 0;                   // kFontGlyph: 1 keep the part above the baseline, -1 below it
+                                       // (a centred cut part has its ink middle on the baseline)
     double x2 = 0.0, y2 = 0.0;         // kLine: the end
     double thickness = 0.0;            // kLine: thickness in staff spaces
 };

@@ -65,8 +65,9 @@ QPainterPath PartPath(const SymbolPart& part) {
         glyph = glyph.intersected(keep);
     }
     if (part.centred) {
-        // The ink's vertical middle on the line y.
-        glyph.translate(0.0, -part.y - glyph.boundingRect().center().y());
+        // The ink's vertical middle on the line y; the kept half of a cut glyph on the baseline.
+        const double line = part.clip != 0 ? 0.0 : part.y;
+        glyph.translate(0.0, -line - glyph.boundingRect().center().y());
     }
     return glyph;
 }

@@ -93,21 +93,4 @@ int32_t ClefGlyphPosition(int32_t clef) {
 
 int32_t gLineUnitInt = 0;
 
-void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y) {
-    const int32_t voice = VoiceOfLine(line);
-    if (voice >= 0 && voice < kVoiceInfoCount && gVoiceInfo[voice].staffLineCount == -1) return;
-    const int32_t clef = GetItemAttr(gFirstColumn, line, kLineHeadSlot, 3);
-    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kLineHeadSlot, 5);
-    if (KeyPlacementOfClef(clef)) {
-        DrawStaffKeySignature(clef, keySignature, RoundToLong(x + gHeadExtraWidth * gZoom), y);
-    }
-    const int32_t glyph = ClefGlyphCode(clef);
-    if (glyph == 0) return;
-    const float size = gZoomedStaffSymbolFont.size * gFontZoom;
-    const double halfHeight = MeasureCharHeightInFont(gZoomedStaffSymbolFont.face, size, glyph) / 2;
-    SetTargetCurrentX(x);
-    SetTargetCurrentY(RoundToLong(y + (ClefGlyphPosition(clef) - 25) * gLineUnitInt - halfHeight));
-    PrintOnTarget(CodeText(glyph));
-}
-
 }  // namespace notarion

@@ -39,9 +39,4 @@ int32_t ClefGlyphPosition(int32_t clef);
 // redraw.
 extern int32_t gLineUnitInt;
 
-// The head of a staff line: its key signature (clefs 0, 1, 2, 4 and 5) from x plus the fixed
-// head part, then its clef glyph from x; nothing for a voice without staff lines. y is the y of
-// staff position 25 of the line. The time signature is drawn with the page.
-void DrawStaffClefKeyTime(int32_t line, int32_t x, int32_t y);
-
 }  // namespace notarion

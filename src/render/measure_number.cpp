@@ -32,7 +32,8 @@ void DrawMeasureNumber(int32_t x, int32_t y, int32_t column, int32_t line) {
     SetTargetFontSize(ZoomedFontRoleSize(kExtraFontRole) * gFontZoom);
     PrintOnTarget(static_cast<double>(n));
     const float one = gDrawingToPrint == 0 ? MainWindowTextWidth(u"1") : TargetTextWidth(u"1");
-    const float p = gZoom * gFontZoom * one;
+    // The window measures in its own, unzoomed font; the print target's font is already zoomed.
+    const float p = gDrawingToPrint == 0 ? gZoom * gFontZoom * one : one;
     if (gBarNumberBoxOff != 0) return;
     const auto digits = static_cast<float>(NumberText(n < 0 ? -n : n).size());
     const float left = static_cast<float>(x) + p / 2;

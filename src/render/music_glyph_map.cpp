@@ -148,9 +148,11 @@ constexpr Entry kBaseEntries[] = {
     One(109, "repeat1Bar", Mark(0xE500)),
     One(110, "dynamicFortePiano", Mark(0xE534)),
     One(114, "barlineSingle", Mark(0xE030)),
-    // Brace halves (upper, lower) and the square bracket's hooks.
-    {115, "brace", {Half(0xE000, -4.0, 8.0, 1), {}, {}}, 1, 0},
-    {116, "brace", {Half(0xE000, -4.0, 8.0, -1), {}, {}}, 1, 0},
+    // Brace halves (upper, lower) and the square bracket's hooks. The whole brace is four ems of
+    // the face high (a two-staff system at the size the painter computes from it); each half is
+    // centred on its own baseline, so the two meet where the painter puts the span's middle.
+    {115, "brace", {Half(0xE000, -2.0 * kSymbolSpacesPerEm, 4.0 * kSymbolSpacesPerEm, 1), {}, {}}, 1, 0},
+    {116, "brace", {Half(0xE000, -2.0 * kSymbolSpacesPerEm, 4.0 * kSymbolSpacesPerEm, -1), {}, {}}, 1, 0},
     One(117, "bracketTop", Glyph(0xE003)),
     One(118, "bracketBottom", Glyph(0xE004)),
     // Pointer marks of the input tools.

@@ -67,6 +67,7 @@ std::u16string gPromptSlurEnd;
 std::u16string gPromptTieEnd;
 std::u16string gPromptPickJoinPoint;
 std::u16string gMsgInstallPrinterDriver;
+std::u16string gMsgPageTextPrintNotice;
 std::u16string gMsgTieDifferentPitches;
 std::u16string gMsgAccidentalNotApplied;
 std::u16string gMsgLargeFontsWarning;
@@ -340,6 +341,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgInstallPrinterDriver", &gMsgInstallPrinterDriver,
      u"即使没有打印机,我们也建议您安装一个打印机驱动,否则,程序中可能会出现打印机错误消息!",
      u"即使沒有印表機我們也建議您安裝一個印表機動,否則,程序中可能會出現印表機誤消息!"},
+    {"gMsgPageTextPrintNotice", &gMsgPageTextPrintNotice,
+     u"您可以在页面上任意位置输入文本，但是因为打印机的限制，如果文本处于页面的上下左右的极边缘位置，则可能导致您在打印输出的时候出错。您可以通过 可心工具－输入当前页文本 进行修改。",
+     u"您可以在页面上任意位置输入文本，但是因为打印机的限制，如果文本处于页面的上下左右的极边缘位置，则可能导致您在打印输出的时候出错。您可以通过 可心工具－输入当前页文本 进行修改。"},
     {"gMsgTieDifferentPitches", &gMsgTieDifferentPitches,
      u"系统检测到所连线音符是不同音高，您可能误用了延音线，请使用圆滑线重新连（供参考）。延音线表示音的延长，圆滑线表示音的平滑演奏。",
      u"系統檢測到所連線音符是不同音高，您可能誤用了延音線，請使用圓滑線重新連（供參考）。延音線表示音的延長，圓滑線表示音的平滑演奏。"},

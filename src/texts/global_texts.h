@@ -74,6 +74,8 @@ extern std::u16string gPromptPickJoinPoint;
 
 // Messages and questions
 extern std::u16string gMsgInstallPrinterDriver;
+// Shown before a page's free text is printed or previewed: text at the page's edges may fail.
+extern std::u16string gMsgPageTextPrintNotice;
 extern std::u16string gMsgTieDifferentPitches;
 extern std::u16string gMsgAccidentalNotApplied;
 extern std::u16string gMsgLargeFontsWarning;

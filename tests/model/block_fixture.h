@@ -1,6 +1,7 @@
 #pragma once
 // Small scores for the block editor, the measure check and the barline commands: notes,
 // barlines and a whole-grid snapshot to compare before and after an undo.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -75,11 +76,11 @@ protected:
             if (int d = Degree(c, line)) out[c] = d;
         return out;
     }
-    // Every item of every cell of lines 0 to `lastLine`.
+    // Every item of every cell of lines 0 to `lastLine` (lines beyond the grid hold none).
     using Snapshot = std::map<std::pair<int, int>, std::vector<ScoreItem>>;
     static Snapshot Take(int lastLine) {
         Snapshot s;
-        for (int l = 0; l <= lastLine; ++l)
+        for (int l = 0; l <= std::min(lastLine, gCellGrid.LastLine()); ++l)
             for (int c = gFirstColumn - 2; c <= gEndColumn + 2; ++c) {
                 if (!CellInGrid(c, l) || gCellGrid(c, l).listNumber == 0 || gCellGrid(c, l).itemCount == 0) continue;
                 auto& items = s[{c, l}];

@@ -301,5 +301,22 @@ TEST_F(MeasureNumberDrawing, UnframedAndPrinted) {
     }
 }
 
+TEST_F(MeasureNumberDrawing, PrintedFrameUsesTheZoomedFontOnce) {
+    gZoomedFonts[11].size = 10;
+    gZoom = 2;
+    gFontZoom = 0.8f;
+    gDrawingToPrint = 1;
+    gTargetIsPrinter = 0;
+    RecordingModelTarget target;
+    DrawMeasureNumber(0, 0, 10, 0);
+    // The print target's font is already zoomed: the width of "1" is taken as it is measured.
+    EXPECT_FALSE(target.windowMeasured);
+    EXPECT_THAT(target.Calls("text"), ElementsAre(::testing::AllOf(::testing::StartsWith("text 0,0 [32,49] "),
+                                                                ::testing::HasSubstr(" 8 c"))));
+    const int p = static_cast<int>(target.printer.TextWidth(u"1"));
+    EXPECT_THAT(target.Calls("rect"), ElementsAre("rect " + std::to_string(p / 2) + ",0 " +
+                                                  std::to_string(p / 2 + 2 * p) + "," + std::to_string(2 * p)));
+}
+
 }  // namespace
 }  // namespace notarion

@@ -22,6 +22,9 @@
 #include "platform/device.h"
 #include "platform/screen.h"
 #include "render/render_device.h"
+#include "render/glyph_cache.h"
+#include "render/key_time_marks.h"
+#include "model/line_tables.h"
 #include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
 
@@ -156,28 +159,39 @@ TEST_F(KeyDrawTest, LineHeadDrawsSignatureThenClef) {
     gEndColumn = 57;
     gVoiceCount = 1;
     AllocateCellGrid(10);
+    gShownLineToLine[0] = 0;
+    gPageOptions.fill(0);
+    gPageOptions[4] = 1;  // no meter here
     gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
-    SetItemAttr(gFirstColumn, 0, 5, 2, 19);
-    SetItemAttr(gFirstColumn, 0, 5, 3, 4);
-    SetItemAttr(gFirstColumn, 0, 5, 5, 1);
-    DrawStaffClefKeyTime(0, kX, kY);
+    RecordingDevice cache;
+    cache.name = "pic5";
+    gPic5 = &cache;
+    gGlyphRects[166] = GlyphRect{100, 0, 20, 40};
+    gGlyphRects[167] = GlyphRect{140, 0, 20, 40};
+    gPixelsIn75Twips = 5;
+    // Clef 4 (the C clef on the second line) with one sharp.
+    int32_t y = kY;
+    DrawStaffClefKeyTime(4, 1, kX, y, 0);
     const std::vector<Sign> signs = Signs();
-    ASSERT_EQ(signs.size(), 2u);
+    ASSERT_EQ(signs.size(), 1u);
     EXPECT_EQ(signs[0], (Sign{Px(kX + 345 + 15 + 72), 23, 51}));
-    // Clef 4 shows the C clef on the second line.
-    EXPECT_EQ(signs[1], (Sign{kX, 25, 166}));
+    // Then the clef from the glyph cache, 75 twips right of x and centred two steps lower.
+    EXPECT_EQ(screen_.calls.back(), "copyand pic5 100,0 20x40 -> 105,188");
+    EXPECT_EQ(y, kY + 120);
 
     // Percussion clefs: the clef only. No staff lines: nothing.
     screen_.ClearCalls();
-    SetItemAttr(gFirstColumn, 0, 5, 3, 3);
-    DrawStaffClefKeyTime(0, kX, kY);
-    ASSERT_EQ(screen_.Count("text"), 1);
-    EXPECT_NE(screen_.calls.back().find("[167]"), std::string::npos);
+    y = kY;
+    DrawStaffClefKeyTime(3, 1, kX, y, 0);
+    EXPECT_EQ(screen_.Count("text"), 0);
+    EXPECT_EQ(screen_.calls, (std::vector<std::string>{"copyand pic5 140,0 20x40 -> 105,180"}));
     screen_.ClearCalls();
     gVoiceInfo[0].staffLineCount = -1;
-    DrawStaffClefKeyTime(0, kX, kY);
-    EXPECT_EQ(screen_.Count("text"), 0);
+    DrawStaffClefKeyTime(4, 1, kX, y, 0);
+    EXPECT_TRUE(screen_.calls.empty());
     gVoiceInfo[0] = VoiceInfo{};
+    gPic5 = nullptr;
+    gGlyphRects.fill(GlyphRect{});
 }
 
 }  // namespace

@@ -1,0 +1,468 @@
+#include "render/barlines.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/numeric.h"
+#include "layout/page_coords.h"
+#include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/measure_check.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "platform/screen.h"
+#include "render/brackets.h"
+#include "render/glyph_cache.h"
+#include "render/measure_number.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+BarExtentTable gBarTopY;
+BarExtentTable gBarBottomY;
+BarExtentTable gBarOwnTopY;
+
+int32_t gBarRunLine = 0;
+RunCounters gBarRunCounts{};
+int32_t gRepeatDrawCarry = 0;
+RunCounters gGroupedRunCounts{};
+int32_t gPlainRunLine = 0;
+RunCounters gPlainRunCounts{};
+int32_t gSystemFramePass = 0;
+
+void (*gDrawRowInstrumentName)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
+int32_t gShowSystemLine = 0;
+
+int32_t BarExtentTable::Get(int32_t column, int32_t pageRow) const {
+    if (!Contains(column, pageRow)) return 0;
+    return values_[static_cast<size_t>(pageRow) * kBarTableColumns + static_cast<size_t>(column)];
+}
+
+void BarExtentTable::Set(int32_t column, int32_t pageRow, int32_t value) {
+    if (!Contains(column, pageRow)) return;
+    values_[static_cast<size_t>(pageRow) * kBarTableColumns + static_cast<size_t>(column)] = value;
+}
+
+namespace {
+
+// STAND-IN: the playback installs its own barline effects; until then nothing is applied or
+// shown.
+class NoBarlinePlayback : public BarlinePlayback {
+public:
+    void CopyDrumFlag(int32_t, int32_t) override {}
+    int32_t ApplyMeasureState(int32_t, int32_t, int32_t, int32_t) override { return 0; }
+    void RefreshPlayMarkers() override {}
+};
+NoBarlinePlayback gNoPlayback;
+BarlinePlayback* gPlayback = nullptr;
+
+// Colours of the sixteen-colour palette.
+constexpr int kColourBlack = 0;
+constexpr int kColourLightRed = 12;
+
+// Staff positions of a row.
+constexpr double kTopLine = 19;
+constexpr double kMiddleLine = 23;
+constexpr double kBottomLine = 27;
+constexpr double kAboveRowForContinuation = 14;
+constexpr double kUpperDot = 21.5;
+constexpr double kLowerDot = 24.5;
+
+// Glyphs of the base music face.
+constexpr int32_t kRepeatDotGlyph = 121;
+constexpr int32_t kSegnoGlyph = 79;
+
+// Ends of a group that is cut by a page break on a print target.
+constexpr double kPrintContinuedTopAboveMiddle = 540;
+constexpr double kPrintContinuedBottomBelowMiddle = 240;
+constexpr double kPrintContinuedBottomLineShare = 0.2;
+
+int32_t LineOfShown(int32_t shownIndex) {
+    if (shownIndex < 0) return -1;
+    const auto& shown = gShownLineToLine;
+    return shown[shownIndex];
+}
+
+const LineLayout& LayoutOf(int32_t line) {
+    const auto& layouts = gLineLayouts;
+    static const LineLayout kNone{};
+    if (line < layouts.FirstIndex()) return kNone;
+    return layouts[line];
+}
+
+bool IsCounterMelodyLine(int32_t line) { return line >= 0 && LayoutOf(line).kind == kLineCounterMelody; }
+bool IsCounterMelodyRow(int32_t shownIndex) { return IsCounterMelodyLine(LineOfShown(shownIndex)); }
+
+int32_t SystemOf(int32_t line) { return gVoiceCount > 0 ? line / gVoiceCount : 0; }
+
+int32_t GroupFromSetting(float value) {
+    const int32_t g = RoundToLong(value);
+    return g >= 0 && g < kBracketGroups ? g : 0;
+}
+
+// The per-voice groups are set to 0 while a call uses the plain bank, and put back when it ends.
+class VoiceGroupsSuppressed {
+public:
+    VoiceGroupsSuppressed() {
+        for (int v = 0; v < Voices(); ++v) {
+            saved_[static_cast<size_t>(v)] = RoundToLong(gSettingsFloats[kSettingVoiceGroupFirst + v]);
+            gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
+        }
+    }
+    ~VoiceGroupsSuppressed() {
+        for (int v = 0; v < Voices(); ++v)
+            gSettingsFloats[kSettingVoiceGroupFirst + v] = static_cast<float>(saved_[static_cast<size_t>(v)]);
+    }
+    VoiceGroupsSuppressed(const VoiceGroupsSuppressed&) = delete;
+    VoiceGroupsSuppressed& operator=(const VoiceGroupsSuppressed&) = delete;
+
+private:
+    // The voices that exist.
+    static int Voices() { return std::clamp(gVoiceCount, 0, kSettingVoiceGroupCount); }
+    std::array<int32_t, kSettingVoiceGroupCount> saved_{};
+};
+
+float ScreenTwips() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
+
+// Y of a staff position of a page row.
+double RowY(int32_t pageRow, double position) {
+    return LineSlotToY(0, position, gPageFirstLine + pageRow);
+}
+
+void SetPicForeColour(int colour) {
+    if (gPic0 != nullptr) gPic0->SetForeColour(PaletteColour(colour));
+}
+
+// The repeat dots of the rows from `pageRow` up to `topRow` at x.
+void DrawRepeatDots(double x, double radius, double printX, int32_t pageRow, int32_t topRow) {
+    if (gDrawingToPrint == 0) {
+        if (gPic0 == nullptr) return;
+        gPic0->SetSolidFill(true);
+        for (int32_t i = pageRow; i >= topRow; --i)
+            for (double p : {kUpperDot, kLowerDot})
+                DrawCircle(RoundToLong(x), RoundToLong(RowY(i, p)), RoundToLong(radius));
+        gPic0->SetSolidFill(false);
+        return;
+    }
+    const float size = gFontZoom * gZoomedOrnamentFont.size;
+    const double w = MeasureCharWidthInFont(kBaseMusicFace, size, kRepeatDotGlyph);
+    const double h = MeasureCharHeightInFont(kBaseMusicFace, size, kRepeatDotGlyph);
+    for (int32_t i = pageRow; i >= topRow; --i)
+        for (double p : {kUpperDot, kLowerDot}) {
+            SetTargetCurrentX(RoundToLong(printX - w / 2));
+            SetTargetCurrentY(RoundToLong(RowY(i, p) - h / 2));
+            PrintOnTarget(CodeText(kRepeatDotGlyph));
+        }
+}
+
+// "FINE", "D.S." or "D.C." below the bottom end of the closing row.
+void DrawNavigationText(int32_t code, double x, int32_t bottom, bool continuesOnNextPage) {
+    const std::u16string_view text = code == kCodeFine ? u"FINE" : code == kCodeDalSegno ? u"D.S." : u"D.C.";
+    const bool fine = code == kCodeFine;
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gFontZoom * gZoomedExtraFont.size);
+    if (gDrawingToPrint == 0) {
+        // Screen offsets are twips that the zoom does not scale.
+        SetTargetCurrentX(RoundToLong(x - (fine ? 165 : 160)));
+        SetTargetCurrentY(bottom);
+    } else {
+        if (continuesOnNextPage) return;
+        SetTargetCurrentX(RoundToLong(x - gZoom * (fine ? 205.0 : 230.0)));
+        SetTargetCurrentY(RoundToLong(bottom + 10.0 * gZoom));
+    }
+    PrintOnTarget(text);
+}
+
+void DrawSegno(double x, int32_t column, int32_t line, int32_t top, int32_t ownTop) {
+    if (gDrawingToPrint == 0) {
+        if (gPic0 == nullptr || gPic5 == nullptr) return;
+        const GlyphRect& g = GlyphRectOf(kSegnoGlyph);
+        if (g.width <= 0 || g.height <= 0) return;
+        const double t = ScreenTwips();
+        // 130 twips above the run's top, not scaled by the zoom.
+        const double cx = RoundToLong(x) / t;
+        const double cy = (top - 130) / t;
+        gPic0->CopyAnd(*gPic5, g.x, g.y, g.width, g.height, RoundToLong(cx - g.width / 2.0),
+                       RoundToLong(cy - g.height / 2.0));
+        return;
+    }
+    if (top != ownTop) return;  // the run's top continues from the previous page
+    const float size = gFontZoom * gZoomedOrnamentFont.size;
+    const double w = MeasureCharWidthInFont(kBaseMusicFace, size, kSegnoGlyph);
+    SetTargetCurrentX(RoundToLong(ColumnToX(column, line) - w / 2));
+    SetTargetCurrentY(RoundToLong(top - gZoom * (28.0 * ScreenTwips() + 280)));
+    PrintOnTarget(CodeText(kSegnoGlyph));
+}
+
+void SelectBarPen(int entry, float factor) { SelectPen(static_cast<float>(gLineWidths[entry]) * factor); }
+
+}  // namespace
+
+BarlinePlayback& CurrentBarlinePlayback() { return gPlayback != nullptr ? *gPlayback : gNoPlayback; }
+void SetBarlinePlayback(BarlinePlayback* playback) { gPlayback = playback; }
+
+void ResetRepeatSignState() {
+    gBarRunCounts.fill(0);
+    gGroupedRunCounts.fill(0);
+    gPlainRunCounts.fill(0);
+    gBarTopY.Clear();
+    gBarBottomY.Clear();
+}
+
+int32_t GetDisplayedRowKind(int32_t shownIndex) {
+    const int32_t l = LineOfShown(shownIndex);
+    if (shownIndex < 0 || l < 0) return 0;
+    const LineLayout& layout = LayoutOf(l);
+    int32_t group = 0;
+    if (layout.forceSingleBrace != 0 && gSystemFramePass != 1) {
+        group = layout.groupType >= 0 && layout.groupType < kBracketGroups ? layout.groupType : 0;
+    } else {
+        const int32_t voice = gVoiceCount > 0 ? l % gVoiceCount : 0;
+        group = voice < kSettingVoiceGroupCount
+                    ? GroupFromSetting(gSettingsFloats[kSettingVoiceGroupFirst + voice])
+                    : 0;
+    }
+    if (layout.kind == kLineCounterMelody) {
+        const auto firstNormal = FirstNormalLineOfSystem(l);
+        if (firstNormal && l < *firstNormal) return 0;
+    }
+    return group;
+}
+
+void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
+                           int32_t shownIndex, int32_t code, int32_t measureCheckFlag) {
+    const int32_t s = shownIndex;
+    const float z = gZoom;
+    const double t = ScreenTwips();
+    const double h = gZoomedLineHeight;
+
+    // Jianpu rows reach k beyond the outer staff positions.
+    const double k = IsStaffVoiceRow(line) ? 0.0 : 10.0 * t * (gBarlineHeightFactor - 1.0);
+
+    // Drum flags of a measure without changes of its own.
+    {
+        const int32_t m = CellInGrid(column, line) ? gCellGrid(column, line).measureIndex : 0;
+        if (m >= 0 && m < static_cast<int32_t>(gMeasureStates.size()) &&
+            gMeasureStates[static_cast<size_t>(m)].changeFlag == 0)
+            CurrentBarlinePlayback().CopyDrumFlag(m, VoiceOfLine(line));
+    }
+
+    // Bank in.
+    const bool grouped = code == kCodeLineStartBarline || gGroupBarlinesApart != 0;
+    std::optional<VoiceGroupsSuppressed> suppressed;
+    if (grouped) {
+        gBarRunLine = gRepeatDrawCarry;
+        gBarRunCounts = gGroupedRunCounts;
+    } else {
+        suppressed.emplace();
+        gBarRunLine = gPlainRunLine;
+        gBarRunCounts = gPlainRunCounts;
+    }
+    bool colourSet = false;
+    // Bank out at every exit.
+    const auto bankOut = [&] {
+        if (grouped) {
+            gRepeatDrawCarry = gBarRunLine;
+            gGroupedRunCounts = gBarRunCounts;
+        } else {
+            gPlainRunLine = gBarRunLine;
+            gPlainRunCounts = gBarRunCounts;
+        }
+        if (colourSet) {
+            SetPicForeColour(kColourBlack);
+            gPenColour = kColourBlack;
+        }
+    };
+
+    // Neighbours.
+    const int32_t n = CurrentPageLineCount();
+    const int32_t r = n > 0 ? ((s - gPageFirstLine) % n + n) % n : 0;
+    const int32_t g = GetDisplayedRowKind(s);
+    const int32_t gp = GetDisplayedRowKind(IsCounterMelodyRow(s - 1) ? s - 2 : s - 1);
+    const int32_t gn = GetDisplayedRowKind(IsCounterMelodyRow(s + 1) ? s + 2 : s + 1);
+    const int32_t dn = SystemOf(LineOfShown(IsCounterMelodyRow(s + 1) ? s + 2 : s + 1)) - SystemOf(line);
+    const bool ownCounterMelody = IsCounterMelodyLine(line);
+    const int32_t dp = ownCounterMelody ? SystemOf(LineOfShown(s + 1)) - SystemOf(line)
+                                        : SystemOf(line) - SystemOf(LineOfShown(s - 1));
+    const int32_t ds = s == 0 ? 1 : SystemOf(LineOfShown(s)) - SystemOf(LineOfShown(s - 1));
+
+    // Run counters: a row counts once, at the first of its barlines drawn.
+    if (dp > 0 && line != gBarRunLine) gBarRunCounts.fill(0);
+    if (line != gBarRunLine || line == 0) {
+        const int32_t kept = gBarRunCounts[static_cast<size_t>(g)] + 1;
+        gBarRunCounts.fill(0);
+        gBarRunCounts[static_cast<size_t>(g)] = kept;
+    }
+    gBarRunLine = line == 0 ? -1 : line;
+    const int32_t counter0 = gBarRunCounts[0];
+
+    // Top of a run that starts here. A row outside the extent tables keeps its own ends and
+    // is drawn on its own.
+    int32_t ownStartTop = RoundToLong(RowY(r, kTopLine) - k);
+    if (!ownCounterMelody) {
+        const bool previousIsVoice0CounterMelody =
+            IsCounterMelodyRow(s - 1) && VoiceOfLine(LineOfShown(s - 1)) == 0;
+        if (dp > 0 || counter0 != 0 || gBarRunCounts[1] == 1 || gBarRunCounts[2] == 1 ||
+            gBarRunCounts[3] == 1 || r == 0 || previousIsVoice0CounterMelody) {
+            const int32_t top = RoundToLong(RowY(r, kTopLine) - k);
+            gBarTopY.Set(column, r, top);
+            gBarOwnTopY.Set(column, r, top);
+        }
+    }
+    // A group that comes from the previous page starts half a row gap above position 14.
+    if (counter0 == 0 && g == gp && dp == 0 && r == 0) {
+        int32_t top = RoundToLong(RowY(r, kAboveRowForContinuation) - h / 2 - k);
+        if (gDrawingToPrint != 0 && gRepeatDrawStep > 0 && line % gRepeatDrawStep == 0)
+            top = RoundToLong(RowY(r, kMiddleLine) - kPrintContinuedTopAboveMiddle - k);
+        gBarTopY.Set(column, r, top);
+        gBarOwnTopY.Set(column, r, RoundToLong(RowY(r, kAboveRowForContinuation) - k));
+        ownStartTop = top;
+    }
+    const bool inTables = BarExtentTable::Contains(column, r);
+
+    // Measure number and colour.
+    if (code != kCodeLineStartBarline && column > gFirstColumn + 2) {
+        if (gPageOptions[3] == 0 && gBarNumberStyle == 1 && ds == 1) {
+            int32_t start = FindBarlineColumnLeft(column, kSlotMiddle, line);
+            if (start == 0) start = gFirstColumn;
+            const int32_t x = RoundToLong(ColumnToX(start, line) - 11 * t);
+            const int32_t top = inTables ? gBarTopY.Get(column, r) : ownStartTop;
+            const int32_t y = RoundToLong(top - 21 * t);
+            DrawMeasureNumber(x, y, column, line);
+        }
+        if (measureCheckFlag == 1 && gErrorCheckOn == 1) {
+            SetPicForeColour(kColourLightRed);
+            if (gDrawingToPrint == 0) gPenColour = kColourLightRed;
+        } else {
+            SetPicForeColour(kColourBlack);
+            gPenColour = kColourBlack;
+        }
+        colourSet = true;
+    }
+
+    // A counter-melody row draws no barline of its own.
+    if (ownCounterMelody) {
+        bankOut();
+        return;
+    }
+
+    const bool continuesOnNextPage = counter0 == 0 && gn == g && dn == 0 && r == n - 1;
+    double x = 0;
+    int32_t topRow = 0;
+    // Only the row that closes a run draws.
+    if (counter0 != 0 || r == n - 1 || dn > 0 || gn != g) {
+        topRow = 0;
+        for (int32_t i = r; i >= 0; --i)
+            if (gBarTopY.Get(column, i) != 0) {
+                topRow = i;
+                break;
+            }
+        int32_t bottom = RoundToLong(RowY(r, kBottomLine) + k);
+        if (continuesOnNextPage) {
+            bottom = RoundToLong(RowY(r, kBottomLine) + h / 2 + k);
+            if (gDrawingToPrint != 0 && gRepeatDrawStep > 0 && line % gRepeatDrawStep == gRepeatDrawStep - 1)
+                bottom = RoundToLong(RowY(r, kMiddleLine) + kPrintContinuedBottomBelowMiddle +
+                                     kPrintContinuedBottomLineShare * h + k);
+        }
+        gBarBottomY.Set(column, r, bottom);
+        const int32_t top = inTables ? gBarTopY.Get(column, topRow) : ownStartTop;
+        if (!inTables) topRow = r;
+
+        x = ColumnToXReal(column, line);
+        if (code == kCodeLineStartBarline) {
+            if (g == 0) {
+                bankOut();
+                return;
+            }
+            BarlineRun run;
+            run.mode = mode;
+            run.column = column;
+            run.line = line;
+            run.shownIndex = s;
+            run.pageRow = r;
+            run.pageRows = n;
+            run.group = g;
+            run.groupBefore = gp;
+            run.groupAfter = gn;
+            run.systemsBefore = dp;
+            run.systemsAfter = dn;
+            run.plainRunCounter = counter0;
+            run.topRow = topRow;
+            DrawLineStartBrackets(run);
+            SelectBarPen(0, gBarlineWidthFactor);
+        } else {
+            if (code == kCodeFinalBarline) x -= 30.0 * z;
+            // Main stroke.
+            if (mode != kBarlineModeSystemFrame) {
+                if (code == kCodeRepeatStart || code == kCodePlainRepeatLines) SelectBarPen(2, gRepeatLineWidthFactor);
+                else SelectBarPen(0, gBarlineWidthFactor);
+                DrawLine(static_cast<float>(x), top, static_cast<float>(x), bottom);
+            }
+            // Second and third strokes.
+            if (code != kCodeBarline && code != kCodeSegno) {
+                if (code == kCodeRepeatStart || code == kCodePlainRepeatLines || code == kCodeDoubleBarline)
+                    SelectBarPen(1, gRepeatLineWidthFactor);
+                else
+                    SelectBarPen(2, gRepeatLineWidthFactor);
+                const auto x2 = static_cast<float>(x + 45.0 * z);
+                DrawLine(x2, top, x2, bottom);
+                if (code == kCodeRepeatEndStart) {
+                    SelectBarPen(1, gRepeatLineWidthFactor);
+                    const auto x3 = static_cast<float>(x + (gDrawingToPrint != 0 ? 80.0 : 75.0) * z);
+                    DrawLine(x3, top, x3, bottom);
+                    if (gDrawingToPrint != 0 && gTargetIsPrinter != 0) SetPrinterBackgroundTransparent();
+                }
+            }
+            SelectBarPen(0, gBarlineWidthFactor);
+
+            // Dots and texts.
+            switch (code) {
+            case kCodeRepeatStart:
+                DrawRepeatDots(x + 91.0 * z, 22.0 * z, x + 95.0 * z, r, topRow);
+                break;
+            case kCodeRepeatEnd:
+                DrawRepeatDots(x - 59.0 * z, 22.0 * z * gPaperScale, x - 45.0 * z, r, topRow);
+                break;
+            case kCodeRepeatEndStart:
+                DrawRepeatDots(x + 121.0 * z, 22.0 * z, x + 121.0 * z, r, topRow);
+                DrawRepeatDots(x - 46.0 * z, 22.0 * z, x - 45.0 * z, r, topRow);
+                break;
+            case kCodeFine:
+            case kCodeDalSegno:
+            case kCodeDaCapo:
+                DrawNavigationText(code, x, bottom, continuesOnNextPage);
+                break;
+            default:
+                break;
+            }
+        }
+        SelectPen(1);
+    }
+
+    // Segno above the run's first row.
+    if (code == kCodeSegno && x != 0) {
+        const int32_t top = inTables ? gBarTopY.Get(column, topRow) : ownStartTop;
+        DrawSegno(x, column, line, top, inTables ? gBarOwnTopY.Get(column, topRow) : top);
+    }
+
+    // Colour and the settings that change at the barline.
+    SetPicForeColour(kColourBlack);
+    gPenColour = kColourBlack;
+    if (code != kCodeLineStartBarline) {
+        if (CurrentBarlinePlayback().ApplyMeasureState(column, kSlotBarline, line, 3) != 0 &&
+            gDrawRowInstrumentName != nullptr)
+            gDrawRowInstrumentName(column, itemNumber, 29, mode, s, line);
+    }
+    bankOut();
+}
+
+}  // namespace notarion

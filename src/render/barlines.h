@@ -1,0 +1,118 @@
+#pragma once
+// Barlines and repeat signs: every barline-like mark of slot 45 (plain, repeat, double and final
+// bars, "FINE", "D.S.", "D.C.", the segno and the line-start marker) drawn for one row of the
+// page. Rows of one bracket group draw one line through the gaps between them: the row that
+// closes a run of rows draws from the top of the run's first row to its own bottom, and a group
+// that runs over a page break is drawn open at the break. Also places the measure numbers.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace notarion {
+
+// ---- Extent tables -------------------------------------------------------------------------
+// Ends of the barline per column (0 to 300) and page row (0 to 128), in twips. Reads outside
+// the table give 0 and writes there are dropped: rows and columns beyond it are drawn on their
+// own, never joined.
+inline constexpr int32_t kBarTableColumns = 301;
+inline constexpr int32_t kBarTablePageRows = 129;
+
+class BarExtentTable {
+public:
+    int32_t Get(int32_t column, int32_t pageRow) const;
+    void Set(int32_t column, int32_t pageRow, int32_t value);
+    void Clear() { values_.fill(0); }
+    static bool Contains(int32_t column, int32_t pageRow) {
+        return column >= 0 && column < kBarTableColumns && pageRow >= 0 && pageRow < kBarTablePageRows;
+    }
+
+private:
+    std::array<int32_t, static_cast<std::size_t>(kBarTableColumns) * kBarTablePageRows> values_{};
+};
+
+extern BarExtentTable gBarTopY;     // top of the barline of a run that starts at the row
+extern BarExtentTable gBarBottomY;  // bottom of the barline of the row
+extern BarExtentTable gBarOwnTopY;  // the top without the page-continuation rule (segno on print)
+
+// ---- Run state -----------------------------------------------------------------------------
+// A remembered line (the line of the previous call; -1 stands for line 0) and one run counter
+// per bracket group 0 to 3. The working set is loaded from one of two banks at every call and
+// stored back at its end: the grouped bank serves the line-start marker always and every code
+// while gGroupBarlinesApart is 1; the plain bank serves the other codes while it is 0.
+inline constexpr int kBracketGroups = 4;
+using RunCounters = std::array<int32_t, kBracketGroups>;
+extern int32_t gBarRunLine;
+extern RunCounters gBarRunCounts;
+extern int32_t gRepeatDrawCarry;  // grouped bank's line (the row-view toggle sets it to -1)
+extern RunCounters gGroupedRunCounts;
+extern int32_t gPlainRunLine;
+extern RunCounters gPlainRunCounts;
+
+// 1 while the system frame has its system lines drawn: every voice then counts as group 1 and
+// the groups forced on single lines are ignored.
+extern int32_t gSystemFramePass;
+
+// The mode of the system frame's calls.
+inline constexpr int32_t kBarlineModeSystemFrame = 3;
+
+// ---- Operations ----------------------------------------------------------------------------
+
+// Every run counter (working set and both banks) and both extent tables back to 0. The page
+// redraw calls it once before it draws anything.
+void ResetRepeatSignState();
+
+// Bracket group 0 to 3 of the row at a shown index; 0 for the place before the first row.
+int32_t GetDisplayedRowKind(int32_t shownIndex);
+
+// Draws the slot-45 mark of `code` at (column, line) for the row at `shownIndex`. itemNumber
+// is the item's number in the cell's list; measureCheckFlag is 1 when the play-order compiler
+// found the measure before the barline incomplete. mode is 3 for the system frame, else 0.
+void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
+                           int32_t shownIndex, int32_t code, int32_t measureCheckFlag);
+
+// What the barline drawer knows about the row when it closes a run; the line-start marker's
+// brackets and braces are drawn from it.
+struct BarlineRun {
+    int32_t mode = 0;
+    int32_t column = 0;
+    int32_t line = 0;
+    int32_t shownIndex = 0;  // s
+    int32_t pageRow = 0;     // r: 0 for the first row of the page
+    int32_t pageRows = 0;    // n: rows on the page
+    int32_t group = 0;       // g
+    int32_t groupBefore = 0; // gp: of the row before (skipping a counter-melody row)
+    int32_t groupAfter = 0;  // gn: of the row after (skipping a counter-melody row)
+    int32_t systemsBefore = 0;  // dp
+    int32_t systemsAfter = 0;   // dn
+    int32_t plainRunCounter = 0;  // counter 0
+    int32_t topRow = 0;      // page row whose top the run's line starts at
+};
+
+// Upward effects of the barline drawer and the system frame. The playback installs its own;
+// until then nothing is applied or shown.
+class BarlinePlayback {
+public:
+    virtual ~BarlinePlayback() = default;
+    // The drum flag of the voice in the record in force for the measure becomes the voice's
+    // percussion flag (called while the measure's record has no changes of its own).
+    virtual void CopyDrumFlag(int32_t measure, int32_t voice) = 0;
+    // Applies the barline measure's settings to the playing state without program changes;
+    // not 0 when something changed.
+    virtual int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mode) = 0;
+    // Refreshes the play markers of the system just framed, while playback shows them.
+    virtual void RefreshPlayMarkers() = 0;
+};
+BarlinePlayback& CurrentBarlinePlayback();
+void SetBarlinePlayback(BarlinePlayback* playback);  // nullptr restores the default
+
+// STAND-IN: the row-label painter (time signature and instrument name after a barline whose
+// measure changes them) installs itself here; nullptr draws nothing.
+extern void (*gDrawRowInstrumentName)(int32_t column, int32_t itemNumber, int32_t position,
+                                      int32_t mode, int32_t shownIndex, int32_t line);
+
+// STAND-IN: the voice settings dialog's check box Check5 flips this; it moves to the voice
+// settings when they are built. 0 draws the system line of a system of more than one weighted
+// line; 1 leaves it out (unless every line is shown).
+extern int32_t gShowSystemLine;
+
+}  // namespace notarion

@@ -1,0 +1,113 @@
+#include "render/lyrics_draw.h"
+
+#include "base/codec.h"
+#include "base/numeric.h"
+#include "layout/layout_params.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "layout/page_coords.h"
+#include "model/score_store.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+namespace {
+
+// Page options of the lyric placement, twips.
+constexpr int kOptionLyricDown = 14;
+constexpr int kOptionLyricRight = 15;
+constexpr int kOptionVerseSpacing = 21;
+// The splitting looks at most this many line breaks.
+constexpr int kMaxVerseSplits = 11;
+// The lyric size at which the screen writes whole verses.
+constexpr float kStandardLyricPoints = 10.0f;
+constexpr char16_t kDigitSeven = u'7';
+
+}  // namespace
+
+std::vector<std::u16string> SplitLyricVerses(std::u16string_view text) {
+    std::vector<std::u16string> verses;
+    std::u16string_view s = text;
+    for (int k = 0; k < kMaxVerseSplits; ++k) {
+        const size_t cr = s.find(u'\r');
+        if (cr == std::u16string_view::npos) {
+            verses.emplace_back(s);
+            break;
+        }
+        verses.emplace_back(s.substr(0, cr));
+        s = s.substr(std::min(s.size(), cr + 2));  // the CR and the LF after it
+        if (s.find(u'\r') == std::u16string_view::npos) {
+            verses.emplace_back(s);
+            break;
+        }
+    }
+    return verses;
+}
+
+double LyricCharacterAdvance(char16_t ch) {
+    return CodePageByteLength(std::u16string_view(&ch, 1)) >= 2 ? 1.0 : 0.5;
+}
+
+void DrawLineLyrics(int32_t shownRow, int32_t line) {
+    if (gLyricsOff == 1) return;
+    const std::u16string uiFace = gDefaultFontName;
+    const float fz = gFontZoom;
+    const float lyricPoints = gZoomedLyricFont.size;
+    SetTargetFontSize(fz * lyricPoints);
+    SetTargetFontName(uiFace);
+    const auto& lyricTexts = gLyricTexts;  // reading never grows the table
+    const bool hasText = line >= lyricTexts.FirstIndex() && line <= lyricTexts.LastIndex();
+    const std::vector<std::u16string> verses = SplitLyricVerses(hasText ? lyricTexts[line] : u"");
+
+    float e = fz * lyricPoints;
+    if (gPic0 != nullptr && gPic0->Font().face == uiFace && lyricPoints == kStandardLyricPoints) {
+        SetTargetFontSize(fz * lyricPoints - 1);
+        e = (lyricPoints - 1) * fz;
+    } else {
+        SetTargetFontSize(fz * lyricPoints);
+        SetTargetFontName(gZoomedLyricFont.face);
+    }
+    SetTargetFontBold(gZoomedLyricFont.bold != 0);
+
+    const bool firstSystem = gVoiceCount > 0 && line / gVoiceCount < 1;
+    const bool perCharacter = static_cast<float>(fz * lyricPoints) != kStandardLyricPoints ||
+                              gDrawingToPrint == 1 ||
+                              static_cast<float>(ColumnWidth(line)) != gSavedNoteSpacingX ||
+                              (firstSystem && gFirstLineIndent != 0);
+    const size_t drawn = std::min<size_t>(verses.size(), kDrawnLyricVerses);
+    for (size_t k = 0; k < drawn; ++k) {
+        const std::u16string& verse = verses[k];
+        const int32_t y = RoundToLong(LineSlotToY(0, gLyricBoxSlot, shownRow) +
+                                      gZoom * static_cast<double>(k) * gPageOptions[kOptionVerseSpacing] +
+                                      gPageOptions[kOptionLyricDown]);
+        double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
+        if (!perCharacter) {
+            if (verse.empty()) continue;  // an empty verse writes nothing
+            const double x = ColumnToX(gFirstNoteColumn, line) + gPageOptions[kOptionLyricRight] - w;
+            PrintStringAt(RoundToLong(x), y, verse);
+            continue;
+        }
+        double xc = gFirstNoteColumn;
+        for (const char16_t ch : verse) {
+            if (ch != u' ') {
+                w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
+                const double x = ColumnToXReal(xc, line) + gPageOptions[kOptionLyricRight] - w;
+                PrintStringAt(RoundToLong(x), y, std::u16string_view(&ch, 1));
+            }
+            xc += LyricCharacterAdvance(ch);
+        }
+    }
+
+    if (gPic0 != nullptr) {
+        FontSpec f = gPic0->Font();
+        f.bold = false;
+        gPic0->SetFont(f);
+    }
+    if (gDrawingToPrint == 1) SetTargetFontBold(false);
+}
+
+}  // namespace notarion

@@ -1,0 +1,174 @@
+#include "render/page_headings.h"
+
+#include <vector>
+
+#include "base/codec.h"
+#include "base/numeric.h"
+#include "layout/layout_params.h"
+#include "layout/page_coords.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/measures.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/voice_playback.h"
+#include "platform/msgbox.h"
+#include "render/key_time_marks.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+#include "texts/ui_fonts.h"
+#include "texts/global_texts.h"
+#include "texts/instrument_names.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int kOptionAuthors = 7;
+constexpr int kOptionTitle = 6;
+constexpr int kOptionTitleDown = 16;
+constexpr int kOptionTitleRight = 17;
+constexpr int32_t kHeadingLine = 17;
+constexpr char16_t kDigitSeven = u'7';
+// The title is centred on an estimate of this many twips per code-page byte at zoom 1.
+constexpr double kTitleTwipsPerByte = 85.0;
+// Gap between a row label's right end and the row head, twips.
+constexpr double kLabelGap = 180.0;
+constexpr double kLabelSlot = 22.0;
+constexpr int32_t kTimbreMarkCount = 40;
+
+bool OptionOn(int option) { return gPageOptions[static_cast<size_t>(option)] == 0; }
+
+// An author text counts when it is not its label, not "0" and not empty.
+bool AuthorFilled(const std::u16string& text, const std::u16string& label) {
+    return !text.empty() && text != label && text != u"0";
+}
+
+bool gPageTextNoticeShown = false;
+
+// Writes the text from the text position line by line, as the target's own text output does
+// with line breaks in it.
+void PrintLines(std::u16string_view text) {
+    std::u16string_view rest = text;
+    while (true) {
+        const size_t end = rest.find_first_of(u"\r\n");
+        PrintOnTarget(rest.substr(0, end));
+        if (end == std::u16string_view::npos) break;
+        const bool crlf = rest[end] == u'\r' && end + 1 < rest.size() && rest[end + 1] == u'\n';
+        rest = rest.substr(end + (crlf ? 2 : 1));
+        if (rest.empty()) break;
+    }
+}
+
+void SetFace(std::u16string_view face) { SetTargetFontName(face); }
+
+}  // namespace
+
+void DrawScoreHeadings() {
+    const double z = gZoom;
+    if (OptionOn(kOptionAuthors) && gPageFirstLine == 0) {
+        const float s = gZoomedAuthorFont.size * gFontZoom;
+        SetFace(gZoomedAuthorFont.face);
+        SetTargetFontSize(s);
+        const int32_t x = ColumnToX(gEndColumn - 9, kHeadingLine);
+        const std::u16string& composer = gComposerText;
+        if (AuthorFilled(composer, gLabelComposer)) {
+            const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kDigitSeven);
+            PrintStringAt(x, RoundToLong(195 * z + gPageShiftY + 1.2 * h + gZoomedAuthorTop + gZoomedMarginTop),
+                          composer);
+        }
+        const std::u16string& lyricist = gLyricistText;
+        if (AuthorFilled(lyricist, gLabelLyricist)) {
+            PrintStringAt(x, RoundToLong(195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop), lyricist);
+        }
+    }
+    if (OptionOn(kOptionTitle) && gCurrentPage == 0) {
+        const std::u16string& title = gScoreTitle;
+        const int32_t y = gPageOptions[kOptionTitleDown] + gZoomedTitleTop + gPageShiftY + gZoomedMarginTop;
+        const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingLine);
+        const int32_t bytes = CodePageByteLength(title);
+        const int32_t x = RoundToLong(z * gPageOptions[kOptionTitleRight] + x0 - 2 * kTitleTwipsPerByte * z * bytes / 2);
+        SetTargetFontSize(gZoomedTitleFont.size * gFontZoom);
+        SetFace(gZoomedTitleFont.face);
+        PrintStringAt(x, y, title);
+    }
+}
+
+void ResetPageTextNotice() { gPageTextNoticeShown = false; }
+
+void DrawPageFreeText() {
+    if (gDrawingToPrint == 0) ResetPageTextNotice();
+    SetTargetCurrentX(0);
+    SetTargetCurrentY(0);
+    if (gCurrentPage < 0) return;
+    const auto& pages = gPageTable;
+    const PageRecord& p = pages[gCurrentPage];
+    if (p.freeTextSize != 0) SetTargetFontSize(p.freeTextSize * gFontZoom);
+    if (!p.freeTextFont.empty()) SetFace(p.freeTextFont);
+    if (p.freeTextBold != 0) SetTargetFontBold(true);
+    if (p.freeTextItalic != 0) SetTargetFontItalic(true);
+    if (!p.freeText.empty()) {
+        if (gDrawingToPrint == 1 && !gPageTextNoticeShown) {
+            gPageTextNoticeShown = true;
+            ShowMessage(gMsgPageTextPrintNotice);
+        }
+        SetTargetCurrentX(0);
+        SetTargetCurrentY(0);
+        PrintLines(p.freeText);
+    }
+    SetTargetFontItalic(false);
+    SetTargetFontBold(false);
+}
+
+void DrawRowVoiceLabel(int32_t line, int32_t shownRow) {
+    std::vector<std::u16string> labels;
+    if (line >= 0 && line < gVoiceCount && line < kTimbreMarkCount && !gTimbreMarkTexts[line].empty()) {
+        labels.push_back(gTimbreMarkTexts[line]);
+    }
+    if (line >= gLineLayouts.FirstIndex()) {
+        const auto& layouts = gLineLayouts;
+        if (!layouts[line].text.empty()) labels.push_back(layouts[line].text);
+    }
+    if (labels.empty()) return;
+    SetFace(gDefaultFontName);
+    SetTargetFontSize(gZoomedExtraFont.size * gFontZoom);
+    double y = LineSlotToY(0, kLabelSlot, shownRow);
+    for (const std::u16string& text : labels) {
+        const double w = MainWindowTextWidth(text);
+        PrintStringAt(RoundToLong(ColumnToX(gFirstColumn, line) - w - kLabelGap), RoundToLong(y), text);
+        // A second label stands one text line lower instead of over the first.
+        if (OutputDevice* t = CurrentTarget()) y += t->TextHeight(text) * t->TwipsPerPixelY();
+    }
+}
+
+std::u16string VoiceInstrumentLabel(int32_t voice) {
+    if (voice < 0 || voice >= kPlaybackVoices) return {};
+    const int32_t program = gVoiceProgram[voice];
+    const bool drum = gVoicePercussion[voice] != 0;
+    const std::vector<std::u16string>& list = drum ? DrumKitNames() : MelodicInstrumentNames();
+    const int32_t index = drum ? program - kFirstDrumListKey : program;
+    if (index < 0 || index >= static_cast<int32_t>(list.size())) return {};
+    const std::u16string& entry = list[static_cast<size_t>(index)];
+    const size_t dash = entry.find(u'-');
+    return dash == std::u16string::npos ? entry : entry.substr(dash + 1);
+}
+
+void DrawRowInstrumentName(int32_t column, int32_t line, double slot, int32_t shownRow) {
+    DrawRowTimeSignatureText(column, shownRow, line);
+    if (gShowTimbre == 0 || !CellInGrid(column, line)) return;
+    const int32_t voice = VoiceOfLine(line);
+    if (gCellGrid(column, line).measureIndex != 0 &&
+        voice >= 0 && voice < kPlaybackVoices &&
+        GetMeasureVoiceProgram(column, line) == gVoiceProgram[voice]) {
+        return;  // the instrument did not change
+    }
+    SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
+    SetFace(gDefaultFontName);
+    const std::u16string name = VoiceInstrumentLabel(voice);
+    if (!name.empty()) PrintStringAt(ColumnToX(column + 1, line), LineSlotToY(0, slot, shownRow), name);
+    SetFace(kBaseMusicFace);
+}
+
+}  // namespace notarion

@@ -1,0 +1,53 @@
+#include "render/status_bar.h"
+
+#include "base/numeric.h"
+#include "base/text.h"
+#include "model/line_tables.h"
+#include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "render/render_device.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+int32_t gStartPage = 0;
+
+namespace {
+
+// The page number stands this far (unzoomed twips) left of the paper's middle.
+constexpr double kPageNumberLeftOfMiddle = 200;
+
+// Settings are single-precision values: seven significant digits show them as entered.
+constexpr int kSingleDigits = 7;
+
+}  // namespace
+
+std::u16string StatusNumber(double value) { return Str(value, kSingleDigits); }
+
+void RefreshStatusBar() {
+    ScoreWindow& window = CurrentScoreWindow();
+    const auto setting = [](int n) { return static_cast<double>(gSettingsFloats[n]); };
+    window.SetStatusText(2, gLabelTempo + StatusNumber(setting(kSettingTempo)));
+    window.SetStatusText(3, gLabelRhythm + StatusNumber(setting(kSettingMeterNumerator)) + u"/" +
+                               StatusNumber(setting(kSettingMeterDenominator)));
+    window.SetStatusText(4, gLabelTotalPrefix + StatusNumber(gVoiceCount) + gLabelVoicesSuffix);
+    window.SetStatusText(5, gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
+    window.SetStatusText(6, gLabelTotalPrefix + StatusNumber(gLastPageIndex + 1.0) + gLabelPageSuffix);
+}
+
+void DrawPageNumber() {
+    if (gDrawingToPrint != 0 && gStartPage != 0) return;
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
+    const double x = gZoomedPaperWidth / 2.0 - gZoom * kPageNumberLeftOfMiddle + gPageNumberOffsetX;
+    SetTargetCurrentX(RoundToLong(x));
+    SetTargetCurrentY(gZoomedPaperHeight - gZoomedMarginBottom);
+    PrintOnTarget(u" " + gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
+}
+
+}  // namespace notarion

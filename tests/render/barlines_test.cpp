@@ -1,0 +1,406 @@
+#include "render/barlines.h"
+
+#include <gmock/gmock.h>
+
+#include "page_fixture.h"
+
+namespace notarion {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records the upward calls of the barline drawer.
+class RecordingPlayback : public BarlinePlayback {
+public:
+    void CopyDrumFlag(int32_t measure, int32_t voice) override { drumFlags.emplace_back(measure, voice); }
+    int32_t ApplyMeasureState(int32_t column, int32_t, int32_t line, int32_t mode) override {
+        applied.push_back({column, line, mode});
+        return answer;
+    }
+    void RefreshPlayMarkers() override { ++markerRefreshes; }
+    std::vector<std::pair<int32_t, int32_t>> drumFlags;
+    std::vector<std::array<int32_t, 3>> applied;
+    int32_t answer = 0;
+    int markerRefreshes = 0;
+};
+
+class BarlinesTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        SetBarlinePlayback(&playback);
+    }
+    void TearDown() override {
+        SetBarlinePlayback(nullptr);
+        gDrawRowInstrumentName = nullptr;
+        PageFixture::TearDown();
+    }
+    // Pixel column of a column's barline on a line.
+    static int BarX(int column, int line = 0, double shift = 0) {
+        return Px(ColumnToXReal(column, line) + shift);
+    }
+    RecordingPlayback playback;
+};
+
+TEST_F(BarlinesTest, ARunOfThreeRowsDrawsOneLineAndDotsOnEveryStaff) {
+    MakeScore(3, 2);
+    for (int v = 0; v < 3; ++v) SetVoiceGroup(v, 1);
+    BarOnAllLines(10);
+    DrawPageBarlines();
+    // From the top line of the first row to the bottom line of the third.
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)), ElementsAre(Line{BarX(10), 30, BarX(10), 270, "w1 c0,0,0"}));
+
+    screen.ClearCalls();
+    BarOnAllLines(20, kCodeRepeatStart);
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(20)), ElementsAre(Line{BarX(20), 30, BarX(20), 270, "w4 c0,0,0"}));
+    std::vector<std::string> dots;
+    const int dotX = Px(ColumnToXReal(20, 0) + 91);
+    for (int row : {2, 1, 0})
+        for (double p : {21.5, 24.5})
+            dots.push_back("circle " + std::to_string(dotX) + "," + std::to_string(Px(Y(row, p))) +
+                           " r1 w1 c0,0,0 filled");
+    EXPECT_EQ(Matching(screen, "circle"), dots);
+    EXPECT_EQ(screen.Count("fill solid"), 1);
+    EXPECT_EQ(screen.Count("fill none"), 1);
+}
+
+TEST_F(BarlinesTest, RowsOfGroupZeroDrawTheirOwnLines) {
+    MakeScore(3, 2);
+    BarOnAllLines(10);
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)),
+                ElementsAre(Line{BarX(10), 30, BarX(10), 70, "w1 c0,0,0"},
+                            Line{BarX(10), 130, BarX(10), 170, "w1 c0,0,0"},
+                            Line{BarX(10), 230, BarX(10), 270, "w1 c0,0,0"}));
+    // Rows of group 0 get no line-start marks at all.
+    EXPECT_THAT(VerticalLinesAt(screen, Px(X(gFirstColumn, 0) + 25)), IsEmpty());
+}
+
+TEST_F(BarlinesTest, BarlinesApartJoinOnlyTheLinesOfAForcedGroup) {
+    MakeScore(3, 2);
+    for (int v = 0; v < 3; ++v) SetVoiceGroup(v, 1);
+    for (int line : {1, 2}) {
+        gLineLayouts[line].forceSingleBrace = 1;
+        gLineLayouts[line].groupType = 2;
+    }
+    gGroupBarlinesApart = 0;
+    BarOnAllLines(10);
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)),
+                ElementsAre(Line{BarX(10), 30, BarX(10), 70, "w1 c0,0,0"},
+                            Line{BarX(10), 130, BarX(10), 270, "w1 c0,0,0"}));
+    // The per-voice groups are back after every call.
+    for (int v = 0; v < 3; ++v) EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + v], 1.0f);
+}
+
+TEST_F(BarlinesTest, PlainBankTouchesOnlyTheGroupsOfVoicesThatExist) {
+    MakeScore(32, 31, kVoiceStaff, 40);
+    SetVoiceGroup(31, 2);
+    gSettingsFloats[kSettingVoiceGroupFirst + 32] = 7.5f;  // the setting after the last group
+    gGroupBarlinesApart = 0;
+    Bar(10, 31);
+    DrawBarlineAndRepeats(0, 10, 1, 31, 31, kCodeBarline, 0);
+    EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 31], 2.0f);
+    EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 32], 7.5f);
+}
+
+TEST_F(BarlinesTest, AGroupSplitByAPageBreakIsOpenAtTheBreak) {
+    MakeScore(3, 5, kVoiceStaff, 4);  // system 1 (lines 3 to 5) starts on the last row of page 0
+    for (int v = 0; v < 3; ++v) SetVoiceGroup(v, 1);
+    BarOnAllLines(10);
+    DrawPageBarlines();
+    // Row 3 ends half a row height below its bottom line.
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)),
+                ElementsAre(Line{BarX(10), 30, BarX(10), 270, "w1 c0,0,0"},
+                            Line{BarX(10), Px(Y(3, 19)), BarX(10), Px(Y(3, 27) + 750), "w1 c0,0,0"}));
+    screen.ClearCalls();
+    ShowPage(1);
+    DrawPageBarlines();
+    // The next page starts half a row height above position 14.
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10, 4)),
+                ElementsAre(Line{BarX(10, 4), Px(Y(0, 14) - 750), BarX(10, 4), Px(Y(1, 27)), "w1 c0,0,0"}));
+}
+
+TEST_F(BarlinesTest, PrintedGroupSplitAtLineSevenUsesItsOwnEnds) {
+    MakeScore(10, 9, kVoiceStaff, 8);  // lines 0 to 7 on page 0, lines 8 and 9 on page 1
+    for (int v = 0; v < 10; ++v) SetVoiceGroup(v, 1);
+    BarOnAllLines(10);
+    UsePreview();
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(preview, BarX(10)),
+                ElementsAre(Line{BarX(10), Px(Y(0, 19)), BarX(10), Px(Y(7, 23) + 240 + 300), "w1 c0,0,0"}));
+    preview.ClearCalls();
+    ShowPage(1);
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(preview, BarX(10)),
+                ElementsAre(Line{BarX(10), Px(Y(0, 23) - 540), BarX(10), Px(Y(1, 27)), "w1 c0,0,0"}));
+}
+
+TEST_F(BarlinesTest, JianpuRowsReachBeyondTheStaffPositions) {
+    struct Case {
+        int32_t type;
+        float factor;
+        int top, bottom;
+    };
+    for (const Case& c : {Case{kVoiceJianpu, 1.5f, 450 - 75, 1050 + 75}, Case{kVoiceJianpu, 0.5f, 450 + 75, 1050 - 75},
+                          Case{kVoiceStaff, 1.5f, 450, 1050}}) {
+        MakeScore(1, 0, c.type);
+        gBarlineHeightFactor = c.factor;
+        screen.ClearCalls();
+        Bar(10, 0);
+        DrawPageBarlines();
+        EXPECT_THAT(VerticalLinesAt(screen, BarX(10)),
+                    ElementsAre(Line{BarX(10), Px(c.top), BarX(10), Px(c.bottom), "w1 c0,0,0"}))
+            << c.type << " " << c.factor;
+    }
+}
+
+TEST_F(BarlinesTest, CounterMelodyRowDrawsNothingAndAppliesNoMeasureState) {
+    MakeScore(2, 1);
+    gLineLayouts[1].kind = kLineCounterMelody;
+    SetRowsPerPage(8);
+    BarOnAllLines(10, kCodeRepeatEnd);
+    DrawPageBarlines();
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)), ElementsAre(Line{BarX(10), 30, BarX(10), 70, "w1 c0,0,0"}));
+    EXPECT_EQ(screen.Count("circle"), 2);
+    ASSERT_EQ(playback.applied.size(), 1u);
+    EXPECT_EQ(playback.applied[0], (std::array<int32_t, 3>{10, 0, 3}));
+}
+
+TEST_F(BarlinesTest, AChangedMeasureStateHasTheRowLabelsDrawn) {
+    MakeScore(1, 0);
+    Bar(10, 0);
+    playback.answer = 1;
+    std::vector<std::array<int32_t, 6>> labels;
+    static std::vector<std::array<int32_t, 6>>* sink = nullptr;
+    sink = &labels;
+    gDrawRowInstrumentName = [](int32_t c, int32_t item, int32_t pos, int32_t mode, int32_t s, int32_t line) {
+        sink->push_back({c, item, pos, mode, s, line});
+    };
+    DrawPageBarlines();
+    EXPECT_THAT(labels, ElementsAre(std::array<int32_t, 6>{10, 1, 29, 0, 0, 0}));
+    // The line-start marker applies nothing.
+    EXPECT_EQ(playback.applied.size(), 1u);
+}
+
+TEST_F(BarlinesTest, MeasureNumbersOnlyOnTheFirstRowOfEachSystem) {
+    MakeScore(2, 3);
+    for (int c : {3, 10, 20}) BarOnAllLines(c);
+    RenumberMeasures();
+    gPageOptions[3] = 0;
+    gBarNumberStyle = 1;
+    DrawPageBarlines();
+    const auto texts = Matching(screen, "text");
+    ASSERT_EQ(texts.size(), 4u);
+    // Measure 1 closes at column 10: 11 pixels left of column 3's barline, 21 above the top.
+    const std::string first = "text " + std::to_string(Px(X(3, 0) - 165)) + "," + std::to_string(Px(450 - 315)) +
+                              " [32,49]";
+    EXPECT_EQ(texts[0].substr(0, first.size()), first);
+    EXPECT_NE(texts[1].find("[32,50]"), std::string::npos);
+    EXPECT_NE(texts[2].find("," + std::to_string(Px(Y(2, 19) - 315)) + " [32,51]"), std::string::npos) << texts[2];
+    EXPECT_NE(texts[3].find("[32,52]"), std::string::npos);
+
+    // Off with the page option, or with the style.
+    for (auto [option, style] : {std::pair{1, 1}, std::pair{0, 0}}) {
+        screen.ClearCalls();
+        gPageOptions[3] = option;
+        gBarNumberStyle = static_cast<int16_t>(style);
+        DrawPageBarlines();
+        EXPECT_EQ(screen.Count("text"), 0);
+    }
+}
+
+TEST_F(BarlinesTest, IncompleteMeasureIsLightRedOnlyOnTheScreen) {
+    MakeScore(1, 0);
+    gErrorCheckOn = 1;
+    DrawBarlineAndRepeats(0, 10, 1, 0, 0, kCodeBarline, 1);
+    DrawBarlineAndRepeats(0, 20, 1, 0, 0, kCodeBarline, 0);
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(10)), ElementsAre(Line{BarX(10), 30, BarX(10), 70, "w1 c255,0,0"}));
+    EXPECT_THAT(VerticalLinesAt(screen, BarX(20)), ElementsAre(Line{BarX(20), 30, BarX(20), 70, "w1 c0,0,0"}));
+    EXPECT_EQ(screen.ForeColour(), Colour{});
+    EXPECT_EQ(gPenColour, 0);
+
+    UsePreview();
+    DrawBarlineAndRepeats(0, 30, 1, 0, 0, kCodeBarline, 1);
+    EXPECT_THAT(VerticalLinesAt(preview, BarX(30)), ElementsAre(Line{BarX(30), 30, BarX(30), 70, "w1 c0,0,0"}));
+}
+
+TEST_F(BarlinesTest, StrokesOfEveryCode) {
+    struct Stroke {
+        double dx;
+        int width;
+    };
+    struct Case {
+        int32_t code;
+        std::vector<Stroke> strokes;
+    };
+    const std::vector<Case> cases = {
+        {kCodeBarline, {{0, 1}}},
+        {kCodeRepeatStart, {{0, 4}, {45, 2}}},
+        {kCodeRepeatEnd, {{0, 1}, {45, 4}}},
+        {kCodeJumpMark243, {{0, 1}, {45, 4}}},
+        {kCodeFine, {{0, 1}, {45, 4}}},
+        {kCodeDalSegno, {{0, 1}, {45, 4}}},
+        {kCodeDaCapo, {{0, 1}, {45, 4}}},
+        {kCodeSegno, {{0, 1}}},
+        {kCodeDoubleBarline, {{0, 1}, {45, 2}}},
+        {kCodeRepeatEndStart, {{0, 1}, {45, 4}, {75, 2}}},
+        {kCodePlainRepeatLines, {{0, 4}, {45, 2}}},
+        {kCodeFinalBarline, {{-30, 1}, {15, 4}}},
+    };
+    for (float zoom : {1.0f, 2.0f}) {
+        gZoom = zoom;
+        for (const Case& c : cases) {
+            MakeScore(1, 0);
+            screen.ClearCalls();
+            ResetRepeatSignState();
+            DrawBarlineAndRepeats(0, 10, 1, 0, 0, c.code, 0);
+            std::vector<Line> expected;
+            for (const Stroke& s : c.strokes) {
+                const int x = BarX(10, 0, s.dx * zoom);
+                expected.push_back(Line{x, Px(Y(0, 19)), x, Px(Y(0, 27)), "w" + std::to_string(s.width) + " c0,0,0"});
+            }
+            EXPECT_EQ(Lines(screen), expected) << "code " << c.code << " zoom " << zoom;
+        }
+    }
+}
+
+TEST_F(BarlinesTest, DoubleSidedRepeatDotsAndItsPrintedThirdStroke) {
+    MakeScore(1, 0);
+    DrawBarlineAndRepeats(0, 10, 1, 0, 0, kCodeRepeatEndStart, 0);
+    const double x = ColumnToXReal(10, 0);
+    std::vector<std::string> xs;
+    for (const auto& c : Matching(screen, "circle")) xs.push_back(c.substr(7, c.find(',') - 7));
+    EXPECT_THAT(xs, ElementsAre(std::to_string(Px(x + 121)), std::to_string(Px(x + 121)),
+                                std::to_string(Px(x - 46)), std::to_string(Px(x - 46))));
+
+    UsePreview();
+    ResetRepeatSignState();
+    DrawBarlineAndRepeats(0, 10, 1, 0, 0, kCodeRepeatEndStart, 0);
+    EXPECT_EQ(VerticalLinesAt(preview, Px(x + 80)).size(), 1u);
+    EXPECT_EQ(preview.Count("circle"), 0);
+    EXPECT_EQ(static_cast<int>(Matching(preview, "text").size()), 4);
+    for (const auto& t : Matching(preview, "text")) EXPECT_NE(t.find("[121] Duduvoz1 20"), std::string::npos) << t;
+}
+
+TEST_F(BarlinesTest, NavigationTextsHangBelowTheClosingRow) {
+    struct Case {
+        int32_t code;
+        const char* codes;
+        int screenLeft, printLeft;
+    };
+    for (const Case& c : {Case{kCodeFine, "[70,73,78,69]", 165, 205}, Case{kCodeDalSegno, "[68,46,83,46]", 160, 230},
+                          Case{kCodeDaCapo, "[68,46,67,46]", 160, 230}}) {
+        for (float zoom : {1.0f, 2.0f}) {
+            gZoom = zoom;
+            MakeScore(1, 0);
+            gDrawingToPrint = 0;
+            screen.ClearCalls();
+            preview.ClearCalls();
+            DrawBarlineAndRepeats(0, 10, 1, 0, 0, c.code, 0);
+            const double x = ColumnToXReal(10, 0);
+            const int32_t bottom = Y(0, 27);
+            // On the screen the offsets are twips that the zoom does not scale.
+            EXPECT_THAT(Matching(screen, "text"),
+                        ElementsAre("text " + std::to_string(Px(RoundToLong(x - c.screenLeft))) + "," +
+                                    std::to_string(Px(bottom)) + " " + c.codes + " 宋体 9 c0,0,0"));
+            UsePreview();
+            ResetRepeatSignState();
+            DrawBarlineAndRepeats(0, 10, 1, 0, 0, c.code, 0);
+            EXPECT_THAT(Matching(preview, "text"),
+                        ElementsAre("text " + std::to_string(Px(RoundToLong(x - c.printLeft * zoom))) + "," +
+                                    std::to_string(Px(RoundToLong(bottom + 10 * zoom))) + " " + c.codes +
+                                    " 宋体 9 c0,0,0"));
+        }
+    }
+}
+
+TEST_F(BarlinesTest, SegnoOnceAboveTheRunAndNotWhereTheRunContinues) {
+    MakeScore(3, 5, kVoiceStaff, 4);
+    for (int v = 0; v < 3; ++v) SetVoiceGroup(v, 1);
+    BarOnAllLines(10, kCodeSegno);
+    gGlyphRects[79] = GlyphRect{10, 20, 8, 16};
+    DrawPageBarlines();
+    const int cx = RoundToLong(ColumnToXReal(10, 0));
+    auto copy = [&](int32_t top) {
+        return "copyand pic5 10,20 8x16 -> " + std::to_string(RoundToLong(cx / 15.0 - 4)) + "," +
+               std::to_string(RoundToLong((top - 130) / 15.0 - 8));
+    };
+    EXPECT_THAT(Matching(screen, "copyand"), ElementsAre(copy(Y(0, 19)), copy(Y(3, 19))));
+
+    // Printed, the page that continues the run draws no segno; the first page draws both.
+    UsePreview();
+    DrawPageBarlines();
+    const auto segnos = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : Matching(preview, "text"))
+            if (t.find("[79] Duduvoz1") != std::string::npos) out.push_back(t);
+        return out;
+    };
+    EXPECT_EQ(segnos().size(), 2u);
+    preview.ClearCalls();
+    ShowPage(1);
+    DrawPageBarlines();
+    EXPECT_THAT(segnos(), IsEmpty());
+}
+
+TEST_F(BarlinesTest, ColumnsAndRowsBeyondTheTablesAreDrawnOnTheirOwn) {
+    MakeScore(3, 2);
+    for (int v = 0; v < 3; ++v) SetVoiceGroup(v, 1);
+    for (int line = 0; line < 3; ++line) DrawBarlineAndRepeats(0, 400, 1, line, line, kCodeBarline, 0);
+    const int x = Px(ColumnToXReal(400, 0));
+    EXPECT_THAT(VerticalLinesAt(screen, x), ElementsAre(Line{x, 230, x, 270, "w1 c0,0,0"}));
+    EXPECT_EQ(gBarTopY.Get(400, 0), 0);
+    gBarTopY.Set(-1, 0, 5);
+    gBarTopY.Set(0, kBarTablePageRows, 5);
+    EXPECT_EQ(gBarTopY.Get(-1, 0), 0);
+    EXPECT_EQ(gBarTopY.Get(0, kBarTablePageRows), 0);
+}
+
+TEST_F(BarlinesTest, ResetClearsCountersAndTablesButKeepsRememberedLines) {
+    MakeScore(2, 1);
+    SetVoiceGroup(0, 1);
+    SetVoiceGroup(1, 1);
+    BarOnAllLines(10);
+    DrawPageBarlines();
+    EXPECT_NE(gBarTopY.Get(10, 0), 0);
+    gRepeatDrawCarry = 5;
+    gBarOwnTopY.Set(3, 3, 77);
+    ResetRepeatSignState();
+    EXPECT_EQ(gBarTopY.Get(10, 0), 0);
+    EXPECT_EQ(gBarBottomY.Get(10, 1), 0);
+    EXPECT_EQ(gGroupedRunCounts, (RunCounters{}));
+    EXPECT_EQ(gPlainRunCounts, (RunCounters{}));
+    EXPECT_EQ(gRepeatDrawCarry, 5);
+    EXPECT_EQ(gBarOwnTopY.Get(3, 3), 77);
+}
+
+TEST_F(BarlinesTest, DisplayedRowKind) {
+    MakeScore(3, 5);
+    SetVoiceGroup(0, 2);
+    SetVoiceGroup(1, 3);
+    gSettingsFloats[kSettingVoiceGroupFirst + 2] = 9;  // no group
+    gLineLayouts[4].forceSingleBrace = 1;
+    gLineLayouts[4].groupType = 1;
+    EXPECT_EQ(GetDisplayedRowKind(-1), 0);
+    EXPECT_EQ(GetDisplayedRowKind(0), 2);
+    EXPECT_EQ(GetDisplayedRowKind(1), 3);
+    EXPECT_EQ(GetDisplayedRowKind(2), 0);
+    EXPECT_EQ(GetDisplayedRowKind(4), 1);
+    gSystemFramePass = 1;
+    EXPECT_EQ(GetDisplayedRowKind(4), 3);
+    gSystemFramePass = 0;
+    // A counter-melody line above the first normal line of its system has no group.
+    gLineLayouts[3].kind = kLineCounterMelody;
+    EXPECT_EQ(GetDisplayedRowKind(3), 0);
+    gLineLayouts[3].kind = kLineNormal;
+    gLineLayouts[5].kind = kLineCounterMelody;
+    EXPECT_EQ(GetDisplayedRowKind(5), 0);  // voice 2 has no valid group either
+    SetVoiceGroup(2, 1);
+    EXPECT_EQ(GetDisplayedRowKind(5), 1);  // below the normal lines it keeps its group
+}
+
+}  // namespace
+}  // namespace notarion

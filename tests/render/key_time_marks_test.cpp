@@ -1,0 +1,245 @@
+#include "render/key_time_marks.h"
+
+#include "painter_fixture.h"
+
+namespace notarion {
+namespace {
+
+class KeyTimeMarksTest : public PainterFixture {
+protected:
+    void SetUp() override {
+        PainterFixture::SetUp();
+        gShowMeterChanges = 0;
+        gPageOptions[22] = 0;
+        MeasureStateAt(0).meterNumerator = 3;
+        MeasureStateAt(0).meterDenominator = 4;
+        MeasureStateAt(0).tempo = 72;
+        gSettingsFloats[kSettingMeterNumerator] = 2;  // the meter last applied differs
+        gSettingsFloats[kSettingMeterDenominator] = 4;
+        gPic5 = &cache;
+    }
+    void TearDown() override {
+        gShowMeterChanges = 0;
+        gSettingsFloats[kSettingMeterNumerator] = 0;
+        gSettingsFloats[kSettingMeterDenominator] = 0;
+        PainterFixture::TearDown();
+    }
+    static std::vector<std::u16string> Strings(const std::vector<TextCall>& texts) {
+        std::vector<std::u16string> out;
+        for (const auto& t : texts) out.push_back(t.text);
+        return out;
+    }
+    double X17(int32_t column) const { return ColumnToX(column, 17); }
+};
+
+TEST_F(KeyTimeMarksTest, KeyTextTable) {
+    struct Case {
+        int32_t code, spelling;
+        std::u16string text;
+        bool flat;
+    };
+    const Case cases[] = {
+        {0, 0, u"1=C", false},  {1, 0, u"1= D", true},  {2, 0, u"1=D", false},
+        {3, 0, u"1= E", true},  {4, 0, u"1=E", false},  {5, 0, u"1=F", false},
+        {6, 0, u"1= G", true},  {6, 1, u"1=#F", false}, {7, 0, u"1=G", false},
+        {8, 0, u"1= A", true},  {9, 0, u"1=A", false},  {-2, 0, u"1= B", true},
+        {-1, 0, u"1=B", false}, {-1, 1, u"1=bC", false}, {10, 0, u"", false},
+        {11, 0, u"", false},    {-3, 0, u"", false},    {2, 1, u"1=D", false},
+    };
+    for (const auto& c : cases) {
+        bool flat = true;
+        EXPECT_EQ(JianpuKeyText(c.code, c.spelling, flat), c.text) << c.code << " " << c.spelling;
+        EXPECT_EQ(flat, c.flat) << c.code;
+    }
+}
+
+TEST_F(KeyTimeMarksTest, KeyItemTextWithAndWithoutTheFlatGlyph) {
+    SetItemAttr(2, 0, kSlotClefKey, kAttrCode, kCodeClefKey);
+    SetItemAttr(2, 0, kSlotClefKey, kAttrPitch, 6);
+    SetItemAttr(2, 0, kSlotClefKey, kAttrWork, 1);
+    int32_t x = 1500, y = 900;
+    DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
+    EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u"1=#F"}));
+    EXPECT_EQ(x, 1500);
+
+    screen.ClearCalls();
+    SetItemAttr(2, 0, kSlotClefKey, kAttrWork, 0);
+    DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
+    const auto texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, u"1= G");
+    EXPECT_EQ(texts[0].x, 100);
+    EXPECT_EQ(texts[1].text, std::u16string(1, char16_t(53)));
+    EXPECT_EQ(texts[1].face, "Duduvoz1");
+    EXPECT_EQ(texts[1].points, 20);  // 12 x 20 / 12
+    EXPECT_EQ(x, RoundToLong(275 + X17(3)));
+    EXPECT_EQ(y, 1200 - 505);
+
+    screen.ClearCalls();
+    SetItemAttr(2, 0, kSlotClefKey, kAttrPitch, 10);
+    DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
+    EXPECT_TRUE(screen.calls.empty() || screen.Count("text") == 0);
+}
+
+TEST_F(KeyTimeMarksTest, HeadOfTheFirstPage) {
+    DrawJianpuKeyAndTime(0, 0);
+    const auto texts = Texts(screen);
+    // Default key, numerator, dash, denominator, tempo number, tempo glyph.
+    ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u"1=C", u" 3", u"—", u" 4", u" 72",
+                                                           std::u16string(1, char16_t(91))}));
+    const double yk = KeyTextTopY();
+    EXPECT_EQ(texts[0].x, Px(X17(3)));
+    EXPECT_EQ(texts[0].y, Px(yk));
+    EXPECT_EQ(texts[1].x, Px(45 + X17(5)));
+    EXPECT_EQ(texts[1].y, Px(yk - 145));
+    EXPECT_EQ(texts[2].x, Px(105 + X17(5)));
+    EXPECT_EQ(texts[3].y, Px(yk + 145));
+    EXPECT_EQ(texts[4].x, Px(X17(3) + 200));  // number right of the glyph
+    EXPECT_EQ(texts[5].x, Px(X17(3)));
+    EXPECT_EQ(texts[5].face, "Duduvoz1");
+    EXPECT_EQ(texts[4].points, 11);
+}
+
+TEST_F(KeyTimeMarksTest, MarksFollowTheirOptionsAndOnlyOnTheFirstPage) {
+    struct Case {
+        const char* name;
+        int option;  // the page option switched off, or -1
+        int32_t pageFirstLine;
+        bool keyItem;
+        std::vector<std::u16string> texts;
+    };
+    const std::u16string note(1, char16_t(91));
+    const Case cases[] = {
+        {"all", -1, 0, false, {u"1=C", u" 3", u"—", u" 4", u" 72", note}},
+        {"key item", -1, 0, true, {u" 3", u"—", u" 4", u" 72", note}},
+        {"no key", 9, 0, false, {u" 3", u"—", u" 4", u" 72", note}},
+        {"no meter", 4, 0, false, {u"1=C", u" 72", note}},
+        {"no tempo", 8, 0, false, {u"1=C", u" 3", u"—", u" 4"}},
+        {"later page", -1, 5, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.ClearCalls();
+        MakeScore(1, 9);
+        gPageOptions.fill(0);
+        if (c.option >= 0) gPageOptions[c.option] = 1;
+        gPageFirstLine = c.pageFirstLine;
+        if (c.keyItem) SetItemAttr(2, 0, kSlotClefKey, kAttrCode, kCodeClefKey);
+        DrawJianpuKeyAndTime(0, 0);
+        EXPECT_EQ(Strings(Texts(screen)), c.texts);
+    }
+    gPageFirstLine = 0;
+}
+
+TEST_F(KeyTimeMarksTest, StaffTempoOnlyOnTheFirstPageAndItsNumberOnlyUnmixed) {
+    MakeScore(2, 9, kVoiceStaff);
+    DrawTempoMark();
+    EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u" 72", std::u16string(1, char16_t(91))}));
+    screen.ClearCalls();
+    gVoiceInfo[1].notationType = kVoiceJianpu;
+    DrawTempoMark();
+    EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{std::u16string(1, char16_t(91))}));
+    screen.ClearCalls();
+    gPageFirstLine = 3;
+    DrawTempoMark();
+    EXPECT_EQ(screen.Count("text"), 0);
+    gPageFirstLine = 0;
+}
+
+TEST_F(KeyTimeMarksTest, StaffHeadClefKeyAndMeter) {
+    MakeScore(1, 9, kVoiceStaff);
+    gGlyphRects[164] = GlyphRect{0, 0, 20, 60};
+    const int32_t x = 1200;
+    int32_t y = LineSlotToY(0, 25, 0);
+    DrawStaffClefKeyTime(0, 2, x, y, 0);
+    // Two sharps, the clef from the cache, then 3 over 4 after the head.
+    EXPECT_EQ(screen.Count("copyand pic5 0,0 20x60"), 1);
+    auto texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text, std::u16string(1, char16_t(51)));
+    EXPECT_EQ(texts[2].text, u" 3");
+    EXPECT_EQ(texts[3].text, u" 4");
+    EXPECT_EQ(y, LineSlotToY(0, 23, 0));
+    EXPECT_EQ(texts[3].x, Px(RoundToLong(x + LineHeadWidth(0) - ClefWidth())));
+    EXPECT_EQ(texts[3].y, Px(y));
+    EXPECT_EQ(texts[2].points, 13);
+
+    // Option 9 off: neither clef nor key signature, the meter still.
+    screen.ClearCalls();
+    gPageOptions[9] = 1;
+    y = LineSlotToY(0, 25, 0);
+    DrawStaffClefKeyTime(0, 2, x, y, 0);
+    EXPECT_EQ(screen.Count("copyand"), 0);
+    EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u" 3", u" 4"}));
+}
+
+TEST_F(KeyTimeMarksTest, StaffMeterOutsideTheFirstSystemOnlyWhenItChanged) {
+    MakeScore(1, 9, kVoiceStaff);
+    gPageOptions[9] = 1;
+    int32_t y = 0;
+    DrawStaffClefKeyTime(0, 0, 1200, y, 4);  // line 4: not the first system
+    EXPECT_EQ(screen.Count("text"), 2);      // 3/4 before it differs from the 2/4 applied
+    screen.ClearCalls();
+    gSettingsFloats[kSettingMeterNumerator] = 3;
+    DrawStaffClefKeyTime(0, 0, 1200, y, 4);
+    EXPECT_EQ(screen.Count("text"), 0);
+}
+
+TEST_F(KeyTimeMarksTest, DrumVoiceAndUnknownClefs) {
+    MakeScore(1, 9, kVoiceStaff);
+    gPageOptions[4] = 1;
+    gGlyphRects[168] = GlyphRect{40, 0, 20, 60};
+    gGlyphCode = 164;
+    int32_t y = 3000;
+    gVoicePercussion[0] = (true) ? 1 : 0;
+    DrawStaffClefKeyTime(6, 0, 1200, y, 0);
+    EXPECT_EQ(screen.Count("copyand pic5 40,0"), 1);
+    EXPECT_EQ(screen.Count("text"), 0);  // no key signature
+    screen.ClearCalls();
+    DrawStaffClefKeyTime(0, 3, 1200, y, 0);  // a treble clef on a drum voice: no glyph of its own
+    EXPECT_TRUE(screen.calls.empty());
+}
+
+TEST_F(KeyTimeMarksTest, ClefOnThePrintTargetToo) {
+    MakeScore(1, 9, kVoiceStaff);
+    gPageOptions[4] = 1;
+    gGlyphRects[165] = GlyphRect{0, 0, 20, 60};
+    UsePreview();
+    int32_t y = 3000;
+    DrawStaffClefKeyTime(2, 0, 1200, y, 0);
+    EXPECT_EQ(screen.Count("copyand"), 1);  // the page picture always gets its copy
+    const auto texts = Texts(preview);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, std::u16string(1, char16_t(165)));
+    EXPECT_EQ(texts[0].x, Px(1200 + 75));
+}
+
+TEST_F(KeyTimeMarksTest, MidScoreMeterChange) {
+    gPageOptions[11] = 1;  // meter changes are shown
+    DrawRowTimeSignatureText(10, 0, 0);
+    const auto texts = Texts(screen);
+    ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u" 2", u"—", u" 4"}));
+    const double xc = ColumnToX(10, 0);
+    EXPECT_EQ(texts[0].x, Px(15 + xc));
+    EXPECT_EQ(texts[1].x, Px(60 + xc));
+    EXPECT_EQ(texts[2].y, Px(LineSlotToY(0, 23, 0)));
+
+    struct Case {
+        const char* name;
+        int32_t option11, showChanges, column, current;
+    };
+    const Case silent[] = {{"option", 0, 0, 10, 2}, {"menu", 1, 1, 10, 2},
+                           {"row end", 1, 0, 56, 2}, {"unchanged", 1, 0, 10, 3}};
+    for (const auto& c : silent) {
+        SCOPED_TRACE(c.name);
+        screen.ClearCalls();
+        gPageOptions[11] = c.option11;
+        gShowMeterChanges = c.showChanges;
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(c.current);
+        DrawRowTimeSignatureText(c.column, 0, 0);
+        EXPECT_EQ(screen.Count("text"), 0);
+    }
+}
+
+}  // namespace
+}  // namespace notarion
