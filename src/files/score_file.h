@@ -10,6 +10,29 @@
 
 namespace notarion {
 
+// The sections of a score file, in the order they stand in it; each starts on a new line. A
+// section a version lacks is simply absent: versions before 4.0 end their head after the header
+// (no layout record before 6.0, no page options, background or fonts before 4.0), 2.0 keeps no
+// measure states, line records come with 4.0, line texts with 7.0 and page texts with 7.2.
+enum class ScoreSection {
+    Tag = 1,      // the version tag, e.g. "rizuraVuv#7.2", alone on the first line
+    MidiTexts,    // three texts kept for the MIDI export
+    Header,       // voice count, tempo, meter, last line, author texts, title, style values
+    Layout,       // the committed layout values and the page geometry
+    Reserved,     // 78 empty values (7.2)
+    PageOptions,  // 40 page options, each followed by its timbre-mark text
+    Background,   // the first-line indent and the background picture
+    Fonts,        // face, size and weight of each font role, then the notes per row
+    Voices,       // one block per voice, and one more
+    Measures,     // the measure-state records that change a setting, with their drum maps
+    LineRecords,  // the line records the user customised
+    Pans,         // sixteen committed pans
+    Lyrics,       // the lyric text of each line
+    PageTexts,    // the free text of each page
+    LineTexts,    // the text of each line
+    Items,        // one record per item, to the end of the file
+};
+
 inline constexpr char16_t kCurrentScoreTag[] = u"rizuraVuv#7.2";
 inline constexpr char16_t kRetiredStaffTag[] = u"wxp#2.5";
 
