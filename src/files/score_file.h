@@ -45,6 +45,9 @@ inline constexpr int32_t kMaxScoreLastLine = 32000;
 inline constexpr int32_t kMaxScoreVoices = 32;
 // Measure-state records a file can hold: indexes 0 to 5000.
 inline constexpr int32_t kLastStoredMeasure = 5000;
+// Voices 0 to 20 of each measure-state record are stored, each with its values and, when it
+// plays drums, its drum map of staff positions -3 to 44 (from 5.0 on).
+inline constexpr int kStoredMeasureVoices = 21;
 // The largest score file read: a 200-page four-voice score with lyrics on every line takes
 // about 8 MB, so this is far above any real score, and it keeps a hostile file from taking
 // gigabytes of memory while it is decoded and checked.

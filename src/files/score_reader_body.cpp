@@ -43,9 +43,6 @@ namespace notarion::score_reader {
 
 namespace {
 
-// Voices of a measure-state record, each with its values and, when it plays drums (value 3 is
-// 1, from 5.0 on), its drum map of staff positions -3 to 44.
-constexpr int kRecordVoices = 21;
 // Notation types that old versions give every voice, and those of a percussion voice.
 constexpr int32_t kOldJianpuType = 1;
 constexpr int32_t kOldStaffType = 5;
@@ -100,7 +97,7 @@ void ParseMeasures(ValueReader& r, ScoreFileData& d) {
         m.index = r.Int(0, kLastStoredMeasure);
         for (auto& h : m.head) h = r.Int();
         const int perVoice = (v == V30 || v == V31) ? 5 : 6;
-        for (int voice = 0; voice < kRecordVoices; ++voice) {
+        for (int voice = 0; voice < kStoredMeasureVoices; ++voice) {
             for (int k = 0; k < perVoice; ++k) m.perVoice[voice][k] = r.Int();
             if (v >= V50 && m.perVoice[voice][3] == 1) {
                 m.hasDrums[voice] = true;
@@ -198,7 +195,7 @@ void ApplyMeasures(const ScoreFileData& d) {
         s.meterDenominator = m.head[2];
         s.tempo = m.head[3];
         s.octaveShift = m.head[4];
-        for (int voice = 0; voice < kRecordVoices; ++voice) {
+        for (int voice = 0; voice < kStoredMeasureVoices; ++voice) {
             const int32_t* x = m.perVoice[voice];
             s.beatVelocity[voice] = x[0];
             s.voiceProgram[voice] = x[1];

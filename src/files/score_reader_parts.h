@@ -14,6 +14,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "files/score_file.h"
+#include "model/element_codes.h"
 #include "model/settings.h"
 
 namespace notarion::score_reader {
@@ -99,9 +100,9 @@ struct VoiceRead {
 struct MeasureRead {
     int32_t index = 0;
     int32_t head[5] = {};
-    int32_t perVoice[21][6] = {};
-    bool hasDrums[21] = {};
-    uint8_t drums[21][48] = {};
+    int32_t perVoice[kStoredMeasureVoices][6] = {};
+    bool hasDrums[kStoredMeasureVoices] = {};
+    uint8_t drums[kStoredMeasureVoices][kSlotStaffBottom - kSlotStaffTop + 1] = {};
 };
 
 struct LineRecordRead {
