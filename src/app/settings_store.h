@@ -20,14 +20,14 @@ std::filesystem::path SettingsStorePath();
 // reading it would only cost time and memory).
 inline constexpr uint64_t kMaxSettingsStoreBytes = uint64_t{4} << 20;
 
+// Drops the copy of the store kept in memory: the next access reads the file again.
+void ReloadSettingsStore();
+
 // The store's file is read once, at the first access, and kept in memory; each write updates
 // the file and the copy. A file that is not a store (binary bytes, lines of no store form) or
 // larger than kMaxSettingsStoreBytes reads as an empty store, says so in the status bar, and
 // is replaced at the next write. Writing one entry leaves the bytes of every other line as
 // they were.
-//
-// Drops the copy in memory: the next access reads the file again.
-void ReloadSettingsStore();
 std::optional<std::u16string> ReadSetting(SettingsRoot root, std::u16string_view key,
                                           std::u16string_view name);
 // Writes through a temporary file renamed over the store; false when that fails.
