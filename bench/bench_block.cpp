@@ -4,19 +4,10 @@
 
 #include "bench_score.h"
 
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/page_layout.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "platform/screen.h"
 
 namespace {
 

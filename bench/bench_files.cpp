@@ -4,29 +4,18 @@
 
 #include <string>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/codec.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
-#include "layout/key_change.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace {
 
@@ -50,7 +39,6 @@ void MakeScore() {
     SetMessageBoxes(&gBoxes);
     gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     SetFontCatalog(&gFonts);
-    Form1.Width = 15000;
     ApplyGlobalTexts();
     ResetDocument();
     gVoiceCount = kVoices;

@@ -4,18 +4,9 @@
 
 #include "bench_score.h"
 
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "platform/screen.h"
 
 namespace {
 

@@ -6,23 +6,8 @@
 #include "files/new_score.h"
 #include "bench_score.h"
 
-#include "app/main_window.h"
-#include "app/options.h"
-#include "layout/key_change.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/page_layout.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace {
 

@@ -5,16 +5,7 @@
 #include "bench_score.h"
 #include <sys/resource.h>
 
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/page_layout.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
-#include "platform/screen.h"
 
 namespace {
 

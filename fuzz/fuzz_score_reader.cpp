@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -46,7 +44,6 @@ bool Init() {
     gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     SetFontCatalog(&gFonts);
     gLanguage = 0;
-    Form1.Width = 15000;
     ApplyGlobalTexts();
     ResetDocument();
     return true;

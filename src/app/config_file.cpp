@@ -5,34 +5,14 @@
 #include <limits>
 #include <sstream>
 
-#include "app/main_window.h"
 #include "app/options.h"
-#include "app/settings_store.h"
 #include "base/codec.h"
 #include "base/csv.h"
-#include "layout/key_change.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
-#include "model/barline_commands.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
-#include "model/voices.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/screen.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

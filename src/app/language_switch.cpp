@@ -4,7 +4,6 @@
 
 #include "app/main_window.h"
 #include "layout/layout_params.h"
-#include "model/page_layout.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"

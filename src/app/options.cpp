@@ -1,9 +1,5 @@
 #include "app/options.h"
 
-#include "model/edit_state.h"
-#include "model/barline_commands.h"
-#include "model/score_texts.h"
-
 #include "files/new_score.h"
 #include "layout/page_coords.h"
 #include "model/page_layout.h"
@@ -16,11 +12,9 @@ int32_t gJianpuKeyInput = 1;
 int32_t gScrollByVoices = 0;
 int32_t gChordStacking = 0;
 int32_t gConfigField21 = 500;
-int32_t gLineStyleHorizontal = 0;
 int32_t gClefAddManual = 0;
 int32_t gSaveStateOff = 0;
 int32_t gArcPassesMany = 1;
-int32_t gHideMarkHints = 1;
 int32_t gPageBannerOn = 0;
 int32_t gAutoInvert = 1;
 int32_t gDesktopColour = 16777215;

@@ -1,22 +1,8 @@
 #include "app/startup_fonts.h"
 
-#include "texts/ui_fonts.h"
-
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/text.h"
-#include "layout/key_change.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/page_layout.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/paths.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/language.h"
 
 namespace notarion {
 
@@ -37,8 +23,6 @@ constexpr FaceFile kFontFiles[] = {
     {u"Ntfontw2", "Ntfontw2.ttf"},
     {u"Ntfontw3", "Ntfontw3.ttf"},
 };
-
-
 
 }  // namespace
 

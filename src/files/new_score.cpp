@@ -6,14 +6,12 @@
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
@@ -131,6 +129,7 @@ void ResetDocument() {
     InitLayoutZoom();
     gScoreHeaderFlag = 0;
     gArcIdCounter = 0;
+    ResetArcConversionState();
     gLyricBoxSlot = 27;
     CreateUndoRings();
     ClearLineLayouts();
@@ -138,7 +137,7 @@ void ResetDocument() {
     gPageOptions[21] = 195;
     gLayoutModeFlag = 0;
     SeZiWindow.清除老版面();
-    ResetStemOffsets();
+    window.ResetStemOffsets();
     gRepeatDrawStep = 8;
     SeZiWindow.显示前初始化();
     gPageOptions.fill(0);

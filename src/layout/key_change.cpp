@@ -3,27 +3,18 @@
 #include "base/numeric.h"
 #include "layout/key_names.h"
 #include "layout/key_respell.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
-#include "model/grouping.h"
-#include "model/lyrics.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -33,10 +24,6 @@ StaffKeyChoice gStaffKeyChoice;
 
 namespace {
 
-constexpr int32_t kAttrWorking = 1;   // numbered key: spelling flag
-constexpr int32_t kAttrCode = 2;
-constexpr int32_t kAttrClefOrKey = 3;
-constexpr int32_t kAttrSignature = 5;
 constexpr int32_t kFirstClefButton = 10;
 constexpr int32_t kHeadReach = 6;      // clicks left of gFirstColumn + 6 count as the line head
 constexpr int32_t kStartReach = 10;    // clicks in line 0 left of column 10 count as its head
@@ -44,14 +31,14 @@ constexpr int32_t kPercussionProgram = 35;
 
 void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySignature) {
     SetItemAttr(column, line, kLineHeadSlot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrClefOrKey, clef);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrSignature, keySignature);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrPitch, clef);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrAccidental, keySignature);
 }
 
 void WriteJianpuKeyItem(int32_t column, int32_t slot, int32_t line) {
     SetItemAttr(column, line, slot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, slot, kAttrClefOrKey, gChosenKeyCode);
-    SetItemAttr(column, line, slot, kAttrWorking, gChosenKeySpelling);
+    SetItemAttr(column, line, slot, kAttrPitch, gChosenKeyCode);
+    SetItemAttr(column, line, slot, kAttrWork, gChosenKeySpelling);
 }
 
 // The percussion question after a percussion clef; other clefs end the voice's percussion.
@@ -83,7 +70,7 @@ void ChangeStaffKey(int32_t column, int32_t& slot, int32_t line, int32_t clefBut
     const int32_t keySignature = gStaffKeyChoice.chosenKeySignature.value_or(0);
     if (column < gFirstColumn + kHeadReach) {
         const int32_t last = gStaffKeyChoice.followingLinesFlag.value_or(0) == 0
-                                 ? RoundToLong(gSettingsFloats[kSettingLastLine])
+                                 ? ScoreLastLine()
                                  : line;
         BeginUndoStep();
         for (int32_t l = line; l <= last; l += gVoiceCount) {
@@ -121,7 +108,7 @@ void ChangeStartKey() {
         if (AskYesNoCancel(u"开始转换调性", u"调性切换音高不变") != kAnswerYes) return;
         const int32_t keyLine = StartKeyLine();
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
-        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrClefOrKey);
+        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
         RespellNotesInKey(oldKey, gChosenKeyCode);
         WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, keyLine);
         gLineClefOffset[keyLine] = gChosenKeyCode;
@@ -153,7 +140,7 @@ int32_t FindLineHeadSymbol(int32_t line) {
 }
 
 void SetStaffLinesKeySignature(int32_t keySignature) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
         if (!IsStaffVoiceRow(line)) continue;
         WriteStaffKeyItem(gFirstColumn, line, gMidiImportTable[VoiceOfLine(line)], keySignature);

@@ -4,7 +4,6 @@
 
 #include "base/numeric.h"
 #include "model/page_layout.h"
-#include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -48,7 +47,7 @@ int32_t DegreeOfStep(int32_t step) {
 
 void RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
     ResetUndoRings();
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line)) continue;

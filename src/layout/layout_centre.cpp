@@ -1,7 +1,6 @@
 #include "layout/layout_centre.h"
 
 #include "layout/layout_params.h"
-#include "model/page_layout.h"
 
 namespace notarion {
 

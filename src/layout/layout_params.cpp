@@ -1,21 +1,12 @@
 #include "layout/layout_params.h"
 
-#include "model/page_layout.h"
-
 #include <vector>
 
 #include "base/numeric.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/line_tables.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {

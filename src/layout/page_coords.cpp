@@ -6,24 +6,13 @@
 #include <filesystem>
 
 #include "base/numeric.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
-#include "layout/layout_params.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

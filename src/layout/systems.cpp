@@ -4,32 +4,20 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
-#include "layout/layout_params.h"
 #include "layout/page_coords.h"
-#include "layout/view_state.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -38,8 +26,6 @@ namespace {
 constexpr int32_t kStaffTestSlot = 29;   // one step below the bottom staff line
 constexpr int32_t kJianpuTestSlot = 23;  // the note line of numbered notation
 constexpr int kVoiceSettingBase = 2200;  // settings float #(2200 + voice)
-
-int32_t LastScoreLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool IsLineShown(int32_t line) {
     if (gShowAllLines != 0) return true;
@@ -87,7 +73,7 @@ void ForEachKeptVoice(int32_t removed, int32_t lastVoice, Move move) {
 }  // namespace
 
 void BuildShownLineList() {
-    const int32_t lastScoreLine = LastScoreLine();
+    const int32_t lastScoreLine = ScoreLastLine();
     const int32_t last = lastScoreLine + kShownLinesBeyondLast;
     EnsureLineTables(std::max(lastScoreLine, 0));
     gShownLineToLine[-1] = -1;
@@ -115,7 +101,7 @@ void BuildShownLineList() {
 }
 
 void ComputeLineHeights(int32_t flag) {
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
     EnsureLineTables(std::max(last, 0));
     for (int32_t i = 0; i <= last; ++i) {
         LineLayout& record = gLineLayouts[gShownLineToLine[i]];
@@ -135,7 +121,7 @@ void PaginateLines(int32_t flag) {
     int32_t k = 0;
     int32_t splits = 0;
     gPageTable[0].firstLine = 0;
-    const int32_t lastShown = gLineToShownLine[LastScoreLine()];
+    const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
     const int32_t limit = gZoomedPaperHeight - gZoomedMarginBottom;
     for (int32_t i = 0; i <= lastShown; ++i) {
         const int32_t line = gShownLineToLine[i];
@@ -174,7 +160,7 @@ void RemoveVoice(int32_t line) {
     const int32_t count = gVoiceCount;
     if (count <= 1) return;
     const int32_t removed = ((line % count) + count) % count;
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
 
     // Lines: every line of the other voices moves up to its place in the smaller score.
     int32_t d = -1;

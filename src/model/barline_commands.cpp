@@ -9,23 +9,17 @@
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
-#include "model/voices.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -37,8 +31,6 @@ namespace {
 
 constexpr int32_t kFirstStaffPosition = -3;
 constexpr int32_t kLastStaffPosition = 44;
-
-int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool HasItems(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;
@@ -107,7 +99,7 @@ struct TidyPath {
         column = static_cast<int32_t>(gFirstNoteColumn + (position - system * width));
         line = static_cast<int32_t>(voice + gVoiceCount * system);
     }
-    int64_t End() const { return Position(gEndColumn - 1, voice + gVoiceCount * (LastLine() / gVoiceCount)); }
+    int64_t End() const { return Position(gEndColumn - 1, voice + gVoiceCount * (ScoreLastLine() / gVoiceCount)); }
 };
 
 // True when the position holds nothing in any line of its system.
@@ -214,7 +206,7 @@ void AddBarlinesToEmptyRows() {
     gBarlineColumnThreshold = w;
     if (w <= 0) return;
     LazyUndoStep undo;
-    const int32_t systems = LastLine() / gVoiceCount;
+    const int32_t systems = ScoreLastLine() / gVoiceCount;
     for (int32_t s = 0; s <= systems; ++s) {
         for (int32_t j = s * gVoiceCount; j < (s + 1) * gVoiceCount; ++j) {
             bool hasBarline = false;
@@ -237,7 +229,7 @@ void AddBarlinesToEmptyRows() {
 void RemoveAllBarlines() {
     gSettingsDialogVoice = 0;
     CreateUndoRings();
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line)
         for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
             ScoreItem* item = BarlineItem(column, line);
@@ -314,7 +306,7 @@ void TidyScore() {
 void GlobalTidyStep1() {
     // Room for the widened measures: about three sixteenths more lines, in whole systems and
     // never fewer than before.
-    const int32_t old = LastLine();
+    const int32_t old = ScoreLastLine();
     const int32_t grown = static_cast<int32_t>(std::floor(gSettingsFloats[kSettingLastLine] * 3.0 / 16.0)) * 16 - 1;
     SetScoreLineCount(LastLineOfSystem(std::max(grown, std::max(old, 0))));
     const int32_t w = TidyWidth();
@@ -381,7 +373,7 @@ void GlobalTidyStep3() {
         int32_t column, line, number;
     };
     const float beat = 1.0f / gSettingsFloats[kSettingMeterDenominator];
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t v = 0; v < gVoiceCount; ++v) {
         std::vector<std::vector<Note>> rows;  // the note columns of the beat so far
         double sum = 0;

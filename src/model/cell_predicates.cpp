@@ -8,17 +8,11 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
-#include "platform/screen.h"
 
 namespace notarion {
 

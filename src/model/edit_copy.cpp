@@ -9,17 +9,10 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
-#include "model/voice_playback.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -33,8 +26,6 @@ EditCopy gEditCopy;
 namespace {
 
 constexpr int32_t kStatusPanel = 1;
-
-int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool HasItems(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;
@@ -55,14 +46,14 @@ bool IsMarkingTool() { return gCurrentTool == 33 || gCurrentTool == 34; }
 
 void SpreadLyricsIntoCells() {
     if (gLyricAutoAlign == 0) return;
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) DistributeLyrics(line);
 }
 
 // Makes the score reach the system of `line` before anything is written there.
 void GrowScoreToSystemOf(int32_t line) {
     const int32_t end = LastLineOfSystem(line);
-    if (end > LastLine()) SetScoreLineCount(end);
+    if (end > ScoreLastLine()) SetScoreLineCount(end);
 }
 
 void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection, 2, 1); }
@@ -177,7 +168,7 @@ int32_t OneVoiceMoveWidth() {
 }
 
 void ClearSelectionMarks() {
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line)
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
             if (!HasItems(column, line)) continue;
@@ -302,7 +293,7 @@ void EditCopy::Yidongn() {
     const int32_t h = StartColumn();
     const int32_t width = gEndColumn - h;
     const int32_t anchorSystem = FirstLineOfSystem(gEditLine);
-    for (int32_t system = FirstLineOfSystem(LastLine()); system >= anchorSystem; system -= vc) {
+    for (int32_t system = FirstLineOfSystem(ScoreLastLine()); system >= anchorSystem; system -= vc) {
         const int32_t lowest = system == anchorSystem ? gEditColumn : h;
         // The cell at gEndColumn stays where it is (see the header).
         for (int32_t column = gEndColumn - 1; column >= lowest; --column)
@@ -328,7 +319,7 @@ void EditCopy::Yidongna() {
     SpreadLyricsIntoCells();
     const int32_t h = StartColumn();
     const int32_t width = gEndColumn - h;
-    for (int32_t system = anchorSystem; system <= LastLine(); system += vc) {
+    for (int32_t system = anchorSystem; system <= ScoreLastLine(); system += vc) {
         const int32_t first = system == anchorSystem ? gEditColumn : h;
         for (int32_t column = first; column < gEndColumn; ++column)
             for (int32_t line = system; line < system + vc; ++line) {
@@ -353,7 +344,7 @@ void EditCopy::Yidongc() {
     dropped_ = 0;
     const int32_t n = OneVoiceMoveWidth();
     const int32_t anchorLine = gEditLine;
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     // The closing barline of the measure.
     int32_t barColumn = -1, barLine = -1;
     for (int32_t line = anchorLine; line <= last && barLine < 0; line += gVoiceCount) {
@@ -394,7 +385,7 @@ void EditCopy::YidongE() {
     gGridRebuildPending = 1;
     SpreadLyricsIntoCells();
     const int32_t anchorLine = gEditLine;
-    const int32_t lastVoiceLine = anchorLine + gVoiceCount * ((LastLine() - anchorLine) / gVoiceCount);
+    const int32_t lastVoiceLine = anchorLine + gVoiceCount * ((ScoreLastLine() - anchorLine) / gVoiceCount);
     const VoicePath path(anchorLine);
     const int64_t anchor = path.Position(gEditColumn, anchorLine);
     const int64_t end = path.Position(gEndColumn - 1, lastVoiceLine);
@@ -419,7 +410,7 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
     const int32_t anchorLine = gEditLine;
     const VoicePath path(anchorLine);
     const int64_t anchor = path.Position(gEditColumn, anchorLine);
-    for (int32_t line = anchorLine; line <= LastLine(); line += gVoiceCount) {
+    for (int32_t line = anchorLine; line <= ScoreLastLine(); line += gVoiceCount) {
         const int32_t first = line == anchorLine ? gEditColumn : path.h;
         for (int32_t column = first; column <= gEndColumn; ++column) {
             if (!HasItems(column, line)) continue;
@@ -442,7 +433,7 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
 
 void EditCopy::删除一行文本(int32_t line) {
     if (gToolSubState != 9 || gLyricDeleteArmed != 1) return;
-    const int32_t last = LastLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t i = line; i <= last; ++i) {
         LyricTextOfLine(i) = LyricTextOfLine(i + gVoiceCount);
         LyricTextOfLine(i + gVoiceCount).clear();
@@ -451,7 +442,7 @@ void EditCopy::删除一行文本(int32_t line) {
 
 void EditCopy::插入一行文本(int32_t line) {
     if (gToolSubState != 9 || gLyricInsertArmed != 1) return;
-    int32_t last = LastLine();
+    int32_t last = ScoreLastLine();
     // The texts of the last system would pass the end of the score: grow it by one system.
     for (int32_t i = std::max(line, last - gVoiceCount + 1); i <= last; ++i)
         if (!LyricTextOfLine(i).empty()) {

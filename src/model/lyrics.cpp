@@ -3,22 +3,15 @@
 #include <cmath>
 
 #include "base/numeric.h"
-#include "model/barline_commands.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/text_helpers.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
 
 namespace notarion {
-
 
 namespace {
 
@@ -154,7 +147,7 @@ void CollectLyricsFromCells(int32_t line) {
 
 void CollectAllLyricsFromCells() {
     if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
 }
 

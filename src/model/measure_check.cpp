@@ -4,19 +4,15 @@
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/grouping.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
-#include "model/voices.h"
+#include "model/staff_chord.h"
 #include "platform/beep.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -162,7 +158,7 @@ void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
 
 void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
-    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, 1011));
+    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
     ClearMeasureGrouping(column, slot, line);
     const int32_t first = FindMeasureStartColumn(column, slot, line);
     const int32_t last = FindMeasureEndColumn(column, slot, line);

@@ -5,18 +5,10 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -24,7 +16,6 @@ std::vector<MeasureState> gMeasureStates(kInitialMeasureStates);
 int32_t gMeasureCount = 0;
 
 namespace {
-
 
 bool IsCountedBarlineCode(int32_t code) { return code == 4 || (code >= 241 && code <= 251); }
 
@@ -81,7 +72,7 @@ bool IsCountedBarline(int32_t column, int32_t line) {
 void RenumberMeasures() {
     gMeasureCount = 0;
     int32_t inForce = 0;
-    const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t lastLine = ScoreLastLine();
     for (int32_t j = 0; j <= lastLine; ++j) {
         if (VoiceOfLine(j) != gVoiceCount - 1) continue;  // only the last voice's line counts
         const int32_t first = FirstLineOfSystem(j);

@@ -6,7 +6,6 @@
 #include "base/numeric.h"
 #include "model/arc_marks.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
@@ -18,8 +17,6 @@
 namespace notarion {
 
 namespace {
-
-int32_t LastScoreLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool CellHasList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
 
@@ -89,7 +86,7 @@ bool RangeHasNotes(int32_t firstLine, int32_t lastLine) {
 }
 
 int32_t FindFinalBarline(int32_t& column) {
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
     for (int32_t l = 0; l <= last; l += gVoiceCount)
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c)
             if (CellHasList(c, l) && GetItemCode(c, l, 45, 2) == 251) {
@@ -114,7 +111,7 @@ using TagValue = std::variant<double, std::u16string_view>;
 
 int32_t FindTagged(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code,
                    const TagValue& value, bool notesOnly, int32_t limit) {
-    const int32_t last = LastScoreLine();
+    const int32_t last = ScoreLastLine();
     int32_t count = 0;
     for (int32_t l = startLine; l <= last; ++l) {
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
@@ -223,12 +220,5 @@ void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t 
         if (code == 34 || code == 35) SetItemAttr(column, l, 16, 4, VoltaNumberText);
     }
 }
-
-// STAND-IN: the chord drawing replaces this; until then it chooses the directions when it draws
-// the chord and nothing is decided here.
-void SetChordStemDirections(int32_t, int32_t, int32_t) {}
-
-// STAND-IN: the page drawing replaces this; it keeps no stem offsets yet.
-void ResetStemOffsets() {}
 
 }  // namespace notarion

@@ -7,12 +7,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/voices.h"
-#include "platform/screen.h"
 
 namespace notarion {
 

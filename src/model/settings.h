@@ -1,6 +1,8 @@
 #pragma once
 // The one array of floating-point settings that every subsystem reads and writes by number
 // (for example #62, the last line of the score).
+#include <cstdint>
+
 namespace notarion {
 
 inline constexpr int kSettingsFloatCount = 5000;
@@ -8,6 +10,8 @@ extern float gSettingsFloats[kSettingsFloatCount];
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;
+// The last line of the score: settings float #62 rounded half to even.
+int32_t ScoreLastLine();
 // Settings floats #412 and #413: the meter of the measure state last applied.
 inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;
@@ -20,6 +24,9 @@ inline constexpr int kSettingKeptWithScore = 229;
 // centre; a score file keeps those of voices 0 to 15.
 inline constexpr int kSettingPanFirst = 2500;
 inline constexpr int kStoredPanCount = 16;
+// Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
+// shorter at both ends).
+inline constexpr int kSettingBeautify = 1131;
 // Settings floats #2200 + voice (voices 0 to 31): the bracket group of the voice, a whole number
 // 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
 inline constexpr int kSettingVoiceGroupFirst = 2200;

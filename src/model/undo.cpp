@@ -2,17 +2,9 @@
 
 #include "base/numeric.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
-#include "model/page_layout.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -106,7 +98,7 @@ void Ctrlz::Back() {
         CurrentScoreWindow().SetPageScrollValue(PageOfLine(newest.line));
     }
     if (gLyricAutoAlign != 0) {
-        const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+        const int32_t last = ScoreLastLine();
         for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }
     RedrawCurrentPage(0);

@@ -2,21 +2,13 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -34,7 +26,7 @@ bool ValidVoice(int32_t voice) { return voice >= 0 && voice < kVoiceInfoCount; }
 // Writes code, clef or key code, and key signature into the line-head item of every line of
 // the voice.
 void WriteVoiceLineHeads(int32_t voice, int32_t code, int32_t clef, int32_t key) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
     for (int32_t line = voice; line <= last; line += step) {
         if (!CellInGrid(gFirstColumn, line)) break;
@@ -47,7 +39,7 @@ void WriteVoiceLineHeads(int32_t voice, int32_t code, int32_t clef, int32_t key)
 // A percussion clef left on the line heads of a voice that is no longer a drum staff becomes a
 // treble clef; any other clef and the key stay.
 void ReplacePercussionClef(int32_t voice) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    const int32_t last = ScoreLastLine();
     const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
     for (int32_t line = voice; line <= last; line += step) {
         if (!CellInGrid(gFirstColumn, line)) break;

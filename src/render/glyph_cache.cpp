@@ -1,11 +1,6 @@
 #include "render/glyph_cache.h"
 
 #include "base/numeric.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "platform/screen.h"

@@ -1,21 +1,14 @@
 #include "render/key_draw.h"
 
 #include "base/numeric.h"
-#include "layout/key_change.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/voices.h"
-#include "model/score_window.h"
 #include "platform/screen.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

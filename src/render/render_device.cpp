@@ -2,18 +2,10 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "model/arc_marks.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/score_texts.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
@@ -175,7 +167,6 @@ float PrinterLineWidthFactor() {
 void TestPrinterAvailable() {
     if (!PrinterAvailable()) ShowMessage(gMsgInstallPrinterDriver);
 }
-
 
 namespace {
 

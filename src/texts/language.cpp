@@ -3,7 +3,6 @@
 #include <string>
 
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 

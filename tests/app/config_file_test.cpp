@@ -4,23 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/options.h"
-#include "app/settings_store.h"
 #include "app_fixture.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "model/barline_commands.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
-#include "platform/screen.h"
 
 namespace notarion {
 namespace {

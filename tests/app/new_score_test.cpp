@@ -1,33 +1,11 @@
-#include "files/new_score.h"
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "app_fixture.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
-#include "model/barline_commands.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
-#include "platform/screen.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
+#include "render/staff_beams.h"
 
 namespace notarion {
 namespace {
@@ -46,6 +24,7 @@ TEST_F(NewScoreTest, ResetLeavesTheNewEmptyScore) {
     gVoiceVolume[32] = 5;
     gScoreTitle = u"old";
     SetItemAttr(5, 2, 23, 2, -1.0);
+    gStemOffsetUp = 90;  // measured for the old score
     ResetDocument();
 
     EXPECT_EQ(gCellGrid.LastLine(), 48);
@@ -60,6 +39,7 @@ TEST_F(NewScoreTest, ResetLeavesTheNewEmptyScore) {
     EXPECT_EQ(gZoom, 1.0f);
     EXPECT_EQ(Form1.Combo1Text, u"100%");
     EXPECT_TRUE(gScoreTitle.empty());
+    EXPECT_EQ(gStemOffsetUp, 0);  // the beams measure the new score's heads anew
     // Line widths: 2.4 and 1.3 rounded, entry 20 kept.
     const int32_t widths[32] = {1, 1, 2, 4, 1, 1, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1,
                                 1, 1, 2, 1, 7, 1, 2, 2, 2, 2, 2, 1, 1, 2, 1, 1};

@@ -1,4 +1,3 @@
-#include "texts/ui_fonts.h"
 #include "app/startup_fonts.h"
 
 #include <filesystem>
@@ -6,9 +5,6 @@
 
 #include "app/settings_store.h"
 #include "app_fixture.h"
-#include "layout/layout_params.h"
-#include "model/page_layout.h"
-#include "platform/atomic_file.h"
 #include "platform/paths.h"
 
 namespace notarion {
@@ -60,6 +56,7 @@ TEST_F(StartupFontsTest, MissingMusicFacesRegisterTheFreeMusicFontForTheProgramO
 }
 
 TEST_F(StartupFontsTest, RegistryValuesComeFromTheSettingsStore) {
+    std::filesystem::remove(SettingsStorePath());
     std::u16string text = u"left";
     EXPECT_FALSE(ReadRegistryValue(SettingsRoot::ClassesRoot, u"mjp\\defaultIcon", u"", text));
     EXPECT_TRUE(text.empty());

@@ -6,15 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/options.h"
+#include "model/barline_commands.h"
+#include "model/edit_state.h"
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
@@ -47,7 +46,8 @@ inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes)
 inline std::u16string PathText(const std::filesystem::path& p) { return FromUtf8(p.string()); }
 
 // A new one-voice numbered score under the simplified interface, with the design's faces
-// installed, message boxes answered from a script and a folder for score files.
+// installed, message boxes answered from a script, a recording window and a folder for score
+// files.
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,7 +56,6 @@ protected:
         gLanguage = 0;
         gInfoWindowOff = 1;
         gLyricAutoAlign = 0;
-        Form1.Width = 15000;
         ApplyGlobalTexts();
         gScoreFilePath.clear();
         ResetDocument();
@@ -84,9 +83,14 @@ protected:
         SetItemAttr(column, line, slot, 6, duration);
     }
 
+    RecordingScoreWindow& Window() { return window_.window; }
+
     FakeFontCatalog fonts;
     ScopedMessageBoxes boxes;
     std::filesystem::path dir;
+
+private:
+    ScopedScoreWindow window_;
 };
 
 }  // namespace notarion

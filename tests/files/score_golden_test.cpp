@@ -6,23 +6,9 @@
 
 #include "base/codec.h"
 #include "files_fixture.h"
-#include "layout/layout_params.h"
 #include "layout/systems.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
-#include "model/voices.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
 
 namespace notarion {
 namespace {

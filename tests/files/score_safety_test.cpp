@@ -1,18 +1,6 @@
 // What a save or an open must never do: lose what was saved, replace the open score with part
 // of a damaged file, or crash on any input.
 #include "files_fixture.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
-#include "model/voices.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
-#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -157,14 +145,14 @@ TEST_F(ScoreSafetyTest, BackgroundPictureOnlyFromAnExistingLocalImage) {
     };
     for (const Case& c : cases) {
         ResetDocument();
-        Form1.PicturePath.clear();
+        Window().Form1.PicturePath.clear();
         gBackgroundPicture = c.path;
         gScoreTitle = u"bg";
         SaveBytes("bg.mjp");
         ResetDocument();
         ASSERT_TRUE(ReadScoreFile(PathText(File("bg.mjp")), 0));
         EXPECT_EQ(gBackgroundPicture, c.path);
-        EXPECT_EQ(Form1.PicturePath, c.shown);
+        EXPECT_EQ(Window().Form1.PicturePath, c.shown);
     }
 }
 

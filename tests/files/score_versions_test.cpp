@@ -1,25 +1,8 @@
 // Files of the eight older versions: their codes and arrangements are upgraded on reading.
 #include "files_fixture.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
-#include "model/voices.h"
 #include "old_file_builder.h"
-#include "platform/screen.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -154,14 +137,14 @@ TEST_F(ScoreVersionsTest, Version50And51) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 13), 7);
     EXPECT_EQ(GetItemAttr(5, 0, 23, 12), 99);
     EXPECT_EQ(GetItemAttr(5, 0, 23, 14), 3);
-    EXPECT_TRUE(Form1.Picture2Visible);  // page-start hint for files before 7.2
+    EXPECT_TRUE(Window().Form1.Picture2Visible);  // page-start hint for files before 7.2
     EXPECT_EQ(GetItemAttr(9, 0, 21, 2), -1);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 3), 2);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 6), 48);
     EXPECT_EQ(GetItemAttr(9, 0, 21, 7), 11);
     EXPECT_EQ(GetItemAttr(8, 0, 21, 2), 0);  // the neighbours are cleared
     gInfoWindowOff = 1;
-    Form1.Picture2Visible = false;
+    Window().Form1.Picture2Visible = false;
 }
 
 TEST_F(ScoreVersionsTest, Version60) {
@@ -216,7 +199,7 @@ TEST_F(ScoreVersionsTest, Version70OnEachSideOfTheFormatNumber) {
     Read(f);
     EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
     EXPECT_EQ(gFontZoom, 1.0f);
-    EXPECT_FALSE(Form1.qztbChecked);
+    EXPECT_FALSE(Window().qztb.Checked);
 }
 
 TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {

@@ -1,15 +1,9 @@
-#include "layout/key_change.h"
 
 #include <utility>
 #include <vector>
 
 #include "layout/key_respell.h"
 #include "layout_fixture.h"
-#include "model/grouping.h"
-#include "model/play_order.h"
-#include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
 
 namespace notarion::testing {
@@ -259,7 +253,7 @@ TEST_F(JianpuKeyChangeTest, RespellingKeepsThePitches) {
     BeginUndoStep();
     RecordCellForUndo(3, 0);
     RespellNotesInKey(0, 7);
-    EXPECT_FALSE(undofh.Enabled);
+    EXPECT_FALSE(Window().undofh.Enabled);
     column = gFirstNoteColumn;
     for (const Case& c : cases) {
         SCOPED_TRACE(column);

@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/lyrics.h"
-#include "model/score_helpers.h"
-
 namespace notarion {
 namespace {
 

@@ -4,8 +4,7 @@
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "app/options.h"
+#include "model/barline_commands.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/layout_params.h"
@@ -34,6 +33,7 @@ namespace notarion::testing {
 
 class LayoutTest : public ::testing::Test {
 protected:
+    RecordingScoreWindow& Window() { return window_.window; }
     void SetUp() override {
         gPageOptions.fill(0);
         InitLayoutZoom();
@@ -53,7 +53,6 @@ protected:
         gShowAllLines = 0;
         gCurrentPage = 0;
         gPageFirstLine = 0;
-        VScroll1 = ScrollBarState{};
         ClearLineLayouts();
         ClearMeasureStates();
         gLanguage = 0;
@@ -77,6 +76,9 @@ protected:
     static void Hide(int line) { gLineLayouts[line].kind = kLineHidden; }
 
     ScopedMessageBoxes boxes_;
+
+private:
+    ScopedScoreWindow window_;
 };
 
 }  // namespace notarion::testing

@@ -1,20 +1,11 @@
 #include "files/new_score.h"
-#include "model/page_layout.h"
 #include "layout/layout_params.h"
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "app/options.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/line_tables.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
@@ -288,43 +279,6 @@ TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     EXPECT_EQ(gDefaultFontName, u"宋体");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, 0);
     EXPECT_EQ(gDefaultChineseFontName, u"ZIZOV3I");
-}
-
-TEST_F(LayoutParamsTest, PagePictureIsCentredAndNarrowWindowsWidened) {
-    struct Case {
-        int32_t width;
-        int32_t widthAfter;
-        size_t messages;
-        int32_t left;
-    } cases[] = {{12999, 14000, 1, 1045}, {13000, 13000, 0, 545}, {13003, 13003, 0, 546},
-                 {20000, 20000, 0, 4045}};
-    for (const Case& c : cases) {
-        ScopedMessageBoxes boxes;
-        Form1 = MainWindowState{};
-        Form1.Width = c.width;
-        Form1.WindowState = 2;
-        SizePagePicture();
-        ASSERT_EQ(boxes.boxes.shown.size(), c.messages) << c.width;
-        if (c.messages) {
-            EXPECT_EQ(boxes.boxes.shown[0].text, u"请使用1024*768及以上分辨率！");
-            EXPECT_EQ(Form1.WindowState, kWindowStateNormal);
-        }
-        EXPECT_EQ(Form1.Width, c.widthAfter);
-        for (const ControlBox& toolbar : Form1.Toolbar1) EXPECT_EQ(toolbar.Width, c.widthAfter);
-        EXPECT_EQ(Form1.Pic0.Width, 11910);
-        EXPECT_EQ(Form1.Pic0.Height, 16845);
-        EXPECT_EQ(Form1.立体.Width, 11910);
-        EXPECT_EQ(Form1.立体.Height, 16845);
-        EXPECT_EQ(Form1.Pic0.Left, c.left);  // 546.5 goes to the even 546
-        EXPECT_EQ(Form1.立体.Left, Form1.Pic0.Left + 100);
-    }
-}
-
-TEST_F(LayoutParamsTest, CanvasOverlaysPlaceTheRowBands) {
-    Zoom(0.5f);
-    UpdateCanvasOverlays();
-    EXPECT_EQ(gRowBandOffsets[0], 1290);
-    EXPECT_EQ(gRowBandOffsets[3], 1290 + 3 * 720);
 }
 
 }  // namespace

@@ -7,30 +7,14 @@
 #include <QClipboard>
 #include <QImage>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/numeric.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
 #include "layout/layout_params.h"
 #include "layout/page_clipboard_qt.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/lyrics.h"
-#include "model/page_layout.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/settings.h"
-#include "model/voices.h"
-#include "platform/screen.h"
-#include "render/key_draw.h"
 #include "render/render_device.h"
-#include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {

@@ -3,9 +3,6 @@
 #include <vector>
 
 #include "layout_fixture.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
 
 namespace notarion::testing {
@@ -111,7 +108,7 @@ TEST_F(SystemsTest, AShortScoreIsOnePage) {
     BuildShownLineList();
     ComputeLineHeights(0);
     EXPECT_EQ(gLastPageIndex, 0);
-    EXPECT_EQ(VScroll1.Max, 0);
+    EXPECT_EQ(Window().VScroll1.Max, 0);
     EXPECT_EQ(gPageTable[0].firstLine, 0);
     EXPECT_EQ(gPageTable[0].lastLine, 9);
     EXPECT_EQ(gPageTable[0].lineCount, 10);
@@ -127,7 +124,7 @@ TEST_F(SystemsTest, PagesBreakWhereTheTestSlotPassesTheBottomMargin) {
     BuildShownLineList();
     ComputeLineHeights(0);
     EXPECT_EQ(gLastPageIndex, 2);
-    EXPECT_EQ(VScroll1.Max, 2);
+    EXPECT_EQ(Window().VScroll1.Max, 2);
     const int expected[3][3] = {{0, 9, 10}, {10, 19, 10}, {20, 24, 5}};
     for (int p = 0; p < 3; ++p) {
         EXPECT_EQ(gPageTable[p].firstLine, expected[p][0]) << p;
@@ -257,9 +254,9 @@ TEST_F(RemoveVoiceTest, VoiceSettingsOfEveryRecordAndVoiceMoveDown) {
 }
 
 TEST_F(RemoveVoiceTest, UndoHistoryIsDroppedAndTheOnlyVoiceStays) {
-    EXPECT_TRUE(undofh.Enabled);
+    EXPECT_TRUE(Window().undofh.Enabled);
     RemoveVoice(0);
-    EXPECT_FALSE(undofh.Enabled);
+    EXPECT_FALSE(Window().undofh.Enabled);
     EXPECT_EQ(gUndoIndex, 0);
     UndoStep();  // nothing left to write into the moved lines
     EXPECT_EQ(Marker(4), 8);
@@ -274,7 +271,7 @@ TEST_F(RemoveVoiceTest, UndoHistoryIsDroppedAndTheOnlyVoiceStays) {
 TEST_F(RemoveVoiceTest, ThePageScrollBarFollowsTheShorterScore) {
     gCurrentPage = 4;
     RemoveVoice(2);
-    EXPECT_EQ(VScroll1.Value, 2);  // (2 - 1) * 4 / 2
+    EXPECT_EQ(Window().VScroll1.Value, 2);  // (2 - 1) * 4 / 2
 }
 
 }  // namespace

@@ -1,20 +1,11 @@
-#include "model/barline_commands.h"
 
 #include "block_fixture.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
+#include "model/barline_commands.h"
 #include "model/measure_check.h"
 #include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
-#include "render/key_draw.h"
-#include "render/render_device.h"
-#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -92,8 +83,8 @@ TEST_F(BarlineCommandsTest, RemoveAllBarlinesClearsTheBarlineSlotAndTheUndoHisto
     EXPECT_EQ(gBlockMarked, 0);
     EXPECT_EQ(gScoreModified, 1);
     EXPECT_EQ(gSettingsDialogVoice, 0);
-    EXPECT_FALSE(undofh.Enabled);
-    EXPECT_FALSE(redofh.Enabled);
+    EXPECT_FALSE(Window().undofh.Enabled);
+    EXPECT_FALSE(Window().redofh.Enabled);
 }
 
 TEST_F(BarlineCommandsTest, VoiceCountChangeAsksOnlyForADifferentCount) {
@@ -121,11 +112,11 @@ TEST_F(BarlineCommandsTest, ErrorCheckToggleShowsItsStateOnItsOwnButton) {
     CurrentScoreWindow().SetToolbarButtonPressed(u"a24", false);
     ToggleErrorCheck();
     EXPECT_EQ(gErrorCheckOn, 1);
-    EXPECT_TRUE(ToolbarButtonPressed(u"a32"));
-    EXPECT_FALSE(ToolbarButtonPressed(u"a24"));
+    EXPECT_TRUE(Window().ToolbarButtonPressed(u"a32"));
+    EXPECT_FALSE(Window().ToolbarButtonPressed(u"a24"));
     ToggleErrorCheck();
     EXPECT_EQ(gErrorCheckOn, 0);
-    EXPECT_FALSE(ToolbarButtonPressed(u"a32"));
+    EXPECT_FALSE(Window().ToolbarButtonPressed(u"a32"));
     EXPECT_EQ(gCompileCalls, 2);
 }
 

@@ -7,8 +7,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/view_state.h"
@@ -52,7 +50,6 @@ protected:
         gLyricDeleteArmed = 0;
         gLyricInsertArmed = 0;
         gLyricTexts.Clear();
-        StatusBar1 = StatusBarState{};
     }
     // A numbered-notation note whose degree (attribute 3) identifies it.
     static void Note(int column, int line, int degree, int duration = 12) {

@@ -4,11 +4,6 @@
 #include <filesystem>
 
 #include "base/text.h"
-#include "layout/key_names.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/lyrics.h"
-#include "model/score_helpers.h"
 #include "model/undo.h"
 #include "model/voices.h"
 #include "model_fixture.h"

@@ -122,7 +122,7 @@ TEST_F(BlockTest, InsertInFullMeasureDropsTheLastNoteSaysSoAndUndoBringsItBack) 
     EXPECT_EQ(Degrees(0), (Map{{18, 1}, {19, 2}, {21, 4}}));
     EXPECT_TRUE(IsBar(20, 0));
     EXPECT_EQ(gEditCopy.DroppedCells(), 1);
-    EXPECT_EQ(StatusBar1.Panels[1], MeasureFullDropText());
+    EXPECT_EQ(Window().StatusBar1.Panels[1], MeasureFullDropText());
     EXPECT_EQ(gBlockCellCount, 7);  // a copied block can still be pasted
     UndoStep();
     EXPECT_EQ(Take(20), before);

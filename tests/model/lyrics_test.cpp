@@ -1,40 +1,27 @@
+#include "model/score_window.h"
 #include "model/lyrics.h"
 
 #include <gtest/gtest.h>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "files/new_score.h"
-#include "layout/key_change.h"
-#include "layout/key_names.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
 #include "model/edit_state.h"
-#include "model/line_tables.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
 
 class LyricsTest : public ::testing::Test {
 protected:
+    ScopedScoreWindow window_;
     void SetUp() override {
         fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
         SetFontCatalog(&fonts);
         gLanguage = 0;
-        Form1.Width = 15000;
         ApplyGlobalTexts();
         ResetDocument();
         gLyricAutoAlign = -1;

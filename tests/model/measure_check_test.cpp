@@ -3,7 +3,6 @@
 #include "block_fixture.h"
 #include "model/voices.h"
 #include "platform/beep.h"
-#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -30,7 +29,7 @@ protected:
         if (rest) SetItemAttr(column, line, 23, 3, 2);
     }
     static int Group(int column, int line = 0) { return GetItemAttr(column, line, 23, 8); }
-    static const std::u16string& Status() { return StatusBar1.Panels[1]; }
+    const std::u16string& Status() { return Window().StatusBar1.Panels[1]; }
     ScopedBeepRecorder beeps;
 };
 
@@ -120,7 +119,7 @@ TEST_F(MeasureCheckTest, AChordCountsOnce) {
 
 TEST_F(MeasureCheckTest, SwitchedOffStillGroupsButNeitherWritesNorBeeps) {
     gMeasureCheckOff = 1;
-    StatusBar1.Panels[1].assign(1, u'x');
+    Window().StatusBar1.Panels[1].assign(1, u'x');
     Note(3, 0, 1, 24);
     Note(4, 0, 2, 24);
     Bar(5, 0);

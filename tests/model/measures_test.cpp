@@ -3,19 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "app/main_window.h"
-#include "app/options.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/page_layout.h"
-#include "model/score_helpers.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model_fixture.h"
-#include "platform/screen.h"
 #include "recording_target.h"
-#include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {

@@ -1,22 +1,7 @@
 #include "model/undo.h"
 
-#include "app/main_window.h"
-#include "app/options.h"
-#include "layout/key_change.h"
-#include "layout/layout_centre.h"
-#include "layout/layout_params.h"
-#include "layout/systems.h"
-#include "layout/view_state.h"
 #include "model/cell_predicates.h"
-#include "model/edit_state.h"
-#include "model/line_tables.h"
-#include "model/page_layout.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model_fixture.h"
-#include "platform/screen.h"
-#include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
@@ -28,13 +13,13 @@ protected:
         gSettingsFloats[kSettingUndoFloor] = 0;
         ResetUndoRings();
     }
-    static bool UndoEnabled() {
-        EXPECT_EQ(ToolbarButtonEnabled(u"a69"), undofh.Enabled);
-        return undofh.Enabled;
+    bool UndoEnabled() {
+        EXPECT_EQ(Window().ToolbarButtonEnabled(u"a69"), Window().undofh.Enabled);
+        return Window().undofh.Enabled;
     }
-    static bool RedoEnabled() {
-        EXPECT_EQ(ToolbarButtonEnabled(u"a70"), redofh.Enabled);
-        return redofh.Enabled;
+    bool RedoEnabled() {
+        EXPECT_EQ(Window().ToolbarButtonEnabled(u"a70"), Window().redofh.Enabled);
+        return Window().redofh.Enabled;
     }
     // One user action: writes `pitch` into the note of cell (10, 0).
     static void Action(int pitch) {
@@ -162,17 +147,17 @@ TEST_F(UndoTest, ResetEmptiesTheRings) {
 
 TEST_F(UndoTest, UndoShowsThePageOfTheNewestChange) {
     gPageFirstLine = 0;
-    VScroll1.Value = 3;
+    Window().VScroll1.Value = 3;
     BeginUndoStep();
     RecordCellForUndo(10, 2);  // two lines below the page's first line: the view stays
     SetItemAttr(10, 2, 23, 2, -1);
     UndoStep();
-    EXPECT_EQ(VScroll1.Value, 3);
+    EXPECT_EQ(Window().VScroll1.Value, 3);
     BeginUndoStep();
     RecordCellForUndo(10, 9);
     SetItemAttr(10, 9, 23, 2, -1);
     UndoStep();
-    EXPECT_EQ(VScroll1.Value, PageOfLine(9));
+    EXPECT_EQ(Window().VScroll1.Value, PageOfLine(9));
 }
 
 }  // namespace

@@ -1,21 +1,9 @@
 #include "model/voices.h"
 
-#include "app/main_window.h"
-#include "app/options.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voice_playback.h"
 #include "model_fixture.h"
-#include "platform/screen.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
@@ -109,7 +97,7 @@ TEST_F(VoicesTest, PercussionTypesAndTheirTables) {
     EXPECT_EQ(gVoicePercussion[1], 0);
     EXPECT_EQ(gMeasureStates[0].voiceDrumFlag[1], 0);
     EXPECT_EQ(gMeasureStates[0].voiceProgram[1], 0);
-    EXPECT_EQ(OpenDlg.drumDisplayVoice, 1);
+    EXPECT_EQ(Window().OpenDlg.drumDisplayVoice, 1);
 }
 
 TEST_F(VoicesTest, StaffDrumCopiesTheDrumMapAndKeepsThePercussionFlag) {
@@ -158,23 +146,23 @@ TEST_F(VoicesTest, CaptionsAndPanels) {
     EXPECT_EQ(VoiceTypeCaption(13), gVoiceKindJianpuOldDrum);
     EXPECT_EQ(VoiceTypeCaption(6), gVoiceKindTab);
     EXPECT_EQ(VoiceTypeCaption(7), u"");
-    OpenDlg.List1 = {u"Piano", u"Bright"};
-    OpenDlg.List2 = {u"Kick"};
+    Window().OpenDlg.List1 = {u"Piano", u"Bright"};
+    Window().OpenDlg.List2 = {u"Kick"};
     gVoiceProgram[0] = 1;
     gVoicePercussion[2] = 1;
     gVoicePercussion[16] = 1;
     gVoiceProgram[16] = 5;
     RefreshVoiceInstrumentPanels();
-    EXPECT_EQ(OpenDlg.SSPanel2[0], u"Bright");
-    EXPECT_EQ(OpenDlg.SSPanel2[2], u"Kick");
+    EXPECT_EQ(Window().OpenDlg.SSPanel2[0], u"Bright");
+    EXPECT_EQ(Window().OpenDlg.SSPanel2[2], u"Kick");
     EXPECT_EQ(gVoiceProgram[2], 35);
     EXPECT_EQ(gVoiceProgram[16], 5);  // voices from 16 on have no panel
 
     gVoiceInfo[2].notationType = kVoiceJianpuDrum;
     gVoiceDrumKind[2] = 2;
     ToggleVoiceDrumDisplay(2);
-    EXPECT_EQ(OpenDlg.SSPanel1[2], gVoiceKindJianpuDrum);
-    EXPECT_EQ(OpenDlg.SSPanel3[2], gLabelPlayingStyle + u"0");
+    EXPECT_EQ(Window().OpenDlg.SSPanel1[2], gVoiceKindJianpuDrum);
+    EXPECT_EQ(Window().OpenDlg.SSPanel3[2], gLabelPlayingStyle + u"0");
     gVoicePercussion[2] = 0;
     gVoiceDrumKind[2] = 2;
     ToggleVoiceDrumDisplay(2);
@@ -185,16 +173,16 @@ TEST_F(VoicesTest, CaptionsAndPanels) {
 }
 
 TEST_F(VoicesTest, WizardStaffLineCounts) {
-    向导.Combo2.ListIndex = -1;
+    Window().向导.Combo2.ListIndex = -1;
     ApplyWizardVoiceTypes(kVoiceStaff, 0);
     EXPECT_EQ(gVoiceInfo[0].staffLineCount, 5);
-    EXPECT_TRUE(向导.Combo2.Enabled);
-    向导.Combo2.ListIndex = 4;
+    EXPECT_TRUE(Window().向导.Combo2.Enabled);
+    Window().向导.Combo2.ListIndex = 4;
     ApplyWizardVoiceTypes(kVoiceTab, 0);
     EXPECT_EQ(gVoiceInfo[0].staffLineCount, 4);
     ApplyWizardVoiceTypes(kVoiceStaffDrum, 0);
     EXPECT_EQ(gVoiceInfo[0].staffLineCount, 5);
-    EXPECT_FALSE(向导.Combo2.Enabled);
+    EXPECT_FALSE(Window().向导.Combo2.Enabled);
     ApplyWizardVoiceTypes(kVoiceJianpuRhythm, 0);
     EXPECT_EQ(gVoiceInfo[0].staffLineCount, 0);
 }

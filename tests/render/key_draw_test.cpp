@@ -6,18 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/options.h"
 #include "base/numeric.h"
-#include "layout/key_change.h"
-#include "layout/layout_params.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
-#include "model/score_window.h"
 #include "model/voices.h"
 #include "platform/device.h"
 #include "platform/screen.h"

@@ -1,4 +1,3 @@
-#include "render/render_device.h"
 
 #include <algorithm>
 

@@ -5,10 +5,7 @@
 #include <string>
 
 #include "app/language_switch.h"
-#include "app/main_window.h"
 #include "base/text.h"
-#include "texts/global_texts.h"
-#include "texts/language.h"
 #include "texts_fixture.h"
 
 namespace notarion {

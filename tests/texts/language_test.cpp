@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "app/language_switch.h"
-#include "app/main_window.h"
 #include "base/text.h"
-#include "model/score_helpers.h"
 #include "platform/locale.h"
-#include "texts/ui_fonts.h"
 #include "texts_fixture.h"
 
 namespace notarion {

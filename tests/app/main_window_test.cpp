@@ -1,0 +1,82 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include "files/new_score.h"
+#include "layout/layout_params.h"
+#include "model/line_tables.h"
+#include "platform/fonts.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+
+namespace notarion {
+namespace {
+
+// The main window over a new score's page at zoom 1.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetFontCatalog(&catalog);
+        gLanguage = 0;
+        gPageOptions.fill(0);
+        ResetFineTuneFactors();
+        gPaperScale = 1.0f;
+        InitLayoutZoom();
+        catalog.names = {u"宋体"};
+        LoadUiFonts();
+        SetDefaultPageGeometry();
+        SetDefaultLayoutMetrics();
+        ResetLayoutStyleFlags();
+        ComputeZoomedLayout();
+        SetGlobalTextsSimplified();
+    }
+    void TearDown() override { SetFontCatalog(nullptr); }
+
+    void Zoom(float zoom) {
+        gZoom = zoom;
+        ComputeZoomedLayout();
+    }
+
+    FakeFontCatalog catalog;
+};
+
+TEST_F(MainWindowTest, PagePictureIsCentredAndNarrowWindowsWidened) {
+    struct Case {
+        int32_t width;
+        int32_t widthAfter;
+        size_t messages;
+        int32_t left;
+    } cases[] = {{12999, 14000, 1, 1045}, {13000, 13000, 0, 545}, {13003, 13003, 0, 546},
+                 {20000, 20000, 0, 4045}};
+    for (const Case& c : cases) {
+        ScopedMessageBoxes boxes;
+        Form1 = MainWindowState{};
+        Form1.Width = c.width;
+        Form1.WindowState = 2;
+        SizePagePicture();
+        ASSERT_EQ(boxes.boxes.shown.size(), c.messages) << c.width;
+        if (c.messages) {
+            EXPECT_EQ(boxes.boxes.shown[0].text, u"请使用1024*768及以上分辨率！");
+            EXPECT_EQ(Form1.WindowState, kWindowStateNormal);
+        }
+        EXPECT_EQ(Form1.Width, c.widthAfter);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Form1.Toolbar1[k].Width, c.widthAfter);  // top bars
+        EXPECT_EQ(Form1.Pic0.Width, 11910);
+        EXPECT_EQ(Form1.Pic0.Height, 16845);
+        EXPECT_EQ(Form1.立体.Width, 11910);
+        EXPECT_EQ(Form1.立体.Height, 16845);
+        EXPECT_EQ(Form1.Pic0.Left, c.left);  // 546.5 goes to the even 546
+        EXPECT_EQ(Form1.立体.Left, Form1.Pic0.Left + 100);
+    }
+}
+
+TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
+    Zoom(0.5f);
+    UpdateCanvasOverlays();
+    EXPECT_EQ(gRowBandOffsets[0], 1290);
+    EXPECT_EQ(gRowBandOffsets[3], 1290 + 3 * 720);
+}
+
+}  // namespace
+}  // namespace notarion
