@@ -27,6 +27,8 @@ inline constexpr int kStoredPanCount = 16;
 // Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
 // shorter at both ends).
 inline constexpr int kSettingBeautify = 1131;
+// Settings float #1176: the page the print preview shows, a 0-based page index.
+inline constexpr int kSettingPreviewPage = 1176;
 // Settings floats #2200 + voice (voices 0 to 31): the bracket group of the voice, a whole number
 // 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
 inline constexpr int kSettingVoiceGroupFirst = 2200;
