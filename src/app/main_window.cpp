@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/file_commands.h"
+#include "app/main_window_life.h"
+
 #include "base/numeric.h"
 #include "model/page_layout.h"
 #include "model/score_window.h"
@@ -34,7 +37,6 @@ std::map<std::u16string, bool, std::less<>>& PressedStates() {
 }
 
 void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
-void DoNothing() {}
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
 // STAND-IN: the page drawing installs the real redraw.
@@ -61,6 +63,7 @@ public:
     }
     void SetMenuItemChecked(std::u16string_view name, bool checked) override {
         if (name == u"qztb") Form1.qztbChecked = checked;
+        SetMenuChecked(name, checked);
     }
     void SetPageScrollValue(int32_t value) override { VScroll1.Value = value; }
     void SetPageScrollMax(int32_t max) override { VScroll1.Max = max; }
@@ -117,7 +120,7 @@ MainWindowPort gMainWindowPort;
 }  // namespace
 
 void (*SetProductTexts)() = &DefaultSetProductTexts;
-void (*Opennew_Click)() = &DoNothing;
+void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
