@@ -1,4 +1,3 @@
-#include "model/element_codes.h"
 #include "model/barline_commands.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
@@ -17,6 +17,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_walk.h"
 #include "model/voice_playback.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
@@ -85,20 +86,8 @@ void DropSelectionMarks() {
 void RedrawWhole() { RedrawCurrentPage(0); }
 
 // --- Reading order of a voice over note columns, for the tidy -----------------------------------
-// Position = system index x row width + (column - gFirstNoteColumn).
-struct TidyPath {
-    int32_t voice;
-    int32_t width = gEndColumn - gFirstNoteColumn;
-    explicit TidyPath(int32_t v) : voice(v) {}
-    int64_t Position(int32_t column, int32_t line) const {
-        return static_cast<int64_t>(line / gVoiceCount) * width + (column - gFirstNoteColumn);
-    }
-    void Cell(int64_t position, int32_t& column, int32_t& line) const {
-        int64_t system = position / width;
-        if (position < 0 && position % width != 0) --system;
-        column = static_cast<int32_t>(gFirstNoteColumn + (position - system * width));
-        line = static_cast<int32_t>(voice + gVoiceCount * system);
-    }
+struct TidyPath : VoiceWalk {
+    explicit TidyPath(int32_t v) : VoiceWalk(v, gFirstNoteColumn) {}
     int64_t End() const { return Position(gEndColumn - 1, voice + gVoiceCount * (ScoreLastLine() / gVoiceCount)); }
 };
 

@@ -1,4 +1,3 @@
-#include "model/element_codes.h"
 #include "model/cell_predicates.h"
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/settings.h"

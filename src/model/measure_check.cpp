@@ -1,8 +1,8 @@
-#include "model/element_codes.h"
 #include "model/measure_check.h"
 
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/grouping.h"
 #include "model/measures.h"
 #include "model/page_layout.h"

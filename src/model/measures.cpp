@@ -1,10 +1,10 @@
-#include "model/element_codes.h"
 #include "model/measures.h"
 
 #include <algorithm>
 
 #include "base/numeric.h"
 #include "base/text.h"
+#include "model/element_codes.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
