@@ -6,6 +6,7 @@
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/lyrics.h"
@@ -128,6 +129,7 @@ void ResetDocument() {
     InitLayoutZoom();
     gScoreHeaderFlag = 0;
     gArcIdCounter = 0;
+    ResetArcConversionState();
     gLyricBoxSlot = 27;
     CreateUndoRings();
     ClearLineLayouts();

@@ -1,10 +1,47 @@
 #include "model/arc_marks.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "base/numeric.h"
 #include "base/text.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/text_helpers.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
+
 namespace notarion {
 
 namespace {
+
+// The text from 1-based position `start`, `length` characters (all when npos); empty when the
+// start lies outside the text.
+std::u16string_view Mid(std::u16string_view s, size_t start, size_t length = std::u16string::npos) {
+    if (start < 1 || start > s.size()) return {};
+    return s.substr(start - 1, length);
+}
+
+// The id in four digits with leading zeros ("0012").
+std::u16string IdText(int32_t id) {
+    std::u16string t = NumberText(std::clamp(id, 0, kMaxArcId));
+    return std::u16string(4 - t.size(), u'0') + t;
+}
+
+double ClampAngle(double a) {
+    if (!std::isfinite(a)) return 0.0;
+    return std::clamp(a, -kMaxArcAngle, kMaxArcAngle);
+}
+
+double ClampHandle(double r) {
+    if (!std::isfinite(r)) return 0.0;
+    return std::clamp(r, 0.0, kMaxArcHandle);
+}
 
 struct MarkName {
     std::u16string_view code;
@@ -16,11 +53,188 @@ constexpr MarkName kMarkNames[] = {
     {u"~YW", u"圆滑尾"}, {u"~AT", u"延音头"}, {u"~AW", u"延音尾"},
 };
 
+std::u16string ApplyMark(std::u16string marks, std::u16string_view kind, int32_t digit,
+                         bool clear) {
+    if (marks.empty()) marks = std::u16string(kEmptyJianpuMarks);
+    const std::u16string d = NumberText(digit);
+    std::u16string out;
+    if (kind == u"圆滑头" || kind == u"圆滑尾") {
+        out = clear ? u"~YY000" : kind == u"圆滑头" ? u"~YT000" : u"~YW000";
+        out += d;
+        out += Mid(marks, 8);
+    } else if (kind == u"延音头" || kind == u"延音尾") {
+        out = Mid(marks, 1, 7);
+        out += clear ? u"~AA000" : kind == u"延音头" ? u"~AT000" : u"~AW000";
+        out += d;
+        out += Mid(marks, 15);
+    } else if (kind == u"357头" || kind == u"357尾") {
+        out = Mid(marks, 1, 14);
+        out += clear ? u"~SS000" : kind == u"357头" ? u"~ST000" : u"~SW000";
+        out += d;
+    }
+    return out;
+}
+
+// ---- Conversion of numbered marks into staff markers --------------------------------------
+
+struct TieRecord {
+    int32_t id = 0;
+    int32_t column = 0;
+    int32_t line = 0;
+    int32_t slot = 0;
+};
+
+// Kept from one conversion to the next: the slur head and one tie record per staff slot.
+struct ConversionState {
+    int32_t slurHeadColumn = 0;
+    int32_t slurHeadSlot = 0;
+    int32_t slurHeadLine = 0;
+    std::array<TieRecord, kSlotStaffBottom - kSlotStaffTop + 1> ties{};
+    TieRecord& Tie(int32_t slot) {
+        return ties[static_cast<size_t>(std::clamp(slot, kSlotStaffTop, kSlotStaffBottom) -
+                                        kSlotStaffTop)];
+    }
+};
+ConversionState gConversion;
+
+// True while the text is still a marks text of a numbered note (not yet a staff marker).
+bool IsMarksText(std::u16string_view text) {
+    if (text.size() < 3 || text[0] != u'~') return false;
+    const char16_t c = text[1];
+    return c == u'Y' || c == u'A' || c == u'S';
+}
+
+// The free slot nearest to `slot` in direction `step` (+1 down, -1 up) where an anchor can go
+// without replacing another item: the slot next to the note when it is empty, else the next
+// empty one further out, within the staff positions. 0 results are impossible to tell from slot
+// 0, so the answer is optional-like: `found` says whether one was found.
+int32_t FreeAnchorSlot(int32_t column, int32_t line, int32_t slot, int32_t step, bool& found) {
+    for (int32_t s = slot + step; s >= kSlotStaffTop && s <= kSlotStaffBottom; s += step) {
+        const int32_t n = FindItemBySlot(column, line, s);
+        if (n == 0 || GetItemCode(column, line, n, 100) == kCodeNone) {
+            found = true;
+            return s;
+        }
+    }
+    found = false;
+    return slot;
+}
+
+// Writes one slur end: on an anchor beside a staff note (code `anchorCode`), or on the item
+// itself when it is no staff note (which then becomes the anchor). A note with no free slot
+// beside it keeps the marker itself.
+void WriteSlurEnd(int32_t column, int32_t line, int32_t slot, int32_t offset, int32_t anchorCode,
+                  const std::u16string& marker) {
+    if (GetItemCode(column, line, slot, 2) == kCodeStaffNote) {
+        bool found = false;
+        const int32_t anchor = FreeAnchorSlot(column, line, slot, offset, found);
+        if (found) {
+            SetItemAttr(column, line, anchor, kAttrCode, anchorCode);
+            SetItemAttr(column, line, anchor, kAttrText, marker);
+            // The note gives up its numbered marks; a staff marker written on it earlier in the
+            // pass (a tie or tuplet end) stays.
+            if (IsMarksText(GetItemText(column, line, slot, 2)))
+                SetItemAttr(column, line, slot, kAttrText, u"");
+        } else {
+            SetItemAttr(column, line, slot, kAttrText, marker);
+        }
+        return;
+    }
+    SetItemAttr(column, line, slot, kAttrCode, anchorCode);
+    SetItemAttr(column, line, slot, kAttrText, marker);
+}
+
 }  // namespace
+
+std::u16string BuildArcMarker(std::u16string_view kind, int32_t id, std::u16string& direction,
+                              double a1, double r1, double a2, double r2) {
+    if (direction.empty()) direction = u"U";
+    std::u16string m(kind);
+    m += u'~';
+    m += IdText(id);
+    m += u'~';
+    m += direction.substr(0, 1);
+    m += u'~';
+    m += FormatSigned(ClampAngle(a1), u"0.00");
+    m += u'~';
+    m += FormatWithPattern(ClampHandle(r1), u"0.00");
+    m += u'~';
+    m += FormatSigned(ClampAngle(a2), u"0.00");
+    m += u'~';
+    m += FormatWithPattern(ClampHandle(r2), u"0.00");
+    return m;
+}
+
+bool ParseArcMarker(std::u16string_view text, std::u16string_view kind, ArcMarkerFields& out) {
+    const size_t found = kind.empty() ? std::u16string_view::npos : text.find(kind);
+    const size_t p = found == std::u16string_view::npos ? 0 : found + 1;  // 1-based, 0 absent
+    const double id = Val(Mid(text, p + 5, 4));
+    if (id != 0 && std::isfinite(id)) {
+        out.id = static_cast<int32_t>(std::clamp(id, -1e9, 1e9));
+        out.direction = std::u16string(Mid(text, p + 10, 1));
+        out.a1 = Val(Mid(text, p + 12, 5));
+        out.r1 = Val(Mid(text, p + 18, 4));
+        out.a2 = Val(Mid(text, p + 23, 5));
+        out.r2 = Val(Mid(text, p + 29, 4));
+    }
+    return p != 0;
+}
+
+int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line) {
+    const std::u16string text = GetItemText(column, line, slot, kAttrText);
+    ArcMarkerFields f;
+    for (std::u16string_view kind : kArcKindsInReadOrder) ParseArcMarker(text, kind, f);
+    return f.id;
+}
+
+int32_t NextArcId() {
+    if (gArcIdCounter < kMaxArcId) {
+        gArcIdCounter = std::max(gArcIdCounter, 0) + 1;
+        return gArcIdCounter;
+    }
+    // Every id up to the limit has been handed out: find one that no marker carries any more.
+    std::set<int32_t> used;
+    if (!gCellGrid.Empty()) {
+        for (int32_t line = gCellGrid.kFirstLine; line <= gCellGrid.LastLine(); ++line) {
+            for (int32_t c = gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c) {
+                const int32_t count = gCellGrid(c, line).itemCount;
+                for (int32_t n = 1; n <= count; ++n) {
+                    const ScoreItem* item = CellItem(c, line, n);
+                    if (item == nullptr || item->text.empty()) continue;
+                    for (std::u16string_view kind : kArcKindsInReadOrder) {
+                        ArcMarkerFields f;
+                        if (ParseArcMarker(item->text, kind, f) && f.id > 0) used.insert(f.id);
+                    }
+                }
+            }
+        }
+    }
+    for (int32_t id = 1; id <= kMaxArcId; ++id)
+        if (used.count(id) == 0) return id;
+    ShowMessage(gMsgArcIdsExhausted, {}, MsgIcon::Warning);
+    return 0;
+}
+
+bool IsArcEndNoteCode(int32_t code) { return code == kCodeStaffNote || code == kCodeJianpuNote; }
+
+void FlipStaffArc(int32_t column, int32_t line, int32_t slot) {
+    const std::u16string text = GetItemText(column, line, slot, kAttrText);
+    ArcMarkerFields f;
+    std::u16string_view kind;
+    for (std::u16string_view k : kArcKindsInReadOrder)
+        if (ParseArcMarker(text, k, f)) kind = k;
+    if (kind.empty()) return;
+    if (kind == kTieHeadKind || kind == kTieTailKind) {
+        const bool turnsUp = f.direction == u"X" || (f.direction == u"U" && slot >= kSlotMiddle);
+        f.direction = turnsUp ? u"S" : u"X";
+    }
+    const std::u16string marker = BuildArcMarker(kind, f.id, f.direction, -f.a1, f.r1, -f.a2, f.r2);
+    SetItemAttr(column, line, slot, kAttrText, marker);
+}
 
 int32_t JianpuArcMarkNames(std::u16string_view marks, std::u16string_view name) {
     for (size_t field = 0; field < 3; ++field) {
-        const size_t start = field * 7;
+        const size_t start = field * kJianpuMarkWidth;
         if (start >= marks.size()) break;
         const std::u16string_view code = marks.substr(start, 3);
         for (const auto& m : kMarkNames)
@@ -29,56 +243,89 @@ int32_t JianpuArcMarkNames(std::u16string_view marks, std::u16string_view name) 
     return 0;
 }
 
-
-namespace {
-
-constexpr std::u16string_view kEmptyMarks = u"~YY0000~AA0000~SS0000";
-
-// The characters of s from 1-based position start, at most length of them; empty when start
-// is 0 or past the end.
-std::u16string Mid(const std::u16string& s, size_t start, size_t length = std::u16string::npos) {
-    if (start < 1 || start > s.size()) return {};
-    return s.substr(start - 1, length);
-}
-
-std::u16string ApplyMark(std::u16string marks, std::u16string_view kind, int32_t digit,
-                         bool clear) {
-    if (marks.empty()) marks = std::u16string(kEmptyMarks);
-    const std::u16string d = NumberText(digit);
-    if (kind == u"圆滑头" || kind == u"圆滑尾")
-        return (clear ? u"~YY000" : kind == u"圆滑头" ? u"~YT000" : u"~YW000") + d + Mid(marks, 8);
-    if (kind == u"延音头" || kind == u"延音尾")
-        return Mid(marks, 1, 7) + (clear ? u"~AA000" : kind == u"延音头" ? u"~AT000" : u"~AW000") +
-               d + Mid(marks, 15);
-    if (kind == u"357头" || kind == u"357尾")
-        return Mid(marks, 1, 14) + (clear ? u"~SS000" : kind == u"357头" ? u"~ST000" : u"~SW000") + d;
-    return {};
-}
-
-}  // namespace
-
 std::u16string SetJianpuArcMark(std::u16string marks, std::u16string_view kindName, int32_t,
                                 int32_t digit) {
     return ApplyMark(std::move(marks), kindName, digit, false);
 }
 
+std::u16string SetJianpuArcMarkInPlace(std::u16string& marks, std::u16string_view kindName,
+                                       int32_t digit) {
+    if (marks.empty()) marks = std::u16string(kEmptyJianpuMarks);
+    return ApplyMark(marks, kindName, digit, false);
+}
+
 std::u16string ClearJianpuArcMark(std::u16string marks, std::u16string_view kindName, int32_t,
                                   int32_t digit) {
     std::u16string r = ApplyMark(std::move(marks), kindName, digit, true);
-    return r == kEmptyMarks ? std::u16string() : r;
+    return r == kEmptyJianpuMarks ? std::u16string() : r;
 }
 
-int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line) {
-    const std::u16string text = GetItemText(column, line, slot, 4);
-    int32_t id = 0;
-    for (std::u16string_view kind : {u"~圆滑头", u"~延音头", u"~连音头", u"~圆滑尾", u"~延音尾",
-                                      u"~连音尾"}) {
-        const size_t found = text.find(kind);
-        const size_t p = found == std::u16string::npos ? 0 : found + 1;  // 1-based, 0 absent
-        const double value = Val(Mid(text, p + 5, 4));
-        if (value != 0 && value > -1e9 && value < 1e9) id = static_cast<int32_t>(value);
+void ResetArcConversionState() { gConversion = ConversionState{}; }
+
+void ExpandCompactArcCodes(int32_t voice) {
+    const int32_t voices = std::max(gVoiceCount, 1);
+    const int32_t lastLine = static_cast<int32_t>(gSettingsFloats[kSettingLastLine]);
+    int32_t tupletId = 0;
+    int32_t slurId = 0;
+    for (int32_t line = voice; line <= lastLine; line += voices) {
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line)) continue;
+            const int32_t count = gCellGrid(column, line).itemCount;
+            for (int32_t n = 1; n <= count; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || item->text.empty()) continue;
+                const std::u16string text = item->text;  // as read, before any change
+                const int32_t slot = item->slot;
+                for (size_t k = 0; k < 3; ++k) {
+                    const std::u16string_view code = Mid(text, 7 * k + 1, 3);
+                    if (code == u"~ST") {
+                        tupletId = NextArcId();
+                        SetItemAttr(column, line, slot, kAttrText,
+                                    std::u16string(kTupletHeadKind) + u"~" + IdText(tupletId) +
+                                        std::u16string(kZeroShapeTail));
+                    } else if (code == u"~SW") {
+                        SetItemAttr(column, line, slot, kAttrText,
+                                    std::u16string(kTupletTailKind) + u"~" + IdText(tupletId) +
+                                        std::u16string(kZeroShapeTail));
+                    } else if (code == u"~YT") {
+                        slurId = NextArcId();
+                        gConversion.slurHeadColumn = column;
+                        gConversion.slurHeadSlot = slot;
+                        gConversion.slurHeadLine = line;
+                    } else if (code == u"~YW") {
+                        const double mean = (slot + gConversion.slurHeadSlot) / 2.0;
+                        const bool below = mean > kSlotMiddle;
+                        const int32_t offset = below ? 1 : -1;
+                        const std::u16string_view shape =
+                            below ? kSlurBelowShapeTail : kSlurAboveShapeTail;
+                        const std::u16string id = IdText(slurId);
+                        WriteSlurEnd(column, line, slot, offset, kCodeSlurEnd,
+                                     std::u16string(kSlurTailKind) + u"~" + id + std::u16string(shape));
+                        WriteSlurEnd(gConversion.slurHeadColumn, gConversion.slurHeadLine,
+                                     gConversion.slurHeadSlot, offset, kCodeSlurStart,
+                                     std::u16string(kSlurHeadKind) + u"~" + id + std::u16string(shape));
+                    } else if (code == u"~AT") {
+                        const int32_t id = NextArcId();
+                        SetItemAttr(column, line, slot, kAttrText,
+                                    std::u16string(kTieHeadKind) + u"~" + IdText(id) +
+                                        std::u16string(kZeroShapeTail));
+                        gConversion.Tie(slot) = TieRecord{id, column, line, slot};
+                    } else if (code == u"~AW") {
+                        const TieRecord tie = gConversion.Tie(slot);
+                        const double mean = (tie.slot + slot) / 2.0;
+                        const std::u16string_view shape =
+                            mean > kSlotMiddle ? kZeroShapeTail : kZeroShapeTailPlus;
+                        SetItemAttr(column, line, slot, kAttrText,
+                                    std::u16string(kTieTailKind) + u"~" + IdText(tie.id) +
+                                        std::u16string(shape));
+                        SetItemAttr(tie.column, tie.line, tie.slot, kAttrText,
+                                    std::u16string(kTieHeadKind) + u"~" + IdText(tie.id) +
+                                        std::u16string(shape));
+                    }
+                }
+            }
+        }
     }
-    return id;
 }
 
 }  // namespace notarion

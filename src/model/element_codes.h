@@ -115,5 +115,8 @@ inline constexpr int32_t kDurationEighth = 24;
 inline constexpr int32_t kDurationSixteenth = 48;
 inline constexpr int32_t kDurationThirtySecond = 96;
 inline constexpr int32_t kDurationSixtyFourth = 192;
+// GetItemCode and GetItemText: a mode of 100 or more addresses the item by its number in the
+// cell's list, a smaller one by its slot.
+inline constexpr int32_t kItemByNumber = 100;
 
 }  // namespace notarion

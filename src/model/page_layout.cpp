@@ -49,6 +49,7 @@ float gJianpuArcOffsetFactor = 0;
 float gStaffBeamWidthFactor = 0;
 float gJianpuNoteOffsetFactor = 0;
 float gJianpuBeamGapFactor = 0;
+int32_t gScoreSizeChoice = 0;
 
 float gDisplayOptions[42] = {};
 int32_t gGroupBarlinesApart = 0;

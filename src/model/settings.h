@@ -17,6 +17,9 @@ inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;
 // Settings float #299: the tempo in force, beats per minute.
 inline constexpr int kSettingTempo = 299;
+// Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
+// shorter at both ends).
+inline constexpr int kSettingBeautify = 1131;
 // Settings floats #2200 + voice (voices 0 to 31): the bracket group of the voice, a whole number
 // 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
 inline constexpr int kSettingVoiceGroupFirst = 2200;

@@ -147,6 +147,13 @@ void RecordingDevice::DrawArc(int cx, int cy, int radius, double a1, double a2) 
                     std::to_string(radius) + buf + " " + PenText());
 }
 
+void RecordingDevice::DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %.4f %.4f", a1, a2);
+    calls.push_back("ellipsearc " + std::to_string(cx) + "," + std::to_string(cy) + " r" +
+                    std::to_string(rx) + "," + std::to_string(ry) + buf + " " + PenText());
+}
+
 void RecordingDevice::DrawBezier(const std::vector<std::pair<int, int>>& points) {
     std::string s = "bezier";
     for (const auto& [x, y] : points) s += " " + std::to_string(x) + "," + std::to_string(y);

@@ -89,6 +89,11 @@ public:
     virtual void DrawCircle(int cx, int cy, int radius) = 0;
     // Arc of a circle from angle a1 to a2 (radians, counter-clockwise from 3 o'clock).
     virtual void DrawArc(int cx, int cy, int radius, double a1, double a2) = 0;
+    // Arc of an ellipse with horizontal radius rx and vertical radius ry, angles as DrawArc,
+    // with the selected pen. Devices without ellipses draw the circle of radius rx.
+    virtual void DrawEllipseArc(int cx, int cy, int rx, int /*ry*/, double a1, double a2) {
+        DrawArc(cx, cy, rx, a1, a2);
+    }
     // Cubic Bezier curves through 1 + 3n points, with the selected pen.
     virtual void DrawBezier(const std::vector<std::pair<int, int>>& points) = 0;
     virtual void DrawRectOutline(int x1, int y1, int x2, int y2) = 0;
@@ -168,6 +173,7 @@ public:
     void LineTo(int x, int y) override;
     void DrawCircle(int cx, int cy, int radius) override;
     void DrawArc(int cx, int cy, int radius, double a1, double a2) override;
+    void DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) override;
     void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
     void DrawRectOutline(int x1, int y1, int x2, int y2) override;
     void DrawText(int x, int y, std::u16string_view text) override;

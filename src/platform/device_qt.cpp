@@ -96,6 +96,16 @@ void QtPainterDevice::DrawArc(int cx, int cy, int radius, double a1, double a2) 
                static_cast<int>(std::lround((a2 - a1) * deg * 16)));
 }
 
+void QtPainterDevice::DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) {
+    QPainter* p = Painter();
+    if (p == nullptr) return;
+    p->setPen(CurrentPen());
+    p->setBrush(Qt::NoBrush);
+    const double deg = 180.0 / M_PI;
+    p->drawArc(QRect(cx - rx, cy - ry, 2 * rx, 2 * ry), static_cast<int>(std::lround(a1 * deg * 16)),
+               static_cast<int>(std::lround((a2 - a1) * deg * 16)));
+}
+
 void QtPainterDevice::DrawBezier(const std::vector<std::pair<int, int>>& points) {
     QPainter* p = Painter();
     if (p == nullptr || points.size() < 4) return;

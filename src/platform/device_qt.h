@@ -28,6 +28,7 @@ public:
     void LineTo(int x, int y) override;
     void DrawCircle(int cx, int cy, int radius) override;
     void DrawArc(int cx, int cy, int radius, double a1, double a2) override;
+    void DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) override;
     void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
     void DrawRectOutline(int x1, int y1, int x2, int y2) override;
     void DrawText(int x, int y, std::u16string_view text) override;

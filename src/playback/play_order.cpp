@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "arcs/arc_marker_reader.h"
+#include "model/arc_marks.h"
 #include "base/numeric.h"
 #include "layout/view_state.h"
 #include "model/page_layout.h"

@@ -82,6 +82,7 @@ std::u16string gMsgSetupDoneRestart;
 std::u16string gMsgFileExistsOverwrite;
 std::u16string gMsgFileModifiedSave;
 std::u16string gMsgInputError;
+std::u16string gMsgArcIdsExhausted;
 std::u16string gMsgMeasureComplete;
 std::u16string gMsgMeasureIncomplete;
 std::u16string gMsgMeasureOverflow;
@@ -379,6 +380,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgInputError", &gMsgInputError,
      u"输入错误",
      u"輸入錯誤"},
+    {"gMsgArcIdsExhausted", &gMsgArcIdsExhausted,
+     u"连线编号已经用完，请先删除一些不用的连线。",
+     u"連線編號已經用完，請先刪除一些不用的連線。"},
     {"gMsgMeasureComplete", &gMsgMeasureComplete,
      u"本小节时值已经标准",
      u"本小節時值已經標準"},

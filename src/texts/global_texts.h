@@ -92,6 +92,8 @@ extern std::u16string gMsgSetupDoneRestart;
 extern std::u16string gMsgFileExistsOverwrite;
 extern std::u16string gMsgFileModifiedSave;
 extern std::u16string gMsgInputError;
+// A new arc cannot get an id: every arc id of the score is in use.
+extern std::u16string gMsgArcIdsExhausted;
 extern std::u16string gMsgMeasureComplete;
 extern std::u16string gMsgMeasureIncomplete;
 extern std::u16string gMsgMeasureOverflow;

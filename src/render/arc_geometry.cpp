@@ -1,0 +1,185 @@
+#include "render/arc_geometry.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+#include "model/element_codes.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr double kSpanFactorColumns = 6;     // arcs up to 6 columns are circle arcs
+constexpr double kRadiusFactor = 1.4;        // radius = 1.4 x half span
+constexpr double kCentreFactor = 0.975884;   // centre offset squared, in half spans squared
+constexpr double kArcLift = -15;             // twips added to every y of span arcs
+constexpr double kBracketLift = -50;         // the same for volta brackets
+constexpr double kFlatLiftSlots = 5;         // flat arcs lie 5 slots above the head slot
+constexpr double kRowEndInset = 30;          // a flat arc leaving its row stops this far before
+constexpr double kStaffClearance = 0.5;      // slots
+constexpr double kNumberedClearanceFactor = 1.1;  // digit half heights
+// Corners of flat arcs.
+constexpr double kCornerRight = 0;
+constexpr double kCornerTop = 282.7431 / 180;
+constexpr double kCornerLeft = 565.4862 / 180;
+
+ArcPiece Line(double x1, double y1, double x2, double y2) {
+    ArcPiece p;
+    p.type = ArcPiece::kLine;
+    p.x1 = x1;
+    p.y1 = y1;
+    p.x2 = x2;
+    p.y2 = y2;
+    return p;
+}
+
+ArcPiece Ellipse(double cx, double cy, double rx, double ry, double a1, double a2) {
+    ArcPiece p;
+    p.type = ArcPiece::kEllipseArc;
+    p.cx = cx;
+    p.cy = cy;
+    p.rx = rx;
+    p.ry = ry;
+    p.a1 = a1;
+    p.a2 = a2;
+    return p;
+}
+
+int Px(double twips, double tpp) { return RoundToLong(twips / tpp); }
+
+void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
+    float head = r.headColumn, tail = r.tailColumn;
+    if (f.beautify) {
+        head += 1;
+        tail -= 1;
+    }
+    g.headColumn = head;
+    g.tailColumn = tail;
+    const double tpp = f.twipsPerPixel;
+    const auto& hx = f.headX ? f.headX : f.x;
+    const auto& hy = f.headY ? f.headY : f.y;
+    const std::pair<int, int> p0{Px(hx(head), tpp), Px(hy(r.headSlot), tpp)};
+    const std::pair<int, int> p3{Px(f.x(tail), tpp), Px(f.y(r.tailSlot), tpp)};
+    if (p3.first == p0.first) return;
+    const double dx = p3.first - p0.first, dy = p3.second - p0.second;
+    // The chord angle without quadrant correction, as the arc adjustment dialog computes it:
+    // a chord that points left keeps its handles on the far sides of its ends.
+    const double t = std::atan(dy / dx);
+    const double t2 = t + kChordAngleOffset;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    const std::pair<int, int> p1{RoundToLong(p0.first + std::cos(t + r.a1) * r.r1 * d),
+                                 RoundToLong(p0.second + std::sin(t + r.a1) * r.r1 * d)};
+    const std::pair<int, int> p2{RoundToLong(p3.first + std::cos(t2 + r.a2) * r.r2 * d),
+                                 RoundToLong(p3.second + std::sin(t2 + r.a2) * r.r2 * d)};
+    ArcPiece p;
+    p.type = ArcPiece::kBezier;
+    p.points = {p0, p1, p2, p3};
+    g.pieces.push_back(std::move(p));
+}
+
+}  // namespace
+
+ArcGeometry ComputeArcGeometry(const ArcRequest& r, const ArcFrame& f) {
+    ArcGeometry g;
+    g.headColumn = r.headColumn;
+    g.tailColumn = r.tailColumn;
+    const int32_t kind = r.kind;
+    const bool bracket = kind == kArcVoltaClosed || kind == kArcVoltaOpen || kind == kArcWedgeLine;
+
+    if (f.staffRow && kind != kArcSpan && !bracket) {
+        BezierCurve(r, f, g);
+        return g;
+    }
+
+    const float span = r.tailColumn - r.headColumn;
+    if (span == 0) return g;
+    const double W = f.columnWidth;
+    const double unit = f.lineUnit != 0 ? f.lineUnit : 1;
+    double k = kSpanFactorColumns / span;
+    if (k > 1) k = 1;
+    double lift = kArcLift;
+    if (kind == kArcVoltaClosed || kind == kArcVoltaOpen) {
+        k = 0;
+        lift = kBracketLift;
+    }
+    float head = r.headColumn;
+    if (head < f.firstNoteColumn) head += 0.5f;  // continues from an earlier row
+    g.headColumn = head;
+    const float tail = r.tailColumn;
+
+    const double half = (tail - head) / 2.0;
+    double R = kRadiusFactor * half;
+    if (R < 0) R = 0;
+    const double Rk = R * k;
+    const double D = std::sqrt(kCentreFactor * half * half * k * k);
+    const bool below = r.directionFlag == -1 && f.staffRow && r.headSlot >= kSlotMiddle;
+    double off = below ? D - Rk : Rk - D;
+    const double cxColumn = head + half;
+    const double v = D * W / unit;
+    double cy = below ? r.headSlot - v : r.headSlot + v;
+    const double c = f.staffRow ? kStaffClearance
+                                : f.digitHalfHeight * kNumberedClearanceFactor / unit;
+    g.hasClearance = true;
+    g.clearance = static_cast<float>(c);
+    const double tpp = f.twipsPerPixel;
+    const double yoff = f.staffRow ? 0.0 : f.arcOffsetFactor * 10 * tpp - 10 * tpp;
+    if (!bracket) cy -= c;
+
+    if (bracket) {
+        double yb = 0;
+        if (kind == kArcWedgeLine) {
+            g.pieces.push_back(Line(f.x(head), f.y(r.headSlot) + lift, f.x(tail),
+                                    f.y(r.tailSlot) + lift));
+        } else {
+            yb = f.y(r.headSlot) + r.bracketOffset * tpp + lift;
+            g.pieces.push_back(Line(f.x(head), yb, f.x(tail), yb));
+        }
+        if (r.headColumn != f.firstColumn && kind != kArcWedgeLine)
+            g.pieces.push_back(Line(f.x(head), yb, f.x(head), yb + kArcCornerRadius));
+        if (kind == kArcVoltaClosed)
+            g.pieces.push_back(Line(f.x(tail), yb + kArcCornerRadius, f.x(tail), yb));
+    } else {
+        const double S = r.shift;
+        const double gw = f.halfGlyph;
+        const double yf = f.y(r.headSlot - kFlatLiftSlots) + S + yoff + lift;
+        const double ex = f.x(cxColumn), ey = f.y(cy) + S + yoff + lift;
+        const double rx = R * W, ry = R * W * k;
+        const bool flat = f.arcStyle == kArcStyleFlat;
+        if (head < f.firstNoteColumn) {
+            if (flat) {
+                g.pieces.push_back(Line(f.x(f.firstColumn) + gw, yf, f.x(tail) - gw, yf));
+                g.pieces.push_back(Ellipse(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
+                                           kArcCornerRadius, kCornerRight, kCornerTop));
+            } else {
+                g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle, kArcHalfAngle));
+            }
+        } else if (tail > f.endColumn) {
+            if (flat) {
+                g.pieces.push_back(Line(f.x(head) + gw, yf, f.x(f.endColumn) - kRowEndInset, yf));
+                g.pieces.push_back(Ellipse(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
+                                           kArcCornerRadius, kCornerTop, kCornerLeft));
+            } else {
+                g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcHalfAngle, kArcThreeQuarterAngle));
+            }
+        } else if (flat && tail > head) {
+            g.pieces.push_back(Line(f.x(head) + gw, yf, f.x(tail) - gw, yf));
+            g.pieces.push_back(Ellipse(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
+                                       kArcCornerRadius, kCornerTop, kCornerLeft));
+            g.pieces.push_back(Ellipse(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
+                                       kArcCornerRadius, kCornerRight, kCornerTop));
+            off = (c - 1) * unit / (W != 0 ? W : 1);
+        } else if (below) {
+            g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle + kArcLowerTurn,
+                                       kArcThreeQuarterAngle + kArcLowerTurn));
+        } else {
+            g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle, kArcThreeQuarterAngle));
+        }
+    }
+
+    double height = off * W / unit + yoff;
+    if (f.scoreSizeChoice == 1) height = r.shift + yoff + off * W / unit;
+    g.height = static_cast<float>(height);
+    return g;
+}
+
+}  // namespace notarion

@@ -1,0 +1,401 @@
+#include "render/jianpu_arcs.h"
+
+#include <algorithm>
+
+#include "render/arc_hints.h"
+#include "render/arc_paint.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_params.h"
+#include "layout/view_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
+#include "texts/ui_fonts.h"
+#include "model/line_tables.h"
+#include "layout/page_coords.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int32_t kHintCircleRadius = 60;
+constexpr int32_t kHintShiftX = 60, kHintShiftY = 100;
+constexpr float kSmallHintPoints = 9;
+constexpr int32_t kSlurRaise = 30;    // twips between a slur and its notes
+constexpr int32_t kPlusCode = u'+';   // the tuplet number is centred by the width of "+"
+constexpr int32_t kInvalidMarkColour = 4;  // palette red
+
+enum class Tail { kTuplet, kSlur, kOld, kTie };
+
+float ArcPen() { return static_cast<float>(gLineWidths[10]); }
+
+// Digit 9 lowers the arc by one line unit; the others raise it by that many.
+int32_t HeightSteps(int32_t digit) { return digit == 9 ? -1 : digit; }
+
+void DrawHint(const JianpuArcEnd& e, std::u16string_view letter, bool circle,
+              bool setSize = true) {
+    if (gDrawingToPrint != 0 || gPic0 == nullptr || !ArcHintsShown()) return;
+    SetTargetCurrentX(e.x - kHintShiftX);
+    SetTargetCurrentY(e.y - kHintShiftY);
+    SetTargetFontName(gDefaultFontName);
+    if (setSize) {
+        const bool large = letter == kTupletHeadHint || letter == kTupletTailHint ||
+                           letter == kTieHeadHint || letter == kTieTailHint;
+        SetTargetFontSize(large ? gZoomedExtraFont.size * gFontZoom : kSmallHintPoints);
+    }
+    PrintOnTarget(letter);
+    if (circle) DrawCircle(e.x, e.y, kHintCircleRadius);
+}
+
+void SetHead(ArcEndRecord& r, const JianpuArcEnd& e, int32_t state = 1) {
+    r.column = e.column;
+    r.slot = e.slot;
+    r.line = e.line;
+    r.state = state;
+}
+
+float Paint(double shift, float& head, double headSlot, float& tail, double tailSlot,
+            int32_t shownLine, int32_t kind, float& clearance, int32_t flag) {
+    return PaintArc(shift, head, headSlot, tail, tailSlot, shownLine, shownLine, kind, clearance, 0,
+                    0, 0, 0, flag, ArcPen());
+}
+
+bool IsTupletNoteCode(int32_t code) {
+    return code == kCodeJianpuNote || code == -2 || code == -3 || code == -5 || code == -6 ||
+           code == kCodeStaffNote || code == 20;
+}
+
+int32_t Slot23Code(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line)) return 0;
+    const int32_t n = LocateItemBySlot(column, line, kSlotMiddle);
+    return n == 0 ? 0 : GetItemCode(column, line, n, 100);
+}
+
+int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
+    const int32_t start = head.state == 2 ? gFirstColumn : head.column;
+    int32_t count = 0;
+    for (int32_t c = start; c <= tail.column; ++c)
+        if (IsTupletNoteCode(Slot23Code(c, tail.line))) ++count;
+    const int32_t voices = std::max(gVoiceCount, 1);
+    if (tail.line / voices != 0 && head.column == gFirstNoteColumn - 1) {
+        // A bracket carried from the previous system: add the notes back to its head anchor.
+        const int32_t kept = count;
+        const int32_t previous = tail.line - voices;
+        bool found = false;
+        for (int32_t c = gEndColumn; c >= gFirstColumn; --c) {
+            const int32_t code = Slot23Code(c, previous);
+            if (code == kCodeTupletStart) {
+                found = true;
+                break;
+            }
+            if (IsTupletNoteCode(code)) ++count;
+        }
+        if (!found) count = kept;
+    }
+    return count;
+}
+
+// Steps 2 to 6 of every tail: the arc from the remembered head to this tail.
+void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, const JianpuArcEnd& e,
+              Tail kind, int32_t digit) {
+    tailRecord.column = e.column;
+    tailRecord.slot = e.slot;
+    float hc = static_cast<float>(head.column);
+    double hs = head.slot;
+    float tc = static_cast<float>(e.column);
+    const double ts = e.slot;
+
+    int32_t count = 0;
+    if (kind == Tail::kTuplet) {
+        count = CountTupletNotes(head, e);
+        const bool valid = GetItemText(e.column, e.line, e.slot, kAttrText) == u"357尾" ||
+                           (count >= 2 && count <= 7);
+        if (!valid) {
+            // Not drawn and not removed: a warning mark on the screen shows where it stands.
+            if (gDrawingToPrint == 0 && gPic0 != nullptr) {
+                const int32_t saved = gPic0->ForeColour().ToRgbLong();
+                gPic0->SetForeColour(PaletteColour(kInvalidMarkColour));
+                SetTargetFontName(gDefaultFontName);
+                SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
+                PrintStringAt(ColumnToX(hc + (tc - hc) / 2, 0, e.line), e.y - 3 * RoundToLong(gLineUnit),
+                              kInvalidTupletMark);
+                gPic0->SetForeColour(Colour::FromRgbLong(saved));
+            }
+            head = ArcEndRecord{};
+            return;
+        }
+    }
+    (void)s;
+
+    if (hc <= gFirstNoteColumn && hs == kSlotStaffTop) {
+        hs = ts;
+        hc = hc - (tc - hc);
+    }
+    const int32_t line = gShownLineToLine[e.shownLine];
+    const double off = LowestOctaveDotOffset(RoundToLong(hc), RoundToLong(tc), e.slot, line);
+    double shift = off;
+    if (kind == Tail::kTuplet || kind == Tail::kTie) shift = off - gLineUnit * HeightSteps(digit);
+    if (kind == Tail::kSlur) shift = off - kSlurRaise - gLineUnit * HeightSteps(digit);
+    float clearance = 0;
+    const int32_t arcKind = kind == Tail::kTie ? kArcNumberedTie : gArcStyle;
+    const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance,
+                          kind == Tail::kTuplet ? -1 : 0);
+    if (kind == Tail::kTuplet) {
+        SetTargetFontName(gDefaultFontName);
+        SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
+        const double tpp = gScreenTwipsPerPixel;
+        const double w = gPic0 ? GetGlyphPixelWidth(gPic0, kPlusCode) : 0.0;
+        const int32_t x = RoundToLong(ColumnToX(hc + (tc - hc) / 2, 0, line) - w / 2 * tpp);
+        const int32_t y = RoundToLong(LineSlotToY(hs - clearance - R, e.shownLine) - tpp + shift -
+                                      MeasureCharHeight(kPlusCode) / 2);
+        PrintStringAt(x, y, NumberText(count));
+    }
+    head = ArcEndRecord{};
+}
+
+// A wedge: two straight segments meeting at the head (opening) or at the tail (closing).
+void DrawWedge(ArcEndRecord& head, ArcEndRecord& tailRecord, const JianpuArcEnd& e, bool opening) {
+    if (head.column == 0) return;
+    tailRecord.column = e.column;
+    tailRecord.slot = e.slot;
+    double hs = head.slot;
+    if (head.column <= gFirstColumn) hs = e.slot;
+    float clearance = 0;
+    float hc = static_cast<float>(head.column), tc = static_cast<float>(e.column);
+    Paint(0, hc, hs, tc, e.slot, e.shownLine, kArcWedgeLine, clearance, 0);
+    hc = static_cast<float>(head.column);
+    tc = static_cast<float>(e.column);
+    if (opening) {
+        Paint(0, hc, hs, tc, 2 * hs - e.slot, e.shownLine, kArcWedgeLine, clearance, 0);
+    } else {
+        Paint(0, hc, 2 * e.slot - hs, tc, e.slot, e.shownLine, kArcWedgeLine, clearance, 0);
+    }
+    head = ArcEndRecord{};
+}
+
+}  // namespace
+
+ArcEndRecord& JianpuArcState::TieHead(int32_t slot) {
+    return tieHeads[static_cast<size_t>(std::clamp(slot, kFirstTieSlot, kLastTieSlot) - kFirstTieSlot)];
+}
+ArcEndRecord& JianpuArcState::TieTail(int32_t slot) {
+    return tieTails[static_cast<size_t>(std::clamp(slot, kFirstTieSlot, kLastTieSlot) - kFirstTieSlot)];
+}
+
+void DrawTupletHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kTupletHeadHint, false);
+    SetHead(s.tupletHead, e);
+}
+
+void DrawSlurHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kSlurHeadHint, false);
+    SetHead(s.slurHead, e);
+}
+
+void DrawOldArcHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherHeadHint, false);
+    SetHead(s.oldHead, e);
+}
+
+void DrawTieHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kTieHeadHint, true);
+    const std::u16string text = GetItemText(e.column, e.line, e.slot, kAttrText);
+    const bool marked = text.size() >= 10 && text.substr(7, 3) == u"~AT";
+    ArcEndRecord& r = s.TieHead(e.slot);
+    SetHead(r, e, marked ? 1 : 2);
+    r.digit = static_cast<uint8_t>(std::clamp(e.digit, 0, 9));
+}
+
+void DrawTupletTail(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kTupletTailHint, false);
+    if (s.tupletHead.column == 0) return;
+    DrawTail(s, s.tupletHead, s.tupletTail, e, Tail::kTuplet, e.digit);
+}
+
+void DrawSlurTail(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kSlurTailHint, false);
+    if (s.slurHead.column == 0) return;
+    DrawTail(s, s.slurHead, s.slurTail, e, Tail::kSlur, e.digit);
+}
+
+void DrawOldArcTail(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherTailHint, false);
+    if (s.oldHead.column == 0) return;
+    DrawTail(s, s.oldHead, s.oldTail, e, Tail::kOld, 0);
+}
+
+void DrawTieTail(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kTieTailHint, false);
+    ArcEndRecord& head = s.TieHead(e.slot);
+    if (head.column == 0) {
+        head = ArcEndRecord{};
+        return;
+    }
+    DrawTail(s, head, s.TieTail(e.slot), e, Tail::kTie, head.digit);
+}
+
+void DrawVoltaHead(JianpuArcState& s, const JianpuArcEnd& e) {
+    SetTargetFontName(gDefaultFontName);
+    const int32_t x = e.x + 30, y = e.y - 40;
+    if (gDrawingToPrint == 0 && ArcHintsShown()) {
+        SetTargetFontSize(kSmallHintPoints);
+        PrintStringAt(x, y, kVoltaHeadHint);
+    }
+    SetTargetFontSize(gZoomedExtraFont.size * gFontZoom / 10 * 8);
+    PrintStringAt(x, y, GetItemText(e.column, e.line, e.slot, kAttrText));
+    SetTargetFontName(kBaseMusicFace);
+    SetHead(s.voltaHead, e);
+}
+
+void DrawVoltaTail(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kVoltaTailHint, false);
+    if (s.voltaHead.column == 0) return;
+    s.voltaTail.column = e.column;
+    s.voltaTail.slot = e.slot;
+    double hs = s.voltaHead.slot;
+    if (s.voltaHead.column <= gFirstColumn) hs = e.slot;
+    float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(e.column);
+    float clearance = 0;
+    Paint(0, hc, hs, tc, e.slot, e.shownLine, kArcVoltaClosed, clearance, 0);
+    s.voltaHead = ArcEndRecord{};
+}
+
+void DrawSpanArcHeadA(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherHeadHint, true);
+    SetHead(s.wedgeAHead, e);
+}
+
+void DrawSpanArcTailA(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherTailHint, true);
+    DrawWedge(s.wedgeAHead, s.wedgeATail, e, true);
+}
+
+void DrawSpanArcHeadB(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherHeadHint, true);
+    SetHead(s.wedgeBHead, e);
+}
+
+void DrawSpanArcTailB(JianpuArcState& s, const JianpuArcEnd& e) {
+    DrawHint(e, kOtherTailHint, true, false);
+    DrawWedge(s.wedgeBHead, s.wedgeBTail, e, false);
+}
+
+void DrawJianpuAnchor(JianpuArcState& s, int32_t column, int32_t itemNumber, int32_t line,
+                      int32_t shownLine) {
+    JianpuArcEnd e;
+    e.column = column;
+    e.slot = GetItemSlot(column, line, itemNumber);
+    e.line = line;
+    e.shownLine = shownLine;
+    e.x = ColumnToX(column, line);
+    e.y = LineSlotToY(e.slot, shownLine);
+    switch (GetItemCode(column, line, itemNumber, 100)) {
+        case kCodeTupletStart: DrawTupletHeadMark(s, e); break;
+        case kCodeTupletEnd: DrawTupletTail(s, e); break;
+        case kCodeSlurStart: DrawSlurHeadMark(s, e); break;
+        case kCodeSlurEnd: DrawSlurTail(s, e); break;
+        case kCodeOldArcStart: DrawOldArcHeadMark(s, e); break;
+        case kCodeOldArcEnd: DrawOldArcTail(s, e); break;
+        case kCodeTieStart: DrawTieHeadMark(s, e); break;
+        case kCodeTieEnd: DrawTieTail(s, e); break;
+        case kCodeVoltaStart: DrawVoltaHead(s, e); break;
+        case kCodeVoltaEnd: DrawVoltaTail(s, e); break;
+        case kCodeHairpinLeftStart: DrawSpanArcHeadA(s, e); break;
+        case kCodeHairpinLeftEnd: DrawSpanArcTailA(s, e); break;
+        case kCodeHairpinRightStart: DrawSpanArcHeadB(s, e); break;
+        case kCodeHairpinRightEnd: DrawSpanArcTailB(s, e); break;
+        default: break;
+    }
+}
+
+void DispatchJianpuMarks(JianpuArcState& s, std::u16string_view marks, const JianpuArcEnd& note) {
+    if (marks.empty()) return;
+    for (size_t k = 0; k < 3; ++k) {
+        const size_t start = 7 * k;
+        if (start >= marks.size()) break;
+        const std::u16string_view tag = marks.substr(start, 3);
+        JianpuArcEnd e = note;
+        const size_t digitAt = start + 6;
+        e.digit = digitAt < marks.size() ? static_cast<int32_t>(Val(marks.substr(digitAt, 1))) : 0;
+        if (tag == u"~ST") DrawTupletHeadMark(s, e);
+        else if (tag == u"~SW") DrawTupletTail(s, e);
+        else if (tag == u"~YT") DrawSlurHeadMark(s, e);
+        else if (tag == u"弧线头") DrawOldArcHeadMark(s, e);
+        else if (tag == u"~YW") DrawSlurTail(s, e);
+        else if (tag == u"弧线尾") DrawOldArcTail(s, e);
+        else if (tag == u"~AT") DrawTieHeadMark(s, e);
+        else if (tag == u"~AW") DrawTieTail(s, e);
+    }
+}
+
+void ChainJianpuTie(JianpuArcState& s, const JianpuArcEnd& note) {
+    ArcEndRecord& head = s.TieHead(note.slot);
+    if (head.state != 1) return;
+    if (GetItemText(head.column, head.line, head.slot, kAttrText) == u"延音尾") return;
+    if (GetItemCode(head.column, head.line, head.slot, 2) == 0) return;
+    const uint8_t digit = head.digit;
+    JianpuArcEnd e = note;
+    e.digit = digit;
+    DrawTieTail(s, e);
+    ArcEndRecord& again = s.TieHead(note.slot);
+    SetHead(again, note, 1);
+    again.digit = digit;
+}
+
+void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine) {
+    if (column == gFirstColumn) {
+        s.voltaHead.column = gFirstColumn;
+        s.voltaHead.slot = kSlotStaffTop;
+        return;
+    }
+    if (column != gEndColumn - 1) return;
+    float clearance = 0;
+    for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot) {
+        ArcEndRecord& head = s.TieHead(slot);
+        if (head.column != 0 && head.column != gFirstNoteColumn - 1) {
+            s.TieTail(slot).column = column;
+            s.TieTail(slot).slot = slot;
+            float hc = static_cast<float>(head.column);
+            float tc = static_cast<float>(2 * column - head.column);
+            Paint(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);
+        }
+        head = ArcEndRecord{};
+    }
+    if (s.voltaHead.column != 0 && s.voltaHead.column != gFirstColumn) {
+        s.voltaTail.column = column;
+        s.voltaTail.slot = s.voltaHead.slot;
+        float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(column);
+        Paint(0, hc, s.voltaHead.slot, tc, s.voltaHead.slot, shownLine, kArcVoltaOpen, clearance, 0);
+    }
+    s.voltaHead = ArcEndRecord{};
+    if (s.slurHead.column != 0 && s.slurHead.column != gFirstNoteColumn - 1) {
+        s.slurTail.column = column;
+        s.slurTail.slot = s.slurHead.slot;
+        float hc = static_cast<float>(s.slurHead.column);
+        float tc = static_cast<float>(2 * column - s.slurHead.column);
+        Paint(0, hc, s.slurHead.slot, tc, s.slurHead.slot, shownLine, kArcShaped, clearance, 0);
+    }
+    s.slurHead = ArcEndRecord{};
+}
+
+void CarryOpenArcsToRowStart(JianpuArcState& s, int32_t column, int32_t shownLine) {
+    if (column == gFirstColumn) {
+        s.slurHead.column = gFirstNoteColumn - 1;
+        s.slurHead.slot = kSlotStaffTop;
+        for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot) {
+            s.TieHead(slot).column = gFirstNoteColumn - 1;
+            s.TieHead(slot).slot = kSlotStaffTop;
+        }
+        s.voltaHead.column = gFirstColumn;
+        s.voltaHead.slot = kSlotStaffTop;
+    }
+    (void)shownLine;
+}
+
+}  // namespace notarion

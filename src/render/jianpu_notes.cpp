@@ -1,0 +1,180 @@
+#include "render/jianpu_notes.h"
+
+#include "base/numeric.h"
+#include "layout/layout_params.h"
+#include "layout/view_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
+#include "texts/ui_fonts.h"
+#include "model/line_tables.h"
+#include "layout/page_coords.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/voices.h"
+#include "render/glyph_draw.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+namespace {
+
+// STAND-IN: the numbered grouping-line painter replaces this.
+void NoGroupLines(int32_t, int32_t, int32_t, int32_t) {}
+JianpuGroupLinePainter gGroupLinePainter = NoGroupLines;
+
+constexpr int32_t kChordLowDotDrop = 60;     // twips: low dots of a chord note go lower
+constexpr int32_t kAccidentalLiftPixels = 7;
+constexpr int32_t kDotStepPixels = 4;        // between octave dots
+
+struct DegreeGlyph {
+    int32_t degree;
+    int32_t glyph;
+};
+constexpr DegreeGlyph kDegreeGlyphs[] = {{1, 35},  {2, 36},  {4, 37},  {8, 38},   {16, 39},
+                                         {32, 40}, {64, 41}, {kDegreeRest, 34}, {kDegreeLetterX, 30}};
+
+struct AccidentalGlyph {
+    int32_t accidental;
+    int32_t glyph;
+};
+constexpr AccidentalGlyph kAccidentalGlyphs[] = {{-2, 54}, {-1, 53}, {1, 51}, {2, 55}, {3, 52}};
+
+int32_t Glyph(int32_t degree) {
+    for (const auto& d : kDegreeGlyphs)
+        if (d.degree == degree) return d.glyph;
+    return 0;
+}
+
+// Underlines below the digit, and the factor of a low dot's distance that clears them.
+int32_t Underlines(int32_t duration) {
+    switch (duration) {
+        case 24: return 1;
+        case 48: return 2;
+        case 96: return 3;
+        case 192: return 4;
+        default: return 0;
+    }
+}
+int32_t Dashes(int32_t duration) {
+    switch (duration) {
+        case 3: return 3;
+        case 4: return 2;
+        case 6: return 1;
+        default: return 0;
+    }
+}
+constexpr double kLowDotFactors[] = {1.1, 1.35, 1.65, 1.95, 2.25};
+
+double FineShift(float factor) { return (factor - 1.0) * 10 * gScreenTwipsPerPixel; }
+
+void Draw(int32_t glyph, double x, double y, int32_t column, int32_t item, int32_t line,
+          float xOffset = 0, float yOffset = 0) {
+    gGlyphCode = glyph;
+    DrawCachedGlyph(gPic0, RoundToLong(x), RoundToLong(y), column, item, line, xOffset, yOffset);
+}
+
+void DrawPlaceholder(double x, double y) {
+    SetTargetFontName(gZoomedJianpuNoteFont.face);
+    SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom);
+    const double w = TargetTextWidth(u"?");
+    const double h = MeasureCharHeight(u'?');
+    PrintStringAt(RoundToLong(x - w / 2), RoundToLong(y - h / 2), u"?");
+}
+
+}  // namespace
+
+void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter) {
+    gGroupLinePainter = painter ? painter : NoGroupLines;
+}
+
+void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shownLine,
+                       int32_t column, int32_t itemNumber, int32_t line) {
+    const int32_t slot = GetItemSlot(column, line, itemNumber);
+    if ((slot - kSlotMiddle) % 6 != 0) return;
+    auto attr = [&](int32_t a) {
+        return GetItemAttr(column, line, itemNumber,
+                           ByNumber(a));
+    };
+    const int32_t degree = attr(kAttrPitch);
+    const int32_t duration = attr(kAttrDuration);
+    int32_t glyph = Glyph(degree);
+    if (degree == kDegreeRest && Dashes(duration) > 0 && line >= -1 &&
+        gLineLayouts[line].kind == kLineCounterMelody)
+        return;
+    const int32_t voice = VoiceOfLine(line);
+    if (voice >= 0 && voice < kVoiceInfoCount &&
+        gVoiceInfo[voice].notationType == kVoiceJianpuRhythm && degree != kDegreeRest)
+        glyph = kGlyphLetterX;
+
+    const double noteY = y + FineShift(gJianpuNoteOffsetFactor);
+    if (glyph == 0) {
+        DrawPlaceholder(x, noteY);
+    } else {
+        Draw(glyph, x, noteY, column, itemNumber, line);
+    }
+
+    if (attr(kAttrGroup) == 3 && duration > 12) gGroupLinePainter(line, column, itemNumber, shownLine);
+
+    JianpuArcEnd end;
+    end.x = x;
+    end.y = y;
+    end.column = column;
+    end.slot = slot;
+    end.line = line;
+    end.shownLine = shownLine;
+    ChainJianpuTie(arcs, end);
+    const std::u16string marks = GetItemText(column, line, itemNumber, kItemByNumber);
+    if (!marks.empty()) DispatchJianpuMarks(arcs, marks, end);
+
+    const bool chord = (duration < 12 || slot != kSlotMiddle) && IsJianpuChordCell(column, line) == 1;
+    const int32_t columnWidth = ColumnWidth(line);
+
+    const int32_t accidental = attr(kAttrAccidental);
+    for (const auto& a : kAccidentalGlyphs) {
+        if (a.accidental != accidental) continue;
+        const float lift = IsStaffVoiceRow(line) ? 0.0f : static_cast<float>(kAccidentalLiftPixels);
+        Draw(a.glyph, x - columnWidth / 1.5, y, column, itemNumber, line, 0, lift);
+    }
+
+    const int32_t dots = attr(kAttrDots);
+    for (int32_t i = 1; i <= dots && i <= 2; ++i)
+        Draw(kGlyphAugmentationDot, ColumnToX(column + i, line) + FineShift(gDotOffsetFactor), y,
+             column, itemNumber, line);
+
+    if (slot == kSlotMiddle) {
+        SelectPen(static_cast<float>(gLineWidths[12]));
+        const int32_t dashes = Dashes(duration);
+        const double spacing = 2 + gPageOptions[23] / 5.0;
+        for (int32_t k = 1; k <= dashes; ++k)
+            Draw(kGlyphStroke, x + k * spacing * columnWidth, y, column, itemNumber, line);
+        const int32_t underlines = Underlines(duration);
+        for (int32_t i = 1; i <= underlines; ++i)
+            Draw(kGlyphStroke, x,
+                 y + 0.9 * gDigitHalfHeight + (i - 1) * 0.75 * gLineUnit * gJianpuBeamGapFactor,
+                 column, itemNumber, line);
+    }
+
+    if (degree == kDegreeRest || glyph == kGlyphLetterX || !IsNoteSlot(slot)) return;
+    const double tpp = gScreenTwipsPerPixel;
+    const int32_t octave = attr(kAttrOctave);
+    if (octave >= 11 && octave <= 13) {
+        const double baseY = y + FineShift(gHighDotOffsetFactor);
+        const int32_t u = RoundToLong(0.95 * gDigitHalfHeight / tpp);
+        for (int32_t i = 0; i < octave - 10; ++i)
+            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,
+                 static_cast<float>(u + i * kDotStepPixels));
+    } else if (octave >= 7 && octave <= 9) {
+        const double baseY = (chord ? y + kChordLowDotDrop : y) + FineShift(gLowDotOffsetFactor);
+        const double factor = slot == kSlotMiddle ? kLowDotFactors[Underlines(duration)] : 1.1;
+        const int32_t b = RoundToLong(factor * gDigitHalfHeight / tpp);
+        for (int32_t i = 0; i < 10 - octave; ++i)
+            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,
+                 -static_cast<float>(b + i * kDotStepPixels));
+    }
+}
+
+}  // namespace notarion

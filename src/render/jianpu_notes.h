@@ -1,0 +1,33 @@
+#pragma once
+// One numbered-notation note or rest with everything attached to it: the digit, the accidental,
+// augmentation dots, extension dashes, underlines, octave dots, the grouping lines of the group
+// it ends, and the arc ends of its marks.
+#include <cstdint>
+
+#include "render/jianpu_arcs.h"
+
+namespace notarion {
+
+// Glyph codes of the music face used for numbered notes.
+inline constexpr int32_t kGlyphDigitZero = 34;  // 34 .. 41: "0" .. "7"
+inline constexpr int32_t kGlyphLetterX = 30;    // notes of a rhythm voice
+inline constexpr int32_t kGlyphStroke = 81;     // dash or underline: a line of a digit's width
+inline constexpr int32_t kGlyphOctaveDot = 93;
+inline constexpr int32_t kGlyphAugmentationDot = 96;
+inline constexpr int32_t kDegreeRest = 128;
+inline constexpr int32_t kDegreeLetterX = 129;
+
+// Draws the note `itemNumber` of the cell (column, line) at the point (x, y) twips of its slot on
+// `shownLine`. Items outside the note slots draw nothing; an unknown degree draws a "?" in the
+// digit's place.
+void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shownLine,
+                       int32_t column, int32_t itemNumber, int32_t line);
+
+// The painter of the grouping lines of a numbered group that ends at a note.
+using JianpuGroupLinePainter = void (*)(int32_t line, int32_t column, int32_t itemNumber,
+                                        int32_t shownLine);
+// STAND-IN: the numbered grouping-line painter of the renderer installs itself here; until then
+// no grouping lines are drawn. nullptr restores the default.
+void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter);
+
+}  // namespace notarion

@@ -1,0 +1,233 @@
+#include "render/staff_arcs.h"
+
+#include <algorithm>
+
+#include "render/arc_hints.h"
+#include "render/arc_paint.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_params.h"
+#include "layout/view_state.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
+#include "texts/ui_fonts.h"
+#include "model/line_tables.h"
+#include "layout/page_coords.h"
+#include "model/element_codes.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int32_t kHintCircleRadius = 60;
+constexpr int32_t kPlusCode = 43;   // '+': width of the tuplet number
+constexpr int32_t kDigitCode = 34;  // '"': height of the tuplet number's line
+constexpr float kTieInset = 0.2f;   // columns between a tie segment and its notes
+constexpr double kTieLift = 1.2;    // slots between a tie and its notes
+
+float ArcPen() { return static_cast<float>(gLineWidths[14]); }
+
+bool IsStaffTieStop(int32_t code) {
+    return code == kCodeStaffNote || code == kCodeJianpuNote || code == kCodeSlurStart ||
+           code == kCodeSlurEnd;
+}
+
+bool IsCountedNote(int32_t code) {
+    return code == kCodeStaffNote || code == kCodeJianpuNote || code == 20 || code == -5 ||
+           code == -2 || code == -3 || code == -6;
+}
+
+// The hint of an arc end: a small circle and the letter with the id, on the screen only.
+void DrawHint(int32_t column, int32_t slot, int32_t line, int32_t shownRow, char16_t letter,
+              int32_t id) {
+    if (gDrawingToPrint != 0 || !ArcHintsShown()) return;
+    const int32_t x = ColumnToX(column, line);
+    const int32_t y = LineSlotToY(slot, shownRow);
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gZoomedExtraFont.size * gFontZoom);
+    DrawCircle(x, y, kHintCircleRadius);
+    SetTargetCurrentX(x);
+    SetTargetCurrentY(y);
+    PrintOnTarget(std::u16string(1, letter) + NumberText(id));
+}
+
+float Paint(float& head, double headSlot, float& tail, double tailSlot, int32_t headRow,
+            int32_t row, int32_t kind, double a1, double r1, double a2, double r2, int32_t flag) {
+    float clearance = 0;
+    return PaintArc(0, head, headSlot, tail, tailSlot, headRow, row, kind, clearance, a1, r1, a2,
+                    r2, flag, ArcPen());
+}
+
+// True when a head marker with the id stands on a line before `line`, that is on an earlier
+// row or page than the tail.
+bool HeadStandsBefore(int32_t id, int32_t line) {
+    for (int32_t l = std::min(line - 1, gCellGrid.LastLine()); l >= 0; --l) {
+        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
+            if (!CellInGrid(c, l)) continue;
+            const int32_t count = gCellGrid(c, l).itemCount;
+            for (int32_t n = 1; n <= count; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                if (item == nullptr || item->text.empty()) continue;
+                for (std::u16string_view kind : {kSlurHeadKind, kTieHeadKind, kTupletHeadKind}) {
+                    ArcMarkerFields f;
+                    if (ParseArcMarker(item->text, kind, f) && f.id == id) return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void DrawRowStartPart(int32_t column, int32_t slot, int32_t shownRow) {
+    float head = gFirstNoteColumnReal - 0.9f;
+    float tail = static_cast<float>(column);
+    Paint(head, slot - 6, tail, slot, shownRow, shownRow, kArcShaped, kRowStartPartA1,
+          kRowStartPartR1, kRowStartPartA2, kRowStartPartR2, 0);
+}
+
+}  // namespace
+
+void StaffArcState::Push(int32_t column, int32_t slot, int32_t line, int32_t id) {
+    pending.insert(pending.begin(), PendingArc{column, slot, line, 1, id});
+}
+
+int32_t StaffArcState::Find(int32_t id) const {
+    for (int32_t i = static_cast<int32_t>(pending.size()) - 1; i >= 0; --i)
+        if (pending[static_cast<size_t>(i)].id == id) return i;
+    return -1;
+}
+
+void StaffArcState::Remove(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(pending.size())) return;
+    pending.erase(pending.begin() + index);
+}
+
+int32_t CountNotesInSpan(int32_t firstColumn, int32_t lastColumn, int32_t line) {
+    int32_t n = 0;
+    for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+        if (!CellInGrid(c, line)) continue;
+        const int32_t count = gCellGrid(c, line).itemCount;
+        for (int32_t i = 1; i <= count; ++i) {
+            if (IsCountedNote(GetItemCode(c, line, i, 100))) {
+                ++n;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber, int32_t line) {
+    const std::u16string text = GetItemText(column, line, itemNumber, kItemByNumber);
+    const int32_t row = gLineToShownLine[line];
+    const int32_t slot = GetItemSlot(column, line, itemNumber);
+    ArcMarkerFields f;
+    for (std::u16string_view kind : kArcKindsInReadOrder) {
+        if (!ParseArcMarker(text, kind, f)) continue;
+        const bool head = kind == kSlurHeadKind || kind == kTieHeadKind || kind == kTupletHeadKind;
+        if (head) {
+            DrawStaffArcHint(state, column, slot, line, f.id, row);
+        } else {
+            DrawStaffArcToTail(state, column, slot, line, f.id, row, kind, f);
+        }
+    }
+}
+
+void DrawStaffArcHint(StaffArcState& state, int32_t column, int32_t slot, int32_t line, int32_t id,
+                      int32_t shownRow) {
+    DrawHint(column, slot, line, shownRow, u't', id);
+    state.Push(column, slot, line, id);
+}
+
+void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int32_t line,
+                        int32_t id, int32_t shownRow, std::u16string_view kind,
+                        const ArcMarkerFields& m) {
+    DrawHint(column, slot, line, shownRow, u'w', id);
+    const int32_t i = state.Find(id);
+    if (i == -1) {
+        // The head stands on an earlier page: the part of the arc on this page comes from the
+        // row start. A tail without any head stays without arc.
+        if (HeadStandsBefore(id, line)) DrawRowStartPart(column, slot, shownRow);
+        return;
+    }
+    const PendingArc entry = state.pending[static_cast<size_t>(i)];
+    float hc = static_cast<float>(entry.column);
+    int32_t hs = entry.slot;
+    const int32_t hl = entry.line;
+    float c = static_cast<float>(column);
+    const int32_t s = slot;
+
+    if (hl != line) {
+        if (GetBit(GetItemAttr(column, line, slot, kAttrFlags), 0) == 1) {
+            // An arc between two voices of one system: one curve from row to row.
+            Paint(hc, hs, c, s, gLineToShownLine[hl], shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
+                  0);
+        } else {
+            DrawRowStartPart(column, slot, shownRow);
+        }
+        return;
+    }
+
+    const bool continuation = hc <= gFirstNoteColumn && hs == kSlotStaffTop;
+    if (kind == kSlurTailKind) {
+        if (continuation) {
+            hs = s;
+            hc = hc - (c - hc);
+        }
+        Paint(hc, hs, c, s, shownRow, shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2, 0);
+    } else if (kind == kTieTailKind) {
+        // A chain of short curves between the notes on the tail's slot, leftwards to the head.
+        const bool up = m.direction == u"S" || (m.direction == u"U" && s < kSlotMiddle);
+        const double ty = up ? s - kTieLift : s + kTieLift;
+        const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
+        int32_t x = column;
+        for (int32_t k = column - 1; k >= entry.column; --k) {
+            if (!IsStaffTieStop(GetItemCode(k, line, s, 2))) continue;
+            float from = k + kTieInset, to = x - kTieInset;
+            Paint(from, ty, to, ty, shownRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0);
+            x = k;
+        }
+    } else if (kind == kTupletTailKind) {
+        if (continuation) {
+            hs = s;
+            hc = hc - (c - hc);
+        }
+        const float h = Paint(hc, hs, c, s, shownRow, shownRow, kArcSpan, m.a1, m.r1, m.a2, m.r2,
+                              -1);
+        SetTargetFontName(gDefaultFontName);
+        SetTargetFontSize(gZoomedExtraFont.size * gFontZoom / 10 * 11);
+        const int32_t n = CountNotesInSpan(static_cast<int32_t>(hc), column, line);
+        const double w = gPic0 ? GetGlyphPixelWidth(gPic0, kPlusCode) : 0.0;
+        SetTargetCurrentX(RoundToLong(ColumnToXReal(hc + (c - hc) / 2, line) -
+                                      w * gScreenTwipsPerPixel / 2));
+        SetTargetCurrentY(RoundToLong(LineSlotToY(hs - 1 - h, shownRow) -
+                                      MeasureCharHeight(kDigitCode) / 2));
+        PrintOnTarget(NumberText(n));
+    }
+    state.Remove(i);
+}
+
+void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
+    const int32_t rowLine = gShownLineToLine[shownRow];
+    for (int32_t i = static_cast<int32_t>(state.pending.size()) - 1; i >= 0; --i) {
+        PendingArc& e = state.pending[static_cast<size_t>(i)];
+        if (e.id == 0 || e.open != 1 || e.line != rowLine) continue;
+        if (GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0) == 1) continue;
+        e.open = 0;
+        float head = static_cast<float>(e.column);
+        float tail = static_cast<float>(gEndColumn + 1);
+        Paint(head, e.slot, tail, e.slot - 7, shownRow, shownRow, kArcShaped, kRowEndPartA1,
+              kRowEndPartR1, kRowEndPartA2, kRowEndPartR2, 0);
+    }
+}
+
+void DrawOpenArcsAfterLastColumn(StaffArcState& state, int32_t column, int32_t shownRow) {
+    if (column + 1 == gEndColumn) DrawOpenArcsToRowEnd(state, shownRow);
+}
+
+}  // namespace notarion

@@ -1,0 +1,55 @@
+#pragma once
+// Slurs, ties and tuplet brackets of staff rows. While the page is drawn, every head end is
+// remembered in a list of pending arcs and every tail draws its arc from the head with the same
+// id. An arc whose tail lies on a later row is drawn in two parts: from the head to the row end
+// when the row is finished, and from the row start to the tail on the tail's row.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/arc_marks.h"
+
+namespace notarion {
+
+// One remembered head.
+struct PendingArc {
+    int32_t column = 0;
+    int32_t slot = 0;
+    int32_t line = 0;
+    int32_t open = 0;  // 1 while the arc still waits for its row end
+    int32_t id = 0;
+};
+
+// The heads of one page, newest first. It grows as needed: no head is pushed out by others.
+struct StaffArcState {
+    std::vector<PendingArc> pending;
+    void Clear() { pending.clear(); }  // before every page
+    void Push(int32_t column, int32_t slot, int32_t line, int32_t id);
+    // Index of the oldest pending head with the id, -1 when none.
+    int32_t Find(int32_t id) const;
+    void Remove(int32_t index);  // nothing for -1
+};
+
+// Fixed shapes of the two parts of an arc split at a row end.
+inline constexpr double kRowEndPartA1 = 5.95, kRowEndPartR1 = 0.38, kRowEndPartA2 = 0.33,
+                        kRowEndPartR2 = 0.38;
+inline constexpr double kRowStartPartA1 = 6.06, kRowStartPartR1 = 0.37, kRowStartPartA2 = 0.5,
+                        kRowStartPartR2 = 0.35;
+
+// The arc ends of one item of a staff row (a staff note with a text, or an anchor of code 30 or
+// 31): heads are remembered, tails draw their arcs. Hints (t12 / w12) are drawn on the screen
+// when ArcHintsShown().
+void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber, int32_t line);
+void DrawStaffArcHint(StaffArcState& state, int32_t column, int32_t slot, int32_t line, int32_t id,
+                      int32_t shownRow);
+void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int32_t line,
+                        int32_t id, int32_t shownRow, std::u16string_view kind,
+                        const ArcMarkerFields& marker);
+// After the last column of a row: every head of the row still open is drawn to the row end.
+void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow);
+// Calls DrawOpenArcsToRowEnd when `column` is the row's last note column.
+void DrawOpenArcsAfterLastColumn(StaffArcState& state, int32_t column, int32_t shownRow);
+// Number of columns from first to last (inclusive) holding a note or rest of either notation.
+int32_t CountNotesInSpan(int32_t firstColumn, int32_t lastColumn, int32_t line);
+
+}  // namespace notarion

@@ -1,0 +1,246 @@
+#include "render/arc_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace notarion {
+namespace {
+
+// A row whose column c lies at x = 1000 + 200 c and whose slot s lies at y = 3000 + 60 s.
+ArcFrame Row(bool staff, int32_t style = 0) {
+    ArcFrame f;
+    f.x = [](double c) { return 1000 + 200 * c; };
+    f.y = [](double s) { return 3000 + 60 * s; };
+    f.columnWidth = 200;
+    f.lineUnit = 60;
+    f.staffRow = staff;
+    f.arcStyle = style;
+    f.twipsPerPixel = 15;
+    f.digitHalfHeight = 120;  // numbered clearance 120 x 1.1 / 60 = 2.2 slots
+    f.arcOffsetFactor = 1;
+    return f;
+}
+
+ArcRequest Span(float head, float tail, double slot, int32_t kind = kArcSpan) {
+    ArcRequest r;
+    r.headColumn = head;
+    r.tailColumn = tail;
+    r.headSlot = slot;
+    r.tailSlot = slot;
+    r.kind = kind;
+    return r;
+}
+
+ArcRequest Shaped(float head, float tail, double a1, double r1, double a2, double r2) {
+    ArcRequest r = Span(head, tail, 23, kArcShaped);
+    r.a1 = a1;
+    r.r1 = r1;
+    r.a2 = a2;
+    r.r2 = r2;
+    return r;
+}
+
+using Points = std::vector<std::pair<int, int>>;
+
+TEST(ArcGeometry, DefaultSlurShapesAreSymmetricCurvesAboveOrBelowTheChord) {
+    // Ends at pixels (133, 292) and (187, 292): chord 54 pixels; handles 0.38 x 54 = 20.5.
+    const ArcGeometry above = ComputeArcGeometry(Shaped(5, 9, 5.95, 0.38, 0.33, 0.38), Row(true));
+    ASSERT_EQ(above.pieces.size(), 1u);
+    EXPECT_EQ(above.pieces[0].type, ArcPiece::kBezier);
+    EXPECT_EQ(above.pieces[0].points, (Points{{133, 292}, {152, 285}, {168, 285}, {187, 292}}));
+    EXPECT_FALSE(above.hasClearance);
+    EXPECT_EQ(above.height, 0.0f);
+    const ArcGeometry below = ComputeArcGeometry(Shaped(5, 9, -5.95, 0.38, -0.33, 0.38), Row(true));
+    EXPECT_EQ(below.pieces[0].points, (Points{{133, 292}, {152, 299}, {168, 299}, {187, 292}}));
+}
+
+TEST(ArcGeometry, AChordPointingLeftKeepsItsHandlesOnTheFarSides) {
+    // A two-voice arc whose tail lies left of its head: the arctangent is not turned, so the
+    // first handle points away from the tail, as stored shapes were made.
+    const ArcGeometry g = ComputeArcGeometry(Shaped(9, 5, 5.95, 0.38, 0.33, 0.38), Row(true));
+    ASSERT_EQ(g.pieces.size(), 1u);
+    EXPECT_EQ(g.pieces[0].points, (Points{{187, 292}, {206, 285}, {114, 285}, {133, 292}}));
+}
+
+TEST(ArcGeometry, BeautifyShortensStaffCurvesByAColumnAtBothEnds) {
+    ArcFrame f = Row(true);
+    f.beautify = true;
+    const ArcGeometry g = ComputeArcGeometry(Shaped(5, 9, 5.95, 0.38, 0.33, 0.38), f);
+    EXPECT_EQ(g.headColumn, 6.0f);
+    EXPECT_EQ(g.tailColumn, 8.0f);
+    EXPECT_EQ(g.pieces[0].points.front(), (std::pair<int, int>{147, 292}));  // 3200 / 15
+    // Ends that meet on one pixel draw nothing.
+    EXPECT_TRUE(ComputeArcGeometry(Shaped(5, 7, 5.95, 0.38, 0.33, 0.38), f).pieces.empty());
+}
+
+TEST(ArcGeometry, AFourColumnNumberedArcIsACircleArcOfRadiusTwoPointEightColumns) {
+    const ArcGeometry g = ComputeArcGeometry(Span(5, 9, 23), Row(false));
+    ASSERT_EQ(g.pieces.size(), 1u);
+    const ArcPiece& p = g.pieces[0];
+    EXPECT_EQ(p.type, ArcPiece::kEllipseArc);
+    EXPECT_DOUBLE_EQ(p.rx, 560);
+    EXPECT_DOUBLE_EQ(p.ry, 560);
+    EXPECT_DOUBLE_EQ(p.cx, 2400);
+    // Centre: slot 23 + 1.97574 x 200 / 60 - 2.2 clearance, then 15 twips higher.
+    EXPECT_NEAR(p.cy, 3000 + 60 * (23 + std::sqrt(0.975884 * 4) * 200 / 60 - 2.2) - 15, 1e-6);
+    EXPECT_DOUBLE_EQ(p.a1, 0.785375);
+    EXPECT_DOUBLE_EQ(p.a2, 2.356125);
+    EXPECT_FLOAT_EQ(g.clearance, 2.2f);
+    EXPECT_NEAR(g.height, (2.8 - std::sqrt(0.975884 * 4)) * 200 / 60, 1e-5);
+}
+
+TEST(ArcGeometry, LongArcsAreFlattenedAndKeepTheHeightOfASixColumnArc) {
+    struct Case {
+        float tail;
+        double rx, ry;
+    };
+    const Case cases[] = {{11, 840, 840}, {17, 1680, 840}};  // 6 columns: k = 1; 12: k = 0.5
+    for (const Case& c : cases) {
+        const ArcGeometry g = ComputeArcGeometry(Span(5, c.tail, 23), Row(true));
+        ASSERT_EQ(g.pieces.size(), 1u);
+        EXPECT_NEAR(g.pieces[0].rx, c.rx, 1e-3);
+        EXPECT_NEAR(g.pieces[0].ry, c.ry, 1e-3);
+        EXPECT_NEAR(g.height, 1.23639 * 200 / 60, 1e-4);  // R = 1.236 W / line unit
+    }
+}
+
+TEST(ArcGeometry, FlatStyleIsAStraightTopFiveSlotsUpWithRoundedCorners) {
+    ArcFrame f = Row(false, kArcStyleFlat);
+    f.halfGlyph = 30;
+    const ArcGeometry g = ComputeArcGeometry(Span(5, 9, 23), f);
+    ASSERT_EQ(g.pieces.size(), 3u);
+    const double yf = 3000 + 60 * 18 - 15;
+    EXPECT_EQ(g.pieces[0].type, ArcPiece::kLine);
+    EXPECT_DOUBLE_EQ(g.pieces[0].x1, 2030);
+    EXPECT_DOUBLE_EQ(g.pieces[0].x2, 2770);
+    EXPECT_DOUBLE_EQ(g.pieces[0].y1, yf);
+    EXPECT_DOUBLE_EQ(g.pieces[0].y2, yf);
+    EXPECT_DOUBLE_EQ(g.pieces[1].cx, 2030);
+    EXPECT_DOUBLE_EQ(g.pieces[1].cy, yf + 90);
+    EXPECT_DOUBLE_EQ(g.pieces[1].rx, 90);
+    EXPECT_NEAR(g.pieces[1].a1, 1.5707950, 1e-6);
+    EXPECT_NEAR(g.pieces[1].a2, 3.1415900, 1e-6);
+    EXPECT_DOUBLE_EQ(g.pieces[2].cx, 2770);
+    EXPECT_NEAR(g.pieces[2].a1, 0, 1e-12);
+    EXPECT_NEAR(g.pieces[2].a2, 1.5707950, 1e-6);
+    EXPECT_NEAR(g.height, 2.2 - 1, 1e-6);  // c - 1
+}
+
+TEST(ArcGeometry, SplitArcsDrawTheHalfOnTheirRow) {
+    struct Case {
+        int32_t style;
+        float head, tail;
+        float movedHead;
+        std::vector<ArcPiece::Type> types;
+        double a1, a2;  // angles of the last piece
+        double lineEnd; // x2 of the first piece of a flat arc
+    };
+    const Case cases[] = {
+        // Began on an earlier row: the head moves half a column, the half at the tail remains.
+        {0, -1, 5, -0.5f, {ArcPiece::kEllipseArc}, 0.785375, 1.57075, 0},
+        {kArcStyleFlat, -1, 5, -0.5f, {ArcPiece::kLine, ArcPiece::kEllipseArc}, 0, 1.5707950,
+         2000 - 30},
+        // Continues on a later row: the half at the head; flat arcs stop 30 twips early.
+        {0, 50, 64, 50, {ArcPiece::kEllipseArc}, 1.57075, 2.356125, 0},
+        {kArcStyleFlat, 50, 64, 50, {ArcPiece::kLine, ArcPiece::kEllipseArc}, 1.5707950, 3.1415900,
+         1000 + 200 * 57 - 30},
+    };
+    for (const Case& c : cases) {
+        ArcFrame f = Row(false, c.style);
+        f.halfGlyph = 30;
+        const ArcGeometry g = ComputeArcGeometry(Span(c.head, c.tail, 23), f);
+        EXPECT_EQ(g.headColumn, c.movedHead);
+        ASSERT_EQ(g.pieces.size(), c.types.size());
+        for (size_t i = 0; i < c.types.size(); ++i) EXPECT_EQ(g.pieces[i].type, c.types[i]);
+        EXPECT_NEAR(g.pieces.back().a1, c.a1, 1e-6);
+        EXPECT_NEAR(g.pieces.back().a2, c.a2, 1e-6);
+        if (c.style == kArcStyleFlat) {
+            EXPECT_DOUBLE_EQ(g.pieces[0].x2, c.lineEnd);
+        }
+    }
+}
+
+TEST(ArcGeometry, StaffSpanArcsGoBelowOnlyFromTheMiddleLineDown) {
+    struct Case {
+        bool staff;
+        double slot;
+        double a1;
+    };
+    const Case cases[] = {{true, 23, 0.785375 + 3.14}, {true, 22, 0.785375}, {false, 30, 0.785375}};
+    for (const Case& c : cases) {
+        ArcRequest r = Span(5, 9, c.slot);
+        r.directionFlag = -1;
+        const ArcGeometry g = ComputeArcGeometry(r, Row(c.staff));
+        ASSERT_EQ(g.pieces.size(), 1u);
+        EXPECT_NEAR(g.pieces[0].a1, c.a1, 1e-9) << c.slot;
+    }
+}
+
+TEST(ArcGeometry, VoltaBracketsHaveHooksAtTheirEnds) {
+    struct Case {
+        int32_t kind;
+        float head;
+        size_t pieces;
+        bool startHook, endHook;
+    };
+    const Case cases[] = {
+        {kArcVoltaClosed, 5, 3, true, true},
+        {kArcVoltaOpen, 5, 2, true, false},
+        {kArcVoltaClosed, 2, 2, false, true},  // carried from the row start
+    };
+    for (const Case& c : cases) {
+        ArcRequest r = Span(c.head, 9, 16, c.kind);
+        r.bracketOffset = 2;  // pixels
+        const ArcGeometry g = ComputeArcGeometry(r, Row(false));
+        ASSERT_EQ(g.pieces.size(), c.pieces);
+        const double yb = 3000 + 60 * 16 + 2 * 15 - 50;
+        EXPECT_DOUBLE_EQ(g.pieces[0].y1, yb);
+        EXPECT_DOUBLE_EQ(g.pieces[0].x2, 2800);
+        size_t i = 1;
+        if (c.startHook) {
+            EXPECT_DOUBLE_EQ(g.pieces[i].x1, g.pieces[0].x1);
+            EXPECT_DOUBLE_EQ(g.pieces[i].y2, yb + 90);
+            ++i;
+        }
+        if (c.endHook) {
+            EXPECT_DOUBLE_EQ(g.pieces[i].x1, 2800);
+            EXPECT_DOUBLE_EQ(g.pieces[i].y1, yb + 90);
+            EXPECT_DOUBLE_EQ(g.pieces[i].y2, yb);
+        }
+        EXPECT_EQ(g.height, 0.0f);
+    }
+}
+
+TEST(ArcGeometry, AWedgeSegmentRunsFromHeadSlotToTailSlotFifteenTwipsHigher) {
+    ArcRequest r = Span(5, 9, 20, kArcWedgeLine);
+    r.tailSlot = 26;
+    const ArcGeometry g = ComputeArcGeometry(r, Row(false));
+    ASSERT_EQ(g.pieces.size(), 1u);
+    EXPECT_DOUBLE_EQ(g.pieces[0].y1, 3000 + 60 * 20 - 15);
+    EXPECT_DOUBLE_EQ(g.pieces[0].y2, 3000 + 60 * 26 - 15);
+    EXPECT_DOUBLE_EQ(g.pieces[0].x1, 2000);
+    EXPECT_DOUBLE_EQ(g.pieces[0].x2, 2800);
+}
+
+TEST(ArcGeometry, EndsInOneColumnDrawNothing) {
+    for (int32_t kind : {kArcSpan, kArcShaped, kArcVoltaClosed, kArcWedgeLine}) {
+        const ArcGeometry g = ComputeArcGeometry(Span(7, 7, 23, kind), Row(false));
+        EXPECT_TRUE(g.pieces.empty()) << kind;
+        EXPECT_EQ(g.height, 0.0f);
+    }
+}
+
+TEST(ArcGeometry, NumberedOffsetAndScoreSizeChoiceEnterTheHeight) {
+    ArcFrame f = Row(false);
+    f.arcOffsetFactor = 1.1;  // 0.1 x 10 x 15 = 15 twips
+    ArcRequest r = Span(5, 11, 23);
+    r.shift = -40;
+    const ArcGeometry g = ComputeArcGeometry(r, f);
+    EXPECT_NEAR(g.height, 1.23639 * 200 / 60 + 15, 1e-3);
+    f.scoreSizeChoice = 1;
+    EXPECT_NEAR(ComputeArcGeometry(r, f).height, -40 + 15 + 1.23639 * 200 / 60, 1e-3);
+}
+
+}  // namespace
+}  // namespace notarion
