@@ -206,10 +206,10 @@ void AddBarlinesToEmptyRows() {
                 const int32_t offset = c - gFirstColumn;
                 if (offset % w != 0 || (gBarsPerRowMode == 0 && offset == 2)) continue;
                 undo.Record(c, j);
-                SetItemAttr(c, j, kSlotBarline, 2, 4);
+                SetItemAttr(c, j, kSlotBarline, kAttrCode, kCodeBarline);
             }
             undo.Record(gEndColumn - 1, j);
-            SetItemAttr(gEndColumn - 1, j, kSlotBarline, 2, 4);
+            SetItemAttr(gEndColumn - 1, j, kSlotBarline, kAttrCode, kCodeBarline);
             gScoreModified = 1;
         }
     }
@@ -395,7 +395,8 @@ void GlobalTidyStep3() {
                         const int32_t mark = r + 1 == rows.size() ? 3 : (r == 0 ? 1 : 2);
                         for (const Note& note : rows[r]) {
                             RecordCellForUndo(note.column, note.line);
-                            SetItemAttr(note.column, note.line, note.number, 108, mark);
+                            SetItemAttr(note.column, note.line, note.number,
+                                ByNumber(kAttrGroup), mark);
                         }
                     }
                 }

@@ -57,7 +57,8 @@ void GrowScoreToSystemOf(int32_t line) {
     if (end > ScoreLastLine()) SetScoreLineCount(end);
 }
 
-void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection, 2, 1); }
+void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection,
+    kAttrCode, kCodeMark); }
 
 // Positions of one voice in reading order from the block editor's start column.
 struct VoicePath : VoiceWalk {

@@ -33,7 +33,7 @@ float MeterDenominator() { return gSettingsFloats[kSettingMeterDenominator]; }
 double NoteValue(int32_t column, int32_t line, int32_t number) {
     const double beats = NoteBeats(column, line, number);
     double factor = 1.0;
-    switch (GetItemAttr(column, line, number, 1010)) {
+    switch (GetItemAttr(column, line, number, ByNumber(kAttrDots))) {
         case 1: factor = 1.5; break;
         case 2: factor = 1.75; break;
         default: break;
@@ -94,7 +94,7 @@ int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
         const int32_t number = LocateItemBySlot(i, line, kSlotBarline);
-        if (IsBarlineCode(GetItemAttr(i, line, number, 102))) return i;
+        if (IsBarlineCode(GetItemAttr(i, line, number, ByNumber(kAttrCode)))) return i;
     }
     return column;
 }
@@ -157,7 +157,7 @@ void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
 
 void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
-    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, 1011));
+    SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
     ClearMeasureGrouping(column, slot, line);
     const int32_t first = FindMeasureStartColumn(column, slot, line);
     const int32_t last = FindMeasureEndColumn(column, slot, line);
@@ -172,7 +172,7 @@ void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
             if (!HasItemList(i, line)) continue;
             const int32_t number = FirstNoteItem(i, line, 5, layer);
             if (number == 0) continue;
-            if (GetItemAttr(i, line, number, 103) == 2) ++restCount;
+            if (GetItemAttr(i, line, number, ByNumber(kAttrPitch)) == 2) ++restCount;
             if (beatSum == 0) {
                 gRangeStartColumn = i;
                 gRangeStartLine = line;

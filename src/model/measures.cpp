@@ -65,7 +65,7 @@ int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
     if (gCellGrid(column, line).listNumber == 0) return false;
-    const int32_t code = GetItemCode(column, line, kSlotBarline, 2);
+    const int32_t code = GetItemCode(column, line, kSlotBarline, kAttrCode);
     return code != 0 && IsCountedBarlineCode(code);
 }
 
