@@ -101,7 +101,7 @@ void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
     const int32_t clear[8][2] = {{c - 1, s},     {c - 1, s + 1}, {c + 1, s},     {c + 1, s + 1},
                                  {c - 1, s - 2}, {c - 1, s - 1}, {c + 1, s - 2}, {c + 1, s - 1}};
     for (const auto& p : clear)
-        if (CellInGrid(p[0], line) && CellItems(p[0], line)) ResetSlotItem(p[0], p[1], line);
+        if (CellInGrid(p[0], line) && CellItems(p[0], line)) ResetSlotItem(p[0], line, p[1]);
 }
 
 void FixUpLoadedScore(const std::u16string&) {
@@ -140,7 +140,7 @@ void FixUpLoadedScore(const std::u16string&) {
             TidyCellItems(column, line);
             const bool first = IsFirstLineOfSystem(line);
             const int32_t bar = GetItemAttr(column, line, 45, 2);
-            if (first && IsBarOrJumpCode(bar) == 1) WriteCodeThroughSystem(bar, column, 45, line);
+            if (first && IsBarOrJumpCode(bar) == 1) WriteCodeThroughSystem(bar, column, line, 45);
             if (first && GetItemAttr(column, line, 16, 2) == 34) {
                 const int32_t next34 = FindTaggedNoteForward(column, line, 16, 2, 34.0, true, false, 140);
                 const int32_t next35 = FindTaggedNoteForward(column, line, 16, 2, 35.0, true, false, 140);
@@ -151,12 +151,12 @@ void FixUpLoadedScore(const std::u16string&) {
                     endColumn = gEndColumn - column - 2 > next34 ? column + next34 - 2 : gEndColumn - 2;
                 }
                 if (endColumn >= 0 && AskYesNoCancel(ComposeMsgVoltaUnpaired(line), u"") == kAnswerYes)
-                    WriteCodeThroughSystem(35, endColumn, 16, line);
+                    WriteCodeThroughSystem(35, endColumn, line, 16);
             }
             const int32_t volta = GetItemAttr(column, line, 16, 2);
             if (volta == 35 || (volta == 34 && first)) {
                 VoltaNumberText = GetItemText(column, line, 16, 4);
-                WriteCodeThroughSystem(volta, column, 16, line);
+                WriteCodeThroughSystem(volta, column, line, 16);
             }
         }
     }

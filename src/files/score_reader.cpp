@@ -466,11 +466,11 @@ void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     }
     if (GetItemAttr(c, l, s, 2) == 7 && GetItemAttr(c - 1, l, s, 2) != 7) {
         Set(c - 1, l, s, 10, 1);
-        ResetSlotItem(c, s, l);
+        ResetSlotItem(c, l, s);
     }
     if (GetItemAttr(c, l, s, 2) == 7 && GetItemAttr(c - 1, l, s, 2) == 7) {
         Set(c - 1, l, s, 10, 2);
-        ResetSlotItem(c, s, l);
+        ResetSlotItem(c, l, s);
     }
 }
 
@@ -520,7 +520,7 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
             for (int attr : {13, 12, 14}) Set(c, l, s, attr, a[attr]);
         AccidentalAndDotRules(c, s, l);
         if (!GetItemText(c, l, s, 4).empty()) {
-            const int32_t id = ArcIdInItemText(c, s, l);
+            const int32_t id = ArcIdInItemText(c, l, s);
             if (id > gArcIdCounter) gArcIdCounter = id;
         }
     }

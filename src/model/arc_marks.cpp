@@ -180,7 +180,7 @@ bool ParseArcMarker(std::u16string_view text, std::u16string_view kind, ArcMarke
     return p != 0;
 }
 
-int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line) {
+int32_t ArcIdInItemText(int32_t column, int32_t line, int32_t slot) {
     const std::u16string text = GetItemText(column, line, slot, kAttrText);
     ArcMarkerFields f;
     for (std::u16string_view kind : kArcKindsInReadOrder) ParseArcMarker(text, kind, f);

@@ -127,7 +127,7 @@ void ClearItemPitchFlags(int32_t column, int32_t number, int32_t line) {
     SetItemAttr(column, line, number, ByNumber(kAttrPitch), 0);
 }
 
-void ResetSlotItem(int32_t column, int32_t slot, int32_t line) {
+void ResetSlotItem(int32_t column, int32_t line, int32_t slot) {
     for (int32_t attribute : {3, 1, 2, 10, 7, 9, 11, 8, 5, 6, 14, 12, 15, 16, 13})
         SetItemAttr(column, line, slot, attribute, 0);
     SetItemAttr(column, line, slot, kAttrText, std::u16string_view());

@@ -89,7 +89,7 @@ void Report(float total) {
 
 }  // namespace
 
-int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
+int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
@@ -99,7 +99,7 @@ int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
     return column;
 }
 
-int32_t FindMeasureEndColumn(int32_t column, int32_t, int32_t line) {
+int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column; i <= column + kScanWidth; ++i) {
         if (i < gFirstColumn || i > gEndColumn) return i > gEndColumn ? gEndColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
@@ -112,7 +112,7 @@ int32_t FindMeasureEndColumn(int32_t column, int32_t, int32_t line) {
     return column;
 }
 
-int32_t FindBarlineColumnLeft(int32_t column, int32_t, int32_t line) {
+int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column - 1; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn) return 0;
         if (!HasItemList(i, line)) continue;
@@ -124,13 +124,13 @@ int32_t FindBarlineColumnLeft(int32_t column, int32_t, int32_t line) {
     return 0;
 }
 
-void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
-    ClearMeasureGrouping(column, slot, line);
+void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
+    ClearMeasureGrouping(column, line, slot);
     double beatSum = 0;
     float total = 0;
     int32_t carry = 0;
-    const int32_t first = FindMeasureStartColumn(column, slot, line);
-    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    const int32_t first = FindMeasureStartColumn(column, line, slot);
+    const int32_t last = FindMeasureEndColumn(column, line, slot);
     for (int32_t i = first; i <= last; ++i) {
         if (!HasItemList(i, line)) continue;
         const int32_t number = FirstNoteItem(i, line, -1, -1);
@@ -155,12 +155,12 @@ void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
     Report(total);
 }
 
-void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
     SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
-    ClearMeasureGrouping(column, slot, line);
-    const int32_t first = FindMeasureStartColumn(column, slot, line);
-    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    ClearMeasureGrouping(column, line, slot);
+    const int32_t first = FindMeasureStartColumn(column, line, slot);
+    const int32_t last = FindMeasureEndColumn(column, line, slot);
     float layerZeroTotal = 0;
     for (int32_t layer = 0; layer <= 5; ++layer) {
         double beatSum = 0;

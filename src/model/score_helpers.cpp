@@ -216,7 +216,7 @@ int32_t LanguageCodeForLcid(int32_t lcid) {
 
 int32_t GetSystemLanguageCode() { return LanguageCodeForLcid(SystemDefaultLcid()); }
 
-void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t line) {
+void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t line, int32_t slot) {
     const int32_t target = (code == 34 || code == 35) ? slot : 45;
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (!CellInGrid(column, l)) continue;
