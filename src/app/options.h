@@ -5,13 +5,16 @@
 
 // Options kept with the values they govern: gBarsPerRowMode (model/barline_commands.h),
 // gInsertDeleteCount and gLyricAutoAlign (model/edit_state.h), gBarNumberStyle
-// (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideGuideLines
-// (render/staff_frame.h).
+// (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideMarkHints
+// (layout/view_state.h), gHideGuideLines (render/staff_frame.h), gLineColourScheme
+// (render/jianpu_group_lines.h), gLineStyleHorizontal (render/draw_options.h).
+#include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
 #include "model/score_texts.h"
-#include "render/staff_frame.h"
+#include "render/draw_options.h"
 #include "render/jianpu_group_lines.h"
+#include "render/staff_frame.h"
 
 namespace notarion {
 
@@ -19,12 +22,9 @@ extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gConfigField21;
-extern int32_t gLineStyleHorizontal;  // arc line style: 0 natural, 1 horizontal
 extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
 extern int32_t gArcPassesMany;
-// gLineColourScheme (0 standard, 1 sea blue) is read by the drawing: render/jianpu_group_lines.h.
-extern int32_t gHideMarkHints;
 extern int32_t gPageBannerOn;
 extern int32_t gAutoInvert;
 extern int32_t gDesktopColour;

@@ -137,7 +137,7 @@ void ResetDocument() {
     gPageOptions[21] = 195;
     gLayoutModeFlag = 0;
     SeZiWindow.清除老版面();
-    ResetStemOffsets();
+    window.ResetStemOffsets();
     gRepeatDrawStep = 8;
     SeZiWindow.显示前初始化();
     gPageOptions.fill(0);

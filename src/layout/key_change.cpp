@@ -5,6 +5,7 @@
 #include "layout/key_respell.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
@@ -23,10 +24,6 @@ StaffKeyChoice gStaffKeyChoice;
 
 namespace {
 
-constexpr int32_t kAttrWorking = 1;   // numbered key: spelling flag
-constexpr int32_t kAttrCode = 2;
-constexpr int32_t kAttrClefOrKey = 3;
-constexpr int32_t kAttrSignature = 5;
 constexpr int32_t kFirstClefButton = 10;
 constexpr int32_t kHeadReach = 6;      // clicks left of gFirstColumn + 6 count as the line head
 constexpr int32_t kStartReach = 10;    // clicks in line 0 left of column 10 count as its head
@@ -34,14 +31,14 @@ constexpr int32_t kPercussionProgram = 35;
 
 void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySignature) {
     SetItemAttr(column, line, kLineHeadSlot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrClefOrKey, clef);
-    SetItemAttr(column, line, kLineHeadSlot, kAttrSignature, keySignature);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrPitch, clef);
+    SetItemAttr(column, line, kLineHeadSlot, kAttrAccidental, keySignature);
 }
 
 void WriteJianpuKeyItem(int32_t column, int32_t line, int32_t slot) {
     SetItemAttr(column, line, slot, kAttrCode, kLineHeadCode);
-    SetItemAttr(column, line, slot, kAttrClefOrKey, gChosenKeyCode);
-    SetItemAttr(column, line, slot, kAttrWorking, gChosenKeySpelling);
+    SetItemAttr(column, line, slot, kAttrPitch, gChosenKeyCode);
+    SetItemAttr(column, line, slot, kAttrWork, gChosenKeySpelling);
 }
 
 // The percussion question after a percussion clef; other clefs end the voice's percussion.
@@ -111,7 +108,7 @@ void ChangeStartKey() {
         if (AskYesNoCancel(u"开始转换调性", u"调性切换音高不变") != kAnswerYes) return;
         const int32_t keyLine = StartKeyLine();
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
-        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrClefOrKey);
+        const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
         RespellNotesInKey(oldKey, gChosenKeyCode);
         WriteJianpuKeyItem(gFirstColumn, keyLine, kLineHeadSlot);
         gLineClefOffset[keyLine] = gChosenKeyCode;

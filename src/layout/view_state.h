@@ -1,6 +1,7 @@
 #pragma once
-// State of the page view that the coordinate mapping and pagination read: where drawing goes,
-// the kinds of voice on the page, and the input view and its probes.
+// State of the page view that the coordinate mapping, pagination and drawing read: where drawing
+// goes, the kinds of voice on the page, the input view and its probes, and whether input hints
+// are drawn.
 #include <cstdint>
 
 namespace notarion {
@@ -21,6 +22,9 @@ extern int32_t gClickOnlyInput;
 extern int32_t gFixedColumnWidth;
 // 0 click input, 1 slide input (20 and 21 while switching).
 extern int32_t gSlideInputMode;
+// 1 while the menu option "不显示控制符" is checked: the hint marks of note and arc input are
+// not drawn on the screen. A program option kept in "deza.ini".
+extern int32_t gHideMarkHints;
 
 // The slots at the height of the cursor in the shown lines above and below it, written by
 // FindNeighbourLineSlots and read by the keyboard cursor movement between lines. A valid flag

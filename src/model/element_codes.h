@@ -106,6 +106,26 @@ inline constexpr int32_t kGroupMarkFirst = 1;
 inline constexpr int32_t kGroupMarkMiddle = 2;
 inline constexpr int32_t kGroupMarkLast = 3;
 
+// Staff-note kinds (attribute 3 of element code 5): 3 to 7 are other head shapes.
+inline constexpr int32_t kStaffKindHead = 1;
+inline constexpr int32_t kStaffKindRest = 2;
+
+// Stem directions (attribute 9).
+inline constexpr int32_t kStemUp = 0;
+inline constexpr int32_t kStemDown = 1;
+
+// Layers (attribute 11).
+inline constexpr int32_t kLayerOrdinary = 0;
+inline constexpr int32_t kLayerLower = 1;   // lower part: stems down
+inline constexpr int32_t kLayerUpper = 2;   // upper part: stems up
+inline constexpr int32_t kLayerSmall = 3;   // small notes at 0.65 size, stems up
+inline constexpr int32_t kLayerShared = 5;  // a note of both parts: both stems
+
+// Cross-row display (attribute 12).
+inline constexpr int32_t kCrossRowOwn = 0;
+inline constexpr int32_t kCrossRowPrevious = 99;
+inline constexpr int32_t kCrossRowNext = 101;
+
 // Duration codes (attribute 6).
 inline constexpr int32_t kDurationWhole = 3;
 inline constexpr int32_t kDurationDottedHalf = 4;
@@ -118,5 +138,12 @@ inline constexpr int32_t kDurationSixtyFourth = 192;
 // GetItemCode and GetItemText: a mode of 100 or more addresses the item by its number in the
 // cell's list, a smaller one by its slot.
 inline constexpr int32_t kItemByNumber = 100;
+
+// Staff positions of the five staff lines (slots 19 to 27, odd).
+inline constexpr int32_t kStaffTopLine = 19;
+inline constexpr int32_t kStaffBottomLine = 27;
+// Slot of the line-start item that opens a beam group or a group of numbered grouping lines
+// carried over from the row before.
+inline constexpr int32_t kSlotGroupCarry = 44;
 
 }  // namespace notarion

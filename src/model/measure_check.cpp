@@ -10,6 +10,7 @@
 #include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "platform/beep.h"
 #include "texts/global_texts.h"
 

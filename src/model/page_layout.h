@@ -271,8 +271,8 @@ extern float gStaffBeamWidthFactor;    // "微调五组合粗"
 extern float gJianpuNoteOffsetFactor;  // "微调简音位置"
 extern float gJianpuBeamGapFactor;     // "微调简组合线距"
 
-// Score size chosen in the new-score wizard (0, 1 or 2); size 1 adds the arc's vertical shift to
-// the height the arc painter returns.
+// Score size chosen in the new-score wizard (0, 1 or 2); size 0 draws staff beams one pixel
+// heavier, size 1 adds the arc's vertical shift to the height the arc painter returns.
 extern int32_t gScoreSizeChoice;
 
 // Zoomed size in points of a font role (1 to 11); 0 for another number.

@@ -226,11 +226,4 @@ void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t line, int32_t 
     }
 }
 
-// STAND-IN: the chord drawing replaces this; until then it chooses the directions when it draws
-// the chord and nothing is decided here.
-void SetChordStemDirections(int32_t, int32_t, int32_t) {}
-
-// STAND-IN: the page drawing replaces this; it keeps no stem offsets yet.
-void ResetStemOffsets() {}
-
 }  // namespace notarion

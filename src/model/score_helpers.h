@@ -55,10 +55,4 @@ int32_t LanguageCodeForLcid(int32_t lcid);
 // for the volta codes 34 and 35 (with the volta text in slot 16), else into slot 45.
 void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t line, int32_t slot);
 
-// Sets the stem direction (item attribute 9, 1 = up) of every staff note of the chord at
-// (column, line) in the layer.
-void SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
-// The stem offsets of the page drawing back to none.
-void ResetStemOffsets();
-
 }  // namespace notarion

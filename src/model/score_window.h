@@ -63,6 +63,8 @@ public:
     virtual void SizePagePicture() = 0;
     // The fonts or the zoom changed: the page drawing rebuilds its glyph cache.
     virtual void RebuildGlyphCache() = 0;
+    // A new score: the page drawing forgets the stem offsets it measured for beam groups.
+    virtual void ResetStemOffsets() = 0;
     // After a score is read: the main window's options command (`XXSZ_Click`) and the new-score
     // wizard's routine that follows a change of the score style.
     virtual void XXSZ_Click() = 0;
@@ -133,6 +135,7 @@ public:
     void UpdateCanvasOverlays() override {}
     void SizePagePicture() override {}
     void RebuildGlyphCache() override { ++glyphCacheBuilds; }
+    void ResetStemOffsets() override { ++stemOffsetResets; }
     void XXSZ_Click() override {}
     void 处理风格变化后的变量变动(float) override {}
 
@@ -152,6 +155,7 @@ public:
     int32_t redraws = 0;
     int32_t pageViewResets = 0;
     int32_t glyphCacheBuilds = 0;
+    int32_t stemOffsetResets = 0;
 
 private:
     std::map<std::u16string, bool, std::less<>> enabled_;

@@ -62,6 +62,9 @@ int32_t FluidSynthBackend::Open(std::u16string_view) {
     impl_->settings = new_fluid_settings();
     if (!impl_->settings) return kMidiOutNoSynth;
     fluid_settings_setnum(impl_->settings, "synth.sample-rate", impl_->sampleRate);
+    // Load a preset's samples when a channel selects it, not the whole General MIDI bank at
+    // open: the window comes up without reading the full soundfont first.
+    fluid_settings_setint(impl_->settings, "synth.dynamic-sample-loading", 1);
     impl_->synth = new_fluid_synth(impl_->settings);
     if (!impl_->synth) {
         impl_->Release();

@@ -17,6 +17,7 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/staff_pitch.h"
 #include "model/voices.h"
 #include "playback/channels.h"
 #include "playback/performance_records.h"
@@ -49,10 +50,7 @@ constexpr int32_t kMarkKinds = 13;
 constexpr int32_t kTieFirstSlot = -5, kTieLastSlot = 49;
 constexpr int32_t kMemoryFirst = -30, kMemoryLast = 128;
 constexpr int32_t kMemoryCount = 11;
-constexpr int32_t kStaffRestKind = 2;     // item attribute 3 of a staff rest
 constexpr int32_t kJianpuRest = 128;      // degree flag of a numbered rest
-constexpr int32_t kWholeDuration = 3;
-constexpr int32_t kLayerAll = 5;          // staff layer played in every measure
 
 std::array<std::array<int32_t, kMarkKinds>, kMaxVoices + 1> gMarkCounters{};
 std::array<int32_t, kTieLastSlot - kTieFirstSlot + 1> gTieState{};
@@ -222,11 +220,11 @@ void ResolveStaffNotePitch(int32_t voice, int32_t column, int32_t itemNo, int32_
     if (Accidental(AccidentalMemory::MeasureFlats, s) == 1) a = -1;
     if (Accidental(AccidentalMemory::MeasureDoubleFlats, s) == 1) a = -2;
     if (Accidental(AccidentalMemory::MeasureNaturals, s) == 1) a = 3;
-    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, 3);
-    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, 5);
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
     // The octave setting reaches the key once, through gOctaveOffset.
     const StaffPitchTables t = BuildStaffPitchTables(clef, keySignature, 0);
-    const int32_t p = Clamp(s, kStaffFirstPosition, kStaffLastPosition);
+    const int32_t p = Clamp(s, kSlotStaffTop, kSlotStaffBottom);
     int32_t base = (a == 0 ? t.InKeyKey(p) : a == 3 ? t.NaturalKey(p) : t.NaturalKey(p) + a) +
                    12 * gOctaveOffset;
     if (gVoiceInfo[Clamp(voice - 1, 0, kVoiceInfoCount - 1)].notationType == kVoiceStaffDrum)
@@ -351,7 +349,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     float b = static_cast<float>(NoteBeats(column, line, itemNo));
     CellSlotEntry& entry = ItemEntry(column, line, itemNo);
     const int32_t kind = Attr(column, line, itemNo, 3);
-    if (staff && Attr(column, line, itemNo, 6) == kWholeDuration && kind == kStaffRestKind)
+    if (staff && Attr(column, line, itemNo, kAttrDuration) == kDurationWhole && kind == kStaffKindRest)
         b = numerator * 4 / denominator;
     const std::u16string text(ItemTextOf(column, line, itemNo));
     if (staff) {
@@ -414,7 +412,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
                             gBeatVelocity[beat] / 120 * gPendingAccent;
     entry.Velocity = static_cast<uint8_t>(Clamp(RoundToLong(velocity), 0, 127));
     gPendingAccent = 1.0f;
-    if ((staff && kind == kStaffRestKind) || (!staff && kind == kJianpuRest)) entry.Velocity = 0;
+    if ((staff && kind == kStaffKindRest) || (!staff && kind == kJianpuRest)) entry.Velocity = 0;
     // 11. Ties.
     TieChain& chain = TieChainAt(s);
     if (TieState(s) == 2) {
@@ -525,11 +523,11 @@ void FillMeasureWithRest(int32_t column, int32_t line) {
     if (IsStaffLine(line)) {
         const int32_t c = column - 2;
         if (c < gFirstNoteColumn) return;
-        SetItemAttr(c, line, kSlotMiddle, 2, kCodeStaffNote);
-        SetItemAttr(c, line, kSlotMiddle, 3, kStaffRestKind);
+        SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeStaffNote);
+        SetItemAttr(c, line, kSlotMiddle, kAttrPitch, kStaffKindRest);
         SetItemAttr(c, line, kSlotMiddle, 1, 0);
-        SetItemAttr(c, line, kSlotMiddle, 6, kWholeDuration);
-        SetItemAttr(c, line, kSlotMiddle, 11, 0);
+        SetItemAttr(c, line, kSlotMiddle, kAttrDuration, kDurationWhole);
+        SetItemAttr(c, line, kSlotMiddle, kAttrLayer, kLayerOrdinary);
         return;
     }
     const auto num = static_cast<int32_t>(Numerator());
@@ -547,7 +545,7 @@ void FillMeasureWithRest(int32_t column, int32_t line) {
     SetItemAttr(c, line, kSlotMiddle, 2, kCodeJianpuNote);
     SetItemAttr(c, line, kSlotMiddle, 3, kJianpuRest);
     SetItemAttr(c, line, kSlotMiddle, 1, 0);
-    SetItemAttr(c, line, kSlotMiddle, 11, 0);
+    SetItemAttr(c, line, kSlotMiddle, kAttrLayer, kLayerOrdinary);
 }
 
 void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
@@ -731,7 +729,7 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             gCompiledLastLine = LastLineOfSystem(line);
             const int32_t layer = item->layer;
             if (gMeasureLayer == 0 && layer >= 0 && layer <= 2) gMeasureLayer = layer + 1;
-            if (layer != gMeasureLayer - 1 && layer != kLayerAll) break;
+            if (layer != gMeasureLayer - 1 && layer != kLayerShared) break;
             CompileStaffNoteAccidental(item->accidental, column, slot);
             CompileNoteTiming(voice, column, n, line);
             ResolveStaffNotePitch(voice, column, n, line);

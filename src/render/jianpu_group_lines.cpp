@@ -20,10 +20,6 @@ namespace {
 
 // Columns to the left of the last note that the search for the first note looks at.
 constexpr int32_t kMaxGroupReach = 25;
-// Slot of the line-start item that may open a group carried over from the row before.
-constexpr int32_t kRowCarrySlot = 44;
-// Palette index of the sea-blue scheme's lines.
-constexpr int32_t kSeaBlue = 9;
 
 struct Entry {
     int32_t column;
@@ -113,7 +109,7 @@ void DrawJianpuGroupLines(int32_t line, int32_t column, int32_t itemNumber, int3
             RestoreAfter();  // the last note of an earlier group: this one has no start
             return;
         }
-        if (c == gFirstColumn && CellInGrid(c, line) && GetItemSlot(c, line, k) == kRowCarrySlot) {
+        if (c == gFirstColumn && CellInGrid(c, line) && GetItemSlot(c, line, k) == kSlotGroupCarry) {
             leftward.push_back({c, k});
             found = true;
             break;

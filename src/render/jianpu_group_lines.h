@@ -9,6 +9,8 @@ namespace notarion {
 // Colours of the duration and grouping lines: 0 the standard colours, 1 sea blue (light blue
 // lines). A program option, kept in the options file.
 extern int32_t gLineColourScheme;
+// Palette index of the sea-blue scheme's lines.
+inline constexpr int32_t kSeaBlue = 9;
 
 // Called after the last note of a group (grouping mark 3, duration code 13 or more) has been
 // drawn: walks back along the line to the group's first note, at most 25 columns, and draws the

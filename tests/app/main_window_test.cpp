@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, PagePictureIsCentredAndNarrowWindowsWidened) {
             EXPECT_EQ(Form1.WindowState, kWindowStateNormal);
         }
         EXPECT_EQ(Form1.Width, c.widthAfter);
-        for (const ControlBox& toolbar : Form1.Toolbar1) EXPECT_EQ(toolbar.Width, c.widthAfter);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Form1.Toolbar1[k].Width, c.widthAfter);  // top bars
         EXPECT_EQ(Form1.Pic0.Width, 11910);
         EXPECT_EQ(Form1.Pic0.Height, 16845);
         EXPECT_EQ(Form1.立体.Width, 11910);

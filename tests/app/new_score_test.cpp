@@ -5,6 +5,7 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
+#include "render/staff_beams.h"
 
 namespace notarion {
 namespace {
@@ -23,6 +24,7 @@ TEST_F(NewScoreTest, ResetLeavesTheNewEmptyScore) {
     gVoiceVolume[32] = 5;
     gScoreTitle = u"old";
     SetItemAttr(5, 2, 23, 2, -1.0);
+    gStemOffsetUp = 90;  // measured for the old score
     ResetDocument();
 
     EXPECT_EQ(gCellGrid.LastLine(), 48);
@@ -37,6 +39,7 @@ TEST_F(NewScoreTest, ResetLeavesTheNewEmptyScore) {
     EXPECT_EQ(gZoom, 1.0f);
     EXPECT_EQ(Form1.Combo1Text, u"100%");
     EXPECT_TRUE(gScoreTitle.empty());
+    EXPECT_EQ(gStemOffsetUp, 0);  // the beams measure the new score's heads anew
     // Line widths: 2.4 and 1.3 rounded, entry 20 kept.
     const int32_t widths[32] = {1, 1, 2, 4, 1, 1, 2, 2, 2, 2, 1, 2, 1, 2, 1, 1,
                                 1, 1, 2, 1, 7, 1, 2, 2, 2, 2, 2, 1, 1, 2, 1, 1};

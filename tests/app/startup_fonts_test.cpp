@@ -56,6 +56,7 @@ TEST_F(StartupFontsTest, MissingMusicFacesRegisterTheFreeMusicFontForTheProgramO
 }
 
 TEST_F(StartupFontsTest, RegistryValuesComeFromTheSettingsStore) {
+    std::filesystem::remove(SettingsStorePath());
     std::u16string text = u"left";
     EXPECT_FALSE(ReadRegistryValue(SettingsRoot::ClassesRoot, u"mjp\\defaultIcon", u"", text));
     EXPECT_TRUE(text.empty());

@@ -177,10 +177,13 @@ TEST_F(StoreTest, SetAttrOnChordWritesNotesOfTheLayer) {
 }
 
 TEST_F(StoreTest, CellDataRecordsAndGridGrowth) {
+    // A fresh grid leaves the record count alone (the play-order compiler resets it), so the
+    // cell gets the next number and a second call hands out none.
+    const int32_t before = gCellDataCount;
     EnsureCellDataRecord(3, 0);
     EnsureCellDataRecord(3, 0);
-    EXPECT_EQ(gCellDataCount, 1);
-    EXPECT_EQ(gCellDataIndex(3, 0).record, 1);
+    EXPECT_EQ(gCellDataCount, before + 1);
+    EXPECT_EQ(gCellDataIndex(3, 0).record, before + 1);
     SetItemAttr(3, 40, 23, 2, -1);
     SetItemAttr(3, 10, 23, 2, -1);
     GrowCellGrid(20);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/score_store.h"
+#include "model/staff_pitch.h"
 #include "model/voices.h"
 #include "model/voice_playback.h"
 #include "playback_fixture.h"

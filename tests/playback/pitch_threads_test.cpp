@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "playback/pitch_tables.h"
+#include "model/staff_pitch.h"
 
 namespace notarion {
 namespace {
@@ -17,7 +17,7 @@ std::vector<Conversion> AllConversions() {
     std::vector<Conversion> all;
     for (int32_t clef : {0, 1, 2, 4, 5})
         for (int32_t sig = -7; sig <= 7; ++sig)
-            for (int32_t p = kStaffFirstPosition; p <= kStaffLastPosition; p += 3)
+            for (int32_t p = kSlotStaffTop; p <= kSlotStaffBottom; p += 3)
                 all.push_back({clef, sig, p, (p % 5) - 2});
     return all;
 }

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
 #include "model/measure_check.h"
 #include "model/score_window.h"
 #include "page_fixture.h"
@@ -13,10 +15,19 @@ using ::testing::ElementsAre;
 
 class StatusBarTest : public PageFixture {
 protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        for (size_t i = 0; i < kShownSettings.size(); ++i) saved_[i] = gSettingsFloats[kShownSettings[i]];
+    }
     void TearDown() override {
         gStartPage = 0;
+        // The tempo and meter in force go back to what the other painters' tests expect.
+        for (size_t i = 0; i < kShownSettings.size(); ++i) gSettingsFloats[kShownSettings[i]] = saved_[i];
         PageFixture::TearDown();
     }
+    static constexpr std::array<int, 3> kShownSettings = {kSettingTempo, kSettingMeterNumerator,
+                                                          kSettingMeterDenominator};
+    std::array<float, 3> saved_{};
     ScopedScoreWindow window_;
     const std::u16string& Panel(int p) const { return window_.window.StatusBar1.Panels[p]; }
 };

@@ -1,0 +1,387 @@
+#include "render/staff_notes.h"
+
+#include <array>
+#include <optional>
+
+#include "base/numeric.h"
+#include "layout/layout_params.h"
+#include "layout/page_coords.h"
+#include "layout/view_state.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/staff_chord.h"
+#include "model/staff_pitch.h"
+#include "platform/screen.h"
+#include "render/draw_options.h"
+#include "render/glyph_cache.h"
+#include "render/glyph_draw.h"
+#include "render/music_glyph_map.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+
+namespace notarion {
+
+int32_t gChordFirstItem = 0;
+int32_t gChordLastItem = 0;
+int32_t gChordFirstNote = 0;
+int32_t gChordLastNote = 0;
+int32_t gStaffNoteX = 0;
+const 跨行类 gCrossRow{};
+
+namespace {
+
+constexpr int32_t kPageOptionBoldStaffInPrint = 12;  // "打印时加粗五线", 0 = ticked
+constexpr int32_t kMarkCircleRadius = 30;            // twips
+constexpr int32_t kStemReach = 7;                    // positions beyond the outermost note
+constexpr double kLedgerHalfWidth = 2.1;             // ledger line: column width / 2.1 each side
+constexpr int32_t kFirstLedgerAbove = -2, kLastLedgerAbove = 17;
+constexpr int32_t kFirstLedgerBelow = 29, kLastLedgerBelow = 44;
+constexpr double kSlashRight = 0.32;  // staff spaces from the stem to the slash's middle
+constexpr double kSlashAbove = 1.87;  // staff spaces from the head's centre
+
+// The drawing's copy of attribute 9 for the cell analysed last; -1 = the stored value holds.
+struct DrawnStems {
+    int32_t column = 0;
+    int32_t line = 0;
+    bool valid = false;
+    std::array<int8_t, kMaxCellItems + 1> stem{};
+};
+DrawnStems gDrawnStems;
+
+int32_t Attr(int32_t column, int32_t line, int32_t item, int32_t attribute) {
+    return GetItemAttr(column, line, item, ByNumber(attribute));
+}
+
+int32_t SlotOf(int32_t column, int32_t line, int32_t item) { return GetItemSlot(column, line, item); }
+
+float NoteFontSize(float scale) {
+    return gFontZoom * static_cast<float>(gZoomedStaffSymbolFont.size) * scale;
+}
+
+bool OnPrinter() {
+    const OutputDevice* t = CurrentTarget();
+    return gDrawingToPrint == 1 && gTargetIsPrinter == -1 && t != nullptr && t->IsPrinter();
+}
+
+// Width of a filled head at the note's size: on the screen the glyph cache's, elsewhere (and
+// for small notes, which the cache does not hold) measured in the note face.
+double HeadWidth(int32_t layer, float scale) {
+    if (gDrawingToPrint == 0 && layer != kLayerSmall) {
+        const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
+        if (cached.width > 0) return cached.width * static_cast<double>(gScreenTwipsPerPixel);
+    }
+    return MeasureCharWidthInFont(kBaseMusicFace, NoteFontSize(scale), kGlyphFilledHead);
+}
+
+// The neighbouring line of a cross-row value, when it lies in the same system.
+std::optional<int32_t> NeighbourLine(int32_t line, int32_t value) {
+    if (value != kCrossRowPrevious && value != kCrossRowNext) return std::nullopt;
+    const int32_t neighbour = line + value - 100;
+    if (neighbour < 0 || gVoiceCount <= 0) return std::nullopt;
+    if (FirstLineOfSystem(neighbour) != FirstLineOfSystem(line)) return std::nullopt;
+    return neighbour;
+}
+
+std::optional<int32_t> CrossRowPosition(int32_t position, int32_t line, int32_t value) {
+    const auto neighbour = NeighbourLine(line, value);
+    if (!neighbour) return std::nullopt;
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
+    const auto key = StaffPositionToMidiKey(clef, keySignature, position, kAccidentalNone);
+    if (!key) return std::nullopt;
+    const int32_t neighbourClef = GetItemAttr(gFirstColumn, *neighbour, kSlotClefKey, kAttrPitch);
+    int32_t accidental = kAccidentalNone;
+    const int32_t shown = MidiKeyToStaffPosition(neighbourClef, keySignature, *key, accidental);
+    if (shown == kNoStaffPosition) return std::nullopt;
+    return shown;
+}
+
+void SelectLedgerPen() {
+    if (!OnPrinter()) {
+        SelectPen(1.0f);
+        return;
+    }
+    // The printer's own line width, twice as heavy while the staff is printed bold; the layer
+    // converts a pen width of 1 to one screen pixel's worth of printer pixels.
+    const bool bold = gPageOptions[kPageOptionBoldStaffInPrint] == 0;
+    const double pixels = (bold ? 2.0 : 1.0) * PrinterLineWidthFactor();
+    SelectPen(static_cast<float>(pixels * CurrentTarget()->TwipsPerPixelX() / 15.0));
+}
+
+}  // namespace
+
+float LayerScale(int32_t layer) { return layer == kLayerSmall ? kSmallNoteScale : 1.0f; }
+
+int32_t AnalyseStaffChord(int32_t column, int32_t line, int32_t layer) {
+    const StaffChord chord = FindStaffChord(column, line, layer);
+    gChordFirstItem = chord.firstItem;
+    gChordLastItem = chord.lastItem;
+    gChordFirstNote = chord.firstNote;
+    gChordLastNote = chord.lastNote;
+    gDrawnStems.column = column;
+    gDrawnStems.line = line;
+    gDrawnStems.valid = true;
+    gDrawnStems.stem.fill(-1);
+    for (int32_t i = chord.firstItem; i >= 1 && i <= chord.lastItem && i <= kMaxCellItems; ++i) {
+        if (Attr(column, line, i, kAttrCode) != kCodeStaffNote) continue;
+        const int32_t own = Attr(column, line, i, kAttrLayer);
+        if (own != layer && own != kLayerShared) continue;
+        if (Attr(column, line, i, kAttrGroup) != kGroupMarkNone) continue;
+        gDrawnStems.stem[static_cast<size_t>(i)] =
+            static_cast<int8_t>(LayerStemDirection(layer, Attr(column, line, i, kAttrStem)));
+    }
+    return chord.count;
+}
+
+void ResetStaffNoteState() {
+    gChordFirstItem = gChordLastItem = gChordFirstNote = gChordLastNote = 0;
+    gStaffNoteX = 0;
+    gDrawnStems.valid = false;
+}
+
+int32_t DrawnStemDirection(int32_t column, int32_t line, int32_t itemNumber) {
+    if (gDrawnStems.valid && gDrawnStems.column == column && gDrawnStems.line == line &&
+        itemNumber >= 0 && itemNumber <= kMaxCellItems) {
+        const int8_t drawn = gDrawnStems.stem[static_cast<size_t>(itemNumber)];
+        if (drawn >= 0) return drawn;
+    }
+    return Attr(column, line, itemNumber, kAttrStem);
+}
+
+int32_t 跨行类::计算显示行(int32_t, int32_t position, int32_t line, int32_t value) const {
+    return CrossRowPosition(position, line, value).value_or(position);
+}
+
+int32_t DrawnCrossRow(int32_t column, int32_t line, int32_t itemNumber) {
+    const int32_t value = Attr(column, line, itemNumber, kAttrCrossRow);
+    if (!CrossRowPosition(SlotOf(column, line, itemNumber), line, value)) return kCrossRowOwn;
+    return value;
+}
+
+int32_t CountHalvings(double value, double divisor) {
+    for (int32_t i = 1; i <= 10; ++i) {
+        const double r = RoundHalfEven(value / divisor);
+        if (r < 1) return i;
+        value = r;
+    }
+    return 0;
+}
+
+void SelectNoteheadGlyph(int32_t column, int32_t itemNumber, int32_t line, int32_t duration) {
+    const int32_t kind = Attr(column, line, itemNumber, kAttrPitch);
+    if (kind == kStaffKindRest) {
+        gGlyphCode = kGlyphRestBase + CountHalvings(duration / 3.0, 2);
+    } else if (kind >= 3 && kind <= 7) {
+        // Other head shapes: open forms for whole and half notes, filled forms otherwise.
+        gGlyphCode = (duration == kDurationWhole || duration == kDurationHalf) ? kind + 40 : kind + 141;
+    } else if (duration == kDurationWhole) {
+        gGlyphCode = kGlyphWholeHead;
+    } else if (duration == kDurationHalf) {
+        gGlyphCode = kGlyphHalfHead;
+    } else {
+        gGlyphCode = kGlyphFilledHead;
+    }
+}
+
+void SelectFlagGlyph(int32_t column, int32_t itemNumber, int32_t line, int32_t duration) {
+    int32_t base = 0;
+    switch (duration) {
+        case kDurationHalf:
+        case kDurationQuarter: base = kGlyphStemDownBase; break;
+        case kDurationEighth: base = kGlyphStemDownBase + 1; break;
+        case kDurationSixteenth: base = kGlyphStemDownBase + 2; break;
+        case kDurationThirtySecond: base = kGlyphStemDownBase + 3; break;
+        case kDurationSixtyFourth: base = kGlyphStemDownBase + 4; break;
+        default: return;
+    }
+    const int32_t layer = Attr(column, line, itemNumber, kAttrLayer);
+    const bool down = layer == kLayerLower ||
+                      (layer != kLayerUpper && DrawnStemDirection(column, line, itemNumber) == kStemDown);
+    gGlyphCode = down ? base : base + kGlyphStemUpOffset;
+}
+
+void DrawCentredMusicGlyph(float x, float y, OutputDevice* device, float scale, float& xOffset,
+                           float& yOffset) {
+    const float size = NoteFontSize(scale);
+    const double gw = MeasureCharWidthInFont(kBaseMusicFace, size, gGlyphCode);
+    const double gh = MeasureCharHeightInFont(kBaseMusicFace, size, gGlyphCode);
+    const double tpp = gScreenTwipsPerPixel;
+    DrawGlyphTextOut(device, static_cast<float>(x - gw / 2 - xOffset * tpp),
+                     RoundToLong(y - gh / 2 - yOffset * tpp), gGlyphCode);
+    xOffset = 0;
+    yOffset = 0;
+}
+
+void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
+    if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
+    gStaffNoteX = ColumnToX(column, line);
+    const int32_t item = FindItemBySlot(column, line, position);
+    if (item > 0) {
+        const int32_t value = DrawnCrossRow(column, line, item);
+        if (value != kCrossRowOwn) {
+            position = gCrossRow.计算显示行(column, position, line, value);
+            shownLine += value - 100;
+        }
+    }
+    const bool above = position >= kFirstLedgerAbove && position <= kLastLedgerAbove;
+    const bool below = position >= kFirstLedgerBelow && position <= kLastLedgerBelow;
+    if (!above && !below) return;
+    const int32_t y = LineSlotToY(position, shownLine);
+    const double half = gZoomedNoteSpacingX / kLedgerHalfWidth;
+    const auto x1 = static_cast<float>(gStaffNoteX - half);
+    const auto x2 = static_cast<float>(gStaffNoteX + half);
+    SelectLedgerPen();
+    const auto ledger = [&](int32_t q) {
+        const int32_t ly = RoundToLong(y - static_cast<double>(gLineUnit) * (position - q));
+        DrawLine(x1, ly, x2, ly);
+    };
+    if (above) {
+        for (int32_t q = position % 2 != 0 ? position : position + 1; q <= kLastLedgerAbove; q += 2) ledger(q);
+    } else {
+        for (int32_t q = kFirstLedgerBelow; q <= position; q += 2) ledger(q);
+    }
+}
+
+void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line) {
+    const int32_t layer = Attr(column, line, itemNumber, kAttrLayer);
+    if (AnalyseStaffChord(column, line, layer) >= 1) {
+        DrawStaffNote(shownLine, column, itemNumber, line, layer, LayerScale(layer));
+    }
+    gDrawnStems.valid = false;
+}
+
+void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line,
+                   int32_t layer, float scale) {
+    const int32_t s = shownLine, c = column, l = line;
+    // A whole rest of a counter-melody line is left out.
+    if (Attr(c, l, itemNumber, kAttrPitch) == kStaffKindRest &&
+        Attr(c, l, itemNumber, kAttrDuration) == kDurationWhole && l >= -1 &&
+        gLineLayouts[l].kind == kLineCounterMelody) {
+        return;
+    }
+    OutputDevice* target = CurrentTarget();
+    const int32_t columnX = ColumnToX(c, l);
+    const int32_t itemLayer = Attr(c, l, itemNumber, kAttrLayer);
+    int32_t dyFirst = 0, dyLast = 0;
+    double w = 0;
+    for (int32_t i = gChordFirstItem; i >= 1 && i <= gChordLastItem; ++i) {
+        if (Attr(c, l, i, kAttrCode) != kCodeStaffNote) continue;
+        const int32_t duration = Attr(c, l, i, kAttrDuration);
+        const int32_t position = SlotOf(c, l, i);
+        const int32_t stem = DrawnStemDirection(c, l, i);
+        const bool grouped = Attr(c, l, i, kAttrGroup) != kGroupMarkNone;
+        SelectNoteheadGlyph(c, i, l, duration);
+        gStaffNoteX = columnX;
+        const int32_t y = LineSlotToY(position, s);
+
+        // A note shown on the neighbouring line.
+        int32_t dy = 0;
+        const int32_t cross = DrawnCrossRow(c, l, i);
+        if (cross != kCrossRowOwn) {
+            const int32_t shown = gCrossRow.计算显示行(c, position, l, cross);
+            dy = LineSlotToY(shown, s + cross - 100) - y;
+        }
+        if (i == gChordFirstNote) dyFirst = dy;
+        if (i == gChordLastNote) dyLast = dy;
+
+        w = HeadWidth(layer, scale);
+        float ox = 0, oy = 0;
+        if (layer == kLayerSmall) {
+            const double h =
+                MeasureCharHeightInFont(kBaseMusicFace, NoteFontSize(scale), kGlyphFilledHead);
+            DrawGlyphTextOut(target, static_cast<float>(gStaffNoteX - w / 2),
+                             RoundToLong(y - h / 2 + dy), gGlyphCode);
+        } else {
+            // Heads a second apart stand on either side of the stem.
+            const int32_t aboveItem = FindItemBySlot(c, l, position - 1);
+            if (aboveItem > 0 && Attr(c, l, aboveItem, kAttrCode) == kCodeStaffNote &&
+                Attr(c, l, aboveItem, kAttrLayer) == layer &&
+                DrawnStemDirection(c, l, aboveItem) == kStemDown) {
+                gStaffNoteX = RoundToLong(gStaffNoteX - w);
+            }
+            const int32_t belowItem = FindItemBySlot(c, l, position + 1);
+            if (belowItem > 0 && Attr(c, l, belowItem, kAttrCode) == kCodeStaffNote &&
+                Attr(c, l, belowItem, kAttrLayer) == layer &&
+                DrawnStemDirection(c, l, belowItem) == kStemUp) {
+                gStaffNoteX = RoundToLong(gStaffNoteX + w);
+            }
+            DrawCentredMusicGlyph(static_cast<float>(gStaffNoteX), static_cast<float>(y + dy),
+                                  target, scale, ox, oy);
+            // On the screen a small circle marks where a note shown elsewhere belongs.
+            if (gDrawingToPrint == 0 && dy != 0 && gHideMarkHints == 0) {
+                DrawCircle(gStaffNoteX, y, kMarkCircleRadius);
+            }
+        }
+        DrawLedgerLines(c, position, l, s);
+        if (Attr(c, l, i, kAttrPitch) == kStaffKindRest) continue;
+
+        // The flag of an unbeamed note carries its own stem, at the head's edge. The head width
+        // is already that of the note's size.
+        if (!grouped && duration > kDurationQuarter) {
+            const bool down = stem == kStemDown || itemLayer == kLayerLower;
+            const int32_t stemX = RoundToLong(columnX + (down ? -w / 2 : w / 2));
+            gStaffNoteX = stemX;
+            if (stem == kStemDown) {
+                if (i == gChordLastNote) {
+                    SelectFlagGlyph(c, i, l, duration);
+                    DrawCentredMusicGlyph(static_cast<float>(stemX - 1), static_cast<float>(y + dy),
+                                          target, scale, ox, oy);
+                }
+            } else if (i == gChordFirstNote) {
+                SelectFlagGlyph(c, i, l, duration);
+                if (layer == kLayerSmall) {
+                    const float size = NoteFontSize(scale);
+                    const double gw = MeasureCharWidthInFont(kBaseMusicFace, size, gGlyphCode);
+                    const double gh = MeasureCharHeightInFont(kBaseMusicFace, size, gGlyphCode);
+                    DrawGlyphTextOut(target, static_cast<float>(stemX - gw / 2),
+                                     RoundToLong(y - gh / 2 + dy), gGlyphCode);
+                } else {
+                    DrawCentredMusicGlyph(static_cast<float>(stemX), static_cast<float>(y + dy),
+                                          target, scale, ox, oy);
+                }
+            }
+        }
+
+        // The slash of an unbeamed small note crosses its stem between the head and the
+        // flag: the music font's flag anchors for a grace slash put its middle 0.32 staff
+        // spaces right of the stem and 1.87 above the head.
+        if (!grouped && layer == kLayerSmall) {
+            const double space = 2.0 * gLineUnit * scale;
+            const double markX = columnX + w / 2 + kSlashRight * space;
+            const double markY = y + dy - kSlashAbove * space;
+            const float size = NoteFontSize(scale);
+            const double gw = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphSmallNoteMark);
+            const double gh = MeasureCharHeightInFont(kBaseMusicFace, size, kGlyphSmallNoteMark);
+            DrawGlyphTextOut(target, static_cast<float>(markX - gw / 2), RoundToLong(markY - gh / 2),
+                             kGlyphSmallNoteMark);
+        }
+
+        // Stems as lines: chords, and notes without a flag glyph.
+        const bool lines = CountGroupNotes(c, l, layer) > 1 || duration < kDurationEighth;
+        if (!lines || (duration > kDurationQuarter && gChordFirstNote == gChordLastNote)) continue;
+        gStaffNoteX = columnX;
+        SelectPen(1.0f);
+        if (i != gChordLastNote || grouped || duration < kDurationHalf) continue;
+        const int32_t itsLayer = Attr(c, l, i, kAttrLayer);
+        const double firstPosition = SlotOf(c, l, gChordFirstNote);
+        const double lastPosition = SlotOf(c, l, gChordLastNote);
+        const double reach = kStemReach * static_cast<double>(scale);
+        if (stem == kStemDown || itsLayer == kLayerLower || itsLayer == kLayerShared) {
+            const auto x = static_cast<float>(gStaffNoteX - w / 2 - 1);
+            DrawLine(x, LineSlotToY(lastPosition + reach, s) + dyLast, x,
+                     LineSlotToY(firstPosition, s) + dyFirst);
+        }
+        if (stem == kStemUp || itsLayer == kLayerUpper || itsLayer == kLayerShared) {
+            const auto x = static_cast<float>(gStaffNoteX + w / 2 - 1);
+            DrawLine(x, LineSlotToY(lastPosition, s) + dyLast, x,
+                     LineSlotToY(firstPosition - reach, s) + dyFirst);
+        }
+    }
+}
+
+}  // namespace notarion
