@@ -16,7 +16,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
-#include "app/form1_menus_qt.h"
+#include "app/form1_captions.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_timers.h"
@@ -84,7 +84,6 @@ void (*Form1Window::OnShown)() = nullptr;
 Form1Window::Form1Window() {
     gForm = this;
     setObjectName("Form1");
-    BuildForm1MenusAndToolbars(*this);
     auto* central = new QWidget(this);
     central->setObjectName("Form1Client");
     central->setAutoFillBackground(true);
@@ -134,6 +133,8 @@ Form1Window::Form1Window() {
         panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         status->addWidget(panels_[i], i == 1 ? 1 : 0);
     }
+    // Menus and tool bars; the captioned controls made above are taken as they are.
+    BuildForm1MenusAndToolbars(*this);
 
     // Design-time sizes of the controls the layout stacks, in twips.
     Form1.VScroll1Box.Width = 255;
@@ -250,7 +251,10 @@ void Form1Window::Sync() {
     for (QAction* action : findChildren<QAction*>()) {
         const std::u16string name = action->objectName().toStdU16String();
         if (name.empty()) continue;
-        if (action->isCheckable()) action->setChecked(MenuChecked(name));
+        // An item takes a check mark once the options first tick it.
+        const bool checked = MenuChecked(name);
+        if (checked) action->setCheckable(true);
+        if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
         if (name.rfind(u"KSLQM_", 0) == 0) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app_fixture.h"
+#include "texts/language.h"
 #include "app/settings_store.h"
 #include "app_fixture.h"
 #include "platform/paths.h"
