@@ -59,6 +59,13 @@ float WindowTextWidth(std::u16string_view text) {
     return static_cast<float>(QFontMetricsF(font).horizontalAdvance(
                QString::fromStdU16String(std::u16string(text)))) * Tpp();
 }
+
+// The window's font as the drawing measures texts in it; 0 for every text once the window is gone.
+class Form1TextMeasure : public WindowTextMeasure {
+public:
+    float TextWidth(std::u16string_view text) override { return gForm ? WindowTextWidth(text) : 0.0f; }
+};
+Form1TextMeasure gForm1TextMeasure;
 }  // namespace
 
 // The page picture: shows the picture the page drawing paints, in the desktop colour around it.
@@ -175,7 +182,7 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
-    MainWindowTextWidth = &WindowTextWidth;
+    SetDefaultWindowTextMeasure(&gForm1TextMeasure);
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic0 = page_.get();
@@ -187,7 +194,6 @@ Form1Window::Form1Window() {
 Form1Window::~Form1Window() {
     if (gPic0 == page_.get()) gPic0 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
-    MainWindowTextWidth = [](std::u16string_view) { return 0.0f; };
     ProcessPendingEvents = [] {};
     if (gForm == this) gForm = nullptr;
 }
