@@ -7,12 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "layout/view_state.h"  // gHintsOff
+
 namespace notarion {
 
 // Options that only these entries and the subsystems reading them know.
 extern int32_t gMeasureCheckOn;    // 0: barline routines check measure durations
 extern int32_t gArcKindAutoOff;    // 0: arc kinds are detected
-extern int32_t gHintsOff;          // 1: the page shows no hints
 extern int32_t gStepInputMode;     // MIDI keyboard entry: 0 default, 1 step by step
 extern int32_t gTrackSounding;     // "跟踪发音": read by nothing but its own entry
 extern int32_t gArticulationKind;  // the articulation dialog's kind: 1 accent .. 4 gate

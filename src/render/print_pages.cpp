@@ -23,7 +23,6 @@
 namespace notarion {
 
 int16_t gPrintMode = kPrintModePrinter;
-int32_t gPageCalcBusy = 0;
 
 namespace {
 

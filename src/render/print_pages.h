@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/device.h"
+#include "render/page_redraw.h"
 
 namespace notarion {
 
@@ -78,8 +79,7 @@ public:
 extern void (*PrintRedrawPage)(int32_t position);
 
 // ---- The page loop ---------------------------------------------------------------------------
-// 1 from the start of a print run to its end.
-extern int32_t gPageCalcBusy;
+// gPageCalcBusy (render/page_redraw.h) is 1 from the start of a print run to its end.
 
 enum class PrintOutcome { Done, Cancelled, Failed };
 
