@@ -52,6 +52,7 @@ protected:
             *f = 1.0f;
         InitClipBuffer();
         gBlockMarked = 0;
+        gLyricTexts.Clear();  // an apply spreads every line's lyrics into the cells
         ResetSeZiWindow();
     }
     void TearDown() override {
