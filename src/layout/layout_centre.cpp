@@ -117,7 +117,7 @@ SeZiWindowForm::SeZiWindowForm() {
     texts[u"Command10(10)"] = u"线谱字体";
     for (int i = 0; i < kPageBoxCount; ++i) Text1[static_cast<size_t>(i)] = Text4[static_cast<size_t>(i)] = u"";
     Text1[8] = Text4[8] = u"200";  // clef width: shown, never read
-    Text3[kBoxStaffSymbolSize] = u"15";
+    Text2[kBoxStaffSymbolSize] = Text3[kBoxStaffSymbolSize] = u"15";
 }
 
 void ResetSeZiWindow() {
