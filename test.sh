@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, fuzzes the score reader briefly, and runs every test
-# through CTest.
+# Installs what is missing, builds, fuzzes the score reader briefly, runs every test program
+# once as one process (shuffled, twice) and every test through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
@@ -10,4 +10,22 @@ BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
 if [ -x "$ROOT/tools/fuzz.sh" ]; then "$ROOT/tools/fuzz.sh"; fi
 cd "$BUILD"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300
+# Every test program once more as one process, shuffled and run twice: a test that relies on
+# what another test left behind, or on a fresh process, fails here.
+one_process_failed=0
+for t in tests/*/test_*; do
+  [ -f "$t" ] && [ -x "$t" ] || continue
+  if "$t" --gtest_shuffle --gtest_repeat=2 >"$t.one-process.log" 2>&1; then
+    echo "one process: $t passed (shuffled, twice)"
+  else
+    one_process_failed=1
+    echo "one process: $t FAILED (shuffled, twice); the failures:"
+    grep -E '^\[  FAILED  \]|Failure|random seed' "$t.one-process.log" | sort -u | head -n 40 || true
+    echo "  whole log: $BUILD/$t.one-process.log"
+  fi
+done
+# CTest last, so that its closing summary is the last thing printed.
+ctest_rc=0
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 || ctest_rc=$?
+if [ "$ctest_rc" -ne 0 ]; then exit "$ctest_rc"; fi
+exit "$one_process_failed"

@@ -4,18 +4,30 @@
 
 #include <string>
 
+#include "app/main_window.h"
+#include "app/options.h"
+#include "bench_score.h"
 #include "base/codec.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "layout/key_change.h"
+#include "layout/layout_params.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace {
 
@@ -26,25 +38,10 @@ constexpr int kVoices = 4;
 constexpr int kSystemsPerPage = 4;
 constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
 
-class QuietBoxes : public MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
-        return kAnswerNo;
-    }
-};
-QuietBoxes gBoxes;
-FakeFontCatalog gFonts;
-
 void MakeScore() {
-    SetMessageBoxes(&gBoxes);
-    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&gFonts);
-    ApplyGlobalTexts();
-    ResetDocument();
-    gVoiceCount = kVoices;
-    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
-    gSettingsFloats[kSettingLastLine] = kLastLine;
-    AllocateCellGrid(kLastLine + 32);
+    BenchWorld();
+    testworld::ResetWorld();
+    testworld::ScoreBuilder().Voices(kVoices).LastLine(kLastLine).Notation(kVoiceJianpu).Build();
     gScoreTitle = u"长曲";
     for (int line = 0; line <= kLastLine; ++line) {
         for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {

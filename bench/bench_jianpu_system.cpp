@@ -35,6 +35,7 @@ namespace {
 constexpr int kVoices = 4;
 
 void SetUpLayout() {
+    BenchWorld();
     gScreenTwipsPerPixel = 15;
     InitLayoutZoom();
     SetDefaultPageGeometry();

@@ -17,6 +17,7 @@ constexpr int kSystems = 500;
 constexpr int kVoices = 4;
 
 void PrepareScore(bool hideVoice) {
+    BenchWorld();
     gPageOptions.fill(0);
     gPaperScale = 1.0f;
     ResetFineTuneFactors();

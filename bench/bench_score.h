@@ -1,5 +1,7 @@
 #pragma once
-// An empty score of the default width for the benchmarks: `systems` systems of `voices` voices.
+// The test world for the benchmarks: its hooks for the whole run (a private data folder, the
+// design's fonts, message boxes answered No, a fake clock) and its reset, done once, then empty
+// scores of the default width built by the world's score builder.
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
@@ -10,18 +12,27 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/screen.h"
+#include "support/test_world.h"
 
 namespace notarion {
 
+// Installs the world's hooks and resets the world on the first call; later calls only return
+// the hooks, so that a benchmark that builds its score inside the timed loop times the score.
+// A benchmark that sets values before it builds its score calls this first.
+inline testworld::Hooks& BenchWorld() {
+    static testworld::Hooks* hooks = [] {
+        auto* h = new testworld::Hooks;
+        h->boxes.boxes.defaultAnswer = kAnswerNo;
+        testworld::ResetWorld();
+        return h;
+    }();
+    return *hooks;
+}
+
+// An empty score of the default width: `systems` systems of `voices` voices; returns its last line.
 inline int32_t MakeBenchScore(int voices, int systems) {
-    gFirstColumn = 2;
-    gFirstNoteColumn = 3;
-    gEndColumn = 57;
-    gVoiceCount = voices;
-    const int lastLine = systems * voices - 1;
-    gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-    AllocateCellGrid(lastLine + 32);
-    return lastLine;
+    BenchWorld();
+    return testworld::ScoreBuilder().Voices(voices).LastLine(systems * voices - 1).Build();
 }
 
 }  // namespace notarion

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "bench_score.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"
@@ -131,6 +132,7 @@ BENCHMARK(BM_DenseStaffSystemCalls)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
+    notarion::BenchWorld();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

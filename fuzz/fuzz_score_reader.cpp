@@ -1,8 +1,12 @@
-// Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1).
+// Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1), in
+// the shared test world: its hooks (message boxes answer OK or Yes, the design's fonts, a private
+// data folder) and its reset, once, before the first input.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "app/main_window.h"
+#include "app/options.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/key_change.h"
@@ -11,43 +15,28 @@
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
-#include "platform/fonts.h"
-#include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "support/test_world.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
 
 namespace {
 
-// Answers every question with Yes and keeps nothing.
-class QuietBoxes : public notarion::MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, notarion::MsgButtons buttons,
-             notarion::MsgIcon) override {
-        return buttons == notarion::MsgButtons::Ok ? notarion::kAnswerOk : notarion::kAnswerYes;
-    }
-};
-
-QuietBoxes gBoxes;
-notarion::FakeFontCatalog gFonts;
-
-bool Init() {
-    using namespace notarion;
-    SetMessageBoxes(&gBoxes);
-    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&gFonts);
-    gLanguage = 0;
-    ApplyGlobalTexts();
-    ResetDocument();
-    return true;
+notarion::testworld::Hooks& World() {
+    static notarion::testworld::Hooks* hooks = [] {
+        auto* h = new notarion::testworld::Hooks;
+        notarion::testworld::ResetWorld();
+        return h;
+    }();
+    return *hooks;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = Init();
-    (void)ready;
+    // The boxes of one input are not kept: memory stays flat over a long run.
+    World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) notarion::ResetDocument();

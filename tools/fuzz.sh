@@ -10,8 +10,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 BUILD="${NOTARION_FUZZ_BUILD_DIR:-${NOTARION_BUILD_DIR:-$ROOT/build}-fuzz}"
 SECONDS_TO_RUN="${NOTARION_FUZZ_SECONDS:-60}"
-JOBS="$(nproc 2>/dev/null || echo 2)"
-[ "$JOBS" -gt 8 ] && JOBS=8
+JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+[ "$JOBS" -gt 4 ] && JOBS=4
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DNOTARION_FUZZ=ON -DNOTARION_TESTS=OFF -DNOTARION_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,fuzzer-no-link -fno-omit-frame-pointer" >/dev/null

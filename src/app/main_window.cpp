@@ -14,6 +14,7 @@ MainWindowState Form1;
 MenuItemState undofh;
 MenuItemState redofh;
 ScrollBarState VScroll1;
+ScrollBarState VScroll3{0, 163, -163, 1, 5};
 StatusBarState StatusBar1;
 WizardFormState 向导;
 VoiceSettingsWindow OpenDlg;
@@ -94,7 +95,7 @@ public:
     void SetWizardLineCountEnabled(bool enabled) override { 向导.Combo2.Enabled = enabled; }
     int32_t WizardLineCountIndex() override { return 向导.Combo2.ListIndex; }
     void ResetPageView() override {
-        Form1.VScroll3Value = 0;
+        VScroll3.Value = 0;
         Form1.Pic0.Top = 30;
         Form1.立体.Left = Form1.Pic0.Left + 100;
         Form1.立体.Top = Form1.Pic0.Top + 100;
@@ -153,7 +154,7 @@ void SizePagePicture() {
         Form1.Width = 14000;
         ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
     }
-    for (ControlBox& toolbar : Form1.Toolbar1) toolbar.Width = Form1.Width;
+    for (int k = 0; k < 3; ++k) Form1.Toolbar1[k].Width = Form1.Width;
     Form1.Pic0.Width = gZoomedPaperWidth;
     Form1.Pic0.Height = gZoomedPaperHeight;
     Form1.立体.Width = Form1.Pic0.Width;

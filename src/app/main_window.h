@@ -15,22 +15,39 @@ struct ControlBox {
     int32_t Top = 0;
     int32_t Width = 0;
     int32_t Height = 0;
+    bool Visible = true;
 };
 
 inline constexpr int32_t kWindowStateNormal = 0;
 
-// The main window `Form1`: its own size and state, the page picture `Pic0`, the page shadow
-// label `立体` and the three toolbars `Toolbar1`(0..2).
+// Tool bars of the main window: Toolbar1(0) to (2) along the top, the palettes (3) to (14),
+// and (30) beside the third top bar.
+inline constexpr int kToolbar1Count = 31;
+
+// The main window `Form1`: its own size and state and the boxes of its controls in twips
+// (outer size Width x Height, client area ScaleWidth x ScaleHeight).
 struct MainWindowState {
     int32_t Width = 0;
     int32_t Height = 0;
+    int32_t ScaleWidth = 0;
+    int32_t ScaleHeight = 0;
     int32_t WindowState = kWindowStateNormal;
-    ControlBox Pic0;
-    ControlBox 立体;
-    ControlBox Toolbar1[3];
+    ControlBox Pic0;        // the page picture
+    ControlBox 立体;        // its shadow
+    ControlBox Toolbar1[kToolbar1Count];
+    ControlBox Toolbar3;    // the visible band of the page starts below it
+    ControlBox Toolbar4;
+    ControlBox Command2;    // "减行"
+    ControlBox Command3;    // "增行"
+    ControlBox HScroll1;
+    ControlBox VScroll1Box;
+    ControlBox VScroll3Box;
+    ControlBox Frame2;      // the strip along the bottom edge
+    ControlBox Picture2Box; // the information window
+    ControlBox Text4Box;
+    ControlBox 界面光标;    // the input-cursor marker "V" over the page picture
     // Values the program sets on the window's controls.
     std::u16string Caption;
-    int32_t VScroll3Value = 0;  // vertical scroll of the page picture
     std::u16string Combo1Text;  // zoom box
     std::u16string PrintPreviewZoomText;
     bool qztbChecked = true;    // menu "强制同步" carries its check mark while gForceSync is 0
@@ -46,6 +63,9 @@ struct MenuItemState {
 struct ScrollBarState {
     int32_t Value = 0;
     int32_t Max = 0;
+    int32_t Min = 0;
+    int32_t SmallChange = 1;
+    int32_t LargeChange = 1;
 };
 struct ComboBoxState {
     int32_t ListIndex = -1;
@@ -56,6 +76,9 @@ extern MenuItemState undofh;
 extern MenuItemState redofh;
 // Page scroll bar of the main window; its value is the page shown.
 extern ScrollBarState VScroll1;
+// Vertical position of the page picture in the window: one unit is 200 twips. The range keeps
+// -200 x value within 16 bits.
+extern ScrollBarState VScroll3;
 // The main window's status bar: the text of its panels (panel 1 takes the measure check's
 // messages).
 struct StatusBarState {

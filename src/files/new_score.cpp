@@ -144,8 +144,14 @@ void ResetDocument() {
     gPageOptions[13] = 1;
     LoadUiFonts();
     SetDefaultPageGeometry();
+    // The default geometry is no named paper: the previous score's paper name would not match it.
+    gSavedPaperName.clear();
     SetDefaultLayoutMetrics();
     ResetLayoutStyleFlags();
+    // The font zoom and setting 229 come with a score file; a new score starts from the
+    // start-up values instead of the previous score's.
+    gFontZoom = 1.0f;
+    gSettingsFloats[229] = 0;
     ComputeZoomedLayout();
     gVoiceCount = 1;
     gPageOptions[21] = 195;

@@ -18,6 +18,12 @@ uint32_t SteadyClock::Milliseconds() {
     return static_cast<uint32_t>(ms);
 }
 
+int64_t SteadyClock::Microseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 gStart)
+        .count();
+}
+
 void SteadyClock::WaitFor(uint32_t ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     std::this_thread::sleep_until(deadline);

@@ -11,6 +11,9 @@ public:
     virtual uint32_t Milliseconds() = 0;
     // Blocks until `ms` milliseconds have passed on this clock.
     virtual void WaitFor(uint32_t ms) = 0;
+    // Microseconds since the same start, in 64 bits: never wraps. Playback times its notes on
+    // this reading.
+    virtual int64_t Microseconds() { return static_cast<int64_t>(Milliseconds()) * 1000; }
 };
 
 // std::chrono::steady_clock.
@@ -18,6 +21,7 @@ class SteadyClock : public Clock {
 public:
     uint32_t Milliseconds() override;
     void WaitFor(uint32_t ms) override;
+    int64_t Microseconds() override;
 };
 
 // Test double: time moves only when told to; waiting advances it.

@@ -41,8 +41,10 @@ int32_t RecordingMidiBackend::Open(std::u16string_view name) {
     return kMidiOutOk;
 }
 
-void RecordingMidiBackend::Send(std::span<const uint8_t> bytes) {
+bool RecordingMidiBackend::Send(std::span<const uint8_t> bytes) {
+    if (failSends) return false;
     messages.push_back({TimeGetTime(), std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    return true;
 }
 
 // --- The output ------------------------------------------------------------------------------
@@ -104,18 +106,18 @@ std::u16string MidiOut::OpenName() const {
     return openName_;
 }
 
-void MidiOut::Send(std::span<const uint8_t> bytes) {
-    if (bytes.empty()) return;
+bool MidiOut::Send(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return true;
     std::lock_guard lock(mutex_);
-    if (open_) open_->Send(bytes);
+    return open_ && open_->Send(bytes);
 }
 
-void MidiOut::SendPacked(uint32_t message) {
+bool MidiOut::SendPacked(uint32_t message) {
     const uint8_t bytes[3] = {static_cast<uint8_t>(message & 0xFF),
                               static_cast<uint8_t>((message >> 8) & 0x7F),
                               static_cast<uint8_t>((message >> 16) & 0x7F)};
-    if (bytes[0] < 0x80) return;  // no status byte: not a message
-    Send(std::span<const uint8_t>(bytes, 1 + static_cast<size_t>(MidiDataBytes(bytes[0]))));
+    if (bytes[0] < 0x80) return true;  // no status byte: not a message
+    return Send(std::span<const uint8_t>(bytes, 1 + static_cast<size_t>(MidiDataBytes(bytes[0]))));
 }
 
 void MidiOut::Panic() {

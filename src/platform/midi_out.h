@@ -42,8 +42,8 @@ public:
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // One complete short message (status byte and its data bytes). Called under the output's
-    // lock, never on a closed backend.
-    virtual void Send(std::span<const uint8_t> bytes) = 0;
+    // lock, never on a closed backend. False when the device refused the message.
+    virtual bool Send(std::span<const uint8_t> bytes) = 0;
 };
 
 // FluidSynth in process. With `withAudioDriver` false no audio driver is started: the synth is
@@ -57,7 +57,7 @@ public:
     int32_t Open(std::u16string_view name) override;
     void Close() override;
     bool IsOpen() const override;
-    void Send(std::span<const uint8_t> bytes) override;
+    bool Send(std::span<const uint8_t> bytes) override;
     // Renders `frames` stereo frames (interleaved left, right) of the open synth into `out`.
     // Only for a backend without audio driver; returns false when nothing was rendered.
     bool Render(std::vector<float>& out, int frames);
@@ -76,7 +76,7 @@ public:
     int32_t Open(std::u16string_view name) override;
     void Close() override;
     bool IsOpen() const override;
-    void Send(std::span<const uint8_t> bytes) override;
+    bool Send(std::span<const uint8_t> bytes) override;
     // True when the sequencer device exists on this machine.
     static bool Available();
 
@@ -96,10 +96,11 @@ public:
     int32_t Open(std::u16string_view name) override;
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
-    void Send(std::span<const uint8_t> bytes) override;
+    bool Send(std::span<const uint8_t> bytes) override;
 
     std::vector<std::u16string> outputs{u"Recorder"};
     int32_t openResult = kMidiOutOk;  // what Open answers
+    bool failSends = false;            // true: every message is refused (and not logged)
     std::vector<Message> messages;
     std::u16string openedName;
     int32_t openCount = 0;
@@ -125,10 +126,11 @@ public:
     std::u16string OpenName() const;
 
     // Sends one message; nothing happens while no output is open. Safe from any thread.
-    void Send(std::span<const uint8_t> bytes);
+    // False when no output is open or the device refused the message.
+    bool Send(std::span<const uint8_t> bytes);
     // A short message packed as status + 256 x data1 + 65536 x data2: as many bytes as the
-    // status byte's message takes.
-    void SendPacked(uint32_t message);
+    // status byte's message takes. A value without a status byte is no message (true).
+    bool SendPacked(uint32_t message);
     // All notes off, all sound off and reset controllers on channels 0 to 15.
     void Panic();
 

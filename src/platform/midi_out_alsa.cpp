@@ -106,18 +106,18 @@ void AlsaSeqBackend::Close() { impl_->Release(); }
 
 bool AlsaSeqBackend::IsOpen() const { return impl_->encoder != nullptr; }
 
-void AlsaSeqBackend::Send(std::span<const uint8_t> bytes) {
-    if (!impl_->encoder) return;
+bool AlsaSeqBackend::Send(std::span<const uint8_t> bytes) {
+    if (!impl_->encoder) return false;
     snd_midi_event_reset_encode(impl_->encoder);
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     if (snd_midi_event_encode(impl_->encoder, bytes.data(), static_cast<long>(bytes.size()), &ev) <= 0 ||
         ev.type == SND_SEQ_EVENT_NONE)
-        return;
+        return true;  // nothing the sequencer carries: no failure of the port
     snd_seq_ev_set_source(&ev, impl_->ownPort);
     snd_seq_ev_set_subs(&ev);
     snd_seq_ev_set_direct(&ev);
-    snd_seq_event_output_direct(impl_->seq, &ev);
+    return snd_seq_event_output_direct(impl_->seq, &ev) >= 0;
 }
 
 }  // namespace notarion

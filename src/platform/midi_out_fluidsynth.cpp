@@ -62,6 +62,9 @@ int32_t FluidSynthBackend::Open(std::u16string_view) {
     impl_->settings = new_fluid_settings();
     if (!impl_->settings) return kMidiOutNoSynth;
     fluid_settings_setnum(impl_->settings, "synth.sample-rate", impl_->sampleRate);
+    // Load a preset's samples when a channel selects it, not the whole General MIDI bank at
+    // open: the window comes up without reading the full soundfont first.
+    fluid_settings_setint(impl_->settings, "synth.dynamic-sample-loading", 1);
     impl_->synth = new_fluid_synth(impl_->settings);
     if (!impl_->synth) {
         impl_->Release();
@@ -85,9 +88,10 @@ void FluidSynthBackend::Close() { impl_->Release(); }
 
 bool FluidSynthBackend::IsOpen() const { return impl_->synth != nullptr; }
 
-void FluidSynthBackend::Send(std::span<const uint8_t> bytes) {
+bool FluidSynthBackend::Send(std::span<const uint8_t> bytes) {
     fluid_synth_t* synth = impl_->synth;
-    if (!synth || bytes.empty()) return;
+    if (!synth) return false;
+    if (bytes.empty()) return true;
     const uint8_t status = bytes[0];
     const int channel = status & 0x0F;
     const int d1 = bytes.size() > 1 ? bytes[1] & 0x7F : 0;
@@ -107,6 +111,9 @@ void FluidSynthBackend::Send(std::span<const uint8_t> bytes) {
             if (status == 0xFF) fluid_synth_system_reset(synth);
             break;
     }
+    // The synth's own results are not failures of the output (a release of a key that is not
+    // sounding answers FLUID_FAILED): only a missing synth refuses messages.
+    return true;
 }
 
 bool FluidSynthBackend::Render(std::vector<float>& out, int frames) {

@@ -79,7 +79,9 @@ bool AssignText(QObject* target, bool isWindow, CaptionProperty property, const 
     }
     if (property == CaptionProperty::Caption) {
         if (auto* action = qobject_cast<QAction*>(target)) {
-            action->setText(text);
+            // "-" is the caption of a separator; a separator with a text would draw as a
+            // titled section.
+            action->setText(action->isSeparator() && text == QLatin1String("-") ? QString() : text);
             return true;
         }
         if (auto* menu = qobject_cast<QMenu*>(target)) {

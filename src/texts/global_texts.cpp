@@ -108,6 +108,7 @@ std::u16string gMsgResetBraceLines;
 std::u16string gMsgVoiceTypeMismatch;
 std::u16string gMsgMidiPreferredDevice;
 std::u16string gMsgMidiOutputFellBack;
+std::u16string gMsgMidiOutputFailed;
 std::u16string gMsgVoiceTextHint;
 std::u16string gMsgNoPrinter;
 std::u16string gMsgBadParameter;
@@ -458,6 +459,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgMidiOutputFellBack", &gMsgMidiOutputFellBack,
      u"所选的MIDI输出端口已不存在，改由内置合成器发声",
      u"所選的MIDI輸出埠已不存在，改由內建合成器發聲"},
+    {"gMsgMidiOutputFailed", &gMsgMidiOutputFailed,
+     u"MIDI输出设备不再接受消息，演奏已停止",
+     u"MIDI輸出設備不再接受訊息，演奏已停止"},
     {"gMsgVoiceTextHint", &gMsgVoiceTextHint,
      u"请在行属性设置中修改设定每一行的  声部文本",
      u"請在行屬性設定中修改設定每一行的  聲部文本"},

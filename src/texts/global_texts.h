@@ -120,6 +120,7 @@ extern std::u16string gMsgVoiceTypeMismatch;
 extern std::u16string gMsgMidiPreferredDevice;
 // Status note: the remembered MIDI output is gone and the built-in synthesizer plays instead.
 extern std::u16string gMsgMidiOutputFellBack;
+extern std::u16string gMsgMidiOutputFailed;  // a run stopped because the output refused a note
 extern std::u16string gMsgVoiceTextHint;
 extern std::u16string gMsgNoPrinter;
 extern std::u16string gMsgBadParameter;

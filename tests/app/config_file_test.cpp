@@ -5,22 +5,15 @@
 #include <sstream>
 
 #include "app_fixture.h"
+#include "texts/language.h"
+#include "app/options.h"
+#include "app/settings_store.h"
+#include "app_fixture.h"
 #include "model/voice_playback.h"
 #include "platform/paths.h"
 
 namespace notarion {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 class ConfigFileTest : public AppTest {
 protected:

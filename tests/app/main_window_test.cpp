@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include "files/new_score.h"
 #include "layout/layout_params.h"
@@ -13,32 +13,22 @@
 namespace notarion {
 namespace {
 
-// The main window over a new score's page at zoom 1.
-class MainWindowTest : public ::testing::Test {
+// The main window over a new score's page at zoom 1, with no page options set and only the
+// interface face installed.
+class MainWindowTest : public AppWorldTest {
 protected:
     void SetUp() override {
-        SetFontCatalog(&catalog);
-        gLanguage = 0;
+        AppWorldTest::SetUp();
         gPageOptions.fill(0);
-        ResetFineTuneFactors();
-        gPaperScale = 1.0f;
-        InitLayoutZoom();
-        catalog.names = {u"宋体"};
+        fonts.names = {u"宋体"};
         LoadUiFonts();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
-        ResetLayoutStyleFlags();
         ComputeZoomedLayout();
-        SetGlobalTextsSimplified();
     }
-    void TearDown() override { SetFontCatalog(nullptr); }
 
     void Zoom(float zoom) {
         gZoom = zoom;
         ComputeZoomedLayout();
     }
-
-    FakeFontCatalog catalog;
 };
 
 TEST_F(MainWindowTest, PagePictureIsCentredAndNarrowWindowsWidened) {
@@ -61,7 +51,7 @@ TEST_F(MainWindowTest, PagePictureIsCentredAndNarrowWindowsWidened) {
             EXPECT_EQ(Form1.WindowState, kWindowStateNormal);
         }
         EXPECT_EQ(Form1.Width, c.widthAfter);
-        for (const ControlBox& toolbar : Form1.Toolbar1) EXPECT_EQ(toolbar.Width, c.widthAfter);
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(Form1.Toolbar1[k].Width, c.widthAfter);  // top bars
         EXPECT_EQ(Form1.Pic0.Width, 11910);
         EXPECT_EQ(Form1.Pic0.Height, 16845);
         EXPECT_EQ(Form1.立体.Width, 11910);

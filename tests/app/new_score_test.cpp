@@ -1,5 +1,19 @@
 
 #include "app_fixture.h"
+#include "app/main_window.h"
+#include "texts/language.h"
+#include "app/options.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/barline_commands.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -69,6 +83,38 @@ TEST_F(NewScoreTest, ResetLeavesTheNewEmptyScore) {
     EXPECT_EQ(m.DrumMap(26, 0), 36);
     EXPECT_EQ(m.DrumMap(-3, 16), 35);
     EXPECT_EQ(Form1.Caption, gAppTitleText + u"-新曲(存盘取名)");
+}
+
+// The values a score file brings go with the score; the user's options stay.
+TEST_F(NewScoreTest, ResetForgetsWhatThePreviousScoreFileBrought) {
+    gFontZoom = 1.25f;
+    gSettingsFloats[229] = 0.5f;
+    gSavedPaperName = u"大32K";
+    gArcStyle = 2;
+    gBackgroundPicture = u"/pictures/sky.png";
+    ResetDocument();
+    EXPECT_EQ(gFontZoom, 1.0f);
+    EXPECT_EQ(gSettingsFloats[229], 0);
+    EXPECT_TRUE(gSavedPaperName.empty());
+    EXPECT_TRUE(gZoomedPaperName.empty());
+    EXPECT_EQ(gArcStyle, 2);
+    EXPECT_EQ(gBackgroundPicture, u"/pictures/sky.png");
+}
+
+// Every counted barline gets a cell-data record; a new score numbers them from 1 again and
+// returns the pool to its first size.
+TEST_F(NewScoreTest, ResetStartsTheCellDataRecordsAgain) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int c : {10, 20, 30}) SetItemAttr(c, 0, kSlotBarline, 2, kCodeBarline);
+        RenumberMeasures();
+        EXPECT_EQ(gCellDataCount, 3);
+        EXPECT_EQ(gCellDataIndex(30, 0).record, 3);
+        ResetDocument();
+        EXPECT_EQ(gCellDataCount, 0);
+        EXPECT_EQ(gCellDataIndex(30, 0).record, 0);
+        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gItemCapacity) + 1);
+    }
 }
 
 TEST_F(NewScoreTest, ResetKeepsTheFilePathInTheCaption) {

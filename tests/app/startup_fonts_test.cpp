@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app_fixture.h"
+#include "texts/language.h"
 #include "app/settings_store.h"
 #include "app_fixture.h"
 #include "platform/paths.h"
@@ -56,6 +58,7 @@ TEST_F(StartupFontsTest, MissingMusicFacesRegisterTheFreeMusicFontForTheProgramO
 }
 
 TEST_F(StartupFontsTest, RegistryValuesComeFromTheSettingsStore) {
+    std::filesystem::remove(SettingsStorePath());
     std::u16string text = u"left";
     EXPECT_FALSE(ReadRegistryValue(SettingsRoot::ClassesRoot, u"mjp\\defaultIcon", u"", text));
     EXPECT_TRUE(text.empty());

@@ -1,6 +1,19 @@
 // What a save or an open must never do: lose what was saved, replace the open score with part
 // of a damaged file, or crash on any input.
 #include "files_fixture.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/voices.h"
+#include "render/key_draw.h"
+#include "render/render_device.h"
+#include "model/element_codes.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -127,6 +140,24 @@ TEST_F(ScoreSafetyTest, OpeningAGoodFileReplacesTheScore) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 0);
     EXPECT_EQ(GetItemAttr(7, 1, 23, 6), 6);
     EXPECT_EQ(gScoreFilePath, PathText(File("saved.mjp")));
+}
+
+// Each open numbers the cell-data records of the counted barlines from 1: opening a score again
+// and again keeps the pool at one score's size.
+TEST_F(ScoreSafetyTest, OpeningAgainKeepsOneScoresCellDataRecords) {
+    for (int c : {10, 20, 30}) {
+        Note(c - 1, 0, 1, 12);
+        SetItemAttr(c, 0, kSlotBarline, 2, kCodeBarline);
+    }
+    gScoreTitle = u"bars";
+    SaveBytes("bars.mjp");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(OpenScoreFile(PathText(File("bars.mjp"))));
+        EXPECT_EQ(gCellDataCount, 3);
+        EXPECT_EQ(gCellDataIndex(30, 0).record, 3);
+        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gItemCapacity) + 1);
+    }
 }
 
 TEST_F(ScoreSafetyTest, BackgroundPictureOnlyFromAnExistingLocalImage) {

@@ -100,13 +100,13 @@ TEST_F(KeyChangeTest, PercussionClefOffersPercussionAndOtherClefsEndIt) {
     for (int pos = -3; pos <= 44; ++pos) DrumMapKey(1, pos) = static_cast<uint8_t>(36 + pos % 5);
     gVoicePercussion[1] = 0;
     gVoiceProgram[1] = 20;
-    boxes_.boxes.QueueAnswer(kAnswerYes);
+    boxes.boxes.QueueAnswer(kAnswerYes);
     Choose(13, 0, -1);
     Click(gFirstColumn, 1);
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].title, u"打击乐器音色设置");
-    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
-    EXPECT_EQ(boxes_.boxes.shown[0].text,
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].title, u"打击乐器音色设置");
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(boxes.boxes.shown[0].text,
               u"需要将当前声部所有行转换为打击乐音色吗？\r\n\r\n"
               u"选择“否”请到随心设置的几声部设置中手动设置音色。");
     EXPECT_EQ(Clef(1), 3);
@@ -118,11 +118,11 @@ TEST_F(KeyChangeTest, PercussionClefOffersPercussionAndOtherClefsEndIt) {
 
     Choose(10, 0, -1);
     Click(gFirstColumn, 1);
-    EXPECT_EQ(boxes_.boxes.shown.size(), 1u);  // no question for a treble clef
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);  // no question for a treble clef
     EXPECT_EQ(gVoicePercussion[1], 0);
     EXPECT_EQ(gMeasureStates[0].voiceDrumFlag[1], 0);
 
-    boxes_.boxes.QueueAnswer(kAnswerNo);
+    boxes.boxes.QueueAnswer(kAnswerNo);
     Choose(16, 0, -1);
     Click(gFirstColumn, 1);
     EXPECT_EQ(Clef(1), 6);
@@ -170,15 +170,15 @@ TEST_F(JianpuKeyChangeTest, StartOfTheScoreSetsTheFirstSystemsNumberedKeys) {
 
 TEST_F(JianpuKeyChangeTest, KeepingThePitchRespellsTheScoreOnYes) {
     gKeepPitchOnKeyChange = 1;
-    boxes_.boxes.QueueAnswer(kAnswerNo);
+    boxes.boxes.QueueAnswer(kAnswerNo);
     Click(3, 0);
     EXPECT_TRUE(gRespellCalls.empty());
     EXPECT_EQ(KeyCode(gFirstColumn, 0), 5);
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].text, u"开始转换调性");
-    EXPECT_EQ(boxes_.boxes.shown[0].title, u"调性切换音高不变");
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"开始转换调性");
+    EXPECT_EQ(boxes.boxes.shown[0].title, u"调性切换音高不变");
 
-    boxes_.boxes.QueueAnswer(kAnswerYes);
+    boxes.boxes.QueueAnswer(kAnswerYes);
     Click(3, 0);
     ASSERT_EQ(gRespellCalls.size(), 1u);
     EXPECT_EQ(gRespellCalls[0], std::make_pair(5, 7));
@@ -193,7 +193,7 @@ TEST_F(JianpuKeyChangeTest, KeepingThePitchBesideAStaffFirstVoiceUsesTheFirstNum
     SetItemAttr(gFirstColumn, 1, 5, 3, 3);
     SetItemAttr(gFirstColumn, 1, 5, 5, 0);
     gKeepPitchOnKeyChange = 1;
-    boxes_.boxes.QueueAnswer(kAnswerYes);
+    boxes.boxes.QueueAnswer(kAnswerYes);
     Click(3, 0);
     ASSERT_EQ(gRespellCalls.size(), 1u);
     EXPECT_EQ(gRespellCalls[0], std::make_pair(3, 7));

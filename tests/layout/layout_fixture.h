@@ -2,10 +2,8 @@
 // A small score with a simple page: every zoomed length that pagination reads is set directly,
 // so that the shown line at position r of a page has its middle (slot 23) at 500 + 1000 r and
 // a page holds ten numbered lines (limit 10000) or nine staff lines (slot 29 lies 600 lower).
-#include <gtest/gtest.h>
-
-#include "model/barline_commands.h"
 #include "layout/key_change.h"
+#include "model/barline_commands.h"
 #include "layout/key_names.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -21,20 +19,20 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
-#include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "render/key_draw.h"
 #include "render/render_device.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion::testing {
 
-class LayoutTest : public ::testing::Test {
+class LayoutTest : public WorldTest {
 protected:
-    RecordingScoreWindow& Window() { return window_.window; }
     void SetUp() override {
+        WorldTest::SetUp();
         gPageOptions.fill(0);
         InitLayoutZoom();
         SetDefaultPageGeometry();
@@ -55,30 +53,16 @@ protected:
         gPageFirstLine = 0;
         ClearLineLayouts();
         ClearMeasureStates();
-        gLanguage = 0;
-        ApplyGlobalTexts();
         MakeScore(1, 9);
     }
 
     // A score of `voices` voices and lines 0 to lastLine, all numbered notation.
     void MakeScore(int voices, int lastLine) {
-        gFirstColumn = 2;
-        gFirstNoteColumn = 3;
-        gEndColumn = 57;
-        gVoiceCount = voices;
-        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-        ResetItemPool();
-        AllocateCellGrid(lastLine + 32);
-        for (auto& info : gVoiceInfo) info = VoiceInfo{kVoiceJianpu, 0};
+        ScoreBuilder().Voices(voices).LastLine(lastLine).Notation(kVoiceJianpu).Build();
         CreateUndoRings();
         ResetUndoRings();
     }
     static void Hide(int line) { gLineLayouts[line].kind = kLineHidden; }
-
-    ScopedMessageBoxes boxes_;
-
-private:
-    ScopedScoreWindow window_;
 };
 
 }  // namespace notarion::testing

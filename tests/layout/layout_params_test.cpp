@@ -1,7 +1,7 @@
 #include "files/new_score.h"
 #include "layout/layout_params.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include "model/line_tables.h"
 #include "platform/fonts.h"
@@ -13,32 +13,23 @@
 namespace notarion {
 namespace {
 
-// A new score as the start-up and the new-score reset leave it.
-class LayoutParamsTest : public ::testing::Test {
+// A new score as the start-up and the new-score reset leave it (the test world), with no page
+// options set and only the interface face installed.
+class LayoutParamsTest : public WorldTest {
 protected:
     void SetUp() override {
-        SetFontCatalog(&catalog);
-        gLanguage = 0;
+        WorldTest::SetUp();
         gPageOptions.fill(0);
-        ResetFineTuneFactors();
-        gPaperScale = 1.0f;
-        InitLayoutZoom();
-        catalog.names = {u"宋体"};
+        fonts.names = {u"宋体"};
         LoadUiFonts();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
-        ResetLayoutStyleFlags();
         ComputeZoomedLayout();
-        SetGlobalTextsSimplified();
     }
-    void TearDown() override { SetFontCatalog(nullptr); }
 
     void Zoom(float zoom) {
         gZoom = zoom;
         ComputeZoomedLayout();
     }
 
-    FakeFontCatalog catalog;
 };
 
 TEST_F(LayoutParamsTest, ZoomOneIsTheIdentity) {
@@ -225,7 +216,7 @@ TEST_F(LayoutParamsTest, FontRoleWithEmptyWorkingFaceIsNotCommitted) {
 
 TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
     ScopedMessageBoxes boxes;
-    catalog.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
+    fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
     gSavedKeyTempoFont = {u"Gone Face", 12, -1};
     gSavedMeasureNumberFont.bold = -1;
     gSavedTitleFont = {u"zizov3i", 20, -1};  // compared with letter case
@@ -261,20 +252,20 @@ TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
 
 TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     gLanguage = 1;
-    catalog.names = {u"SimSun"};
+    fonts.names = {u"SimSun"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"SimSun");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, -1);
     EXPECT_EQ(gSavedJianpuNoteFont.face, u"ZIZOV3I");
     EXPECT_EQ(gSavedOrnamentFont.face, u"Duduvoz1");
     EXPECT_EQ(gSavedPageNumberFont.face, u"SimSun");
-    catalog.names = {u"MingLiU"};
+    fonts.names = {u"MingLiU"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"MingLiU");
     gLanguage = 0;
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK SC");  // "宋体" is not installed here
-    catalog.names = {u"宋体"};
+    fonts.names = {u"宋体"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"宋体");
     EXPECT_EQ(gSavedJianpuNoteFont.bold, 0);

@@ -1,7 +1,7 @@
 #include "files/new_score.h"
 #include "layout/page_coords.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,23 +21,16 @@ namespace {
 
 // Default page and metrics, a score of two voices and ten lines, every line shown, two pages
 // of four shown lines each (shown index = score line).
-class PageCoordsTest : public ::testing::Test {
+class PageCoordsTest : public WorldTest {
 protected:
     static constexpr int kVoices = 2;
     static constexpr int kLater = 4;  // a line of the third system
 
     void SetUp() override {
+        WorldTest::SetUp();
         gPageOptions.fill(0);
-        ResetFineTuneFactors();
-        gPaperScale = 1.0f;
-        InitLayoutZoom();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
         gHeadExtraWidth = 345.0f;
-        gVoiceCount = kVoices;
-        gSettingsFloats[kSettingLastLine] = 9;
-        AllocateCellGrid(40);
-        ClearLineLayouts();
+        ScoreBuilder().Voices(kVoices).LastLine(9).Build();
         gShowAllLines = 0;
         gScoreNotationMix = 1;
         gFixedColumnWidth = 0;

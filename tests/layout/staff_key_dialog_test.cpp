@@ -1,6 +1,6 @@
 #include "layout/staff_key_dialog.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,14 +14,12 @@
 namespace notarion {
 namespace {
 
-class StaffKeyDialogTest : public ::testing::Test {
+class StaffKeyDialogTest : public WorldTest {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         gStaffKeyChoice = StaffKeyChoice{};
-        language_ = gLanguage;
     }
-    void TearDown() override { gLanguage = language_; }
-    int32_t language_ = 0;
 };
 
 TEST_F(StaffKeyDialogTest, TextsFollowTheInterfaceLanguage) {

@@ -139,7 +139,7 @@ TEST_F(SystemsTest, PagesBreakWhereTheTestSlotPassesTheBottomMargin) {
     PaginateLines(0);
     EXPECT_EQ(gPageTable[0].lastLine, 8);
     EXPECT_EQ(gPageTable[1].firstLine, 9);
-    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 TEST_F(SystemsTest, ASystemSplitOverTwoPagesIsReportedAfterOpeningAFile) {
@@ -148,19 +148,19 @@ TEST_F(SystemsTest, ASystemSplitOverTwoPagesIsReportedAfterOpeningAFile) {
     BuildShownLineList();
     ComputeLineHeights(0);
     EXPECT_EQ(gPageTable[1].firstLine, 11);  // eleven lines fit: 500 + 1000 * 10 <= 11000
-    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
     ComputeLineHeights(1);
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::Ok);
-    EXPECT_EQ(boxes_.boxes.shown[0].text,
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::Ok);
+    EXPECT_EQ(boxes.boxes.shown[0].text,
               u"共1个页面不包含完整的声部，这样可能会导致演奏的不正常，建议您按下拖按钮后，"
               u"拖动设按钮调整行距，将所有的包含不完整声部的页面修复");
     // A break at a system's first line is no split.
     gZoomedPaperHeight = 9500;  // nine lines: line 9 opens page 1 and begins its system
-    boxes_.boxes.shown.clear();
+    boxes.boxes.shown.clear();
     ComputeLineHeights(1);
     EXPECT_EQ(gPageTable[1].firstLine, 9);
-    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 TEST_F(SystemsTest, AFirstLineBelowTheLimitLeavesPageZeroEmpty) {

@@ -1,6 +1,6 @@
 #include "model/arc_marks.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include "model/element_codes.h"
 #include "model/score_store.h"
@@ -8,16 +8,16 @@
 #include "model/voices.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
-#include "platform/msgbox.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
 namespace {
 
-class ArcMarksTest : public ::testing::Test {
+class ArcMarksTest : public WorldTest {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         gFirstColumn = 2;
         gFirstNoteColumn = 3;
         gEndColumn = 57;
@@ -27,8 +27,6 @@ protected:
         AllocateCellGrid(40);
         gArcIdCounter = 0;
         ResetArcConversionState();
-        gLanguage = 0;
-        ApplyGlobalTexts();
     }
     static void Note(int column, int line, int slot, int code, std::u16string_view text) {
         SetItemAttr(column, line, slot, kAttrCode, code);

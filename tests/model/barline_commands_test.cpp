@@ -25,12 +25,6 @@ protected:
         CompilePerformanceOrder = &CompilePerformanceOrderDefault;
         for (auto& info : gVoiceInfo) info = VoiceInfo{};
     }
-    static std::vector<int> Barlines(int line) {
-        std::vector<int> out;
-        for (int c = gFirstColumn; c <= gEndColumn; ++c)
-            if (IsBar(c, line)) out.push_back(c);
-        return out;
-    }
     static int CountNotes(int lastLine) {
         int count = 0;
         for (int l = 0; l <= lastLine; ++l) count += static_cast<int>(Degrees(l).size());

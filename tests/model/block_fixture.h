@@ -1,7 +1,7 @@
 #pragma once
 // Small scores for the block editor, the measure check and the barline commands: notes,
-// barlines and a whole-grid snapshot to compare before and after an undo.
-#include <algorithm>
+// barlines and a whole-grid snapshot to compare before and after an undo, on the world's
+// empty clip buffer, undo rings and block state.
 #include <map>
 #include <string>
 #include <tuple>
@@ -28,63 +28,13 @@ namespace notarion {
 
 class BlockTest : public ScoreTest {
 protected:
-    void SetUp() override {
-        ScoreTest::SetUp();
-        Reset();
-    }
+    // A fresh score; the editing state starts again as the world's.
     void Make(int voices, int lastLine) {
         MakeScore(voices, lastLine);
-        Reset();
+        testworld::ResetEditing();
     }
-    static void Reset() {
-        InitClipBuffer();
-        gSettingsFloats[kSettingUndoFloor] = 0;
-        ResetUndoRings();
-        gInsertDeleteCount = 1;
-        gCurrentTool = 0;
-        gMoveMode = 0;
-        gBlockCellCount = 0;
-        gBlockCopyKind = 0;
-        gBlockMarked = 0;
-        gToolSubState = 0;
-        gLyricDeleteArmed = 0;
-        gLyricInsertArmed = 0;
-        gLyricTexts.Clear();
-    }
-    // A numbered-notation note whose degree (attribute 3) identifies it.
-    static void Note(int column, int line, int degree, int duration = 12) {
-        SetItemAttr(column, line, 23, 2, -1);
-        SetItemAttr(column, line, 23, 3, degree);
-        SetItemAttr(column, line, 23, 6, duration);
-    }
-    static void Bar(int column, int line, int code = 4) { SetItemAttr(column, line, 45, 2, code); }
-    // Degree of the note at (column, line), 0 when the cell holds none.
-    static int Degree(int column, int line) {
-        if (gCellGrid(column, line).listNumber == 0) return 0;
-        return GetItemCode(column, line, 23, 2) == -1 ? GetItemAttr(column, line, 23, 3) : 0;
-    }
-    static bool IsBar(int column, int line) {
-        return gCellGrid(column, line).listNumber != 0 && GetItemCode(column, line, 45, 2) != 0;
-    }
-    // Degrees along a line: column -> degree for every cell with a note.
-    static std::map<int, int> Degrees(int line) {
-        std::map<int, int> out;
-        for (int c = gFirstColumn; c <= gEndColumn; ++c)
-            if (int d = Degree(c, line)) out[c] = d;
-        return out;
-    }
-    // Every item of every cell of lines 0 to `lastLine` (lines beyond the grid hold none).
-    using Snapshot = std::map<std::pair<int, int>, std::vector<ScoreItem>>;
-    static Snapshot Take(int lastLine) {
-        Snapshot s;
-        for (int l = 0; l <= std::min(lastLine, gCellGrid.LastLine()); ++l)
-            for (int c = gFirstColumn - 2; c <= gEndColumn + 2; ++c) {
-                if (gCellGrid(c, l).listNumber == 0 || gCellGrid(c, l).itemCount == 0) continue;
-                auto& items = s[{c, l}];
-                for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n) items.push_back(*CellItem(c, l, n));
-            }
-        return s;
-    }
+    // Every item of every cell of lines 0 to `lastLine` that lie in the grid.
+    static Snapshot Take(int lastLine) { return TakeSnapshot(lastLine); }
 };
 
 }  // namespace notarion

@@ -1,40 +1,37 @@
-#include "model/score_window.h"
 #include "model/lyrics.h"
 
-#include <gtest/gtest.h>
-
 #include "files/new_score.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/layout_centre.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
 #include "model/edit_state.h"
+#include "model/line_tables.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
-#include "platform/fonts.h"
-#include "platform/msgbox.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "platform/screen.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
 
-class LyricsTest : public ::testing::Test {
+class LyricsTest : public WorldTest {
 protected:
-    ScopedScoreWindow window_;
     void SetUp() override {
-        fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-        SetFontCatalog(&fonts);
-        gLanguage = 0;
-        ApplyGlobalTexts();
-        ResetDocument();
+        WorldTest::SetUp();
         gLyricAutoAlign = -1;
-    }
-    void TearDown() override {
-        gLyricAutoAlign = 0;
-        SetFontCatalog(nullptr);
     }
     static std::u16string Syllable(int column, int verse, int line = 0) {
         return GetItemText(column, line, 48 + verse, 4);
     }
-    FakeFontCatalog fonts;
-    ScopedMessageBoxes boxes;
 };
 
 TEST_F(LyricsTest, CharactersTakeWholeOrHalfColumns) {

@@ -24,7 +24,6 @@ protected:
         gZoom = 1;
         gFontZoom = 1;
     }
-    static void Bar(int column, int line, int code = 4) { SetItemAttr(column, line, 45, 2, code); }
     static int32_t Index(int column, int line) { return gCellGrid(column, line).measureIndex; }
     // Marks every record's in-force index so that writes show.
     static void MarkRecords(int32_t value) {

@@ -11,6 +11,7 @@ namespace {
 class VoicesTest : public ScoreTest {
 protected:
     void SetUp() override {
+        ScoreTest::SetUp();
         MakeScore(2, 5);  // voice 1 on lines 1, 3, 5
         ClearMeasureStates();
         SetAllVoiceTypes(kVoiceJianpu);

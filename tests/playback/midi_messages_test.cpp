@@ -50,7 +50,7 @@ TEST_F(MidiStartupTest, TheRememberedOutputOpens) {
     EXPECT_EQ(OpenMidiOut(), 0);
     EXPECT_EQ(gMidiOutOpen, 1);
     EXPECT_EQ(midi.backend->openedName, u"Keys:Out");
-    EXPECT_TRUE(window.window.StatusBar1.Panels[1].empty());
+    EXPECT_TRUE(Window().StatusBar1.Panels[1].empty());
     CloseMidiOut();
     EXPECT_EQ(gMidiOutOpen, 0);
     EXPECT_FALSE(CurrentMidiOut().IsOpen());
@@ -60,7 +60,7 @@ TEST_F(MidiStartupTest, AVanishedPortFallsBackWithAStatusNote) {
     choice.store.name = u"Unplugged:Port";
     EXPECT_EQ(OpenMidiOut(), 0);
     EXPECT_EQ(midi.backend->openedName, kFluidSynthOutputName);
-    EXPECT_EQ(window.window.StatusBar1.Panels[1], gMsgMidiOutputFellBack);
+    EXPECT_EQ(Window().StatusBar1.Panels[1], gMsgMidiOutputFellBack);
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 

@@ -44,7 +44,7 @@ protected:
     }
     // A measure holding one whole note of a degree (1 to 7) at the column.
     static void Measure(int32_t column, int32_t degree, int32_t line = 0) {
-        JianpuNote(column, line, kDegree[degree], kWhole);
+        Note(column, line, kDegree[degree], kWhole);
     }
     std::vector<Heard> Play(int32_t voice = 1) {
         RenumberMeasures();
@@ -157,9 +157,9 @@ TEST_F(WalkTest, AMeasureRepeatPlaysThePreviousMeasureAgain) {
 }
 
 TEST_F(WalkTest, AChordIsOneEventTimedByItsMainNote) {
-    JianpuNote(3, 0, kDegree[1], kQuarter);
-    JianpuNote(3, 0, kDegree[3], kWhole, 17);  // a longer lower note: the main note times
-    JianpuNote(3, 0, kDegree[5], kQuarter, 11);
+    Note(3, 0, kDegree[1], kQuarter);
+    Note(3, 0, kDegree[3], kWhole, 17);  // a longer lower note: the main note times
+    Note(3, 0, kDegree[5], kQuarter, 11);
     const auto heard = Play();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].keys.size(), 3u);
@@ -179,8 +179,8 @@ TEST_F(WalkTest, AStaffChordTakesTheTimingOfItsFirstNote) {
 }
 
 TEST_F(WalkTest, ARestIsAnEventWithoutVelocity) {
-    JianpuNote(3, 0, 128, kQuarter);
-    JianpuNote(4, 0, kDegree[1], kQuarter);
+    Note(3, 0, 128, kQuarter);
+    Note(4, 0, kDegree[1], kQuarter);
     RenumberMeasures();
     CompilePlayOrder(kCompilePlayback);
     BuildPlaybackQueues();

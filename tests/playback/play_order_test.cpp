@@ -35,7 +35,7 @@ protected:
 // m1 | m2 |: m3 | m4 :| m5 ||  one whole note per measure.
 void RepeatScore() {
     const int32_t notes[] = {3, 6, 9, 12, 15};
-    for (int32_t c : notes) JianpuNote(c, 0, kDo, kWhole);
+    for (int32_t c : notes) Note(c, 0, kDo, kWhole);
     Mark(5, 0, kCodeBarline);
     Mark(8, 0, kCodeRepeatStart);
     Mark(11, 0, kCodeBarline);
@@ -69,7 +69,7 @@ TEST_F(PlayOrderTest, TheLinksStayOutOfTheScore) {
 
 TEST_F(PlayOrderTest, ASecondRepeatEndAfterOneStartGoesBackToTheBeginning) {
     RepeatScore();
-    JianpuNote(18, 0, kDo, kWhole);
+    Note(18, 0, kDo, kWhole);
     Mark(17, 0, kCodeBarline);
     Mark(20, 0, kCodeRepeatEnd);
     Compile();
@@ -81,9 +81,9 @@ TEST_F(PlayOrderTest, ASecondRepeatEndAfterOneStartGoesBackToTheBeginning) {
 }
 
 TEST_F(PlayOrderTest, APickupOfOneBeatCountsAsACompleteMeasure) {
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     Mark(5, 0, kCodeBarline);
-    JianpuNote(6, 0, kDo, kWhole);
+    Note(6, 0, kDo, kWhole);
     Mark(8, 0, kCodeBarline);
     Compile();
     EXPECT_EQ(gPickupBeats, 3);
@@ -94,10 +94,10 @@ TEST_F(PlayOrderTest, APickupOfOneBeatCountsAsACompleteMeasure) {
 
 TEST_F(PlayOrderTest, AnIncompleteMeasureGetsAFiller) {
     SetStartState(4, 4, 72);
-    JianpuNote(3, 0, kDo, kWhole);
+    Note(3, 0, kDo, kWhole);
     Mark(5, 0, kCodeBarline);
-    JianpuNote(6, 0, kDo, kQuarter);
-    JianpuNote(7, 0, kRe, kQuarter);
+    Note(6, 0, kDo, kQuarter);
+    Note(7, 0, kRe, kQuarter);
     Mark(9, 0, kCodeBarline);
     Compile();
     const CellSlotEntry& filler = EntryAt(9, 0, kSlotBarline);
@@ -120,7 +120,7 @@ TEST_F(PlayOrderTest, FillWithRestsWritesTheRestOfTheMeter) {
     for (const auto& c : cases) {
         MakeScore(1, 0);
         SetStartState(c.numerator, c.denominator, 60);
-        JianpuNote(3, 0, kDo, kQuarter);
+        Note(3, 0, kDo, kQuarter);
         Mark(5, 0, kCodeBarline);
         Mark(15, 0, kCodeBarline);  // an empty measure
         gFillRestsMode = 1;
@@ -139,7 +139,7 @@ TEST_F(PlayOrderTest, FillWithRestsWritesTheRestOfTheMeter) {
 }
 
 TEST_F(PlayOrderTest, CompilingWithoutFillingWritesNoRest) {
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     Mark(5, 0, kCodeBarline);
     Mark(15, 0, kCodeBarline);
     Compile();
@@ -166,7 +166,7 @@ TEST_F(PlayOrderTest, AStaffMeasurePlaysTheLayerOfItsFirstNote) {
 
 TEST_F(PlayOrderTest, OctaveMarksAreLimitedBeforeUse) {
     for (int32_t c = 3; c <= 7; ++c) Mark(c, 0, kCodeOctaveUpLine, 16);
-    JianpuNote(8, 0, kDo, kQuarter);
+    Note(8, 0, kDo, kQuarter);
     Compile();
     EXPECT_EQ(gOctaveMarkShift, 4);
     EXPECT_EQ(EntryAt(8, 0, kSlotMiddle).Key, 60 + 48);
@@ -176,8 +176,8 @@ TEST_F(PlayOrderTest, ASingleVoiceSkipsItsSecondaryMelodyLines) {
     MakeScore(1, 1);
     EnsureLineTables(1);
     gLineLayouts[1].kind = 2;
-    JianpuNote(3, 1, kDo, kQuarter);
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 1, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     Compile();
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Key, 60);
     EXPECT_EQ(EntryAt(3, 1, kSlotMiddle).Key, 0);
@@ -189,8 +189,8 @@ TEST_F(PlayOrderTest, NumberedVoicesPlayInTheFirstVoicesKeyWithoutCopyingIt) {
     gVoiceInfo[1].notationType = kVoiceJianpu;
     SetItemAttr(gFirstColumn, 0, kSlotClefKey, 2, kCodeClefKey);
     SetItemAttr(gFirstColumn, 0, kSlotClefKey, 3, 7);  // 1=G
-    JianpuNote(3, 0, kDo, kQuarter);
-    JianpuNote(3, 1, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
+    Note(3, 1, kDo, kQuarter);
     Compile();
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Key, 67);
     EXPECT_EQ(EntryAt(3, 1, kSlotMiddle).Key, 67);
@@ -270,10 +270,10 @@ TEST_F(StaffPitchTest, TheOctaveSettingCountsOnce) {
 }
 
 TEST_F(PlayOrderTest, ANumberedAccidentalHoldsForItsPitchOnly) {
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     SetItemAttr(3, 0, kSlotMiddle, 5, 1);
-    JianpuNote(4, 0, kDo, kQuarter);
-    JianpuNote(5, 0, kDo, kQuarter);
+    Note(4, 0, kDo, kQuarter);
+    Note(5, 0, kDo, kQuarter);
     SetItemAttr(5, 0, kSlotMiddle, 7, 11);  // one octave higher
     Compile();
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Key, 61);
@@ -283,9 +283,9 @@ TEST_F(PlayOrderTest, ANumberedAccidentalHoldsForItsPitchOnly) {
 
 TEST_F(PlayOrderTest, AOneNoteOctaveMarkMovesOnlyTheNextNote) {
     Mark(3, 0, kCodeOctaveUpOne, 16);
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     SetItemAttr(3, 0, kSlotMiddle, 5, 1);
-    JianpuNote(4, 0, kSol, kQuarter);
+    Note(4, 0, kSol, kQuarter);
     Compile();
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Key, 73);
     EXPECT_EQ(EntryAt(4, 0, kSlotMiddle).Key, 67);
@@ -294,11 +294,11 @@ TEST_F(PlayOrderTest, AOneNoteOctaveMarkMovesOnlyTheNextNote) {
 // --- Timing ----------------------------------------------------------------------------------------
 
 TEST_F(PlayOrderTest, ATripletIsCountedFromHeadToTail) {
-    for (int32_t c = 3; c <= 5; ++c) JianpuNote(c, 0, kDo, kEighth);
+    for (int32_t c = 3; c <= 5; ++c) Note(c, 0, kDo, kEighth);
     SetItemAttr(3, 0, kSlotMiddle, 4, u"~YY0000~AA0000~ST0000");
     SetItemAttr(5, 0, kSlotMiddle, 4, u"~YY0000~AA0000~SW0000");
     SetItemAttr(3, 0, kSlotMiddle, 1, 5);  // a stale count from elsewhere
-    JianpuNote(6, 0, kDo, kEighth);
+    Note(6, 0, kDo, kEighth);
     Compile();
     for (int32_t c = 3; c <= 5; ++c) {
         EXPECT_NEAR(EntryAt(c, 0, kSlotMiddle).Beats, 1.0 / 3, 1e-5);
@@ -340,11 +340,11 @@ TEST_F(PlayOrderTest, NoteTimingInBothModes) {
     for (const auto& c : cases) {
         MakeScore(1, 0);
         SetStartState(4, 4, c.tempo);
-        JianpuNote(3, 0, kDo, kWhole);  // a full first measure
+        Note(3, 0, kDo, kWhole);  // a full first measure
         Mark(5, 0, kCodeBarline);
         int32_t col = 6;
-        for (int i = 0; i < static_cast<int>(c.beatsBefore); ++i) JianpuNote(col++, 0, kRe, kQuarter);
-        JianpuNote(col, 0, kSol, c.duration);
+        for (int i = 0; i < static_cast<int>(c.beatsBefore); ++i) Note(col++, 0, kRe, kQuarter);
+        Note(col, 0, kSol, c.duration);
         SetItemAttr(col, 0, kSlotMiddle, 10, c.dots);
         Mark(col + 2, 0, kCodeBarline);
         Compile(c.mode);
@@ -357,10 +357,10 @@ TEST_F(PlayOrderTest, NoteTimingInBothModes) {
 
 TEST_F(PlayOrderTest, ForcedSynchronisationCutsNothing) {
     gForceSync = 1;
-    JianpuNote(3, 0, kDo, kWhole);
+    Note(3, 0, kDo, kWhole);
     Mark(5, 0, kCodeBarline);
-    for (int32_t c = 6; c <= 8; ++c) JianpuNote(c, 0, kRe, kQuarter);
-    JianpuNote(9, 0, kSol, kHalf);
+    for (int32_t c = 6; c <= 8; ++c) Note(c, 0, kRe, kQuarter);
+    Note(9, 0, kSol, kHalf);
     Mark(11, 0, kCodeBarline);
     Compile();
     gForceSync = 0;
@@ -371,11 +371,11 @@ TEST_F(PlayOrderTest, TiedNotesSoundAsTheirFirstNote) {
     SetStartState(4, 4, 120);
     MeasureStateAt(0).beatVelocity[0] = 50;
     MeasureStateAt(0).beatVelocity[1] = 60;
-    JianpuNote(3, 0, kDo, kQuarter);
-    JianpuNote(4, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
+    Note(4, 0, kDo, kQuarter);
     SetItemAttr(3, 0, kSlotMiddle, 4, u"~YY0000~AT0000~SS0000");
     SetItemAttr(4, 0, kSlotMiddle, 4, u"~YY0000~AW0000~SS0000");
-    JianpuNote(5, 0, kRe, kHalf);
+    Note(5, 0, kRe, kHalf);
     Compile();
     const CellSlotEntry& head = EntryAt(3, 0, kSlotMiddle);
     const CellSlotEntry& tail = EntryAt(4, 0, kSlotMiddle);
@@ -392,7 +392,7 @@ TEST_F(PlayOrderTest, ALongTieKeepsItsGate) {
     SetStartState(4, 4, 20);
     gForceSync = 1;
     for (int32_t c = 3; c <= 12; ++c) {
-        JianpuNote(c, 0, kDo, kWhole);
+        Note(c, 0, kDo, kWhole);
         SetItemAttr(c, 0, kSlotMiddle, 4, c == 3 ? u"~YY0000~AT0000~SS0000" : c == 12 ? u"~YY0000~AW0000~SS0000" : u"");
     }
     TieState(kSlotMiddle) = 0;
@@ -405,10 +405,10 @@ TEST_F(PlayOrderTest, ALongTieKeepsItsGate) {
 
 TEST_F(PlayOrderTest, EighthMetersCountInEighths) {
     SetStartState(3, 8, 60);
-    JianpuNote(3, 0, kDo, kQuarter);
-    JianpuNote(4, 0, kDo, kEighth);
+    Note(3, 0, kDo, kQuarter);
+    Note(4, 0, kDo, kEighth);
     Mark(6, 0, kCodeBarline);
-    JianpuNote(7, 0, kDo, kHalf);  // four eighths in a 3/8 measure: cut to three
+    Note(7, 0, kDo, kHalf);  // four eighths in a 3/8 measure: cut to three
     Mark(9, 0, kCodeBarline);
     Compile();
     EXPECT_EQ(EntryAt(6, 0, kSlotBarline).Velocity, 0);
@@ -419,9 +419,9 @@ TEST_F(PlayOrderTest, VelocityFollowsTheBeatAndTheAccent) {
     MeasureStateAt(0).beatVelocity[0] = 100;
     MeasureStateAt(0).beatVelocity[2] = 80;
     gAccentFactor = 1.1f;
-    JianpuNote(3, 0, kDo, kHalf);
+    Note(3, 0, kDo, kHalf);
     Mark(4, 0, kCodeAccent, 16);
-    JianpuNote(4, 0, kDo, kHalf);
+    Note(4, 0, kDo, kHalf);
     Compile();
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Velocity, 100);
     EXPECT_EQ(EntryAt(4, 0, kSlotMiddle).Velocity, 88);
@@ -431,7 +431,7 @@ TEST_F(PlayOrderTest, StaccatoShortensTheGate) {
     gStaccatoSlider = 4;
     gStaccatoFactor = 0.5f;
     Mark(3, 0, kCodeStaccato, 16);
-    JianpuNote(3, 0, kDo, kQuarter);
+    Note(3, 0, kDo, kQuarter);
     Compile();
     EXPECT_FLOAT_EQ(EntryAt(3, 0, kSlotMiddle).Length, 1000);
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Gate, 500);
@@ -440,7 +440,7 @@ TEST_F(PlayOrderTest, StaccatoShortensTheGate) {
 }
 
 TEST_F(PlayOrderTest, RestsKeepTheirLengthWithoutVelocity) {
-    JianpuNote(3, 0, 128, kQuarter);
+    Note(3, 0, 128, kQuarter);
     Compile();
     EXPECT_FLOAT_EQ(EntryAt(3, 0, kSlotMiddle).Length, 1000);
     EXPECT_EQ(EntryAt(3, 0, kSlotMiddle).Velocity, 0);

@@ -1,6 +1,4 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include "app/main_window.h"
 #include "app/options.h"
 #include "files/new_score.h"
@@ -8,43 +6,29 @@
 #include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
-#include "platform/fonts.h"
 #include "platform/midi_out.h"
-#include "platform/msgbox.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
 
-// A new score under the default options, MIDI going to a recording output.
-class PlaybackTest : public ::testing::Test {
+// A new score in the test world, MIDI going to a recording output and the score window's
+// effects recorded.
+class PlaybackTest : public WorldTest {
 protected:
     void SetUp() override {
-        fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-        SetFontCatalog(&fonts);
-        gLanguage = 0;
-        Form1.Width = 15000;
-        ApplyGlobalTexts();
-        RestoreDefaultOptions();
-        ResetDocument();
+        WorldTest::SetUp();
         MakeScore(1, 0);
     }
-    void TearDown() override { SetFontCatalog(nullptr); }
 
-    // `voices` voices, `lastLine` the score's last line, the default columns 2 to 57.
+    // `voices` voices, `lastLine` the score's last line, the default columns 2 to 57, and an
+    // empty cell-data pool for the compiler.
     void MakeScore(int voices, int lastLine) {
-        gFirstColumn = 2;
-        gFirstNoteColumn = 3;
-        gEndColumn = 57;
-        gVoiceCount = voices;
-        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
-        AllocateCellGrid(lastLine + 32);
+        ScoreBuilder().Voices(voices).LastLine(lastLine).Build();
         ResetCellDataPool(lastLine + 32);
     }
 
-    FakeFontCatalog fonts;
-    ScopedMessageBoxes boxes;
-    ScopedScoreWindow window;
     ScopedRecordingMidiOut midi;
 };
 

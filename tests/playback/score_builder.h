@@ -1,5 +1,6 @@
 #pragma once
-// Small scores for the play-order tests, written through the item accessors.
+// What the play-order tests add to the test world's score helpers: the start state, marks of
+// any code and the compiled entry of an item.
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "model/score_store.h"
 #include "model/voices.h"
 #include "playback/performance_records.h"
+#include "support/world_fixture.h"
 
 namespace notarion {
 
@@ -21,29 +23,8 @@ inline void SetStartState(int32_t numerator, int32_t denominator, int32_t tempo)
     m.tempo = tempo;
 }
 
-inline void JianpuNote(int32_t column, int32_t line, int32_t degree, int32_t duration,
-                       int32_t slot = kSlotMiddle) {
-    SetItemAttr(column, line, slot, 2, kCodeJianpuNote);
-    SetItemAttr(column, line, slot, 3, degree);
-    SetItemAttr(column, line, slot, 6, duration);
-}
-
-inline void StaffNote(int32_t column, int32_t line, int32_t slot, int32_t duration,
-                      int32_t accidental = 0, int32_t layer = 0) {
-    SetItemAttr(column, line, slot, 2, kCodeStaffNote);
-    SetItemAttr(column, line, slot, 6, duration);
-    if (accidental) SetItemAttr(column, line, slot, 5, accidental);
-    if (layer) SetItemAttr(column, line, slot, 11, layer);
-}
-
 inline void Mark(int32_t column, int32_t line, int32_t code, int32_t slot = kSlotBarline) {
     SetItemAttr(column, line, slot, 2, code);
-}
-
-inline void StaffHead(int32_t line, int32_t clef, int32_t keySignature) {
-    SetItemAttr(gFirstColumn, line, kSlotClefKey, 2, kLineHeadCode);
-    SetItemAttr(gFirstColumn, line, kSlotClefKey, 3, clef);
-    SetItemAttr(gFirstColumn, line, kSlotClefKey, 5, keySignature);
 }
 
 // Entry of the item in a slot of a cell (a zero entry when there is none).

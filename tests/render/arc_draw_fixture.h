@@ -2,7 +2,7 @@
 // A page for the arc drawing tests: the default page and metrics at zoom 1, every score line
 // shown (shown index = line), ten shown lines on page 0, recording devices as the screen, the
 // preview and the printer. Voice 0 is numbered, voice 1 staff unless a test says otherwise.
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <cmath>
 
@@ -33,7 +33,7 @@
 
 namespace notarion {
 
-class ArcDrawTest : public ::testing::Test {
+class ArcDrawTest : public WorldTest {
 protected:
     RecordingDevice screen{15, 15, false};
     RecordingDevice preview{15, 15, false};
@@ -41,6 +41,7 @@ protected:
     ScopedArcHintSource hints;
 
     void SetUp() override {
+        WorldTest::SetUp();
         screen.name = "screen";
         preview.name = "preview";
         printer.name = "printer";

@@ -93,9 +93,9 @@ TEST_F(BracketsTest, ABraceOfNoHeightTellsTheUserAndIsDrawnAtOnePoint) {
     ComputeLineHeights(0);
     ASSERT_LE(Y(3, 27) - Y(2, 19), 0);
     DrawPageBarlines();
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].text, u"括弧大小为0");
-    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::Ok);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"括弧大小为0");
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::Ok);
     const auto glyphs = Glyphs(screen);
     ASSERT_EQ(glyphs.size(), 4u);
     EXPECT_DOUBLE_EQ(glyphs[2].points, 1);

@@ -1,6 +1,6 @@
 #include "render/music_glyph_map.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -22,9 +22,10 @@ const SymbolPart* MainFontPart(const SymbolGlyph& g) {
     return nullptr;
 }
 
-class GlyphMapTest : public ::testing::Test {
+class GlyphMapTest : public WorldTest {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         ASSERT_TRUE(LoadNotationFonts()) << "music font missing";
         InstallMusicGlyphMap();
     }

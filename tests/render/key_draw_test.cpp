@@ -1,6 +1,6 @@
 #include "render/key_draw.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <cstdio>
 #include <string>
@@ -25,12 +25,13 @@ namespace {
 
 // The recording device measures a character of a 16-point face as 144 twips wide and 360
 // twips high, so a sign's cell is centred 180 twips below the y it is printed at.
-class KeyDrawTest : public ::testing::Test {
+class KeyDrawTest : public WorldTest {
 protected:
     static constexpr int kX = 1500;
     static constexpr int kY = 3000;  // y of staff position 25
 
     void SetUp() override {
+        WorldTest::SetUp();
         gPic0 = &screen_;
         gDrawingToPrint = 0;
         gTargetIsPrinter = 0;
@@ -43,7 +44,6 @@ protected:
         gLineUnitInt = 60;
         gHeadExtraWidth = 345.0f;
     }
-    void TearDown() override { gPic0 = nullptr; }
 
     struct Sign {
         int x;         // twips

@@ -1,6 +1,6 @@
 #include "render/measure_number_dialog.h"
 
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,15 +15,14 @@
 namespace notarion {
 namespace {
 
-class MeasureNumberDialogTest : public ::testing::Test {
+class MeasureNumberDialogTest : public WorldTest {
 protected:
     void SetUp() override {
-        gLanguage = 0;
+        WorldTest::SetUp();
         gBarNumberStyle = 0;
         gBarNumberBoxOff = 0;
         gBarNumberInterval = 0;
     }
-    void TearDown() override { SetUp(); }
 };
 
 TEST_F(MeasureNumberDialogTest, TextsOfBothScripts) {

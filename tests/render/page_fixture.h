@@ -184,7 +184,6 @@ protected:
         return out;
     }
 
-    ScopedMessageBoxes boxes_;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const PageFixture::Line& l) {

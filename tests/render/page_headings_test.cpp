@@ -35,7 +35,6 @@ protected:
         for (const auto& t : Texts(d)) out.push_back(t.text);
         return out;
     }
-    ScopedMessageBoxes boxes_;
 
 private:
     float (*savedWidth_)(std::u16string_view) = nullptr;
@@ -124,19 +123,19 @@ TEST_F(PageHeadingsTest, FreeTextInItsOwnFontAndTheNoticeOncePerPrint) {
     EXPECT_EQ(texts[0].points, 14);
     EXPECT_TRUE(texts[0].bold);
     EXPECT_FALSE(screen.Font().bold);
-    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
 
     // A print: the headings and the free text of two pages, one notice.
     UsePreview();
     DrawScoreHeadings();
     DrawPageFreeText();
     DrawPageFreeText();
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].text, gMsgPageTextPrintNotice);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgPageTextPrintNotice);
     EXPECT_EQ(Texts(preview).size(), 1u + 2 * 2);  // the title, then the free text of each page
     ResetPageTextNotice();
     DrawPageFreeText();
-    EXPECT_EQ(boxes_.boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.boxes.shown.size(), 2u);
 }
 
 TEST_F(PageHeadingsTest, FreeTextWithoutFontKeepsTheTargetsFont) {

@@ -2,7 +2,7 @@
 // brackets, a brace, joined barlines, repeats, jump marks, measure numbers, page number) at
 // zoom 1 and 2, on the screen and on the print preview, into PNG files of the build folder for a
 // person to look at. The test itself checks only that every picture has ink.
-#include <gtest/gtest.h>
+#include "support/world_fixture.h"
 
 #include <QImage>
 #include <QString>
@@ -34,9 +34,10 @@ struct VoiceSetup {
     int group;
 };
 
-class PagePictures : public ::testing::TestWithParam<float> {
+class PagePictures : public WorldTest, public ::testing::WithParamInterface<float> {
 protected:
     void SetUp() override {
+        WorldTest::SetUp();
         InstallMusicGlyphMap();
         LoadNotationFonts();
         gLanguage = 0;

@@ -76,6 +76,10 @@ protected:
         gPrintBodyDrawn = 0;
         ClearLineLayouts();
         ClearMeasureStates();
+        // No meter in force, as the cleared measure records hold none: a mark of a meter change
+        // shows only where a test sets one.
+        gSettingsFloats[kSettingMeterNumerator] = 0;
+        gSettingsFloats[kSettingMeterDenominator] = 0;
         gPageTable.Clear();
         MakeScore(1, 9);
         gDefaultFontName = u"宋体";

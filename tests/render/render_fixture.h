@@ -1,9 +1,6 @@
 #pragma once
-// Shared set-up of the drawing tests: recording devices as the page picture, the preview,
-// the printer and the glyph cache picture, and the layout values at their defaults.
-#include <gtest/gtest.h>
-
-#include "texts/ui_fonts.h"
+// Shared set-up of the drawing tests in the test world: recording devices as the page picture,
+// the preview, the printer and the glyph cache picture, and the drawing values they read.
 #include "arcs/arc_heads.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -22,10 +19,12 @@
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "support/world_fixture.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
-class RenderFixture : public ::testing::Test {
+class RenderFixture : public WorldTest {
 protected:
     RecordingDevice screen{15, 15, false};
     RecordingDevice preview{15, 15, false};
@@ -33,6 +32,7 @@ protected:
     RecordingDevice cache{15, 15, false};
 
     void SetUp() override {
+        WorldTest::SetUp();
         screen.name = "screen";
         preview.name = "preview";
         printer.name = "printer";

@@ -2,8 +2,6 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
-
 #include "model/measure_check.h"
 #include "model/score_window.h"
 #include "page_fixture.h"
@@ -15,21 +13,11 @@ using ::testing::ElementsAre;
 
 class StatusBarTest : public PageFixture {
 protected:
-    void SetUp() override {
-        PageFixture::SetUp();
-        for (size_t i = 0; i < kShownSettings.size(); ++i) saved_[i] = gSettingsFloats[kShownSettings[i]];
-    }
     void TearDown() override {
         gStartPage = 0;
-        // The tempo and meter in force go back to what the other painters' tests expect.
-        for (size_t i = 0; i < kShownSettings.size(); ++i) gSettingsFloats[kShownSettings[i]] = saved_[i];
         PageFixture::TearDown();
     }
-    static constexpr std::array<int, 3> kShownSettings = {kSettingTempo, kSettingMeterNumerator,
-                                                          kSettingMeterDenominator};
-    std::array<float, 3> saved_{};
-    ScopedScoreWindow window_;
-    const std::u16string& Panel(int p) const { return window_.window.StatusBar1.Panels[p]; }
+    const std::u16string& Panel(int p) { return Window().StatusBar1.Panels[p]; }
 };
 
 TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
@@ -52,7 +40,7 @@ TEST_F(StatusBarTest, PanelsInTheInterfaceLanguage) {
         gVoiceCount = c.voices;
         gCurrentPage = c.page;
         gLastPageIndex = c.lastPage;
-        window_.window.StatusBar1.Panels[1] = u"kept";
+        Window().StatusBar1.Panels[1] = u"kept";
         RefreshStatusBar();
         for (int p = 2; p <= 6; ++p) EXPECT_EQ(Panel(p), c.panels[static_cast<size_t>(p - 2)]) << p;
         // Panel 1 belongs to the measure check.

@@ -1,24 +1,17 @@
-// Shared main of every test program: a private data folder per process and an offscreen
-// Qt application for the tests that draw or open windows.
+// Shared main of every test program: a private data folder for the process (each fixture of the
+// test world adds one of its own per test) and an offscreen Qt application for the tests that
+// draw or open windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
+
+#include "support/scoped_hooks.h"
 
 int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "notarion-test-XXXXXX").string();
-    char* dir = mkdtemp(tmpl.data());
-    if (dir) setenv("NOTARION_DATA_DIR", dir, 1);
+    notarion::testworld::ScopedDataDir dataDir;
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    if (dir) {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -111,6 +111,7 @@ TEST(CaptionTable, AppliesEachScriptAndSkipsTextsNotSet) {
     EXPECT_EQ(w.menu->title(), QString("創作"));
     EXPECT_EQ(w.item->text(), QString("開始新曲"));
     EXPECT_TRUE(w.separator->isSeparator());
+    EXPECT_TRUE(w.separator->text().isEmpty());  // drawn as a line, not as a titled section
     EXPECT_EQ(w.ok->text(), QString("確  定"));
     EXPECT_EQ(w.keys[0]->text(), QString("C 大調"));
     EXPECT_EQ(w.keys[1]->text(), QString("key 1"));

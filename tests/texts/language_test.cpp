@@ -85,11 +85,11 @@ TEST_F(TextsTest, InterfaceFontIsThePartFaceOrNotoCjk) {
         {{u"mingliu", u"SimSun", u"宋体"}, u"宋体", u"MingLiU"},
     };
     for (const auto& c : cases) {
-        fonts_.names = c.installed;
+        fonts.names = c.installed;
         EXPECT_EQ(InterfaceFontName(0), c.simplified);
         EXPECT_EQ(InterfaceFontName(1), c.traditional);
     }
-    fonts_.names = {u"宋體"};
+    fonts.names = {u"宋體"};
     EXPECT_EQ(SubstituteFontFace(u"宋體"), u"宋體");
     EXPECT_EQ(SubstituteFontFace(u"黑體"), u"Noto Sans CJK SC");
     EXPECT_EQ(SubstituteFontFace(u"新細明體"), u"Noto Sans CJK TC");
@@ -101,7 +101,7 @@ TEST_F(TextsTest, DefaultFontLoadingFollowsTheScript) {
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK TC");
     EXPECT_EQ(gDefaultChineseFontName, u"ZIZOV3I");
-    fonts_.names = {u"宋体"};
+    fonts.names = {u"宋体"};
     gLanguage = 0;
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"宋体");

@@ -1,7 +1,6 @@
 #pragma once
-// Records the calls of the hooks that the language switch makes, and restores every hook and
-// global it touches.
-#include <gtest/gtest.h>
+// Records the calls of the hooks that the language switch makes, in the test world with no
+// installed faces, and restores every hook and the language flag.
 
 #include <string>
 #include <vector>
@@ -21,10 +20,10 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/voices.h"
-#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "render/key_draw.h"
 #include "render/render_device.h"
+#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
@@ -33,11 +32,14 @@ namespace notarion::testing {
 
 inline std::vector<std::string> gTrace;
 
-class TextsTest : public ::testing::Test {
+class TextsTest : public WorldTest {
 protected:
     void SetUp() override {
+        // The flag the program started with is kept for the start-up test.
+        language_ = gLanguage;
+        WorldTest::SetUp();
+        fonts.names.clear();
         gTrace.clear();
-        SetFontCatalog(&fonts_);
         LoadUiFonts_ = LoadUiFonts;
         SetProductTexts_ = SetProductTexts;
         SetAppTitle_ = SetAppTitle;
@@ -47,10 +49,8 @@ protected:
         Redraw_ = RedrawPage;
         Simp_ = SetForm1TextsSimplified;
         Trad_ = SetForm1TextsTraditional;
-        language_ = gLanguage;
     }
     void TearDown() override {
-        SetFontCatalog(nullptr);
         LoadUiFonts = LoadUiFonts_;
         SetProductTexts = SetProductTexts_;
         SetAppTitle = SetAppTitle_;
@@ -70,8 +70,6 @@ protected:
         SetProductTexts();
         ApplyGlobalTexts();
     }
-
-    FakeFontCatalog fonts_;
 
 private:
     void (*LoadUiFonts_)();

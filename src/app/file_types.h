@@ -1,0 +1,16 @@
+#pragma once
+// File associations of the score files: a per-user desktop entry and MIME types for ".mjp",
+// ".mus" and ".mjw" under the user's data folder, written once when missing, never system-wide.
+#include <filesystem>
+
+namespace notarion {
+
+// $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path UserDataHome();
+// Writes "applications/notarion.desktop" and "mime/packages/notarion.xml" under `dataHome`
+// for `executable` when they are missing. True when something was written; failures are
+// ignored (the program works without associations).
+bool RegisterFileTypes(const std::filesystem::path& dataHome,
+                       const std::filesystem::path& executable);
+
+}  // namespace notarion

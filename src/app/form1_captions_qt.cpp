@@ -1,0 +1,257 @@
+#include "app/form1_captions.h"
+
+#include <QAction>
+#include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QSize>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <map>
+#include <set>
+
+#include "app/language_switch.h"
+#include "base/text.h"
+#include "texts/captions_qt.h"
+#include "texts/language.h"
+
+namespace notarion {
+
+namespace {
+
+QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString ObjectName(std::u16string_view name, int index) {
+    QString text = Q(name);
+    if (index >= 0) text += QLatin1Char('_') + QString::number(index);
+    return text;
+}
+
+std::u16string_view ParentPos(std::u16string_view pos) {
+    const size_t dot = pos.rfind(u'.');
+    return dot == std::u16string_view::npos ? std::u16string_view() : pos.substr(0, dot);
+}
+
+// The control of the window with this name, or a new one made by `make` when it has none.
+template <typename Make>
+QWidget* TakeOrMake(QMainWindow& form, const QString& name, Make make) {
+    if (auto* found = form.findChild<QWidget*>(name)) return found;
+    QWidget* made = make();
+    made->setObjectName(name);
+    return made;
+}
+
+// A control that the window's layout places: made hidden when the window has none yet.
+template <typename T>
+void TakeOrMakeHidden(QMainWindow& form, const QString& name, const QString& text) {
+    TakeOrMake(form, name, [&] {
+        auto* made = new T(text, &form);
+        made->hide();
+        return made;
+    });
+}
+
+void BuildMenus(QMainWindow& form) {
+    const std::span<const Form1MenuRow> rows = Form1MenuRows();
+    std::set<std::u16string_view> parents;
+    for (const Form1MenuRow& row : rows) parents.insert(ParentPos(row.pos));
+    std::map<std::u16string_view, QMenu*> menus;
+    QMenuBar* bar = form.menuBar();
+    for (const Form1MenuRow& row : rows) {
+        const QString caption = Q(Form1MenuCreatedCaption(row));
+        const QString name = ObjectName(row.name, row.index);
+        const std::u16string_view parentPos = ParentPos(row.pos);
+        QMenu* parent = parentPos.empty() ? nullptr : menus.at(parentPos);
+        if (parents.contains(row.pos)) {
+            QMenu* menu = nullptr;
+            if (parent) {
+                menu = parent->addMenu(caption);
+            } else if (row.pos == u"P") {
+                menu = new QMenu(caption, &form);  // the page's pop-up menu, never in the bar
+            } else {
+                menu = bar->addMenu(caption);
+            }
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);  // shown, hidden and enabled as an item
+            menus[row.pos] = menu;
+            continue;
+        }
+        QAction* action = nullptr;
+        if (row.separator) {
+            action = parent->addSeparator();  // drawn as a line: its caption "-" is not shown
+        } else if (parent) {
+            action = parent->addAction(caption);
+        } else {
+            action = bar->addAction(caption);
+        }
+        action->setObjectName(name);
+    }
+    // The entries after the eight menus; the window hides them when it loads. The language
+    // menu holds the two switches of the script, which no caption table captions.
+    bar->addAction(QStringLiteral("下载5000曲谱"))->setObjectName(QStringLiteral("xz5000"));
+    bar->addAction(QStringLiteral("说明书下载"))->setObjectName(QStringLiteral("sominyujisu"));
+    QMenu* language = bar->addMenu(QStringLiteral("LANGUAGE"));
+    language->setObjectName(QStringLiteral("yyxz"));
+    language->menuAction()->setObjectName(QStringLiteral("yyxz"));
+    language->addAction(QStringLiteral("繁體中文"))->setObjectName(QStringLiteral("ftzw"));
+    language->addAction(QStringLiteral("简体中文"))->setObjectName(QStringLiteral("jtzw"));
+}
+
+// STAND-IN: the button pictures come with the tool-bar commands; until then a button shows its
+// key drawn as its picture. The action's text stays empty: a text would also serve as the
+// tooltip of a button that has none.
+QIcon KeyPicture(const QString& key) {
+    QString label = key;
+    if (label.startsWith(QLatin1Char('a')) && label.size() > 1) label.remove(0, 1);
+    if (label.size() > 3) label.truncate(2);
+    QPixmap picture(24, 22);
+    picture.fill(QColor(236, 236, 236));
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
+    painter.drawText(picture.rect(), Qt::AlignCenter, label);
+    return QIcon(picture);
+}
+
+// The boxes that sit on the first two tool bars.
+void AddToolbarControls(QMainWindow& form, QToolBar& bar, int index) {
+    if (index == 0) {
+        auto* zoom = TakeOrMake(form, QStringLiteral("Combo1"), [&] {
+            auto* box = new QComboBox(&form);
+            box->setEditable(true);
+            box->setEditText(QStringLiteral("放缩"));
+            return box;
+        });
+        bar.addWidget(zoom);
+        auto* startLine = TakeOrMake(form, QStringLiteral("Text3"), [&] {
+            auto* box = new QLineEdit(QStringLiteral("1"), &form);
+            box->setMaxLength(4);
+            box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 8);
+            return box;
+        });
+        bar.addWidget(startLine);
+        bar.addWidget(TakeOrMake(form, QStringLiteral("Text2"),
+                                         [&] { return new QLabel(QStringLiteral("1倍速"), &form); }));
+    } else if (index == 1) {
+        auto* speed = TakeOrMake(form, QStringLiteral("Slider1"), [&] {
+            auto* slider = new QSlider(Qt::Horizontal, &form);
+            slider->setRange(1, 20);
+            slider->setMaximumWidth(120);
+            return slider;
+        });
+        bar.addWidget(speed);
+    }
+}
+
+void BuildToolbars(QMainWindow& form) {
+    std::map<std::pair<std::u16string, int>, QToolBar*> made;
+    for (const Form1Toolbar& spec : Form1Toolbars()) {
+        auto* bar = new QToolBar(&form);
+        bar->setObjectName(ObjectName(spec.name, spec.index));
+        bar->setWindowTitle(bar->objectName());
+        bar->setMovable(false);
+        bar->setIconSize(QSize(24, 22));
+        for (const Form1ToolbarButton& button : spec.buttons) {
+            auto* action = bar->addAction(QString());
+            action->setObjectName(Q(button.key));
+            action->setIcon(KeyPicture(Q(button.key)));
+            if (!button.tooltip.empty()) action->setToolTip(Q(button.tooltip));
+        }
+        AddToolbarControls(form, *bar, spec.name == u"Toolbar1" ? spec.index : -1);
+        made[{spec.name, spec.index}] = bar;
+        bar->setVisible(spec.visible);
+    }
+    // Three rows of editing tools at the top, the durations, melody tools and note heads beside
+    // them, the symbol palettes down the right edge, the cursor and curve bars below the rows.
+    auto place = [&](Qt::ToolBarArea area, std::u16string_view name, int index) {
+        form.addToolBar(area, made.at({std::u16string(name), index}));
+    };
+    place(Qt::TopToolBarArea, u"Toolbar1", 0);
+    place(Qt::TopToolBarArea, u"Toolbar1", 31);
+    form.addToolBarBreak(Qt::TopToolBarArea);
+    place(Qt::TopToolBarArea, u"Toolbar1", 1);
+    place(Qt::TopToolBarArea, u"Toolbar4", -1);
+    form.addToolBarBreak(Qt::TopToolBarArea);
+    place(Qt::TopToolBarArea, u"Toolbar1", 2);
+    place(Qt::TopToolBarArea, u"Toolbar1", 30);
+    form.addToolBarBreak(Qt::TopToolBarArea);
+    place(Qt::TopToolBarArea, u"Toolbar2", -1);
+    place(Qt::TopToolBarArea, u"Toolbar3", -1);
+    for (int index = 3; index <= 14; ++index) place(Qt::RightToolBarArea, u"Toolbar1", index);
+}
+
+void TakeOrMakeOtherControls(QMainWindow& form) {
+    TakeOrMakeHidden<QPushButton>(form, QStringLiteral("Command3"), QStringLiteral("增行"));
+    TakeOrMakeHidden<QPushButton>(form, QStringLiteral("Command2"), QStringLiteral("减行"));
+    TakeOrMakeHidden<QLabel>(form, QStringLiteral("Label1"), QStringLiteral("信息窗口"));
+    auto* status = qobject_cast<QStatusBar*>(TakeOrMake(form, QStringLiteral("StatusBar1"), [&] {
+        auto* made = new QStatusBar(&form);
+        form.setStatusBar(made);
+        return made;
+    }));
+    const QString panelTexts[] = {QStringLiteral("系统信息：欢迎使用。"), QStringLiteral("乐曲速度"),
+                                  QStringLiteral("乐曲节奏"), QStringLiteral("声部数目"),
+                                  QStringLiteral("第 1   页"), QStringLiteral("共 16  页")};
+    for (int panel = 1; status && panel <= 6; ++panel) {
+        const QString name = QStringLiteral("Panel%1").arg(panel);
+        if (status->findChild<QWidget*>(name)) continue;
+        auto* label = new QLabel(panelTexts[panel - 1], status);
+        label->setObjectName(name);
+        status->addWidget(label, panel == 1 ? 1 : 0);
+    }
+    auto* tabs = qobject_cast<QTabBar*>(TakeOrMake(form, QStringLiteral("TabStrip1"), [&] {
+        auto* made = new QTabBar(&form);
+        made->hide();
+        return made;
+    }));
+    const QString tabTexts[] = {QStringLiteral("打印乐曲"), QStringLiteral("屏幕设置"), QStringLiteral("排版效果")};
+    for (int tab = tabs ? tabs->count() : 3; tab < 3; ++tab) tabs->addTab(tabTexts[tab]);
+}
+
+// The window the language switch captions.
+QPointer<QMainWindow>& CaptionedForm() {
+    static QPointer<QMainWindow> form;
+    return form;
+}
+
+void CaptionForm(int language) {
+    QMainWindow* form = CaptionedForm().data();
+    if (!form) return;
+    QtCaptionResolver resolver(form);
+    const CaptionResult result = SetForm1Texts(language, resolver);
+    if (!result.ok) qWarning("Main window caption target missing: %s", ToUtf8(result.failedTarget).c_str());
+}
+
+void CaptionSimplified() { CaptionForm(0); }
+void CaptionTraditional() { CaptionForm(1); }
+
+}  // namespace
+
+CaptionResult BuildForm1MenusAndToolbars(QMainWindow& form) {
+    form.setObjectName(QStringLiteral("Form1"));
+    BuildMenus(form);
+    BuildToolbars(form);
+    TakeOrMakeOtherControls(form);
+    CaptionedForm() = &form;
+    SetForm1TextsSimplified = &CaptionSimplified;
+    SetForm1TextsTraditional = &CaptionTraditional;
+    QtCaptionResolver resolver(&form);
+    return SetForm1Texts(gLanguage, resolver);
+}
+
+}  // namespace notarion

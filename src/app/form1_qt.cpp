@@ -1,0 +1,336 @@
+#include "app/form1_qt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include "app/form1_captions.h"
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/main_window_timers.h"
+#include "app/main_window_view.h"
+#include "app/recent_files.h"
+#include "model/page_layout.h"
+#include "platform/device_qt.h"
+#include "platform/screen.h"
+#include "render/render_device.h"
+
+namespace notarion {
+
+namespace {
+Form1Window* gForm = nullptr;
+
+float Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
+int Px(int32_t twips) { return static_cast<int>(static_cast<float>(twips) / Tpp()); }
+int32_t Twips(int px) { return static_cast<int32_t>(static_cast<float>(px) * Tpp()); }
+
+QColor FromBgr(int32_t colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+void SetCaptionOnWindow(const std::u16string& caption) {
+    if (gForm) gForm->setWindowTitle(QString::fromStdU16String(caption));
+}
+
+float WindowTextWidth(std::u16string_view text) {
+    QFont font = gForm ? gForm->font() : QApplication::font();
+    font.setPointSizeF(9.0);
+    return static_cast<float>(QFontMetricsF(font).horizontalAdvance(
+               QString::fromStdU16String(std::u16string(text)))) * Tpp();
+}
+}  // namespace
+
+// The page picture: shows the picture the page drawing paints, in the desktop colour around it.
+class Form1Window::PagePictureWidget : public QWidget {
+public:
+    PagePictureWidget(QWidget* parent, Form1Window* form) : QWidget(parent), form_(form) {
+        setObjectName("Pic0");
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), FromBgr(gPic0BackColour));
+        const QImage image = form_->PagePicture();
+        if (!image.isNull()) painter.drawImage(0, 0, image);
+    }
+
+private:
+    Form1Window* form_;
+};
+
+void (*Form1Window::OnShown)() = nullptr;
+
+Form1Window::Form1Window() {
+    gForm = this;
+    setObjectName("Form1");
+    auto* central = new QWidget(this);
+    central->setObjectName("Form1Client");
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    central->setPalette(pal);
+    setCentralWidget(central);
+
+    shadow_ = new QLabel(central);
+    shadow_->setObjectName("立体");
+    shadow_->setAutoFillBackground(true);
+    QPalette shadowPal = shadow_->palette();
+    shadowPal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    shadow_->setPalette(shadowPal);
+    pic0_ = new PagePictureWidget(central, this);
+    marker_ = new QLabel(QStringLiteral("V"), pic0_);
+    marker_->setObjectName("界面光标");
+    marker_->hide();
+    marker_->installEventFilter(this);
+
+    vscroll1_ = new QScrollBar(Qt::Vertical, central);
+    vscroll1_->setObjectName("VScroll1");
+    vscroll3_ = new QScrollBar(Qt::Vertical, central);
+    vscroll3_->setObjectName("VScroll3");
+    hscroll1_ = new QScrollBar(Qt::Horizontal, central);
+    hscroll1_->setObjectName("HScroll1");
+    hscroll1_->hide();
+    command2_ = new QPushButton(QStringLiteral("減行"), central);
+    command2_->setObjectName("Command2");
+    command3_ = new QPushButton(QStringLiteral("增行"), central);
+    command3_->setObjectName("Command3");
+    frame2_ = new QFrame(central);
+    frame2_->setObjectName("Frame2");
+    frame2_->setFrameShape(QFrame::StyledPanel);
+    picture2_ = new QWidget(central);
+    picture2_->setObjectName("Picture2");
+    text4_ = new QLineEdit(picture2_);
+    text4_->setObjectName("Text4");
+    text4_->setReadOnly(true);
+    picture2_->hide();
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    setStatusBar(status);
+    for (int i = 0; i < 6; ++i) {
+        panels_[i] = new QLabel(status);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        status->addWidget(panels_[i], i == 1 ? 1 : 0);
+    }
+    // Menus and tool bars; the captioned controls made above are taken as they are.
+    BuildForm1MenusAndToolbars(*this);
+
+    // Design-time sizes of the controls the layout stacks, in twips.
+    Form1.VScroll1Box.Width = 255;
+    Form1.VScroll3Box.Height = 2400;
+    Form1.Command2.Top = 0;
+    Form1.Command2.Height = 375;
+    Form1.Command2.Width = 255;
+    Form1.Command3.Height = 375;
+    Form1.Command3.Width = 255;
+    Form1.HScroll1.Height = 0;
+    Form1.Frame2.Height = 120;
+    Form1.Picture2Box.Height = 450;
+    Form1.Toolbar3 = {};
+
+    connect(vscroll3_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        SetVScroll3Value(v);
+        Sync();
+    });
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        SetVScroll1Value(v);
+        Sync();
+    });
+    pic0_->installEventFilter(this);
+    central->installEventFilter(this);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setInterval(kTimer1IntervalMs);
+    connect(timer1_, &QTimer::timeout, this, [this] { OnTimer1(); });
+    timer1_->start();
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName("Timer2");
+    timer2_->setInterval(kTimer2IntervalMs);
+    connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
+
+    SetForm1Caption = &SetCaptionOnWindow;
+    MainWindowTextWidth = &WindowTextWidth;
+    ProcessPendingEvents = [] { QApplication::processEvents(); };
+    page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    gPic0 = page_.get();
+    ConnectMenus();
+    resize(1024, 768);
+    TakeSize();
+}
+
+Form1Window::~Form1Window() {
+    if (gPic0 == page_.get()) gPic0 = nullptr;
+    SetForm1Caption = [](const std::u16string&) {};
+    MainWindowTextWidth = [](std::u16string_view) { return 0.0f; };
+    ProcessPendingEvents = [] {};
+    if (gForm == this) gForm = nullptr;
+}
+
+QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
+
+void Form1Window::ConnectMenus() {
+    for (QAction* action : findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name == "m16") {
+            connect(action, &QAction::triggered, this, [this] { close(); });
+        } else if (name.startsWith("KSLQM_")) {
+            // The recent-file command itself comes with the file commands.
+        }
+    }
+}
+
+void Form1Window::TakeSize() {
+    Form1.Width = Twips(width());
+    Form1.Height = Twips(height());
+    if (centralWidget()) {
+        Form1.ScaleWidth = Twips(centralWidget()->width());
+        Form1.ScaleHeight = Twips(centralWidget()->height());
+    }
+}
+
+void Form1Window::Place(QWidget* widget, const ControlBox& box) {
+    widget->setGeometry(Px(box.Left), Px(box.Top), std::max(1, Px(box.Width)),
+                        std::max(1, Px(box.Height)));
+}
+
+void Form1Window::Sync() {
+    syncing_ = true;
+    Place(vscroll1_, Form1.VScroll1Box);
+    Place(vscroll3_, Form1.VScroll3Box);
+    Place(command2_, Form1.Command2);
+    Place(command3_, Form1.Command3);
+    Place(frame2_, Form1.Frame2);
+    Place(picture2_, Form1.Picture2Box);
+    picture2_->setVisible(Form1.Picture2Visible);
+    text4_->setText(QString::fromStdU16String(Form1.Text4));
+    Place(pic0_, Form1.Pic0);
+    Place(shadow_, Form1.立体);
+    shadow_->lower();
+    const int pw = std::max(1, Px(Form1.Pic0.Width));
+    const int ph = std::max(1, Px(Form1.Pic0.Height));
+    if (page_->WidthPixels() != pw || page_->HeightPixels() != ph) {
+        page_->Resize(pw, ph);
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        RedrawPage(a, b, c, d);
+    }
+    vscroll1_->setRange(VScroll1.Min, VScroll1.Max);
+    vscroll1_->setPageStep(VScroll1.LargeChange);
+    vscroll1_->setValue(VScroll1.Value);
+    vscroll3_->setRange(VScroll3.Min, VScroll3.Max);
+    vscroll3_->setSingleStep(VScroll3.SmallChange);
+    vscroll3_->setPageStep(VScroll3.LargeChange);
+    vscroll3_->setValue(VScroll3.Value);
+    for (int i = 0; i < 6; ++i)
+        panels_[i]->setText(QString::fromStdU16String(StatusBar1.Panels[i + 1]));
+    marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    marker_->setVisible(Form1.界面光标.Visible &&
+                        (gKeyEntryMode == 1 || gKeyboardPianoMode == 1));
+    for (QAction* action : findChildren<QAction*>()) {
+        const std::u16string name = action->objectName().toStdU16String();
+        if (name.empty()) continue;
+        // An item takes a check mark once the options first tick it.
+        const bool checked = MenuChecked(name);
+        if (checked) action->setCheckable(true);
+        if (action->isCheckable()) action->setChecked(checked);
+        action->setVisible(MenuVisible(name));
+        if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
+        if (name.rfind(u"KSLQM_", 0) == 0) {
+            const int i = name.back() - u'0';
+            if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));
+        }
+    }
+    syncing_ = false;
+    pic0_->update();
+}
+
+void Form1Window::OnTimer1() {
+    if (!gTimer1Enabled) return;
+    Timer1_Timer();
+    // The 1 ms timer runs only while playback posts work for it.
+    if (gFormsReady == 1 && !timer2_->isActive()) timer2_->start();
+    if (gFormsReady != 1 && timer2_->isActive()) timer2_->stop();
+    if (gKeyEntryMode == 1 || gKeyboardPianoMode == 1) Sync();
+}
+
+void Form1Window::OnTimer2() {
+    Timer2_Timer();
+    Sync();
+}
+
+void Form1Window::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    TakeSize();
+    Form_Resize();
+    Sync();
+}
+
+void Form1Window::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    TakeSize();
+    Form_Resize();
+    Sync();
+    if (OnShown) QTimer::singleShot(0, this, [] { if (Form1Window::OnShown) Form1Window::OnShown(); });
+}
+
+void Form1Window::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        Form_Activate();
+        pic0_->update();
+    }
+}
+
+void Form1Window::closeEvent(QCloseEvent* event) {
+    bool cancel = false;
+    Form_QueryUnload(cancel);
+    if (cancel) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && gWheelHookInstalled) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        OnMouseWheel(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16));
+        Sync();
+        return true;
+    }
+    if (watched == marker_ && event->type() == QEvent::MouseButtonPress) {
+        界面光标_MouseDown();
+        Sync();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+Form1Window* MainForm() { return gForm; }
+
+Form1Window& CreateMainForm() {
+    if (!gForm) new Form1Window();
+    return *gForm;
+}
+
+void DestroyMainForm() { delete gForm; }
+
+}  // namespace notarion

@@ -1,0 +1,67 @@
+#pragma once
+// The main window `Form1` on Qt: it forwards its events (resize, close, wheel, scroll bars,
+// timers, menu items) to the plain functions of the main window and shows their state.
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QFrame;
+
+namespace notarion {
+
+class QtImageDevice;
+
+class Form1Window : public QMainWindow {
+public:
+    Form1Window();
+    ~Form1Window() override;
+    // Shows the state of the main window's model on the widgets.
+    void Sync();
+    // The page picture as drawn.
+    QImage PagePicture() const;
+    // Called once the window is shown (the benchmark's end point).
+    static void (*OnShown)();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void TakeSize();
+    void Place(QWidget* widget, const struct ControlBox& box);
+    void OnTimer1();
+    void OnTimer2();
+    void ConnectMenus();
+
+    class PagePictureWidget;
+    PagePictureWidget* pic0_ = nullptr;
+    QLabel* shadow_ = nullptr;
+    QScrollBar* vscroll1_ = nullptr;
+    QScrollBar* vscroll3_ = nullptr;
+    QScrollBar* hscroll1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QFrame* frame2_ = nullptr;
+    QWidget* picture2_ = nullptr;
+    QLineEdit* text4_ = nullptr;
+    QLabel* marker_ = nullptr;
+    QLabel* panels_[6] = {};
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    std::unique_ptr<QtImageDevice> page_;
+    bool syncing_ = false;
+};
+
+// The one main window, created by the first new score of start-up.
+Form1Window* MainForm();
+Form1Window& CreateMainForm();
+void DestroyMainForm();
+
+}  // namespace notarion

@@ -1,0 +1,207 @@
+#include "app/main_window_life.h"
+
+#include <map>
+#include <string>
+
+#include "app/config_file.h"
+#include "app/language_switch.h"
+#include "app/main_window.h"
+#include "app/main_window_timers.h"
+#include "app/main_window_view.h"
+#include "app/options.h"
+#include "app/recent_files.h"
+#include "app/tips.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "playback/midi_messages.h"
+#include "files/score_file.h"
+#include "render/glyph_cache.h"
+#include "render/status_bar.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+
+namespace notarion {
+
+int32_t gKeyboardSessionBusy = 0;
+int32_t gPlaybackStatus = 0;
+bool gTimer1Enabled = false;
+bool gWheelHookInstalled = false;
+int32_t gPic0BackColour = 16777215;
+
+namespace {
+std::map<std::u16string, bool, std::less<>>& Checked() {
+    static std::map<std::u16string, bool, std::less<>> states;
+    return states;
+}
+std::map<std::u16string, bool, std::less<>>& Visible() {
+    static std::map<std::u16string, bool, std::less<>> states;
+    return states;
+}
+
+bool SaveNamedScore() { return !gScoreFilePath.empty() && SaveScoreFile(gScoreFilePath); }
+void NoMouseMove(int32_t, int32_t, float, float) {}
+void NoEvents() {}
+
+// The third character of a news switch entry is a lower-case "y".
+bool NewsSwitchOn(int entry) {
+    const std::u16string& text = gTipTexts[static_cast<size_t>(entry)];
+    return text.size() >= 3 && text[2] == u'y';
+}
+
+void Mark(std::u16string_view name, bool on) { SetMenuChecked(name, on); }
+void MarkPair(std::u16string_view first, std::u16string_view second, bool firstOn) {
+    SetMenuChecked(first, firstOn);
+    SetMenuChecked(second, !firstOn);
+}
+
+// The insert and delete width entries: crsc1(0) to crsc1(9) for 1 to 10 columns, yihh for a
+// whole row.
+void Chancecrsc() {
+    for (int i = 0; i < 10; ++i) SetMenuChecked(u"crsc1_" + std::u16string(1, char16_t(u'0' + i)), false);
+    SetMenuChecked(u"yihh", false);
+}
+
+// The traditional script on a traditional-Chinese system, without the new score that the
+// script menu command makes.
+void ApplyTraditionalScript() {
+    gLanguage = 1;
+    SetProductTexts();
+    ApplyGlobalTexts();
+    ApplyForm1Texts();
+    SetForm1Caption(gAppTitle);
+}
+}  // namespace
+
+bool (*M14_Click)() = &SaveNamedScore;
+void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &NoMouseMove;
+void (*ProcessPendingEvents)() = &NoEvents;
+
+bool MenuChecked(std::u16string_view name) {
+    auto it = Checked().find(name);
+    return it != Checked().end() && it->second;
+}
+void SetMenuChecked(std::u16string_view name, bool checked) {
+    Checked()[std::u16string(name)] = checked;
+}
+bool MenuVisible(std::u16string_view name) {
+    auto it = Visible().find(name);
+    return it == Visible().end() || it->second;
+}
+void SetMenuVisible(std::u16string_view name, bool visible) {
+    Visible()[std::u16string(name)] = visible;
+}
+void ResetMenuStates() {
+    Checked().clear();
+    Visible().clear();
+    for (std::u16string_view name : {u"xzxb", u"xzyq", u"sczp"}) SetMenuVisible(name, false);
+}
+
+void InstallWheelHook() { gWheelHookInstalled = true; }
+void RemoveWheelHook() { gWheelHookInstalled = false; }
+
+void Form_Load() {
+    if (GetSystemLanguageCode() == 2) ApplyTraditionalScript();
+    for (std::u16string_view name : {u"xz5000", u"sominyujisu", u"yyxz"}) SetMenuVisible(name, false);
+    // STAND-IN: the note input's ResetEntryModes replaces this.
+    gKeyEntryMode = 0;
+    gKeyboardPianoMode = 0;
+    Form_Resize();
+    ApplyForm1Texts();
+    // STAND-IN: the extended symbol sets put their tool-bar images here.
+    InstallWheelHook();
+    BuildGlyphCache();
+    if (gScreenTwipsPerPixel != 15.0f) ShowMessage(gMsgLargeFontsWarning, {}, MsgIcon::None);
+    if (NewsSwitchOn(36)) SetMenuVisible(u"xzxb", true);
+    if (NewsSwitchOn(38)) {
+        SetMenuVisible(u"xzyq", true);
+        SetMenuVisible(u"sczp", true);
+    }
+    gTimer1Enabled = false;
+    ProcessPendingEvents();
+    RefreshStatusBar();
+    LoadRecentFiles();
+    Initform();
+    Pic0_MouseMove(2, 0, 1111.0f, 1111.0f);
+    gTimer1Enabled = true;
+}
+
+void Initform() {
+    Mark(u"CCYF", gHideGuideLines == 1);
+    Mark(u"bzdtj", gBarsPerRowMode == -1);
+    Mark(u"ssyf", gBarsPerRowMode == 0);
+    Mark(u"sbyf", gBarsPerRowMode == 1);
+    Mark(u"yhwxj", gBarsPerRowMode == 2);
+    Mark(u"yhwxja", gBarsPerRowMode == 3);
+    Mark(u"Xsys", gShowTimbre != 0);
+    Mark(u"aqbh", gAutosaveOff != 1);
+    MarkPair(u"ashyygd", u"gjsbsjd", gScrollByVoices == 0);
+    MarkPair(u"zddj", u"zjqd", gChordStacking == 1);
+    MarkPair(u"ZDTJ", u"SDTJ", gClefAddManual == 0);
+    MarkPair(u"LJSE", u"BZS", gLineColourScheme == 1);
+    MarkPair(u"CLDC", u"CLYC", gArcPassesMany == 1);
+    Chancecrsc();
+    // A count below 1 (a hand-edited file) marks no entry.
+    if (gInsertDeleteCount > 10) {
+        Mark(u"yihh", true);
+    } else if (gInsertDeleteCount >= 1) {
+        Mark(u"crsc1_" + std::u16string(1, char16_t(u'0' + gInsertDeleteCount - 1)), true);
+    }
+    Mark(u"bbsm", gSaveStateOff != 1);
+    Mark(u"gcyypzddq", gLyricAutoAlign == -1);
+    Mark(u"ZDDD", gAutoInvert == 1);
+    SetMenuVisible(u"Picture1", gPageBannerOn == 1);
+    Mark(u"LXTS", gHideMarkHints == 1);
+    MarkPair(u"ZRLX", u"SPLX", gLineStyleHorizontal == 0);
+    Mark(u"ymqh", gPageSwitchMode != 1);
+    CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
+    gPic0BackColour = gDesktopColour;
+}
+
+void Form_Activate() {
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+void Form_Resize() {
+    LayoutMainWindow();
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+void Form_QueryUnload(bool& cancel) {
+    if (gKeyboardSessionBusy == 1 || gPlaybackStatus == kPlaybackPlaying ||
+        gKeyboardPianoMode == 1 || gKeyEntryMode == 1) {
+        cancel = true;
+        ShowMessage(gMsgCannotCloseNow, {}, MsgIcon::None);
+        return;
+    }
+    const int32_t answer = AskSaveIfModified();
+    if (answer == kAnswerCancel) {
+        cancel = true;
+        return;
+    }
+    // Closing goes on only when the score is safe: a cancelled or failed save keeps the window.
+    if (answer == kAnswerYes && !M14_Click()) {
+        cancel = true;
+        return;
+    }
+    gSettingsFloats[kSettingClosing] = 1.0f;
+    RemoveWheelHook();
+}
+
+void Form_Unload() {
+    CloseMidiOut();
+    if (gSaveStateOff != 0) {
+        const int32_t keep = gSaveStateOff;
+        ReadConfigFile();
+        gSaveStateOff = keep;
+    }
+    WriteConfigAtExit();
+    gSettingsFloats[kSettingClosing] = 1.0f;
+}
+
+}  // namespace notarion

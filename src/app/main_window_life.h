@@ -1,0 +1,51 @@
+#pragma once
+// The life of the main window `Form1`: its load sequence, the option check marks (`Initform`),
+// activation and resizing, the close request that may be refused, and the unload that ends
+// the program. The menus' checked and visible states are kept here by control name
+// ("crsc1_3" for element 3 of the array crsc1); the Qt window shows them.
+#include <cstdint>
+#include <string_view>
+
+namespace notarion {
+
+bool MenuChecked(std::u16string_view name);
+void SetMenuChecked(std::u16string_view name, bool checked);
+// A menu never told is visible.
+bool MenuVisible(std::u16string_view name);
+void SetMenuVisible(std::u16string_view name, bool visible);
+void ResetMenuStates();
+
+// Busy states that forbid closing.
+// STAND-IN: the keyboard and playback subsystems own these two; they move there.
+extern int32_t gKeyboardSessionBusy;  // 1: a keyboard performance is being converted
+extern int32_t gPlaybackStatus;       // 2: playing
+inline constexpr int32_t kPlaybackPlaying = 2;
+// Settings float #1022: 1.0 while the program closes.
+inline constexpr int kSettingClosing = 1022;
+
+extern bool gTimer1Enabled;
+extern bool gWheelHookInstalled;
+extern int32_t gPic0BackColour;
+
+// STAND-IN: the file commands replace this with the main window's save command; it saves a
+// named score and reports false (nothing saved) for an unnamed one.
+extern bool (*M14_Click)();
+// STAND-IN: the page mouse routing replaces this.
+extern void (*Pic0_MouseMove)(int32_t button, int32_t shift, float x, float y);
+// Lets the window handle the events already queued (the Qt window installs it).
+extern void (*ProcessPendingEvents)();
+
+void Form_Load();
+void Initform();
+void Form_Activate();
+void Form_Resize();
+// Sets `cancel` when closing is refused: busy, or the save question was cancelled or its save
+// failed.
+void Form_QueryUnload(bool& cancel);
+void Form_Unload();
+
+// The wheel reaches the page only while the hook is installed (from load to an accepted close).
+void InstallWheelHook();
+void RemoveWheelHook();
+
+}  // namespace notarion

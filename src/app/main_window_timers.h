@@ -1,0 +1,72 @@
+#pragma once
+// The two timers of the main window. Timer1 (56 ms) moves the input-cursor marker during
+// keyboard entry, counts ticks and autosaves into "temp.mus", runs the title ticker and sends
+// the note-off of a note sounded at entry. Timer2 (1 ms) carries out the work that playback
+// posts while it runs its loop on the worker thread: a scroll value, a page switch and the
+// clean-up when playback ends.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace notarion {
+
+inline constexpr int kTimer1IntervalMs = 56;
+inline constexpr int kTimer2IntervalMs = 1;
+// Settings float #1128: the tick count of Timer1.
+inline constexpr int kSettingTimerTicks = 1128;
+inline constexpr int kAutosaveTicks = 2600;
+inline constexpr int32_t kNoPendingScroll = -1000;
+
+// Title ticker.
+extern int32_t gTickerOn;          // 1: the ticker runs
+extern int32_t gTickerStep;        // 1 to 45
+extern int32_t gTickerRounds;      // steps done after the step reached 45
+extern int32_t gTickerRoundLimit;  // rounds after which it stops
+extern int32_t gTickerItem;        // entry of gTipTexts shown
+extern uint32_t gLastTickerTime;   // clock time of the last ticker step
+inline constexpr int kTickerPadLength = 45;
+
+extern int32_t gSavingAutosave;  // 1 while an autosave runs
+
+// The note sounded when it was entered: its note-off is due gAuditionLength ms after
+// gAuditionStart (clock milliseconds).
+extern uint32_t gAuditionStart;
+extern int32_t gAuditionLength;
+extern int32_t gAuditionNoteOff;  // packed note-off message; 0 none
+extern int32_t gAuditionOffSent;  // 1 once sent
+
+// Work posted for Timer2 while gFormsReady is 1 (playback running its loop).
+extern int32_t gFormsReady;
+extern int32_t gPendingScroll3;     // kNoPendingScroll: none
+extern int32_t gRequestedPage;
+extern int32_t gShownPage;
+extern int32_t gPlaybackEndReason;  // 1 played to the end, 2 stopped on request
+
+// Entry modes that move the input-cursor marker and forbid closing.
+// STAND-IN: the note input and keyboard subsystems own these flags; they move there.
+extern int32_t gKeyEntryMode;       // 1: note entry from the computer keyboard
+extern int32_t gKeyboardPianoMode;  // 1: note entry from the on-screen keyboard
+extern int32_t gCursorColumn;       // input cursor column
+extern int32_t gCursorLine;         // input cursor shown line
+
+// STAND-IN: playback installs its own end-of-playback handling.
+extern void (*EndPlaybackUi)();
+extern void (*ReopenMidiOut)();
+
+// The autosave file in the per-user data folder.
+std::filesystem::path AutosavePath();
+// Writes the whole score to the autosave file through a temporary file and a rename. False
+// when that fails (the old autosave stays).
+bool WriteAutosave();
+// The status-bar note of a failed autosave, in the current script.
+std::u16string AutosaveFailedNote();
+
+void Timer1_Timer();
+void Timer2_Timer();
+// Mouse-down on the marker hides it.
+void 界面光标_MouseDown();
+
+// Puts the timers' state back to how the program starts.
+void ResetMainWindowTimers();
+
+}  // namespace notarion

@@ -1,0 +1,72 @@
+#include "app/recent_files.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "base/csv.h"
+#include "model/score_texts.h"
+#include "platform/atomic_file.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+std::array<std::u16string, kRecentFileEntries> gRecentFiles;
+std::array<std::u16string, 5> KSLQM = {u"空白", u"空白", u"空白", u"空白", u"空白"};
+
+namespace {
+void SetRecentCaptions() {
+    for (int i = 0; i < 5; ++i) KSLQM[static_cast<size_t>(i)] = gRecentFiles[static_cast<size_t>(i + 1)];
+}
+}  // namespace
+
+std::filesystem::path RecentFilesPath() { return UserDataDir() / "savefilew.ini"; }
+
+void ClearRecentFiles() {
+    for (int i = 1; i < kRecentFileEntries; ++i) gRecentFiles[static_cast<size_t>(i)] = gTextBlank;
+}
+
+void AddRecentFile(const std::u16string& path) {
+    for (size_t i = 2; i <= 5; ++i) {
+        if (gRecentFiles[i] == path) {
+            for (size_t j = i; j <= 5; ++j) gRecentFiles[j] = gRecentFiles[j + 1];
+        }
+    }
+    for (size_t i = 5; i >= 2; --i) gRecentFiles[i] = gRecentFiles[i - 1];
+    gRecentFiles[1] = path;
+    CsvWriter out;
+    for (size_t i = 1; i <= 5; ++i) out.Text(gRecentFiles[i]).EndRecord();
+    // A failed write keeps the old file; the list in memory is updated all the same.
+    WriteFileAtomically(RecentFilesPath(), out.Bytes());
+    SetRecentCaptions();
+}
+
+void LoadRecentFiles() {
+    std::ifstream in(RecentFilesPath(), std::ios::binary);
+    if (!in) return;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    CsvReader reader = CsvReader::FromBytes(bytes.str());
+    // The list has room for six entries: a longer, hand-edited file is read up to its sixth line.
+    for (size_t n = 1; n < kRecentFileEntries && !reader.AtEnd(); ++n) {
+        CsvField field;
+        if (!reader.Next(field)) return;
+        gRecentFiles[n] = field.text;
+        // Anything after the first field of a line is not part of the list.
+        while (!field.endsRecord && reader.Next(field)) {
+        }
+    }
+    SetRecentCaptions();
+}
+
+int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16string& title) {
+    return CurrentMessageBoxes().Show(prompt, title, MsgButtons::YesNoCancel, MsgIcon::Warning);
+}
+
+int32_t AskSaveIfModified() {
+    if (gScoreModified != 1) return 0;
+    return AskYesNoCancelQuestion(gMsgFileModifiedSave, gTitleSaveFileInfo);
+}
+
+}  // namespace notarion

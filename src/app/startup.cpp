@@ -1,0 +1,154 @@
+#include "app/startup.h"
+
+#include "app/config_file.h"
+#include "app/options.h"
+#include "app/recent_files.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/key_names.h"
+#include "model/barline_commands.h"
+#include "model/cell_ops.h"
+#include "model/edit_state.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/line_tables.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voice_playback.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "render/render_device.h"
+#include "texts/language.h"
+
+namespace notarion {
+
+namespace {
+constexpr float kHeadFixedPart = 270.0f;
+constexpr int32_t kFirstGridLastLine = 33;
+constexpr int kProgramFolderEntry = 25;
+}  // namespace
+
+std::u16string CommandLinePath(std::u16string_view commandLine,
+                               const std::filesystem::path& workingFolder) {
+    std::u16string_view text = commandLine;
+    if (text.empty()) return {};
+    if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
+        text = text.substr(1, text.size() - 2);
+    std::filesystem::path path(ToUtf8(text));
+    if (path.is_relative()) path = workingFolder / path;
+    return FromUtf8(path.lexically_normal().string());
+}
+
+StartupOutcome RunStartup(StartupServices& services, std::u16string_view commandLine,
+                          const std::filesystem::path& workingFolder) {
+    gScreenTwipsPerPixel = static_cast<float>(RoundToLong(services.ScreenTwipsPerPixel()));
+    gPixelsIn75Twips = 75.0f / gScreenTwipsPerPixel;
+    gHeadExtraWidth = gPixelsIn75Twips * gScreenTwipsPerPixel + kHeadFixedPart;
+    gLanguage = 1;
+    services.StartWorkerThread();
+    gLyricAutoAlign = 0;
+    gTargetIsPrinter = 0;
+    InitClipBuffer();
+    gFontZoom = 1.0f;
+    services.ShowTipOfTheDay();
+    gStartNotation = 1;
+    services.LoadFontsAndTexts();
+    services.TestPrinterAvailable();
+    services.RegisterFileTypes();
+    services.ShowSplash();
+    if (!services.OpenMidiOut()) return StartupOutcome::Ended;
+    services.PreparePrintSurface();
+    gTargetIsPrinter = 0;
+    gPageShiftX = 0;
+    gPageShiftY = 0;
+    services.SetLayoutDefaults();
+    services.InitApplication();
+    services.LoadTipsAndTicker();
+    services.WriteConfigAtStartup();
+    services.ResetDocument();
+    services.XXSZ_Click();
+    services.ComputeLineHeights();
+    services.ShowMainWindow();
+    services.ShowInputLineMarker();
+    services.CloseSplash();
+    services.EnableTimer1();
+
+    const std::u16string path = CommandLinePath(commandLine, workingFolder);
+    if (!path.empty()) {
+        services.ResetDocument();
+        return services.OpenScore(path) ? StartupOutcome::OpenedFile
+                                         : StartupOutcome::FileNotOpened;
+    }
+    if (gRunningMarker == 1 && gAutosaveOff == 0) {
+        services.ResetDocument();
+        if (!services.ReadAutosave()) return StartupOutcome::RecoveryFailed;
+        // Unnamed and modified: the next autosave or the save question at exit keeps it.
+        gScoreFilePath.clear();
+        gScoreModified = 1;
+        services.ShowRecoveredMessage();
+        services.RedrawPage();
+        return StartupOutcome::Recovered;
+    }
+    services.ShowNewScoreWizard();
+    return StartupOutcome::Wizard;
+}
+
+void InitApplication() {
+    gBarlineColumnThreshold = 18;
+    gSettingsFloats[231] = 0;
+    AllocateCellGrid(kFirstGridLastLine);
+    gPageOptions.fill(0);
+    gArcPassesMany = 1;
+    gScoreModified = 0;
+    gShowTimbre = 0;
+    for (int v = 0; v <= 31; ++v) gSettingsFloats[2500 + v] = 64;
+    ClearRecentFiles();
+    gSettingsFloats[229] = 0;
+    for (int v = 0; v <= 31; ++v) {
+        gVoiceProgram[v] = 0;
+        gVoiceVolume[v] = 110;
+        gBeatVelocity[v] = 120;
+        gVoiceDrumKind[v] = 0;
+        gVoicePercussion[v] = 0;
+        gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
+    }
+    InitDefaultDrumMap();
+    gSettingsFloats[kSettingLastLine] = 8;
+    gBeatVelocity[0] = 120;
+    gBeatVelocity[1] = 100;
+    gBeatVelocity[2] = 110;
+    gBeatVelocity[3] = 90;
+    gSettingsFloats[kSettingTempo] = 100;
+    for (int32_t i = -1; i <= 1200; ++i) gLineClefOffset[i] = 0;
+    gOctaveShift = 0;
+    for (int i = 430; i <= 437; ++i) gSettingsFloats[i] = 0;
+    gSettingsFloats[kSettingMeterNumerator] = 4;
+    gSettingsFloats[kSettingMeterDenominator] = 4;
+    gVoiceCount = 1;
+    MeasureState& first = gMeasureStates[0];
+    first.changeFlag = 1;
+    first.meterNumerator = RoundToLong(gSettingsFloats[kSettingMeterNumerator]);
+    first.meterDenominator = RoundToLong(gSettingsFloats[kSettingMeterDenominator]);
+    first.tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
+    first.octaveShift = gOctaveShift;
+    for (int v = 0; v < kPlaybackVoices && v < kMeasureVoiceSlots; ++v) {
+        const auto i = static_cast<size_t>(v);
+        first.beatVelocity[i] = gBeatVelocity[v];
+        first.voiceProgram[i] = gVoiceProgram[v];
+        first.voiceDrumFlag[i] = gVoicePercussion[v];
+        first.voiceDrumKind[i] = gVoiceDrumKind[v];
+        first.voiceVolume[i] = gVoiceVolume[v];
+        first.voiceSettingCopy[i] =
+            v < kSettingVoiceGroupCount ? RoundToLong(gSettingsFloats[kSettingVoiceGroupFirst + v]) : 0;
+        for (int p = -3; p <= 44; ++p) first.DrumMap(p, v) = DrumMapKey(v, p);
+    }
+    gSettingsFloats[1109] = 1;
+    gVariantTable[kProgramFolderEntry] = FromUtf8(UserDataDir().string()) + u"/";
+    gConfigField21 = 500;
+    gChosenKeyCode = 2;
+    RestoreDefaultOptions();
+    ReadConfigFile();
+}
+
+}  // namespace notarion

@@ -1,0 +1,48 @@
+#include "platform/ui_thread.h"
+
+#include <atomic>
+
+namespace notarion {
+
+void ManualUiPoster::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(work));
+}
+
+int ManualUiPoster::RunPosted() {
+    int ran = 0;
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return ran;
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        work();
+        ++ran;
+    }
+}
+
+bool ManualUiPoster::Empty() const {
+    std::lock_guard lock(mutex_);
+    return queue_.empty();
+}
+
+namespace {
+std::atomic<UiThreadPoster*> gPoster{nullptr};
+}  // namespace
+
+ManualUiPoster& DefaultUiPoster() {
+    static ManualUiPoster poster;
+    return poster;
+}
+
+UiThreadPoster& CurrentUiPoster() {
+    UiThreadPoster* p = gPoster.load();
+    return p ? *p : DefaultUiPoster();
+}
+
+void SetUiPoster(UiThreadPoster* poster) { gPoster.store(poster); }
+
+}  // namespace notarion

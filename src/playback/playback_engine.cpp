@@ -1,0 +1,439 @@
+#include "playback/playback_engine.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
+#include "playback/channels.h"
+#include "playback/performance_walk.h"
+#include "playback/playback_view.h"
+
+namespace notarion {
+
+std::atomic<int32_t> gPlayState{kPlayStatePlaying};
+std::atomic<int32_t> gPlaybackStatus{kPlaybackIdle};
+std::atomic<int32_t> gPlaybackEndReason{kEndReasonNone};
+int32_t gSmoothPlay = 0;
+int32_t gStartRow = 1;
+std::atomic<bool> gWorkerThreadRunning{false};
+
+int32_t gDebugNoteStep = 15;
+int32_t gPlayTickCount = 0;
+int32_t gSnapshotIndex = 0;
+int32_t gPlayStartFlag = 0;
+double gSnapshotPosition[2] = {0, 0};
+int32_t gVoice1Strikes = 0;
+double gLastCyclePosition = 0;
+
+namespace {
+
+constexpr int32_t kMaxVoices = 32;
+constexpr int32_t kNormalSpeed = 4;
+
+// --- Clock -------------------------------------------------------------------------------------
+
+struct PlayClockState {
+    std::mutex mutex;
+    int32_t speed = kNormalSpeed;
+    int64_t anchorMicros = 0;
+    double anchorPosition = 0;
+};
+PlayClockState gClock;
+
+double PositionAt(int64_t micros) {
+    return gClock.anchorPosition +
+           (static_cast<double>(gClock.speed) / kNormalSpeed) *
+               (static_cast<double>(micros - gClock.anchorMicros) / 1000.0);
+}
+
+// --- Waking the loop -----------------------------------------------------------------------------
+
+std::mutex gWakeMutex;
+std::condition_variable gWakeCv;
+uint64_t gWakeCount = 0;
+
+void WakeLoop() {
+    {
+        std::lock_guard lock(gWakeMutex);
+        ++gWakeCount;
+    }
+    gWakeCv.notify_all();
+}
+
+// --- Run state (written by the loop while it runs, by the user-interface thread otherwise) ------
+
+std::array<bool, kMaxVoices + 1> gSounding{};  // the voice's current event has notes on
+bool gLoopStarted = false;                     // the first cycle set the time bases
+bool gSnapshotRequest = false;
+bool gSendFailed = false;
+
+struct VoiceSnapshot {
+    double timeBase = 0;
+    int32_t nextEvent = 0;
+};
+struct PlaybackSnapshot {
+    int32_t strikes = 0;
+    std::array<VoiceSnapshot, kMaxVoices + 1> voices{};
+};
+std::array<PlaybackSnapshot, 2> gSnapshots{};
+
+int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
+
+VoiceQueue& Queue(int32_t v) { return gVoiceQueues[static_cast<size_t>(v)]; }
+
+int32_t EventCount(int32_t v) { return static_cast<int32_t>(Queue(v).events.size()); }
+
+// The event the voice is on (-1 before its first strike): a virtual event of no length.
+double CurrentLength(int32_t v) {
+    const VoiceQueue& q = Queue(v);
+    const int32_t k = q.nextEvent - 1;
+    return k >= 0 && k < EventCount(v) ? q.events[static_cast<size_t>(k)].length : 0.0;
+}
+double CurrentGate(int32_t v) {
+    const VoiceQueue& q = Queue(v);
+    const int32_t k = q.nextEvent - 1;
+    return k >= 0 && k < EventCount(v) ? q.events[static_cast<size_t>(k)].gate : 0.0;
+}
+
+void Send(int32_t message) {
+    if (!CurrentMidiOut().SendPacked(static_cast<uint32_t>(message))) gSendFailed = true;
+}
+
+// Releases the notes of the voice's current event that were struck with a velocity.
+void ReleaseCurrent(int32_t v) {
+    if (!gSounding[static_cast<size_t>(v)]) return;
+    gSounding[static_cast<size_t>(v)] = false;
+    const VoiceQueue& q = Queue(v);
+    const int32_t k = q.nextEvent - 1;
+    if (k < 0 || k >= EventCount(v)) return;
+    const PlayEvent& e = q.events[static_cast<size_t>(k)];
+    for (size_t i = 0; i < e.noteOns.size() && i < e.releases.size(); ++i)
+        if (e.noteOns[i] >= 65536) Send(e.releases[i]);
+}
+
+void Strike(int32_t v, double position) {
+    VoiceQueue& q = Queue(v);
+    const PlayEvent& e = q.events[static_cast<size_t>(q.nextEvent)];
+    // The measure changes its settings: its program changes, as the walk stored them.
+    if (e.settingsChange)
+        for (int32_t pc : e.programChanges) Send(pc);
+    bool sounding = false;
+    for (int32_t on : e.noteOns) {
+        Send(on);
+        if (on >= 65536) sounding = true;
+    }
+    gSounding[static_cast<size_t>(v)] = sounding;
+    const int32_t column = e.column, line = e.line;
+    PostToUiThread([column, line] { FollowMusicOnPage(column, line); });
+    if (v == 1) {
+        gVoice1Strikes += 1;
+        const int32_t step = std::max(gDebugNoteStep, 1);
+        if (gVoice1Strikes % step == 1 || step == 1) {
+            const int32_t slot = (gVoice1Strikes / step) % 2;
+            gPlayTickCount += 1;
+            gSnapshotIndex = slot;
+            gSnapshotRequest = true;
+            gSnapshotPosition[slot] = position;
+        }
+    }
+    q.nextEvent += 1;
+}
+
+// True when the voice has nothing left to play or to release.
+bool VoiceDone(int32_t v, double p) {
+    const VoiceQueue& q = Queue(v);
+    if (q.nextEvent < EventCount(v)) return false;
+    if (EventCount(v) == 0) return true;
+    const double until = gVoiceDrumKind[v - 1] == 1 ? CurrentLength(v) : CurrentGate(v);
+    return q.timeBase + until < p;
+}
+
+double NextDue(double p) {
+    double due = std::numeric_limits<double>::infinity();
+    for (int32_t v = 1; v <= Voices(); ++v) {
+        const VoiceQueue& q = Queue(v);
+        if (gSounding[static_cast<size_t>(v)]) due = std::min(due, q.timeBase + CurrentGate(v));
+        if (q.nextEvent < EventCount(v)) due = std::min(due, q.timeBase + CurrentLength(v));
+        else if (EventCount(v) > 0 && gVoiceDrumKind[v - 1] == 1)
+            due = std::min(due, q.timeBase + CurrentLength(v));
+    }
+    return std::isinf(due) ? p : due;
+}
+
+}  // namespace
+
+// --- Clock -------------------------------------------------------------------------------------
+
+double GetPlayPosition() {
+    const int64_t now = CurrentClock().Microseconds();
+    std::lock_guard lock(gClock.mutex);
+    return PositionAt(now);
+}
+
+void SetPlaySpeed(int32_t speed) {
+    speed = std::clamp(speed, 1, 20);
+    {
+        const int64_t now = CurrentClock().Microseconds();
+        std::lock_guard lock(gClock.mutex);
+        if (speed == gClock.speed) return;
+        gClock.anchorPosition = PositionAt(now);
+        gClock.anchorMicros = now;
+        gClock.speed = speed;
+    }
+    WakeLoop();
+}
+
+int32_t PlaySpeed() {
+    std::lock_guard lock(gClock.mutex);
+    return gClock.speed;
+}
+
+void ResetPlayClock() {
+    const int64_t now = CurrentClock().Microseconds();
+    std::lock_guard lock(gClock.mutex);
+    gClock.speed = kNormalSpeed;
+    gClock.anchorMicros = now;
+    gClock.anchorPosition = 0;
+}
+
+// --- Runs --------------------------------------------------------------------------------------
+
+void PrepareFreshRun() {
+    ResetPlaybackQueues();
+    ApplyInitialMeasureState(0);
+    BuildPlaybackQueues(std::max(gStartRow, 1));
+    ApplyInitialMeasureState(0);
+    gSounding.fill(false);
+    gLoopStarted = false;
+    gSnapshotRequest = false;
+    gSendFailed = false;
+    gVoice1Strikes = 0;
+    gPlayTickCount = 0;
+    gSnapshotIndex = 0;
+    gPlayStartFlag = 0;
+    gPlayState = kPlayStatePlaying;
+    gPlaybackEndReason = kEndReasonNone;
+}
+
+void PrepareContinue() {
+    SendProgramChanges(1);
+    const double p = GetPlayPosition();
+    if (gLoopStarted)
+        for (int32_t v = 1; v <= Voices(); ++v) Queue(v).timeBase += p - gLastCyclePosition;
+    gLastCyclePosition = p;
+    if (gPlayStartFlag == 1) {
+        gPlayStartFlag = 0;
+        if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
+        RestorePlaybackSnapshot();
+    }
+    gSendFailed = false;
+    gPlayState = kPlayStatePlaying;
+    gPlaybackEndReason = kEndReasonNone;
+}
+
+CycleResult RunPlaybackCycle(double& nextDue) {
+    const double p = GetPlayPosition();
+    gLastCyclePosition = p;
+    nextDue = p;
+    if (gPlayState.load() == kPlayStateStopRequested) {
+        SilencePlayback();
+        gPlayState = kPlayStateLeft;
+        gPlaybackEndReason = kEndReasonStopped;
+        return CycleResult::Left;
+    }
+    const int32_t voices = Voices();
+    if (!gLoopStarted) {  // the first reading of a run only sets the time bases
+        gLoopStarted = true;
+        for (int32_t v = 1; v <= voices; ++v) Queue(v).timeBase = p;
+        return CycleResult::Going;
+    }
+    for (int32_t v = 1; v <= voices; ++v)
+        if (gSounding[static_cast<size_t>(v)] && Queue(v).timeBase + CurrentGate(v) < p)
+            ReleaseCurrent(v);
+    bool ended = true;
+    for (int32_t v = 1; v <= voices; ++v) ended = ended && VoiceDone(v, p);
+    if (ended) {
+        SilencePlayback();
+        gPlaybackStatus = kPlaybackEnded;
+        gPlaybackEndReason = gSendFailed ? kEndReasonFailed : kEndReasonEnd;
+        return gSendFailed ? CycleResult::Failed : CycleResult::Ended;
+    }
+    std::array<int32_t, kMaxVoices + 1> due{};
+    int32_t dueCount = 0;
+    for (int32_t v = 1; v <= voices; ++v) {
+        const VoiceQueue& q = Queue(v);
+        if (q.nextEvent < EventCount(v) && q.timeBase + CurrentLength(v) < p)
+            due[static_cast<size_t>(dueCount++)] = v;
+    }
+    for (int32_t i = 0; i < dueCount; ++i) {
+        const int32_t v = due[static_cast<size_t>(i)];
+        ReleaseCurrent(v);
+        // The new event starts where the previous one was due to end: a late cycle adds no
+        // drift.
+        Queue(v).timeBase += CurrentLength(v);
+        Strike(v, p);
+    }
+    if (gSnapshotRequest) {
+        gSnapshotRequest = false;
+        SavePlaybackSnapshot();
+    }
+    if (gSendFailed) {
+        SilencePlayback();
+        gPlayState = kPlayStateLeft;
+        gPlaybackEndReason = kEndReasonFailed;
+        return CycleResult::Failed;
+    }
+    nextDue = NextDue(p);
+    return CycleResult::Going;
+}
+
+void SavePlaybackSnapshot() {
+    PlaybackSnapshot& s = gSnapshots[static_cast<size_t>(gSnapshotIndex & 1)];
+    s.strikes = gVoice1Strikes;
+    for (int32_t v = 1; v <= kMaxVoices; ++v)
+        s.voices[static_cast<size_t>(v)] = {Queue(v).timeBase, Queue(v).nextEvent};
+}
+
+void RestorePlaybackSnapshot() {
+    const int32_t slot = gSnapshotIndex & 1;
+    const PlaybackSnapshot& s = gSnapshots[static_cast<size_t>(slot)];
+    const double p = GetPlayPosition();
+    gVoice1Strikes = s.strikes;
+    for (int32_t v = 1; v <= kMaxVoices; ++v) {
+        VoiceQueue& q = Queue(v);
+        const VoiceSnapshot& vs = s.voices[static_cast<size_t>(v)];
+        q.timeBase = vs.timeBase + (p - gSnapshotPosition[slot]);
+        q.nextEvent = std::clamp(vs.nextEvent, 0, EventCount(v));
+        gSounding[static_cast<size_t>(v)] = false;  // the pause silenced everything
+    }
+    gLastCyclePosition = p;
+    for (int32_t v = 1; v <= Voices(); ++v) {
+        const VoiceQueue& q = Queue(v);
+        const int32_t k = q.nextEvent - 1;
+        if (k < 0 || k >= EventCount(v)) continue;
+        const PlayEvent& e = q.events[static_cast<size_t>(k)];
+        if (e.column != 0) CurrentPlaybackView().MoveRowMarker(e.column, e.line);
+    }
+}
+
+void SilencePlayback() {
+    for (int32_t v = 1; v <= kMaxVoices; ++v) ReleaseCurrent(v);
+    CurrentMidiOut().Panic();
+}
+
+void FollowMusicOnPage(int32_t column, int32_t line) {
+    PlaybackView& view = CurrentPlaybackView();
+    const GrowableTable<LineLayout, -1>& layouts = gLineLayouts;
+    const bool shownLine = line < layouts.FirstIndex() || layouts[line].kind == kLineNormal ||
+                           gShowAllLines != 0;
+    const bool noMark = LocateItemBySlot(column, line, kSlotBarline) == 0;
+    if (shownLine && column != 0 && noMark) view.MoveRowMarker(column, line);
+    view.ShowPageOfRow(line, column);
+}
+
+// --- Worker ------------------------------------------------------------------------------------
+
+PlaybackWorker::~PlaybackWorker() {
+    RequestStop();
+    Join();
+}
+
+void PlaybackWorker::Start(std::function<void(int32_t)> finished) {
+    Join();
+    gWorkerThreadRunning = true;
+    thread_ = std::jthread([this, f = std::move(finished)](std::stop_token st) mutable {
+        Loop(st, std::move(f));
+    });
+}
+
+void PlaybackWorker::Loop(std::stop_token stop, std::function<void(int32_t)> finished) {
+    CycleResult result = CycleResult::Going;
+    for (;;) {
+        if (stop.stop_requested()) gPlayState = kPlayStateStopRequested;
+        uint64_t seen;
+        {
+            std::lock_guard lock(gWakeMutex);
+            seen = gWakeCount;
+        }
+        double nextDue = 0;
+        result = RunPlaybackCycle(nextDue);
+        if (result != CycleResult::Going) break;
+        // Sleep until the next due event (just past it: an event is due once the position has
+        // passed its time) or until a command wakes the loop.
+        const double ahead = nextDue - GetPlayPosition();
+        const double micros =
+            std::max(0.0, ahead * kNormalSpeed / PlaySpeed() * 1000.0) + 20.0;
+        std::unique_lock lock(gWakeMutex);
+        gWakeCv.wait_for(lock, std::chrono::microseconds(static_cast<int64_t>(micros)), [&] {
+            return gWakeCount != seen || stop.stop_requested();
+        });
+    }
+    const int32_t reason = gPlaybackEndReason.load();
+    gWorkerThreadRunning = false;
+    if (finished) PostToUiThread([finished, reason] { finished(reason); });
+}
+
+void PlaybackWorker::RequestStop() {
+    if (thread_.joinable()) {
+        gPlayState = kPlayStateStopRequested;
+        thread_.request_stop();
+    }
+    WakeLoop();
+}
+
+void PlaybackWorker::Join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void PlaybackWorker::Wake() { WakeLoop(); }
+
+PlaybackWorker& CurrentPlaybackWorker() {
+    static PlaybackWorker worker;
+    return worker;
+}
+
+void ShutdownPlayback() {
+    PlaybackWorker& w = CurrentPlaybackWorker();
+    const bool running = w.Joinable();
+    w.RequestStop();
+    w.Join();
+    if (running || gPlaybackStatus.load() != kPlaybackIdle) SilencePlayback();
+    gPlaybackStatus = kPlaybackIdle;
+}
+
+void ResetPlaybackEngine() {
+    ShutdownPlayback();
+    ResetPlaybackQueues();
+    gSounding.fill(false);
+    gLoopStarted = false;
+    gSnapshotRequest = false;
+    gSendFailed = false;
+    gSnapshots = {};
+    gSnapshotPosition[0] = gSnapshotPosition[1] = 0;
+    gVoice1Strikes = gPlayTickCount = gSnapshotIndex = gPlayStartFlag = 0;
+    gLastCyclePosition = 0;
+    gDebugNoteStep = 15;
+    gSmoothPlay = 0;
+    gStartRow = 1;
+    gPlayState = kPlayStatePlaying;
+    gPlaybackStatus = kPlaybackIdle;
+    gPlaybackEndReason = kEndReasonNone;
+    ResetPlayClock();
+}
+
+}  // namespace notarion

@@ -1,0 +1,221 @@
+#include "app/main_window_timers.h"
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/main_window_view.h"
+#include "app/options.h"
+#include "app/tips.h"
+#include "app_fixture.h"
+#include "base/text.h"
+#include "files/score_file.h"
+#include "model/line_tables.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+class TimersTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ResetMainWindowTimers();
+        SetClock(&clock);
+        gAutosaveOff = 0;
+        gJianpuKeyInput = 0;
+        gCurrentPage = 0;
+        VScroll1 = {};
+        VScroll3.Value = 0;
+        Form1.ScaleWidth = 15000;
+        Form1.ScaleHeight = 9000;
+        Form1.Height = 9180;
+        Form1.Frame2.Height = 120;
+        LayoutMainWindow();
+        std::filesystem::remove(AutosavePath());
+    }
+    void TearDown() override {
+        SetClock(nullptr);
+        ResetMainWindowTimers();
+        gJianpuKeyInput = 1;
+        std::filesystem::remove(AutosavePath());
+        AppTest::TearDown();
+    }
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) Timer1_Timer();
+    }
+    FakeClock clock;
+    ScopedScoreWindow window;
+};
+
+TEST_F(TimersTest, AutosavesEvery2600TicksIntoTheDataFolder) {
+    Ticks(2599);
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
+    Ticks(1);
+    ASSERT_TRUE(std::filesystem::exists(AutosavePath()));
+    std::filesystem::remove(AutosavePath());
+    Ticks(2599);
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
+    Ticks(1);
+    EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
+    // Reading it back gives a score.
+    EXPECT_TRUE(ReadScoreFile(FromUtf8(AutosavePath().string()), 0));
+}
+
+TEST_F(TimersTest, AutosaveOffStillCountsAndResumesAtTheNextMultiple) {
+    gAutosaveOff = 1;
+    Ticks(2600);
+    EXPECT_EQ(gSettingsFloats[kSettingTimerTicks], 2600.0f);
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
+    gAutosaveOff = 0;
+    Ticks(2599);
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
+    Ticks(1);
+    EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
+}
+
+TEST_F(TimersTest, FailedAutosaveIsOneStatusNoteAndTheNextOneTriesAgain) {
+    // A folder in the place of the file makes the rename fail.
+    std::filesystem::create_directories(AutosavePath() / "x");
+    Ticks(2600);
+    EXPECT_EQ(window.window.StatusBar1.Panels[1], AutosaveFailedNote());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_EQ(gSavingAutosave, 0);
+    std::filesystem::remove_all(AutosavePath());
+    Ticks(2600);
+    EXPECT_TRUE(std::filesystem::is_regular_file(AutosavePath()));
+}
+
+TEST_F(TimersTest, TickerOfATenCharacterTextChangesTheCaption56TimesThenStops) {
+    gTipTexts[0] = u"0123456789";
+    gTickerOn = 1;
+    gTickerRoundLimit = 10;
+    gTipTexts[1] = u"x";
+    gRandom = [] { return 0.0; };  // the next text: entry 1
+    int changes = 0;
+    std::u16string last;
+    for (int i = 0; i < 200; ++i) {
+        clock.Advance(501);
+        Timer1_Timer();
+        if (window.window.Form1.Caption != last) {
+            ++changes;
+            last = window.window.Form1.Caption;
+        }
+    }
+    EXPECT_EQ(changes, 56);
+    EXPECT_EQ(gTickerOn, 0);
+    EXPECT_EQ(gTickerItem, 1);
+    EXPECT_EQ(gTickerRoundLimit, 1);
+    // The last caption: the whole pad and the first character of the next text.
+    EXPECT_EQ(last.substr(last.size() - 46),
+              std::u16string(45, char16_t{0xE068}) + u"x");
+    gRandom = [] { return 0.5; };
+}
+
+TEST_F(TimersTest, TickerStepsAtMostEvery500Milliseconds) {
+    gTipTexts[0] = u"abc";
+    gTickerOn = 1;
+    gTickerRoundLimit = 3;
+    clock.Advance(501);
+    Timer1_Timer();
+    const std::u16string first = window.window.Form1.Caption;
+    clock.Advance(499);
+    Timer1_Timer();
+    EXPECT_EQ(window.window.Form1.Caption, first);
+    EXPECT_EQ(gTickerStep, 1);
+    clock.Advance(2);
+    Timer1_Timer();
+    EXPECT_EQ(gTickerStep, 2);
+}
+
+TEST_F(TimersTest, SendsTheAuditionNoteOffOnceWhenItIsDue) {
+    ScopedRecordingMidiOut midi;
+    clock.now = 1000;
+    gAuditionStart = 1000;
+    gAuditionLength = 600;
+    gAuditionNoteOff = 0x007F3C80;
+    gAuditionOffSent = 0;
+    clock.now = 1600;
+    Timer1_Timer();
+    EXPECT_TRUE(midi.backend->messages.empty());
+    clock.now = 1601;
+    Timer1_Timer();
+    Timer1_Timer();
+    ASSERT_EQ(midi.backend->messages.size(), 1u);
+    EXPECT_EQ(gAuditionOffSent, 1);
+    // Nothing pending: nothing sent, however late.
+    gAuditionNoteOff = 0;
+    gAuditionOffSent = 0;
+    clock.now = 90000;
+    Timer1_Timer();
+    EXPECT_EQ(midi.backend->messages.size(), 1u);
+}
+
+TEST_F(TimersTest, Timer2AppliesPostedWorkOnlyWhilePlaybackRunsItsLoop) {
+    gPendingScroll3 = 4;
+    Timer2_Timer();
+    EXPECT_EQ(VScroll3.Value, 0);  // gFormsReady is 0
+    gFormsReady = 1;
+    Timer2_Timer();
+    EXPECT_EQ(VScroll3.Value, 4);
+    EXPECT_EQ(gPendingScroll3, kNoPendingScroll);
+    SetVScroll3Value(0);
+}
+
+TEST_F(TimersTest, PageRequestSwitchesRedrawsAndReenablesTheButton) {
+    gLastPageIndex = 2;
+    VScroll1.Max = 2;
+    gPageTable[2].firstLine = 8;
+    gFormsReady = 1;
+    gRequestedPage = 0;
+    gShownPage = 0;
+    Timer2_Timer();
+    EXPECT_EQ(gCurrentPage, 0);  // the page last switched to: nothing
+    gRequestedPage = 2;
+    Timer2_Timer();
+    EXPECT_EQ(gCurrentPage, 2);
+    EXPECT_EQ(gPageFirstLine, 8);
+    EXPECT_EQ(gShownPage, 2);
+    EXPECT_TRUE(window.window.ToolbarButtonEnabled(u"a5"));
+    ResetDocument();
+}
+
+TEST_F(TimersTest, PlaybackEndRunsOneOfTheTwoHandlers) {
+    static int ended = 0;
+    static int reopened = 0;
+    ended = reopened = 0;
+    EndPlaybackUi = [] { ++ended; };
+    ReopenMidiOut = [] { ++reopened; };
+    gFormsReady = 1;
+    gPlaybackEndReason = 1;
+    Timer2_Timer();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(reopened, 0);
+    gPlaybackEndReason = 2;
+    Timer2_Timer();
+    EXPECT_EQ(reopened, 1);
+    EXPECT_EQ(gPlaybackEndReason, 0);
+    EndPlaybackUi = [] {};
+    ReopenMidiOut = [] {};
+}
+
+TEST_F(TimersTest, CursorMarkerMovesOnlyDuringKeyboardEntry) {
+    Form1.界面光标.Left = -5;
+    Form1.界面光标.Top = -5;
+    Timer1_Timer();
+    EXPECT_EQ(Form1.界面光标.Left, -5);
+    gKeyEntryMode = 1;
+    gCursorColumn = 12;
+    Timer1_Timer();
+    EXPECT_NE(Form1.界面光标.Top, -5);
+    gKeyEntryMode = 0;
+    界面光标_MouseDown();
+    EXPECT_FALSE(Form1.界面光标.Visible);
+    Form1.界面光标.Visible = true;
+}
+
+}  // namespace
+}  // namespace notarion

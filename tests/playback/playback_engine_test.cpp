@@ -1,0 +1,269 @@
+#include "playback/playback_engine.h"
+
+#include <tuple>
+
+#include "platform/clock.h"
+#include "platform/ui_thread.h"
+#include "playback/performance_walk.h"
+#include "playback/play_commands.h"
+#include "playback/playback_view.h"
+#include "playback_fixture.h"
+
+namespace notarion {
+namespace {
+
+// The engine on the fake clock: the test plays the user-interface thread and calls the cycles
+// itself, one fake millisecond apart.
+class EngineTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        SetClock(&clock);
+        ResetPlayCommands();
+        midi.backend->messages.clear();
+    }
+    void TearDown() override {
+        ResetPlayCommands();
+        SetClock(nullptr);
+        PlaybackTest::TearDown();
+    }
+    static PlayEvent Note(int32_t key, int32_t gate, double length, int32_t velocity = 100) {
+        PlayEvent e;
+        e.gate = gate;
+        e.length = length;
+        e.column = 3;
+        e.line = 0;
+        e.noteOns = {0x90 + 256 * key + 65536 * velocity};
+        e.releases = {0x90 + 256 * key};
+        return e;
+    }
+    // A fresh run whose queues are the given events (voice 1, 2, ...).
+    void Prepare(const std::vector<std::vector<PlayEvent>>& voices) {
+        gVoiceCount = static_cast<int32_t>(voices.size());
+        PrepareFreshRun();
+        for (size_t v = 0; v < voices.size(); ++v) gVoiceQueues[v + 1].events = voices[v];
+        midi.backend->messages.clear();
+    }
+    CycleResult Cycle() {
+        double due = 0;
+        return RunPlaybackCycle(due);
+    }
+    // Cycles once a fake millisecond until the result is no longer Going or `ms` passed.
+    CycleResult RunFor(uint32_t ms) {
+        for (uint32_t i = 0; i < ms; ++i) {
+            const CycleResult r = Cycle();
+            if (r != CycleResult::Going) return r;
+            clock.Advance(1);
+        }
+        return CycleResult::Going;
+    }
+    // Times at which the key was struck (velocity > 0) and released.
+    std::pair<std::vector<uint32_t>, std::vector<uint32_t>> KeyTimes(int32_t key) {
+        std::vector<uint32_t> on, off;
+        for (const auto& m : midi.backend->messages) {
+            if (m.bytes.size() != 3 || (m.bytes[0] & 0xF0) != 0x90 || m.bytes[1] != key) continue;
+            (m.bytes[2] > 0 ? on : off).push_back(m.time);
+        }
+        return {on, off};
+    }
+    bool PanicSent() {
+        for (const auto& m : midi.backend->messages)
+            if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0xB0 && m.bytes[1] == 123) return true;
+        return false;
+    }
+
+    FakeClock clock;
+    ScopedUiPoster ui;
+    ScopedPlaybackView view;
+};
+
+TEST_F(EngineTest, AnEventLastsItsLengthScaledBySpeed) {
+    const std::tuple<int32_t, uint32_t> cases[] = {{4, 500}, {8, 250}, {2, 1000}};
+    for (auto [speed, expected] : cases) {
+        ResetPlayCommands();
+        SetPlaySpeed(speed);
+        Prepare({{Note(60, 500, 500), Note(62, 100, 100)}});
+        RunFor(3000);
+        auto [on, off] = KeyTimes(60);
+        ASSERT_EQ(on.size(), 1u) << speed;
+        ASSERT_FALSE(off.empty()) << speed;
+        EXPECT_EQ(off[0] - on[0], expected) << "speed " << speed;
+        auto [on2, off2] = KeyTimes(62);
+        ASSERT_EQ(on2.size(), 1u);
+        EXPECT_EQ(on2[0] - on[0], expected) << "the next note starts where the first ends";
+    }
+}
+
+TEST_F(EngineTest, ASpeedChangeKeepsThePositionContinuous) {
+    const double start = GetPlayPosition();
+    clock.Advance(200);
+    EXPECT_DOUBLE_EQ(GetPlayPosition() - start, 200);
+    SetPlaySpeed(8);
+    EXPECT_DOUBLE_EQ(GetPlayPosition() - start, 200);
+    clock.Advance(100);
+    EXPECT_DOUBLE_EQ(GetPlayPosition() - start, 400);
+    SetPlaySpeed(1);
+    clock.Advance(400);
+    EXPECT_DOUBLE_EQ(GetPlayPosition() - start, 500);
+}
+
+TEST_F(EngineTest, TheFirstReadingOnlySetsTheTimeBasesThenEveryVoiceStrikesAtOnce) {
+    Prepare({{Note(60, 100, 100)}, {Note(64, 100, 100)}, {Note(67, 100, 100)}});
+    clock.Advance(37);
+    EXPECT_EQ(Cycle(), CycleResult::Going);
+    EXPECT_TRUE(midi.backend->messages.empty());
+    for (int v = 1; v <= 3; ++v) EXPECT_DOUBLE_EQ(gVoiceQueues[v].timeBase, GetPlayPosition());
+    EXPECT_EQ(Cycle(), CycleResult::Going) << "the clock has not moved: nothing is due";
+    EXPECT_TRUE(midi.backend->messages.empty());
+    clock.Advance(1);
+    Cycle();
+    for (int key : {60, 64, 67}) EXPECT_EQ(KeyTimes(key).first.size(), 1u) << key;
+}
+
+TEST_F(EngineTest, APauseOfThreeSecondsShiftsEveryTimeBaseByThreeThousand) {
+    Prepare({{Note(60, 400, 500), Note(62, 400, 500)}, {Note(64, 400, 500)}});
+    RunFor(100);
+    gPlayState = kPlayStateStopRequested;
+    EXPECT_EQ(Cycle(), CycleResult::Left);
+    EXPECT_EQ(gPlaybackEndReason.load(), kEndReasonStopped);
+    const double base1 = gVoiceQueues[1].timeBase, base2 = gVoiceQueues[2].timeBase;
+    clock.Advance(3000);
+    PrepareContinue();
+    EXPECT_DOUBLE_EQ(gVoiceQueues[1].timeBase - base1, 3000);
+    EXPECT_DOUBLE_EQ(gVoiceQueues[2].timeBase - base2, 3000);
+    midi.backend->messages.clear();
+    RunFor(1000);
+    auto [on, off] = KeyTimes(62);
+    ASSERT_EQ(on.size(), 1u);
+    // Struck 500 after the first note as if the pause had not been.
+    EXPECT_EQ(on[0], 1u + 500u + 3000u);
+}
+
+TEST_F(EngineTest, ASpeedChangeWhilePausedGoesOnFromWhereItStopped) {
+    Prepare({{Note(60, 400, 500), Note(62, 400, 500)}});
+    RunFor(100);
+    gPlayState = kPlayStateStopRequested;
+    Cycle();
+    const double stoppedAt = gLastCyclePosition;
+    const double base = gVoiceQueues[1].timeBase;
+    clock.Advance(1000);
+    SetPlaySpeed(8);
+    clock.Advance(1000);
+    PrepareContinue();
+    EXPECT_DOUBLE_EQ(gVoiceQueues[1].timeBase - base, GetPlayPosition() - stoppedAt);
+    EXPECT_NEAR(gVoiceQueues[1].timeBase + 500 - GetPlayPosition(), 500 - (stoppedAt - base), 1e-9);
+}
+
+TEST_F(EngineTest, SnapshotsFollowVoiceOneEveryNoteStepInAlternateSlots) {
+    gDebugNoteStep = 5;
+    std::vector<PlayEvent> events;
+    for (int i = 0; i < 20; ++i) events.push_back(Note(40 + i, 5, 10));
+    Prepare({events});
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> requests;  // strikes, slot, ticks
+    int32_t ticks = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (Cycle() != CycleResult::Going) break;
+        if (gPlayTickCount != ticks) {
+            ticks = gPlayTickCount;
+            requests.emplace_back(gVoice1Strikes, gSnapshotIndex, ticks);
+        }
+        clock.Advance(1);
+    }
+    const std::vector<std::tuple<int32_t, int32_t, int32_t>> expected = {
+        {1, 0, 1}, {6, 1, 2}, {11, 0, 3}, {16, 1, 4}};
+    EXPECT_EQ(requests, expected);
+}
+
+TEST_F(EngineTest, BackPlaysOnFromTheSnapshot) {
+    gDebugNoteStep = 5;
+    std::vector<PlayEvent> events;
+    for (int i = 0; i < 20; ++i) events.push_back(Note(40 + i, 50, 100));
+    Prepare({events});
+    while (gVoice1Strikes < 8) {  // snapshot of slot 1 after the sixth note
+        ASSERT_EQ(Cycle(), CycleResult::Going);
+        clock.Advance(1);
+    }
+    gPlayState = kPlayStateStopRequested;
+    ASSERT_EQ(Cycle(), CycleResult::Left);
+    // The back command, then the continue, both as the play commands do them.
+    gPlayStartFlag = 1;
+    RestorePlaybackSnapshot();
+    if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
+    EXPECT_EQ(gVoiceQueues[1].nextEvent, 6);
+    clock.Advance(500);
+    PrepareContinue();
+    midi.backend->messages.clear();
+    RunFor(150);
+    // The seventh note is the first one struck again.
+    int32_t firstKey = -1;
+    for (const auto& m : midi.backend->messages)
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) {
+            firstKey = m.bytes[1];
+            break;
+        }
+    EXPECT_EQ(firstKey, 46);
+}
+
+TEST_F(EngineTest, TheRunEndsWhenEveryVoicePassedItsLastGate) {
+    Prepare({{Note(60, 100, 300)}, {Note(64, 250, 300)}});
+    CycleResult r = CycleResult::Going;
+    uint32_t endedAt = 0;
+    for (int i = 0; i < 1000 && r == CycleResult::Going; ++i) {
+        r = Cycle();
+        endedAt = clock.now;
+        clock.Advance(1);
+    }
+    EXPECT_EQ(r, CycleResult::Ended);
+    EXPECT_EQ(gPlaybackStatus.load(), kPlaybackEnded);
+    EXPECT_EQ(gPlaybackEndReason.load(), kEndReasonEnd);
+    EXPECT_EQ(endedAt, 251u) << "the bases stand at 0, the longer gate passes after 250";
+}
+
+// Every way out leaves no note hanging: each struck key is released or a panic follows it.
+TEST_F(EngineTest, EveryExitSilences) {
+    enum class Exit { End, Stop, Shutdown };
+    for (Exit exit : {Exit::End, Exit::Stop, Exit::Shutdown}) {
+        ResetPlayCommands();
+        Prepare({{Note(60, 900, 1000), Note(62, 900, 1000)}, {Note(64, 2000, 2000)}});
+        RunFor(50);
+        if (exit == Exit::End) {
+            EXPECT_EQ(RunFor(5000), CycleResult::Ended);
+        } else if (exit == Exit::Stop) {
+            gPlayState = kPlayStateStopRequested;
+            EXPECT_EQ(Cycle(), CycleResult::Left);
+        } else {
+            gPlaybackStatus = kPlaybackRunning;
+            ShutdownPlayback();
+        }
+        for (int key : {60, 62, 64}) {
+            auto [on, off] = KeyTimes(key);
+            EXPECT_TRUE(on.size() <= off.size() || PanicSent())
+                << "key " << key << " exit " << static_cast<int>(exit);
+        }
+        EXPECT_TRUE(PanicSent()) << static_cast<int>(exit);
+    }
+}
+
+TEST_F(EngineTest, AFailingOutputStopsTheRun) {
+    Prepare({{Note(60, 100, 100), Note(62, 100, 100)}});
+    RunFor(10);
+    midi.backend->failSends = true;
+    EXPECT_EQ(RunFor(500), CycleResult::Failed);
+    EXPECT_EQ(gPlaybackEndReason.load(), kEndReasonFailed);
+}
+
+TEST_F(EngineTest, StruckNotesMoveTheMarkersOnTheUserInterfaceThread) {
+    PlayEvent a = Note(60, 10, 20), b = Note(62, 10, 20);
+    a.column = 5;
+    b.column = 6;
+    Prepare({{a, b}});
+    RunFor(100);
+    EXPECT_TRUE(view.view.markerMoves.empty()) << "nothing reaches the window before it is run";
+    ui.poster.RunPosted();
+    const std::vector<RecordingPlaybackView::Marker> expected = {{5, 0}, {6, 0}};
+    EXPECT_EQ(view.view.markerMoves, expected);
+    EXPECT_EQ(view.view.pageRequests, expected);
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,23 @@
+#include "support/app_world.h"
+
+#include <cstdint>
+
+#include "app/main_window.h"
+#include "support/test_world.h"
+
+namespace notarion::testworld {
+
+namespace {
+
+// Width of the main window in the design, which the interface texts and the layout read.
+constexpr int32_t kDesignWindowWidth = 15000;
+
+}  // namespace
+
+void ResetAppWorld() {
+    InstallMainWindowPorts();
+    Form1.Width = kDesignWindowWidth;
+    ResetWorld();
+}
+
+}  // namespace notarion::testworld
