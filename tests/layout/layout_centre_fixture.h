@@ -68,7 +68,7 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     bool Shown(const std::u16string& text) const {
-        for (const auto& b : boxes_.boxes.shown)
+        for (const auto& b : boxes.boxes.shown)
             if (b.text == text) return true;
         return false;
     }

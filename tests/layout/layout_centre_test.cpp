@@ -109,7 +109,7 @@ TEST_F(LayoutCentreDialogTest, BadValuesAreRefusedAndChangeNothing) {
                           Case{kBoxLyricSize, u"x"}, Case{-1, u"0"}}) {
         ResetSeZiWindow();
         SeZiWindow.Form_Load();
-        boxes_.boxes.shown.clear();
+        boxes.boxes.shown.clear();
         const int32_t end = gEndColumn, spacing = gSavedLineSpacing;
         if (c.box >= 0) SeZiWindow.SetText3(c.box, c.text);
         else SeZiWindow.SetText1(0, c.text);
@@ -182,7 +182,7 @@ TEST_F(LayoutCentreDialogTest, PaperChoiceMarksTheDialogChangedAndTypingWarnsPer
     SeZiWindow.SetCombo1Text(u"1");
     SeZiWindow.SetCombo1Text(u"16");
     size_t warnings = 0;
-    for (const auto& b : boxes_.boxes.shown) warnings += b.text == gMsgPaperChangeWarning;
+    for (const auto& b : boxes.boxes.shown) warnings += b.text == gMsgPaperChangeWarning;
     EXPECT_EQ(warnings, 2u);
     EXPECT_EQ(gPaperName, u"16");
     EXPECT_EQ(gPreviousPaperName, u"1");

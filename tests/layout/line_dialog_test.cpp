@@ -124,19 +124,19 @@ TEST_F(LineDialogTest, ClearingAVoiceKeepsItsBarlinesAndHeads) {
 }
 
 TEST_F(LineDialogTest, DeletingAVoiceAsksAndRefusesTheLastVoice) {
-    boxes_.boxes.QueueAnswer(kAnswerNo);
+    boxes.boxes.QueueAnswer(kAnswerNo);
     model_.Command1_Click();
     EXPECT_EQ(gVoiceCount, 3);
-    ASSERT_EQ(boxes_.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes_.boxes.shown[0].title, gTitleDeleteAlert);
-    EXPECT_EQ(boxes_.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
-    boxes_.boxes.QueueAnswer(kAnswerYes);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].title, gTitleDeleteAlert);
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
+    boxes.boxes.QueueAnswer(kAnswerYes);
     model_.Command1_Click();
     EXPECT_EQ(gVoiceCount, 2);
     Open(1, 3, 0);
-    boxes_.boxes.shown.clear();
+    boxes.boxes.shown.clear();
     model_.Command1_Click();
-    EXPECT_TRUE(boxes_.boxes.shown.empty());
+    EXPECT_TRUE(boxes.boxes.shown.empty());
     EXPECT_EQ(gVoiceCount, 1);
 }
 

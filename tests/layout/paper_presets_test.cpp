@@ -76,7 +76,7 @@ TEST_F(PaperPresetsTest, LineSpacingNoteOnlyWhenAStarredSpacingDiffersFromTheCom
     gPaperName = u"A4";
     ApplyPaperPreset();
     EXPECT_TRUE(Shown(note));
-    boxes_.boxes.shown.clear();
+    boxes.boxes.shown.clear();
     gSavedLineSpacing = 1440;
     ApplyPaperPreset();
     EXPECT_FALSE(Shown(note));
@@ -153,7 +153,7 @@ TEST_F(PaperPresetsTest, CustomPaperIsCappedAndBadSizesAreRefused) {
     EXPECT_EQ(FileBytes("pagesize.txt"), "33379.29,5670\r\n");
 
     for (const auto& [w, h] : {std::pair{u"", u"100"}, {u"0", u"100"}, {u"abc", u"100"}, {u"100", u"-5"}}) {
-        boxes_.boxes.shown.clear();
+        boxes.boxes.shown.clear();
         CustomPaperForm bad;
         bad.Text1 = w;
         bad.Text2 = h;
@@ -168,7 +168,7 @@ TEST_F(PaperPresetsTest, MissingCustomPaperFileKeepsTheStartSize) {
     ApplyPaperPreset();
     EXPECT_EQ(gPaperWidth, 11910);
     EXPECT_EQ(gPaperHeight, 16845);
-    EXPECT_TRUE(boxes_.boxes.shown.empty() || !Shown(gMsgSaveCustomLayoutFirst));
+    EXPECT_TRUE(boxes.boxes.shown.empty() || !Shown(gMsgSaveCustomLayoutFirst));
 }
 
 TEST_F(PaperPresetsTest, SavedCustomLayoutComesBackUnderItsPaperName) {
@@ -202,7 +202,7 @@ TEST_F(PaperPresetsTest, UnreadableCustomLayoutAsksToSaveItFirst) {
     // A truncated file: the values read stay, the message is shown.
     ASSERT_TRUE(SaveCustomLayoutFile(0));
     std::ofstream(dataDir_ / ToUtf8(CustomLayoutFileName(0)), std::ios::binary) << "9000\r\n";
-    boxes_.boxes.shown.clear();
+    boxes.boxes.shown.clear();
     ApplyPaperPreset();
     EXPECT_EQ(gPaperWidth, 9000);
     EXPECT_TRUE(Shown(gMsgSaveCustomLayoutFirst));
@@ -212,8 +212,8 @@ TEST_F(PaperPresetsTest, FailedWritesAreReportedAndKeepTheOldFile) {
     // A folder in the file's place cannot be replaced.
     std::filesystem::create_directories(dataDir_ / ToUtf8(CustomLayoutFileName(5)));
     EXPECT_FALSE(SeZiWindow.Command8_Click(5));
-    ASSERT_FALSE(boxes_.boxes.shown.empty());
-    EXPECT_NE(boxes_.boxes.shown.back().text.find(gMsgSaveFailed), std::u16string::npos);
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_NE(boxes.boxes.shown.back().text.find(gMsgSaveFailed), std::u16string::npos);
 
     std::filesystem::create_directories(dataDir_ / "pagesize.txt");
     CustomPaperForm form;
