@@ -5,6 +5,8 @@
 #include "model/score_window.h"
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
+#include "render/page_redraw_entry.h"
+#include "render/page_redraw_port.h"
 #include "render/staff_beams.h"
 #include "texts/global_texts.h"
 
@@ -37,8 +39,8 @@ void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
 void DoNothing() {}
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
-// STAND-IN: the page drawing installs the real redraw.
-void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t&) {}
+// The page redraw of the renderer, unless a caller installs a hook of its own.
+void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t& d) { RedrawPageAt(d); }
 
 std::u16string Entry(const std::vector<std::u16string>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)]
@@ -114,6 +116,16 @@ public:
 
 MainWindowPort gMainWindowPort;
 
+// The main window's side of the page redraw's port: the page its scroll bar shows and the row
+// controls it lays beside the lines.
+class MainWindowRedrawPort : public RecordingPageRedrawWindow {
+public:
+    int32_t PageScrollValue() override { return VScroll1.Value; }
+    void FocusWheelControl() override {}
+    void PlaceRowControls() override { notarion::PlaceRowControls(); }
+};
+MainWindowRedrawPort gMainWindowRedrawPort;
+
 }  // namespace
 
 void (*SetProductTexts)() = &DefaultSetProductTexts;
@@ -122,7 +134,10 @@ void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
 
-void InstallMainWindowPorts() { SetDefaultScoreWindow(&gMainWindowPort); }
+void InstallMainWindowPorts() {
+    SetDefaultScoreWindow(&gMainWindowPort);
+    SetPageRedrawWindow(&gMainWindowRedrawPort);
+}
 
 bool ToolbarButtonEnabled(std::u16string_view key) {
     auto it = EnabledStates().find(key);

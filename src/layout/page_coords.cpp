@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "base/numeric.h"
 #include "layout/view_state.h"
@@ -74,7 +75,54 @@ double StepToNextTop(int32_t i) {
     return static_cast<double>(RoundToLong(own / 2)) + ShownHeight(i + 1) / 2;
 }
 
+
+// The kept line tops of the current page (see LineTopsScope).
+struct LineTopTable {
+    int32_t depth = 0;       // live LineTopsScope objects
+    bool valid = false;
+    int32_t first = 0;       // gPageFirstLine the table was built for
+    int32_t pageTop = 0;     // PageTop() it was built from
+    int32_t spacing = 0;     // gZoomedLineSpacing it was built with
+    std::vector<int32_t> tops;  // top of shown index first + k
+};
+LineTopTable& LineTops() {
+    static LineTopTable table;
+    return table;
+}
+
+// Top of shown index `shownIndex` (not above the page's first line).
+int32_t ShownLineTop(int32_t shownIndex) {
+    LineTopTable& t = LineTops();
+    if (t.depth == 0) {
+        double top = PageTop();
+        for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i));
+        return static_cast<int32_t>(top);
+    }
+    const int32_t pageTop = PageTop();
+    if (!t.valid || t.first != gPageFirstLine || t.pageTop != pageTop ||
+        t.spacing != gZoomedLineSpacing) {
+        t.valid = true;
+        t.first = gPageFirstLine;
+        t.pageTop = pageTop;
+        t.spacing = gZoomedLineSpacing;
+        t.tops.assign(1, pageTop);
+    }
+    if (shownIndex <= t.first) return t.tops.front();
+    const size_t want = static_cast<size_t>(shownIndex - t.first);
+    while (t.tops.size() <= want) {
+        const int32_t i = t.first + static_cast<int32_t>(t.tops.size()) - 1;
+        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i)));
+    }
+    return t.tops[want];
+}
+
 }  // namespace
+
+LineTopsScope::LineTopsScope() {
+    if (LineTops().depth++ == 0) LineTops().valid = false;
+}
+LineTopsScope::~LineTopsScope() { --LineTops().depth; }
+void InvalidateLineTops() { LineTops().valid = false; }
 
 // ---- Horizontal ------------------------------------------------------------------------------
 
@@ -137,8 +185,7 @@ int32_t XToColumn(double x, int32_t line) {
 // ---- Vertical --------------------------------------------------------------------------------
 
 int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
-    double top = PageTop();
-    for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i));
+    const double top = ShownLineTop(shownIndex);
     const int32_t y = RoundToLong(
         top + static_cast<double>(gLineUnit) * (slot - PageLineSlotOffset(shownIndex - gPageFirstLine)));
     if (gDrawingToPrint == 1 && y > gPrintPageHeight - 400 && suppressFlag == 0 &&

@@ -80,6 +80,22 @@ double KeyTextTopY();
 // Shown lines on the current page.
 int32_t CurrentPageLineCount();
 
+// While an object of this class lives, the vertical mapping keeps the top of every shown line
+// of the current page it has reached in a table, so that a page redraw or a pagination costs
+// one step per line instead of a walk from the page's first line at every call. The table is
+// rebuilt when the page, its top or the standard line spacing changes, and whenever the shown
+// lines or their heights are rebuilt (InvalidateLineTops). Without such an object every call
+// walks from the page's first line, so code that changes heights by hand sees them at once.
+class LineTopsScope {
+public:
+    LineTopsScope();
+    ~LineTopsScope();
+    LineTopsScope(const LineTopsScope&) = delete;
+    LineTopsScope& operator=(const LineTopsScope&) = delete;
+};
+// Forgets the kept line tops: the shown lines or their heights changed.
+void InvalidateLineTops();
+
 // ---- Helpers -----------------------------------------------------------------------------
 
 // The file name of a path without its extension (the text before its first "."); both "\"

@@ -73,6 +73,7 @@ void ForEachKeptVoice(int32_t removed, int32_t lastVoice, Move move) {
 }  // namespace
 
 void BuildShownLineList() {
+    InvalidateLineTops();
     const int32_t lastScoreLine = ScoreLastLine();
     const int32_t last = lastScoreLine + kShownLinesBeyondLast;
     EnsureLineTables(std::max(lastScoreLine, 0));
@@ -101,6 +102,7 @@ void BuildShownLineList() {
 }
 
 void ComputeLineHeights(int32_t flag) {
+    InvalidateLineTops();
     const int32_t last = ScoreLastLine();
     EnsureLineTables(std::max(last, 0));
     for (int32_t i = 0; i <= last; ++i) {
@@ -113,6 +115,9 @@ void ComputeLineHeights(int32_t flag) {
 }
 
 void PaginateLines(int32_t flag) {
+    // Each line's top is found from the one before it, not by a walk from the page's start.
+    InvalidateLineTops();
+    const LineTopsScope tops;
     const int32_t keptFirstLine = gPageFirstLine;
     const int32_t keptPage = gCurrentPage;
     gPageFirstLine = 0;

@@ -114,13 +114,13 @@ class VoiceGroupsSuppressed {
 public:
     VoiceGroupsSuppressed() {
         for (int v = 0; v < Voices(); ++v) {
-            saved_[static_cast<size_t>(v)] = RoundToLong(gSettingsFloats[kSettingVoiceGroupFirst + v]);
+            saved_[static_cast<size_t>(v)] = gSettingsFloats[kSettingVoiceGroupFirst + v];
             gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
         }
     }
     ~VoiceGroupsSuppressed() {
         for (int v = 0; v < Voices(); ++v)
-            gSettingsFloats[kSettingVoiceGroupFirst + v] = static_cast<float>(saved_[static_cast<size_t>(v)]);
+            gSettingsFloats[kSettingVoiceGroupFirst + v] = saved_[static_cast<size_t>(v)];
     }
     VoiceGroupsSuppressed(const VoiceGroupsSuppressed&) = delete;
     VoiceGroupsSuppressed& operator=(const VoiceGroupsSuppressed&) = delete;
@@ -128,7 +128,7 @@ public:
 private:
     // The voices that exist.
     static int Voices() { return std::clamp(gVoiceCount, 0, kSettingVoiceGroupCount); }
-    std::array<int32_t, kSettingVoiceGroupCount> saved_{};
+    std::array<float, kSettingVoiceGroupCount> saved_{};
 };
 
 float ScreenTwips() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }

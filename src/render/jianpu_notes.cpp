@@ -22,7 +22,7 @@ namespace notarion {
 
 namespace {
 
-// STAND-IN: the numbered grouping-line painter replaces this.
+// Until the page redraw installs the grouping-line painter, notes draw no grouping lines.
 void NoGroupLines(int32_t, int32_t, int32_t, int32_t) {}
 JianpuGroupLinePainter gGroupLinePainter = NoGroupLines;
 

@@ -26,8 +26,8 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
 // The painter of the grouping lines of a numbered group that ends at a note.
 using JianpuGroupLinePainter = void (*)(int32_t line, int32_t column, int32_t itemNumber,
                                         int32_t shownLine);
-// STAND-IN: the numbered grouping-line painter of the renderer installs itself here; until then
-// no grouping lines are drawn. nullptr restores the default.
+// The page redraw installs the numbered grouping-line painter here; the default draws no
+// grouping lines (a note drawn on its own). nullptr restores the default.
 void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter);
 
 }  // namespace notarion

@@ -112,8 +112,7 @@ void DrawCircle(int32_t cx, int32_t cy, int32_t radius) {
     t->DrawCircle(RoundToLong(cx / tx), RoundToLong(cy / ty), RoundToLong(radius / tx));
 }
 
-void SelectPen(float width) {
-    OutputDevice* t = CurrentTarget();
+void ReleaseLayerPen() {
     if (gPrevPenHandle != 0 && gPenDevice != nullptr) {
         gPenDevice->SelectPen(gPrevPenHandle);
         gPenDevice->DeletePen(gPenHandle);
@@ -121,6 +120,11 @@ void SelectPen(float width) {
         gPenHandle = 0;
     }
     gPenDevice = nullptr;
+}
+
+void SelectPen(float width) {
+    OutputDevice* t = CurrentTarget();
+    ReleaseLayerPen();
     if (t == nullptr) return;
     PenSpec pen;
     pen.colour = PaletteColour(gPenColour);

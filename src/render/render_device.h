@@ -39,6 +39,9 @@ void PrintStringAt(int32_t x, int32_t y, std::u16string_view text);
 void DrawLine(float x1, int32_t y1, float x2, int32_t y2);
 void DrawCircle(int32_t cx, int32_t cy, int32_t radius);
 void SelectPen(float width);
+// Puts back the pen the layer pen displaced and deletes the layer pen, so that no layer pen
+// remains selected (the page redraw does it at its end; a device may then be destroyed).
+void ReleaseLayerPen();
 // One character of the device's current font, its cell's top-left corner at (x, y) twips.
 void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code);
 double TargetTextHeight(int32_t code);

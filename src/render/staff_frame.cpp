@@ -137,26 +137,26 @@ void DrawStaffAndGuideLines(int32_t first, int32_t last) {
 }
 
 // The bracket groups of the voices, each set to 1 while the system lines are drawn and put
-// back afterwards, rounded to whole numbers.
+// back afterwards exactly as they were (a score file keeps them as written).
 class AllVoicesInGroupOne {
 public:
     AllVoicesInGroupOne() {
         for (int v = 0; v < kSettingVoiceGroupCount; ++v) {
-            saved_[static_cast<size_t>(v)] = RoundToLong(gSettingsFloats[kSettingVoiceGroupFirst + v]);
+            saved_[static_cast<size_t>(v)] = gSettingsFloats[kSettingVoiceGroupFirst + v];
             gSettingsFloats[kSettingVoiceGroupFirst + v] = 1.0f;
         }
         gSystemFramePass = 1;
     }
     ~AllVoicesInGroupOne() {
         for (int v = 0; v < kSettingVoiceGroupCount; ++v)
-            gSettingsFloats[kSettingVoiceGroupFirst + v] = static_cast<float>(saved_[static_cast<size_t>(v)]);
+            gSettingsFloats[kSettingVoiceGroupFirst + v] = saved_[static_cast<size_t>(v)];
         gSystemFramePass = 0;
     }
     AllVoicesInGroupOne(const AllVoicesInGroupOne&) = delete;
     AllVoicesInGroupOne& operator=(const AllVoicesInGroupOne&) = delete;
 
 private:
-    std::array<int32_t, kSettingVoiceGroupCount> saved_{};
+    std::array<float, kSettingVoiceGroupCount> saved_{};
 };
 
 void DrawSystemLines(int32_t first, int32_t last) {

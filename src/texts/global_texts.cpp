@@ -100,6 +100,7 @@ std::u16string gMsgCustomPercussionHint;
 std::u16string gMsgSlurSamePitches;
 std::u16string gMsgGraceNoteEraseHint;
 std::u16string gMsgTextError;
+std::u16string gMsgPageDrawFailed;
 std::u16string gMsgNeedResolution;
 std::u16string gMsgKeyChangeHint;
 std::u16string gMsgLyricsMayBeLost;
@@ -435,6 +436,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgTextError", &gMsgTextError,
      u"文本错误",
      u"文本錯誤"},
+    {"gMsgPageDrawFailed", &gMsgPageDrawFailed,
+     u"页面有一部分无法画出，已跳过：",
+     u"頁面有一部分無法畫出，已跳過："},
     {"gMsgNeedResolution", &gMsgNeedResolution,
      u"请使用1024*768及以上分辨率！",
      u"請使用1024*768及以上分辨率！"},

@@ -111,6 +111,7 @@ extern std::u16string gMsgCustomPercussionHint;
 extern std::u16string gMsgSlurSamePitches;
 extern std::u16string gMsgGraceNoteEraseHint;
 extern std::u16string gMsgTextError;
+extern std::u16string gMsgPageDrawFailed;  // the cause follows it
 extern std::u16string gMsgNeedResolution;
 extern std::u16string gMsgKeyChangeHint;
 extern std::u16string gMsgLyricsMayBeLost;

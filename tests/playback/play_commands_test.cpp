@@ -47,13 +47,13 @@ protected:
     }
     // Whole notes at tempo 60: four seconds each.
     void LongScore() {
-        JianpuNote(3, 0, 1, 3);
-        JianpuNote(5, 0, 2, 3);
+        Note(3, 0, 1, 3);
+        Note(5, 0, 2, 3);
     }
     // Sixteenths at tempo 600: a run of a few tenths of a second.
     void ShortScore() {
         SetStartState(4, 4, 600);
-        for (int c = 3; c < 7; ++c) JianpuNote(c, 0, 1, 48);
+        for (int c = 3; c < 7; ++c) Note(c, 0, 1, 48);
     }
     // Runs what the worker posts until the state is `wanted` (at most five seconds).
     bool WaitFor(PlayCommandState wanted) {

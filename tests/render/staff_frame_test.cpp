@@ -178,7 +178,8 @@ TEST_F(StaffFrameTest, GroupsAreRestoredAfterTheFrame) {
     gSettingsFloats[kSettingVoiceGroupFirst] = 2.6f;
     gSettingsFloats[kSettingVoiceGroupFirst + 1] = 3;
     DrawSystemFrame(0);
-    EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst], 3.0f);
+    // Put back exactly: a score file saved after drawing keeps the value it was read with.
+    EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst], 2.6f);
     EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 1], 3.0f);
     EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 2], 0.0f);
     EXPECT_EQ(gSystemFramePass, 0);

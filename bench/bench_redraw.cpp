@@ -1,0 +1,207 @@
+// The page redraw: one dense four-voice page at zoom 1 and 2; opening a 100-page four-voice
+// score and drawing every page on the page picture; the same score printed to PDF.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QString>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "base/numeric.h"
+#include "files/new_score.h"
+#include "files/score_file.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/device_qt.h"
+#include "platform/metrics_qt.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "render/glyph_cache.h"
+#include "render/music_glyph_map.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
+#include "texts/language.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kVoices = 4;
+
+std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+
+void Note(int32_t c, int32_t line, int32_t degree, int32_t duration, int32_t group) {
+    SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(c, line, kSlotMiddle, kAttrPitch, degree);
+    SetItemAttr(c, line, kSlotMiddle, kAttrDuration, duration);
+    SetItemAttr(c, line, kSlotMiddle, kAttrGroup, group);
+}
+
+// A four-voice numbered score of `systems` systems. Dense: every note column holds a sixteenth
+// of a four-note group with a lyric syllable under it, a barline every five columns. Plain: a
+// quarter note in every other column.
+fs::path WriteScore(const char* name, int systems, bool dense) {
+    ScopedMessageBoxes boxes;
+    ResetDocument();
+    gVoiceCount = kVoices;
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 5};
+    const int32_t last = kVoices * systems - 1;
+    SetScoreLineCount(last);
+    gScoreTitle = u"我的祖国";
+    for (int32_t line = 0; line <= last; ++line) {
+        std::u16string verse;
+        int k = 0;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            if ((c - gFirstNoteColumn) % 5 == 4) {
+                SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+                continue;
+            }
+            if (dense) {
+                Note(c, line, 1 << (k % 7), kDurationSixteenth,
+                     k % 4 == 0 ? kGroupMarkFirst : k % 4 == 3 ? kGroupMarkLast : kGroupMarkMiddle);
+                verse += u"歌";
+            } else if (k % 2 == 0) {
+                Note(c, line, 1 << (k % 7), kDurationQuarter, 0);
+            }
+            ++k;
+        }
+        if (dense) gLyricTexts[line] = verse;
+    }
+    const fs::path path = fs::temp_directory_path() / name;
+    WriteScoreFile(U16(path), 0, last, false);
+    return path;
+}
+
+struct Targets {
+    Targets() : cache(1, 1, 15), page(1, 1, 15) {
+        gScreenTwipsPerPixel = 15;
+        gPic5 = &cache;
+        gPic0 = &page;
+    }
+    ~Targets() {
+        ReleaseLayerPen();
+        gPic0 = nullptr;
+        gPic5 = nullptr;
+        gPrintSurface = nullptr;
+    }
+    void Layout(float zoom) {
+        gZoom = zoom;
+        ComputeZoomedLayout();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        BuildGlyphCache();
+        page.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
+    }
+    QtImageDevice cache;
+    QtImageDevice page;
+};
+
+void Prepare() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    InstallMusicGlyphMap();
+    LoadNotationFonts();
+    gLanguage = 0;
+    ApplyGlobalTexts();
+}
+
+void BM_RedrawDensePage(benchmark::State& state) {
+    Prepare();
+    static const fs::path path = WriteScore("notarion-bench-dense.mjp", 2, true);
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    OpenScoreFile(U16(path));
+    targets.Layout(static_cast<float>(state.range(0)));
+    for (auto _ : state) {
+        int32_t a = 0, b = 0, c = 0, p = 0;
+        RedrawPage(a, b, c, p);
+        benchmark::DoNotOptimize(targets.page.Picture().constBits());
+    }
+    state.counters["notes"] = static_cast<double>(gPageTable[0].lineCount) * 43;
+    state.counters["lines"] = gPageTable[0].lineCount;
+}
+BENCHMARK(BM_RedrawDensePage)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+const fs::path& LongScore() {
+    static const fs::path path = WriteScore("notarion-bench-long.mjp", 250, false);
+    return path;
+}
+
+void BM_OpenAndDrawEveryPage(benchmark::State& state) {
+    Prepare();
+    const fs::path& path = LongScore();
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    int32_t pages = 0;
+    for (auto _ : state) {
+        OpenScoreFile(U16(path));
+        targets.Layout(1.0f);
+        pages = gLastPageIndex + 1;
+        for (int32_t p = 0; p < pages; ++p) {
+            window.window.pageScrollValue = p;
+            int32_t a = 0, b = 0, c = 0, d = 0;
+            RedrawPage(a, b, c, d);
+        }
+        benchmark::DoNotOptimize(targets.page.Picture().constBits());
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_OpenAndDrawEveryPage)->Unit(benchmark::kMillisecond);
+
+void BM_PrintEveryPageToPdf(benchmark::State& state) {
+    Prepare();
+    const fs::path& path = LongScore();
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    OpenScoreFile(U16(path));
+    targets.Layout(1.0f);
+    const QString pdf = QString::fromStdString((fs::temp_directory_path() / "notarion-bench.pdf").string());
+    for (auto _ : state) {
+        QtPrinterDevice printer(pdf, 600);
+        gPrintSurface = &printer;
+        gTargetIsPrinter = -1;
+        gDrawingToPrint = 1;
+        gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
+        for (int32_t p = 0; p <= gLastPageIndex; ++p) {
+            if (p > 0) printer.NewPage();
+            gCurrentPage = p;
+            gPageFirstLine = gPageTable[p].firstLine;
+            gPrintBodyDrawn = 0;
+            int32_t a = 0, b = 0, c = 0, d = 0;
+            RedrawPage(a, b, c, d);
+        }
+        ReleaseLayerPen();
+        printer.EndDocument();
+        gDrawingToPrint = 0;
+        gTargetIsPrinter = 0;
+        gPrintSurface = nullptr;
+    }
+    state.counters["pages"] = gLastPageIndex + 1;
+}
+BENCHMARK(BM_PrintEveryPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+}  // namespace notarion
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,495 @@
+#include "render/item_draw.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+#include "layout/page_coords.h"
+#include "layout/view_state.h"
+#include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/voice_playback.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "render/barlines.h"
+#include "render/glyph_draw.h"
+#include "render/arc_hints.h"
+#include "render/grace_notes.h"
+#include "render/jianpu_notes.h"
+#include "render/key_time_marks.h"
+#include "render/music_glyph_map.h"
+#include "render/page_redraw.h"
+#include "render/staff_beams.h"
+#include "render/staff_notes.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+#include "render/staff_frame.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+int32_t gGlyphOffsetX = 0;
+int32_t gGlyphOffsetY = 0;
+std::array<int32_t, kToolGlyphTableSize> gToolGlyphCode{};
+std::array<int32_t, kToolGlyphTableSize> gToolGlyphDX{};
+std::array<int32_t, kToolGlyphTableSize> gToolGlyphDY{};
+int32_t gPrintTextX = 0;
+int32_t gPrintTextY = 0;
+
+namespace {
+
+// Element codes of the user symbols.
+constexpr int32_t kFirstBaseSymbol = 1000;
+constexpr int32_t kLastBaseSymbol = 1020;
+constexpr int32_t kToolTableBase = 900;        // entry of a base symbol: code - 900
+constexpr int32_t kFirstChineseSymbol = 1021;
+constexpr int32_t kLastDrawnChineseSymbol = 1512;
+constexpr int32_t kFirstWesternSymbol = 1533;  // 1513 .. 1532 draw nothing
+constexpr int32_t kOrnamentTrill = 1016;       // ornament characters written as text
+constexpr int32_t kOrnamentMordent = 1017;
+constexpr int32_t kOrnamentCharTrill = 83;
+constexpr int32_t kOrnamentCharMordent = 84;
+
+// Other element codes drawn here.
+constexpr int32_t kCodeTrebleClefMark = 14;
+constexpr int32_t kCodeBassClefMark = 15;
+constexpr int32_t kCodeSlotClefMark = 123;
+constexpr int32_t kCodeOldRepeat = -2;
+constexpr int32_t kCodeOldRepeatB = -3;
+constexpr int32_t kCodeLastGlyphMark = 20;
+constexpr int32_t kCodeBreath = 91;
+
+// Glyphs of the music face.
+constexpr int32_t kGlyphDot = 96;
+constexpr int32_t kGlyphClef = 82;
+constexpr int32_t kGlyphGraceAfter = 71, kGlyphGraceBefore = 72;
+constexpr int32_t kGlyphGraceAfterShort = 73, kGlyphGraceBeforeShort = 74;
+
+// Measure-check flag of an empty measure; page option 10 ticked (0) filters empty barlines,
+// page option 9 ticked (0) shows the key.
+constexpr int32_t kMeasureEmpty = 2;
+constexpr int kOptionShowKey = 9;
+constexpr int kOptionFilterEmptyBars = 10;
+constexpr int kOptionKeyShiftX = 22;
+
+constexpr int32_t kTextFieldCount = 5;
+constexpr int32_t kMaxTextLineBreaks = 11;
+constexpr int32_t kTextAnchorRadius = 60;
+
+
+void Glyph(int32_t code, const ItemPlace& it, float xOffset = 0, float yOffset = 0,
+           int32_t x = INT32_MIN) {
+    gGlyphCode = code;
+    DrawCachedGlyph(gPic0, x == INT32_MIN ? it.x : x, it.y, it.column, it.itemNumber, it.line,
+                    xOffset, yOffset);
+}
+
+void CursorOffsets(int32_t dx, int32_t dy) {
+    gGlyphOffsetX = dx;
+    gGlyphOffsetY = dy;
+}
+
+int32_t Attr(const ItemPlace& it, int32_t attribute) {
+    return GetItemAttr(it.column, it.line, it.itemNumber, ByNumber(attribute));
+}
+
+// The x of an augmentation dot: the dot offset of the layout, less `back` twips.
+int32_t DotX(const ItemPlace& it, double back) {
+    return RoundToLong(static_cast<double>(gDotOffsetFactor) * gScreenTwipsPerPixel * 10 - back +
+                       it.x);
+}
+
+bool FilterEmptyBars() { return gPageOptions[kOptionFilterEmptyBars] == 0; }
+
+int32_t ItemMeasureFlag(int32_t column, int32_t line, int32_t itemNumber) {
+    if (!gCellDataIndex.Contains(column, line)) return 0;
+    const int32_t record = gCellDataIndex(column, line).record;
+    if (record <= 0 || record >= static_cast<int32_t>(gCellData.size())) return 0;
+    return gCellData[static_cast<size_t>(record)].ItemOrZero(itemNumber).Velocity;
+}
+
+// ---- Stage 1: user symbols -------------------------------------------------------------------
+
+void DrawUserSymbol(int32_t code, const ItemPlace& it) {
+    if (code >= kFirstBaseSymbol && code <= kLastBaseSymbol) {
+        const size_t entry = static_cast<size_t>(code - kToolTableBase);
+        CursorOffsets(gToolGlyphDX[entry], gToolGlyphDY[entry]);
+        const int32_t glyph = gToolGlyphCode[entry];
+        if (glyph == kOrnamentCharTrill || glyph == kOrnamentCharMordent) return;
+        if (gPic0 != nullptr) {
+            FontSpec f = gPic0->Font();
+            f.face = kBaseMusicFace;
+            gPic0->SetFont(f);
+        }
+        Glyph(glyph, it);
+    } else if ((code >= kFirstChineseSymbol && code <= kLastDrawnChineseSymbol) ||
+               code >= kFirstWesternSymbol) {
+        CursorOffsets(0, 0);
+        Glyph(code, it);
+    }
+}
+
+// ---- Stage 2: by element code ----------------------------------------------------------------
+
+void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
+    DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
+    if (!GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText)).empty() && IsStaffVoiceRow(it.line)) {
+        DrawStaffArcMarks(run.staffArcs, it.column, it.itemNumber, it.line);
+    }
+    const float t = static_cast<float>(gScreenTwipsPerPixel);
+    int32_t sign = 0;
+    switch (Attr(it, kAttrAccidental)) {
+        case 1: sign = 51; break;
+        case 2: sign = 55; break;
+        case 3: sign = 52; break;
+        case -1: sign = 53; break;
+        case -2: sign = 54; break;
+        default: break;
+    }
+    if (sign != 0) Glyph(sign, it, static_cast<float>(gColumnWidthInt / 1.5 / t), 0);
+
+    const int32_t dots = Attr(it, kAttrDots);
+    if (dots == 1 || dots == 2) {
+        const float d = static_cast<float>(gColumnWidthInt) / t;
+        // A flagged note (sixteenth or shorter, not beamed) keeps its dot clear of the flag.
+        const bool flagged = Attr(it, kAttrGroup) == 0 && Attr(it, kAttrStem) == 0 &&
+                             Attr(it, kAttrDuration) > kDurationEighth;
+        const float firstX = flagged ? -14.0f : -d;
+        const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
+        const int32_t x = dots == 1 ? DotX(it, 150) : DotX(it, gScreenTwipsPerPixel * 10.0);
+        Glyph(kGlyphDot, it, firstX, dotY, x);
+        // The second dot stands one dot step right of the first.
+        if (dots == 2) Glyph(kGlyphDot, it, firstX - d, dotY, x);
+    }
+    if (Attr(it, kAttrGroup) == kGroupMarkLast) {
+        const int32_t layer = Attr(it, kAttrLayer);
+        DrawBeamGroup(it.shownLine, it.column, it.itemNumber, it.line, layer,
+                      layer == 3 ? 0.65f : 1.0f);
+    }
+}
+
+void DrawClefMark(int32_t code, const ItemPlace& it) {
+    const int32_t voice = VoiceOfLine(it.line);
+    if (voice >= 0 && voice < kPlaybackVoices && gVoicePercussion[voice] != 0) return;
+    if (code == kCodeTrebleClefMark) {
+        gLineClefOffset[it.line] = 9;
+        CursorOffsets(1, 12);
+    } else if (code == kCodeBassClefMark) {
+        gLineClefOffset[it.line] = 21;
+        CursorOffsets(1, 4);
+    } else {
+        // The clef's own slot fixes the offset, wherever it stands in the cell's list.
+        gLineClefOffset[it.line] = 38 - it.slot;
+        CursorOffsets(1, 8);
+    }
+    Glyph(kGlyphClef, it);
+}
+
+void DrawClefOrKeyChange(const ItemPlace& it) {
+    if (IsStaffVoiceRow(it.line)) {
+        const int32_t x = ColumnToX(it.column, it.line);
+        int32_t y = LineSlotToY(kSlotMiddle + 2, it.shownLine);
+        if (FilterEmptyBars() && LineMeasureCheckFlag(it.line) == kMeasureEmpty) return;
+        DrawStaffClefKeyTime(Attr(it, kAttrPitch), Attr(it, kAttrAccidental), x, y, it.shownLine);
+        return;
+    }
+    const int32_t keyColumn =
+        it.column == gFirstColumn && (it.shownLine == 0 || IsFirstSystemJianpuRow(it.shownLine))
+            ? it.column + 1
+            : it.column;
+    if (gPageOptions[kOptionShowKey] != 0) return;
+    int32_t yk = LineSlotToY(it.slot, it.shownLine);
+    if (it.shownLine < gVoiceCount && it.column < gFirstNoteColumn + 1) {
+        yk = RoundToLong(KeyTextTopY());
+    }
+    gPrintTextX = ColumnToX(keyColumn, 17) + gPageOptions[kOptionKeyShiftX];
+    gPrintTextY = yk;
+    if (IsFirstSystemJianpuRow(it.shownLine) || it.column > gFirstColumn) {
+        SetTargetFontName(gDefaultFontName);
+        SetTargetFontSize(gFontZoom * gZoomedKeyTempoFont.size);
+        DrawJianpuKeyText(gPrintTextX, gPrintTextY, it.column, it.line, it.itemNumber, keyColumn,
+                          yk);
+    }
+}
+
+void DrawOrnamentCharacter(int32_t code, const ItemPlace& it) {
+    const float size = gFontZoom * gZoomedOrnamentFont.size / 20.0f * 30.0f;
+    const int32_t ch = code == kOrnamentTrill ? kOrnamentCharTrill : kOrnamentCharMordent;
+    gPrintTextX = it.x;
+    gPrintTextY = RoundToLong(it.y - MeasureCharHeightInFont(kBaseMusicFace, size, ch) / 2);
+    SetTargetFontName(kBaseMusicFace);
+    SetTargetFontSize(size);
+    PrintStringAt(gPrintTextX, gPrintTextY, CodeText(ch));
+}
+
+GraceNoteSlot GraceEntry(int32_t column, int32_t line, int32_t slot, int32_t duration) {
+    GraceNoteSlot g;
+    g.degreeFlag = static_cast<int16_t>(GetItemAttr(column, line, slot, kAttrPitch));
+    g.code = static_cast<int16_t>(GetItemAttr(column, line, slot, kAttrCode));
+    g.accidental = static_cast<int16_t>(GetItemAttr(column, line, slot, kAttrAccidental));
+    g.duration = static_cast<uint8_t>(duration);
+    g.octave = static_cast<uint8_t>(GetItemAttr(column, line, slot, kAttrOctave));
+    return g;
+}
+
+void DrawGraceGroup(int32_t code, const ItemPlace& it) {
+    const bool shortGrace = Attr(it, kAttrDuration) == kDurationSixteenth;
+    if (code == kCodeGraceAfter) gGlyphCode = shortGrace ? kGlyphGraceAfterShort : kGlyphGraceAfter;
+    else gGlyphCode = shortGrace ? kGlyphGraceBeforeShort : kGlyphGraceBefore;
+    // A group without its first note in slot 21 is empty: it draws nothing.
+    if (GetItemCode(it.column, it.line, kGraceSlots[0], 0) == 0) return;
+    gGraceMode = code == kCodeGraceAfter ? kGraceAfterNote : kGraceBeforeNote;
+    const int32_t duration = GetItemAttr(it.column, it.line, kGraceSlots[0], kAttrDuration);
+    gGraceNotes = {};
+    gGraceNotes[0] = GraceEntry(it.column, it.line, kGraceSlots[0], duration);
+    gGraceLast = 0;
+    for (int k = 1; k < kGraceNoteCount; ++k) {
+        if (GetItemCode(it.column, it.line, kGraceSlots[k], 0) == 0) break;
+        gGraceNotes[static_cast<size_t>(k)] = GraceEntry(it.column, it.line, kGraceSlots[k], duration);
+        gGraceLast = static_cast<int16_t>(k);
+    }
+    DrawGraceNotes(it.column, it.line, it.slot);
+}
+
+void DrawBarlineItem(int32_t code, const ItemPlace& it, PageDrawRun& run) {
+    const int32_t f = ItemMeasureFlag(it.column, it.line, it.itemNumber);
+    if (f != 0 && code != kCodeLineStartBarline) {
+        const int32_t last = LastLineOfSystem(it.line);
+        for (int32_t l = FirstLineOfSystem(it.line); l <= last; ++l) {
+            if (!gCellDataIndex.Contains(it.column, l)) continue;
+            EnsureCellDataRecord(it.column, l);
+            const int32_t record = gCellDataIndex(it.column, l).record;
+            gCellData[static_cast<size_t>(record)].Item(it.itemNumber).Velocity =
+                static_cast<uint8_t>(f);
+        }
+    }
+    bool draw = true;
+    if (gDrawingToPrint != 0 && FilterEmptyBars()) {
+        if (code == kCodeBarline) draw = f != kMeasureEmpty;
+        else if (code == kCodePlainRepeatLines || code == kCodeLineStartBarline) {
+            draw = LineMeasureCheckFlag(it.line) != kMeasureEmpty;
+        }
+    }
+    if (draw) {
+        DrawBarlineAndRepeats(0, it.column, it.itemNumber, it.line, it.shownLine, code, f);
+    }
+    if (code == kCodeFinalBarline && VoiceOfLine(it.line) == gVoiceCount - 1) {
+        gRowEditFirst = it.line;
+        gRowEditLast = it.column;
+        run.pastEnd = 1;
+    }
+}
+
+void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {
+    switch (code) {
+        case kCodeStaffNote: DrawStaffNoteItem(it, run); return;
+        case kCodeJianpuNote:
+            DrawJianpuElement(run.jianpuArcs, it.x, it.y, it.shownLine, it.column, it.itemNumber, it.line);
+            return;
+        case kCodeDot: Glyph(kGlyphDot, it, 0, 0, DotX(it, 150)); return;
+        case kCodeSharp:
+        case kCodeNatural:
+        case kCodeDoubleSharp:
+        case kCodeFlat:
+        case kCodeDoubleFlat: {
+            const int32_t glyph = code == kCodeSharp     ? 51
+                                  : code == kCodeNatural ? 52
+                                  : code == kCodeDoubleSharp ? 55
+                                  : code == kCodeFlat    ? 53
+                                                         : 54;
+            if (IsStaffVoiceRow(it.line)) Glyph(glyph, it);
+            else Glyph(glyph, it, -4, 7);
+            return;
+        }
+        case kCodeTrebleClefMark:
+        case kCodeBassClefMark:
+        case kCodeSlotClefMark: DrawClefMark(code, it); return;
+        case kCodeClefKey: DrawClefOrKeyChange(it); return;
+        case kCodeTupletStart:
+        case kCodeTupletEnd:
+        case kCodeOldArcStart:
+        case kCodeOldArcEnd:
+        case kCodeTieStart:
+        case kCodeTieEnd:
+        case kCodeHairpinLeftStart:
+        case kCodeHairpinLeftEnd:
+        case kCodeHairpinRightStart:
+        case kCodeHairpinRightEnd:
+            DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
+            return;
+        case kCodeSlurStart:
+        case kCodeSlurEnd:
+            if (IsStaffVoiceRow(it.line)) DrawStaffArcMarks(run.staffArcs, it.column, it.itemNumber, it.line);
+            else DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
+            return;
+        case kCodeVoltaStart:
+        case kCodeVoltaEnd: {
+            const auto firstNormal = FirstNormalLineOfSystem(it.line);
+            const int32_t pageFirstLine = gShownLineToLine[gPageFirstLine];
+            if ((firstNormal && *firstNormal == it.line) || it.line == pageFirstLine) {
+                DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
+            }
+            return;
+        }
+        case kCodeBreath: Glyph(78, it); return;
+        case kCodeRepeatMeasure: Glyph(109, it); return;
+        case kCodeAccent: CursorOffsets(2, 2); Glyph(88, it); return;
+        case kCodeStaccato: CursorOffsets(3, 3); Glyph(90, it); return;
+        case kCodeTenuto: CursorOffsets(4, 1); Glyph(87, it); return;
+        case kCodeOctaveDownLine:
+            CursorOffsets(3, 5);
+            if (it.slot == kSlotMarkAbove) {
+                Glyph(97, it);
+            } else {
+                DrawDottedExtension(it.column, it.slot, it.line);
+                Glyph(82, it);
+            }
+            return;
+        case kCodeOctaveUpLine:
+            CursorOffsets(3, 5);
+            if (it.slot == kSlotMarkAbove) {
+                DrawDottedExtension(it.column, it.slot, it.line);
+                Glyph(82, it);
+            } else {
+                Glyph(98, it);
+            }
+            return;
+        case kCodeOctaveUpOne: CursorOffsets(3, 5); Glyph(82, it); return;
+        case kCodeOctaveDownOne: CursorOffsets(3, 5); Glyph(97, it); return;
+        case kCodeFermata: CursorOffsets(5, 4); Glyph(56, it); return;
+        case kCodeOldRepeat:
+        case kCodeOldRepeatB:
+        case kCodeLastGlyphMark: Glyph(gGlyphCode, it); return;
+        case kCodeGraceAfter:
+        case kCodeGraceBefore: DrawGraceGroup(code, it); return;
+        case kOrnamentTrill:
+        case kOrnamentMordent: DrawOrnamentCharacter(code, it); return;
+        default: break;
+    }
+    if (code == kCodeBarline || (code >= kCodeRepeatStart && code <= kCodeLineStartBarline)) {
+        DrawBarlineItem(code, it, run);
+    }
+}
+
+// ---- Stage 3: text items ---------------------------------------------------------------------
+
+bool ReadTruth(std::u16string_view field, bool& value) {
+    if (field == u"true" || field == u"True" || field == u"TRUE") value = true;
+    else if (field == u"false" || field == u"False" || field == u"FALSE") value = false;
+    else return false;
+    return true;
+}
+
+bool ReadSize(std::u16string_view field, double& value) {
+    if (field.empty() || field.size() > 32) return false;
+    std::string ascii;
+    for (char16_t ch : field) {
+        if (ch > 0x7F) return false;
+        ascii.push_back(static_cast<char>(ch));
+    }
+    char* end = nullptr;
+    const double v = std::strtod(ascii.c_str(), &end);
+    while (end != nullptr && *end == ' ') ++end;
+    if (end == nullptr || *end != '\0' || !std::isfinite(v) || v <= 0 || v > 1000) return false;
+    value = v;
+    return true;
+}
+
+void DrawTextItem(const ItemPlace& it, PageDrawRun& run) {
+    const int32_t colour = Attr(it, kAttrColour);
+    if (colour != 0 && gPrintSurface != nullptr) {
+        gPrintSurface->SetForeColour(Colour::FromRgbLong(colour));
+    }
+    const std::u16string text = GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText));
+    if (!text.empty() && text.front() != u'~') {
+        const TextItemFields fields = ParseTextItem(text);
+        if (!fields.readable && !run.textErrorShown) {
+            run.textErrorShown = true;
+            ShowMessage(gMsgTextError);
+        }
+        const std::u16string face =
+            !fields.face.empty() && IsFontInstalled(fields.face) ? fields.face : gDefaultFontName;
+        const float size = static_cast<float>(
+            RoundToLong(fields.size * gFontZoom * static_cast<double>(gZoom)));
+        SetTargetFontName(face);
+        SetTargetFontSize(size);
+        SetTargetFontBold(fields.bold);
+        SetTargetFontItalic(fields.italic);
+        if (ArcHintsShown() && gPic0 != nullptr) {
+            const double t = gPic0->TwipsPerPixelX();
+            gPic0->DrawCircle(RoundToLong(it.x / t), RoundToLong(it.y / t),
+                              RoundToLong(kTextAnchorRadius / t));
+        }
+        const double w = MeasureCharWidthInFont(face, size, u'7');
+        const double h = MeasureCharHeightInFont(face, size, u'7');
+        SetTargetFontBold(fields.bold);
+        SetTargetFontItalic(fields.italic);
+        const double step = CurrentPageRedrawWindow().TextHeight(u"1");
+        double offset = 0;
+        for (const std::u16string& part : TextItemLines(fields.body)) {
+            PrintStringAt(RoundToLong(it.x - w / 2), RoundToLong(it.y - h / 2 + offset), part);
+            offset += step;
+        }
+        SetTargetFontBold(false);
+        SetTargetFontItalic(false);
+    }
+    if (colour != 0 && gPrintSurface != nullptr) gPrintSurface->SetForeColour(Colour{});
+}
+
+}  // namespace
+
+TextItemFields ParseTextItem(std::u16string_view text) {
+    TextItemFields f;
+    std::u16string_view fields[kTextFieldCount];
+    int32_t found = 0;
+    std::u16string_view rest = text;
+    while (found < kTextFieldCount) {
+        const size_t tilde = rest.find(u'~');
+        if (tilde == std::u16string_view::npos) break;
+        fields[found++] = rest.substr(0, tilde);
+        rest.remove_prefix(tilde + 1);
+    }
+    // The body is the text before the first "~" (all of it when there is none).
+    f.body = std::u16string(found > 0 ? fields[0] : text);
+    if (found < kTextFieldCount) {
+        f.readable = false;
+        return f;
+    }
+    f.face = std::u16string(fields[1]);
+    bool ok = ReadTruth(fields[2], f.bold);
+    ok = ReadTruth(fields[3], f.italic) && ok;
+    double size = f.size;
+    if (ReadSize(fields[4], size)) f.size = size;
+    else ok = false;
+    f.readable = ok;
+    return f;
+}
+
+std::vector<std::u16string> TextItemLines(std::u16string_view body) {
+    std::vector<std::u16string> lines;
+    std::u16string_view rest = body;
+    for (int32_t k = 0; k < kMaxTextLineBreaks; ++k) {
+        const size_t cr = rest.find(u'\r');
+        if (cr == std::u16string_view::npos) {
+            lines.emplace_back(rest);
+            return lines;
+        }
+        lines.emplace_back(rest.substr(0, cr));
+        rest.remove_prefix(std::min(rest.size(), cr + 2));
+    }
+    return lines;
+}
+
+void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run) {
+    if (code >= kFirstBaseSymbol) DrawUserSymbol(code, item);
+    if (run.pastEnd == 0) DrawByCode(code, item, run);
+    if (code == kCodeText) DrawTextItem(item, run);
+}
+
+}  // namespace notarion

@@ -1,0 +1,79 @@
+#pragma once
+// Drawing one item of a cell by its element code: user symbols of the base and extended sets,
+// staff notes with their accidentals, dots and beams, numbered notes, signs and marks from the
+// glyph cache, clef and key changes, arc, bracket and volta ends, grace-note groups, barlines of
+// every kind and text items with their own face, size, bold and italic. The page redraw hands
+// every item of every shown cell to DrawItem.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "render/jianpu_arcs.h"
+#include "render/staff_arcs.h"
+
+namespace notarion {
+
+// The item being drawn: its cell, its number in the cell's list, its shown line, its slot and
+// its point on the page (twips).
+struct ItemPlace {
+    int32_t column = 0;
+    int32_t line = 0;
+    int32_t itemNumber = 0;
+    int32_t shownLine = 0;
+    int32_t slot = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// What one page redraw carries from item to item.
+struct PageDrawRun {
+    // The arc ends remembered on this page, numbered and staff rows apart.
+    JianpuArcState jianpuArcs;
+    StaffArcState staffArcs;
+    // 1 once the final barline has been drawn on the last voice of its system: from then on
+    // only user symbols and text items are drawn.
+    int32_t pastEnd = 0;
+    // A text item whose fields could not be read has been reported in this redraw.
+    bool textErrorShown = false;
+};
+
+// Where the input cursor puts its glyph relative to the item last drawn (pixels). Several
+// symbols set them before their glyph; the input cursor reads them.
+extern int32_t gGlyphOffsetX;
+extern int32_t gGlyphOffsetY;
+
+// The glyph and cursor offsets of the base user symbols 1000 to 1020, by code - 900 (entries
+// 100 to 120), filled at start-up. A glyph code of 83 or 84 is written as an ornament character
+// instead of a cached glyph.
+inline constexpr int32_t kToolGlyphTableSize = 121;
+extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphCode;
+extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphDX;
+extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphDY;
+
+// The text position the clef-and-key and ornament drawing last wrote at (twips).
+extern int32_t gPrintTextX;
+extern int32_t gPrintTextY;
+
+// Draws the item in its three stages: user symbols (also past the end of the piece), the
+// drawing by element code (only while run.pastEnd is 0) and text items (always).
+void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run);
+
+// The five fields of a text item ("text~face~bold~italic~size~"). `readable` is false when a
+// field is missing or bold, italic or size cannot be read; the fields then hold defaults.
+struct TextItemFields {
+    std::u16string body;
+    std::u16string face;
+    bool bold = false;
+    bool italic = false;
+    double size = 12;
+    bool readable = true;
+};
+TextItemFields ParseTextItem(std::u16string_view text);
+
+// The lines of a text item's body: split at CR, the character after a CR (its LF) skipped; at
+// most eleven lines end with a CR, and the text after the eleventh CR is not shown.
+std::vector<std::u16string> TextItemLines(std::u16string_view body);
+
+}  // namespace notarion

@@ -1,0 +1,276 @@
+#include "render/page_redraw.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "base/numeric.h"
+#include "layout/page_coords.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/cell_predicates.h"
+#include "model/edit_copy.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "render/barlines.h"
+#include "render/item_draw.h"
+#include "render/jianpu_group_lines.h"
+#include "render/jianpu_notes.h"
+#include "render/key_draw.h"
+#include "render/key_time_marks.h"
+#include "render/lyrics_draw.h"
+#include "render/page_headings.h"
+#include "render/page_redraw_entry.h"
+#include "render/staff_beams.h"
+#include "render/staff_notes.h"
+#include "render/render_device.h"
+#include "render/render_measure.h"
+#include "render/staff_frame.h"
+#include "render/status_bar.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+int32_t gCursorSaveStale = 0;
+int32_t gPageCalcBusy = 0;
+int32_t gHintsOff = 0;
+
+namespace {
+
+RecordingPageRedrawWindow gDefaultWindow;
+PageRedrawWindow* gWindow = nullptr;
+
+constexpr int kOptionPrintPageNumber = 5;   // ticked (0): the page number is drawn
+constexpr int kOptionFilterEmptyBars = 10;  // ticked (0): empty measures lose their barlines
+constexpr int32_t kMeasureEmpty = 2;
+constexpr int32_t kBlockBoxColour = 9;      // light blue of the standard palette
+constexpr int32_t kBlockBoxTopSlot = 11;
+constexpr int32_t kBlockBoxBottomSlot = 44;
+constexpr double kInstrumentNameSlot = 29;
+constexpr int32_t kApplyForHeadings = 1;    // ApplyMeasureState mode of the page's first system
+
+// Runs one step of the redraw; a failure skips the step and is told once per redraw.
+class StepGuard {
+public:
+    template <typename F>
+    void Run(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            Report(e.what());
+        } catch (...) {
+            Report("unknown failure");
+        }
+    }
+
+private:
+    void Report(const char* cause) {
+        if (reported_) return;
+        reported_ = true;
+        std::u16string text = gMsgPageDrawFailed;
+        for (const char* c = cause; *c != '\0'; ++c) text.push_back(static_cast<unsigned char>(*c));
+        ShowMessage(text, {}, MsgIcon::Warning);
+    }
+    bool reported_ = false;
+};
+
+void ItalicBoldOff(OutputDevice* device) {
+    if (device == nullptr) return;
+    FontSpec f = device->Font();
+    f.bold = false;
+    f.italic = false;
+    device->SetFont(f);
+}
+
+void DrawBlockBoxes(int32_t first, int32_t count) {
+    OutputDevice* screen = gPic0;
+    if (screen == nullptr) return;
+    screen->SetForeColour(PaletteColour(kBlockBoxColour));
+    gPenColour = kBlockBoxColour;
+    const double tx = screen->TwipsPerPixelX(), ty = screen->TwipsPerPixelY();
+    for (int32_t i = first; i < first + count; ++i) {
+        const int32_t line = gShownLineToLine[i];
+        for (int32_t c = gFirstColumn; c < gEndColumn; ++c) {
+            if (GetItemCode(c, line, kSlotSelection, 0) != kCodeMark) continue;
+            const int32_t x = ColumnToX(c, line);
+            // The boxes never print: they do not count against the print page's bottom margin.
+            const int32_t y1 = LineSlotToY(1, kBlockBoxTopSlot, i);
+            const int32_t y2 = LineSlotToY(1, kBlockBoxBottomSlot, i);
+            screen->DrawRectOutline(RoundToLong(x / tx), RoundToLong(y1 / ty),
+                                    RoundToLong((x + gZoomedNoteSpacingX) / tx),
+                                    RoundToLong(y2 / ty));
+        }
+    }
+    screen->SetForeColour(PaletteColour(0));
+    gPenColour = 0;
+}
+
+// The key and meter of the score's start, or the tempo over a staff-only score, at the first
+// note column of a line.
+void DrawHeadMarks(int32_t shownLine, int32_t line) {
+    if (!IsStaffVoiceRow(line) || ScoreMixesNotations()) {
+        if (line == gShownLineToLine[gPageFirstLine]) DrawJianpuKeyAndTime(shownLine, line);
+        return;
+    }
+    if (gPageOptions[kOptionFilterEmptyBars] == 0 && LineMeasureCheckFlag(line) == kMeasureEmpty) return;
+    DrawTempoMark();
+}
+
+void DrawCellItems(int32_t column, int32_t line, int32_t shownLine, PageDrawRun& run,
+                   StepGuard& guard) {
+    const ScoreCell* cell = gCellGrid.Contains(column, line) ? &gCellGrid(column, line) : nullptr;
+    if (cell == nullptr || cell->listNumber == 0) return;
+    // Drawing adds no items; the count is read again at every step all the same.
+    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+        guard.Run([&] {
+            const int32_t code = GetItemCode(column, line, n, ByNumber(kAttrCode));
+            if (code == kCodeNone) return;
+            ItemPlace place;
+            place.column = column;
+            place.line = line;
+            place.itemNumber = n;
+            place.shownLine = shownLine;
+            place.x = ColumnToX(column, line);
+            place.slot = GetItemSlot(column, line, n);
+            place.y = LineSlotToY(place.slot, shownLine);
+            DrawItem(code, place, run);
+        });
+    }
+}
+
+void DrawOpenArcs(int32_t column, int32_t line, int32_t shownLine, PageDrawRun& run) {
+    if (IsStaffVoiceRow(line)) {
+        DrawOpenArcsAfterLastColumn(run.staffArcs, column, shownLine);
+    } else {
+        CarryOpenArcsToRowStart(run.jianpuArcs, column, shownLine);
+        DrawOpenJianpuArcsToRowEnd(run.jianpuArcs, column, shownLine);
+    }
+}
+
+// Draws the shown lines of the page; false when the page ends early (a line past the score's
+// last line).
+bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
+    const int32_t first = gPageFirstLine;
+    const int32_t count = CurrentPageLineCount();
+    const int32_t lastLine = static_cast<int32_t>(gSettingsFloats[kSettingLastLine]);
+    int32_t fromColumn = partial > 0 ? partial - 1 : gFirstColumn - 2;
+    int32_t toColumn = partial > 0 ? partial + 1 : gEndColumn - 1;
+    // Only columns of the grid are visited, whatever column a caller passes.
+    fromColumn = std::max(fromColumn, gCellGrid.FirstColumn());
+    toColumn = std::min(toColumn, gCellGrid.LastColumn());
+    for (int32_t i = first; i < first + count; ++i) {
+        const int32_t line = gShownLineToLine[i];
+        if (line > lastLine) return false;
+        if (partial == 0 && (gShownLineToLine[ShownLineOfSystem(line)] == line || i == first)) {
+            guard.Run([&] { DrawSystemFrame(line); });
+        }
+        if (gLyricsOff != 1) guard.Run([&] { DrawLineLyrics(i, line); });
+        guard.Run([&] { DrawRowVoiceLabel(line, i); });
+        guard.Run([&] {
+            SetItemAttr(gFirstColumn - 1, line, kSlotBarline, kAttrCode, kCodeLineStartBarline);
+        });
+        for (int32_t c = fromColumn; c <= toColumn; ++c) {
+            if (c == gFirstNoteColumn) guard.Run([&] { DrawHeadMarks(i, line); });
+            DrawCellItems(c, line, i, run, guard);
+            guard.Run([&] { DrawOpenArcs(c, line, i, run); });
+        }
+    }
+    return true;
+}
+
+void RedrawPageNow(int32_t partial) {
+    // The numbered notes draw the grouping lines of the groups they end.
+    SetJianpuGroupLinePainter(&DrawJianpuGroupLines);
+    StepGuard guard;
+    PageDrawRun run;
+    PageRedrawWindow& window = CurrentPageRedrawWindow();
+
+    // Preparation.
+    gBottomMarginOverflow = 0;
+    if (gDrawingToPrint == 0) {
+        gCurrentPage = std::clamp(window.PageScrollValue(), 0, std::max(gLastPageIndex, 0));
+        gPageFirstLine = gPageTable[gCurrentPage].firstLine;
+    }
+    window.FocusWheelControl();
+    guard.Run([] {
+        MeasureDigitMetrics();
+        gColumnWidthInt = RoundToLong(GetColumnWidth());
+        gLineUnitInt = RoundToLong(GetStaffStep());
+        gRendererMetricsReady = 1;
+        gScoreNotationMix = ScoreNotationKind();
+    });
+    if (gGridRebuildPending == 1) {
+        guard.Run([] { CollectAllLyricsFromCells(); });
+        gGridRebuildPending = 0;
+    }
+    // The arc ends of the page start empty with `run`.
+    ResetRepeatSignState();
+    guard.Run([] { BuildShownLineList(); });
+    if (gShowAllLines == 1) window.PlaceRowControls();
+    if (gBarNumberStyle == 1) {
+        gMeasureCount = 0;
+        guard.Run([] { RenumberMeasures(); });
+    }
+    gCursorSaveStale = 1;
+    const int32_t savedGlyph = gGlyphCode;
+    if (gDrawingToPrint != 0) ItalicBoldOff(gPrintSurface);
+    ItalicBoldOff(gPic0);
+    // A full redraw starts from a clean picture. While printing the screen keeps its page.
+    if (partial == 0 && gDrawingToPrint == 0 && gPic0 != nullptr) gPic0->Clear(PaletteColour(15));
+
+    // Every line top of the page is found once for the whole redraw.
+    const LineTopsScope tops;
+    const int32_t first = gPageFirstLine;
+    const int32_t count = CurrentPageLineCount();
+
+    // Page furniture.
+    if (gShownLineToLine[first] / gVoiceCount < 1) {
+        guard.Run([] {
+            CurrentBarlinePlayback().ApplyMeasureState(gFirstColumn, kSlotBarline, 0, kApplyForHeadings);
+        });
+    }
+    for (int32_t i = first; i < first + count; ++i) {
+        const int32_t line = gShownLineToLine[i];
+        if (line / gVoiceCount >= 1) continue;
+        guard.Run([&] { DrawRowInstrumentName(gFirstColumn, line, kInstrumentNameSlot, i); });
+    }
+    if (gPageCalcBusy == 0) guard.Run([] { DrawScoreHeadings(); });
+    guard.Run([] { DrawPageFreeText(); });
+    if (gBlockMarked == 1) guard.Run([&] { DrawBlockBoxes(first, count); });
+
+    const auto finish = [&](bool complete) {
+        gGlyphCode = savedGlyph;
+        if (complete) {
+            if (gPageOptions[kOptionPrintPageNumber] == 0) guard.Run([] { DrawPageNumber(); });
+            guard.Run([] { RefreshStatusBar(); });
+        }
+        ReleaseLayerPen();
+        if (!complete) return;
+        if (gBottomMarginOverflow == 1 && gHintsOff == 0) ShowMessage(gMsgBottomMarginSmall);
+    };
+    // A page after the system of the final barline holds nothing more.
+    if (gPageFirstLine > LastLineOfSystem(gRowEditFirst)) return finish(false);
+    window.PlaceRowControls();
+    finish(DrawLines(partial, run, guard));
+}
+
+}  // namespace
+
+PageRedrawWindow& CurrentPageRedrawWindow() { return gWindow ? *gWindow : gDefaultWindow; }
+void SetPageRedrawWindow(PageRedrawWindow* window) { gWindow = window; }
+
+void RedrawPage(int32_t&, int32_t&, int32_t&, int32_t& p) { RedrawPageNow(p); }
+
+void RedrawPageAt(int32_t position) { RedrawPageNow(position); }
+
+}  // namespace notarion

@@ -1,0 +1,46 @@
+#pragma once
+// The page redraw's port to the main window (see render/page_redraw.h).
+#include <cstdint>
+#include <string_view>
+
+namespace notarion {
+
+// ---- Port to the main window -----------------------------------------------------------------
+// What the redraw asks of the main window: the page its scroll bar shows, the keyboard focus on
+// the control that takes the mouse wheel, the row controls beside the shown lines, and the
+// height of a text in the window's own font. The main window installs its own; the default is
+// the recording double below.
+class PageRedrawWindow {
+public:
+    virtual ~PageRedrawWindow() = default;
+    virtual int32_t PageScrollValue() = 0;       // the value of the page scroll bar `VScroll1`
+    virtual void FocusWheelControl() = 0;        // the slider `Slider2` takes the focus
+    virtual void PlaceRowControls() = 0;         // row buttons and boxes beside the lines
+    virtual double TextHeight(std::u16string_view text) = 0;  // twips, the window's font
+};
+PageRedrawWindow& CurrentPageRedrawWindow();
+void SetPageRedrawWindow(PageRedrawWindow* window);  // nullptr restores the default
+
+class RecordingPageRedrawWindow : public PageRedrawWindow {
+public:
+    int32_t PageScrollValue() override { return pageScrollValue; }
+    void FocusWheelControl() override { ++focusMoves; }
+    void PlaceRowControls() override { ++rowControlPlacements; }
+    double TextHeight(std::u16string_view) override { return textHeight; }
+
+    int32_t pageScrollValue = 0;
+    int32_t focusMoves = 0;
+    int32_t rowControlPlacements = 0;
+    double textHeight = 180;  // a line of the window's 9-point font
+};
+
+class ScopedPageRedrawWindow {
+public:
+    ScopedPageRedrawWindow() { SetPageRedrawWindow(&window); }
+    ~ScopedPageRedrawWindow() { SetPageRedrawWindow(nullptr); }
+    ScopedPageRedrawWindow(const ScopedPageRedrawWindow&) = delete;
+    ScopedPageRedrawWindow& operator=(const ScopedPageRedrawWindow&) = delete;
+    RecordingPageRedrawWindow window;
+};
+
+}  // namespace notarion

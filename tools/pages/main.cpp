@@ -1,0 +1,25 @@
+// notarion_pages score.mjp outdir/: writes every page of the score as outdir/page-NNN.png through
+// the screen drawing and the whole score as outdir/score.pdf through the print path.
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "pages.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/\n");
+        return 2;
+    }
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const notarion::PagesResult r = notarion::WriteScorePages(argv[1], argv[2]);
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
+        return r.exitCode;
+    }
+    if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
+    std::printf("%d pages written to %s\n", r.pages, argv[2]);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The page tool: opens a score file as the open command does and writes every page through the
+// screen drawing as page-001.png, page-002.png, … and the whole score through the print path as
+// score.pdf, one printed page per page.
+#include <string>
+
+namespace notarion {
+
+struct PagesResult {
+    int exitCode = 0;      // 0 written; 1 the file was refused or a picture could not be written
+    int pages = 0;         // pages written
+    std::string message;   // what went wrong, or the messages the program showed
+};
+
+// `zoom` is the page zoom of the screen pictures (1 = 100 %); the PDF is always at 100 %.
+PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir,
+                            float zoom = 1.0f);
+
+}  // namespace notarion
