@@ -17,6 +17,7 @@
 #include <span>
 
 #include "layout/layout_centre.h"
+#include "layout/paper_presets.h"
 
 namespace notarion {
 
@@ -252,6 +253,12 @@ SeZiWindowDialog::SeZiWindowDialog(QWidget* parent) : QDialog(parent) {
     connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, [this] {
         if (onPrint) onPrint();
     });
+    connect(findChild<QPushButton*>("Command9"), &QPushButton::clicked, this, [this] {
+        自定义纸张 form(this);
+        form.exec();
+        SeZiWindow.Form_Activate();
+        ShowModel();
+    });
     connect(findChild<QPushButton*>("Command5"), &QPushButton::clicked, this, [this] {
         SeZiWindow.Command5_Click();
         ShowModel();
@@ -366,6 +373,35 @@ void SeZiWindowDialog::closeEvent(QCloseEvent* event) {
         event->ignore();
         hide();
     }
+}
+
+自定义纸张::自定义纸张(QWidget* parent) : QDialog(parent) {
+    setObjectName(QString::fromUtf8("自定义纸张"));
+    setWindowTitle(QString::fromUtf8("自定义纸张大小设定"));
+    auto* grid = new QGridLayout(this);
+    // The labels are buttons without an action.
+    auto* width = new QPushButton(QString::fromUtf8("自定义纸张宽(毫米)"), this);
+    auto* height = new QPushButton(QString::fromUtf8("自定义纸张高(毫米)"), this);
+    auto* text1 = new QLineEdit(this);
+    text1->setObjectName("Text1");
+    auto* text2 = new QLineEdit(this);
+    text2->setObjectName("Text2");
+    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
+    ok->setObjectName("Command3");
+    grid->addWidget(width, 0, 0);
+    grid->addWidget(height, 0, 1);
+    grid->addWidget(text1, 1, 0);
+    grid->addWidget(text2, 1, 1);
+    grid->addWidget(ok, 2, 0, 1, 2);
+    connect(ok, &QPushButton::clicked, this, [this, text1, text2] {
+        CustomPaperForm form;
+        form.Text1 = text1->text().toStdU16String();
+        form.Text2 = text2->text().toStdU16String();
+        const bool written = form.Command3_Click();
+        text1->setText(QString::fromStdU16String(form.Text1));
+        text2->setText(QString::fromStdU16String(form.Text2));
+        if (written) accept();
+    });
 }
 
 }  // namespace notarion

@@ -48,3 +48,13 @@ private:
 };
 
 }  // namespace notarion
+
+namespace notarion {
+
+// The custom paper form `自定义纸张` over CustomPaperForm: two boxes in millimetres and "确定".
+class 自定义纸张 : public QDialog {
+public:
+    explicit 自定义纸张(QWidget* parent = nullptr);
+};
+
+}  // namespace notarion

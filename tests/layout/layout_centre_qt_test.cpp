@@ -51,3 +51,21 @@ TEST_F(LayoutCentreWindowTest, ShowsTheModelInBothScriptsAndForwardsEdits) {
 
 }  // namespace
 }  // namespace notarion::testing
+
+namespace notarion::testing {
+namespace {
+
+TEST_F(LayoutCentreWindowTest, CustomPaperFormWritesTheSizeAndCloses) {
+    自定义纸张 form;
+    form.findChild<QLineEdit*>("Text1")->setText("600");
+    form.findChild<QLineEdit*>("Text2")->setText("297");
+    form.findChild<QPushButton*>("Command3")->click();
+    EXPECT_EQ(form.findChild<QLineEdit*>("Text1")->text(), "588.7");
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(FileBytes("pagesize.txt"), "33379.29,16839.9\r\n");
+    form.resize(form.sizeHint());
+    form.grab().save(QString(NOTARION_TEST_OUTPUT_DIR) + "/custom_paper.png");
+}
+
+}  // namespace
+}  // namespace notarion::testing
