@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, fuzzes the score reader briefly, runs every test program
-# once as one process (shuffled, twice) and every test through CTest.
+# Installs what is missing, builds, (when clang is present) fuzzes the readers briefly and runs
+# the tests under the sanitizers, runs every test program once as one process (shuffled, twice)
+# and every test through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
@@ -8,7 +9,8 @@ export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
-if [ -x "$ROOT/tools/fuzz.sh" ]; then "$ROOT/tools/fuzz.sh"; fi
+# The sanitizer run comes first, so that the summary of the tests closes the run.
+if [ -x "$ROOT/tools/sanitize.sh" ]; then "$ROOT/tools/sanitize.sh"; fi
 cd "$BUILD"
 # Every test program once more as one process, shuffled and run twice: a test that relies on
 # what another test left behind, or on a fresh process, fails here.

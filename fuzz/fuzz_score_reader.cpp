@@ -1,25 +1,19 @@
 // Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1), in
 // the shared test world: its hooks (message boxes answer OK or Yes, the design's fonts, a private
-// data folder) and its reset, once, before the first input.
+// data folder) and its reset, once, before the first input. A score it reads must be written as a
+// file that it reads again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <string_view>
 
-#include "app/main_window.h"
-#include "app/options.h"
+#include "base/codec.h"
+#include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
-#include "layout/key_change.h"
-#include "layout/view_state.h"
-#include "model/edit_state.h"
-#include "model/page_layout.h"
-#include "model/score_texts.h"
-#include "model/score_window.h"
-#include "platform/screen.h"
+#include "model/settings.h"
 #include "support/test_world.h"
-#include "texts/global_texts.h"
-#include "texts/language.h"
-#include "texts/ui_fonts.h"
 
 namespace {
 
@@ -39,6 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
-    if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) notarion::ResetDocument();
+    if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
+        const int32_t last =
+            notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
+        const std::string written =
+            notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
+        notarion::ResetDocument();
+        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) std::abort();
+        notarion::ResetDocument();
+    }
     return 0;
 }

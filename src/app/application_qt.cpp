@@ -38,6 +38,7 @@
 #include "platform/device_qt.h"
 #include "platform/metrics_qt.h"
 #include "platform/fonts_qt.h"
+#include "platform/file_dialog_qt.h"
 #include "platform/msgbox_qt.h"
 #include "playback/midi_messages.h"
 #include "playback/play_order.h"
@@ -197,6 +198,8 @@ int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
+    QtFileDialogs dialogs;
+    SetDefaultFileDialogs(&dialogs);
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
@@ -242,6 +245,7 @@ int RunApplication(int argc, char** argv) {
     SetMidiOutChoiceStore(nullptr);
     SetDefaultScoreWindow(nullptr);
     SetDefaultMessageBoxes(nullptr);
+    SetDefaultFileDialogs(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);
     return rc;

@@ -1,5 +1,6 @@
 #include "app/config_file.h"
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -32,10 +33,13 @@ bool ReadShort(CsvReader& in, int16_t& value) {
     return true;
 }
 
+// A number beyond the range of a 4-byte real (1e39, an overflow to infinity) is left out: the
+// option keeps its value and the reading goes on with the next field.
 bool ReadFloat(CsvReader& in, float& value) {
     double v = 0;
     if (!in.ReadNumber(v)) return false;
-    value = static_cast<float>(v);
+    if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max())
+        value = static_cast<float>(v);
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "app/form1_qt.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QTabBar>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -16,7 +20,12 @@
 #include <QToolBar>
 #include <QWheelEvent>
 
+#include "app/file_commands.h"
 #include "app/form1_captions.h"
+#include "app/info_windows_qt.h"
+#include "app/language_switch.h"
+#include "app/option_commands.h"
+#include "app/page_commands.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_timers.h"
@@ -185,15 +194,117 @@ Form1Window::~Form1Window() {
 
 QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
 
+namespace {
+
+// Menu entries whose commands come with later parts of the program: shown with their captions,
+// disabled.
+bool LaterEntry(const QString& name) {
+    static const QStringList later = {QStringLiteral("调入MIDI"), QStringLiteral("FJXWJ"),
+                                      QStringLiteral("zhmidi")};
+    return later.contains(name);
+}
+
+// The command of a menu entry of the file, help, language and appearance menus; false for an
+// entry that is none of them.
+bool RunWindowCommand(const QString& qname) {
+    const std::u16string name = qname.toStdU16String();
+    if (name == u"opennew") Opennew_Click();
+    else if (name.rfind(u"KSLQM_", 0) == 0) KSLQM_Click(name.back() - u'0');
+    else if (name == u"m12") M12_Click();
+    else if (name == u"CXWJ") CXWJ_Click();
+    else if (name == u"m14") SaveCommand();
+    else if (name == u"m16") m16_Click();
+    else if (name == u"xzxb" || name == u"xzyq" || name == u"sczp" || name == u"wszbjd" ||
+             name == u"fwzyy")
+        OpenWebPageCommand();
+    else if (name == u"ZQXTBZ") ZQXTBZ_Click();
+    else if (name == u"bbsm2") ShowAboutBoxModal();
+    else if (name == u"ftzw") ftzw_Click();
+    else if (name == u"jtzw") jtzw_Click();
+    else if (name == u"dysz") ShowLayoutCentreModal();
+    else if (name == u"dyyp") PrintPreviewCommand();
+    else if (name == u"精密打印") PrecisePrintCommand();
+    else if (name == u"wndy") wndy_Click();
+    else if (name == u"m32") m32_Click();
+    else if (name == u"YSSZ2") YSSZ2_Click();
+    else return ClickOptionEntry(name);
+    return true;
+}
+
+void ShowAboutModal() {
+    AboutBoxDialog about(MainForm());
+    about.exec();
+}
+
+}  // namespace
+
 void Form1Window::ConnectMenus() {
     for (QAction* action : findChildren<QAction*>()) {
         const QString name = action->objectName();
-        if (name == "m16") {
-            connect(action, &QAction::triggered, this, [this] { close(); });
-        } else if (name.startsWith("KSLQM_")) {
-            // The recent-file command itself comes with the file commands.
+        if (LaterEntry(name)) {
+            action->setEnabled(false);
+            continue;
         }
+        connect(action, &QAction::triggered, this, [this, name] {
+            if (RunWindowCommand(name)) Sync();
+        });
     }
+    CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    ShowAboutBoxModal = &ShowAboutModal;
+    CanLoadPicture = [](const std::u16string& path) {
+        return !QImage(QString::fromStdU16String(path)).isNull();
+    };
+    if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1"))) {
+        if (zoom->count() == 0) {
+            for (const char16_t* entry : kZoomEntries) zoom->addItem(QString::fromStdU16String(entry));
+            zoom->setCurrentIndex(-1);
+            zoom->setEditText(QStringLiteral("放缩"));
+        }
+        connect(zoom, &QComboBox::textActivated, this, [this](const QString& text) {
+            Combo1_Click(text.toStdU16String());
+            Sync();
+        });
+    }
+    if (auto* start = findChild<QLineEdit*>(QStringLiteral("Text3"))) {
+        start->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), start));
+        start->installEventFilter(this);
+        connect(start, &QLineEdit::textEdited, this, [this, start](const QString& text) {
+            Text3_Change(text.toStdU16String());
+            const QString kept = QString::fromStdU16String(gPageControls.Text3);
+            if (kept != text) start->setText(kept);
+        });
+    }
+    if (auto* speed = findChild<QSlider*>(QStringLiteral("Slider1"))) {
+        speed->setValue(gPageControls.Slider1);
+        connect(speed, &QSlider::valueChanged, this, [this](int value) {
+            Slider1_Change(value);
+            Sync();
+        });
+    }
+    if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"))) {
+        connect(tabs, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
+            if (index >= 0) TabStrip1_Click(tabs->tabText(index).toStdU16String());
+            Sync();
+        });
+    }
+    connect(command3_, &QPushButton::clicked, this, [this] {
+        Command3_Click();
+        Sync();
+    });
+    connect(command2_, &QPushButton::clicked, this, [this] {
+        Command2_Click();
+        Sync();
+    });
+    connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        HScroll1_Change(v);
+        Sync();
+    });
+    panels_[5]->installEventFilter(this);
+    picture2_->setMouseTracking(true);
+    text4_->setMouseTracking(true);
+    picture2_->installEventFilter(this);
+    text4_->installEventFilter(this);
 }
 
 void Form1Window::TakeSize() {
@@ -239,6 +350,11 @@ void Form1Window::Sync() {
     vscroll3_->setValue(VScroll3.Value);
     for (int i = 0; i < 6; ++i)
         panels_[i]->setText(QString::fromStdU16String(StatusBar1.Panels[i + 1]));
+    if (auto* speedText = findChild<QLabel*>(QStringLiteral("Text2")))
+        speedText->setText(QString::fromStdU16String(gPageControls.Text2));
+    if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
+        zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
+    hscroll1_->setValue(gPageControls.HScroll1);
     marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
     marker_->setVisible(Form1.界面光标.Visible &&
                         (gKeyEntryMode == 1 || gKeyboardPianoMode == 1));
@@ -315,6 +431,20 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         OnMouseWheel(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16));
         Sync();
         return true;
+    }
+    if (watched == panels_[5] && event->type() == QEvent::MouseButtonPress) {
+        StatusBarPanelClick(u"TOTALPAGE");
+        Sync();
+        return true;
+    }
+    if ((watched == picture2_ || watched == text4_) && event->type() == QEvent::MouseMove) {
+        Picture2_MouseMove();
+        Sync();
+        return false;
+    }
+    if (watched->objectName() == QStringLiteral("Text3")) {
+        if (event->type() == QEvent::FocusIn) Text3_GotFocus();
+        if (event->type() == QEvent::FocusOut) Text3_LostFocus();
     }
     if (watched == marker_ && event->type() == QEvent::MouseButtonPress) {
         界面光标_MouseDown();

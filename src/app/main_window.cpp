@@ -1,5 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/file_commands.h"
+#include "app/main_window_life.h"
+
 #include "base/numeric.h"
 #include "model/page_layout.h"
 #include "model/score_window.h"
@@ -36,7 +39,6 @@ std::map<std::u16string, bool, std::less<>>& PressedStates() {
 }
 
 void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
-void DoNothing() {}
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
 // The page redraw of the renderer, unless a caller installs a hook of its own.
@@ -63,6 +65,7 @@ public:
     }
     void SetMenuItemChecked(std::u16string_view name, bool checked) override {
         if (name == u"qztb") Form1.qztbChecked = checked;
+        SetMenuChecked(name, checked);
     }
     void SetPageScrollValue(int32_t value) override { VScroll1.Value = value; }
     void SetPageScrollMax(int32_t max) override { VScroll1.Max = max; }
@@ -129,7 +132,7 @@ MainWindowRedrawPort gMainWindowRedrawPort;
 }  // namespace
 
 void (*SetProductTexts)() = &DefaultSetProductTexts;
-void (*Opennew_Click)() = &DoNothing;
+void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "app/config_file.h"
+#include "app/file_commands.h"
 #include "app/language_switch.h"
 #include "app/main_window.h"
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
+#include "app/option_commands.h"
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "app/tips.h"
@@ -42,7 +44,7 @@ std::map<std::u16string, bool, std::less<>>& Visible() {
     return states;
 }
 
-bool SaveNamedScore() { return !gScoreFilePath.empty() && SaveScoreFile(gScoreFilePath); }
+bool SaveFromCloseQuestion() { return SaveCommand() == SaveResult::Saved; }
 void NoMouseMove(int32_t, int32_t, float, float) {}
 void NoEvents() {}
 
@@ -58,13 +60,6 @@ void MarkPair(std::u16string_view first, std::u16string_view second, bool firstO
     SetMenuChecked(second, !firstOn);
 }
 
-// The insert and delete width entries: crsc1(0) to crsc1(9) for 1 to 10 columns, yihh for a
-// whole row.
-void Chancecrsc() {
-    for (int i = 0; i < 10; ++i) SetMenuChecked(u"crsc1_" + std::u16string(1, char16_t(u'0' + i)), false);
-    SetMenuChecked(u"yihh", false);
-}
-
 // The traditional script on a traditional-Chinese system, without the new score that the
 // script menu command makes.
 void ApplyTraditionalScript() {
@@ -76,7 +71,7 @@ void ApplyTraditionalScript() {
 }
 }  // namespace
 
-bool (*M14_Click)() = &SaveNamedScore;
+bool (*M14_Click)() = &SaveFromCloseQuestion;
 void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &NoMouseMove;
 void (*ProcessPendingEvents)() = &NoEvents;
 
@@ -157,6 +152,13 @@ void Initform() {
     Mark(u"LXTS", gHideMarkHints == 1);
     MarkPair(u"ZRLX", u"SPLX", gLineStyleHorizontal == 0);
     Mark(u"ymqh", gPageSwitchMode != 1);
+    // The option entries whose marks the design leaves to their values.
+    for (std::u16string_view name : {u"zdpdxjsz", u"zdjclxlx", u"xsztxjbh", u"clgc", u"qztb",
+                                     u"GZFY", u"xiansixinxi", u"guanbitisi"}) {
+        for (const OptionToggle& row : OptionToggles())
+            if (row.entry == name) Mark(name, OptionValue(name) == row.checkedWhen);
+    }
+    MarkPair(u"qssr", u"dbsr", gStepInputMode == 0);
     CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
     gPic0BackColour = gDesktopColour;
 }

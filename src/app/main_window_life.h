@@ -27,8 +27,8 @@ extern bool gTimer1Enabled;
 extern bool gWheelHookInstalled;
 extern int32_t gPic0BackColour;
 
-// STAND-IN: the file commands replace this with the main window's save command; it saves a
-// named score and reports false (nothing saved) for an unnamed one.
+// The save command as the close question runs it: true only when the score was saved (an
+// unnamed score asks for a name first).
 extern bool (*M14_Click)();
 // STAND-IN: the page mouse routing replaces this.
 extern void (*Pic0_MouseMove)(int32_t button, int32_t shift, float x, float y);

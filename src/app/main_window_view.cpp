@@ -114,11 +114,20 @@ void VScroll1_Change() {
     if (VScroll1.Value < 0 || VScroll1.Value > gLastPageIndex) return;
     gCurrentPage = VScroll1.Value;
     gPageFirstLine = gPageTable[gCurrentPage].firstLine;
+    gCursorLine = gPageFirstLine;
+    // While playback runs its loop the page is only requested; the 1 ms timer switches to it.
+    if (gFormsReady == 1) {
+        gRequestedPage = gCurrentPage;
+        return;
+    }
     PlaceRowControls();
     RedrawWholePage();
 }
 
-void 改变页面卷轴(int32_t page) { SetVScroll1Value(page); }
+void 改变页面卷轴(int32_t page) {
+    if (page > VScroll1.Max) VScroll1.Max = page;
+    SetVScroll1Value(page);
+}
 
 void OnMouseWheel(int32_t wParam) {
     const auto delta = static_cast<int16_t>(static_cast<uint32_t>(wParam) >> 16);

@@ -19,8 +19,8 @@ void ApplyVerticalScroll();
 bool SetVScroll3Value(int32_t value);
 bool SetVScroll1Value(int32_t value);
 void VScroll3_Change();
-// STAND-IN: the page view controls replace these two: the page scroll bar's handler shows the
-// page of its value, and 改变页面卷轴 sets that value.
+// The page scroll bar's handler shows the page of its value (while playback runs its loop it
+// only requests it); 改变页面卷轴 sets that value, raising the bar's maximum when needed.
 void VScroll1_Change();
 void 改变页面卷轴(int32_t page);
 

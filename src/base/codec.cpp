@@ -1,5 +1,7 @@
 #include "base/codec.h"
 
+#include "base/text.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -96,17 +98,8 @@ std::u16string DecodeFileText(std::string_view bytes) {
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
         bytes.remove_prefix(3);
-    if (IsValidUtf8(bytes)) {
-        std::u16string out;
-        // Valid UTF-8: decode directly.
-        std::string tmp(bytes);
-        std::string raw = Convert("UTF-16LE", "UTF-8", tmp.data(), tmp.size(), 1);
-        out.resize(raw.size() / 2);
-        for (size_t i = 0; i < out.size(); ++i)
-            out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                           (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-        return out;
-    }
+    // Valid UTF-8 decodes directly, without intermediate copies of a large file.
+    if (IsValidUtf8(bytes)) return FromUtf8(bytes);
     return DecodeGb18030(bytes);
 }
 

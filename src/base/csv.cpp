@@ -137,11 +137,12 @@ bool CsvReader::ReadNumber(double& value) {
 
 bool CsvReader::ReadInt(int32_t& value) {
     double v = 0;
-    if (!ReadNumber(v)) return false;
-    if (!std::isfinite(v) || v < std::numeric_limits<int32_t>::min() - 0.5 ||
-        v > std::numeric_limits<int32_t>::max() + 0.5)
+    if (!ReadNumber(v) || !std::isfinite(v)) return false;
+    // Rounded first, then checked: 2147483647.5 rounds to 2^31, which no 32-bit field holds.
+    const int64_t r = RoundHalfEven(v);
+    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
         return false;
-    value = static_cast<int32_t>(RoundHalfEven(v));
+    value = static_cast<int32_t>(r);
     return true;
 }
 

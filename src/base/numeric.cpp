@@ -1,17 +1,29 @@
 #include "base/numeric.h"
 
 #include <cmath>
+#include <limits>
 
 namespace notarion {
 
 int64_t RoundHalfEven(double value) {
     if (!std::isfinite(value)) return 0;
+    // Beyond 2^62 a double holds only whole numbers; saturate instead of overflowing.
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (value >= kLimit) return std::numeric_limits<int64_t>::max();
+    if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
     double floorValue = std::floor(value);
     double diff = value - floorValue;
     int64_t result = static_cast<int64_t>(floorValue);
     if (diff > 0.5) return result + 1;
     if (diff < 0.5) return result;
     return (result % 2 == 0) ? result : result + 1;
+}
+
+int32_t RoundToLong(double value) {
+    const int64_t r = RoundHalfEven(value);
+    if (r > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (r < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(r);
 }
 
 double Fix(double value) { return std::trunc(value); }

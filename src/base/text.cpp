@@ -133,7 +133,10 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
         if (kind == u'O' || kind == u'o') base = 8;
         if (base) {
             i += 2;
-            int64_t acc = 0;
+            // Accumulated as a real: a long run of digits grows past every integer type, and
+            // no field of the program holds more than 32 bits, so such a value only needs to
+            // stay large enough to be refused by the field that reads it.
+            double acc = 0;
             bool any = false;
             while (i < t.size()) {
                 char16_t c = t[i];
@@ -147,9 +150,9 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
                 ++i;
             }
             if (!any) return 0;
-            // Four-digit hexadecimal and six-digit octal values are 16-bit signed (&HFFFF reads -1).
+            // Hexadecimal values of up to four digits are 16-bit signed: &HFFFF reads -1.
             if (base == 16 && acc <= 0xFFFF && acc > 0x7FFF) acc -= 0x10000;
-            value = static_cast<double>(acc);
+            value = acc;
             return i - pos;
         }
     }

@@ -6,7 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "platform/atomic_file.h"
+
 namespace notarion {
+
+// The sections of a score file, in the order they stand in it; each starts on a new line. A
+// section a version lacks is simply absent: versions before 4.0 end their head after the header
+// (no layout record before 6.0, no page options, background or fonts before 4.0), 2.0 keeps no
+// measure states, line records come with 4.0, line texts with 7.0 and page texts with 7.2.
+enum class ScoreSection {
+    Tag = 1,      // the version tag, e.g. "rizuraVuv#7.2", alone on the first line
+    MidiTexts,    // three texts kept for the MIDI export
+    Header,       // voice count, tempo, meter, last line, author texts, title, style values
+    Layout,       // the committed layout values and the page geometry
+    Reserved,     // 78 empty values (7.2)
+    PageOptions,  // 40 page options, each followed by its timbre-mark text
+    Background,   // the first-line indent and the background picture
+    Fonts,        // face, size and weight of each font role, then the notes per row
+    Voices,       // one block per voice, and one more
+    Measures,     // the measure-state records that change a setting, with their drum maps
+    LineRecords,  // the line records the user customised
+    Pans,         // sixteen committed pans
+    Lyrics,       // the lyric text of each line
+    PageTexts,    // the free text of each page
+    LineTexts,    // the text of each line
+    Items,        // one record per item, to the end of the file
+};
 
 inline constexpr char16_t kCurrentScoreTag[] = u"rizuraVuv#7.2";
 inline constexpr char16_t kRetiredStaffTag[] = u"wxp#2.5";
@@ -20,10 +45,17 @@ inline constexpr int32_t kMaxScoreLastLine = 32000;
 inline constexpr int32_t kMaxScoreVoices = 32;
 // Measure-state records a file can hold: indexes 0 to 5000.
 inline constexpr int32_t kLastStoredMeasure = 5000;
+// Voices 0 to 20 of each measure-state record are stored, each with its values and, when it
+// plays drums, its drum map of staff positions -3 to 44 (from 5.0 on).
+inline constexpr int kStoredMeasureVoices = 21;
+// The largest score file read: a 200-page four-voice score with lyrics on every line takes
+// about 8 MB, so this is far above any real score, and it keeps a hostile file from taking
+// gigabytes of memory while it is decoded and checked.
+inline constexpr uint64_t kMaxScoreFileBytes = uint64_t{256} << 20;
 
 // Writes lines firstLine..lastLine of the score (or only the head part, a template) through a
-// temporary file renamed over `path`. On failure the old file stays, the failure message is
-// shown and false is returned.
+// temporary file renamed over `path` (see SaveFileAtomically). On failure the old file stays,
+// a message saying why is shown and false is returned.
 bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
                     bool headerOnly);
 // The file text as WriteScoreFile would write it (before encoding).
@@ -31,8 +63,11 @@ std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int3
                              bool headerOnly);
 
 // Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
-// part (a template). The whole file is checked first: an unknown version, a damaged or truncated
-// file, or a count or index out of bounds is refused with a message, and nothing changes.
+// part (a template). The whole file is checked first: a missing file, a folder, a file that
+// cannot be read, one larger than kMaxScoreFileBytes, an unknown version (checked on the first
+// bytes, before the rest is read), a damaged or truncated file, a count or index out of bounds,
+// or a file too large for the memory left is refused with a message naming the cause, and
+// nothing changes.
 bool ReadScoreFile(const std::u16string& path, int32_t mode);
 // The same for file bytes already in memory; `path` names the file for titles.
 bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode);
@@ -40,8 +75,12 @@ bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t 
 int32_t IsOldStaffFile(const std::u16string& path);
 
 // Opening a score as the open commands do: the file is checked, and only a readable file
-// replaces the open score (reset, then read). False leaves the open score untouched.
+// replaces the open score (reset, then read), once the memory the new score needs has been
+// found. False leaves the open score untouched.
 bool OpenScoreFile(const std::u16string& path);
+// The message that says why a save failed.
+const std::u16string& SaveProblemMessage(SaveProblem problem);
+
 // Saving: writes the whole score; only a successful write clears the modified mark.
 bool SaveScoreFile(const std::u16string& path);
 

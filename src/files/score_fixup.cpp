@@ -1,6 +1,7 @@
 #include "model/arc_marks.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
+#include "model/element_codes.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/layout_centre.h"
@@ -32,6 +33,22 @@ namespace notarion {
 
 namespace {
 
+// Octave marks of older files (codes 58 to 63), which stood in the slot above their note.
+constexpr int32_t kOldOctaveMarkFirst = 58;
+constexpr int32_t kOldOctaveMarkLast = 63;
+// Duration marks of older files (codes 64 to 69).
+constexpr int32_t kOldDurationEighth = 64;
+// Tags of ties and tuplets in a note's text.
+constexpr char16_t kTieHead[] = u"延音头";
+constexpr char16_t kTieTail[] = u"延音尾";
+constexpr char16_t kTupletHead[] = u"357头";
+constexpr char16_t kTupletTail[] = u"357尾";
+// How far (in columns) a tail or a volta end is looked for.
+constexpr int32_t kTailSearchColumns = 40;
+constexpr int32_t kVoltaSearchColumns = 140;
+
+// The octave code (attribute 7) of an old octave mark: 11 to 13 one to three octaves up, 9 to 7
+// one to three down; 0 for any other code.
 int32_t OctaveOfMark(int32_t code) {
     switch (code) {
         case 60: return 11;
@@ -58,26 +75,28 @@ bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line);
 // Tie and tuplet heads without a tail before the next head lose their mark.
 void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_view head,
                       std::u16string_view tail) {
-    const std::u16string text = GetItemText(column, line, j, 104);
+    const std::u16string text = GetItemText(column, line, j, ByNumber(kAttrText));
     if (JianpuArcMarkNames(text, head) != 1) return;
     const int32_t s = GetItemSlot(column, line, j);
-    const int32_t nextTail = FindTaggedNoteForward(column, line, s, 4, tail, true, true, 40);
-    const int32_t nextHead = FindTaggedNoteForward(column, line, s, 4, head, true, true, 40);
+    const int32_t nextTail =
+        FindTaggedNoteForward(column, line, s, kAttrText, tail, true, true, kTailSearchColumns);
+    const int32_t nextHead =
+        FindTaggedNoteForward(column, line, s, kAttrText, head, true, true, kTailSearchColumns);
     if (nextTail == 0 || (nextHead != 0 && nextHead < nextTail))
-        SetItemAttr(column, line, j, 104, ClearJianpuArcMark(text, head, 0, 0));
+        SetItemAttr(column, line, j, ByNumber(kAttrText), ClearJianpuArcMark(text, head, 0, 0));
 }
 
 }  // namespace
 
 int32_t DurationOfMark(int32_t code) {
-    switch (code) {
-        case 64: return 24;
-        case 65: return 48;
-        case 66: return 96;
-        case 67: return 6;
-        case 68: return 4;
-        case 69: return 3;
-        default: return 12;
+    switch (code - kOldDurationEighth) {
+        case 0: return kDurationEighth;
+        case 1: return kDurationSixteenth;
+        case 2: return kDurationThirtySecond;
+        case 3: return kDurationHalf;
+        case 4: return kDurationDottedHalf;
+        case 5: return kDurationWhole;
+        default: return kDurationQuarter;
     }
 }
 
@@ -93,10 +112,10 @@ void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
         {s + 5, c + 1, s - 2, c + 1, s - 1},
     };
     for (const Row& r : rows) {
-        Set(c, line, r.target, 6, DurationOfMark(Get(c, line, s + 1, 2)));
-        Set(c, line, r.target, 7, OctaveOfMark(Get(r.octColumn, line, r.octSlot, 2)));
-        Set(c, line, r.target, 2, Get(r.srcColumn, line, r.srcSlot, 2));
-        Set(c, line, r.target, 3, Get(r.srcColumn, line, r.srcSlot, 3));
+        Set(c, line, r.target, kAttrDuration, DurationOfMark(Get(c, line, s + 1, kAttrCode)));
+        Set(c, line, r.target, kAttrOctave, OctaveOfMark(Get(r.octColumn, line, r.octSlot, kAttrCode)));
+        Set(c, line, r.target, kAttrCode, Get(r.srcColumn, line, r.srcSlot, kAttrCode));
+        Set(c, line, r.target, kAttrPitch, Get(r.srcColumn, line, r.srcSlot, kAttrPitch));
     }
     const int32_t clear[8][2] = {{c - 1, s},     {c - 1, s + 1}, {c + 1, s},     {c + 1, s + 1},
                                  {c - 1, s - 2}, {c - 1, s - 1}, {c + 1, s - 2}, {c + 1, s - 1}};
@@ -112,38 +131,48 @@ void FixUpLoadedScore(const std::u16string&) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
             const int32_t count = gCellGrid(column, line).itemCount;
             for (int32_t j = 1; j <= count; ++j) {
-                const int32_t code = GetItemAttr(column, line, j, 102);
-                if (code == -1) {
+                const int32_t code = GetItemAttr(column, line, j, ByNumber(kAttrCode));
+                if (code == kCodeJianpuNote) {
                     const int32_t s = GetItemSlot(column, line, j);
-                    const int32_t mark = GetItemAttr(column, line, s - 1, 2);
-                    if (IsNoteSlot(s) && mark >= 58 && mark <= 63) {
-                        SetItemAttr(column, line, j, 107, OctaveOfMark(mark));
-                        SetItemAttr(column, line, s - 1, 2, 0.0);
+                    const int32_t mark = GetItemAttr(column, line, s - 1, kAttrCode);
+                    if (IsNoteSlot(s) && mark >= kOldOctaveMarkFirst && mark <= kOldOctaveMarkLast) {
+                        SetItemAttr(column, line, j, ByNumber(kAttrOctave), OctaveOfMark(mark));
+                        SetItemAttr(column, line, s - 1, kAttrCode, 0.0);
                     }
                 }
-                if (IsNoteCode(GetItemAttr(column, line, j, 102))) {
-                    const int32_t dots = GetItemAttr(column, line, j, 1010);
+                if (IsNoteCode(GetItemAttr(column, line, j, ByNumber(kAttrCode)))) {
+                    // Dots and ties of one note of a chord go to every item of its cell.
+                    const int32_t dots = GetItemAttr(column, line, j, ByNumber(kAttrDots));
                     if (dots == 1 || dots == 2)
-                        for (int32_t k = 1; k <= count; ++k) SetItemAttr(column, line, k, 1010, dots);
-                    const std::u16string text = GetItemText(column, line, j, 104);
-                    if (text == u"延音尾" || text == u"延音头")
                         for (int32_t k = 1; k <= count; ++k)
-                            if (IsNoteCode(GetItemAttr(column, line, k, 102)))
-                                SetItemAttr(column, line, k, 104, text);
+                            SetItemAttr(column, line, k, ByNumber(kAttrDots), dots);
+                    const std::u16string text = GetItemText(column, line, j, ByNumber(kAttrText));
+                    if (text == kTieTail || text == kTieHead)
+                        for (int32_t k = 1; k <= count; ++k)
+                            if (IsNoteCode(GetItemAttr(column, line, k, ByNumber(kAttrCode))))
+                                SetItemAttr(column, line, k, ByNumber(kAttrText), text);
                 }
             }
             for (int32_t j = 1; j <= gCellGrid(column, line).itemCount; ++j) {
-                const int32_t code = GetItemAttr(column, line, j, 102);
-                if ((code == 92 || code == 93) && gLoadedFormatNumber < 7.1 - 1e-6)
+                const int32_t code = GetItemAttr(column, line, j, ByNumber(kAttrCode));
+                // Grace groups of files before format 7.1 kept their notes in other cells.
+                if ((code == kCodeGraceAfter || code == kCodeGraceBefore) &&
+                    gLoadedFormatNumber < 7.1 - 1e-6)
                     UpgradeOldGraceGroup(column, j, line);
             }
             TidyCellItems(column, line);
             const bool first = IsFirstLineOfSystem(line);
-            const int32_t bar = GetItemAttr(column, line, 45, 2);
-            if (first && IsBarOrJumpCode(bar) == 1) WriteCodeThroughSystem(bar, column, 45, line);
-            if (first && GetItemAttr(column, line, 16, 2) == 34) {
-                const int32_t next34 = FindTaggedNoteForward(column, line, 16, 2, 34.0, true, false, 140);
-                const int32_t next35 = FindTaggedNoteForward(column, line, 16, 2, 35.0, true, false, 140);
+            const int32_t bar = GetItemAttr(column, line, kSlotBarline, kAttrCode);
+            if (first && IsBarOrJumpCode(bar) == 1)
+                WriteCodeThroughSystem(bar, column, kSlotBarline, line);
+            // A volta start on the first line of a system needs its end before the next start.
+            if (first && GetItemAttr(column, line, kSlotMarkAbove, kAttrCode) == kCodeVoltaStart) {
+                const int32_t next34 =
+                    FindTaggedNoteForward(column, line, kSlotMarkAbove, kAttrCode, kCodeVoltaStart,
+                                          true, false, kVoltaSearchColumns);
+                const int32_t next35 =
+                    FindTaggedNoteForward(column, line, kSlotMarkAbove, kAttrCode, kCodeVoltaEnd,
+                                          true, false, kVoltaSearchColumns);
                 int32_t endColumn = -1;
                 if (next34 == 0 && next35 == 0) {
                     endColumn = gEndColumn - 2;
@@ -151,12 +180,12 @@ void FixUpLoadedScore(const std::u16string&) {
                     endColumn = gEndColumn - column - 2 > next34 ? column + next34 - 2 : gEndColumn - 2;
                 }
                 if (endColumn >= 0 && AskYesNoCancel(ComposeMsgVoltaUnpaired(line), u"") == kAnswerYes)
-                    WriteCodeThroughSystem(35, endColumn, 16, line);
+                    WriteCodeThroughSystem(kCodeVoltaEnd, endColumn, kSlotMarkAbove, line);
             }
-            const int32_t volta = GetItemAttr(column, line, 16, 2);
-            if (volta == 35 || (volta == 34 && first)) {
-                VoltaNumberText = GetItemText(column, line, 16, 4);
-                WriteCodeThroughSystem(volta, column, 16, line);
+            const int32_t volta = GetItemAttr(column, line, kSlotMarkAbove, kAttrCode);
+            if (volta == kCodeVoltaEnd || (volta == kCodeVoltaStart && first)) {
+                VoltaNumberText = GetItemText(column, line, kSlotMarkAbove, kAttrText);
+                WriteCodeThroughSystem(volta, column, kSlotMarkAbove, line);
             }
         }
     }
@@ -165,9 +194,9 @@ void FixUpLoadedScore(const std::u16string&) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
             for (int32_t j = 1; j <= gCellGrid(column, line).itemCount; ++j) {
-                if (GetItemAttr(column, line, j, 102) != -1) continue;
-                DropUnpairedHead(column, line, j, u"延音头", u"延音尾");
-                DropUnpairedHead(column, line, j, u"357头", u"357尾");
+                if (GetItemAttr(column, line, j, ByNumber(kAttrCode)) != kCodeJianpuNote) continue;
+                DropUnpairedHead(column, line, j, kTieHead, kTieTail);
+                DropUnpairedHead(column, line, j, kTupletHead, kTupletTail);
             }
         }
     }

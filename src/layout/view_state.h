@@ -25,6 +25,9 @@ extern int32_t gSlideInputMode;
 // 1 while the menu option "不显示控制符" is checked: the hint marks of note and arc input are
 // not drawn on the screen. A program option kept in "deza.ini".
 extern int32_t gHideMarkHints;
+// 1 while most prompts are off (the main window's menu entry "关闭提示"); the bottom-margin
+// warning of the page redraw is one of them.
+extern int32_t gHintsOff;
 
 // The slots at the height of the cursor in the shown lines above and below it, written by
 // FindNeighbourLineSlots and read by the keyboard cursor movement between lines. A valid flag

@@ -300,14 +300,17 @@ void ResetCellDataPool(int32_t lastLine) {
     gCellGridLines = lastLine;
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
-    gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
     gCellDataCount = 0;
+    // A fresh vector: assign() would keep the old score's capacity allocated.
+    std::vector<CellDataRecord>(static_cast<size_t>(gItemCapacity) + 1).swap(gCellData);
 }
 
 void ResetItemPool() {
     gItemCapacity = 100;
-    gItemLists.assign(static_cast<size_t>(gItemCapacity) + 1, ItemList{});
-    gCellData.assign(static_cast<size_t>(gItemCapacity) + 1, CellDataRecord{});
+    // Fresh vectors, so that the previous score's memory goes back (assign() keeps capacity).
+    std::vector<ItemList>(static_cast<size_t>(gItemCapacity) + 1).swap(gItemLists);
+    gCellDataCount = 0;
+    std::vector<CellDataRecord>(static_cast<size_t>(gItemCapacity) + 1).swap(gCellData);
 }
 
 void SetScoreLineCount(int32_t lastLine) {

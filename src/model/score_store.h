@@ -56,7 +56,8 @@ public:
         firstColumn_ = firstColumn;
         columns_ = lastColumn - firstColumn + 1;
         lastLine_ = lastLine;
-        cells_.assign(static_cast<size_t>(columns_) * Rows(lastLine), T{});
+        // A fresh vector, so that a smaller grid gives the memory of a larger one back.
+        std::vector<T>(static_cast<size_t>(columns_) * Rows(lastLine)).swap(cells_);
     }
     // Keeps the contents of the lines that remain; new lines are zero.
     void Resize(int lastLine) {

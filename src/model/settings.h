@@ -17,9 +17,18 @@ inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;
 // Settings float #299: the tempo in force, beats per minute.
 inline constexpr int kSettingTempo = 299;
+// Settings float #229: a value kept with the score (stored in its header; 0 at start-up and
+// changed only by reading a file).
+inline constexpr int kSettingKeptWithScore = 229;
+// Settings floats #2500 + voice (voices 0 to 31): the committed pan of the voice, 64 the
+// centre; a score file keeps those of voices 0 to 15.
+inline constexpr int kSettingPanFirst = 2500;
+inline constexpr int kStoredPanCount = 16;
 // Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
 // shorter at both ends).
 inline constexpr int kSettingBeautify = 1131;
+// Settings float #1176: the page the print preview shows, a 0-based page index.
+inline constexpr int kSettingPreviewPage = 1176;
 // Settings floats #2200 + voice (voices 0 to 31): the bracket group of the voice, a whole number
 // 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
 inline constexpr int kSettingVoiceGroupFirst = 2200;

@@ -22,6 +22,8 @@ constexpr int32_t kLastSlot = kUndoRingSize - 1;
 int32_t NextSlot(int32_t slot) { return slot >= kLastSlot ? 0 : slot + 1; }
 int32_t PreviousSlot(int32_t slot) { return slot <= 0 ? kLastSlot : slot - 1; }
 
+int32_t gUndoStepNesting = 0;
+
 int32_t UndoFloor() { return RoundToLong(gSettingsFloats[kSettingUndoFloor]); }
 
 // The undo command's toolbar button "a69" and menu item "undofh".
@@ -63,6 +65,7 @@ void Ctrlz::Join(int32_t column, int32_t line) {
     snapshot.column = column;
     snapshot.line = line;
     snapshot.pageFirstLine = gPageFirstLine;
+    if (line >= 0) snapshot.lyricText = LyricTextOfLine(line);
     if (cell.listNumber != 0) {
         snapshot.items.reserve(static_cast<size_t>(cell.itemCount));
         for (int32_t i = 1; i <= cell.itemCount; ++i) {
@@ -91,6 +94,10 @@ void Ctrlz::Back() {
         if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].Join(snapshot.column, snapshot.line);
         RestoreSnapshot(snapshot);
     }
+    if (lastLine >= 0) {
+        gSettingsFloats[kSettingLastLine] = lastLine;
+        GrowCellGrid(RoundToLong(lastLine) + 32);
+    }
     const UndoCellSnapshot& newest = snapshots_.back();
     const int32_t d = newest.line - gPageFirstLine;
     if (d >= 4 || d <= 0) {
@@ -101,17 +108,24 @@ void Ctrlz::Back() {
         const int32_t last = ScoreLastLine();
         for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }
+    // The lines' lyric texts as they were before the step (oldest snapshot last).
+    for (int32_t n = count; n >= 1; --n) {
+        const UndoCellSnapshot& snapshot = snapshots_[static_cast<size_t>(n - 1)];
+        if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+    }
     RedrawCurrentPage(0);
     Ctrlbz = 0;
     gSettingsFloats[kSettingUndoRestoring] = 0;
 }
 
 void BeginUndoStep() {
+    if (gUndoStepNesting > 0) return;
     // Undo becomes available with the first cell recorded into the new step.
     SetUndoEnabled(false);
     SetRedoEnabled(false);
     gUndoIndex = NextSlot(gUndoIndex);
     gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
+    gUndoRing[static_cast<size_t>(gUndoIndex)].lastLine = gSettingsFloats[kSettingLastLine];
     if (UndoFloor() == gUndoIndex)
         gSettingsFloats[kSettingUndoFloor] = static_cast<float>(NextSlot(UndoFloor()));
     gUndoNewest = gUndoIndex;
@@ -128,6 +142,7 @@ void UndoStep() {
     SetRedoEnabled(true);
     gRedoIndex = NextSlot(gRedoIndex);
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
+    gRedoRing[static_cast<size_t>(gRedoIndex)].lastLine = gSettingsFloats[kSettingLastLine];
     step.Ctrlbz = 1;
     step.Back();
     gUndoIndex = PreviousSlot(gUndoIndex);
@@ -147,6 +162,13 @@ void RedoStep() {
     if (gRedoRing[static_cast<size_t>(gRedoIndex)].count == 0 || gUndoIndex == gUndoNewest)
         SetRedoEnabled(false);
 }
+
+ScopedUndoStep::ScopedUndoStep() {
+    BeginUndoStep();
+    ++gUndoStepNesting;
+}
+
+ScopedUndoStep::~ScopedUndoStep() { --gUndoStepNesting; }
 
 void CreateUndoRings() {
     for (int32_t slot = 0; slot < kUndoRingSize; ++slot) {

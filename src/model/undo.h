@@ -5,6 +5,7 @@
 // in two rings of 31, so 30 steps can be undone.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/score_store.h"
@@ -19,6 +20,7 @@ struct UndoCellSnapshot {
     int32_t column = 0;
     int32_t line = 0;
     int32_t pageFirstLine = 0;
+    std::u16string lyricText;  // the lyric text of the cell's line
 };
 
 // One undo or redo step (`Ctrlz`: what Ctrl+Z takes back).
@@ -27,6 +29,8 @@ public:
     int32_t count = 0;   // number of snapshots
     // Direction flag of the step ("Ctrl-Z state"): 0 idle, 1 being undone, 2 being redone.
     int32_t Ctrlbz = 0;
+    // The last line of the score (settings value 62) when the step was opened; below 0: none.
+    float lastLine = -1.0f;
     // Restores the step, newest snapshot first.
     void Back();
     // Appends a snapshot of the cell.
@@ -49,10 +53,19 @@ extern int32_t gLastUndoAction;  // 0 edit, 1 undo, 2 redo
 inline constexpr int kSettingUndoFloor = 660;
 inline constexpr int kSettingUndoRestoring = 665;
 
+// Opens a new step, unless a ScopedUndoStep is open: then the cells join that step.
 void BeginUndoStep();
 void RecordCellForUndo(int32_t column, int32_t line);
 void UndoStep();
 void RedoStep();
+// One step for a command made of several commands that each open their own step.
+class ScopedUndoStep {
+public:
+    ScopedUndoStep();
+    ~ScopedUndoStep();
+    ScopedUndoStep(const ScopedUndoStep&) = delete;
+    ScopedUndoStep& operator=(const ScopedUndoStep&) = delete;
+};
 void CreateUndoRings();
 void ResetUndoRings();
 

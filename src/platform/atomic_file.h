@@ -1,12 +1,38 @@
 #pragma once
-// Replacing a file safely.
+// Replacing a file whole: the bytes go to a temporary file in the same folder, which is flushed
+// and renamed over the old file, and the folder is flushed after it, so that a crash or a power
+// loss leaves either the old or the new file. A failure leaves the old file as it was and says
+// why.
 #include <filesystem>
 #include <string_view>
 
 namespace notarion {
 
-// Writes bytes to `path` through a temporary file in the same folder renamed over it. The old
-// file stays as it was when anything fails.
+enum class SaveProblem {
+    None,
+    ReadOnlyFile,   // the file, or the file system, may not be written
+    NoPermission,   // the folder may not be written
+    FolderMissing,  // the folder does not exist
+    NameTooLong,    // the name exceeds what the file system allows
+    IsFolder,       // a folder has the name
+    DiskFull,       // no space left (or the file size limit of the process reached)
+    Other,
+};
+
+// Writes bytes to `path`. A symbolic link is followed: the file it points to is replaced and
+// the link stays. The replaced file keeps its permission bits, and its owner and group where
+// the process may set them; a new file is readable by all and writable by its owner.
+// Temporary files that a killed save left in the folder are removed on the way.
+SaveProblem SaveFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The same, true on success.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// The cause of a failed call, from its errno value.
+SaveProblem SaveProblemOfErrno(int error);
+
+// Name of the temporary files of this module: a fixed short name, so that a file name at the
+// length limit can still be saved, and one that no user file is likely to have.
+inline constexpr char kSaveTempPrefix[] = ".notarion-save-";
 
 }  // namespace notarion

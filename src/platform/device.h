@@ -108,6 +108,8 @@ public:
     // Printer pages; other devices ignore these.
     virtual void NewPage() {}
     virtual void EndDocument() {}
+    // True once the device could not take its output (a printer that failed to start a page).
+    virtual bool HasFailed() const { return false; }
 
     // Measuring in the current font, in device pixels.
     virtual double CharAdvance(char16_t code) = 0;  // advance width, bearings included
@@ -145,6 +147,7 @@ public:
     double advancePerPoint = 0.6;
     double heightPerPoint = 1.5;
     std::string name = "device";
+    bool failed = false;  // what HasFailed answers
 
     // Number of recorded calls that start with `prefix`.
     int Count(std::string_view prefix) const;
@@ -181,6 +184,7 @@ public:
                  int dy) override;
     void NewPage() override;
     void EndDocument() override;
+    bool HasFailed() const override { return failed; }
     double CharAdvance(char16_t code) override;
     double TextWidth(std::u16string_view text) override;
     double TextHeight(std::u16string_view text) override;

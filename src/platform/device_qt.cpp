@@ -234,7 +234,16 @@ QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
     printer_->setFullPage(true);
 }
 
+QtPrinterDevice::QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+    LoadNotationFonts();
+    printer_->setFullPage(true);
+}
+
 QtPrinterDevice::~QtPrinterDevice() { EndDocument(); }
+
+void QtPrinterDevice::SetLandscape(bool landscape) {
+    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
 
 bool QtPrinterDevice::IsValid() const { return printer_ && printer_->isValid(); }
 
@@ -250,6 +259,7 @@ QPainter* QtPrinterDevice::Painter() {
         if (!painter_->begin(printer_.get())) {
             painter_.reset();
             ended_ = true;
+            failed_ = true;
             return nullptr;
         }
     }
@@ -257,12 +267,12 @@ QPainter* QtPrinterDevice::Painter() {
 }
 
 void QtPrinterDevice::NewPage() {
-    if (Painter() != nullptr) printer_->newPage();
+    if (Painter() == nullptr || !printer_->newPage()) failed_ = true;
 }
 
 void QtPrinterDevice::EndDocument() {
     if (painter_) {
-        painter_->end();
+        if (!painter_->end()) failed_ = true;
         painter_.reset();
     }
     ended_ = true;

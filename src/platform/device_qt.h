@@ -90,6 +90,8 @@ class QtPrinterDevice : public QtPainterDevice {
 public:
     // Prints into a PDF file at the given resolution (dots per inch).
     QtPrinterDevice(const QString& pdfPath, int dotsPerInch = 600);
+    // Prints on a printer set up elsewhere (by the printer dialog).
+    explicit QtPrinterDevice(std::unique_ptr<QPrinter> printer);
     ~QtPrinterDevice() override;
 
     bool IsPrinter() const override { return true; }
@@ -99,7 +101,10 @@ public:
     int HeightPixels() const override;
     void NewPage() override;
     void EndDocument() override;
+    bool HasFailed() const override { return failed_; }
     bool IsValid() const;
+    void SetLandscape(bool landscape);
+    QPrinter& Printer() { return *printer_; }
 
 protected:
     QPainter* Painter() override;
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 // The printer probe of the running system (Qt's list of printers).

@@ -43,7 +43,6 @@ namespace notarion {
 
 int32_t gCursorSaveStale = 0;
 int32_t gPageCalcBusy = 0;
-int32_t gHintsOff = 0;
 
 namespace {
 

@@ -16,9 +16,6 @@ namespace notarion {
 extern int32_t gCursorSaveStale;
 // 1 while the pagination measures pages: the headings are then not drawn.
 extern int32_t gPageCalcBusy;
-// 1 while most prompts are off (the main window's menu entry "关闭提示"); the bottom-margin
-// warning is one of them.
-extern int32_t gHintsOff;
 
 // Redraws the current page. Only the fourth argument is read: 0 clears the page and draws all
 // of it; a column p > 0 draws the columns p - 1, p and p + 1 of every shown line over what is

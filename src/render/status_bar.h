@@ -7,8 +7,9 @@
 
 namespace notarion {
 
-// STAND-IN: the start-page dialog (指定页码) replaces this with its own value. The first page
-// number of a print that starts its numbering elsewhere; 0 when none is set.
+// The start page of the start-page dialog (指定页码, render/start_page_dialog.h): a printed
+// page shows start page + page index + 1 in place of its own number; 0 when none is set. The
+// print sets it back to 0 after every print that ran through its pages.
 extern int32_t gStartPage;
 
 // A number as the status bar and the page foot write it: one blank in place of a plus sign,

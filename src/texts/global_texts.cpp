@@ -143,6 +143,17 @@ std::u16string gMsgCustomPaperHint;
 std::u16string gMsgSplitFilesSaved;
 std::u16string gMsgUnsupportedFileFormat;
 std::u16string gMsgScoreFileDamaged;
+std::u16string gMsgFileNotFound;
+std::u16string gMsgPathIsFolder;
+std::u16string gMsgNoReadPermission;
+std::u16string gMsgNotEnoughMemory;
+std::u16string gMsgSaveFailedDiskFull;
+std::u16string gMsgSaveFailedNoPermission;
+std::u16string gMsgSaveFailedFolderMissing;
+std::u16string gMsgSaveFailedNameTooLong;
+std::u16string gMsgSaveFailedIsFolder;
+std::u16string gMsgSaveFailedOther;
+std::u16string gMsgSettingsStoreReset;
 std::u16string gMsgAddVoicesHint;
 std::u16string gMsgFormatNoLongerSupported;
 std::u16string gMsgFormatNoLongerSupported2;
@@ -568,6 +579,40 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAddVoicesHint", &gMsgAddVoicesHint,
      u"请进入“耐心转换”增加更多的声部，在乐谱前面的“设”按钮上点击可以设定乐谱类型和删除声部，在“顺心选项”中，第一项，设置各声部的音色音量等",
      u"請進入「耐心轉換」增加更多的聲部，在樂譜前面的「設」按鈕上點擊可以設定樂譜類型和移除聲部，在「順心選項」中，第一項，設置各聲部的音色音量等"},
+    // Why an open or a save failed
+    {"gMsgFileNotFound", &gMsgFileNotFound,
+     u"找不到这个文件，当前的乐谱没有改变。",
+     u"找不到這個檔案，目前的樂譜沒有改變。"},
+    {"gMsgPathIsFolder", &gMsgPathIsFolder,
+     u"这是一个文件夹，不是文件，当前的乐谱没有改变。",
+     u"這是一個資料夾，不是檔案，目前的樂譜沒有改變。"},
+    {"gMsgNoReadPermission", &gMsgNoReadPermission,
+     u"没有读取这个文件的权限，当前的乐谱没有改变。",
+     u"沒有讀取這個檔案的權限，目前的樂譜沒有改變。"},
+    {"gMsgNotEnoughMemory", &gMsgNotEnoughMemory,
+     u"内存不足，无法打开这个文件。当前的乐谱没有改变。",
+     u"記憶體不足，無法開啟這個檔案。目前的樂譜沒有改變。"},
+    {"gMsgSaveFailedDiskFull", &gMsgSaveFailedDiskFull,
+     u"保存文件失败：磁盘已满。原来的文件没有改变。",
+     u"保存檔案失敗：磁碟已滿。原來的檔案沒有改變。"},
+    {"gMsgSaveFailedNoPermission", &gMsgSaveFailedNoPermission,
+     u"保存文件失败：没有写入这个文件夹的权限。原来的文件没有改变，请选择另存为保存在别的文件夹中。",
+     u"保存檔案失敗：沒有寫入這個資料夾的權限。原來的檔案沒有改變，請選擇另存為保存在別的資料夾中。"},
+    {"gMsgSaveFailedFolderMissing", &gMsgSaveFailedFolderMissing,
+     u"保存文件失败：文件夹不存在。",
+     u"保存檔案失敗：資料夾不存在。"},
+    {"gMsgSaveFailedNameTooLong", &gMsgSaveFailedNameTooLong,
+     u"保存文件失败：文件名太长，请换一个短一些的文件名。",
+     u"保存檔案失敗：檔案名稱太長，請換一個短一些的檔案名稱。"},
+    {"gMsgSaveFailedIsFolder", &gMsgSaveFailedIsFolder,
+     u"保存文件失败：已经有一个同名的文件夹。",
+     u"保存檔案失敗：已經有一個同名的資料夾。"},
+    {"gMsgSaveFailedOther", &gMsgSaveFailedOther,
+     u"保存文件失败，原来的文件没有改变。",
+     u"保存檔案失敗，原來的檔案沒有改變。"},
+    {"gMsgSettingsStoreReset", &gMsgSettingsStoreReset,
+     u"设置文件已损坏或过大，已改用默认设置。",
+     u"設定檔已損壞或過大，已改用預設設定。"},
     // Retired score formats
     {"gMsgFormatNoLongerSupported", &gMsgFormatNoLongerSupported,
      u"当前版本已不支持此格式，如需帮助，请联系本软件的技术支持。",

@@ -158,6 +158,19 @@ extern std::u16string gMsgUnsupportedFileFormat;
 extern std::u16string gMsgScoreFileDamaged;
 extern std::u16string gMsgAddVoicesHint;
 
+// Why an open or a save failed
+extern std::u16string gMsgFileNotFound;
+extern std::u16string gMsgPathIsFolder;
+extern std::u16string gMsgNoReadPermission;
+extern std::u16string gMsgNotEnoughMemory;
+extern std::u16string gMsgSaveFailedDiskFull;
+extern std::u16string gMsgSaveFailedNoPermission;
+extern std::u16string gMsgSaveFailedFolderMissing;
+extern std::u16string gMsgSaveFailedNameTooLong;
+extern std::u16string gMsgSaveFailedIsFolder;
+extern std::u16string gMsgSaveFailedOther;
+extern std::u16string gMsgSettingsStoreReset;
+
 // Retired score formats
 extern std::u16string gMsgFormatNoLongerSupported;
 extern std::u16string gMsgFormatNoLongerSupported2;

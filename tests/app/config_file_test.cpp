@@ -108,6 +108,30 @@ TEST_F(ConfigFileTest, TruncatedOrDamagedFileKeepsTheFieldsBeforeTheDamage) {
     EXPECT_EQ(gInsertDeleteCount, 2);
 }
 
+// A real beyond the 4-byte range is left out: the option keeps its value, the fields after it
+// are still read, and the file written back holds no infinity.
+TEST_F(ConfigFileTest, OutOfRangeRealIsLeftOutAndTheLaterFieldsCount) {
+    for (const char* big : {"1e39", "-1e39", "1e400", "3.5E+38"}) {
+        RestoreDefaultOptions();
+        const float before = gAccentFactor;
+        std::string line =
+            "0,1,1,3,.375,0,8,1,16777215,,\"\",0,0,0,BIG,1.5,0,,0,1,500,0,12632256,1,0,0,3,0,0,0,"
+            "0,0,0,2,0,1,#TRUE#,0,0\r\n";
+        line.replace(line.find("BIG"), 3, big);
+        WriteBytes(ConfigFilePath(), line);
+        ReadConfigFile();
+        EXPECT_EQ(gAccentFactor, before) << big;
+        EXPECT_EQ(gFermataFactor, 1.5f) << big;
+        EXPECT_EQ(gBarsPerRowMode, 2) << big;
+        EXPECT_EQ(gLyricAutoAlign, -1) << big;
+        WriteConfigAtExit();
+        const std::string written = FileBytes(ConfigFilePath());
+        EXPECT_EQ(written.find("INF"), std::string::npos) << written;
+        EXPECT_EQ(written.find("NF"), std::string::npos) << written;
+    }
+    gLyricAutoAlign = 0;
+}
+
 TEST_F(ConfigFileTest, AFailedWriteChangesNothing) {
     // A folder in the way of the file: the rename fails and nothing is replaced.
     std::filesystem::create_directories(ConfigFilePath() / "keep");

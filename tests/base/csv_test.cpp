@@ -59,6 +59,33 @@ TEST(CsvTest, ReaderLineEndsAndErrors) {
     EXPECT_FALSE(big.ReadInt(i));
 }
 
+// A 32-bit field takes exactly the values that round into 32 bits; nothing wraps round.
+TEST(CsvTest, ReadIntRefusesWhatRoundsOutsideThirtyTwoBits) {
+    struct Case {
+        const char16_t* text;
+        bool ok;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {u"2147483647", true, 2147483647},
+        {u"2147483647.4", true, 2147483647},
+        {u"2147483647.5", false, 0},
+        {u"-2147483648.5", true, -2147483648},
+        {u"-2147483649", false, 0},
+        {u"&HFFFFFFFFFFFFFFFFFFFF", false, 0},
+        {u"1e39", false, 0},
+        {u"1e400", false, 0},
+    };
+    for (const auto& c : cases) {
+        CsvReader r(c.text);
+        int32_t v = 0;
+        EXPECT_EQ(r.ReadInt(v), c.ok) << ToUtf8(c.text);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << ToUtf8(c.text);
+        }
+    }
+}
+
 TEST(CsvTest, ReadLine) {
     CsvReader r(u"first line\r\nsecond");
     std::u16string line;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "base/numeric.h"
 
 namespace notarion {
@@ -22,6 +25,34 @@ TEST(Numeric, RoundHalfEvenFixInt) {
         EXPECT_EQ(RoundHalfEven(c.in), c.round) << c.in;
         EXPECT_EQ(Fix(c.in), c.fix) << c.in;
         EXPECT_EQ(Int(c.in), c.floor) << c.in;
+    }
+}
+
+// Values beyond the integer types saturate instead of overflowing.
+TEST(Numeric, RoundingSaturatesOutsideTheIntegerRange) {
+    constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+    constexpr int32_t kMax32 = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin32 = std::numeric_limits<int32_t>::min();
+    struct Case {
+        double in;
+        int64_t round;
+        int32_t asLong;
+    };
+    const Case cases[] = {
+        {1e30, kMax64, kMax32},
+        {-1e30, kMin64, kMin32},
+        {2147483647.5, 2147483648LL, kMax32},
+        {2147483647.4, 2147483647, kMax32},
+        {-2147483648.5, -2147483648LL, kMin32},
+        {-2147483649.0, -2147483649LL, kMin32},
+        {4294967296.0, 4294967296LL, kMax32},
+        {std::numeric_limits<double>::infinity(), 0, 0},
+        {std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RoundHalfEven(c.in), c.round) << c.in;
+        EXPECT_EQ(RoundToLong(c.in), c.asLong) << c.in;
     }
 }
 

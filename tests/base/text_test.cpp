@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/codec.h"
 #include "base/text.h"
 
@@ -54,6 +56,29 @@ TEST(ValTest, LeadingNumber) {
     EXPECT_EQ(v, 42);
     EXPECT_FALSE(IsNumericText(u"42a"));
     EXPECT_FALSE(IsNumericText(u""));
+}
+
+// Digit runs longer than any integer type: the value stays a large finite number (for a field
+// to refuse) instead of overflowing while it is accumulated.
+TEST(ValTest, LongDigitRunsStayFinite) {
+    struct Case {
+        const char16_t* in;
+        double atLeast;
+    };
+    const Case cases[] = {
+        {u"&HFFFFFFFFFFFFFFFFFFFF", 1.2e24},
+        {u"&O7777777777777777777777777777", 1e25},
+        {u"&H7FFFFFFFFFFFFFFF", 9.2e18},
+        {u"99999999999999999999999999999999", 9.9e31},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        ASSERT_TRUE(IsNumericText(c.in, &v)) << ToUtf8(c.in);
+        EXPECT_TRUE(std::isfinite(v)) << ToUtf8(c.in);
+        EXPECT_GE(v, c.atLeast) << ToUtf8(c.in);
+    }
+    // Eight hexadecimal digits are not turned into a 16-bit value.
+    EXPECT_DOUBLE_EQ(Val(u"&HFFFFFFFF"), 4294967295.0);
 }
 
 TEST(CodecTest, Gb18030RoundTripAndDetection) {

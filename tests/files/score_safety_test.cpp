@@ -71,7 +71,7 @@ TEST_F(ScoreSafetyTest, FailedSaveReportsAndKeepsTheScoreModified) {
     EXPECT_FALSE(SaveScoreFile(PathText(target)));
     EXPECT_EQ(gScoreModified, 1);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgSaveFailedReadOnly);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgSaveFailedIsFolder);
     EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
     EXPECT_FALSE(SaveScoreFile(PathText(File("no/such/folder/x.mjp"))));
     // A good save replaces the old file whole and clears the mark.

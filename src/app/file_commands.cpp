@@ -1,0 +1,225 @@
+#include "app/file_commands.h"
+
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/recent_files.h"
+#include "base/numeric.h"
+#include "files/new_score.h"
+#include "files/score_file.h"
+#include "layout/page_coords.h"
+#include "model/cell_predicates.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/file_dialog.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+bool gScoreImportedUnnamed = false;
+
+namespace {
+
+constexpr char16_t kScoreFilesFilter[] =
+    u"Notarion文件(*.mjp;*.mus;*.mjw)|*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*|";
+constexpr char16_t kScoreFilesPattern[] = u"*.mus;*.mjp;*.mjw";
+constexpr char16_t kMidiFilter[] = u"music Files (*.mid)|*.mid";
+constexpr char16_t kMixedFilter[] = u"混排谱 (*.mjw)|*.mjw";
+constexpr char16_t kUntitledName[] = u"曲名没有设置";
+
+void NoWizard() {}
+void NoAboutBox() {}
+bool NoWindowToClose() { return true; }
+bool NoMidiReader(const std::u16string&) { return false; }
+
+void FullRedraw() {
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+
+// The save question of the commands that replace the score: false ends the command. A Yes runs
+// the save command; a cancelled save dialog goes on, but a save that failed ends the command,
+// so the only copy of the changes is never discarded.
+bool SaveQuestionLetsGoOn() {
+    const int32_t answer = AskSaveIfModified();
+    if (answer == kAnswerCancel) return false;
+    if (answer == kAnswerYes) return SaveCommand() != SaveResult::Failed;
+    return true;
+}
+
+}  // namespace
+
+void (*ShowNewScoreWizardModal)() = &NoWizard;
+void (*ShowAboutBoxModal)() = &NoAboutBox;
+bool (*CloseMainWindow)() = &NoWindowToClose;
+bool (*ReadMidiFileForImport)(const std::u16string&) = &NoMidiReader;
+
+namespace {
+
+// The retired staff format is refused only when a new score starts with a staff voice (the
+// reset keeps the voice of line 0), as its files were made by staff-only versions.
+bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message) {
+    if (!IsStaffVoiceRow(0) || IsOldStaffFile(path) == 0) return false;
+    ShowMessage(message, {}, MsgIcon::Warning);
+    return true;
+}
+
+// Loads a chosen or recent file. A refused or unreadable file leaves the open score, its path,
+// its modified mark and the recent list as they were.
+bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
+    if (RefuseRetiredFile(path, retiredMessage)) return false;
+    if (!OpenScoreFile(path)) return false;
+    gScoreFilePath = path;
+    gScoreImportedUnnamed = false;
+    if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
+    gScoreModified = 0;
+    return true;
+}
+
+}  // namespace
+
+void NewScoreCommand() {
+    if (!SaveQuestionLetsGoOn()) return;
+    gScoreFilePath.clear();
+    gScoreImportedUnnamed = false;
+    ResetDocument();
+    ShowNewScoreWizardModal();
+    FullRedraw();
+}
+
+void KSLQM_Click(int32_t index) {
+    if (index < 0 || index >= static_cast<int32_t>(KSLQM.size())) return;
+    if (!SaveQuestionLetsGoOn()) return;
+    const std::u16string path = KSLQM[static_cast<size_t>(index)];
+    if (path == gTextBlank || path.empty()) return;
+    LoadScore(path, gMsgFormatNoLongerSupported);
+    FullRedraw();
+}
+
+void M12_Click() {
+    if (!SaveQuestionLetsGoOn()) return;
+    FileDialogRequest request;
+    request.title = gTitleOpenOldScore;
+    request.filter = kScoreFilesFilter;
+    request.filterIndex = 1;
+    request.fileName = kScoreFilesPattern;
+    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
+    if (!path || path->empty()) return;
+    LoadScore(*path, gMsgFormatNoLongerSupported2);
+    FullRedraw();
+}
+
+std::u16string ImportedScorePath(const std::u16string& midiPath) {
+    size_t cut = midiPath.find(u".MID");
+    if (cut == std::u16string::npos) cut = midiPath.find(u".mid");
+    if (cut == std::u16string::npos) {
+        // No MIDI extension: the name keeps its folder and base name and takes ".mus".
+        const size_t slash = midiPath.find_last_of(u"/\\");
+        const size_t dot = midiPath.rfind(u'.');
+        cut = dot != std::u16string::npos && (slash == std::u16string::npos || dot > slash)
+                  ? dot
+                  : midiPath.size();
+    }
+    return midiPath.substr(0, cut) + u".mus";
+}
+
+void 调入MIDI_Click() {
+    if (!SaveQuestionLetsGoOn()) return;
+    FileDialogRequest request;
+    request.title = gTitleOpenOldScore;
+    request.filter = kMidiFilter;
+    request.filterIndex = 1;
+    request.fileName = u"*.mid";
+    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
+    if (!path || path->empty()) return;
+    // The reader checks the whole file before it replaces the score; a refused file changes
+    // nothing.
+    if (!ReadMidiFileForImport(*path)) return;
+    gScoreFilePath = ImportedScorePath(*path);
+    gScoreTitle = FileTitleFromPath(gScoreFilePath);
+    gScoreHeaderFlag = 1;
+    // The name comes from the MIDI file, not from the user: a plain save asks for one.
+    gScoreImportedUnnamed = true;
+}
+
+std::u16string ExtensionOfKind(int32_t kind) {
+    switch (kind) {
+        case 5: return u".mus";
+        case 10: return u".mjw";
+        default: return u".mjp";
+    }
+}
+
+SaveResult CXWJ_Click() {
+    const int32_t kind = ScoreNotationKind();
+    FileDialogRequest request;
+    request.title = gTitleSaveNewFile;
+    request.filterIndex = 1;
+    request.filter = kind == 5 ? gFilterStaffFiles : kind == 10 ? std::u16string(kMixedFilter)
+                                                                : gFilterJianpuFiles;
+    const std::u16string extension = ExtensionOfKind(kind);
+    // The current name with the extension of the notation kind; the current path itself changes
+    // only once a name is confirmed.
+    const std::u16string proposed = ReplaceExtension(gScoreFilePath, extension);
+    const bool unnamed = proposed.empty() || proposed == u".mus" || proposed == u".mjp" ||
+                         proposed == u".mjw";
+    if (!unnamed) {
+        request.fileName = proposed;
+    } else if (!gScoreTitle.empty()) {
+        request.fileName = gScoreTitle;
+    } else {
+        request.fileName = std::u16string(kUntitledName) + extension;
+    }
+    const std::optional<std::u16string> chosen = CurrentFileDialogs().ShowSave(request);
+    if (!chosen || chosen->empty()) return SaveResult::Cancelled;
+    ProcessPendingEvents();
+    std::error_code error;
+    const std::filesystem::path target(*chosen);
+    if (std::filesystem::exists(target, error)) {
+        const int answer = CurrentMessageBoxes().Show(gMsgFileExistsOverwrite, gTitleStoreFile,
+                                                      MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
+        if (answer != kAnswerYes) return SaveResult::Cancelled;
+    }
+    // The writer reports its own failure and leaves the old file in place.
+    if (!WriteScoreFile(*chosen, 0, LastLine(), false)) return SaveResult::Failed;
+    gScoreFilePath = *chosen;
+    gScoreImportedUnnamed = false;
+    if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
+    gScoreModified = 0;
+    FullRedraw();
+    return SaveResult::Saved;
+}
+
+SaveResult SaveCommand() {
+    if (gScoreFilePath.empty() || gScoreFilePath == u".mus" || gScoreImportedUnnamed)
+        return CXWJ_Click();
+    if (!WriteScoreFile(gScoreFilePath, 0, LastLine(), false)) return SaveResult::Failed;
+    gScoreModified = 0;
+    return SaveResult::Saved;
+}
+
+void m16_Click() {
+    gSettingsFloats[kSettingClosing] = 1.0f;
+    // A refused close leaves the program running and the other windows hiding, not unloading.
+    if (!CloseMainWindow()) gSettingsFloats[kSettingClosing] = 0.0f;
+}
+
+std::u16string WebPageAddress() {
+    const std::filesystem::path readme = ResourceDir().parent_path() / "README.md";
+    std::error_code error;
+    if (std::filesystem::exists(readme, error)) return readme.u16string();
+    return (ResourceDir() / "README.md").u16string();
+}
+
+void OpenWebPageCommand() { CurrentFileDialogs().OpenAddress(WebPageAddress()); }
+
+void ZQXTBZ_Click() { ShowMessage(gMsgSeeHelpDocument, {}, MsgIcon::None); }
+
+}  // namespace notarion

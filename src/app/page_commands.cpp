@@ -1,0 +1,256 @@
+#include "app/page_commands.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/options.h"
+#include "model/score_window.h"
+#include "platform/file_dialog.h"
+#include "app/main_window_view.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "model/barline_commands.h"
+#include "model/element_codes.h"
+#include "model/cell_predicates.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "platform/msgbox.h"
+#include "render/glyph_cache.h"
+#include "render/status_bar.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+int32_t gPlaySpeed = 4;
+PageControlsState gPageControls;
+int32_t gIgnoreKeys = 0;
+
+namespace {
+
+void NoCommand() {}
+
+void RedrawWhole() {
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+void SetLastLine(int32_t line) { gSettingsFloats[kSettingLastLine] = static_cast<float>(line); }
+
+void RecordFinalBarlineRows(int32_t firstLine, int32_t column) {
+    for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l) RecordCellForUndo(column, l);
+}
+
+void NoteFinalBarline() {
+    int32_t column = 0;
+    const int32_t line = FindFinalBarline(column);
+    if (line >= 0) {
+        gRowEditFirst = line;
+        gRowEditLast = column;
+    }
+}
+
+// Removes the last system (never the only one); the final barline moves to the new last system.
+void DropLastSystem() {
+    int32_t finalColumn = 0;
+    const int32_t finalLine = FindFinalBarline(finalColumn);
+    if (LastLine() <= gVoiceCount - 1) return;
+    SetLastLine(LastLine() - gVoiceCount);
+    GrowCellGrid(LastLine() + 32);
+    if (finalLine >= 0) {
+        const int32_t first = FirstLineOfSystem(LastLine());
+        RecordFinalBarlineRows(first, gEndColumn - 1);
+        PutFinalBarlineOnSystem(first);
+    }
+}
+
+}  // namespace
+
+void (*PrecisePrintCommand)() = &NoCommand;
+void (*ShowLayoutCentreModal)() = &NoCommand;
+void (*PrintPreviewCommand)() = &NoCommand;
+
+void Combo1_Click(std::u16string_view text) {
+    const double percent = Val(text);
+    if (percent <= 0) return;  // a text without a number keeps the zoom
+    gZoom = static_cast<float>(percent / 100.0);
+    Form1.Combo1Text = text;
+    Form1.PrintPreviewZoomText = text;
+    ComputeZoomedLayout();
+    BuildGlyphCache();
+    ComputeLineHeights(0);
+    SizePagePicture();
+    RedrawWhole();
+}
+
+void HScroll1_Change(int32_t value) {
+    gPageControls.HScroll1 = value;
+    Form1.Pic0.Left = -300 * value;
+    Form1.立体.Left = Form1.Pic0.Left + 100;
+    PlaceRowControls();
+}
+
+void Command3_Click() {
+    ScopedUndoStep step;
+    const int32_t oldLast = LastLine();
+    int32_t finalColumn = 0;
+    const int32_t finalLine = FindFinalBarline(finalColumn);
+    // The lines the command may write, recorded before the last line moves.
+    const int32_t newLast = oldLast + gVoiceCount;
+    GrowCellGrid(std::max(newLast, finalLine + 2 * gVoiceCount) + 32);
+    if (finalLine >= 0) {
+        RecordFinalBarlineRows(finalLine, finalColumn);
+        RecordFinalBarlineRows(finalLine + gVoiceCount, gEndColumn - 1);
+    }
+    SetLastLine(newLast);
+    const int32_t first = FirstLineOfSystem(newLast);
+    const int32_t last = LastLineOfSystem(newLast);
+    for (int32_t line = first; line <= last; ++line) {
+        if (!IsStaffVoiceRow(line)) continue;
+        const int32_t above = line - gVoiceCount;
+        RecordCellForUndo(gFirstColumn, line);
+        SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
+        if (above >= 0) {
+            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch,
+                        GetItemAttr(gFirstColumn, above, kSlotClefKey, kAttrPitch));
+            SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental,
+                        GetItemAttr(gFirstColumn, above, kSlotClefKey, kAttrAccidental));
+        }
+    }
+    AddBarlinesToEmptyRows();
+    if (finalLine >= 0) {
+        PutBarlineOnSystem(finalLine, finalColumn);
+        PutFinalBarlineOnSystem(finalLine + gVoiceCount);
+        // The last line follows the moved final barline, but never drops below where it was.
+        SetLastLine(std::max(finalLine + 2 * gVoiceCount - 1, oldLast));
+    }
+    gScoreModified = 1;
+    NoteFinalBarline();
+    ComputeLineHeights(0);
+    gCurrentPage = VScroll1.Value;
+    if (gCurrentPage >= 0 && gCurrentPage <= gLastPageIndex &&
+        LastLine() > gShownLineToLine[gPageTable[gCurrentPage].lastLine + 1]) {
+        if (AskYesNoCancel(gMsgSwitchToLastPageChoice, gMsgSwitchToAddedRowPage) == kAnswerYes) {
+            SetVScroll1Value(gLastPageIndex);
+            SetVScroll3Value(0);
+        }
+    }
+    RedrawWhole();
+}
+
+void Command2_Click() {
+    const int32_t last = LastLine();
+    if (RangeHasNotes(last - gVoiceCount + 1, last) &&
+        AskYesNoCancel(u"选“是”删除,选“否”不删除", u"所删除的行里面可能有音符") != kAnswerYes)
+        return;
+    {
+        ScopedUndoStep step;
+        RecordCellForUndo(gEndColumn - 1, 0);  // the step holds the last line even for one system
+        DropLastSystem();
+    }
+    if (last != LastLine()) gScoreModified = 1;
+    NoteFinalBarline();
+    ComputeLineHeights(0);
+    RedrawWhole();
+}
+
+void StatusBarPanelClick(std::u16string_view key) {
+    if (key != u"TOTALPAGE") return;
+    if (CurrentMessageBoxes().Show(u"是否需要减少乐曲行数？", u"减少行数", MsgButtons::YesNoDefaultNo,
+                                   MsgIcon::Warning) != kAnswerYes)
+        return;
+    const int32_t before = LastLine();
+    {
+        ScopedUndoStep step;
+        RecordCellForUndo(gEndColumn - 1, 0);
+        while (LastLine() > gVoiceCount - 1 &&
+               !RangeHasNotes(LastLine() - gVoiceCount + 1, LastLine()))
+            DropLastSystem();
+    }
+    if (before != LastLine()) gScoreModified = 1;
+    NoteFinalBarline();
+    ComputeLineHeights(0);
+    if (gCurrentPage > gLastPageIndex) SetVScroll1Value(gLastPageIndex);
+    RefreshStatusBar();
+    RedrawWhole();
+}
+
+void Slider1_Change(int32_t value) {
+    gPageControls.Slider1 = value;
+    gPlaySpeed = value;
+    gPageControls.Text2 = Str(value / 4.0) + gLabelSpeedFactor;
+}
+
+bool Text3_KeyPress(char16_t key) { return (key >= u'0' && key <= u'9') || key == 8; }
+
+void Text3_Change(const std::u16string& text) {
+    gPageControls.Text3 = text;
+    const int32_t last = LastLine();
+    if (Val(text) >= last) gPageControls.Text3 = NumberText(last - 1);
+}
+
+void Text3_GotFocus() { gIgnoreKeys = 1; }
+void Text3_LostFocus() { gIgnoreKeys = 0; }
+
+void Picture2_MouseMove() { Form1.Picture2Visible = false; }
+
+void TabStrip1_Click(std::u16string_view key) {
+    if (key == u"打印乐曲") PrecisePrintCommand();
+    else if (key == u"屏幕设置") ShowLayoutCentreModal();
+    else if (key == u"排版效果") PrintPreviewCommand();
+}
+
+}  // namespace notarion
+
+namespace notarion {
+
+namespace {
+bool PictureFileExists(const std::u16string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+}
+}  // namespace
+
+bool (*CanLoadPicture)(const std::u16string&) = &PictureFileExists;
+
+void m32_Click() {
+    FileDialogRequest request;
+    request.title = gTitleOpenBackground;
+    request.filter = u"Graphic Files (*.BMP;*.Gif;*.JPG)|*.BMP;*.GIF;*.JPG|All Files(*.*)|*.*";
+    request.filterIndex = 1;
+    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
+    if (!path || path->empty()) {
+        gBackgroundPicture.clear();
+        CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
+    } else if (CanLoadPicture(*path)) {
+        gBackgroundPicture = *path;
+        CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
+    }
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+void YSSZ2_Click() {
+    const std::optional<int32_t> colour = CurrentFileDialogs().ShowColour(gPic0BackColour);
+    if (!colour) return;
+    gPic0BackColour = *colour;
+    gDesktopColour = *colour;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    RedrawPage(a, b, c, d);
+}
+
+void wndy_Click() {
+    ShowMessage(gMsgUniversalPrintHint, {}, MsgIcon::None);
+    PrintPreviewCommand();
+}
+
+}  // namespace notarion

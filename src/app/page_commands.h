@@ -1,0 +1,73 @@
+#pragma once
+// The page view controls of the main window: the zoom box, the horizontal scroll bar, the
+// buttons "增行" and "减行", the row reduction of the status bar's page panel, the playback
+// speed slider, the start-line box Text3, the information window and the tab strip. (The page
+// scroll bars are in main_window_view.h.)
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace notarion {
+
+// Playback speed: the slider's value, 4 = normal speed.
+extern int32_t gPlaySpeed;
+// The main window's small controls as the commands leave them.
+struct PageControlsState {
+    std::u16string Text2 = u"1倍速";  // speed text
+    int32_t Slider1 = 4;               // 1 .. 20
+    std::u16string Text3 = u"1";       // start line
+    int32_t HScroll1 = 0;
+};
+extern PageControlsState gPageControls;
+// 1 while the start-line box has the focus: the keys then enter no notes.
+extern int32_t gIgnoreKeys;
+
+// The ten entries of the zoom box.
+inline constexpr const char16_t* kZoomEntries[] = {u"25%",  u"50%",  u"75%",  u"100%", u"125%",
+                                                   u"150%", u"175%", u"200%", u"225%", u"250%"};
+
+// Zoom to the number at the start of `text` (percent), in both zoom boxes.
+void Combo1_Click(std::u16string_view text);
+// Horizontal position of the page picture.
+void HScroll1_Change(int32_t value);
+// "增行": adds a system at the end of the score (one undo step).
+void Command3_Click();
+// "减行": removes the last system, asking first when it holds notes (one undo step).
+void Command2_Click();
+// The page panel "TOTALPAGE" of the status bar: asks "是否需要减少乐曲行数？" and on Yes removes
+// the empty systems at the end of the score (never the first system).
+void StatusBarPanelClick(std::u16string_view key);
+// The speed slider moved to `value`.
+void Slider1_Change(int32_t value);
+// Start-line box: false cancels a key (only digits and backspace pass); the change handler keeps
+// the number below the last line.
+bool Text3_KeyPress(char16_t key);
+void Text3_Change(const std::u16string& text);
+void Text3_GotFocus();
+void Text3_LostFocus();
+// The pointer over the information window hides it.
+void Picture2_MouseMove();
+// A tab of the tab strip: "打印乐曲", "屏幕设置", "排版效果".
+void TabStrip1_Click(std::u16string_view key);
+
+// STAND-IN: printing, the layout centre and the print preview install their commands here;
+// until then the tabs and menu entries that lead to them do nothing.
+extern void (*PrecisePrintCommand)();
+extern void (*ShowLayoutCentreModal)();
+extern void (*PrintPreviewCommand)();
+
+}  // namespace notarion
+
+namespace notarion {
+
+// "改变背景主题": a picture chosen in the open dialog becomes the window's background; a
+// cancelled dialog removes it; a picture that cannot be loaded keeps the old one.
+void m32_Click();
+// "桌面背景": the page picture's colour from the colour dialog; cancel keeps it.
+void YSSZ2_Click();
+// "万能打印": its hint, then the print preview.
+void wndy_Click();
+// Whether a picture file can be loaded; the Qt window installs the real test.
+extern bool (*CanLoadPicture)(const std::u16string& path);
+
+}  // namespace notarion

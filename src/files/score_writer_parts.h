@@ -1,0 +1,114 @@
+#pragma once
+// The score writer's own parts, shared by its files: the stream of values a score file is made
+// of, and one function per section of the file (ScoreSection) that writes it from the open
+// score. Lines firstLine..lastLine of the score are written, renumbered from 0.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "files/score_file.h"
+
+namespace notarion::score_writer {
+
+inline constexpr int kSingle = 7;  // significant digits of a 4-byte real
+
+// Texts are stored between quotes with nothing escaped: a quote inside would end the value
+// early and shift every later value, so it is stored as the full-width quote.
+inline std::u16string SafeText(std::u16string_view text) {
+    std::u16string out(text);
+    for (auto& c : out)
+        if (c == u'"') c = u'\uFF02';
+    return out;
+}
+
+// Lyric texts keep their own rule: a quote is stored as "~^".
+inline std::u16string LyricFileText(std::u16string_view text) {
+    std::u16string out;
+    for (char16_t c : text) {
+        if (c == u'"') out += u"~^";
+        else out.push_back(c);
+    }
+    return out;
+}
+
+// Values separated by commas, records ended by CR LF, texts between quotes (the format of the
+// comma-separated files of the program).
+class ScoreWriter {
+public:
+    ScoreWriter& Int(double v) {
+        Separator();
+        // Whole numbers, by far the most values of a score, without the general formatting.
+        if (v == std::floor(v) && std::fabs(v) < 1e15) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(v)).ptr;
+            for (const char* c = digits; c != end; ++c) out_.push_back(static_cast<char16_t>(*c));
+        } else {
+            out_ += NumberText(v);
+        }
+        return *this;
+    }
+    ScoreWriter& Real(double v) {
+        const float f = static_cast<float>(v);
+        if (f == std::floor(f) && std::fabs(f) < 1e7f) return Int(f);
+        Separator();
+        out_ += NumberText(f, kSingle);
+        return *this;
+    }
+    ScoreWriter& Text(std::u16string_view t) { return RawText(SafeText(t)); }
+    ScoreWriter& RawText(std::u16string_view t) {
+        Separator();
+        out_.push_back(u'"');
+        out_ += t;
+        out_.push_back(u'"');
+        return *this;
+    }
+    ScoreWriter& Empty() {
+        Separator();
+        return *this;
+    }
+    ScoreWriter& End() {
+        out_ += u"\r\n";
+        open_ = false;
+        return *this;
+    }
+    // One record holding one value.
+    ScoreWriter& IntLine(double v) { return Int(v).End(); }
+    ScoreWriter& RealLine(double v) { return Real(v).End(); }
+    ScoreWriter& TextLine(std::u16string_view t) { return Text(t).End(); }
+    const std::u16string& Str() const { return out_; }
+
+private:
+    void Separator() {
+        if (open_) out_.push_back(u',');
+        open_ = true;
+    }
+    std::u16string out_;
+    bool open_ = false;
+};
+
+// The head: ScoreSection::Tag to ScoreSection::Fonts (score_writer_head.cpp).
+void WriteTag(ScoreWriter& w);
+void WriteMidiTexts(ScoreWriter& w);
+void WriteHeader(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+void WriteLayout(ScoreWriter& w);
+void WriteReserved(ScoreWriter& w);
+void WritePageOptions(ScoreWriter& w);
+void WriteBackground(ScoreWriter& w);
+void WriteFonts(ScoreWriter& w);
+
+// The body: ScoreSection::Voices to ScoreSection::LineTexts (score_writer_body.cpp).
+void WriteVoices(ScoreWriter& w);
+void WriteMeasures(ScoreWriter& w);
+void WriteLineRecords(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+void WritePans(ScoreWriter& w);
+void WriteLyrics(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+void WritePageTexts(ScoreWriter& w);
+void WriteLineTexts(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+
+// ScoreSection::Items (score_writer_items.cpp).
+void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+
+}  // namespace notarion::score_writer

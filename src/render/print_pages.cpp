@@ -1,0 +1,204 @@
+#include "render/print_pages.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "base/numeric.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "platform/msgbox.h"
+#include "render/page_headings.h"
+#include "render/render_device.h"
+#include "render/status_bar.h"
+#include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
+
+namespace notarion {
+
+int16_t gPrintMode = kPrintModePrinter;
+
+namespace {
+
+// Page option 5 is 0 while the layout centre's box "打印页码" is ticked.
+constexpr int kPageOptionNoPageNumber = 5;
+// The page number stands this many twips (times the zoom) left of the page's centre line.
+constexpr double kPageNumberLeftOfMiddle = 200;
+// The repeat-sign drawing step a print run draws with when none is set.
+constexpr int32_t kPrintRepeatDrawStep = 8;
+constexpr std::u16string_view kPortrait = u"纵向";
+
+RecordingPrintJobWindow gDefaultPrintJobWindow;
+PrintJobWindow* gPrintJobWindow = nullptr;
+
+void RedrawThroughMainWindow(int32_t position) { RedrawCurrentPage(position); }
+
+int32_t ClampPage(int32_t page) { return std::clamp(page, 0, std::max(gLastPageIndex, 0)); }
+
+// The screen again after a print run: its page, the main window's layout and a full redraw.
+void RedrawScreen(PrintJobWindow& window) {
+    gDrawingToPrint = 0;
+    window.LayoutMainWindow();
+    PrintRedrawPage(0);
+}
+
+// The start-page number at the foot of the printed page, where the page's own number stands.
+void PrintStartPageNumber(int32_t page) {
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
+    const double x = gZoomedPaperWidth / 2.0 - gZoom * kPageNumberLeftOfMiddle + gPageNumberOffsetX;
+    SetTargetCurrentX(RoundToLong(x));
+    SetTargetCurrentY(gZoomedPaperHeight - gZoomedMarginBottom);
+    if (gStartPage != 0) PrintOnTarget(StartPageLabel(gStartPage, page));
+}
+
+bool SurfaceFailed() { return gPrintSurface != nullptr && gPrintSurface->HasFailed(); }
+
+}  // namespace
+
+void (*PrintRedrawPage)(int32_t position) = &RedrawThroughMainWindow;
+
+PrintJobWindow& CurrentPrintJobWindow() {
+    return gPrintJobWindow != nullptr ? *gPrintJobWindow : gDefaultPrintJobWindow;
+}
+void SetPrintJobWindow(PrintJobWindow* window) { gPrintJobWindow = window; }
+
+void RecordingPrintJobWindow::ShowStartPageDialog() {
+    ++startPageDialogs;
+    gStartPage = startPageAnswer < 0 ? 0 : startPageAnswer;
+}
+
+OutputDevice* RecordingPrintJobWindow::ChoosePrinter(PrintRange& range) {
+    ++printerDialogs;
+    offered = range;
+    if (chosenFrom >= 0) range.fromPage = chosenFrom;
+    if (chosenTo >= 0) range.toPage = chosenTo;
+    return printer;
+}
+
+void CapturePrintPageSize() { gPrintPageHeight = gZoomedPaperHeight; }
+
+std::u16string StartPageLabel(int32_t startPage, int32_t page) {
+    const std::string number = std::to_string(static_cast<int64_t>(startPage) + page + 1);
+    return u" " + gLabelOrdinalPrefix + std::u16string(number.begin(), number.end()) + gLabelPageSuffix;
+}
+
+PrintOutcome PrintPages() {
+    PrintJobWindow& window = CurrentPrintJobWindow();
+    const bool toPrinter = gPrintMode == kPrintModePrinter;
+    const int32_t keptFirstLine = gPageFirstLine;
+    // Printing draws no error marks, and the user's choice of showing them survives the print.
+    const int32_t keptErrorCheck = gErrorCheckOn;
+
+    CapturePrintPageSize();
+    ComputeLineHeights(0);
+    gPageCalcBusy = 1;
+    if (gRepeatDrawStep == 0) gRepeatDrawStep = kPrintRepeatDrawStep;
+
+    int32_t from = 0;
+    int32_t to = 0;
+    if (toPrinter) {
+        window.ShowStartPageDialog();
+        PrintRange range{0, gLastPageIndex, 0, gLastPageIndex};
+        OutputDevice* printer = window.ChoosePrinter(range);
+        if (printer == nullptr) {
+            gPageCalcBusy = 0;
+            gPageFirstLine = keptFirstLine;
+            RedrawScreen(window);
+            ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Information);
+            return PrintOutcome::Cancelled;
+        }
+        gPrintSurface = printer;
+        from = ClampPage(range.fromPage);
+        to = std::max(from, ClampPage(range.toPage));
+        // The layout decides the orientation, whatever the user picked in the dialog.
+        window.SetPrinterLandscape(gOrientation != kPortrait);
+    } else {
+        from = to = ClampPage(RoundToLong(gSettingsFloats[kSettingPreviewPage]));
+    }
+    if (gTargetIsPrinter != 0) SetPrinterBackgroundTransparent();
+    if (gPrintSurface != nullptr) gPrintSurface->SetTransparentText(true);
+
+    const int32_t keptShiftX = gPageShiftX;
+    const int32_t keptShiftY = gPageShiftY;
+    CurrentScoreWindow().UpdateCanvasOverlays();
+    gDrawingToPrint = 1;
+
+    bool failed = false;
+    try {
+        for (int32_t page = from; page <= to && !failed; ++page) {
+            // One sheet per page: a new sheet before every page but the first.
+            if (toPrinter && page > from) gPrintSurface->NewPage();
+            gCurrentPage = page;
+            ComputeLineHeights(0);
+            window.PlaceRowControls();
+            if (gPageOptions[kPageOptionNoPageNumber] == 0) {
+                PrintStartPageNumber(page);
+                CurrentScoreWindow().UpdateCanvasOverlays();
+            }
+            gPageFirstLine = gPageTable[page].firstLine;
+            if (page == 0) DrawScoreHeadings();
+            DrawPageFreeText();
+
+            gPrintBodyDrawn = 0;
+            gPageShiftY = keptShiftY;
+            gPageFirstLine = gPageTable[page].firstLine;
+            gErrorCheckOn = 0;
+            PrintRedrawPage(0);
+            gPrintBodyDrawn = 1;
+            gPageShiftY = keptShiftY;
+            gPageShiftX = keptShiftX;
+            failed = SurfaceFailed();
+        }
+    } catch (const std::exception&) {
+        failed = true;
+    }
+
+    if (toPrinter && !failed) {
+        gPrintSurface->EndDocument();
+        failed = SurfaceFailed();
+    }
+    if (!failed) gStartPage = 0;
+    gPageCalcBusy = 0;
+    gPageFirstLine = keptFirstLine;
+    gPageShiftX = keptShiftX;
+    gPageShiftY = keptShiftY;
+    gErrorCheckOn = keptErrorCheck;
+    CurrentScoreWindow().UpdateCanvasOverlays();
+    ComputeLineHeights(0);
+    RedrawScreen(window);
+    if (failed) {
+        ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Critical);
+        return PrintOutcome::Failed;
+    }
+    return PrintOutcome::Done;
+}
+
+PreviewWindowGeometry LayoutPrintPreviewWindow(const PreviewWindowGeometry& current,
+                                               int32_t screenWidth, int32_t screenHeight) {
+    PreviewWindowGeometry g = current;
+    g.height = screenHeight;
+    g.picWidth = gZoomedPaperWidth;
+    g.picHeight = gZoomedPaperHeight;
+    if (g.picWidth > g.width) g.width = screenWidth;
+    g.left = (screenWidth - g.width) / 2;
+    g.top = (screenHeight - g.height) / 2;
+    g.vScrollMax = std::max(0, RoundToLong((g.picHeight - g.height + 1500) / 20.0));
+    g.hScrollLargeChange = std::max(1, RoundToLong((g.picWidth - 80) / 30.0));
+    g.vScrollLeft = g.width - 400;
+    g.hScrollWidth = g.width;
+    g.vScrollHeight = g.height;
+    g.hScrollMax = std::max(0, RoundToLong((g.picWidth - g.width) / 20.0));
+    g.vScrollLargeChange = std::max(1, RoundToLong((g.picHeight - 970) / 30.0));
+    g.hScrollTop = g.height - 700;
+    CurrentScoreWindow().SizePagePicture();
+    return g;
+}
+
+}  // namespace notarion

@@ -1,0 +1,242 @@
+#include "render/print_windows_qt.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "layout/page_clipboard_qt.h"
+#include "model/page_layout.h"
+#include "platform/msgbox.h"
+#include "render/picture_export_qt.h"
+#include "render/render_device.h"
+#include "texts/captions_qt.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+void ApplyTexts(QWidget& window, std::span<const CaptionEntry> table) {
+    QtCaptionResolver resolver(&window);
+    (void)ApplyWindowTexts(table, resolver);
+}
+
+}  // namespace
+
+// ---- 指定页码 ----
+
+StartPageDialog::StartPageDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("指定页码"));
+    setWindowTitle(QStringLiteral("打印前设置"));
+    auto* label = new QLabel(QStringLiteral("指定打印页码（默认为0）如要将多曲打印为一连续页码可用此选项。"
+                                            "打印出来的页码=此处指定页码+打印会话框选定页码(按确定键进入选择)+1。"),
+                             this);
+    label->setObjectName("Label1");
+    label->setWordWrap(true);
+    text1_ = new QLineEdit(QString::fromStdU16String(model.text1), this);
+    text1_->setObjectName("Text1");
+    QPushButton* ok = Button(this, "OKButton", QStringLiteral("确定"));
+    QPushButton* cancel = Button(this, "CancelButton", QStringLiteral("取消"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(text1_);
+    layout->addLayout(buttons);
+    ApplyTexts(*this, StartPageDialogCaptions());
+    connect(text1_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model.Text1_Change(text.toStdU16String()); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        model.OKButton_Click(text1_->text().toStdU16String());
+        accept();
+    });
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        model.CancelButton_Click();
+        reject();
+    });
+}
+
+// ---- 分谱输出 ----
+
+PartOutputDialog::PartOutputDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("分谱输出"));
+    auto* grid = new QGridLayout;
+    for (int v = 0; v < kPartOutputBoxes; ++v) {
+        checks_[v] = new QCheckBox(this);
+        checks_[v]->setObjectName(QStringLiteral("Check1_%1").arg(v));
+        grid->addWidget(checks_[v], v % 8, v / 8);
+    }
+    QPushButton* apply = Button(this, "Command1", QStringLiteral("生效"));
+    QPushButton* remove = Button(this, "Command2", QStringLiteral("生效后点此彻底删未选声部"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(apply);
+    layout->addWidget(remove);
+    model.Form_Load();
+    ShowModel();
+    connect(apply, &QPushButton::clicked, this, [this] {
+        TakeTicks();
+        model.Command1_Click();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        TakeTicks();
+        model.Command2_Click(
+            [](const std::u16string& name) {
+                std::error_code error;
+                return std::filesystem::exists(QString::fromStdU16String(name).toStdString(), error);
+            },
+            [] { return static_cast<int32_t>(QRandomGenerator::global()->bounded(100)); });
+        ShowModel();
+    });
+}
+
+void PartOutputDialog::ShowModel() {
+    setWindowTitle(QString::fromStdU16String(model.caption));
+    for (int v = 0; v < kPartOutputBoxes; ++v) {
+        checks_[v]->setText(QString::fromStdU16String(model.checkCaption) + QStringLiteral(" %1").arg(v + 1));
+        checks_[v]->setChecked(model.Check1[v].ticked);
+        checks_[v]->setEnabled(model.Check1[v].enabled);
+    }
+}
+
+void PartOutputDialog::TakeTicks() {
+    for (int v = 0; v < kPartOutputBoxes; ++v) model.Check1[v].ticked = checks_[v]->isChecked();
+}
+
+// ---- printshow ----
+
+PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_(1, 1, 15.0) {
+    setObjectName(QStringLiteral("printshow"));
+    combo1_ = new QComboBox(this);
+    combo1_->setObjectName("Combo1");
+    combo1_->setEditable(true);
+    for (const std::u16string& item : PrintPreviewModel::ZoomItems())
+        combo1_->addItem(QString::fromStdU16String(item));
+    auto* row = new QHBoxLayout;
+    row->addWidget(combo1_);
+    QPushButton* buttons[] = {Button(this, "Command9", QStringLiteral("上页")),
+                              Button(this, "Command8", QStringLiteral("下页")),
+                              Button(this, "Command5", QStringLiteral("打印")),
+                              Button(this, "Command4", QStringLiteral("万能打印")),
+                              Button(this, "Command6", QStringLiteral("复制图片")),
+                              Button(this, "Command2", QStringLiteral("输出图片")),
+                              Button(this, "Command3", QStringLiteral("设置")),
+                              Button(this, "Command1", QStringLiteral("返回"))};
+    for (QPushButton* b : buttons) row->addWidget(b);
+    row->addStretch();
+    pic1Label_ = new QLabel;
+    pic1Label_->setObjectName("pic1");
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(pic1Label_);
+    scroll->setBackgroundRole(QPalette::Dark);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(scroll);
+    model.pic1 = &pic1_;
+    model.Form_Load();
+    ApplyTexts(*this, PrintPreviewCaptions());
+
+    connect(combo1_, &QComboBox::textActivated, this, [this](const QString& text) {
+        model.Combo1_Click(text.toStdU16String());
+        ShowPicture();
+    });
+    connect(buttons[0], &QPushButton::clicked, this, [this] {
+        model.Command9_Click();
+        ShowPicture();
+    });
+    connect(buttons[1], &QPushButton::clicked, this, [this] {
+        model.Command8_Click();
+        ShowPicture();
+    });
+    connect(buttons[2], &QPushButton::clicked, this, [this] {
+        if (!PrinterAvailable()) {
+            ShowMessage(gMsgNoPrinter, {}, MsgIcon::Critical);
+            return;
+        }
+        gTargetIsPrinter = -1;
+        gPrintMode = kPrintModePrinter;
+        PrintPages();
+        gTargetIsPrinter = 0;
+    });
+    connect(buttons[3], &QPushButton::clicked, this, [this] { UniversalPrint(); });
+    connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(pic1_.Picture()); });
+    connect(buttons[5], &QPushButton::clicked, this,
+            [this] { ExportPreviewPicture(pic1_.Picture(), PrintPreviewModel::PreviewPage()); });
+    connect(buttons[7], &QPushButton::clicked, this, [this] { close(); });
+}
+
+void PrintPreviewWindow::RenderAndShow() {
+    model.Render();
+    ShowPicture();
+    show();
+}
+
+void PrintPreviewWindow::ShowPicture() {
+    pic1Label_->setPixmap(QPixmap::fromImage(pic1_.Picture()));
+    pic1Label_->resize(pic1_.Picture().size());
+}
+
+void PrintPreviewWindow::UniversalPrint() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ShowMessage(gMsgNoPrinter, {}, MsgIcon::Critical);
+        return;
+    }
+    // The page at the zoomed paper size, from the printer page's top-left corner.
+    const double dotsPerTwip = printer.resolution() / 1440.0;
+    painter.drawImage(QRectF(0, 0, gZoomedPaperWidth * dotsPerTwip, gZoomedPaperHeight * dotsPerTwip),
+                      pic1_.Picture());
+    if (!painter.end()) ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Critical);
+}
+
+// ---- printer dialog ----
+
+void QtPrintJobWindow::ShowStartPageDialog() {
+    StartPageDialog dialog(QApplication::activeWindow());
+    dialog.exec();
+}
+
+OutputDevice* QtPrintJobWindow::ChoosePrinter(PrintRange& range) {
+    printer_.reset();
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), QApplication::activeWindow());
+    dialog.setMinMax(range.minPage, range.maxPage);
+    dialog.setFromTo(range.fromPage, range.toPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    if (printer->printRange() == QPrinter::PageRange) {
+        range.fromPage = printer->fromPage();
+        range.toPage = printer->toPage();
+    }
+    printer_ = std::make_unique<QtPrinterDevice>(std::move(printer));
+    return printer_.get();
+}
+
+void QtPrintJobWindow::SetPrinterLandscape(bool landscape) {
+    if (printer_) printer_->SetLandscape(landscape);
+}
+
+}  // namespace notarion

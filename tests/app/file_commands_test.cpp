@@ -1,0 +1,260 @@
+#include "app/file_commands.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/main_window_life.h"
+#include "app/recent_files.h"
+#include "app_fixture.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "files/score_file.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/file_dialog.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileCommandsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "file_commands";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        fs::remove(RecentFilesPath());
+        LoadRecentFiles();
+        for (auto& caption : KSLQM) caption = gTextBlank;
+        gScoreFilePath.clear();
+        gScoreTitle.clear();
+        gScoreModified = 0;
+        gScoreImportedUnnamed = false;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        ReadMidiFileForImport = savedReader;
+        AppTest::TearDown();
+    }
+    std::u16string Path(const char* name) const { return (folder / name).u16string(); }
+    // A saved one-system score at `name`, its last line `lastLine`.
+    std::u16string SavedScore(const char* name, int32_t lastLine) {
+        ResetDocument();
+        gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
+        const std::u16string path = Path(name);
+        EXPECT_TRUE(WriteScoreFile(path, 0, lastLine, false));
+        return path;
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+    bool (*savedReader)(const std::u16string&) = ReadMidiFileForImport;
+};
+
+TEST_F(FileCommandsTest, OpenReadsTheChosenFileAndAddsItToTheRecentList) {
+    const std::u16string path = SavedScore("song.mjp", 3);
+    ResetDocument();
+    gScoreModified = 0;
+    dialogs.dialogs.QueuePath(path);
+    M12_Click();
+    ASSERT_EQ(dialogs.dialogs.shown.size(), 1u);
+    const FileDialogRequest& asked = dialogs.dialogs.shown[0].request;
+    EXPECT_EQ(asked.title, gTitleOpenOldScore);
+    EXPECT_EQ(asked.fileName, u"*.mus;*.mjp;*.mjw");
+    EXPECT_EQ(asked.filter, u"Notarion文件(*.mjp;*.mus;*.mjw)|*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*|");
+    EXPECT_EQ(gScoreFilePath, path);
+    EXPECT_EQ(KSLQM[0], path);
+    EXPECT_EQ(gScoreModified, 0);
+}
+
+TEST_F(FileCommandsTest, FailedOpenKeepsPathModifiedFlagAndRecentList) {
+    gScoreFilePath = Path("current.mjp");
+    gScoreModified = 1;
+    const std::u16string damaged = Path("damaged.mjp");
+    std::ofstream(fs::path(damaged)) << "not a score";
+    for (const std::u16string& chosen : {damaged, Path("missing.mjp")}) {
+        SCOPED_TRACE(ToUtf8(chosen));
+        boxes.boxes.QueueAnswer(kAnswerNo);  // the save question
+        dialogs.dialogs.QueuePath(chosen);
+        M12_Click();
+        EXPECT_EQ(gScoreFilePath, Path("current.mjp"));
+        EXPECT_EQ(gScoreModified, 1);
+        EXPECT_EQ(KSLQM[0], gTextBlank);
+    }
+}
+
+TEST_F(FileCommandsTest, CancelledSaveQuestionEndsNewOpenAndRecentBeforeAnyChange) {
+    gScoreFilePath = Path("kept.mjp");
+    gScoreModified = 1;
+    gSettingsFloats[kSettingLastLine] = 7;
+    KSLQM[0] = Path("other.mjp");
+    for (void (*command)() : {+[] { NewScoreCommand(); }, +[] { M12_Click(); },
+                              +[] { KSLQM_Click(0); }}) {
+        boxes.boxes.QueueAnswer(kAnswerCancel);
+        command();
+        EXPECT_EQ(gScoreFilePath, Path("kept.mjp"));
+        EXPECT_EQ(RoundToLong(gSettingsFloats[kSettingLastLine]), 7);
+    }
+    EXPECT_TRUE(dialogs.dialogs.shown.empty());
+}
+
+TEST_F(FileCommandsTest, BlankRecentEntryDoesNothing) {
+    gSettingsFloats[kSettingLastLine] = 5;
+    KSLQM_Click(2);
+    EXPECT_EQ(RoundToLong(gSettingsFloats[kSettingLastLine]), 5);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+}
+
+TEST_F(FileCommandsTest, RecentEntryLoadsItsFileAndLeavesTheListWhenAlreadyFirst) {
+    const std::u16string path = SavedScore("recent.mjp", 4);
+    AddRecentFile(Path("older.mjp"));
+    AddRecentFile(path);
+    ResetDocument();
+    KSLQM_Click(0);
+    EXPECT_EQ(gScoreFilePath, path);
+    EXPECT_EQ(KSLQM[0], path);
+    EXPECT_EQ(KSLQM[1], Path("older.mjp"));
+}
+
+TEST_F(FileCommandsTest, SaveAsProposesANameByNotationKind) {
+    struct Case {
+        const char* name;
+        std::u16string path;
+        std::u16string title;
+        std::u16string proposed;
+    } cases[] = {
+        {"unnamed, untitled", u"", u"", u"曲名没有设置.mjp"},
+        {"unnamed with a title", u"", u"春天", u"春天"},
+        {"a staff extension becomes the jianpu one", u"/a/song.mus", u"", u"/a/song.mjp"},
+        {"only an extension counts as unnamed", u".mus", u"", u"曲名没有设置.mjp"},
+    };
+    ASSERT_EQ(ScoreNotationKind(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.dialogs.shown.clear();
+        gScoreFilePath = c.path;
+        gScoreTitle = c.title;
+        EXPECT_EQ(CXWJ_Click(), SaveResult::Cancelled);
+        ASSERT_EQ(dialogs.dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.dialogs.shown[0].request.fileName, c.proposed);
+        EXPECT_EQ(dialogs.dialogs.shown[0].request.filter, gFilterJianpuFiles);
+        EXPECT_EQ(dialogs.dialogs.shown[0].request.title, gTitleSaveNewFile);
+        // A cancelled dialog leaves the current path as it was.
+        EXPECT_EQ(gScoreFilePath, c.path);
+    }
+    EXPECT_EQ(ExtensionOfKind(5), u".mus");
+    EXPECT_EQ(ExtensionOfKind(10), u".mjw");
+}
+
+TEST_F(FileCommandsTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheOldFile) {
+    const std::u16string existing = SavedScore("exists.mjp", 0);
+    const auto before = fs::file_size(fs::path(existing));
+    ResetDocument();
+    gSettingsFloats[kSettingLastLine] = 5;
+    gScoreModified = 1;
+    dialogs.dialogs.QueuePath(existing);
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    EXPECT_EQ(CXWJ_Click(), SaveResult::Cancelled);
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(boxes.boxes.shown.back().text, gMsgFileExistsOverwrite);
+    EXPECT_EQ(boxes.boxes.shown.back().title, gTitleStoreFile);
+    EXPECT_EQ(boxes.boxes.shown.back().buttons, MsgButtons::YesNoDefaultNo);
+    EXPECT_EQ(fs::file_size(fs::path(existing)), before);
+    EXPECT_TRUE(gScoreFilePath.empty());
+    EXPECT_EQ(gScoreModified, 1);
+
+    dialogs.dialogs.QueuePath(existing);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    EXPECT_EQ(CXWJ_Click(), SaveResult::Saved);
+    EXPECT_EQ(gScoreFilePath, existing);
+    EXPECT_EQ(gScoreModified, 0);
+    EXPECT_EQ(KSLQM[0], existing);
+    EXPECT_NE(fs::file_size(fs::path(existing)), before);
+    ResetDocument();
+    EXPECT_TRUE(OpenScoreFile(existing));
+}
+
+TEST_F(FileCommandsTest, FailedWriteIsReportedAndChangesNothing) {
+    gScoreFilePath = Path("old.mjp");
+    gScoreModified = 1;
+    dialogs.dialogs.QueuePath((folder / "no_such_folder" / "x.mjp").u16string());
+    EXPECT_EQ(CXWJ_Click(), SaveResult::Failed);
+    EXPECT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(gScoreFilePath, Path("old.mjp"));
+    EXPECT_EQ(gScoreModified, 1);
+    EXPECT_EQ(KSLQM[0], gTextBlank);
+}
+
+TEST_F(FileCommandsTest, PlainSaveWritesNamedScoresAndAsksForNamesOtherwise) {
+    gScoreFilePath = Path("named.mjp");
+    gScoreModified = 1;
+    EXPECT_EQ(SaveCommand(), SaveResult::Saved);
+    EXPECT_TRUE(fs::exists(fs::path(gScoreFilePath)));
+    EXPECT_EQ(gScoreModified, 0);
+    EXPECT_TRUE(dialogs.dialogs.shown.empty());
+
+    for (const std::u16string& unnamed : {std::u16string(), std::u16string(u".mus")}) {
+        gScoreFilePath = unnamed;
+        dialogs.dialogs.shown.clear();
+        EXPECT_EQ(SaveCommand(), SaveResult::Cancelled);
+        EXPECT_EQ(dialogs.dialogs.shown.size(), 1u);
+    }
+}
+
+TEST_F(FileCommandsTest, ImportedScoreIsUnnamedUntilTheUserChoosesAName) {
+    EXPECT_EQ(ImportedScorePath(u"/m/Tune.MID"), u"/m/Tune.mus");
+    EXPECT_EQ(ImportedScorePath(u"/m/a.mid.mid"), u"/m/a.mus");
+    EXPECT_EQ(ImportedScorePath(u"/m/tune.midi"), u"/m/tune.mus");
+    EXPECT_EQ(ImportedScorePath(u"/m.d/tune"), u"/m.d/tune.mus");
+
+    ReadMidiFileForImport = [](const std::u16string&) { return true; };
+    const std::u16string midi = Path("Tune.MID");
+    std::ofstream(fs::path(Path("Tune.mus"))) << "keep me";
+    dialogs.dialogs.QueuePath(midi);
+    调入MIDI_Click();
+    EXPECT_EQ(gScoreFilePath, Path("Tune.mus"));
+    EXPECT_EQ(gScoreTitle, u"Tune");
+    // A plain save asks for a name instead of overwriting the file named after the import.
+    dialogs.dialogs.shown.clear();
+    EXPECT_EQ(SaveCommand(), SaveResult::Cancelled);
+    EXPECT_EQ(dialogs.dialogs.shown.size(), 1u);
+    std::ifstream in(fs::path(Path("Tune.mus")));
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "keep me");
+}
+
+TEST_F(FileCommandsTest, YesToTheSaveQuestionSavesBeforeTheNewScore) {
+    gScoreFilePath = Path("before_new.mjp");
+    gSettingsFloats[kSettingLastLine] = 2;
+    gScoreModified = 1;
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    NewScoreCommand();
+    EXPECT_TRUE(fs::exists(fs::path(Path("before_new.mjp"))));
+    EXPECT_TRUE(gScoreFilePath.empty());
+}
+
+TEST_F(FileCommandsTest, WebEntriesOpenTheReadmeThroughTheDesktop) {
+    OpenWebPageCommand();
+    ASSERT_EQ(dialogs.dialogs.addresses.size(), 1u);
+    EXPECT_TRUE(dialogs.dialogs.addresses[0].ends_with(u"README.md"));
+}
+
+TEST_F(FileCommandsTest, ExitClosesTheWindowAndARefusalClearsTheClosingMark) {
+    bool (*saved)() = CloseMainWindow;
+    CloseMainWindow = [] { return false; };
+    m16_Click();
+    EXPECT_EQ(gSettingsFloats[kSettingClosing], 0.0f);
+    CloseMainWindow = [] { return true; };
+    m16_Click();
+    EXPECT_EQ(gSettingsFloats[kSettingClosing], 1.0f);
+    gSettingsFloats[kSettingClosing] = 0.0f;
+    CloseMainWindow = saved;
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,140 @@
+#include "app/page_commands.h"
+
+#include "app/main_window_view.h"
+#include "app_fixture.h"
+#include "base/numeric.h"
+#include "files/score_file.h"
+#include "layout/systems.h"
+#include "model/element_codes.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+
+namespace notarion {
+namespace {
+
+class PageCommandsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ResetUndoRings();
+        ComputeLineHeights(0);
+    }
+    static int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+    static std::u16string ScoreText() {
+        return ScoreFileText(u"x.mjp", 0, LastLine(), false);
+    }
+};
+
+TEST_F(PageCommandsTest, SpeedSliderShowsTheFactor) {
+    const std::pair<int32_t, std::u16string> cases[] = {
+        {1, u" .25倍速"}, {4, u" 1倍速"}, {6, u" 1.5倍速"}, {20, u" 5倍速"}};
+    for (const auto& [value, text] : cases) {
+        Slider1_Change(value);
+        EXPECT_EQ(gPlaySpeed, value);
+        EXPECT_EQ(gPageControls.Text2, text);
+    }
+}
+
+TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
+    EXPECT_FALSE(Text3_KeyPress(u'a'));
+    EXPECT_TRUE(Text3_KeyPress(u'7'));
+    EXPECT_TRUE(Text3_KeyPress(8));
+    gSettingsFloats[kSettingLastLine] = 10;
+    Text3_Change(u"3");
+    EXPECT_EQ(gPageControls.Text3, u"3");
+    Text3_Change(u"10");
+    EXPECT_EQ(gPageControls.Text3, u"9");
+    Text3_GotFocus();
+    EXPECT_EQ(gIgnoreKeys, 1);
+    Text3_LostFocus();
+    EXPECT_EQ(gIgnoreKeys, 0);
+}
+
+TEST_F(PageCommandsTest, ZoomSetsBothBoxes) {
+    Combo1_Click(u"25%");
+    EXPECT_FLOAT_EQ(gZoom, 0.25f);
+    EXPECT_EQ(Form1.PrintPreviewZoomText, u"25%");
+    Combo1_Click(u"放缩");
+    EXPECT_FLOAT_EQ(gZoom, 0.25f);
+    Combo1_Click(u"100%");
+}
+
+TEST_F(PageCommandsTest, AddSystemMovesTheFinalBarlineAndUndoBringsTheScoreBack) {
+    gSettingsFloats[kSettingLastLine] = 0;
+    PutFinalBarlineOnSystem(0);
+    const int32_t lastBefore = LastLine();
+    const std::u16string before = ScoreText();
+    Command3_Click();
+    EXPECT_EQ(LastLine(), lastBefore + gVoiceCount);
+    int32_t column = 0;
+    EXPECT_EQ(FindFinalBarline(column), gVoiceCount);
+    EXPECT_EQ(GetItemCode(gEndColumn - 1, 0, kSlotBarline, 2), kCodeBarline);
+    const std::u16string after = ScoreText();
+    UndoStep();
+    EXPECT_EQ(LastLine(), lastBefore);
+    EXPECT_EQ(ScoreText(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreText(), after);
+}
+
+TEST_F(PageCommandsTest, AddSystemNeverLowersTheLastLine) {
+    PutFinalBarlineOnSystem(0);
+    gSettingsFloats[kSettingLastLine] = 3;  // systems behind the final barline's
+    Command3_Click();
+    EXPECT_EQ(LastLine(), 3);
+    int32_t column = 0;
+    EXPECT_EQ(FindFinalBarline(column), gVoiceCount);
+}
+
+TEST_F(PageCommandsTest, RemoveSystemKeepsTheFirstAndAsksOnlyForNotes) {
+    gSettingsFloats[kSettingLastLine] = 0;
+    Command2_Click();
+    EXPECT_EQ(LastLine(), 0);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    gSettingsFloats[kSettingLastLine] = 2;
+    Command2_Click();
+    EXPECT_EQ(LastLine(), 1);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    UndoStep();
+    EXPECT_EQ(LastLine(), 2);
+}
+
+TEST_F(PageCommandsTest, ReduceRowsAsksItsOwnQuestionAndDropsOnlyEmptyEndSystems) {
+    gSettingsFloats[kSettingLastLine] = 4;
+    SetItemAttr(gFirstNoteColumn + 1, 1, 23, kAttrCode, kCodeStaffNote);
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    StatusBarPanelClick(u"TOTALPAGE");
+    EXPECT_EQ(LastLine(), 4);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"是否需要减少乐曲行数？");
+    EXPECT_EQ(boxes.boxes.shown[0].title, u"减少行数");
+    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    StatusBarPanelClick(u"TOTALPAGE");
+    EXPECT_EQ(LastLine(), 1);
+    StatusBarPanelClick(u"Panel1");
+    EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+}
+
+TEST_F(PageCommandsTest, PageScrollRaisesItsMaximum) {
+    VScroll1.Max = 0;
+    改变页面卷轴(0);
+    EXPECT_EQ(VScroll1.Value, 0);
+    const int32_t max = VScroll1.Max;
+    改变页面卷轴(max + 2);
+    EXPECT_EQ(VScroll1.Max, max + 2);
+    EXPECT_EQ(VScroll1.Value, max + 2);
+    VScroll1.Value = 0;
+    VScroll1.Max = 0;
+}
+
+TEST_F(PageCommandsTest, PointerOverTheInformationWindowHidesIt) {
+    Form1.Picture2Visible = true;
+    Picture2_MouseMove();
+    EXPECT_FALSE(Form1.Picture2Visible);
+}
+
+}  // namespace
+}  // namespace notarion
