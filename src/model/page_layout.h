@@ -279,7 +279,8 @@ extern int32_t gScoreSizeChoice;
 float ZoomedFontRoleSize(int32_t role);
 
 // ---- Display options stored with the score -----------------------------------------------------
-// Display options as read from a score file (entries 0 to 41; 41 is set to 1 after reading).
+// Display options as read from a score file (entries 0 to 39); entry 41 is 1 only while the
+// layout centre takes them over after a read.
 extern float gDisplayOptions[42];
 extern int32_t gGroupBarlinesApart;  // 1: barlines of a voice group not joined
 extern int32_t gLayoutModeFlag;
