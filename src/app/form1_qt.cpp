@@ -26,6 +26,7 @@
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
+#include "app/print_commands_qt.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_timers.h"
@@ -231,6 +232,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"dyyp") PrintPreviewCommand();
     else if (name == u"精密打印") PrecisePrintCommand();
     else if (name == u"wndy") wndy_Click();
+    else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
     else return ClickOptionEntry(name);
