@@ -1,5 +1,8 @@
 #include "app/form1_qt.h"
 
+#include "render/glyph_cache.h"
+#include "render/input_preview.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QRegularExpressionValidator>
@@ -187,6 +190,12 @@ Form1Window::Form1Window() {
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic0 = page_.get();
+    // The hidden pictures: the glyph cache the page draws its symbols from, and the note the
+    // pointer would enter.
+    glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    gPic5 = glyphCache_.get();
+    inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    gPic6 = inputNote_.get();
     ConnectMenus();
     resize(1024, 768);
     TakeSize();
@@ -194,6 +203,8 @@ Form1Window::Form1Window() {
 
 Form1Window::~Form1Window() {
     if (gPic0 == page_.get()) gPic0 = nullptr;
+    if (gPic5 == glyphCache_.get()) gPic5 = nullptr;
+    if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
     if (gForm == this) gForm = nullptr;
