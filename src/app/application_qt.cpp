@@ -40,6 +40,8 @@
 #include "platform/fonts_qt.h"
 #include "platform/file_dialog_qt.h"
 #include "platform/msgbox_qt.h"
+#include "platform/ui_thread_qt.h"
+#include "playback/playback_engine.h"
 #include "playback/midi_messages.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
@@ -196,6 +198,8 @@ std::u16string CommandLineText(const QStringList& arguments) {
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The playback worker hands its markers, pages and the end of a run to this event loop.
+    InstallQtUiPoster();
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
     QtFileDialogs dialogs;
@@ -240,6 +244,7 @@ int RunApplication(int argc, char** argv) {
         }
         rc = app.exec();
     }
+    ShutdownPlayback();
     DestroyMainForm();
     CloseMidiOut();
     SetMidiOutChoiceStore(nullptr);

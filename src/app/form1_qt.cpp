@@ -34,6 +34,7 @@
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
+#include "playback/play_commands.h"
 #include "render/render_device.h"
 
 namespace notarion {
@@ -243,6 +244,15 @@ void Form1Window::ConnectMenus() {
         const QString name = action->objectName();
         if (LaterEntry(name)) {
             action->setEnabled(false);
+            continue;
+        }
+        const QObject* owner = action->parent();
+        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
+            IsPlaybackButtonKey(name.toStdU16String())) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                HandlePlaybackButtonKey(name.toStdU16String());
+                Sync();
+            });
             continue;
         }
         connect(action, &QAction::triggered, this, [this, name] {

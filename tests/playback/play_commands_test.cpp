@@ -166,6 +166,13 @@ TEST_F(PlayCommandsTest, KeysReachTheCommands) {
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
 }
 
+TEST(PlaybackButtonKeys, OnlyThePlaybackGroupBelongsToIt) {
+    for (std::u16string_view key : {u"a3", u"a4", u"a5", u"a6", u"a7", u"a8", u"a32"})
+        EXPECT_TRUE(IsPlaybackButtonKey(key)) << std::string(key.begin(), key.end());
+    for (std::u16string_view key : {u"a2", u"a9", u"a33", u"a", u"b5", u"a50", u""})
+        EXPECT_FALSE(IsPlaybackButtonKey(key)) << std::string(key.begin(), key.end());
+}
+
 TEST_F(PlayCommandsTest, TheEndOfARunArrivesOnTheUserInterfaceThread) {
     ShortScore();
     HandlePlaybackButtons(6);
