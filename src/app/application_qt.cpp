@@ -21,6 +21,7 @@
 #include "app/main_window_timers.h"
 #include "app/midi_startup.h"
 #include "app/options.h"
+#include "app/print_commands_qt.h"
 #include "app/startup.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
@@ -119,8 +120,8 @@ public:
         splash_->show();
     }
     bool OpenMidiOut() override { return OpenMidiOutAtStartup(); }
-    // STAND-IN: the print preview window makes its picture the print surface here.
-    void PreparePrintSurface() override {}
+    // The preview window's picture is the print surface until a print run chooses a printer.
+    void PreparePrintSurface() override { UsePreviewPictureAsPrintSurface(); }
     void SetLayoutDefaults() override {
         InitLayoutZoom();
         ResetDisplayFlags();
@@ -207,6 +208,7 @@ int RunApplication(int argc, char** argv) {
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
+    InstallPrintCommands();
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {
@@ -245,7 +247,10 @@ int RunApplication(int argc, char** argv) {
         rc = app.exec();
     }
     ShutdownPlayback();
+    gPrintSurface = nullptr;
+    DestroyPrintPreviewForm();
     DestroyMainForm();
+    UninstallPrintCommands();
     CloseMidiOut();
     SetMidiOutChoiceStore(nullptr);
     SetDefaultScoreWindow(nullptr);

@@ -65,12 +65,12 @@ std::u16string ConfigRecordText(int32_t runningMarker) {
         .Number(gDesktopColour)
         .Empty()
         .Text(gBackgroundPicture)
-        .Number(gSettingsFloats[1019], kSingleDigits)
+        .Number(gSettingsFloats[kSettingOption1019], kSingleDigits)
         .Number(gLineColourScheme)
-        .Number(gSettingsFloats[1021], kSingleDigits)
+        .Number(gSettingsFloats[kSettingOption1021], kSingleDigits)
         .Number(gAccentFactor, kSingleDigits)
         .Number(gFermataFactor, kSingleDigits)
-        .Number(gSettingsFloats[1023], kSingleDigits)
+        .Number(gSettingsFloats[kSettingOption1023], kSingleDigits)
         .Empty()
         .Number(gPageBannerOn)
         .Number(gAutoInvert)
@@ -116,9 +116,9 @@ void ReadConfigFile() {
         ReadFloat(in, gStaccatoFactor) && in.ReadInt(gSaveStateOff) &&
         in.ReadInt(gNormalGateSlider) && in.ReadInt(gNormalGateEighths) &&
         in.ReadInt(gDesktopColour) && Skip(in) && in.ReadText(gBackgroundPicture) &&
-        ReadFloat(in, gSettingsFloats[1019]) && in.ReadInt(gLineColourScheme) &&
-        ReadFloat(in, gSettingsFloats[1021]) && ReadFloat(in, gAccentFactor) &&
-        ReadFloat(in, gFermataFactor) && ReadFloat(in, gSettingsFloats[1023]) && Skip(in) &&
+        ReadFloat(in, gSettingsFloats[kSettingOption1019]) && in.ReadInt(gLineColourScheme) &&
+        ReadFloat(in, gSettingsFloats[kSettingOption1021]) && ReadFloat(in, gAccentFactor) &&
+        ReadFloat(in, gFermataFactor) && ReadFloat(in, gSettingsFloats[kSettingOption1023]) && Skip(in) &&
         in.ReadInt(gPageBannerOn) && in.ReadInt(gAutoInvert) && in.ReadInt(gConfigField21) &&
         in.ReadInt(gLineStyleHorizontal) && in.ReadNumber(seZi) &&
         ReadShort(in, marker) && ((gRunningMarker = marker), true) &&

@@ -26,6 +26,7 @@
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
+#include "app/print_commands_qt.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
@@ -61,6 +62,13 @@ float WindowTextWidth(std::u16string_view text) {
     return static_cast<float>(QFontMetricsF(font).horizontalAdvance(
                QString::fromStdU16String(std::u16string(text)))) * Tpp();
 }
+
+// The window's font as the drawing measures texts in it; 0 for every text once the window is gone.
+class Form1TextMeasure : public WindowTextMeasure {
+public:
+    float TextWidth(std::u16string_view text) override { return gForm ? WindowTextWidth(text) : 0.0f; }
+};
+Form1TextMeasure gForm1TextMeasure;
 }  // namespace
 
 // The page picture: shows the picture the page drawing paints, in the desktop colour around it.
@@ -177,7 +185,7 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
-    MainWindowTextWidth = &WindowTextWidth;
+    SetDefaultWindowTextMeasure(&gForm1TextMeasure);
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic0 = page_.get();
@@ -189,7 +197,6 @@ Form1Window::Form1Window() {
 Form1Window::~Form1Window() {
     if (gPic0 == page_.get()) gPic0 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
-    MainWindowTextWidth = [](std::u16string_view) { return 0.0f; };
     ProcessPendingEvents = [] {};
     if (gForm == this) gForm = nullptr;
 }
@@ -227,6 +234,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"dyyp") PrintPreviewCommand();
     else if (name == u"精密打印") PrecisePrintCommand();
     else if (name == u"wndy") wndy_Click();
+    else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
     else return ClickOptionEntry(name);

@@ -57,7 +57,7 @@ void RestoreDefaultOptions() {
     SetDefaultMeterAndBeats();
     gOctaveShift = 0;
     gSettingsDialogVoice = 0;
-    for (int v = 0; v <= 31; ++v) gSettingsFloats[2500 + v] = 64;
+    for (int v = 0; v <= 31; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = 64;
 }
 
 }  // namespace notarion

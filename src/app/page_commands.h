@@ -50,11 +50,13 @@ void Picture2_MouseMove();
 // A tab of the tab strip: "打印乐曲", "屏幕设置", "排版效果".
 void TabStrip1_Click(std::u16string_view key);
 
-// STAND-IN: printing, the layout centre and the print preview install their commands here;
-// until then the tabs and menu entries that lead to them do nothing.
+// The precise print and the print preview; the Qt main window installs them (InstallPrintCommands),
+// a test installs doubles.
 extern void (*PrecisePrintCommand)();
-extern void (*ShowLayoutCentreModal)();
 extern void (*PrintPreviewCommand)();
+// STAND-IN: the layout centre window installs itself here; until then its tab and menu entry
+// do nothing.
+extern void (*ShowLayoutCentreModal)();
 
 }  // namespace notarion
 

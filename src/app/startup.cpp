@@ -102,7 +102,7 @@ void InitApplication() {
     gArcPassesMany = 1;
     gScoreModified = 0;
     gShowTimbre = 0;
-    for (int v = 0; v <= 31; ++v) gSettingsFloats[2500 + v] = 64;
+    for (int v = 0; v <= 31; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = 64;
     ClearRecentFiles();
     gSettingsFloats[229] = 0;
     for (int v = 0; v <= 31; ++v) {

@@ -28,13 +28,13 @@ void SetDefaultVoiceTables(int lastVoice) {
         gVoiceProgram[v] = 0;
         gVoicePercussion[v] = 0;
         gVoiceDrumKind[v] = 0;
-        gSettingsFloats[2200 + v] = 0;
+        gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
     }
 }
 
 void SetDefaultMeterAndBeats() {
-    gSettingsFloats[412] = 4;
-    gSettingsFloats[413] = 4;
+    gSettingsFloats[kSettingMeterNumerator] = 4;
+    gSettingsFloats[kSettingMeterDenominator] = 4;
     gBeatVelocity[0] = 120;
     gBeatVelocity[1] = 100;
     gBeatVelocity[2] = 110;
@@ -47,9 +47,9 @@ namespace {
 void FillFirstMeasureState() {
     MeasureState& m = gMeasureStates[0];
     m.changeFlag = 1;
-    m.meterNumerator = RoundToLong(gSettingsFloats[412]);
-    m.meterDenominator = RoundToLong(gSettingsFloats[413]);
-    m.tempo = RoundToLong(gSettingsFloats[299]);
+    m.meterNumerator = RoundToLong(gSettingsFloats[kSettingMeterNumerator]);
+    m.meterDenominator = RoundToLong(gSettingsFloats[kSettingMeterDenominator]);
+    m.tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
     m.octaveShift = gOctaveShift;
     for (int v = 0; v < kMeasureVoiceSlots; ++v) {
         m.beatVelocity[v] = gBeatVelocity[v];
@@ -57,7 +57,7 @@ void FillFirstMeasureState() {
         m.voiceDrumFlag[v] = gVoicePercussion[v];
         m.voiceDrumKind[v] = gVoiceDrumKind[v];
         m.voiceVolume[v] = gVoiceVolume[v];
-        m.voiceSettingCopy[v] = RoundToLong(gSettingsFloats[2200 + v]);
+        m.voiceSettingCopy[v] = RoundToLong(gSettingsFloats[kSettingVoiceGroupFirst + v]);
         for (int p = -3; p <= 44; ++p) m.DrumMap(p, v) = DrumMapKey(v, p);
     }
 }
@@ -186,10 +186,10 @@ void ResetDocument() {
     SetDefaultVoiceTables(32);
     InitDefaultDrumMap();
     SetDefaultMeterAndBeats();
-    gSettingsFloats[299] = 100;
+    gSettingsFloats[kSettingTempo] = 100;
     gOctaveShift = 0;
     gSettingsDialogVoice = 0;
-    for (int v = 0; v <= 31; ++v) gSettingsFloats[2500 + v] = 64;
+    for (int v = 0; v <= 31; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = 64;
     gLineClefOffset.Clear();
     FillFirstMeasureState();
     BuildShownLineList();

@@ -7,7 +7,8 @@ namespace notarion {
 // A new, empty one-voice score with default layout, fonts, per-voice settings and measure
 // state; the user options and the score file path stay.
 void ResetDocument();
-// Voices 0 to lastVoice: volume 110, beat velocity 116, program, percussion and playing style 0.
+// Voices 0 to lastVoice: volume 110, beat velocity 116, program, percussion, playing style and
+// bracket group 0.
 void SetDefaultVoiceTables(int lastVoice);
 // Meter 4/4 and the beat velocities of the first four beats.
 void SetDefaultMeterAndBeats();

@@ -120,7 +120,7 @@ void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
     const int32_t clear[8][2] = {{c - 1, s},     {c - 1, s + 1}, {c + 1, s},     {c + 1, s + 1},
                                  {c - 1, s - 2}, {c - 1, s - 1}, {c + 1, s - 2}, {c + 1, s - 1}};
     for (const auto& p : clear)
-        if (CellInGrid(p[0], line) && CellItems(p[0], line)) ResetSlotItem(p[0], p[1], line);
+        if (CellInGrid(p[0], line) && CellItems(p[0], line)) ResetSlotItem(p[0], line, p[1]);
 }
 
 void FixUpLoadedScore(const std::u16string&) {
@@ -164,7 +164,7 @@ void FixUpLoadedScore(const std::u16string&) {
             const bool first = IsFirstLineOfSystem(line);
             const int32_t bar = GetItemAttr(column, line, kSlotBarline, kAttrCode);
             if (first && IsBarOrJumpCode(bar) == 1)
-                WriteCodeThroughSystem(bar, column, kSlotBarline, line);
+                WriteCodeThroughSystem(bar, column, line, kSlotBarline);
             // A volta start on the first line of a system needs its end before the next start.
             if (first && GetItemAttr(column, line, kSlotMarkAbove, kAttrCode) == kCodeVoltaStart) {
                 const int32_t next34 =
@@ -180,12 +180,12 @@ void FixUpLoadedScore(const std::u16string&) {
                     endColumn = gEndColumn - column - 2 > next34 ? column + next34 - 2 : gEndColumn - 2;
                 }
                 if (endColumn >= 0 && AskYesNoCancel(ComposeMsgVoltaUnpaired(line), u"") == kAnswerYes)
-                    WriteCodeThroughSystem(kCodeVoltaEnd, endColumn, kSlotMarkAbove, line);
+                    WriteCodeThroughSystem(kCodeVoltaEnd, endColumn, line, kSlotMarkAbove);
             }
             const int32_t volta = GetItemAttr(column, line, kSlotMarkAbove, kAttrCode);
             if (volta == kCodeVoltaEnd || (volta == kCodeVoltaStart && first)) {
                 VoltaNumberText = GetItemText(column, line, kSlotMarkAbove, kAttrText);
-                WriteCodeThroughSystem(volta, column, kSlotMarkAbove, line);
+                WriteCodeThroughSystem(volta, column, line, kSlotMarkAbove);
             }
         }
     }

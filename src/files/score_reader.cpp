@@ -20,6 +20,7 @@
 #include "files/score_reader_parts.h"
 #include "layout/key_change.h"
 #include "layout/layout_centre.h"
+#include "layout/line_width.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"

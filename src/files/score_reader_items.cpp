@@ -114,11 +114,11 @@ void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     }
     if (GetItemAttr(c, l, s, kAttrCode) == kOldDot && GetItemAttr(c - 1, l, s, kAttrCode) != kOldDot) {
         Set(c - 1, l, s, kAttrDots, 1);
-        ResetSlotItem(c, s, l);
+        ResetSlotItem(c, l, s);
     }
     if (GetItemAttr(c, l, s, kAttrCode) == kOldDot && GetItemAttr(c - 1, l, s, kAttrCode) == kOldDot) {
         Set(c - 1, l, s, kAttrDots, 2);
-        ResetSlotItem(c, s, l);
+        ResetSlotItem(c, l, s);
     }
 }
 
@@ -171,7 +171,7 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
             for (int attr : {kAttrBeamOffset, kAttrCrossRow, kAttrFlags}) Set(c, l, s, attr, a[attr]);
         AccidentalAndDotRules(c, s, l);
         if (!GetItemText(c, l, s, kAttrText).empty()) {
-            const int32_t id = ArcIdInItemText(c, s, l);
+            const int32_t id = ArcIdInItemText(c, l, s);
             if (id > gArcIdCounter) gArcIdCounter = id;
         }
     }

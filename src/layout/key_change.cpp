@@ -35,7 +35,7 @@ void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySi
     SetItemAttr(column, line, kLineHeadSlot, kAttrAccidental, keySignature);
 }
 
-void WriteJianpuKeyItem(int32_t column, int32_t slot, int32_t line) {
+void WriteJianpuKeyItem(int32_t column, int32_t line, int32_t slot) {
     SetItemAttr(column, line, slot, kAttrCode, kLineHeadCode);
     SetItemAttr(column, line, slot, kAttrPitch, gChosenKeyCode);
     SetItemAttr(column, line, slot, kAttrWork, gChosenKeySpelling);
@@ -65,7 +65,7 @@ void UpdateVoicePercussion(int32_t clefButton, int32_t line) {
     }
 }
 
-void ChangeStaffKey(int32_t column, int32_t& slot, int32_t line, int32_t clefButton) {
+void ChangeStaffKey(int32_t column, int32_t line, int32_t& slot, int32_t clefButton) {
     const int32_t clef = clefButton - kFirstClefButton;
     const int32_t keySignature = gStaffKeyChoice.chosenKeySignature.value_or(0);
     if (column < gFirstColumn + kHeadReach) {
@@ -110,7 +110,7 @@ void ChangeStartKey() {
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
         const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
         RespellNotesInKey(oldKey, gChosenKeyCode);
-        WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, keyLine);
+        WriteJianpuKeyItem(gFirstColumn, keyLine, kLineHeadSlot);
         gLineClefOffset[keyLine] = gChosenKeyCode;
         gLineClefOffset[0] = gChosenKeyCode;
         RedrawCurrentPage(0);
@@ -119,7 +119,7 @@ void ChangeStartKey() {
     for (int32_t l = 0; l < gVoiceCount; ++l) {
         if (IsStaffVoiceRow(l)) continue;
         RecordCellForUndo(gFirstColumn, l);
-        WriteJianpuKeyItem(gFirstColumn, kLineHeadSlot, l);
+        WriteJianpuKeyItem(gFirstColumn, l, kLineHeadSlot);
         gLineClefOffset[l] = gChosenKeyCode;
         gLineClefOffset[0] = gChosenKeyCode;
     }
@@ -147,10 +147,10 @@ void SetStaffLinesKeySignature(int32_t keySignature) {
     }
 }
 
-void ChangeVoiceKey(int32_t& column, int32_t& slot, int32_t line) {
+void ChangeVoiceKey(int32_t& column, int32_t line, int32_t& slot) {
     const int32_t clefButton = gStaffKeyChoice.chosenClefButton.value_or(0);
     if (clefButton != 0 && IsStaffVoiceRow(line)) {
-        ChangeStaffKey(column, slot, line, clefButton);
+        ChangeStaffKey(column, line, slot, clefButton);
         return;
     }
     if (column < kStartReach && line == 0) {
@@ -165,7 +165,7 @@ void ChangeVoiceKey(int32_t& column, int32_t& slot, int32_t line) {
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (IsStaffVoiceRow(l)) continue;
         RecordCellForUndo(column, l);
-        WriteJianpuKeyItem(column, slot, l);
+        WriteJianpuKeyItem(column, l, slot);
     }
     RedrawCurrentPage(0);
 }

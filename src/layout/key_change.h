@@ -46,7 +46,7 @@ void SetStaffLinesKeySignature(int32_t keySignature);
 
 // The key-change tool applied to a clicked cell. A click at the head of line 0 may move
 // column and slot to the line head.
-void ChangeVoiceKey(int32_t& column, int32_t& slot, int32_t line);
+void ChangeVoiceKey(int32_t& column, int32_t line, int32_t& slot);
 
 // The main window's menu "简谱转调": 0 "转为新调(缺省旧模式)" (a numbered key change keeps the
 // degrees), 1 "用新调记谱音高不变" (it keeps the pitches and respells the notes).

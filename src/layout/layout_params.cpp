@@ -44,63 +44,34 @@ void SetDefaultPageGeometry() {
 }
 
 void SetDefaultLayoutMetrics() {
-    gDefaultFirstColumn = gSavedFirstColumn = 2;
-    gDefaultFirstNoteColumn = gSavedFirstNoteColumn = 3;
-    gDefaultFirstNoteColumnReal = gSavedFirstNoteColumnReal = 3.0f;
-    gDefaultEndColumn = gSavedEndColumn = 57;
-    gDefaultNoteSpacingX = gSavedNoteSpacingX = 180;
-    gDefaultNoteSpacingY = gSavedNoteSpacingY = 60;
-    gDefaultMetric3060 = gSavedMetric3060 = 3060;
-    gDefaultMetric1020 = gSavedMetric1020 = 1020;
-    gDefaultFirstRowTop = gSavedFirstRowTop = 2580;
-    gDefaultMetric1200 = gSavedMetric1200 = 1200;
-    gDefaultTitleTop = gSavedTitleTop = 100;
-    gDefaultScoreTop = gSavedScoreTop = 1000;
-    gDefaultAuthorTop = gSavedAuthorTop = 580;
-    gDefaultTempoTop = gSavedTempoTop = 1100;
-    gDefaultKeyTop = gSavedKeyTop = 580;
-    gDefaultTitleTopAlt = gSavedTitleTopAlt = 2160;
-    gDefaultLineSpacing = gSavedLineSpacing = 1440;
-    gDefaultPageNumberBottom = gSavedPageNumberBottom = 1040;
-    gDefaultNotesPerRow = gSavedNotesPerRow = 54;
+    gDefaultMetrics = LayoutMetrics{
+        .firstColumn = 2,
+        .firstNoteColumn = 3,
+        .firstNoteColumnReal = 3.0f,
+        .endColumn = 57,
+        .noteSpacingX = 180,
+        .noteSpacingY = 60,
+        .metric3060 = 3060,
+        .metric1020 = 1020,
+        .firstRowTop = 2580,
+        .metric1200 = 1200,
+        .titleTop = 100,
+        .scoreTop = 1000,
+        .authorTop = 580,
+        .tempoTop = 1100,
+        .keyTop = 580,
+        .titleTopAlt = 2160,
+        .lineSpacing = 1440,
+        .pageNumberBottom = 1040,
+        .notesPerRow = 54,
+    };
+    gSavedMetrics = gDefaultMetrics;
     gZoomedLineSpacing = Zoomed(1440);
 }
 
-void CopyCommittedMetricsToWorking() {
-    gWorkFirstColumn = gSavedFirstColumn;
-    gWorkFirstNoteColumn = gSavedFirstNoteColumn;
-    gWorkFirstNoteColumnReal = gSavedFirstNoteColumnReal;
-    gWorkEndColumn = gSavedEndColumn;
-    gWorkNoteSpacingX = gSavedNoteSpacingX;
-    gWorkNoteSpacingY = gSavedNoteSpacingY;
-    gWorkMetric3060 = gSavedMetric3060;
-    gWorkMetric1020 = gSavedMetric1020;
-    gWorkFirstRowTop = gSavedFirstRowTop;
-    gWorkMetric1200 = gSavedMetric1200;
-    gWorkTitleTop = gSavedTitleTop;
-    gWorkScoreTop = gSavedScoreTop;
-    gWorkAuthorTop = gSavedAuthorTop;
-    gWorkTempoTop = gSavedTempoTop;
-    gWorkKeyTop = gSavedKeyTop;
-    gWorkTitleTopAlt = gSavedTitleTopAlt;
-    gWorkLineSpacing = gSavedLineSpacing;
-    gWorkPageNumberBottom = gSavedPageNumberBottom;
-    gWorkNotesPerRow = gSavedNotesPerRow;
-}
+void CopyCommittedMetricsToWorking() { gWorkMetrics = gSavedMetrics; }
 
-void CopyCommittedPageToWorking() {
-    gPaperName = gSavedPaperName;
-    gPaperWidth = gSavedPaperWidth;
-    gPaperHeight = gSavedPaperHeight;
-    gTypeAreaWidth = gSavedTypeAreaWidth;
-    gTypeAreaWidthCopy = gSavedTypeAreaWidthCopy;
-    gTypeAreaHeight = gSavedTypeAreaHeight;
-    gMarginTop = gSavedMarginTop;
-    gMarginBottom = gSavedMarginBottom;
-    gMarginLeft = gSavedMarginLeft;
-    gMarginLeftCopy = gSavedMarginLeftCopy;
-    gMarginRight = gSavedMarginRight;
-}
+void CopyCommittedPageToWorking() { gWorkPage = gSavedPage; }
 
 void CopyCommittedFontsToWorking() {
     for (int role = 1; role <= kFontRoleCount; ++role) gWorkFonts[role] = gSavedFonts[role];
@@ -113,40 +84,15 @@ void CopyAllCommittedToWorking() {
 }
 
 void CommitWorkingMetrics() {
-    if (gWorkFirstColumn != 0) gSavedFirstColumn = gWorkFirstColumn;
-    if (gWorkFirstNoteColumn != 0) gSavedFirstNoteColumn = gWorkFirstNoteColumn;
-    if (gWorkFirstNoteColumnReal != 0.0f) gSavedFirstNoteColumnReal = gWorkFirstNoteColumnReal;
-    gSavedEndColumn = gWorkEndColumn;
-    gSavedNoteSpacingX = gWorkNoteSpacingX;
-    gSavedNoteSpacingY = gWorkNoteSpacingY;
-    gSavedMetric3060 = gWorkMetric3060;
-    gSavedMetric1020 = gWorkMetric1020;
-    gSavedFirstRowTop = gWorkFirstRowTop;
-    gSavedMetric1200 = gWorkMetric1200;
-    gSavedTitleTop = gWorkTitleTop;
-    gSavedScoreTop = gWorkScoreTop;
-    gSavedAuthorTop = gWorkAuthorTop;
-    gSavedTempoTop = gWorkTempoTop;
-    gSavedKeyTop = gWorkKeyTop;
-    gSavedTitleTopAlt = gWorkTitleTopAlt;
-    gSavedLineSpacing = gWorkLineSpacing;
-    gSavedPageNumberBottom = gWorkPageNumberBottom;
-    gSavedNotesPerRow = gWorkNotesPerRow;
+    const LayoutMetrics before = gSavedMetrics;
+    gSavedMetrics = gWorkMetrics;
+    // The first columns are committed only when set.
+    if (gWorkFirstColumn == 0) gSavedFirstColumn = before.firstColumn;
+    if (gWorkFirstNoteColumn == 0) gSavedFirstNoteColumn = before.firstNoteColumn;
+    if (gWorkFirstNoteColumnReal == 0.0f) gSavedFirstNoteColumnReal = before.firstNoteColumnReal;
 }
 
-void CommitWorkingPage() {
-    gSavedPaperName = gPaperName;
-    gSavedPaperWidth = gPaperWidth;
-    gSavedPaperHeight = gPaperHeight;
-    gSavedTypeAreaWidth = gTypeAreaWidth;
-    gSavedTypeAreaWidthCopy = gTypeAreaWidthCopy;
-    gSavedTypeAreaHeight = gTypeAreaHeight;
-    gSavedMarginTop = gMarginTop;
-    gSavedMarginBottom = gMarginBottom;
-    gSavedMarginLeft = gMarginLeft;
-    gSavedMarginLeftCopy = gMarginLeftCopy;
-    gSavedMarginRight = gMarginRight;
-}
+void CommitWorkingPage() { gSavedPage = gWorkPage; }
 
 void CommitWorkingFonts() {
     for (int role = 1; role <= kFontRoleCount; ++role) {
@@ -178,17 +124,14 @@ void ComputeZoomedLayoutMetrics() {
 }
 
 void ComputeZoomedPageGeometry() {
-    gZoomedPaperName = gSavedPaperName;
-    gZoomedMarginLeft = Zoomed(gSavedMarginLeft);
-    gZoomedMarginRight = Zoomed(gSavedMarginRight);
-    gZoomedMarginLeftCopy = Zoomed(gSavedMarginLeftCopy);
-    gZoomedTypeAreaWidth = Zoomed(gSavedTypeAreaWidth);
-    gZoomedTypeAreaHeight = Zoomed(gSavedTypeAreaHeight);
-    gZoomedTypeAreaWidthCopy = Zoomed(gSavedTypeAreaWidthCopy);
-    gZoomedPaperWidth = Zoomed(gSavedPaperWidth);
-    gZoomedPaperHeight = Zoomed(gSavedPaperHeight);
-    gZoomedMarginTop = Zoomed(gSavedMarginTop);
-    gZoomedMarginBottom = Zoomed(gSavedMarginBottom);
+    // Every length of the committed page times the zoom; the paper name as it is.
+    static constexpr int32_t PageGeometry::*kLengths[] = {
+        &PageGeometry::paperWidth,    &PageGeometry::paperHeight,    &PageGeometry::typeAreaWidth,
+        &PageGeometry::typeAreaWidthCopy, &PageGeometry::typeAreaHeight, &PageGeometry::marginTop,
+        &PageGeometry::marginBottom,  &PageGeometry::marginLeft,     &PageGeometry::marginLeftCopy,
+        &PageGeometry::marginRight};
+    gZoomedPage.paperName = gSavedPage.paperName;
+    for (int32_t PageGeometry::*length : kLengths) gZoomedPage.*length = Zoomed(gSavedPage.*length);
 }
 
 void ComputeZoomedFonts() {

@@ -125,7 +125,7 @@ int32_t FreeAnchorSlot(int32_t column, int32_t line, int32_t slot, int32_t step,
 // beside it keeps the marker itself.
 void WriteSlurEnd(int32_t column, int32_t line, int32_t slot, int32_t offset, int32_t anchorCode,
                   const std::u16string& marker) {
-    if (GetItemCode(column, line, slot, 2) == kCodeStaffNote) {
+    if (GetItemCode(column, line, slot, kAttrCode) == kCodeStaffNote) {
         bool found = false;
         const int32_t anchor = FreeAnchorSlot(column, line, slot, offset, found);
         if (found) {
@@ -133,7 +133,7 @@ void WriteSlurEnd(int32_t column, int32_t line, int32_t slot, int32_t offset, in
             SetItemAttr(column, line, anchor, kAttrText, marker);
             // The note gives up its numbered marks; a staff marker written on it earlier in the
             // pass (a tie or tuplet end) stays.
-            if (IsMarksText(GetItemText(column, line, slot, 2)))
+            if (IsMarksText(GetItemText(column, line, slot, kAttrCode)))
                 SetItemAttr(column, line, slot, kAttrText, u"");
         } else {
             SetItemAttr(column, line, slot, kAttrText, marker);
@@ -180,7 +180,7 @@ bool ParseArcMarker(std::u16string_view text, std::u16string_view kind, ArcMarke
     return p != 0;
 }
 
-int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line) {
+int32_t ArcIdInItemText(int32_t column, int32_t line, int32_t slot) {
     const std::u16string text = GetItemText(column, line, slot, kAttrText);
     ArcMarkerFields f;
     for (std::u16string_view kind : kArcKindsInReadOrder) ParseArcMarker(text, kind, f);

@@ -69,7 +69,7 @@ bool ParseArcMarker(std::u16string_view text, std::u16string_view kind, ArcMarke
 
 // The id of the staff marker in the text of the item at the slot (the six kinds asked in read
 // order with one set of fields), 0 when none was read.
-int32_t ArcIdInItemText(int32_t column, int32_t slot, int32_t line);
+int32_t ArcIdInItemText(int32_t column, int32_t line, int32_t slot);
 
 // The next free arc id: the counter raised by one while it stays below 10000; past that the
 // smallest id that no marker of the score carries. When all 9999 are in use, tells the user and

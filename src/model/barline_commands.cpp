@@ -1,4 +1,3 @@
-#include "model/element_codes.h"
 #include "model/barline_commands.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
@@ -17,6 +17,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_walk.h"
 #include "model/voice_playback.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
@@ -85,20 +86,8 @@ void DropSelectionMarks() {
 void RedrawWhole() { RedrawCurrentPage(0); }
 
 // --- Reading order of a voice over note columns, for the tidy -----------------------------------
-// Position = system index x row width + (column - gFirstNoteColumn).
-struct TidyPath {
-    int32_t voice;
-    int32_t width = gEndColumn - gFirstNoteColumn;
-    explicit TidyPath(int32_t v) : voice(v) {}
-    int64_t Position(int32_t column, int32_t line) const {
-        return static_cast<int64_t>(line / gVoiceCount) * width + (column - gFirstNoteColumn);
-    }
-    void Cell(int64_t position, int32_t& column, int32_t& line) const {
-        int64_t system = position / width;
-        if (position < 0 && position % width != 0) --system;
-        column = static_cast<int32_t>(gFirstNoteColumn + (position - system * width));
-        line = static_cast<int32_t>(voice + gVoiceCount * system);
-    }
+struct TidyPath : VoiceWalk {
+    explicit TidyPath(int32_t v) : VoiceWalk(v, gFirstNoteColumn) {}
     int64_t End() const { return Position(gEndColumn - 1, voice + gVoiceCount * (ScoreLastLine() / gVoiceCount)); }
 };
 
@@ -217,10 +206,10 @@ void AddBarlinesToEmptyRows() {
                 const int32_t offset = c - gFirstColumn;
                 if (offset % w != 0 || (gBarsPerRowMode == 0 && offset == 2)) continue;
                 undo.Record(c, j);
-                SetItemAttr(c, j, kSlotBarline, 2, 4);
+                SetItemAttr(c, j, kSlotBarline, kAttrCode, kCodeBarline);
             }
             undo.Record(gEndColumn - 1, j);
-            SetItemAttr(gEndColumn - 1, j, kSlotBarline, 2, 4);
+            SetItemAttr(gEndColumn - 1, j, kSlotBarline, kAttrCode, kCodeBarline);
             gScoreModified = 1;
         }
     }
@@ -406,7 +395,8 @@ void GlobalTidyStep3() {
                         const int32_t mark = r + 1 == rows.size() ? 3 : (r == 0 ? 1 : 2);
                         for (const Note& note : rows[r]) {
                             RecordCellForUndo(note.column, note.line);
-                            SetItemAttr(note.column, note.line, note.number, 108, mark);
+                            SetItemAttr(note.column, note.line, note.number,
+                                ByNumber(kAttrGroup), mark);
                         }
                     }
                 }

@@ -1,7 +1,7 @@
-#include "model/element_codes.h"
 #include "model/cell_ops.h"
 
 #include "model/cell_predicates.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 
 namespace notarion {

@@ -1,4 +1,3 @@
-#include "model/element_codes.h"
 #include "model/cell_predicates.h"
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/settings.h"
@@ -27,7 +27,7 @@ int32_t ItemCount(int32_t column, int32_t line) {
 }
 
 int32_t CodeOf(int32_t column, int32_t line, int32_t number) {
-    return GetItemCode(column, line, number, 102);
+    return GetItemCode(column, line, number, ByNumber(kAttrCode));
 }
 
 // Attribute codes of the fourteen copied attributes, by number, in their copy order.
@@ -50,7 +50,7 @@ bool CellHasNote(int32_t column, int32_t line) {
 bool CellHasSoundingNote(int32_t column, int32_t line) {
     for (int32_t n = 1, count = ItemCount(column, line); n <= count; ++n) {
         const int32_t code = CodeOf(column, line, n);
-        const int32_t pitch = GetItemAttr(column, line, n, 103);
+        const int32_t pitch = GetItemAttr(column, line, n, ByNumber(kAttrPitch));
         if (code == kJianpuNote && pitch != kRestFlags) return true;
         if (code == kCodeStaffNote && pitch == 1) return true;
     }
@@ -60,7 +60,8 @@ bool CellHasSoundingNote(int32_t column, int32_t line) {
 int32_t CountGroupNotes(int32_t column, int32_t line, int32_t layer) {
     int32_t notes = 0;
     for (int32_t n = 1, count = ItemCount(column, line); n <= count; ++n)
-        if (IsNoteCode(CodeOf(column, line, n)) && GetItemAttr(column, line, n, 1011) == layer)
+        if (IsNoteCode(CodeOf(column, line, n)) && GetItemAttr(column, line, n,
+            ByNumber(kAttrLayer)) == layer)
             ++notes;
     return notes;
 }
@@ -69,11 +70,12 @@ void SetGroupNoteLength(int32_t column, int32_t line, int32_t layer, int32_t dur
                         int32_t dots) {
     const int32_t count = ItemCount(column, line);
     for (int32_t n = 1; n <= count; ++n) {
-        if (!IsNoteCode(CodeOf(column, line, n)) || GetItemAttr(column, line, n, 1011) != layer)
+        if (!IsNoteCode(CodeOf(column, line, n)) || GetItemAttr(column, line, n,
+            ByNumber(kAttrLayer)) != layer)
             continue;
         RecordCellForUndo(column, line);
-        SetItemAttr(column, line, n, 106, duration);
-        SetItemAttr(column, line, n, 1010, dots);
+        SetItemAttr(column, line, n, ByNumber(kAttrDuration), duration);
+        SetItemAttr(column, line, n, ByNumber(kAttrDots), dots);
     }
 }
 
@@ -114,21 +116,21 @@ int32_t IsJianpuChordCell(int32_t column, int32_t line) {
 }
 
 std::optional<int32_t> FindFreeNoteSlot(int32_t column, int32_t wantedSlot, int32_t line) {
-    if (GetItemCode(column, line, 23, 2) != kJianpuNote || wantedSlot == 23) return 23;
+    if (GetItemCode(column, line, 23, kAttrCode) != kJianpuNote || wantedSlot == 23) return 23;
     for (int32_t slot : {17, 11, 5, -1})
-        if (GetItemCode(column, line, slot, 2) != kJianpuNote) return slot;
+        if (GetItemCode(column, line, slot, kAttrCode) != kJianpuNote) return slot;
     gClickPending = 0;
     return std::nullopt;
 }
 
 void ClearItemPitchFlags(int32_t column, int32_t number, int32_t line) {
-    SetItemAttr(column, line, number, 103, 0);
+    SetItemAttr(column, line, number, ByNumber(kAttrPitch), 0);
 }
 
-void ResetSlotItem(int32_t column, int32_t slot, int32_t line) {
+void ResetSlotItem(int32_t column, int32_t line, int32_t slot) {
     for (int32_t attribute : {3, 1, 2, 10, 7, 9, 11, 8, 5, 6, 14, 12, 15, 16, 13})
         SetItemAttr(column, line, slot, attribute, 0);
-    SetItemAttr(column, line, slot, 4, std::u16string_view());
+    SetItemAttr(column, line, slot, kAttrText, std::u16string_view());
 }
 
 void CopyItemByNumber(int32_t toColumn, int32_t toNumber, int32_t toLine, int32_t fromColumn,
@@ -136,11 +138,14 @@ void CopyItemByNumber(int32_t toColumn, int32_t toNumber, int32_t toLine, int32_
     for (int32_t attribute : kCopyAttributes) {
         const int32_t code = ByNumberCode(attribute);
         if (attribute == 4)
-            SetItemAttr(toColumn, toLine, toNumber, code, GetItemText(fromColumn, fromLine, fromNumber, 104));
+            SetItemAttr(toColumn, toLine, toNumber, code, GetItemText(fromColumn, fromLine,
+                fromNumber, ByNumber(kAttrText)));
         else if (attribute == 2)
-            SetItemAttr(toColumn, toLine, toNumber, code, GetItemCode(fromColumn, fromLine, fromNumber, 102));
+            SetItemAttr(toColumn, toLine, toNumber, code, GetItemCode(fromColumn, fromLine,
+                fromNumber, ByNumber(kAttrCode)));
         else
-            SetItemAttr(toColumn, toLine, toNumber, code, GetItemAttr(fromColumn, fromLine, fromNumber, code));
+            SetItemAttr(toColumn, toLine, toNumber, code, GetItemAttr(fromColumn, fromLine,
+                fromNumber, code));
     }
 }
 
@@ -148,11 +153,14 @@ void CopyItemByType(int32_t toColumn, int32_t toSlot, int32_t toLine, int32_t fr
                     int32_t fromSlot, int32_t fromLine) {
     for (int32_t attribute : kCopyAttributes) {
         if (attribute == 4)
-            SetItemAttr(toColumn, toLine, toSlot, 4, GetItemText(fromColumn, fromLine, fromSlot, 4));
+            SetItemAttr(toColumn, toLine, toSlot, kAttrText, GetItemText(fromColumn, fromLine,
+                fromSlot, kAttrText));
         else if (attribute == 2)
-            SetItemAttr(toColumn, toLine, toSlot, 2, GetItemCode(fromColumn, fromLine, fromSlot, 2));
+            SetItemAttr(toColumn, toLine, toSlot, kAttrCode, GetItemCode(fromColumn, fromLine,
+                fromSlot, kAttrCode));
         else
-            SetItemAttr(toColumn, toLine, toSlot, attribute, GetItemAttr(fromColumn, fromLine, fromSlot, attribute));
+            SetItemAttr(toColumn, toLine, toSlot, attribute, GetItemAttr(fromColumn, fromLine,
+                fromSlot, attribute));
     }
 }
 

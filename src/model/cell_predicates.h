@@ -21,7 +21,7 @@ int32_t IsJianpuChordCell(int32_t column, int32_t line);
 // The chord slot a new numbered-notation note takes (23, 17, 11, 5, -1 in that order), or none.
 std::optional<int32_t> FindFreeNoteSlot(int32_t column, int32_t wantedSlot, int32_t line);
 void ClearItemPitchFlags(int32_t column, int32_t number, int32_t line);
-void ResetSlotItem(int32_t column, int32_t slot, int32_t line);
+void ResetSlotItem(int32_t column, int32_t line, int32_t slot);
 void CopyItemByNumber(int32_t toColumn, int32_t toNumber, int32_t toLine, int32_t fromColumn,
                       int32_t fromNumber, int32_t fromLine);
 void CopyItemByType(int32_t toColumn, int32_t toSlot, int32_t toLine, int32_t fromColumn,

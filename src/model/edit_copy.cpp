@@ -1,10 +1,10 @@
-#include "model/element_codes.h"
 #include "model/edit_copy.h"
 
 #include <algorithm>
 
 #include "base/numeric.h"
 #include "model/cell_ops.h"
+#include "model/element_codes.h"
 #include "model/edit_state.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
@@ -12,6 +12,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/voice_walk.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -56,27 +57,13 @@ void GrowScoreToSystemOf(int32_t line) {
     if (end > ScoreLastLine()) SetScoreLineCount(end);
 }
 
-void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection, 2, 1); }
+void MarkCell(int32_t column, int32_t line) { SetItemAttr(column, line, kSlotSelection,
+    kAttrCode, kCodeMark); }
 
-// Positions of one voice in reading order: system index x row width + (column - h).
-struct VoicePath {
-    int32_t h = 0;
-    int32_t width = 0;
-    int32_t voice = 0;
+// Positions of one voice in reading order from the block editor's start column.
+struct VoicePath : VoiceWalk {
+    explicit VoicePath(int32_t line) : VoiceWalk(VoiceOfLine(line), StartColumn()) {}
 
-    explicit VoicePath(int32_t line)
-        : h(StartColumn()), width(gEndColumn - StartColumn()), voice(VoiceOfLine(line)) {}
-
-    int64_t Position(int32_t column, int32_t line) const {
-        return static_cast<int64_t>(line / gVoiceCount) * width + (column - h);
-    }
-    // Column and line of a position; a negative position gives a negative line.
-    void Cell(int64_t position, int32_t& column, int32_t& line) const {
-        int64_t system = position / width;
-        if (position < 0 && position % width != 0) --system;
-        column = static_cast<int32_t>(h + (position - system * width));
-        line = static_cast<int32_t>(voice + gVoiceCount * system);
-    }
     bool IsBarline(int64_t position) const {
         if (position < 0) return false;
         int32_t column = 0, line = 0;
@@ -147,10 +134,8 @@ bool EntryHasItems(int32_t entry) {
 
 // Number of positions from (column, system) up to, not including, (endColumn, endSystem).
 int64_t PositionsBetween(int32_t column, int32_t system, int32_t endColumn, int32_t endSystem, int32_t h) {
-    const int32_t width = gEndColumn - h;
-    const int64_t from = static_cast<int64_t>(system / gVoiceCount) * width + (column - h);
-    const int64_t to = static_cast<int64_t>(endSystem / gVoiceCount) * width + (endColumn - h);
-    return std::max<int64_t>(0, to - from);
+    const VoiceWalk walk(0, h);
+    return std::max<int64_t>(0, walk.Position(endColumn, endSystem) - walk.Position(column, system));
 }
 
 bool IsWholeRowChoice() { return gInsertDeleteCount == gEndColumn - gFirstColumn; }
@@ -411,7 +396,7 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
     const VoicePath path(anchorLine);
     const int64_t anchor = path.Position(gEditColumn, anchorLine);
     for (int32_t line = anchorLine; line <= ScoreLastLine(); line += gVoiceCount) {
-        const int32_t first = line == anchorLine ? gEditColumn : path.h;
+        const int32_t first = line == anchorLine ? gEditColumn : path.first;
         for (int32_t column = first; column <= gEndColumn; ++column) {
             if (!HasItems(column, line)) continue;
             if (IsBarlinePosition(column, line)) {

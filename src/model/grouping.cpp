@@ -45,9 +45,9 @@ void GroupRange(int32_t code, int32_t layer) {
 
 }  // namespace
 
-void ClearMeasureGrouping(int32_t column, int32_t slot, int32_t line) {
-    const int32_t first = FindMeasureStartColumn(column, slot, line);
-    const int32_t last = FindMeasureEndColumn(column, slot, line);
+void ClearMeasureGrouping(int32_t column, int32_t line, int32_t slot) {
+    const int32_t first = FindMeasureStartColumn(column, line, slot);
+    const int32_t last = FindMeasureEndColumn(column, line, slot);
     for (int32_t c = first; c <= last; ++c) {
         for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
             ScoreItem* item = CellItem(c, line, n);

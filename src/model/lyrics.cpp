@@ -10,6 +10,7 @@
 #include "model/text_helpers.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
+#include "model/element_codes.h"
 
 namespace notarion {
 
@@ -42,8 +43,8 @@ std::vector<LyricChar> SplitChars(const std::u16string& text) {
 void PlaceChar(double x, int32_t slot, int32_t line, const std::u16string& c) {
     const int32_t column = static_cast<int32_t>(Int(x));
     if (!CellInGrid(column, line)) return;
-    SetItemAttr(column, line, slot, 2, 89.0);
-    SetItemAttr(column, line, slot, 4, GetItemText(column, line, slot, 4) + c);
+    SetItemAttr(column, line, slot, kAttrCode, kCodeLyric);
+    SetItemAttr(column, line, slot, kAttrText, GetItemText(column, line, slot, kAttrText) + c);
 }
 
 void ReportOverflow(const std::u16string& verse) {
@@ -87,7 +88,7 @@ void ClearLyricCells(int32_t line) {
         if (!CellInGrid(column, line)) continue;
         for (int32_t slot = 47; slot <= 57; ++slot)
             if (LocateItemBySlot(column, line, slot) != 0)
-                SetItemAttr(column, line, slot, 4, std::u16string_view{});
+                SetItemAttr(column, line, slot, kAttrText, std::u16string_view{});
     }
 }
 
@@ -129,11 +130,12 @@ void CollectLyricsFromCells(int32_t line) {
     std::u16string text;
     for (int32_t slot = kLyricSlot; slot < kLyricSlot + kVerseCount; ++slot) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-            const std::u16string r = CellInGrid(column, line) ? GetItemText(column, line, slot, 4)
+            const std::u16string r = CellInGrid(column, line) ? GetItemText(column, line, slot,
+                kAttrText)
                                                               : std::u16string();
             if (r.empty()) {
                 const std::u16string before = CellInGrid(column - 1, line)
-                                                  ? GetItemText(column - 1, line, slot, 4)
+                                                  ? GetItemText(column - 1, line, slot, kAttrText)
                                                   : std::u16string();
                 text += AnsiByteLength(before) <= 2 ? u"  " : u" ";
             } else {

@@ -1,8 +1,8 @@
-#include "model/element_codes.h"
 #include "model/measure_check.h"
 
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
+#include "model/element_codes.h"
 #include "model/grouping.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
@@ -34,7 +34,7 @@ float MeterDenominator() { return gSettingsFloats[kSettingMeterDenominator]; }
 double NoteValue(int32_t column, int32_t line, int32_t number) {
     const double beats = NoteBeats(column, line, number);
     double factor = 1.0;
-    switch (GetItemAttr(column, line, number, 1010)) {
+    switch (GetItemAttr(column, line, number, ByNumber(kAttrDots))) {
         case 1: factor = 1.5; break;
         case 2: factor = 1.75; break;
         default: break;
@@ -90,17 +90,17 @@ void Report(float total) {
 
 }  // namespace
 
-int32_t FindMeasureStartColumn(int32_t column, int32_t, int32_t line) {
+int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
         const int32_t number = LocateItemBySlot(i, line, kSlotBarline);
-        if (IsBarlineCode(GetItemAttr(i, line, number, 102))) return i;
+        if (IsBarlineCode(GetItemAttr(i, line, number, ByNumber(kAttrCode)))) return i;
     }
     return column;
 }
 
-int32_t FindMeasureEndColumn(int32_t column, int32_t, int32_t line) {
+int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column; i <= column + kScanWidth; ++i) {
         if (i < gFirstColumn || i > gEndColumn) return i > gEndColumn ? gEndColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
@@ -113,7 +113,7 @@ int32_t FindMeasureEndColumn(int32_t column, int32_t, int32_t line) {
     return column;
 }
 
-int32_t FindBarlineColumnLeft(int32_t column, int32_t, int32_t line) {
+int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column - 1; i >= column - kScanWidth; --i) {
         if (i < gFirstColumn) return 0;
         if (!HasItemList(i, line)) continue;
@@ -125,13 +125,13 @@ int32_t FindBarlineColumnLeft(int32_t column, int32_t, int32_t line) {
     return 0;
 }
 
-void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
-    ClearMeasureGrouping(column, slot, line);
+void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
+    ClearMeasureGrouping(column, line, slot);
     double beatSum = 0;
     float total = 0;
     int32_t carry = 0;
-    const int32_t first = FindMeasureStartColumn(column, slot, line);
-    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    const int32_t first = FindMeasureStartColumn(column, line, slot);
+    const int32_t last = FindMeasureEndColumn(column, line, slot);
     for (int32_t i = first; i <= last; ++i) {
         if (!HasItemList(i, line)) continue;
         const int32_t number = FirstNoteItem(i, line, -1, -1);
@@ -156,12 +156,12 @@ void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line) {
     Report(total);
 }
 
-void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
     SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
-    ClearMeasureGrouping(column, slot, line);
-    const int32_t first = FindMeasureStartColumn(column, slot, line);
-    const int32_t last = FindMeasureEndColumn(column, slot, line);
+    ClearMeasureGrouping(column, line, slot);
+    const int32_t first = FindMeasureStartColumn(column, line, slot);
+    const int32_t last = FindMeasureEndColumn(column, line, slot);
     float layerZeroTotal = 0;
     for (int32_t layer = 0; layer <= 5; ++layer) {
         double beatSum = 0;
@@ -173,7 +173,7 @@ void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line) {
             if (!HasItemList(i, line)) continue;
             const int32_t number = FirstNoteItem(i, line, 5, layer);
             if (number == 0) continue;
-            if (GetItemAttr(i, line, number, 103) == 2) ++restCount;
+            if (GetItemAttr(i, line, number, ByNumber(kAttrPitch)) == 2) ++restCount;
             if (beatSum == 0) {
                 gRangeStartColumn = i;
                 gRangeStartLine = line;

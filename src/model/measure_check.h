@@ -12,15 +12,15 @@ namespace notarion {
 extern int32_t gMeasureCheckOff;
 
 // The opening barline of the measure that holds the column (a barline in slot 45 only).
-int32_t FindMeasureStartColumn(int32_t column, int32_t slot, int32_t line);
+int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t slot);
 // The closing barline of that measure (a barline item in any slot).
-int32_t FindMeasureEndColumn(int32_t column, int32_t slot, int32_t line);
+int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t slot);
 // The nearest column left of the column that holds a barline or jump mark, or 0.
-int32_t FindBarlineColumnLeft(int32_t column, int32_t slot, int32_t line);
+int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t slot);
 
-// The measure check of a numbered-notation row and of a staff row; (column, slot, line) is the
+// The measure check of a numbered-notation row and of a staff row; (column, line, slot) is the
 // changed note.
-void CheckMeasureJianpu(int32_t column, int32_t slot, int32_t line);
-void CheckMeasureStaff(int32_t column, int32_t slot, int32_t line);
+void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot);
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot);
 
 }  // namespace notarion

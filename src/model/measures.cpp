@@ -1,10 +1,10 @@
-#include "model/element_codes.h"
 #include "model/measures.h"
 
 #include <algorithm>
 
 #include "base/numeric.h"
 #include "base/text.h"
+#include "model/element_codes.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -65,7 +65,7 @@ int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
     if (gCellGrid(column, line).listNumber == 0) return false;
-    const int32_t code = GetItemCode(column, line, kSlotBarline, 2);
+    const int32_t code = GetItemCode(column, line, kSlotBarline, kAttrCode);
     return code != 0 && IsCountedBarlineCode(code);
 }
 

@@ -10,53 +10,11 @@ int32_t gClefWidth = 0;
 float gPaperScale = 0;
 std::u16string gOrientation;
 
-std::u16string gPaperName;
-int32_t gPaperWidth = 0, gPaperHeight = 0;
-int32_t gTypeAreaWidth = 0, gTypeAreaWidthCopy = 0, gTypeAreaHeight = 0;
-int32_t gMarginTop = 0, gMarginBottom = 0, gMarginLeft = 0, gMarginLeftCopy = 0,
-        gMarginRight = 0;
+PageGeometry gWorkPage, gSavedPage, gZoomedPage;
 int32_t gMarginRightCopy = 0;
-
-std::u16string gSavedPaperName;
-int32_t gSavedPaperWidth = 0, gSavedPaperHeight = 0;
-int32_t gSavedTypeAreaWidth = 0, gSavedTypeAreaWidthCopy = 0, gSavedTypeAreaHeight = 0;
-int32_t gSavedMarginTop = 0, gSavedMarginBottom = 0, gSavedMarginLeft = 0,
-        gSavedMarginLeftCopy = 0, gSavedMarginRight = 0;
 int32_t gSavedPageExtra = 0;
 
-std::u16string gZoomedPaperName;
-int32_t gZoomedPaperWidth = 0, gZoomedPaperHeight = 0;
-int32_t gZoomedTypeAreaWidth = 0, gZoomedTypeAreaWidthCopy = 0, gZoomedTypeAreaHeight = 0;
-int32_t gZoomedMarginTop = 0, gZoomedMarginBottom = 0, gZoomedMarginLeft = 0,
-        gZoomedMarginLeftCopy = 0, gZoomedMarginRight = 0;
-
-int32_t gDefaultFirstColumn = 0, gDefaultFirstNoteColumn = 0;
-float gDefaultFirstNoteColumnReal = 0;
-int32_t gDefaultEndColumn = 0;
-float gDefaultNoteSpacingX = 0, gDefaultNoteSpacingY = 0;
-int16_t gDefaultMetric3060 = 0, gDefaultMetric1020 = 0, gDefaultFirstRowTop = 0,
-        gDefaultMetric1200 = 0;
-int32_t gDefaultTitleTop = 0, gDefaultScoreTop = 0, gDefaultAuthorTop = 0, gDefaultTempoTop = 0,
-        gDefaultKeyTop = 0, gDefaultTitleTopAlt = 0, gDefaultLineSpacing = 0,
-        gDefaultPageNumberBottom = 0, gDefaultNotesPerRow = 0;
-
-int32_t gWorkFirstColumn = 0, gWorkFirstNoteColumn = 0;
-float gWorkFirstNoteColumnReal = 0;
-int32_t gWorkEndColumn = 0;
-float gWorkNoteSpacingX = 0, gWorkNoteSpacingY = 0;
-int16_t gWorkMetric3060 = 0, gWorkMetric1020 = 0, gWorkFirstRowTop = 0, gWorkMetric1200 = 0;
-int32_t gWorkTitleTop = 0, gWorkScoreTop = 0, gWorkAuthorTop = 0, gWorkTempoTop = 0,
-        gWorkKeyTop = 0, gWorkTitleTopAlt = 0, gWorkLineSpacing = 0, gWorkPageNumberBottom = 0,
-        gWorkNotesPerRow = 0;
-
-int32_t gSavedFirstColumn = 0, gSavedFirstNoteColumn = 0;
-float gSavedFirstNoteColumnReal = 0;
-int32_t gSavedEndColumn = 0;
-float gSavedNoteSpacingX = 0, gSavedNoteSpacingY = 0;
-int16_t gSavedMetric3060 = 0, gSavedMetric1020 = 0, gSavedFirstRowTop = 0, gSavedMetric1200 = 0;
-int32_t gSavedTitleTop = 0, gSavedScoreTop = 0, gSavedAuthorTop = 0, gSavedTempoTop = 0,
-        gSavedKeyTop = 0, gSavedTitleTopAlt = 0, gSavedLineSpacing = 0,
-        gSavedPageNumberBottom = 0, gSavedNotesPerRow = 0;
+LayoutMetrics gDefaultMetrics, gWorkMetrics, gSavedMetrics;
 
 int32_t gFirstColumn = 0, gFirstNoteColumn = 0;
 float gFirstNoteColumnReal = 0;

@@ -24,52 +24,150 @@ inline constexpr char16_t kOrientationPortrait[] = u"纵向";
 inline constexpr char16_t kOrientationLandscape[] = u"横向";
 
 // ---- Page geometry ---------------------------------------------------------------------------
-// Working copy.
-extern std::u16string gPaperName;
-extern int32_t gPaperWidth, gPaperHeight;
-extern int32_t gTypeAreaWidth, gTypeAreaWidthCopy, gTypeAreaHeight;
-extern int32_t gMarginTop, gMarginBottom, gMarginLeft, gMarginLeftCopy, gMarginRight;
+// The paper, the type area and the margins; one record each for the working, committed and
+// zoomed copies, copied whole. The names gPaperWidth (working), gSavedPaperWidth (committed),
+// gZoomedPaperWidth (zoomed) … stand for the fields.
+struct PageGeometry {
+    std::u16string paperName;
+    int32_t paperWidth = 0;
+    int32_t paperHeight = 0;
+    int32_t typeAreaWidth = 0;
+    int32_t typeAreaWidthCopy = 0;
+    int32_t typeAreaHeight = 0;
+    int32_t marginTop = 0;
+    int32_t marginBottom = 0;
+    int32_t marginLeft = 0;
+    int32_t marginLeftCopy = 0;
+    int32_t marginRight = 0;
+};
+extern PageGeometry gWorkPage, gSavedPage, gZoomedPage;
+
+inline std::u16string& gPaperName = gWorkPage.paperName;
+inline int32_t& gPaperWidth = gWorkPage.paperWidth;
+inline int32_t& gPaperHeight = gWorkPage.paperHeight;
+inline int32_t& gTypeAreaWidth = gWorkPage.typeAreaWidth;
+inline int32_t& gTypeAreaWidthCopy = gWorkPage.typeAreaWidthCopy;
+inline int32_t& gTypeAreaHeight = gWorkPage.typeAreaHeight;
+inline int32_t& gMarginTop = gWorkPage.marginTop;
+inline int32_t& gMarginBottom = gWorkPage.marginBottom;
+inline int32_t& gMarginLeft = gWorkPage.marginLeft;
+inline int32_t& gMarginLeftCopy = gWorkPage.marginLeftCopy;
+inline int32_t& gMarginRight = gWorkPage.marginRight;
+
+inline std::u16string& gSavedPaperName = gSavedPage.paperName;
+inline int32_t& gSavedPaperWidth = gSavedPage.paperWidth;
+inline int32_t& gSavedPaperHeight = gSavedPage.paperHeight;
+inline int32_t& gSavedTypeAreaWidth = gSavedPage.typeAreaWidth;
+inline int32_t& gSavedTypeAreaWidthCopy = gSavedPage.typeAreaWidthCopy;
+inline int32_t& gSavedTypeAreaHeight = gSavedPage.typeAreaHeight;
+inline int32_t& gSavedMarginTop = gSavedPage.marginTop;
+inline int32_t& gSavedMarginBottom = gSavedPage.marginBottom;
+inline int32_t& gSavedMarginLeft = gSavedPage.marginLeft;
+inline int32_t& gSavedMarginLeftCopy = gSavedPage.marginLeftCopy;
+inline int32_t& gSavedMarginRight = gSavedPage.marginRight;
+
+inline std::u16string& gZoomedPaperName = gZoomedPage.paperName;
+inline int32_t& gZoomedPaperWidth = gZoomedPage.paperWidth;
+inline int32_t& gZoomedPaperHeight = gZoomedPage.paperHeight;
+inline int32_t& gZoomedTypeAreaWidth = gZoomedPage.typeAreaWidth;
+inline int32_t& gZoomedTypeAreaWidthCopy = gZoomedPage.typeAreaWidthCopy;
+inline int32_t& gZoomedTypeAreaHeight = gZoomedPage.typeAreaHeight;
+inline int32_t& gZoomedMarginTop = gZoomedPage.marginTop;
+inline int32_t& gZoomedMarginBottom = gZoomedPage.marginBottom;
+inline int32_t& gZoomedMarginLeft = gZoomedPage.marginLeft;
+inline int32_t& gZoomedMarginLeftCopy = gZoomedPage.marginLeftCopy;
+inline int32_t& gZoomedMarginRight = gZoomedPage.marginRight;
+
 extern int32_t gMarginRightCopy;  // working only: never committed, never copied
-// Committed copy.
-extern std::u16string gSavedPaperName;
-extern int32_t gSavedPaperWidth, gSavedPaperHeight;
-extern int32_t gSavedTypeAreaWidth, gSavedTypeAreaWidthCopy, gSavedTypeAreaHeight;
-extern int32_t gSavedMarginTop, gSavedMarginBottom, gSavedMarginLeft, gSavedMarginLeftCopy,
-    gSavedMarginRight;
 extern int32_t gSavedPageExtra;  // stored with the score next to the page; layout ignores it
-// Zoomed copy.
-extern std::u16string gZoomedPaperName;
-extern int32_t gZoomedPaperWidth, gZoomedPaperHeight;
-extern int32_t gZoomedTypeAreaWidth, gZoomedTypeAreaWidthCopy, gZoomedTypeAreaHeight;
-extern int32_t gZoomedMarginTop, gZoomedMarginBottom, gZoomedMarginLeft, gZoomedMarginLeftCopy,
-    gZoomedMarginRight;
 
 // ---- Layout metrics --------------------------------------------------------------------------
-// Default copy (the built-in values).
-extern int32_t gDefaultFirstColumn, gDefaultFirstNoteColumn;
-extern float gDefaultFirstNoteColumnReal;
-extern int32_t gDefaultEndColumn;
-extern float gDefaultNoteSpacingX, gDefaultNoteSpacingY;
-extern int16_t gDefaultMetric3060, gDefaultMetric1020, gDefaultFirstRowTop, gDefaultMetric1200;
-extern int32_t gDefaultTitleTop, gDefaultScoreTop, gDefaultAuthorTop, gDefaultTempoTop,
-    gDefaultKeyTop, gDefaultTitleTopAlt, gDefaultLineSpacing, gDefaultPageNumberBottom,
-    gDefaultNotesPerRow;
-// Working copy.
-extern int32_t gWorkFirstColumn, gWorkFirstNoteColumn;
-extern float gWorkFirstNoteColumnReal;
-extern int32_t gWorkEndColumn;
-extern float gWorkNoteSpacingX, gWorkNoteSpacingY;
-extern int16_t gWorkMetric3060, gWorkMetric1020, gWorkFirstRowTop, gWorkMetric1200;
-extern int32_t gWorkTitleTop, gWorkScoreTop, gWorkAuthorTop, gWorkTempoTop, gWorkKeyTop,
-    gWorkTitleTopAlt, gWorkLineSpacing, gWorkPageNumberBottom, gWorkNotesPerRow;
-// Committed copy.
-extern int32_t gSavedFirstColumn, gSavedFirstNoteColumn;
-extern float gSavedFirstNoteColumnReal;
-extern int32_t gSavedEndColumn;
-extern float gSavedNoteSpacingX, gSavedNoteSpacingY;
-extern int16_t gSavedMetric3060, gSavedMetric1020, gSavedFirstRowTop, gSavedMetric1200;
-extern int32_t gSavedTitleTop, gSavedScoreTop, gSavedAuthorTop, gSavedTempoTop, gSavedKeyTop,
-    gSavedTitleTopAlt, gSavedLineSpacing, gSavedPageNumberBottom, gSavedNotesPerRow;
+// Columns, spacings and the tops of the page texts; one record each for the default (built-in),
+// working and committed copies, copied whole. gDefaultTitleTop, gWorkTitleTop and
+// gSavedTitleTop … stand for the fields; the zoomed values follow below.
+struct LayoutMetrics {
+    int32_t firstColumn = 0;
+    int32_t firstNoteColumn = 0;
+    float firstNoteColumnReal = 0;
+    int32_t endColumn = 0;
+    float noteSpacingX = 0;
+    float noteSpacingY = 0;
+    int16_t metric3060 = 0;
+    int16_t metric1020 = 0;
+    int16_t firstRowTop = 0;
+    int16_t metric1200 = 0;
+    int32_t titleTop = 0;
+    int32_t scoreTop = 0;
+    int32_t authorTop = 0;
+    int32_t tempoTop = 0;
+    int32_t keyTop = 0;
+    int32_t titleTopAlt = 0;
+    int32_t lineSpacing = 0;
+    int32_t pageNumberBottom = 0;
+    int32_t notesPerRow = 0;
+};
+extern LayoutMetrics gDefaultMetrics, gWorkMetrics, gSavedMetrics;
+
+inline int32_t& gDefaultFirstColumn = gDefaultMetrics.firstColumn;
+inline int32_t& gDefaultFirstNoteColumn = gDefaultMetrics.firstNoteColumn;
+inline float& gDefaultFirstNoteColumnReal = gDefaultMetrics.firstNoteColumnReal;
+inline int32_t& gDefaultEndColumn = gDefaultMetrics.endColumn;
+inline float& gDefaultNoteSpacingX = gDefaultMetrics.noteSpacingX;
+inline float& gDefaultNoteSpacingY = gDefaultMetrics.noteSpacingY;
+inline int16_t& gDefaultMetric3060 = gDefaultMetrics.metric3060;
+inline int16_t& gDefaultMetric1020 = gDefaultMetrics.metric1020;
+inline int16_t& gDefaultFirstRowTop = gDefaultMetrics.firstRowTop;
+inline int16_t& gDefaultMetric1200 = gDefaultMetrics.metric1200;
+inline int32_t& gDefaultTitleTop = gDefaultMetrics.titleTop;
+inline int32_t& gDefaultScoreTop = gDefaultMetrics.scoreTop;
+inline int32_t& gDefaultAuthorTop = gDefaultMetrics.authorTop;
+inline int32_t& gDefaultTempoTop = gDefaultMetrics.tempoTop;
+inline int32_t& gDefaultKeyTop = gDefaultMetrics.keyTop;
+inline int32_t& gDefaultTitleTopAlt = gDefaultMetrics.titleTopAlt;
+inline int32_t& gDefaultLineSpacing = gDefaultMetrics.lineSpacing;
+inline int32_t& gDefaultPageNumberBottom = gDefaultMetrics.pageNumberBottom;
+inline int32_t& gDefaultNotesPerRow = gDefaultMetrics.notesPerRow;
+
+inline int32_t& gWorkFirstColumn = gWorkMetrics.firstColumn;
+inline int32_t& gWorkFirstNoteColumn = gWorkMetrics.firstNoteColumn;
+inline float& gWorkFirstNoteColumnReal = gWorkMetrics.firstNoteColumnReal;
+inline int32_t& gWorkEndColumn = gWorkMetrics.endColumn;
+inline float& gWorkNoteSpacingX = gWorkMetrics.noteSpacingX;
+inline float& gWorkNoteSpacingY = gWorkMetrics.noteSpacingY;
+inline int16_t& gWorkMetric3060 = gWorkMetrics.metric3060;
+inline int16_t& gWorkMetric1020 = gWorkMetrics.metric1020;
+inline int16_t& gWorkFirstRowTop = gWorkMetrics.firstRowTop;
+inline int16_t& gWorkMetric1200 = gWorkMetrics.metric1200;
+inline int32_t& gWorkTitleTop = gWorkMetrics.titleTop;
+inline int32_t& gWorkScoreTop = gWorkMetrics.scoreTop;
+inline int32_t& gWorkAuthorTop = gWorkMetrics.authorTop;
+inline int32_t& gWorkTempoTop = gWorkMetrics.tempoTop;
+inline int32_t& gWorkKeyTop = gWorkMetrics.keyTop;
+inline int32_t& gWorkTitleTopAlt = gWorkMetrics.titleTopAlt;
+inline int32_t& gWorkLineSpacing = gWorkMetrics.lineSpacing;
+inline int32_t& gWorkPageNumberBottom = gWorkMetrics.pageNumberBottom;
+inline int32_t& gWorkNotesPerRow = gWorkMetrics.notesPerRow;
+
+inline int32_t& gSavedFirstColumn = gSavedMetrics.firstColumn;
+inline int32_t& gSavedFirstNoteColumn = gSavedMetrics.firstNoteColumn;
+inline float& gSavedFirstNoteColumnReal = gSavedMetrics.firstNoteColumnReal;
+inline int32_t& gSavedEndColumn = gSavedMetrics.endColumn;
+inline float& gSavedNoteSpacingX = gSavedMetrics.noteSpacingX;
+inline float& gSavedNoteSpacingY = gSavedMetrics.noteSpacingY;
+inline int16_t& gSavedMetric3060 = gSavedMetrics.metric3060;
+inline int16_t& gSavedMetric1020 = gSavedMetrics.metric1020;
+inline int16_t& gSavedFirstRowTop = gSavedMetrics.firstRowTop;
+inline int16_t& gSavedMetric1200 = gSavedMetrics.metric1200;
+inline int32_t& gSavedTitleTop = gSavedMetrics.titleTop;
+inline int32_t& gSavedScoreTop = gSavedMetrics.scoreTop;
+inline int32_t& gSavedAuthorTop = gSavedMetrics.authorTop;
+inline int32_t& gSavedTempoTop = gSavedMetrics.tempoTop;
+inline int32_t& gSavedKeyTop = gSavedMetrics.keyTop;
+inline int32_t& gSavedTitleTopAlt = gSavedMetrics.titleTopAlt;
+inline int32_t& gSavedLineSpacing = gSavedMetrics.lineSpacing;
+inline int32_t& gSavedPageNumberBottom = gSavedMetrics.pageNumberBottom;
+inline int32_t& gSavedNotesPerRow = gSavedMetrics.notesPerRow;
+
 // Zoomed values. The column range of a row: columns gFirstColumn - 2 to gEndColumn + 2;
 // gFirstColumn holds the line head, notes start at gFirstNoteColumn, and the x of gEndColumn is
 // the right edge of the type area.
@@ -181,7 +279,8 @@ extern int32_t gScoreSizeChoice;
 float ZoomedFontRoleSize(int32_t role);
 
 // ---- Display options stored with the score -----------------------------------------------------
-// Display options as read from a score file (entries 0 to 41; 41 is set to 1 after reading).
+// Display options as read from a score file (entries 0 to 39); entry 41 is 1 only while the
+// layout centre takes them over after a read.
 extern float gDisplayOptions[42];
 extern int32_t gGroupBarlinesApart;  // 1: barlines of a voice group not joined
 extern int32_t gLayoutModeFlag;

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/locale.h"
 #include "platform/screen.h"
+#include "model/element_codes.h"
 
 namespace notarion {
 
@@ -61,7 +62,7 @@ double DurationCodeBeats(int32_t code) {
 }
 
 double NoteBeats(int32_t column, int32_t line, int32_t number) {
-    return DurationCodeBeats(GetItemAttr(column, line, number, 106));
+    return DurationCodeBeats(GetItemAttr(column, line, number, ByNumber(kAttrDuration)));
 }
 
 bool IsJianpuNoteCode(int32_t code) { return code == -1; }
@@ -80,7 +81,7 @@ bool RangeHasNotes(int32_t firstLine, int32_t lastLine) {
             const ScoreCell& cell = gCellGrid(c, l);
             if (cell.listNumber == 0) continue;
             for (int32_t n = 1; n <= cell.itemCount; ++n)
-                if (IsNoteCode(GetItemCode(c, l, n, 102))) return true;
+                if (IsNoteCode(GetItemCode(c, l, n, ByNumber(kAttrCode)))) return true;
         }
     return false;
 }
@@ -89,7 +90,7 @@ int32_t FindFinalBarline(int32_t& column) {
     const int32_t last = ScoreLastLine();
     for (int32_t l = 0; l <= last; l += gVoiceCount)
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c)
-            if (CellHasList(c, l) && GetItemCode(c, l, 45, 2) == 251) {
+            if (CellHasList(c, l) && GetItemCode(c, l, kSlotBarline, kAttrCode) == 251) {
                 column = c;
                 return l;
             }
@@ -97,12 +98,13 @@ int32_t FindFinalBarline(int32_t& column) {
 }
 
 void PutBarlineOnSystem(int32_t firstLine, int32_t column) {
-    for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l) SetItemAttr(column, l, 45, 2, 4);
+    for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l) SetItemAttr(column, l,
+        kSlotBarline, kAttrCode, kCodeBarline);
 }
 
 void PutFinalBarlineOnSystem(int32_t firstLine) {
     for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l)
-        SetItemAttr(gEndColumn - 1, l, 45, 2, 251);
+        SetItemAttr(gEndColumn - 1, l, kSlotBarline, kAttrCode, kCodeFinalBarline);
 }
 
 namespace {
@@ -119,12 +121,13 @@ int32_t FindTagged(int32_t startColumn, int32_t startLine, int32_t slot, int32_t
             ++count;
             if (count > limit) return 0;
             if (!CellHasList(c, l)) continue;
-            const int32_t itemCode = GetItemCode(c, l, slot, 2);
+            const int32_t itemCode = GetItemCode(c, l, slot, kAttrCode);
             if (notesOnly && !IsNoteCode(itemCode)) continue;
             if (code == 4 || code == 104) {
                 if (itemCode != -1) continue;
                 const auto* name = std::get_if<std::u16string_view>(&value);
-                if (name && JianpuArcMarkNames(GetItemText(c, l, slot, 4), *name) == 1) return count;
+                if (name && JianpuArcMarkNames(GetItemText(c, l, slot, kAttrText),
+                    *name) == 1) return count;
             } else {
                 const auto* number = std::get_if<double>(&value);
                 if (number && GetItemAttr(c, l, slot, code) == *number) return count;
@@ -154,7 +157,8 @@ int32_t FindNearbyNote(int32_t column, int32_t line, int32_t slot, int32_t& outC
     auto test = [&](int32_t c) -> bool {
         if (!CellHasList(c, line)) return false;
         for (int32_t s : {slot - 1, slot, slot + 1})
-            if (LocateItemBySlot(c, line, s) != 0 && IsNoteCode(GetItemCode(c, line, s, 2))) {
+            if (LocateItemBySlot(c, line, s) != 0 && IsNoteCode(GetItemCode(c, line, s,
+                kAttrCode))) {
                 outColumn = c;
                 outLine = line;
                 outSlot = s;
@@ -175,9 +179,9 @@ double LowestOctaveDotOffset(int32_t firstColumn, int32_t lastColumn, int32_t sl
     const double unit = static_cast<double>(gScreenTwipsPerPixel) * gZoom * gFontZoom;
     double lowest = 0;
     for (int32_t c = firstColumn; c <= lastColumn; ++c) {
-        if (GetItemCode(c, line, slot, 2) != -1) continue;
+        if (GetItemCode(c, line, slot, kAttrCode) != -1) continue;
         double offset = 0;
-        switch (GetItemAttr(c, line, slot, 7)) {
+        switch (GetItemAttr(c, line, slot, kAttrOctave)) {
             case 12: offset = -3 * unit; break;
             case 13: offset = -6 * unit; break;
             default: break;
@@ -212,12 +216,13 @@ int32_t LanguageCodeForLcid(int32_t lcid) {
 
 int32_t GetSystemLanguageCode() { return LanguageCodeForLcid(SystemDefaultLcid()); }
 
-void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t line) {
+void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t line, int32_t slot) {
     const int32_t target = (code == 34 || code == 35) ? slot : 45;
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (!CellInGrid(column, l)) continue;
-        SetItemAttr(column, l, target, 2, static_cast<double>(code));
-        if (code == 34 || code == 35) SetItemAttr(column, l, 16, 4, VoltaNumberText);
+        SetItemAttr(column, l, target, kAttrCode, static_cast<double>(code));
+        if (code == 34 || code == 35) SetItemAttr(column, l, kSlotMarkAbove, kAttrText,
+            VoltaNumberText);
     }
 }
 

@@ -53,6 +53,6 @@ int32_t LanguageCodeForLcid(int32_t lcid);
 
 // Writes an element code into one column of every line of the system of `line`: into `slot`
 // for the volta codes 34 and 35 (with the volta text in slot 16), else into slot 45.
-void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t slot, int32_t line);
+void WriteCodeThroughSystem(int32_t code, int32_t column, int32_t line, int32_t slot);
 
 }  // namespace notarion

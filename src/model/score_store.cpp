@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "model/edit_state.h"
 #include "model/page_layout.h"
+#include "model/element_codes.h"
 
 namespace notarion {
 
@@ -224,11 +225,11 @@ void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2) {
 }
 
 void SetAttrOnChord(int32_t column, int32_t line, int32_t number, int32_t code, double value) {
-    const int32_t layer = GetItemAttr(column, line, number, 1011);
+    const int32_t layer = GetItemAttr(column, line, number, ByNumber(kAttrLayer));
     const int32_t count = Cell(column, line).itemCount;
     for (int32_t n = 1; n <= count; ++n) {
-        int32_t c = GetItemCode(column, line, n, 102);
-        if ((c == -1 || c == 5) && GetItemAttr(column, line, n, 1011) == layer)
+        int32_t c = GetItemCode(column, line, n, ByNumber(kAttrCode));
+        if ((c == -1 || c == 5) && GetItemAttr(column, line, n, ByNumber(kAttrLayer)) == layer)
             SetItemAttr(column, line, n, code, value);
     }
 }

@@ -33,5 +33,12 @@ inline constexpr int kSettingPreviewPage = 1176;
 // 0 none, 1 instrument group one, 2 instrument group two, 3 piano brace.
 inline constexpr int kSettingVoiceGroupFirst = 2200;
 inline constexpr int kSettingVoiceGroupCount = 32;
+// Settings floats #2500 + voice (voices 0 to 31): the committed pan of the voice, 64 centre.
+inline constexpr int kSettingVoicePanFirst = 2500;
+// Settings floats #1019, #1021 and #1023: kept in the options file and read back; nothing else
+// in the program uses them.
+inline constexpr int kSettingOption1019 = 1019;
+inline constexpr int kSettingOption1021 = 1021;
+inline constexpr int kSettingOption1023 = 1023;
 
 }  // namespace notarion

@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "texts/global_texts.h"
+#include "model/element_codes.h"
 
 namespace notarion {
 
@@ -30,9 +31,9 @@ void WriteVoiceLineHeads(int32_t voice, int32_t code, int32_t clef, int32_t key)
     const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
     for (int32_t line = voice; line <= last; line += step) {
         if (!CellInGrid(gFirstColumn, line)) break;
-        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 2, code);
-        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 3, clef);
-        SetItemAttr(gFirstColumn, line, kLineHeadSlot, 5, key);
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrCode, code);
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch, clef);
+        SetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental, key);
     }
 }
 
@@ -43,9 +44,9 @@ void ReplacePercussionClef(int32_t voice) {
     const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
     for (int32_t line = voice; line <= last; line += step) {
         if (!CellInGrid(gFirstColumn, line)) break;
-        if (GetItemCode(gFirstColumn, line, kLineHeadSlot, 2) == kLineHeadCode &&
-            GetItemAttr(gFirstColumn, line, kLineHeadSlot, 3) == kPercussionClef)
-            SetItemAttr(gFirstColumn, line, kLineHeadSlot, 3, kTrebleClef);
+        if (GetItemCode(gFirstColumn, line, kLineHeadSlot, kAttrCode) == kLineHeadCode &&
+            GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch) == kPercussionClef)
+            SetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch, kTrebleClef);
     }
 }
 

@@ -332,7 +332,7 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int
     // Measure number and colour.
     if (code != kCodeLineStartBarline && column > gFirstColumn + 2) {
         if (gPageOptions[3] == 0 && gBarNumberStyle == 1 && ds == 1) {
-            int32_t start = FindBarlineColumnLeft(column, kSlotMiddle, line);
+            int32_t start = FindBarlineColumnLeft(column, line, kSlotMiddle);
             if (start == 0) start = gFirstColumn;
             const int32_t x = RoundToLong(ColumnToX(start, line) - 11 * t);
             const int32_t top = inTables ? gBarTopY.Get(column, r) : ownStartTop;

@@ -36,8 +36,8 @@ constexpr std::u16string_view kPortrait = u"纵向";
 
 RecordingPrintJobWindow gDefaultPrintJobWindow;
 PrintJobWindow* gPrintJobWindow = nullptr;
+PrintJobWindow* gInstalledPrintJobWindow = nullptr;
 
-void RedrawThroughMainWindow(int32_t position) { RedrawCurrentPage(position); }
 
 int32_t ClampPage(int32_t page) { return std::clamp(page, 0, std::max(gLastPageIndex, 0)); }
 
@@ -62,11 +62,18 @@ bool SurfaceFailed() { return gPrintSurface != nullptr && gPrintSurface->HasFail
 
 }  // namespace
 
-void (*PrintRedrawPage)(int32_t position) = &RedrawThroughMainWindow;
+void RedrawWholeOrPartOfPage(int32_t position) {
+    int32_t a = 0, b = 0, c = 0, p = position;
+    RedrawPage(a, b, c, p);
+}
+
+void (*PrintRedrawPage)(int32_t position) = &RedrawWholeOrPartOfPage;
 
 PrintJobWindow& CurrentPrintJobWindow() {
-    return gPrintJobWindow != nullptr ? *gPrintJobWindow : gDefaultPrintJobWindow;
+    if (gPrintJobWindow != nullptr) return *gPrintJobWindow;
+    return gInstalledPrintJobWindow != nullptr ? *gInstalledPrintJobWindow : gDefaultPrintJobWindow;
 }
+void SetDefaultPrintJobWindow(PrintJobWindow* window) { gInstalledPrintJobWindow = window; }
 void SetPrintJobWindow(PrintJobWindow* window) { gPrintJobWindow = window; }
 
 void RecordingPrintJobWindow::ShowStartPageDialog() {

@@ -42,6 +42,8 @@ public:
 };
 PrintJobWindow& CurrentPrintJobWindow();
 void SetPrintJobWindow(PrintJobWindow* window);  // nullptr restores the default
+// The application's own job window, the default once installed (nullptr: the recording one).
+void SetDefaultPrintJobWindow(PrintJobWindow* window);
 
 class RecordingPrintJobWindow : public PrintJobWindow {
 public:
@@ -74,9 +76,11 @@ public:
     RecordingPrintJobWindow window;
 };
 
-// STAND-IN: the page redraw replaces this hook. Draws the current page on the current drawing
-// target (position 0: the whole page); the default asks the main window to redraw.
+// Draws the current page on the current drawing target (position 0: the whole page). The page
+// redraw (RedrawWholeOrPartOfPage) by default; a test may put a body of its own here.
 extern void (*PrintRedrawPage)(int32_t position);
+// RedrawPage with `position` as its fourth argument.
+void RedrawWholeOrPartOfPage(int32_t position);
 
 // ---- The page loop ---------------------------------------------------------------------------
 // gPageCalcBusy (render/page_redraw.h) is 1 from the start of a print run to its end.

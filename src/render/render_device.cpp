@@ -174,22 +174,38 @@ void TestPrinterAvailable() {
 
 namespace {
 
-float MeasureInUiFont(std::u16string_view text) {
-    OutputDevice* t = gPic0;
-    if (!t) return 0.0f;
-    const FontSpec saved = t->Font();
-    FontSpec ui = saved;
-    ui.face = gDefaultFontName;
-    ui.points = 9;
-    t->SetFont(ui);
-    const double width = t->TextWidth(text) * t->TwipsPerPixelX();
-    t->SetFont(saved);
-    return static_cast<float>(width);
-}
+// Without a main window: the text measured in the interface font on the page picture.
+class PagePictureTextMeasure : public WindowTextMeasure {
+public:
+    float TextWidth(std::u16string_view text) override {
+        OutputDevice* t = gPic0;
+        if (!t) return 0.0f;
+        const FontSpec saved = t->Font();
+        FontSpec ui = saved;
+        ui.face = gDefaultFontName;
+        ui.points = 9;
+        t->SetFont(ui);
+        const double width = t->TextWidth(text) * t->TwipsPerPixelX();
+        t->SetFont(saved);
+        return static_cast<float>(width);
+    }
+};
+
+PagePictureTextMeasure gPagePictureMeasure;
+WindowTextMeasure* gDefaultMeasure = &gPagePictureMeasure;
+WindowTextMeasure* gMeasure = nullptr;
 
 }  // namespace
 
-float (*MainWindowTextWidth)(std::u16string_view text) = &MeasureInUiFont;
+WindowTextMeasure& CurrentWindowTextMeasure() { return gMeasure ? *gMeasure : *gDefaultMeasure; }
+void SetWindowTextMeasure(WindowTextMeasure* measure) { gMeasure = measure; }
+void SetDefaultWindowTextMeasure(WindowTextMeasure* measure) {
+    gDefaultMeasure = measure ? measure : &gPagePictureMeasure;
+}
+
+float MainWindowTextWidth(std::u16string_view text) {
+    return CurrentWindowTextMeasure().TextWidth(text);
+}
 
 float TargetTextWidth(std::u16string_view text) {
     OutputDevice* t = CurrentTarget();

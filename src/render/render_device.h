@@ -3,7 +3,10 @@
 // goes through these operations, which pick the current target (the page picture, the print
 // preview or the printer) and turn page twips into device pixels.
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "layout/view_state.h"  // gDrawingToPrint
 #include "platform/device.h"
@@ -56,9 +59,41 @@ std::u16string CodeText(int32_t code);
 
 // Width in twips of a text on the current target in its current font.
 float TargetTextWidth(std::u16string_view text);
-// Width in twips of a text in the main window's own font, size 9: the window installs its
-// measure; the default measures on the page picture.
-extern float (*MainWindowTextWidth)(std::u16string_view text);
+// The main window's own font (the interface face, size 9), as the drawing asks it for the width
+// of a text. The window installs its measure; the default measures on the page picture.
+class WindowTextMeasure {
+public:
+    virtual ~WindowTextMeasure() = default;
+    // Width in twips of the text.
+    virtual float TextWidth(std::u16string_view text) = 0;
+};
+WindowTextMeasure& CurrentWindowTextMeasure();
+void SetWindowTextMeasure(WindowTextMeasure* measure);         // nullptr restores the default
+void SetDefaultWindowTextMeasure(WindowTextMeasure* measure);  // installed by the main window
+
+// Test double: answers with `width` (0 for every text when empty) and keeps the texts asked.
+class ScriptedWindowTextMeasure : public WindowTextMeasure {
+public:
+    float TextWidth(std::u16string_view text) override {
+        asked.emplace_back(text);
+        return width ? width(text) : 0.0f;
+    }
+    std::function<float(std::u16string_view)> width;
+    std::vector<std::u16string> asked;
+};
+
+// Installs a scripted double for the lifetime of the object.
+class ScopedWindowTextMeasure {
+public:
+    ScopedWindowTextMeasure() { SetWindowTextMeasure(&measure); }
+    ~ScopedWindowTextMeasure() { SetWindowTextMeasure(nullptr); }
+    ScopedWindowTextMeasure(const ScopedWindowTextMeasure&) = delete;
+    ScopedWindowTextMeasure& operator=(const ScopedWindowTextMeasure&) = delete;
+    ScriptedWindowTextMeasure measure;
+};
+
+// Width in twips of a text in the main window's own font, through the measure in use.
+float MainWindowTextWidth(std::u16string_view text);
 // An unfilled rectangle in the target's current drawing colour.
 void DrawTargetBox(float x1, float y1, float x2, float y2);
 // Transparent text background on the printer.

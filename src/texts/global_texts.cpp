@@ -693,9 +693,24 @@ std::u16string ComposeMsgRhythmWidthShort(long rowIndex) {
 std::u16string gAppTitle;
 
 namespace {
-void NoAppTitle() {}
+
+class SilentAppTitle : public AppTitlePort {
+public:
+    void SetAppTitle() override {}
+};
+
+SilentAppTitle gSilentAppTitle;
+AppTitlePort* gDefaultAppTitle = &gSilentAppTitle;
+AppTitlePort* gAppTitlePort = nullptr;
+
 }  // namespace
 
-void (*SetAppTitle)() = &NoAppTitle;
+AppTitlePort& CurrentAppTitlePort() { return gAppTitlePort ? *gAppTitlePort : *gDefaultAppTitle; }
+void SetAppTitlePort(AppTitlePort* port) { gAppTitlePort = port; }
+void SetDefaultAppTitlePort(AppTitlePort* port) {
+    gDefaultAppTitle = port ? port : &gSilentAppTitle;
+}
+
+void SetAppTitle() { CurrentAppTitlePort().SetAppTitle(); }
 
 }  // namespace notarion

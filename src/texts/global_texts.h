@@ -3,6 +3,7 @@
 // builds in code. Each holds the value of the script in force; only the two fillers write them.
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace notarion {
@@ -205,7 +206,36 @@ std::span<const GlobalTextInfo> GlobalTextTable();
 
 // The product title of the current script (set by the main window's SetProductTexts).
 extern std::u16string gAppTitle;
-// Makes gAppTitle the application title (message boxes, task bar); the application installs it.
-extern void (*SetAppTitle)();
+// Where the application's title shows (message boxes, task bar). The application installs the
+// real one; without it the title changes nothing outside the texts.
+class AppTitlePort {
+public:
+    virtual ~AppTitlePort() = default;
+    // Makes gAppTitle the application title.
+    virtual void SetAppTitle() = 0;
+};
+AppTitlePort& CurrentAppTitlePort();
+void SetAppTitlePort(AppTitlePort* port);         // nullptr restores the default
+void SetDefaultAppTitlePort(AppTitlePort* port);  // installed by the application
+
+// Test double: keeps every title it was given.
+class RecordingAppTitle : public AppTitlePort {
+public:
+    void SetAppTitle() override { titles.push_back(gAppTitle); }
+    std::vector<std::u16string> titles;
+};
+
+// Installs a recording double for the lifetime of the object.
+class ScopedAppTitle {
+public:
+    ScopedAppTitle() { SetAppTitlePort(&port); }
+    ~ScopedAppTitle() { SetAppTitlePort(nullptr); }
+    ScopedAppTitle(const ScopedAppTitle&) = delete;
+    ScopedAppTitle& operator=(const ScopedAppTitle&) = delete;
+    RecordingAppTitle port;
+};
+
+// Makes gAppTitle the application title through the port in use.
+void SetAppTitle();
 
 }  // namespace notarion

@@ -33,16 +33,18 @@ TEST_F(ScoreVersionsTest, Version20) {
                "7,23,0,2,1,1",      // first note of a group
                "70,23,0,1,-1,2"};   // an 81-column row reaches column 76
     Read(f);
-    EXPECT_EQ(gEndColumn, 77);
+    // The 74 note columns of each old row flow into rows of 54, in reading order.
+    EXPECT_EQ(gEndColumn, 57);
     EXPECT_EQ(GetItemAttr(3, 0, 35, 2), 7);
     EXPECT_EQ(GetItemAttr(4, 0, 22, 2), 60);
     EXPECT_EQ(GetItemAttr(5, 0, 22, 2), 58);
     EXPECT_EQ(GetItemAttr(6, 0, 23, 6), 48);
     EXPECT_EQ(GetItemAttr(6, 0, 24, 2), 0);
-    EXPECT_EQ(GetItemAttr(7, 1, 23, 2), -1);
-    EXPECT_EQ(GetItemAttr(7, 1, 23, 8), 1);
-    EXPECT_EQ(GetItemAttr(7, 1, 23, 6), 12);  // a grouped note without a duration item: a quarter
-    EXPECT_EQ(GetItemAttr(70, 2, 23, 3), 1);
+    EXPECT_EQ(GetItemAttr(27, 1, 23, 2), -1);  // old position 74 + 4
+    EXPECT_EQ(GetItemAttr(27, 1, 23, 8), 1);
+    EXPECT_EQ(GetItemAttr(27, 1, 23, 6), 12);  // a grouped note without a duration item: a quarter
+    EXPECT_EQ(GetItemAttr(56, 3, 23, 3), 1);   // old position 2 x 74 + 67
+    EXPECT_GE(ScoreLastLine(), 3);
     EXPECT_EQ(gMeasureStates[0].tempo, 72);    // record 0 from the header
     EXPECT_TRUE(Shown(gMsgForcedSyncDisabled));
     EXPECT_EQ(gForceSync, 1);

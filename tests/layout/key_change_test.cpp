@@ -45,7 +45,7 @@ protected:
     static void Click(int column, int line, int slot = 23) {
         int32_t c = column;
         int32_t s = slot;
-        ChangeVoiceKey(c, s, line);
+        ChangeVoiceKey(c, line, s);
     }
 };
 
@@ -152,7 +152,7 @@ protected:
 TEST_F(JianpuKeyChangeTest, StartOfTheScoreSetsTheFirstSystemsNumberedKeys) {
     int32_t column = 8;
     int32_t slot = 30;
-    ChangeVoiceKey(column, slot, 0);
+    ChangeVoiceKey(column, 0, slot);
     EXPECT_EQ(column, gFirstColumn);
     EXPECT_EQ(slot, 5);
     for (int l : {0, 2}) {

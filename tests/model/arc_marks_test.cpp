@@ -104,9 +104,9 @@ TEST_F(ArcMarksTest, ArcIdInItemTextReadsStaffMarkersAndTheDigitsOfNumberedMarks
     Note(5, 0, 23, kCodeStaffNote, u"~连音尾~0037~U~-0.00~0.00~-0.00~0.00");
     Note(6, 0, 23, kCodeJianpuNote, u"~YT0003~AA0000~SS0000");
     Note(7, 0, 23, kCodeJianpuNote, u"歌");
-    EXPECT_EQ(ArcIdInItemText(5, 23, 0), 37);
-    EXPECT_EQ(ArcIdInItemText(6, 23, 0), 3);  // characters 5 to 8 of the marks
-    EXPECT_EQ(ArcIdInItemText(7, 23, 0), 0);
+    EXPECT_EQ(ArcIdInItemText(5, 0, 23), 37);
+    EXPECT_EQ(ArcIdInItemText(6, 0, 23), 3);  // characters 5 to 8 of the marks
+    EXPECT_EQ(ArcIdInItemText(7, 0, 23), 0);
 }
 
 TEST_F(ArcMarksTest, IdsStopBelowTenThousandAndReuseAnIdNoMarkerCarries) {

@@ -122,12 +122,12 @@ TEST_F(CellPredicatesTest, ResetAndCopyItems) {
     SetItemAttr(10, 0, 23, 4, u"~延音头");
     SetItemAttr(10, 0, 23, 15, 77);
     SetItemAttr(10, 0, 17, 2, 90);
-    ResetSlotItem(10, 23, 0);
+    ResetSlotItem(10, 0, 23);
     EXPECT_EQ(gCellGrid(10, 0).itemCount, 2);
     ScoreItem blank;
     blank.slot = 23;
     EXPECT_EQ(*CellItem(10, 0, 1), blank);
-    ResetSlotItem(11, 23, 0);  // no list: stays without items
+    ResetSlotItem(11, 0, 23);  // no list: stays without items
     EXPECT_EQ(gCellGrid(11, 0).listNumber, 0);
 
     Note(20, 0, 17, -1, 8, 2);

@@ -46,7 +46,7 @@ TEST_F(MeasureCheckTest, ReportsShortCompleteAndOverlongMeasures) {
         beeps.recorder.count = 0;
         for (int k = 0; k < c.notes; ++k) Note(3 + k, 0, 1);
         Bar(3 + c.notes, 0);
-        CheckMeasureJianpu(3, 23, 0);
+        CheckMeasureJianpu(3, 0, 23);
         EXPECT_EQ(Status(), *c.text);
         EXPECT_EQ(beeps.recorder.count, c.beeps);
     }
@@ -61,7 +61,7 @@ TEST_F(MeasureCheckTest, CarryAfterADottedQuarterKeepsTheNextBeatUngrouped) {
     Note(6, 0, 4, 24);
     Note(7, 0, 5, 12);
     Bar(8, 0);
-    CheckMeasureJianpu(7, 23, 0);
+    CheckMeasureJianpu(7, 0, 23);
     EXPECT_EQ(Group(3), 0);
     EXPECT_EQ(Group(4), 0);
     EXPECT_EQ(Group(5), 1);
@@ -73,7 +73,7 @@ TEST_F(MeasureCheckTest, SixEightGroupsByDottedQuartersAndThreeEightOnlyOnStaffR
     Meter(6, 8);
     for (int c = 3; c <= 8; ++c) Note(c, 0, 1, 24);
     Bar(9, 0);
-    CheckMeasureJianpu(3, 23, 0);
+    CheckMeasureJianpu(3, 0, 23);
     EXPECT_EQ((std::vector<int>{Group(3), Group(4), Group(5), Group(6), Group(7), Group(8)}),
               (std::vector<int>{1, 2, 3, 1, 2, 3}));
     EXPECT_EQ(Status(), gMsgMeasureComplete);
@@ -81,13 +81,13 @@ TEST_F(MeasureCheckTest, SixEightGroupsByDottedQuartersAndThreeEightOnlyOnStaffR
     Meter(3, 8);
     for (int c = 3; c <= 5; ++c) Note(c, 1, 1, 24);
     Bar(6, 1);
-    CheckMeasureJianpu(3, 23, 1);
+    CheckMeasureJianpu(3, 1, 23);
     EXPECT_EQ(Group(3, 1) + Group(4, 1) + Group(5, 1), 0);
 
     gVoiceInfo[0].notationType = kVoiceStaff;
     for (int c = 3; c <= 5; ++c) StaffNote(c, 2, 24);
     Bar(6, 2);
-    CheckMeasureStaff(3, 23, 2);
+    CheckMeasureStaff(3, 2, 23);
     EXPECT_EQ((std::vector<int>{Group(3, 2), Group(4, 2), Group(5, 2)}), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Status(), gMsgMeasureComplete);
 }
@@ -101,7 +101,7 @@ TEST_F(MeasureCheckTest, StaffBeatWithARestIsNotBeamed) {
     StaffNote(7, 0, 6);
     StaffNote(8, 0, 12, false, 1);  // another layer does not count for the report
     Bar(9, 0);
-    CheckMeasureStaff(4, 23, 0);
+    CheckMeasureStaff(4, 0, 23);
     EXPECT_EQ(Group(3) + Group(4), 0);
     EXPECT_EQ(Group(5), 1);
     EXPECT_EQ(Group(6), 3);
@@ -113,7 +113,7 @@ TEST_F(MeasureCheckTest, AChordCountsOnce) {
     SetItemAttr(3, 0, 17, 2, -1);
     SetItemAttr(3, 0, 17, 6, 12);
     Bar(7, 0);
-    CheckMeasureJianpu(3, 23, 0);
+    CheckMeasureJianpu(3, 0, 23);
     EXPECT_EQ(Status(), gMsgMeasureComplete);
 }
 
@@ -123,7 +123,7 @@ TEST_F(MeasureCheckTest, SwitchedOffStillGroupsButNeitherWritesNorBeeps) {
     Note(3, 0, 1, 24);
     Note(4, 0, 2, 24);
     Bar(5, 0);
-    CheckMeasureJianpu(3, 23, 0);
+    CheckMeasureJianpu(3, 0, 23);
     EXPECT_EQ(Group(3), 1);
     EXPECT_EQ(Group(4), 3);
     EXPECT_EQ(Status(), u"x");

@@ -23,11 +23,10 @@ public:
     RecordingModelTarget() : screen(1.0, 1.0, false), printer(1.0, 1.0, true) {
         savedPic0_ = gPic0;
         savedPrint_ = gPrintSurface;
-        savedMeasure_ = MainWindowTextWidth;
         gPic0 = &screen;
         gPrintSurface = &printer;
         windowMeasured = false;
-        MainWindowTextWidth = [](std::u16string_view) {
+        measure_.measure.width = [](std::u16string_view) {
             windowMeasured = true;
             return windowDigitWidth;
         };
@@ -35,7 +34,6 @@ public:
     ~RecordingModelTarget() {
         gPic0 = savedPic0_;
         gPrintSurface = savedPrint_;
-        MainWindowTextWidth = savedMeasure_;
     }
     // The recorded calls of both devices that start with `prefix`.
     std::vector<std::string> Calls(std::string_view prefix) const {
@@ -55,7 +53,7 @@ public:
 private:
     OutputDevice* savedPic0_ = nullptr;
     OutputDevice* savedPrint_ = nullptr;
-    float (*savedMeasure_)(std::u16string_view) = nullptr;
+    ScopedWindowTextMeasure measure_;
 };
 
 }  // namespace notarion

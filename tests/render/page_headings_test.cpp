@@ -21,11 +21,9 @@ protected:
         gPageOptions[11] = 1;
         for (auto& t : gTimbreMarkTexts) t.clear();
         ResetPageTextNotice();
-        savedWidth_ = MainWindowTextWidth;
-        MainWindowTextWidth = [](std::u16string_view text) { return 100.0f * text.size(); };
+        measure_.measure.width = [](std::u16string_view text) { return 100.0f * text.size(); };
     }
     void TearDown() override {
-        MainWindowTextWidth = savedWidth_;
         gShowTimbre = 0;
         for (auto& t : gTimbreMarkTexts) t.clear();
         PainterFixture::TearDown();
@@ -37,7 +35,7 @@ protected:
     }
 
 private:
-    float (*savedWidth_)(std::u16string_view) = nullptr;
+    ScopedWindowTextMeasure measure_;
 };
 
 TEST_F(PageHeadingsTest, TitleIsCentredByItsCodePageBytes) {

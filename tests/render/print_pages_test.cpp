@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "model/element_codes.h"
+#include "model/score_store.h"
 #include "platform/device_qt.h"
 #include "print_fixture.h"
 
@@ -97,6 +99,35 @@ TEST_F(PrintPagesTest, APageRangePrintsOneSheetPerPageWithStartPageNumbers) {
         }
         EXPECT_EQ(gStartPage, 0);
     }
+}
+
+// The page loop with the page redraw itself: the text items of the page's lines reach the PDF.
+TEST_F(PrintPagesTest, ThePageRedrawDrawsThePrintedPage) {
+    if (!HavePoppler()) GTEST_SKIP() << "pdfinfo and pdftotext are not installed";
+    PrintRedrawPage = &RedrawWholeOrPartOfPage;
+    const std::pair<int32_t, const char16_t*> items[] = {{2, u"PageOneText"}, {13, u"PageTwoText"}};
+    for (const auto& [line, text] : items) {
+        SetItemAttr(gFirstNoteColumn, line, 10, kAttrCode, kCodeText);
+        SetItemAttr(gFirstNoteColumn, line, 10, kAttrText, text);
+    }
+    QTemporaryDir dir;
+    const std::string pdfPath = dir.filePath("redraw.pdf").toStdString();
+    {
+        QtPrinterDevice pdf(QString::fromStdString(pdfPath), 300);
+        PdfJobWindow job(pdf);
+        job.chosenFrom = 0;
+        job.chosenTo = 0;
+        SetPrintJobWindow(&job);
+        EXPECT_EQ(PrintPages(), PrintOutcome::Done);
+        SetPrintJobWindow(nullptr);
+        EXPECT_FALSE(pdf.HasFailed());
+    }
+    ASSERT_EQ(PdfPageCount(pdfPath), 1);
+    const std::string first = PdfPageText(pdfPath, 1);
+    // The text item of the page's own lines is there, the one of a later page is not.
+    EXPECT_NE(first.find("PageOneText"), std::string::npos) << first;
+    EXPECT_EQ(first.find("PageTwoText"), std::string::npos) << first;
+    EXPECT_TRUE(gBodyDraws.empty());  // the test body was not used
 }
 
 TEST_F(PrintPagesTest, TheLayoutDecidesTheOrientationOfThePrint) {

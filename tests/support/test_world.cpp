@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
 #include "model/cell_ops.h"
@@ -52,6 +53,7 @@ void ResetWorld() {
     gInfoWindowOff = 0;
     // A new empty score that no file backs; no voice has a notation type yet.
     gScoreFilePath.clear();
+    ResetSeZiWindow();  // the layout centre keeps its controls between showings
     ResetDocument();
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;

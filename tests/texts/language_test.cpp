@@ -12,6 +12,7 @@
 namespace notarion {
 namespace {
 
+using testing::gAppTitleHook;
 using testing::gTrace;
 using testing::TextsTest;
 
@@ -27,7 +28,7 @@ void TraceHooks() {
         gTrace.push_back("SetProductTexts");
         gAppTitle = gLanguage ? u"樂譜" : u"乐谱";
     };
-    SetAppTitle = [] { gTrace.push_back("SetAppTitle busy=" + std::to_string(gLanguageTextsBusy)); };
+    gAppTitleHook = [] { gTrace.push_back("SetAppTitle busy=" + std::to_string(gLanguageTextsBusy)); };
     SetForm1TextsSimplified = [] { gTrace.push_back("SetForm1TextsSimplified"); };
     SetForm1TextsTraditional = [] { gTrace.push_back("SetForm1TextsTraditional"); };
     SetForm1Text1Font = [](const std::u16string& face, float size) {
@@ -64,7 +65,7 @@ TEST_F(TextsTest, SwitchSequencesRunTheirStepsInOrder) {
 }
 
 TEST_F(TextsTest, FillersRaiseTheGuardOnlyWhileTheyRun) {
-    SetAppTitle = [] { gTrace.push_back(std::to_string(gLanguageTextsBusy)); };
+    gAppTitleHook = [] { gTrace.push_back(std::to_string(gLanguageTextsBusy)); };
     SetGlobalTextsSimplified();
     EXPECT_EQ(gTrace, std::vector<std::string>{"-1"});
     EXPECT_EQ(gLanguageTextsBusy, 0);

@@ -2,6 +2,7 @@
 // Records the calls of the hooks that the language switch makes, in the test world with no
 // installed faces, and restores every hook and the language flag.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 namespace notarion::testing {
 
 inline std::vector<std::string> gTrace;
+// What the application title port does in a test (nothing unless a test sets it).
+inline std::function<void()> gAppTitleHook;
 
 class TextsTest : public WorldTest {
 protected:
@@ -42,7 +45,8 @@ protected:
         gTrace.clear();
         LoadUiFonts_ = LoadUiFonts;
         SetProductTexts_ = SetProductTexts;
-        SetAppTitle_ = SetAppTitle;
+        gAppTitleHook = nullptr;
+        SetAppTitlePort(&appTitle_);
         Opennew_ = Opennew_Click;
         Caption_ = SetForm1Caption;
         Font_ = SetForm1Text1Font;
@@ -53,7 +57,8 @@ protected:
     void TearDown() override {
         LoadUiFonts = LoadUiFonts_;
         SetProductTexts = SetProductTexts_;
-        SetAppTitle = SetAppTitle_;
+        SetAppTitlePort(nullptr);
+        gAppTitleHook = nullptr;
         Opennew_Click = Opennew_;
         SetForm1Caption = Caption_;
         SetForm1Text1Font = Font_;
@@ -74,7 +79,13 @@ protected:
 private:
     void (*LoadUiFonts_)();
     void (*SetProductTexts_)();
-    void (*SetAppTitle_)();
+    // The application title port, running gAppTitleHook at each call.
+    struct HookedAppTitle : AppTitlePort {
+        void SetAppTitle() override {
+            if (gAppTitleHook) gAppTitleHook();
+        }
+    };
+    HookedAppTitle appTitle_;
     void (*Opennew_)();
     void (*Caption_)(const std::u16string&);
     void (*Font_)(const std::u16string&, float);

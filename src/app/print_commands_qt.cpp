@@ -1,0 +1,95 @@
+#include "app/print_commands_qt.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <memory>
+
+#include "app/form1_qt.h"
+#include "app/page_commands.h"
+#include "platform/device.h"
+#include "platform/msgbox.h"
+#include "platform/save_dialog_qt.h"
+#include "render/print_pages.h"
+#include "render/print_windows_qt.h"
+#include "render/render_device.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+std::unique_ptr<PrintPreviewWindow> gPreview;
+void NoPrintCommand() {}
+QtPrintJobWindow gQtPrintJobWindow;
+QtSaveDialogs gQtSaveDialogs;
+
+// Brings the main window back when the preview closes.
+class PreviewCloseWatcher : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+            if (Form1Window* form = MainForm(); form != nullptr && !form->isVisible()) {
+                form->show();
+                form->Sync();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+PrintPreviewWindow& PrintPreviewForm() {
+    if (!gPreview) {
+        gPreview = std::make_unique<PrintPreviewWindow>();
+        gPreview->installEventFilter(new PreviewCloseWatcher(gPreview.get()));
+    }
+    return *gPreview;
+}
+
+void InstallPrintCommands() {
+    SetDefaultPrintJobWindow(&gQtPrintJobWindow);
+    SetDefaultSaveDialogs(&gQtSaveDialogs);
+    PrintPreviewCommand = &dyyp_Click;
+    PrecisePrintCommand = &精密打印_Click;
+}
+
+void UninstallPrintCommands() {
+    SetDefaultPrintJobWindow(nullptr);
+    SetDefaultSaveDialogs(nullptr);
+    PrintPreviewCommand = &NoPrintCommand;
+    PrecisePrintCommand = &NoPrintCommand;
+}
+
+void dyyp_Click() {
+    PrintPreviewForm().RenderAndShow();
+    if (Form1Window* form = MainForm(); form != nullptr) form->hide();
+}
+
+void 精密打印_Click() {
+    if (!PrinterAvailable()) {
+        ShowMessage(gMsgNoPrinter, {}, MsgIcon::Critical);
+        return;
+    }
+    gTargetIsPrinter = -1;
+    gPrintMode = kPrintModePrinter;
+    PrintPages();
+    gTargetIsPrinter = 0;
+}
+
+void fpscgn_Click() {
+    PartOutputDialog dialog(MainForm());
+    dialog.exec();
+}
+
+QWidget& PrintPreviewWidget() { return PrintPreviewForm(); }
+
+void UsePreviewPictureAsPrintSurface() { gPrintSurface = &PrintPreviewForm().Picture(); }
+
+void DestroyPrintPreviewForm() {
+    if (gPreview && gPrintSurface == &gPreview->Picture()) gPrintSurface = nullptr;
+    gPreview.reset();
+}
+
+}  // namespace notarion

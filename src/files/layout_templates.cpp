@@ -1,0 +1,102 @@
+#include "files/layout_templates.h"
+
+#include <filesystem>
+
+#include "base/text.h"
+#include "files/new_score.h"
+#include "files/score_file.h"
+#include "layout/layout_centre.h"
+#include "model/cell_predicates.h"
+#include "model/score_helpers.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+// Keeps the score path and the modified mark as they were on every way out.
+struct KeepScoreState {
+    std::u16string path = gScoreFilePath;
+    int32_t modified = gScoreModified;
+    ~KeepScoreState() {
+        gScoreFilePath = path;
+        gScoreModified = modified;
+    }
+};
+
+void RefillAndApply() {
+    SeZiWindow.Form_Load();
+    ApplyLayoutCentre();
+    RedrawCurrentPage(0);
+}
+
+}  // namespace
+
+std::u16string BuiltInTemplatePath(int32_t index) {
+    const char* name = nullptr;
+    switch (index) {
+        case 5: name = "biaozhunMb.mmb"; break;
+        case 2: name = "pinhuaMb.mmb"; break;
+        case 3: name = "jinchouMb.mmb"; break;
+        case 0: name = "laonianMb.mmb"; break;
+        default: return {};
+    }
+    return (ResourceDir() / "templates" / name).u16string();
+}
+
+bool LoadTemplateByIndex(int32_t index) {
+    KeepScoreState keep;
+    const std::u16string path = index == 7 ? gScoreFilePath : BuiltInTemplatePath(index);
+    if (path.empty() || !ReadScoreFile(path, -1)) return false;
+    RefillAndApply();
+    return true;
+}
+
+std::u16string ProposedTemplateName() {
+    if (!gScoreFilePath.empty()) return ReplaceExtension(gScoreFilePath, u".mmb");
+    if (!gScoreTitle.empty()) return gScoreTitle;
+    return u"曲名没有设置.mmb";
+}
+
+bool SaveLayoutTemplate(const std::u16string& path) {
+    KeepScoreState keep;
+    if (std::filesystem::exists(std::filesystem::path(ToUtf8(path)))) {
+        const int answer = CurrentMessageBoxes().Show(gMsgFileExistsOverwrite, gTitleStoreFile,
+                                                      MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
+        if (answer != kAnswerYes) return false;
+    }
+    const bool ok = WriteScoreFile(path, 0, ScoreLastLine(), true);
+    RedrawCurrentPage(0);
+    return ok;
+}
+
+bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>& askSaveFirst) {
+    KeepScoreState keep;
+    bool ok = false;
+    if (IsStaffVoiceRow(0)) {
+        if (IsOldStaffFile(path) == 1) {
+            ShowMessage(gMsgFormatNoLongerSupported2);
+        } else if (!askSaveFirst || askSaveFirst()) {
+            ok = OpenScoreFile(path);
+            if (ok) keep.path = gScoreFilePath;  // the score now comes from this file
+        }
+    } else {
+        ok = ReadScoreFile(path, -1);
+    }
+    if (ok) RefillAndApply();
+    return ok;
+}
+
+bool ApplyLayoutCentre() {
+    if (!SeZiWindow.ApplyLayoutDialog()) return false;
+    SetMeasureWidthsFromRow();
+    SeZiWindow.LayoutChanged = 0;
+    return true;
+}
+
+}  // namespace notarion

@@ -1,0 +1,197 @@
+#include "layout/line_dialog.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "layout/systems.h"
+#include "model/cell_ops.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "texts/layout_captions.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int kMaxVoices = 32;
+
+class MapResolver : public CaptionResolver {
+public:
+    explicit MapResolver(std::map<std::u16string, std::u16string>& texts) : texts_(texts) {}
+    bool Assign(const CaptionEntry& entry, std::u16string_view text) override {
+        std::u16string name = entry.control.empty() ? std::u16string(entry.window) : std::u16string(entry.control);
+        if (entry.index >= 0) name += u"(" + NumberText(entry.index) + u")";
+        texts_[name] = std::u16string(text);
+        return true;
+    }
+
+private:
+    std::map<std::u16string, std::u16string>& texts_;
+};
+
+void CopyLine(int32_t to, int32_t from) {
+    for (int32_t column = gFirstColumn - 2; column <= gEndColumn + 2; ++column)
+        if (CellInGrid(column, from) && CellInGrid(column, to)) CopyCell(column, to, column, from);
+    gLyricTexts[to] = gLyricTexts[from];
+    gLineLayouts[to] = gLineLayouts[from];
+}
+
+}  // namespace
+
+void ClearVoiceKeepBarlines(int32_t voice) {
+    const int32_t last = ScoreLastLine();
+    for (int32_t line = voice; line <= last; line += gVoiceCount)
+        for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line) || gCellGrid(column, line).listNumber == 0) continue;
+            for (int32_t n = gCellGrid(column, line).itemCount; n >= 1; --n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                const bool keep = item->slot == kSlotBarline || (column == gFirstColumn && item->slot == kSlotClefKey);
+                if (!keep) RemoveCellItem(column, line, n);
+            }
+        }
+}
+
+// STAND-IN: the voice-count conversion of the score files replaces this; until then the lines,
+// their records and lyric texts make room for the new voice, and the per-voice playback
+// settings of the measures stay where they are.
+bool InsertVoiceAfter(int32_t voice) {
+    const int32_t count = gVoiceCount;
+    if (count >= kMaxVoices) return false;
+    const int32_t last = ScoreLastLine();
+    const int32_t systems = last / count + 1;
+    const int32_t newLast = systems * (count + 1) - 1;
+    SetScoreLineCount(newLast);
+    EnsureLineTables(newLast);
+    for (int32_t src = systems * count - 1; src >= 0; --src) {
+        const int32_t v = src % count, system = src / count;
+        const int32_t to = system * (count + 1) + (v <= voice ? v : v + 1);
+        if (to != src) CopyLine(to, src);
+    }
+    gVoiceCount = count + 1;
+    for (int32_t system = 0; system < systems; ++system) {
+        const int32_t line = system * gVoiceCount + voice + 1;
+        ClearLineCells(line);
+        gLyricTexts[line].clear();
+        gLineLayouts[line] = LineLayout{};
+    }
+    for (int32_t v = gVoiceCount - 1; v > voice + 1; --v) gVoiceInfo[v].notationType = gVoiceInfo[v - 1].notationType;
+    gVoiceInfo[voice + 1].notationType = gVoiceInfo[voice].notationType;
+    ComputeLineHeights(0);
+    return true;
+}
+
+int32_t LineDialogModel::ScoreLine() const { return gShownLineToLine[gPageFirstLine + lineIndexOnPage]; }
+int32_t LineDialogModel::Voice() const { return gVoiceCount > 0 ? ScoreLine() % gVoiceCount : 0; }
+
+void LineDialogModel::多语言选择() {
+    MapResolver resolver(texts);
+    (void)ApplyWindowTexts(LineDialogCaptions(), resolver);
+}
+
+void LineDialogModel::Form_Load() {
+    多语言选择();
+    LineLayout& record = gLineLayouts[ScoreLine()];
+    loading_ = true;
+    option1 = record.kind;
+    Option1_Click(record.kind);
+    record.spacingOffset = std::clamp(record.spacingOffset, -1000, 1000);
+    SetVScroll1(record.spacingOffset);
+    check4 = record.forceSingleBrace == 1 ? 1 : 0;
+    Check4_Click(check4);
+    text1 = record.text.empty() ? gDefaultVoiceText : record.text;
+    SetText1(text1);
+    check1 = check2 = check3 = 0;
+    pendingGroup = 0;
+    if (record.groupType == kGroupInstrumentOne) CheckGroup_Click(1, 0, 1);
+    if (record.groupType == kGroupInstrumentTwo) CheckGroup_Click(2, 0, 1);
+    if (record.groupType == kGroupPianoBrace) CheckGroup_Click(3, 0, 1);
+    option2Visible = true;
+    const int32_t type = gVoiceInfo[Voice()].notationType;
+    option6 = (type == 1 || type == 5 || type == 11 || type == 12 || type == 13 || type == 51) ? type : 0;
+    loading_ = false;
+}
+
+void LineDialogModel::Option1_Click(int index) {
+    option1 = index;
+    pendingKind = static_cast<int16_t>(index);
+}
+
+void LineDialogModel::SetVScroll1(int32_t value) {
+    vscroll1 = std::clamp(value, -1500, 1500);
+    pendingSpacing = static_cast<int16_t>(vscroll1);
+    texts[u"Label3"] = NumberText(vscroll1);
+}
+
+void LineDialogModel::CheckGroup_Click(int group, int index, int value) {
+    // Only the boxes of index 0 have companions; the others ("缺省") keep their own tick.
+    if (index != 0) return;
+    int* boxes[] = {&check2, &check1, &check3};  // groups 1, 2, 3
+    if (group < 1 || group > 3) return;
+    *boxes[group - 1] = value;
+    if (value == 1) {
+        for (int g = 1; g <= 3; ++g)
+            if (g != group) *boxes[g - 1] = 0;
+        pendingGroup = static_cast<int16_t>(group);
+    } else {
+        pendingGroup = 0;
+    }
+}
+
+void LineDialogModel::Check4_Click(int value) {
+    check4 = value;
+    pendingBrace = static_cast<int16_t>(value);
+}
+
+void LineDialogModel::SetText1(const std::u16string& text) {
+    text1 = text;
+    if (text != gDefaultVoiceText) pendingText = text;
+}
+
+void LineDialogModel::Combo2_Click(int listIndex) {
+    const int32_t voice = Voice();
+    if (gVoiceInfo[voice].notationType != kVoiceStaff) return;
+    int16_t count = listIndex < 0 ? 5 : static_cast<int16_t>(listIndex);
+    if (listIndex == 0) count = -1;
+    gVoiceInfo[voice].staffLineCount = count;
+}
+
+void LineDialogModel::Option6_MouseUp(int index) {
+    option6 = index;
+    SetVoiceType(index, Voice());
+    DefaultStaffClefCodes();
+}
+
+bool LineDialogModel::Command3_Click() { return InsertVoiceAfter(Voice()); }
+
+void LineDialogModel::Command4_Click() { ClearVoiceKeepBarlines(Voice()); }
+
+void LineDialogModel::Command1_Click() {
+    if (gVoiceCount <= 1) return;
+    const std::u16string question = gMsgDeleteVoiceRows + u"\r\n" + gMsgSuggestSaveFirst + u"\r\n" + gMsgConfirmDelete;
+    const int answer = CurrentMessageBoxes().Show(question, gTitleDeleteAlert, MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
+    if (answer == kAnswerYes) RemoveVoice(ScoreLine());
+}
+
+void LineDialogModel::QueryUnload() {
+    LineLayout& record = gLineLayouts[ScoreLine()];
+    record.kind = pendingKind;
+    record.spacingOffset = pendingSpacing;
+    record.forceSingleBrace = pendingBrace;
+    record.groupType = pendingGroup;
+    record.text = pendingText;
+    record.customised = (!pendingText.empty() || pendingKind != 0 || pendingSpacing != 0 || pendingBrace != 0 ||
+                         pendingGroup != 0) ? 1 : 0;
+    pendingKind = pendingSpacing = pendingGroup = pendingBrace = 0;
+    pendingText.clear();
+    ComputeLineHeights(0);
+}
+
+}  // namespace notarion
