@@ -32,12 +32,14 @@
 #include "app/print_commands_qt.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
+#include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/recent_files.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
+#include "playback/play_commands.h"
 #include "render/render_device.h"
 
 namespace notarion {
@@ -264,6 +266,15 @@ void Form1Window::ConnectMenus() {
             action->setEnabled(false);
             continue;
         }
+        const QObject* owner = action->parent();
+        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
+            IsPlaybackButtonKey(name.toStdU16String())) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                HandlePlaybackButtonKey(name.toStdU16String());
+                Sync();
+            });
+            continue;
+        }
         connect(action, &QAction::triggered, this, [this, name] {
             if (RunWindowCommand(name)) Sync();
         });
@@ -386,6 +397,15 @@ void Form1Window::Sync() {
         if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
+        const QObject* owner = action->parent();
+        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
+            IsPlaybackButtonKey(name)) {
+            // The play commands change the tooltips of their buttons with the run's state.
+            const auto& buttons = MainWindowPlayback().buttons;
+            const auto it = buttons.find(std::stoi(std::string(name.begin() + 1, name.end())));
+            if (it != buttons.end() && !it->second.tooltip.empty())
+                action->setToolTip(QString::fromStdU16String(it->second.tooltip));
+        }
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
             if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));
