@@ -44,17 +44,10 @@ void MakeScore() {
     testworld::ScoreBuilder().Voices(kVoices).LastLine(kLastLine).Notation(kVoiceJianpu).Build();
     gScoreTitle = u"长曲";
     for (int line = 0; line <= kLastLine; ++line) {
-        for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
-            if ((column - gFirstNoteColumn) % 13 == 12) {
-                SetItemAttr(column, line, 45, 2, 4.0);
-                continue;
-            }
-            SetItemAttr(column, line, 23, 2, -1.0);
-            SetItemAttr(column, line, 23, 3, 1 << (column % 7));
-            SetItemAttr(column, line, 23, 6, 24.0);
+        FillDenseLine(line, [line](int column) {
             SetItemAttr(column, line, 23, 8, 1 + column % 3);
             SetItemAttr(column, line, 23, 7, column % 5 == 0 ? 11 : 0);
-        }
+        });
         LyricTextOfLine(line) = u"春眠不觉晓处处闻啼鸟夜来风雨声花落知多少春眠不觉晓处处闻啼鸟";
     }
     gLastPageIndex = kPages - 1;

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/settings_store.h"
 #include "base/text.h"
+#include "bench_app.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "platform/fonts.h"
@@ -25,30 +26,9 @@
 namespace {
 
 using namespace notarion;
+using namespace notarion::bench;
 
 constexpr size_t kRandomFileBytes = size_t{200} << 20;
-
-class QuietBoxes : public MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
-        return kAnswerNo;
-    }
-};
-QuietBoxes gBoxes;
-FakeFontCatalog gFonts;
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-std::filesystem::path BenchDir() {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("notarion-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // Random bytes written a megabyte at a time, so that making the file costs little memory.
 std::filesystem::path RandomFile(size_t bytes) {
@@ -64,18 +44,8 @@ std::filesystem::path RandomFile(size_t bytes) {
     return file;
 }
 
-void SetUpScore() {
-    SetMessageBoxes(&gBoxes);
-    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&gFonts);
-    Form1.Width = 15000;
-    gInfoWindowOff = 1;
-    ApplyGlobalTexts();
-    ResetDocument();
-}
-
 void BM_OpenRandom200MB(benchmark::State& state) {
-    SetUpScore();
+    SetUpAppDocument();
     const auto file = RandomFile(kRandomFileBytes);
     const std::u16string path = FromUtf8(file.string());
     const double before = PeakRssMb();

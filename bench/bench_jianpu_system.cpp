@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "bench_gui_main.h"
 #include "bench_score.h"
 #include "base/numeric.h"
 #include "layout/page_coords.h"
@@ -152,10 +153,5 @@ BENCHMARK(BM_DrawDenseJianpuSystem)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecon
 }  // namespace notarion
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return notarion::RunGuiBenchmarks(argc, argv, notarion::BenchWorldFirst::kNo);
 }

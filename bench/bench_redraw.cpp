@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench_gui_main.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -198,10 +199,5 @@ BENCHMARK(BM_PrintEveryPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace notarion
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return notarion::RunGuiBenchmarks(argc, argv, notarion::BenchWorldFirst::kNo);
 }

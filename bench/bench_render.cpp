@@ -6,6 +6,7 @@
 
 #include "model/page_layout.h"
 #include "model/score_texts.h"
+#include "bench_gui_main.h"
 #include "bench_score.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
@@ -65,11 +66,5 @@ BENCHMARK(BM_Draw10000CachedGlyphs)->Unit(benchmark::kMillisecond);
 }  // namespace notarion
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    notarion::BenchWorld();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return notarion::RunGuiBenchmarks(argc, argv, notarion::BenchWorldFirst::kYes);
 }

@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "base/text.h"
+#include "bench_app.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "model/element_codes.h"
@@ -24,34 +25,14 @@
 namespace {
 
 using namespace notarion;
+using namespace notarion::bench;
 
 // 462 lines of 13 barlines: 6006 barlines, each with a cell-data record after an open.
 constexpr int kLastLine = 461;
 constexpr int kOpens = 200;
 
-class QuietBoxes : public MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons, MsgIcon) override {
-        return kAnswerNo;
-    }
-};
-QuietBoxes gBoxes;
-FakeFontCatalog gFonts;
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 std::filesystem::path WriteBarlineScore() {
-    SetMessageBoxes(&gBoxes);
-    gFonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&gFonts);
-    Form1.Width = 15000;
-    gInfoWindowOff = 1;
-    ApplyGlobalTexts();
-    ResetDocument();
+    SetUpAppDocument();
     gVoiceInfo[0].notationType = 1;
     gSettingsFloats[kSettingLastLine] = kLastLine;
     AllocateCellGrid(kLastLine + 32);
@@ -63,10 +44,7 @@ std::filesystem::path WriteBarlineScore() {
             SetItemAttr(column - 1, line, kSlotMiddle, 6, 12);
             SetItemAttr(column, line, kSlotBarline, 2, kCodeBarline);
         }
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("notarion-bench-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const auto file = dir / "bars.mjp";
+    const auto file = BenchDir() / "bars.mjp";
     if (!WriteScoreFile(FromUtf8(file.string()), 0, kLastLine, false)) return {};
     return file;
 }

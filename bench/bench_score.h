@@ -35,4 +35,23 @@ inline int32_t MakeBenchScore(int voices, int systems) {
     return testworld::ScoreBuilder().Voices(voices).LastLine(systems * voices - 1).Build();
 }
 
+// Fills `line` from the first note column to the end column: a barline in every 13th column and
+// a note in each other one (its pitch set from the column), then `more(column)` for each note.
+template <class MoreNote>
+inline void FillDenseLine(int32_t line, MoreNote&& more) {
+    for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
+        if ((column - gFirstNoteColumn) % 13 == 12) {
+            SetItemAttr(column, line, 45, 2, 4.0);
+            continue;
+        }
+        SetItemAttr(column, line, 23, 2, -1.0);
+        SetItemAttr(column, line, 23, 3, 1 << (column % 7));
+        SetItemAttr(column, line, 23, 6, 24.0);
+        more(column);
+    }
+}
+inline void FillDenseLine(int32_t line) {
+    FillDenseLine(line, [](int) {});
+}
+
 }  // namespace notarion

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "bench_gui_main.h"
 #include "bench_score.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -130,11 +131,5 @@ BENCHMARK(BM_DenseStaffSystemCalls)->Unit(benchmark::kMillisecond);
 }  // namespace notarion
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    notarion::BenchWorld();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return notarion::RunGuiBenchmarks(argc, argv, notarion::BenchWorldFirst::kYes);
 }

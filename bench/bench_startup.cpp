@@ -11,6 +11,7 @@
 #include "app/main_window.h"
 #include "app/options.h"
 #include "base/codec.h"
+#include "bench_score.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/key_change.h"
@@ -77,17 +78,7 @@ fs::path LongScore() {
     gSettingsFloats[kSettingLastLine] = kLastLine;
     AllocateCellGrid(kLastLine + 32);
     gScoreTitle = u"长曲";
-    for (int line = 0; line <= kLastLine; ++line) {
-        for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
-            if ((column - gFirstNoteColumn) % 13 == 12) {
-                SetItemAttr(column, line, 45, 2, 4.0);
-                continue;
-            }
-            SetItemAttr(column, line, 23, 2, -1.0);
-            SetItemAttr(column, line, 23, 3, 1 << (column % 7));
-            SetItemAttr(column, line, 23, 6, 24.0);
-        }
-    }
+    for (int line = 0; line <= kLastLine; ++line) FillDenseLine(line);
     std::ofstream(file, std::ios::binary)
         << EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
     return file;

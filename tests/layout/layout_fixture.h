@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 #include "render/key_draw.h"
 #include "render/render_device.h"
+#include "support/simple_page.h"
 #include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -33,24 +34,7 @@ class LayoutTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        gPageOptions.fill(0);
-        InitLayoutZoom();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
-        ComputeZoomedLayout();
-        gZoomedMarginTop = 0;
-        gZoomedScoreTop = 0;
-        gZoomedLineSpacing = 1000;
-        gZoomedLineHeight = 1000;
-        gLineUnit = 100;
-        gZoomedPaperHeight = 10500;
-        gZoomedMarginBottom = 500;
-        gPageShiftY = 0;
-        gDrawingToPrint = 0;
-        gPrintBodyDrawn = 0;
-        gShowAllLines = 0;
-        gCurrentPage = 0;
-        gPageFirstLine = 0;
+        testworld::UseSimplePage();
         ClearLineLayouts();
         ClearMeasureStates();
         MakeScore(1, 9);

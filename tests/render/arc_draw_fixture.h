@@ -27,24 +27,19 @@
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
+#include "render/recording_targets.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
 
-class ArcDrawTest : public WorldTest {
+class ArcDrawTest : public WorldTest, protected RecordingTargets {
 protected:
-    RecordingDevice screen{15, 15, false};
-    RecordingDevice preview{15, 15, false};
-    RecordingDevice printer{2.4, 2.4, true};
     ScopedArcHintSource hints;
 
     void SetUp() override {
         WorldTest::SetUp();
-        screen.name = "screen";
-        preview.name = "preview";
-        printer.name = "printer";
         gPageOptions.fill(0);
         for (float* factor : {&gStaffLineWidthFactor, &gStaffLineSpacingFactor, &gBarlineHeightFactor,
                               &gBarlineWidthFactor, &gRepeatLineWidthFactor, &gBraceLineWidthFactor,
@@ -124,22 +119,6 @@ protected:
         gPrevPenHandle = 0;
     }
 
-    void UsePreview() {
-        gDrawingToPrint = 1;
-        gTargetIsPrinter = 0;
-        gPrintSurface = &preview;
-    }
-    void UsePrinter() {
-        gDrawingToPrint = 1;
-        gTargetIsPrinter = -1;
-        gPrintSurface = &printer;
-    }
-    static std::vector<std::string> Matching(const RecordingDevice& d, std::string_view prefix) {
-        std::vector<std::string> out;
-        for (const auto& c : d.calls)
-            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-        return out;
-    }
     // Texts written on a device, as their UTF-8 characters.
     static std::vector<std::string> Texts(const RecordingDevice& d) {
         std::vector<std::string> out;

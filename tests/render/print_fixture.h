@@ -26,6 +26,7 @@
 #include "render/print_pages.h"
 #include "render/render_device.h"
 #include "render/status_bar.h"
+#include "support/simple_page.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
@@ -55,26 +56,9 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gScreenTwipsPerPixel = 15;
-        gPageOptions.fill(0);
-        InitLayoutZoom();
-        SetDefaultPageGeometry();
-        SetDefaultLayoutMetrics();
-        ComputeZoomedLayout();
-        gZoomedMarginTop = 0;
-        gZoomedScoreTop = 0;
-        gZoomedLineSpacing = 1000;
-        gZoomedLineHeight = 1000;
-        gLineUnit = 100;
+        testworld::UseSimplePage();
         gZoomedPaperWidth = 11906;
-        gZoomedPaperHeight = 10500;
-        gZoomedMarginBottom = 500;
         gPageShiftX = 0;
-        gPageShiftY = 0;
-        gDrawingToPrint = 0;
-        gPrintBodyDrawn = 0;
-        gShowAllLines = 0;
-        gCurrentPage = 0;
-        gPageFirstLine = 0;
         gStartPage = 0;
         gErrorCheckOn = 0;
         gPageNumberOffsetX = 0;

@@ -17,6 +17,7 @@
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
+#include "render/recording_targets.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
 #include "support/world_fixture.h"
@@ -24,18 +25,12 @@
 
 namespace notarion {
 
-class RenderFixture : public WorldTest {
+class RenderFixture : public WorldTest, protected RecordingTargets {
 protected:
-    RecordingDevice screen{15, 15, false};
-    RecordingDevice preview{15, 15, false};
-    RecordingDevice printer{2.4, 2.4, true};
     RecordingDevice cache{15, 15, false};
 
     void SetUp() override {
         WorldTest::SetUp();
-        screen.name = "screen";
-        preview.name = "preview";
-        printer.name = "printer";
         cache.name = "pic5";
         gScreenTwipsPerPixel = 15;
         gZoom = 1.0f;
@@ -79,23 +74,6 @@ protected:
         gPrevPenHandle = 0;
     }
 
-    void UsePreview() {
-        gDrawingToPrint = 1;
-        gTargetIsPrinter = 0;
-        gPrintSurface = &preview;
-    }
-    void UsePrinter() {
-        gDrawingToPrint = 1;
-        gTargetIsPrinter = -1;
-        gPrintSurface = &printer;
-    }
-    static std::vector<std::string> Matching(const RecordingDevice& d, std::string_view prefix) {
-        std::vector<std::string> out;
-        for (const auto& c : d.calls) {
-            if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
-        }
-        return out;
-    }
 };
 
 }  // namespace notarion
