@@ -41,6 +41,8 @@
 #include "platform/fonts_qt.h"
 #include "platform/file_dialog_qt.h"
 #include "platform/msgbox_qt.h"
+#include "platform/ui_thread_qt.h"
+#include "playback/playback_engine.h"
 #include "playback/midi_messages.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
@@ -197,6 +199,8 @@ std::u16string CommandLineText(const QStringList& arguments) {
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The playback worker hands its markers, pages and the end of a run to this event loop.
+    InstallQtUiPoster();
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
     QtFileDialogs dialogs;
@@ -242,6 +246,7 @@ int RunApplication(int argc, char** argv) {
         }
         rc = app.exec();
     }
+    ShutdownPlayback();
     gPrintSurface = nullptr;
     DestroyPrintPreviewForm();
     DestroyMainForm();

@@ -1,5 +1,8 @@
 #include "app/form1_qt.h"
 
+#include "render/glyph_cache.h"
+#include "render/input_preview.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QRegularExpressionValidator>
@@ -29,12 +32,14 @@
 #include "app/print_commands_qt.h"
 #include "app/main_window.h"
 #include "app/main_window_life.h"
+#include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/recent_files.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
+#include "playback/play_commands.h"
 #include "render/render_device.h"
 
 namespace notarion {
@@ -187,6 +192,12 @@ Form1Window::Form1Window() {
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic0 = page_.get();
+    // The hidden pictures: the glyph cache the page draws its symbols from, and the note the
+    // pointer would enter.
+    glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    gPic5 = glyphCache_.get();
+    inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    gPic6 = inputNote_.get();
     ConnectMenus();
     resize(1024, 768);
     TakeSize();
@@ -194,6 +205,8 @@ Form1Window::Form1Window() {
 
 Form1Window::~Form1Window() {
     if (gPic0 == page_.get()) gPic0 = nullptr;
+    if (gPic5 == glyphCache_.get()) gPic5 = nullptr;
+    if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
     if (gForm == this) gForm = nullptr;
@@ -251,6 +264,15 @@ void Form1Window::ConnectMenus() {
         const QString name = action->objectName();
         if (LaterEntry(name)) {
             action->setEnabled(false);
+            continue;
+        }
+        const QObject* owner = action->parent();
+        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
+            IsPlaybackButtonKey(name.toStdU16String())) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                HandlePlaybackButtonKey(name.toStdU16String());
+                Sync();
+            });
             continue;
         }
         connect(action, &QAction::triggered, this, [this, name] {
@@ -375,6 +397,15 @@ void Form1Window::Sync() {
         if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
+        const QObject* owner = action->parent();
+        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
+            IsPlaybackButtonKey(name)) {
+            // The play commands change the tooltips of their buttons with the run's state.
+            const auto& buttons = MainWindowPlayback().buttons;
+            const auto it = buttons.find(std::stoi(std::string(name.begin() + 1, name.end())));
+            if (it != buttons.end() && !it->second.tooltip.empty())
+                action->setToolTip(QString::fromStdU16String(it->second.tooltip));
+        }
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
             if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));

@@ -56,6 +56,8 @@ private:
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     std::unique_ptr<QtImageDevice> page_;
+    std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
+    std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     bool syncing_ = false;
 };
 

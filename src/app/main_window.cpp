@@ -2,6 +2,7 @@
 
 #include "app/file_commands.h"
 #include "app/main_window_life.h"
+#include "app/main_window_playback.h"
 
 #include "base/numeric.h"
 #include "model/page_layout.h"
@@ -140,6 +141,7 @@ void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
 void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
     SetPageRedrawWindow(&gMainWindowRedrawPort);
+    InstallMainWindowPlayback();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

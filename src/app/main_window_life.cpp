@@ -29,7 +29,6 @@
 namespace notarion {
 
 int32_t gKeyboardSessionBusy = 0;
-int32_t gPlaybackStatus = 0;
 bool gTimer1Enabled = false;
 bool gWheelHookInstalled = false;
 int32_t gPic0BackColour = 16777215;
@@ -196,6 +195,9 @@ void Form_QueryUnload(bool& cancel) {
 }
 
 void Form_Unload() {
+    // A run still playing is stopped, its worker joined and the output silenced before the
+    // output closes.
+    ShutdownPlayback();
     CloseMidiOut();
     if (gSaveStateOff != 0) {
         const int32_t keep = gSaveStateOff;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "playback/playback_engine.h"
+
 namespace notarion {
 
 bool MenuChecked(std::u16string_view name);
@@ -15,11 +17,11 @@ bool MenuVisible(std::u16string_view name);
 void SetMenuVisible(std::u16string_view name, bool visible);
 void ResetMenuStates();
 
-// Busy states that forbid closing.
-// STAND-IN: the keyboard and playback subsystems own these two; they move there.
-extern int32_t gKeyboardSessionBusy;  // 1: a keyboard performance is being converted
-extern int32_t gPlaybackStatus;       // 2: playing
-inline constexpr int32_t kPlaybackPlaying = 2;
+// Busy states that forbid closing: a keyboard performance being converted (1), and a run playing
+// (gPlaybackStatus of the playback engine, kPlaybackPlaying).
+// STAND-IN: the keyboard subsystem owns this flag; it moves there.
+extern int32_t gKeyboardSessionBusy;
+inline constexpr int32_t kPlaybackPlaying = kPlaybackRunning;
 // Settings float #1022: 1.0 while the program closes.
 inline constexpr int kSettingClosing = 1022;
 

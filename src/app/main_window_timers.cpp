@@ -40,14 +40,10 @@ int32_t gFormsReady = 0;
 int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
-int32_t gPlaybackEndReason = 0;
-int32_t gKeyEntryMode = 0;
-int32_t gKeyboardPianoMode = 0;
 int32_t gCursorColumn = 0;
 int32_t gCursorLine = 0;
 
 namespace {
-void NothingToDo() {}
 // Slot at whose height the input-cursor marker stands.
 constexpr int32_t kCursorMarkerSlot = 14;
 // Milliseconds between two ticker steps.
@@ -113,8 +109,6 @@ void SendDueNoteOff(uint32_t now) {
 }
 }  // namespace
 
-void (*EndPlaybackUi)() = &NothingToDo;
-void (*ReopenMidiOut)() = &NothingToDo;
 
 std::filesystem::path AutosavePath() { return UserDataDir() / "temp.mus"; }
 
@@ -156,14 +150,6 @@ void Timer2_Timer() {
             gShownPage = gRequestedPage;
         }
     }
-    if (gPlaybackEndReason == 1 && gFormsReady == 1) {
-        EndPlaybackUi();
-        gPlaybackEndReason = 0;
-    }
-    if (gPlaybackEndReason == 2 && gFormsReady == 1) {
-        ReopenMidiOut();
-        gPlaybackEndReason = 0;
-    }
 }
 
 void 界面光标_MouseDown() { Form1.界面光标.Visible = false; }
@@ -182,7 +168,6 @@ void ResetMainWindowTimers() {
     gPendingScroll3 = kNoPendingScroll;
     gRequestedPage = 0;
     gShownPage = 0;
-    gPlaybackEndReason = 0;
 }
 
 }  // namespace notarion

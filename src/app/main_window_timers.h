@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "playback/play_commands.h"
+
 namespace notarion {
 
 inline constexpr int kTimer1IntervalMs = 56;
@@ -40,18 +42,13 @@ extern int32_t gFormsReady;
 extern int32_t gPendingScroll3;     // kNoPendingScroll: none
 extern int32_t gRequestedPage;
 extern int32_t gShownPage;
-extern int32_t gPlaybackEndReason;  // 1 played to the end, 2 stopped on request
 
 // Entry modes that move the input-cursor marker and forbid closing.
-// STAND-IN: the note input and keyboard subsystems own these flags; they move there.
-extern int32_t gKeyEntryMode;       // 1: note entry from the computer keyboard
-extern int32_t gKeyboardPianoMode;  // 1: note entry from the on-screen keyboard
+// gKeyEntryMode and gKeyboardPianoMode belong to the play commands' input-mode toggles.
+// STAND-IN: the note input subsystem owns these flags; they move there.
 extern int32_t gCursorColumn;       // input cursor column
 extern int32_t gCursorLine;         // input cursor shown line
 
-// STAND-IN: playback installs its own end-of-playback handling.
-extern void (*EndPlaybackUi)();
-extern void (*ReopenMidiOut)();
 
 // The autosave file in the per-user data folder.
 std::filesystem::path AutosavePath();

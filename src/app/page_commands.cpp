@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
 #include "render/status_bar.h"
+#include "playback/playback_engine.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -187,6 +188,7 @@ void StatusBarPanelClick(std::u16string_view key) {
 void Slider1_Change(int32_t value) {
     gPageControls.Slider1 = value;
     gPlaySpeed = value;
+    SetPlaySpeed(value);  // a run playing now changes speed at once, its position continuous
     gPageControls.Text2 = Str(value / 4.0) + gLabelSpeedFactor;
 }
 

@@ -320,6 +320,12 @@ void HandlePlaybackButtonKey(std::u16string_view key) {
     HandlePlaybackButtons(number);
 }
 
+bool IsPlaybackButtonKey(std::u16string_view key) {
+    for (std::u16string_view k : {u"a3", u"a4", u"a5", u"a6", u"a7", u"a8", u"a32"})
+        if (key == k) return true;
+    return false;
+}
+
 void EndPlaybackUi() {
     ResetOutput();
     FinishToIdle();

@@ -20,6 +20,8 @@ inline constexpr int32_t kImageStop = 73;
 void HandlePlaybackButtons(int32_t number);
 // The same by the button's key ("a3" to "a8", "a32"); other keys do nothing.
 void HandlePlaybackButtonKey(std::u16string_view key);
+// True for the keys of the first toolbar that belong to the playback group.
+bool IsPlaybackButtonKey(std::u16string_view key);
 // Starts a run from button 5 (gSmoothPlay 0) or 6 (gSmoothPlay 1), or stops the active one.
 void HandleSmoothPlayButton();
 // Puts the buttons back after a run that reached its end.

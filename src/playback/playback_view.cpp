@@ -93,9 +93,10 @@ void RecordingPlaybackView::SetJianpuKeyInput(int32_t value) {
 }
 
 namespace {
-// STAND-IN: the main window installs its play buttons, markers and pages here; until then the
-// requests are only recorded. The on-screen keyboard (FORMDZQ) and the MIDI input window
-// (NEWmidiin) that the input modes load are recorded here too until they exist.
+// The view while no window is installed (the main window installs its own at start-up): the
+// requests are only recorded.
+// STAND-IN: the on-screen keyboard (FORMDZQ) and the MIDI input window (NEWmidiin) that the
+// input modes load are only recorded, in this view and the main window's, until they exist.
 RecordingPlaybackView& DefaultView() {
     static RecordingPlaybackView view;
     return view;

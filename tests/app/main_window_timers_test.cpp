@@ -1,4 +1,5 @@
 #include "app/main_window_timers.h"
+#include "playback/playback_engine.h"
 
 #include <filesystem>
 
@@ -183,23 +184,17 @@ TEST_F(TimersTest, PageRequestSwitchesRedrawsAndReenablesTheButton) {
     ResetDocument();
 }
 
-TEST_F(TimersTest, PlaybackEndRunsOneOfTheTwoHandlers) {
-    static int ended = 0;
-    static int reopened = 0;
-    ended = reopened = 0;
-    EndPlaybackUi = [] { ++ended; };
-    ReopenMidiOut = [] { ++reopened; };
+TEST_F(TimersTest, TheTimerLeavesARunsEndToThePlayCommands) {
+    // The worker posts a run's end to the user-interface thread; the timer must not handle the
+    // same end a second time.
     gFormsReady = 1;
-    gPlaybackEndReason = 1;
-    Timer2_Timer();
-    EXPECT_EQ(ended, 1);
-    EXPECT_EQ(reopened, 0);
-    gPlaybackEndReason = 2;
-    Timer2_Timer();
-    EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(gPlaybackEndReason, 0);
-    EndPlaybackUi = [] {};
-    ReopenMidiOut = [] {};
+    for (const int32_t reason : {kEndReasonEnd, kEndReasonStopped}) {
+        gPlaybackEndReason = reason;
+        Timer2_Timer();
+        EXPECT_EQ(gPlaybackEndReason.load(), reason);
+        EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+    }
+    gPlaybackEndReason = kEndReasonNone;
 }
 
 TEST_F(TimersTest, CursorMarkerMovesOnlyDuringKeyboardEntry) {

@@ -5,6 +5,7 @@
 
 #include "model/measures.h"
 #include "model/play_order.h"
+#include "platform/clock.h"
 #include "platform/ui_thread.h"
 #include "playback/play_order.h"
 #include "playback/playback_engine.h"
@@ -28,6 +29,9 @@ class PlayCommandsTest : public PlaybackTest {
 protected:
     void SetUp() override {
         PlaybackTest::SetUp();
+        // The test world's fake clock stands still; these runs play in real time, so the
+        // steady clock is put back before the play clock takes its anchor.
+        SetClock(&steady);
         ResetPlayCommands();
         saved = CompilePerformanceOrder;
         CompilePerformanceOrder = CountingCompile;
@@ -43,6 +47,7 @@ protected:
         ResetPlayCommands();
         ui.poster.RunPosted();
         CompilePerformanceOrder = saved;
+        SetClock(&clock.clock);
         PlaybackTest::TearDown();
     }
     // Whole notes at tempo 60: four seconds each.
@@ -68,6 +73,7 @@ protected:
     const RecordingPlaybackView::Button& Button(int32_t n) { return view.view.buttons[n]; }
 
     void (*saved)(int32_t) = nullptr;
+    SteadyClock steady;
     ScopedUiPoster ui;
     ScopedPlaybackView view;
 };
@@ -158,6 +164,13 @@ TEST_F(PlayCommandsTest, KeysReachTheCommands) {
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
     HandlePlaybackButtonKey(u"a5");
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+}
+
+TEST(PlaybackButtonKeys, OnlyThePlaybackGroupBelongsToIt) {
+    for (std::u16string_view key : {u"a3", u"a4", u"a5", u"a6", u"a7", u"a8", u"a32"})
+        EXPECT_TRUE(IsPlaybackButtonKey(key)) << std::string(key.begin(), key.end());
+    for (std::u16string_view key : {u"a2", u"a9", u"a33", u"a", u"b5", u"a50", u""})
+        EXPECT_FALSE(IsPlaybackButtonKey(key)) << std::string(key.begin(), key.end());
 }
 
 TEST_F(PlayCommandsTest, TheEndOfARunArrivesOnTheUserInterfaceThread) {
