@@ -238,8 +238,10 @@ int16_t ConfirmVoiceCountChange(int32_t newCount) {
 }
 
 void FillMeasuresWithRests() {
-    // The compiler records every cell it fills into this step.
+    // The compiler records every cell it fills into this step; the voice start marks it writes
+    // into the head cells are recorded here.
     BeginUndoStep();
+    for (int32_t line = 0; line < gVoiceCount; ++line) RecordCellForUndo(gFirstColumn, line);
     gFillRestsMode = 1;
     CompilePerformanceOrder(0);
     RedrawWhole();

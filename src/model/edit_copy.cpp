@@ -416,10 +416,20 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
     }
 }
 
+namespace {
+
+// A step keeps the lyric text of every line it records a cell of: recording the line's first
+// cell lets the undo give a moved line text back.
+void RecordLyricLineForUndo(int32_t line) { RecordCellForUndo(gFirstColumn, line); }
+
+}  // namespace
+
 void EditCopy::删除一行文本(int32_t line) {
     if (gToolSubState != 9 || gLyricDeleteArmed != 1) return;
     const int32_t last = ScoreLastLine();
     for (int32_t i = line; i <= last; ++i) {
+        RecordLyricLineForUndo(i);
+        RecordLyricLineForUndo(i + gVoiceCount);
         LyricTextOfLine(i) = LyricTextOfLine(i + gVoiceCount);
         LyricTextOfLine(i + gVoiceCount).clear();
     }
@@ -436,6 +446,8 @@ void EditCopy::插入一行文本(int32_t line) {
             break;
         }
     for (int32_t i = last; i >= line + gVoiceCount; --i) {
+        RecordLyricLineForUndo(i);
+        RecordLyricLineForUndo(i - gVoiceCount);
         LyricTextOfLine(i) = LyricTextOfLine(i - gVoiceCount);
         LyricTextOfLine(i - gVoiceCount).clear();
     }
