@@ -20,7 +20,6 @@ int32_t gMeasureCheckOn = 0;
 int32_t gArcKindAutoOff = 0;
 int32_t gStepInputMode = 0;
 int32_t gTrackSounding = 0;
-int32_t gArticulationKind = 0;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "layout/view_state.h"  // gHintsOff
+#include "playback/performance_dialogs.h"  // gArticulationKind
 
 namespace notarion {
 
@@ -16,7 +17,6 @@ extern int32_t gMeasureCheckOn;    // 0: barline routines check measure duration
 extern int32_t gArcKindAutoOff;    // 0: arc kinds are detected
 extern int32_t gStepInputMode;     // MIDI keyboard entry: 0 default, 1 step by step
 extern int32_t gTrackSounding;     // "跟踪发音": read by nothing but its own entry
-extern int32_t gArticulationKind;  // the articulation dialog's kind: 1 accent .. 4 gate
 
 // How a toggle computes its new value from the old one.
 enum class ToggleRule {
