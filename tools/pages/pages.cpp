@@ -110,6 +110,8 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
         gDrawingToPrint = 0;
         window.window.pageScrollValue = p;
         RedrawPageAt(0);
+        // The page picture ends with this pass: the redraw must not reach it afterwards.
+        gPic0 = &firstPicture;
         if (!picture.Picture().save(PagePath(outDir, p + 1))) {
             result.exitCode = 1;
             result.message = "cannot write " + PagePath(outDir, p + 1).toStdString();
