@@ -1,4 +1,5 @@
 #include "app/form1_captions.h"
+#include "platform/qt_text.h"
 
 #include <QAction>
 #include <QColor>
@@ -31,7 +32,6 @@ namespace notarion {
 
 namespace {
 
-QString Q(std::u16string_view text) { return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString ObjectName(std::u16string_view name, int index) {
     QString text = Q(name);

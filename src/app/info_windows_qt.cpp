@@ -1,4 +1,5 @@
 #include "app/info_windows_qt.h"
+#include "platform/qt_text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 namespace notarion {
 
 namespace {
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 QString Caption(const TipWindow& model, const char16_t* control) {
     auto it = model.captions.find(std::u16string_view(control));
     return it == model.captions.end() ? QString() : Q(it->second);

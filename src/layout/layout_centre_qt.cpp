@@ -1,4 +1,5 @@
 #include "layout/layout_centre_qt.h"
+#include "platform/qt_text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,7 +24,6 @@ namespace notarion {
 
 namespace {
 
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 std::u16string U(const QString& text) { return text.toStdU16String(); }
 
 // Text3 rows of the middle and third columns with the Label22 index of their label.

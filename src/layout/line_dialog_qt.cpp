@@ -1,4 +1,5 @@
 #include "layout/line_dialog_qt.h"
+#include "platform/qt_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -17,7 +18,6 @@
 namespace notarion {
 
 namespace {
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 constexpr int kKinds[] = {0, 1, 2, 5, 6};
 constexpr int kTypes[] = {1, 11, 12, 13, 5, 51, 6};

@@ -1,4 +1,5 @@
 #include "platform/device_qt.h"
+#include "platform/qt_text.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>
@@ -12,7 +13,6 @@ namespace notarion {
 
 namespace {
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
-QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 bool IsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
     return map != nullptr && map->IsSymbolFace(face);

@@ -1,4 +1,5 @@
 #include "platform/metrics_qt.h"
+#include "platform/qt_text.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -14,7 +15,6 @@ namespace notarion {
 
 namespace {
 
-QString Q(std::u16string_view s) { return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size())); }
 
 bool IsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();

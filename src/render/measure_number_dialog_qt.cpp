@@ -1,4 +1,5 @@
 #include "render/measure_number_dialog_qt.h"
+#include "platform/qt_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 namespace notarion {
 
 namespace {
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
 }  // namespace
 
 小节号风格::小节号风格(QWidget* parent) : QDialog(parent) {

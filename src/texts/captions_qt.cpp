@@ -1,4 +1,5 @@
 #include "texts/captions_qt.h"
+#include "platform/qt_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,14 +19,10 @@ namespace notarion {
 
 namespace {
 
-QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Tab number 1.. of a tab bar or tab widget; -1 when the item is not a number in range.
 int TabIndex(QObject* control, std::u16string_view item) {
     bool ok = false;
-    int n = ToQString(item).toInt(&ok);
+    int n = Q(item).toInt(&ok);
     if (!ok) return -1;
     int count = 0;
     if (auto* bar = qobject_cast<QTabBar*>(control)) count = bar->count();
@@ -47,7 +44,7 @@ bool AssignTab(QObject* control, int tab, CaptionProperty property, const QStrin
 }
 
 QObject* FindItem(QObject* control, std::u16string_view item) {
-    const QString name = ToQString(item);
+    const QString name = Q(item);
     if (auto* widget = qobject_cast<QWidget*>(control)) {
         for (QAction* action : widget->actions()) {
             if (action->objectName() == name) return action;
@@ -125,7 +122,7 @@ bool AssignText(QObject* target, bool isWindow, CaptionProperty property, const 
 }  // namespace
 
 QWidget* QtCaptionResolver::FindWindow(std::u16string_view name) const {
-    const QString wanted = ToQString(name);
+    const QString wanted = Q(name);
     if (window_ && window_->objectName() == wanted) return window_;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == wanted) return top;
@@ -138,12 +135,12 @@ bool QtCaptionResolver::Assign(const CaptionEntry& entry, std::u16string_view te
     if (!window) return false;
     QObject* target = window;
     if (!entry.control.empty()) {
-        QString name = ToQString(entry.control);
+        QString name = Q(entry.control);
         if (entry.index >= 0) name += QLatin1Char('_') + QString::number(entry.index);
         target = window->findChild<QObject*>(name);
         if (!target) return false;
     }
-    const QString value = ToQString(text);
+    const QString value = Q(text);
     if (!entry.item.empty()) {
         if (qobject_cast<QTabBar*>(target) || qobject_cast<QTabWidget*>(target)) {
             int tab = TabIndex(target, entry.item);
