@@ -3,6 +3,7 @@
 // timers, menu items) to the plain functions of the main window and shows their state.
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void TakeSize();
@@ -39,6 +41,8 @@ private:
     void OnTimer1();
     void OnTimer2();
     void ConnectMenus();
+    bool PageMouseEvent(QEvent* event);
+    void ShowPopup(const std::vector<bool>& visibleItems);
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;

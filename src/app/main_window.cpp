@@ -2,6 +2,7 @@
 
 #include "app/file_commands.h"
 #include "app/main_window_life.h"
+#include "app/main_window_input.h"
 #include "app/main_window_playback.h"
 
 #include "base/numeric.h"
@@ -142,6 +143,7 @@ void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
+    InstallMainWindowInput();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

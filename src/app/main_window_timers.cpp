@@ -40,8 +40,6 @@ int32_t gFormsReady = 0;
 int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
-int32_t gCursorColumn = 0;
-int32_t gCursorLine = 0;
 
 namespace {
 // Slot at whose height the input-cursor marker stands.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "input/input_cursor.h"
 #include "playback/play_commands.h"
 
 namespace notarion {
@@ -43,11 +44,8 @@ extern int32_t gPendingScroll3;     // kNoPendingScroll: none
 extern int32_t gRequestedPage;
 extern int32_t gShownPage;
 
-// Entry modes that move the input-cursor marker and forbid closing.
-// gKeyEntryMode and gKeyboardPianoMode belong to the play commands' input-mode toggles.
-// STAND-IN: the note input subsystem owns these flags; they move there.
-extern int32_t gCursorColumn;       // input cursor column
-extern int32_t gCursorLine;         // input cursor shown line
+// The input cursor (gCursorColumn, gCursorLine) belongs to the note input; gKeyEntryMode and
+// gKeyboardPianoMode belong to the play commands' input-mode toggles.
 
 
 // The autosave file in the per-user data folder.

@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "input/input_reset.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -58,6 +59,7 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    ResetNoteInput();
 }
 
 void ResetEditing() {

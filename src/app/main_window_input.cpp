@@ -1,0 +1,135 @@
+#include "app/main_window_input.h"
+
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/main_window_view.h"
+#include "app/option_commands.h"
+#include "app/page_commands.h"
+#include "input/button_dispatch.h"
+#include "input/page_mouse.h"
+#include "model/score_window.h"
+#include "playback/pitch_tables.h"
+#include "playback/play_commands.h"
+#include "playback/playback_engine.h"
+
+namespace notarion {
+
+std::function<void(const std::vector<bool>&)> gPopupTccd;
+std::function<void()> gShowStaffKeyDialog;
+
+void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
+    RecordingInputWindow::SetButtonPressed(toolbar, key, pressed);
+    if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonPressed(key, pressed);
+}
+
+bool MainWindowInputView::ButtonPressed(int32_t toolbar, std::u16string_view key) {
+    if (toolbar == kToolbar4) return RecordingInputWindow::ButtonPressed(toolbar, key);
+    return ToolbarButtonPressed(key);
+}
+
+void MainWindowInputView::SetButtonEnabled(int32_t toolbar, std::u16string_view key, bool enabled) {
+    RecordingInputWindow::SetButtonEnabled(toolbar, key, enabled);
+    if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonEnabled(key, enabled);
+}
+
+void MainWindowInputView::SetStatusPanel(int32_t panel, std::u16string_view text) {
+    RecordingInputWindow::SetStatusPanel(panel, text);
+    if (panel >= 0 && panel < 8) StatusBar1.Panels[panel] = std::u16string(text);
+}
+
+void MainWindowInputView::ShowHint(std::u16string_view text) {
+    RecordingInputWindow::ShowHint(text);
+    Form1.Picture2Visible = true;
+    Form1.Text4 = std::u16string(text);
+}
+
+void MainWindowInputView::RedrawPage(bool clearFirst) {
+    RecordingInputWindow::RedrawPage(clearFirst);
+    if (clearFirst) ++gPagePictureClears;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    notarion::RedrawPage(a, b, c, d);
+}
+
+void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
+    RecordingInputWindow::PopupMenu(visibleItems);
+    if (gPopupTccd) gPopupTccd(visibleItems);
+}
+
+void MainWindowInputView::ShowDialog(InputDialog dialog) {
+    RecordingInputWindow::ShowDialog(dialog);
+    // STAND-IN: the numbered key chooser Form8, the volta number dialog and the recorder window
+    // are only recorded until they exist.
+    if (dialog == InputDialog::StaffKeySignature && gShowStaffKeyDialog) gShowStaffKeyDialog();
+}
+
+void MainWindowInputView::SetPageScroll(int32_t page) {
+    RecordingInputWindow::SetPageScroll(page);
+    SetVScroll1Value(page);
+}
+
+void MainWindowInputView::ShowPageOfRow(int32_t line, int32_t column) {
+    RecordingInputWindow::ShowPageOfRow(line, column);
+    notarion::ShowPageOfRow(line, column);
+}
+
+void MainWindowInputView::ScrollRowIntoView(int32_t line) {
+    RecordingInputWindow::ScrollRowIntoView(line);
+    notarion::ScrollRowIntoView(line);
+}
+
+void MainWindowInputView::SaveScore() {
+    RecordingInputWindow::SaveScore();
+    SaveCommand();
+}
+
+void MainWindowInputView::OpenScore() {
+    RecordingInputWindow::OpenScore();
+    M12_Click();
+}
+
+void MainWindowInputView::DeleteBlock() {
+    // STAND-IN: the block delete of the transformations (kusjcu_Click) is called here; until it
+    // exists the request is only recorded.
+    RecordingInputWindow::DeleteBlock();
+}
+
+void MainWindowInputView::AddLine() {
+    RecordingInputWindow::AddLine();
+    Command3_Click();
+}
+
+void MainWindowInputView::PlaybackButton(int32_t code) {
+    RecordingInputWindow::PlaybackButton(code);
+    HandlePlaybackButtons(code);
+}
+
+bool MainWindowInputView::Playing() { return gPlaybackStatus.load() != 0; }
+
+bool MainWindowInputView::MovesIgnored() {
+    return gPlaybackStatus.load() == kPlaybackRunning || gKeyEntryMode == 1;
+}
+
+int32_t MainWindowInputView::PicHeight() { return Form1.Pic0.Height; }
+
+int32_t MainWindowInputView::MidiKeyOfJianpuNote(int32_t degree, int32_t octave, int32_t line,
+                                                  int32_t keyOffset) {
+    return JianpuDegreeToMidiKey(degree, octave, 0, line, keyOffset);
+}
+
+bool MainWindowInputView::MidiStepEntryOn() { return gKeyEntryMode == 1 && gStepInputMode == 1; }
+
+MainWindowInputView& MainWindowInput() {
+    static MainWindowInputView view;
+    return view;
+}
+
+void InstallMainWindowInput() {
+    SetInputWindow(&MainWindowInput());
+    gToggleVoltaTool = &ToggleVoltaTool;
+    // STAND-IN: the click entry's HandlePageClick is installed here once it exists.
+}
+
+void ResetMainWindowInput() { static_cast<RecordingInputWindow&>(MainWindowInput()) = RecordingInputWindow{}; }
+
+}  // namespace notarion
