@@ -655,6 +655,8 @@ void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
     if (menu == nullptr) return;
     for (int i = 0; i < kPopupItemCount && i < static_cast<int>(visibleItems.size()); ++i) {
         const QString name = QString::fromLatin1(PopupItemName(static_cast<PopupItem>(i)));
+        // The window keeps menu visibility by name; Sync shows it.
+        SetMenuVisible(name.toStdU16String(), visibleItems[static_cast<size_t>(i)]);
         for (QAction* action : menu->actions())
             if (action->objectName() == name) action->setVisible(visibleItems[static_cast<size_t>(i)]);
     }

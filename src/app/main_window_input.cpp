@@ -65,7 +65,8 @@ void MainWindowInputView::ShowDialog(InputDialog dialog) {
 
 void MainWindowInputView::SetPageScroll(int32_t page) {
     RecordingInputWindow::SetPageScroll(page);
-    SetVScroll1Value(page);
+    // Like a scroll bar, whose change handler runs only when the value changes.
+    if (VScroll1.Value != page) SetVScroll1Value(page);
 }
 
 void MainWindowInputView::ShowPageOfRow(int32_t line, int32_t column) {

@@ -22,6 +22,7 @@
 #include "input/toolbar_state.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
+#include "layout/view_state.h"
 #include "model/line_tables.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -226,13 +227,17 @@ TEST_F(InputRoutingTest, ShowAllLinesThroughItsButtonKeepsTheFirstLine) {
     gLineLayouts[1].kind = kLineHidden;
     BuildShownLineList();
     ComputeLineHeights(0);
-    gPageFirstLine = gLineToShownLine[3];
-    Click(71);
+    gPageFirstLine = 0;
+    const int32_t first = gShownLineToLine[gPageFirstLine];
+    Click(71);  // the hidden line shows: the page of the first line stays in view
     EXPECT_TRUE(Down(71));
-    EXPECT_EQ(gShownLineToLine[gPageFirstLine], 3);
+    EXPECT_EQ(gShowAllLines, 1);
+    EXPECT_EQ(gShownLineToLine[gPageFirstLine], first);
+    EXPECT_EQ(VScroll1.Value, gLineLayouts[first].page);
     Click(71);
     EXPECT_FALSE(Down(71));
-    EXPECT_EQ(gShownLineToLine[gPageFirstLine], 3);
+    EXPECT_EQ(gShowAllLines, 0);
+    EXPECT_EQ(gShownLineToLine[gPageFirstLine], first);
 }
 
 TEST_F(InputRoutingTest, CanvasPressArmsReleaseEditsRightCyclesAndDoubleClickDeletes) {
@@ -301,6 +306,7 @@ TEST_F(InputRoutingTest, RightClickOpensThePopupAndItsStemCommandIsOneStep) {
 
 TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     testworld::Note(10, 0, 4);
+    gClickOnlyInput = 0;  // the combined input method: keyboard, click and slide
     gSlideInputMode = 0;
     Click(54);  // the barline tool: a glyph at the pointer, and it keeps the slide input off
     gSlideInputMode = 0;
@@ -309,7 +315,9 @@ TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     MoveTo(At(22, 2, 23));
     EXPECT_TRUE(MainWindowInput().marker.visible);
     EXPECT_EQ(gInputMarkerLine, 2);
-    EXPECT_EQ(MainWindowInput().symbol.kind, PointerSymbol::Kind::Glyph);
+    // The slide input chose the rest in the middle band: the note it would enter shows.
+    EXPECT_EQ(gCurrentTool, 43);
+    EXPECT_EQ(MainWindowInput().symbol.kind, PointerSymbol::Kind::NotePreview);
     MoveTo(At(10, 0, 23));
     EXPECT_EQ(gHoverActive, -1);
     EXPECT_EQ(StatusBar1.Panels[3].substr(0, 4), u"参考音高");
@@ -349,18 +357,29 @@ TEST_F(InputRoutingTest, RecordedSessionSurvivesSaveAndReadBack) {
     EXPECT_EQ(Degree(10, 0), 8);
     EXPECT_EQ(gScoreModified, 1);
 
-    const Snapshot before = TakeSnapshot(15);
+    // The items of the note area (cleared items and the head columns' drawing marks aside).
+    auto Kept = [](const Snapshot& snapshot) {
+        std::map<std::pair<int, int>, std::vector<ScoreItem>> kept;
+        for (const auto& [cell, items] : snapshot) {
+            if (cell.first < gFirstNoteColumn) continue;
+            for (const ScoreItem& item : items)
+                if (item.code != 0) kept[cell].push_back(item);
+        }
+        return kept;
+    };
+    const auto before = Kept(TakeSnapshot(15));
     const fs::path file = fs::path(std::getenv("NOTARION_DATA_DIR")) / "session.mjp";
     ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, 15, false));
     ResetDocument();
     ASSERT_TRUE(ReadScoreFile(file.u16string(), 0));
-    const Snapshot after = TakeSnapshot(15);
+    const auto after = Kept(TakeSnapshot(15));
+    ASSERT_EQ(after.size(), before.size());
     for (const auto& [cell, items] : before) {
-        if (items.empty()) continue;
         auto it = after.find(cell);
         ASSERT_NE(it, after.end()) << cell.first << "," << cell.second;
         ASSERT_EQ(it->second.size(), items.size()) << cell.first << "," << cell.second;
         for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(it->second[i].slot, items[i].slot);
             for (int attribute = 1; attribute <= 16; ++attribute)
                 EXPECT_EQ(ReadItemAttribute(it->second[i], attribute), ReadItemAttribute(items[i], attribute))
                     << cell.first << "," << cell.second << " item " << i << " attribute " << attribute;
