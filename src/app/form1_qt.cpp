@@ -24,7 +24,6 @@
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <QKeyEvent>
-#include <QCursor>
 
 #include "app/file_commands.h"
 #include "app/form1_captions.h"
@@ -236,7 +235,8 @@ Form1Window::Form1Window() {
     // pointer would enter.
     glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic5 = glyphCache_.get();
-    inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    // The note at the pointer is drawn at (20, 30) and copied from (20, 21) at 600 x 750 twips.
+    inputNote_ = std::make_unique<QtImageDevice>(100, 100, static_cast<double>(Tpp()));
     gPic6 = inputNote_.get();
     ConnectMenus();
     gPopupTccd = [this](const std::vector<bool>& items) { ShowPopup(items); };
@@ -625,6 +625,7 @@ bool Form1Window::PageMouseEvent(QEvent* event) {
     const int32_t shift = ShiftCode(mouse->modifiers());
     switch (type) {
         case QEvent::MouseButtonPress:
+            lastPress_ = mouse->position().toPoint();
             OnPageMouseDown(ButtonCode(mouse->button()), shift, x, y);
             break;
         case QEvent::MouseButtonRelease:
@@ -660,7 +661,8 @@ void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
         for (QAction* action : menu->actions())
             if (action->objectName() == name) action->setVisible(visibleItems[static_cast<size_t>(i)]);
     }
-    menu->popup(QCursor::pos());
+    // At the pressed point of the page, where the pointer is.
+    menu->popup(pic0_->mapToGlobal(lastPress_));
 }
 
 // STAND-IN: the computer-keyboard routing replaces this least key-down route, which gives the

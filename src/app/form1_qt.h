@@ -2,6 +2,7 @@
 // The main window `Form1` on Qt: it forwards its events (resize, close, wheel, scroll bars,
 // timers, menu items) to the plain functions of the main window and shows their state.
 #include <QMainWindow>
+#include <QPoint>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,7 @@ private:
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     bool syncing_ = false;
+    QPoint lastPress_;  // the last mouse press on the page picture
 };
 
 // The one main window, created by the first new score of start-up.
