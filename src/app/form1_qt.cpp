@@ -483,6 +483,7 @@ void Form1Window::Sync() {
             action->setChecked(pressed);
             action->setEnabled(enabled);
             if (toolbar != kToolbar4 && IsPlaybackButtonKey(name)) {
+                // The play commands change the tooltips of their buttons with the run's state.
                 const auto& buttons = MainWindowPlayback().buttons;
                 const auto it = buttons.find(std::stoi(std::string(name.begin() + 1, name.end())));
                 if (it != buttons.end() && !it->second.tooltip.empty())
@@ -497,15 +498,6 @@ void Form1Window::Sync() {
         if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
-        const QObject* owner = action->parent();
-        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
-            IsPlaybackButtonKey(name)) {
-            // The play commands change the tooltips of their buttons with the run's state.
-            const auto& buttons = MainWindowPlayback().buttons;
-            const auto it = buttons.find(std::stoi(std::string(name.begin() + 1, name.end())));
-            if (it != buttons.end() && !it->second.tooltip.empty())
-                action->setToolTip(QString::fromStdU16String(it->second.tooltip));
-        }
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
             if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));
