@@ -30,6 +30,8 @@ int32_t gDragMode = 0;
 int32_t gSavedToolState[3] = {};
 int32_t gLyricViewSavedWidth = 0;
 int32_t gLyricViewSavedIndent = 0;
+int32_t gCursorStepKind = 0;
+int32_t gBlockPairFlags[2] = {};
 
 namespace {
 
@@ -385,6 +387,8 @@ void ResetButtonDispatch() {
     for (int32_t& v : gSavedToolState) v = 0;
     gLyricViewSavedWidth = 0;
     gLyricViewSavedIndent = 0;
+    gCursorStepKind = 0;
+    gBlockPairFlags[0] = gBlockPairFlags[1] = 0;
 }
 
 }  // namespace notarion

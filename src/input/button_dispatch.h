@@ -27,6 +27,10 @@ extern int32_t gDragMode;
 // of the page picture before the lyric entry view.
 extern int32_t gSavedToolState[3];
 extern int32_t gLyricViewSavedWidth, gLyricViewSavedIndent;
+// 1 .. 8 from the buttons 72 .. 79 (the step of keyboard entry).
+extern int32_t gCursorStepKind;
+// The pending corners of the block commands, cleared when a tool of the radio set is chosen.
+extern int32_t gBlockPairFlags[2];
 
 // The hints shown when a note value (A) or an arc tool (B) is chosen, in the current script.
 const char16_t* NoteValueHint();

@@ -17,8 +17,6 @@
 
 namespace notarion {
 
-int32_t gCursorColumn = 0;
-int32_t gCursorLine = 0;
 int32_t gCursorMaxColumn = 0;
 int32_t gMetronomeOff = 0;
 int32_t gMidiEntryDuration = 1;
@@ -200,8 +198,6 @@ bool RouteKeyDown(int32_t keyCode, int32_t /*shift*/) {
 }
 
 void ResetInputCursor() {
-    gCursorColumn = 0;
-    gCursorLine = 0;
     gCursorMaxColumn = 0;
     gMetronomeOff = 0;
     gMidiEntryDuration = 1;

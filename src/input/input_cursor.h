@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "input/tool_state_p22.h"  // gCursorColumn, gCursorLine
+
 namespace notarion {
 
-extern int32_t gCursorColumn;     // note column; -1 after "大回头"
-extern int32_t gCursorLine;       // shown-line index of the cursor row
 extern int32_t gCursorMaxColumn;  // furthest column reached
 extern int32_t gMetronomeOff;     // 1: the on-screen keyboard's metronome is off
 extern int32_t gMidiEntryDuration;  // note value of step-by-step MIDI entry: 1 .. 32

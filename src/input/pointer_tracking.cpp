@@ -26,7 +26,6 @@ namespace notarion {
 
 int32_t gHoverActive = 0;
 int32_t gHoverLine = 0, gHoverColumn = 0, gHoverSlot = 0;
-int32_t gInputMarkerLine = 0;
 bool gInputMarkerShown = false;
 int32_t gSlideRefY = 0;
 double gLastPointerX = 0, gLastPointerY = 0;
@@ -206,7 +205,6 @@ void HideInputLineMarker() {
 void ResetPointerTracking() {
     gHoverActive = 0;
     gHoverLine = gHoverColumn = gHoverSlot = 0;
-    gInputMarkerLine = 0;
     gInputMarkerShown = false;
     gSlideRefY = 0;
     gLastPointerX = gLastPointerY = 0;

@@ -6,11 +6,12 @@
 // redraws it only when the marker line changes).
 #include <cstdint>
 
+#include "input/tool_state_p22.h"  // gInputMarkerLine
+
 namespace notarion {
 
 extern int32_t gHoverActive;  // -1 while the pointer is over an item with an element code
 extern int32_t gHoverLine, gHoverColumn, gHoverSlot;
-extern int32_t gInputMarkerLine;  // shown line of the marker Shape1
 extern bool gInputMarkerShown;
 extern int32_t gSlideRefY;        // y of slot 23 of the marker line; 0 until set
 extern double gLastPointerX, gLastPointerY;

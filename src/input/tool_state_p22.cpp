@@ -9,7 +9,6 @@ int32_t gRangeClickStep = 0;
 int32_t gInputOctave = 0;
 int32_t gInputTicks = 12;
 int32_t gInputLayer = 0;
-int32_t gCursorStepKind = 0;
 int32_t gInsertModeOn = 0;
 int32_t gInputLocked = 0;
 int32_t gNoRecomputeAfterDot = 0;
@@ -19,9 +18,12 @@ int32_t gJianpuArcEntryStateB = 0;
 int32_t gTupletEntryState = 0;
 int32_t gTieEntryState = 0;
 int32_t gArcStartSlot = 0;
-int32_t gBlockPairFlags[2] = {};
 int32_t gClickX = 0;
 int32_t gClickY = 0;
+int32_t gStaffNoteKind = 0;
+int32_t gInputMarkerLine = 0;
+int32_t gCursorColumn = 0;
+int32_t gCursorLine = 0;
 
 namespace {
 bool In(int32_t code, std::initializer_list<int32_t> codes) {
@@ -55,7 +57,6 @@ void ResetToolState() {
     gInputOctave = 0;
     gInputTicks = 12;
     gInputLayer = 0;
-    gCursorStepKind = 0;
     gInsertModeOn = 0;
     gInputLocked = 0;
     gNoRecomputeAfterDot = 0;
@@ -65,9 +66,12 @@ void ResetToolState() {
     gTupletEntryState = 0;
     gTieEntryState = 0;
     gArcStartSlot = 0;
-    gBlockPairFlags[0] = gBlockPairFlags[1] = 0;
     gClickX = 0;
     gClickY = 0;
+    gStaffNoteKind = 0;
+    gInputMarkerLine = 0;
+    gCursorColumn = 0;
+    gCursorLine = 0;
 }
 
 }  // namespace notarion

@@ -1,7 +1,9 @@
 #pragma once
 // The input values the toolbar sets and the page click reads: the tool categories, the armed
-// steps of the two-click tools, the note values of the next entry and the editing locks.
-// STAND-IN: merged into tool_state.h
+// steps of the two-click tools, the note values of the next entry, the editing locks, the arc
+// entry states, the last click point, the input cursor and the input line marker.
+// STAND-IN: merged into tool_state.h (the arc entry states into the arc clicks' header, the
+// categories into the tool categories' header).
 #include <cstdint>
 
 #include "model/edit_state.h"  // gCurrentTool, gLastButton, gInputDegree, gStaffInputTicks, gGlyphCode
@@ -21,7 +23,6 @@ int32_t CategoryOfTool(int32_t tool);
 extern int32_t gInputOctave;       // octave code: 7, 8, 9 below, 0 none, 11, 12, 13 above
 extern int32_t gInputTicks;        // duration code of numbered notes (12 at start)
 extern int32_t gInputLayer;        // 0 normal, 1 lower, 2 upper melody, 3 grace, 5 both
-extern int32_t gCursorStepKind;    // 1 .. 8 from the buttons 72 .. 79
 extern int32_t gInsertModeOn;      // 1 while "a95" is down
 extern int32_t gInputLocked;       // 1 while drag mode is on: page clicks do not edit
 extern int32_t gNoRecomputeAfterDot;  // 1: the measure check after entry is skipped (button 40)
@@ -33,11 +34,16 @@ extern int32_t gJianpuArcEntryStateB;
 extern int32_t gTupletEntryState;
 extern int32_t gTieEntryState;
 extern int32_t gArcStartSlot;  // slot of that first point
-// The pending corners of the block commands.
-extern int32_t gBlockPairFlags[2];
 
 // The last click point on the page (twips times the zoom).
 extern int32_t gClickX, gClickY;
+// The note head of new staff notes: the pressed Toolbar4 button 0 .. 9.
+extern int32_t gStaffNoteKind;
+// Shown line of the input line marker Shape1.
+extern int32_t gInputMarkerLine;
+// The input cursor: its note column (-1 after "大回头") and its shown line.
+extern int32_t gCursorColumn;
+extern int32_t gCursorLine;
 
 // Puts these values back to how the program starts.
 void ResetToolState();

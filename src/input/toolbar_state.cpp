@@ -14,7 +14,6 @@ namespace notarion {
 
 int32_t gPaletteOpen[100] = {};
 int32_t gButtonGroupState = 1;
-int32_t gStaffNoteKind = 0;
 
 namespace {
 
@@ -188,7 +187,6 @@ void OnToolbar4ButtonClick(const std::u16string& key) {
 void ResetToolbarState() {
     for (int32_t& flag : gPaletteOpen) flag = 0;
     gButtonGroupState = 1;
-    gStaffNoteKind = 0;
 }
 
 }  // namespace notarion

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "input/tool_state_p22.h"  // gStaffNoteKind
+
 namespace notarion {
 
 // Toolbar1 index of a code: 1 .. 32 -> 0, 33 .. 63 -> 1, 64 .. 95 -> 2, -9 .. 0 -> 30,
@@ -39,8 +41,6 @@ void OnToolbar4ButtonClick(const std::u16string& key);
 // gButtonGroupState (1 at start-up).
 extern int32_t gPaletteOpen[100];
 extern int32_t gButtonGroupState;
-// The note head of new staff notes: the pressed Toolbar4 button 0 .. 9.
-extern int32_t gStaffNoteKind;
 // Settings #1238 .. #1242: 1 = the palette 100 - k is toggled when the editing lock begins.
 inline constexpr int kSettingLockPaletteFirst = 1238;
 
