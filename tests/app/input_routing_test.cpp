@@ -327,6 +327,23 @@ TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     Shoot("pointer");
 }
 
+TEST_F(InputRoutingTest, CursorToolbarButtonsRunTheCursorCommands) {
+    gCursorLine = 0;
+    gCursorColumn = 10;
+    QWidget* forward = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("向后"));
+    QWidget* start = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("大回头"));
+    QWidget* down = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("下一行"));
+    ASSERT_NE(forward, nullptr);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(down, nullptr);
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(gCursorColumn, 11);
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(gCursorLine, 1);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(gCursorColumn, -1);
+}
+
 // A recorded session of mouse events and one arrow-key edit, saved, read back and compared.
 TEST_F(InputRoutingTest, RecordedSessionSurvivesSaveAndReadBack) {
     testworld::Note(10, 0, 4);

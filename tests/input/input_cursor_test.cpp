@@ -83,6 +83,28 @@ TEST_F(InputCursorTest, RowsStartEndAndTheSmallCommands) {
     EXPECT_EQ(gSettingsFloats[kSettingSpacingManner], manner);
 }
 
+TEST_F(InputCursorTest, TheTailBringsTheCursorRowOntoThePage) {
+    Score(1, kVoiceJianpu, 40);  // more lines than one page holds
+    ASSERT_GT(gLastPageIndex, 0);
+    const int32_t row = gPageTable[1].firstLine + 1;
+    gCursorLine = row;
+    gCursorColumn = 10;
+    CursorCommand(u"暂停");  // only the tail runs
+    EXPECT_EQ(gPageFirstLine, row);
+    EXPECT_EQ(gCursorLine, row);
+    EXPECT_EQ(W().pageScroll, gLineLayouts[gShownLineToLine[row]].page);
+    EXPECT_EQ(gInputMarkerLine, row);
+    EXPECT_NE(std::find(W().log.begin(), W().log.end(), "scroll row " + std::to_string(gShownLineToLine[row])),
+              W().log.end());
+    // While the note buttons are check buttons the page follows the row but the marker stays.
+    gSlideInputMode = 1;
+    gInputMarkerLine = 0;
+    gCursorLine = 2;
+    CursorCommand(u"暂停");
+    EXPECT_EQ(gPageFirstLine, 2);
+    EXPECT_EQ(gInputMarkerLine, 0);
+}
+
 TEST_F(InputCursorTest, ArrowKeysAndDigits) {
     gCursorLine = 2;
     gCursorColumn = 10;
