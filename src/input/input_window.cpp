@@ -57,7 +57,9 @@ void RecordingInputWindow::ShowHint(std::u16string_view text) {
 void RecordingInputWindow::RedrawPage(bool clearFirst) {
     if (clearFirst) ++clears;
     ++redraws;
-    gCursorSaveStale = 1;  // as every full redraw does
+    // A full redraw wipes the symbol at the pointer and outdates the area saved under it.
+    symbol = PointerSymbol{};
+    gCursorSaveStale = 1;
     log.push_back("redraw");
 }
 void RecordingInputWindow::ShowPointerSymbol(const PointerSymbol& s) {

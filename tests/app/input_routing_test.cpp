@@ -139,28 +139,19 @@ TEST_F(InputRoutingTest, DispatcherTableThroughTheToolbarButtons) {
     const std::vector<int32_t> octaves = {11, 12, 13, 14, 15, 16, 17, 18};
     const std::vector<int32_t> values = {72, 73, 74, 75, 76, 77, 78, 79};
     const std::vector<int32_t> degrees = {42, 43, 44, 45, 46, 47, 48, 49, 50, -1, -4, -7};
-    const Row rows[] = {
-        {46, 46, 37, 4, -1, -1, -1, {46}, degrees},
-        {11, 0, -1, -1, 7, -1, -1, {11}, octaves},
-        {12, 0, -1, -1, 8, -1, -1, {12}, octaves},
-        {13, 0, -1, -1, 9, -1, -1, {13}, octaves},
-        {14, 0, -1, -1, 0, -1, -1, {14}, octaves},
-        {15, 0, -1, -1, 11, -1, -1, {15}, octaves},
-        {16, 0, -1, -1, 12, -1, -1, {16}, octaves},
-        {17, 0, -1, -1, 13, -1, -1, {17}, octaves},
-        {42, 42, 120, 1, -1, -1, -1, {42}, degrees},
-        {43, 43, 34, 128, -1, -1, -1, {43}, degrees},
-        {44, 44, 35, 1, -1, -1, -1, {44}, degrees},
-        {50, 50, 41, 64, -1, -1, -1, {50}, degrees},
-        {72, 0, -1, -1, -1, 192, -1, {72}, values},
-        {75, 0, -1, -1, -1, 24, -1, {75}, values},
-        {76, 0, -1, -1, -1, 12, -1, {76}, values},
-        {78, 0, -1, -1, -1, 4, -1, {78}, values},
-        {79, 0, -1, -1, -1, 3, -1, {79}, values},
-        {-1, -1, 120, -1, -1, -1, 3, {-1}, degrees},
-        {-4, -4, 120, -1, -1, -1, 24, {-4}, degrees},
-        {-7, -7, 120, -1, -1, -1, 192, {-7}, degrees},
-    };
+    std::vector<Row> rows = {{46, 46, 37, 4, -1, -1, -1, {46}, degrees}};
+    const int32_t octaveCodes[] = {7, 8, 9, 0, 11, 12, 13};
+    for (int32_t code = 11; code <= 17; ++code)
+        rows.push_back({code, 0, -1, -1, octaveCodes[code - 11], -1, -1, {code}, octaves});
+    rows.push_back({42, 42, 120, 1, -1, -1, -1, {42}, degrees});
+    rows.push_back({43, 43, 34, 128, -1, -1, -1, {43}, degrees});
+    for (int32_t code = 44; code <= 50; ++code)
+        rows.push_back({code, code, code - 9, 1 << (code - 44), -1, -1, -1, {code}, degrees});
+    const int32_t tickCodes[] = {192, 96, 48, 24, 12, 6, 4, 3};
+    for (int32_t code = 72; code <= 79; ++code)
+        rows.push_back({code, 0, -1, -1, -1, tickCodes[code - 72], -1, {code}, values});
+    for (int32_t code = -1; code >= -7; --code)
+        rows.push_back({code, code, 120, -1, -1, -1, 3 << (-code - 1), {code}, degrees});
     int32_t tool = gCurrentTool;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.code);
