@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QCursor>
 
 #include "app/file_commands.h"
 #include "app/form1_captions.h"
@@ -240,6 +241,9 @@ Form1Window::Form1Window() {
     gPic6 = inputNote_.get();
     ConnectMenus();
     gPopupTccd = [this](const std::vector<bool>& items) { ShowPopup(items); };
+    gMovePointerOnPage = [this](double px, double py) {
+        QCursor::setPos(pic0_->mapToGlobal(QPoint(static_cast<int>(px), static_cast<int>(py))));
+    };
     resize(1024, 768);
     TakeSize();
 }
@@ -251,6 +255,7 @@ Form1Window::~Form1Window() {
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
     gPopupTccd = nullptr;
+    gMovePointerOnPage = nullptr;
     if (gForm == this) gForm = nullptr;
 }
 

@@ -17,6 +17,7 @@ namespace notarion {
 
 std::function<void(const std::vector<bool>&)> gPopupTccd;
 std::function<void()> gShowStaffKeyDialog;
+std::function<void(double, double)> gMovePointerOnPage;
 
 void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
     RecordingInputWindow::SetButtonPressed(toolbar, key, pressed);
@@ -119,6 +120,13 @@ int32_t MainWindowInputView::MidiKeyOfJianpuNote(int32_t degree, int32_t octave,
 }
 
 bool MainWindowInputView::MidiStepEntryOn() { return gKeyEntryMode == 1 && gStepInputMode == 1; }
+
+bool MainWindowInputView::PerformancePlacementBusy() { return gKeyboardSessionBusy == 1; }
+
+void MainWindowInputView::MovePointerTo(double pixelX, double pixelY) {
+    RecordingInputWindow::MovePointerTo(pixelX, pixelY);
+    if (gMovePointerOnPage) gMovePointerOnPage(pixelX, pixelY);
+}
 
 MainWindowInputView& MainWindowInput() {
     static MainWindowInputView view;

@@ -35,6 +35,8 @@ public:
     int32_t PicHeight() override;
     int32_t MidiKeyOfJianpuNote(int32_t degree, int32_t octave, int32_t line, int32_t keyOffset) override;
     bool MidiStepEntryOn() override;
+    bool PerformancePlacementBusy() override;
+    void MovePointerTo(double pixelX, double pixelY) override;
 };
 
 // The main window's view, installed for the program's life by InstallMainWindowInput.
@@ -47,5 +49,7 @@ void ResetMainWindowInput();
 // dialog; until it installs them the requests are only recorded.
 extern std::function<void(const std::vector<bool>&)> gPopupTccd;
 extern std::function<void()> gShowStaffKeyDialog;
+// The Qt window moves the system pointer to a pixel of the page picture.
+extern std::function<void(double, double)> gMovePointerOnPage;
 
 }  // namespace notarion

@@ -70,6 +70,10 @@ void RecordingInputWindow::BeginDrag(double x, double y) {
     ++drags;
     log.push_back("drag " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y)));
 }
+void RecordingInputWindow::MovePointerTo(double pixelX, double pixelY) {
+    pointerX = pixelX;
+    pointerY = pixelY;
+}
 void RecordingInputWindow::PopupMenu(const std::vector<bool>& visibleItems) {
     popups.push_back(visibleItems);
     log.push_back("popup");

@@ -104,6 +104,10 @@ public:
                                         int32_t keyOffset) = 0;
     // Step-by-step MIDI-keyboard entry is on (its digit keys choose the note value).
     virtual bool MidiStepEntryOn() = 0;
+    // A keyboard performance waits for the point where it is placed (gKeyboardSessionBusy).
+    virtual bool PerformancePlacementBusy() = 0;
+    // Moves the system pointer to a pixel of the page picture.
+    virtual void MovePointerTo(double pixelX, double pixelY) = 0;
 };
 
 // Test double and default: keeps every state it is told, a log of the calls, and answers the
@@ -151,6 +155,8 @@ public:
     int32_t PicHeight() override { return picHeight; }
     int32_t MidiKeyOfJianpuNote(int32_t, int32_t, int32_t, int32_t) override { return midiKey; }
     bool MidiStepEntryOn() override { return midiStepEntry; }
+    bool PerformancePlacementBusy() override { return placementBusy; }
+    void MovePointerTo(double pixelX, double pixelY) override;
 
     // The state of a button (a default one when never told).
     Button State(int32_t toolbar, std::u16string_view key) const;
@@ -181,6 +187,8 @@ public:
     int32_t picHeight = 20000;
     int32_t midiKey = 60;
     bool midiStepEntry = false;
+    bool placementBusy = false;
+    double pointerX = -1, pointerY = -1;  // where the pointer was last moved to
     std::vector<std::string> log;
 };
 

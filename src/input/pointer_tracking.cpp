@@ -119,6 +119,10 @@ void OnPageMouseMove(int32_t /*button*/, int32_t /*shift*/, double x, double y) 
         gJianpuArcEntryStateA == 1 || gTieEntryState == 1)
         py = LineSlotToY(static_cast<double>(gArcStartSlot), shown) * PixelsPerTwip();
 
+    // Placing a keyboard performance: the pointer cannot go left of the first note column.
+    if (w.PerformancePlacementBusy() && x < gZoomedNoteSpacingX * gFirstNoteColumn)
+        w.MovePointerTo(8.0 * gFirstNoteColumn, y * PixelsPerTwip());
+
     gLastPointerX = x;
     gLastPointerY = y;
 

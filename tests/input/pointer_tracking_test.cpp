@@ -128,6 +128,20 @@ TEST_F(PointerTrackingTest, ToolSymbolFromTheSecondMoveAndNoneAfterARedraw) {
     EXPECT_EQ(gGlyphCode, 82);
 }
 
+TEST_F(PointerTrackingTest, PlacingAPerformanceKeepsThePointerRightOfTheFirstNoteColumn) {
+    Score();
+    gSlideInputMode = 1;
+    W().placementBusy = true;
+    Move(gZoomedNoteSpacingX * gFirstNoteColumn + 10, Y(23, 0));
+    EXPECT_LT(W().pointerX, 0);  // right of the first note column: left alone
+    Move(gZoomedNoteSpacingX * gFirstNoteColumn - 10, Y(23, 0));
+    EXPECT_EQ(W().pointerX, 8.0 * gFirstNoteColumn);
+    W().placementBusy = false;
+    W().pointerX = -1;
+    Move(10, Y(23, 0));
+    EXPECT_LT(W().pointerX, 0);
+}
+
 TEST_F(PointerTrackingTest, MovesAreIgnoredWhilePlaying) {
     Score();
     testworld::Note(10, 0, 4);
