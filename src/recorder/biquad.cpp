@@ -90,14 +90,16 @@ double 录音过滤类::Filter(double x) {
     return y;
 }
 
+int16_t 录音过滤类::Process16(int16_t s) {
+    const double y = Filter(s / 32767.0);
+    if (y > 1) return 32767;
+    if (y < -1) return -32768;
+    return static_cast<int16_t>(RoundHalfEven(y * 32767.0));
+}
+
 void 录音过滤类::ProcessSamples_16bit(std::span<int16_t> samples) {
     if (!enabled_) return;
-    for (int16_t& s : samples) {
-        const double y = Filter(s / 32767.0);
-        if (y > 1) s = 32767;
-        else if (y < -1) s = -32768;
-        else s = static_cast<int16_t>(RoundHalfEven(y * 32767.0));
-    }
+    for (int16_t& s : samples) s = Process16(s);
 }
 
 void 录音过滤类::ProcessSamples_8bit(std::span<uint8_t> samples) {

@@ -31,6 +31,8 @@ public:
     // Filters in place; nothing happens while disabled.
     void ProcessSamples_8bit(std::span<uint8_t> samples);
     void ProcessSamples_16bit(std::span<int16_t> samples);
+    // One 16-bit sample through the filter (whether enabled or not).
+    int16_t Process16(int16_t s);
     // Stores the five parameters, computes the coefficients and clears the history. A type
     // outside 0 to 3, or a frequency outside (0, rate / 2), would make the coefficients
     // undefined: the parameters are stored and the coefficients in use are kept.

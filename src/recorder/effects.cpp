@@ -178,8 +178,9 @@ void 录音数字信号类::ApplyEqualizer(std::span<int16_t> samples) {
     for (int32_t band = 0; band < bands_; ++band) {
         int32_t c = nextChannel_;
         录音过滤类* bandFilters = &filters_[static_cast<size_t>(band) * kMaxChannels];
+        if (!bandFilters[0].Enabled()) continue;
         for (int16_t& s : samples) {
-            bandFilters[c].ProcessSamples_16bit(std::span<int16_t>(&s, 1));
+            s = bandFilters[c].Process16(s);
             if (++c == channels_) c = 0;
         }
     }

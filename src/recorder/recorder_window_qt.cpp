@@ -177,6 +177,9 @@ void 录音Rec2::Prepare(录音数字信号类& effects) {
             s->setRange(录音Rec2Model::kBandMin, 录音Rec2Model::kBandMax);
             s->setPageStep(5);
             s->setMinimumHeight(110);
+            // The lowest value (-12, a boost of 12 dB) at the top.
+            s->setInvertedAppearance(true);
+            s->setInvertedControls(true);
             s->installEventFilter(this);
             connect(s, &QSlider::valueChanged, this, [this, i](int v) {
                 if (loading_) return;
@@ -426,6 +429,7 @@ void 录音Frm::ShowModel() {
     lblVolPer_->setText(Q(model_.lblVolPer));
     if (txtFile_->text() != Q(model_.txtFile)) txtFile_->setText(Q(model_.txtFile));
     txtWAVFmt_->setText(Q(model_.txtWAVFmt));
+    txtWAVFmt_->setCursorPosition(0);
     cboSamplerate_->setEditText(Q(model_.cboSamplerateText));
     chkStereo_->setChecked(model_.chkStereo);
     for (size_t i = 0; i < chkFX_.size(); ++i) chkFX_[i]->setChecked(model_.chkFX[i] != 0);
