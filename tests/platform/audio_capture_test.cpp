@@ -109,5 +109,28 @@ TEST(AlsaCaptureTest, AKnownSineArrivesSampleForSampleFromAFileDevice) {
     for (size_t i = 0; i < sine.size(); ++i) ASSERT_EQ(got[i], sine[i]) << "value " << i;
 }
 
+// Buffers that the user-interface thread does not take fill the ring; the capture then drops
+// what arrives and counts it, and a stop leaves nothing behind to deliver.
+TEST(AlsaCaptureTest, BuffersTheUiThreadCannotTakeAreCountedAsOverruns) {
+    const fs::path conf = fs::path(NOTARION_TEST_DIR) / "alsa_file_capture.conf";
+    ::unsetenv("NOTARION_CAPTURE_FILE");  // silence from /dev/null's end
+    ScopedUiPoster ui;
+    auto c = MakeAlsaAudioCapture(conf.string(), {{u"File", "notarion_file_capture", ""}});
+    ASSERT_TRUE(c->SelectDevice(0));
+    c->SetBufferCount(2);
+    c->SetBufferSize(1024);
+    int delivered = 0;
+    c->SetGotData([&](std::span<const int16_t>, int32_t) { ++delivered; });
+    if (!c->StartRecord(8000, 1)) GTEST_SKIP() << "ALSA cannot open the file capture device of " << conf;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (c->Overruns() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(c->Overruns(), 0);
+    EXPECT_TRUE(c->StopRecord());
+    EXPECT_GT(c->Overruns(), 0);  // still told after the stop
+    ui.poster.RunPosted();
+    EXPECT_EQ(delivered, 0);
+}
+
 }  // namespace
 }  // namespace notarion

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <filesystem>
 
 #include "recorder/encoder.h"
+#include "file_size_limit.h"
 #include "signals.h"
 #include "wav_readers.h"
 
@@ -210,27 +209,6 @@ TEST_F(EncoderTest, TheFileStopsBeforeItsSizeLimit) {
     EXPECT_EQ(Le32(b, 42), 20480u);
 }
 
-// Limits the size of files this process writes while it lives; SIGXFSZ is ignored, so a write
-// past the limit fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = old_;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
-
 TEST_F(EncoderTest, AFailedWriteIsReportedAndTheFileStaysReadable) {
     录音编码类 enc;
     ASSERT_EQ(enc.Encoder_EncoderInit(44100, 2, Path("limited.wav")), kEncodeOk);
@@ -239,7 +217,7 @@ TEST_F(EncoderTest, AFailedWriteIsReportedAndTheFileStaysReadable) {
     int32_t r = kEncodeOk;
     int blocks = 0;
     {
-        FileSizeLimit limit(46 + 25000);
+        test::FileSizeLimit limit(46 + 25000);
         while (r == kEncodeOk && blocks < 10) {
             r = enc.Encoder_Encode(block.data(), 10240, used);
             if (r == kEncodeOk) ++blocks;

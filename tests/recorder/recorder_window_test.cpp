@@ -10,8 +10,10 @@
 #include "recorder/recorder_hooks.h"
 #include "recorder/recorder_texts.h"
 #include "recorder/recorder_window.h"
+#include "file_size_limit.h"
 #include "signals.h"
 #include "support/world_fixture.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
 #include "wav_readers.h"
 
@@ -249,6 +251,37 @@ TEST_F(RecorderWindowTest, AWriteErrorStopsTheRecordingWithItsMessage) {
     EXPECT_FALSE(playing);
     EXPECT_EQ(Shown().back(), RecorderText(RecorderMessage::FileFull));
     EXPECT_EQ(fs::file_size(dir_ / "take.wav"), 46u + 10240u);
+}
+
+TEST_F(RecorderWindowTest, ADiskThatTakesNoMoreStopsTheRecordingWithTheWriteErrorMessage) {
+    录音FrmModel& m = Ready();
+    m.cmdDo_Click();
+    const std::vector<int16_t> block = test::Sine(440, 9000, 44100, 2560, 2);
+    {
+        test::FileSizeLimit limit(46 + 25000);
+        for (int i = 0; i < 4; ++i) Capture().QueueBuffer(block);
+        EXPECT_EQ(Capture().DeliverAll(), 3);  // the third block did not fit
+    }
+    EXPECT_FALSE(m.IsRecording());
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(m.cmdDoCaption, u"开始录音");
+    ASSERT_FALSE(Shown().empty());
+    EXPECT_EQ(Shown().back(), u"Write error (no disk space left?)!");
+    EXPECT_EQ(boxes.boxes.shown.back().title, gAppTitle);
+    if (!test::HaveTool("python3 -c 'import wave'")) GTEST_SKIP() << "python3 with its wave module is not installed";
+    const auto py = test::ReadWithPython(dir_ / "take.wav");
+    ASSERT_TRUE(py.ok);
+    EXPECT_EQ(py.frames, 2 * 2560);
+}
+
+TEST_F(RecorderWindowTest, ABlockLongerThanASecondStopsTheRecordingWithAMessage) {
+    录音FrmModel& m = Ready();
+    m.cmdDo_Click();
+    Capture().QueueBuffer(std::vector<int16_t>(44100 * 2 + 2, 5));
+    Capture().DeliverAll();
+    EXPECT_FALSE(m.IsRecording());
+    EXPECT_EQ(Shown().back(), RecorderText(RecorderMessage::ConvertFailed));
+    EXPECT_EQ(fs::file_size(dir_ / "take.wav"), 46u);
 }
 
 TEST_F(RecorderWindowTest, UnloadingWhileRecordingStopsAndClosesTheFile) {
