@@ -53,7 +53,7 @@ private:
     void CloseMixer();
     snd_mixer_elem_t* VolumeElement();
     void Read(std::stop_token stop, std::shared_ptr<CaptureRun> run, snd_pcm_t* pcm,
-              int32_t channels, std::promise<int> started);
+              int32_t channels, size_t values, int32_t count, std::promise<int> started);
 
     snd_config_t* config_ = nullptr;
     std::vector<AlsaCaptureDevice> devices_;
@@ -120,6 +120,9 @@ void AlsaAudioCapture::ListCardDevices() {
         }
         snd_ctl_close(ctl);
     }
+    // With a sound card present, the system's default device (a sound server, a chosen card)
+    // is offered too; it has no mixer of its own here.
+    if (!devices_.empty()) devices_.push_back({u"Default", "default", ""});
 }
 
 std::u16string AlsaAudioCapture::DeviceName(int32_t index) {
@@ -270,8 +273,11 @@ bool AlsaAudioCapture::StartRecord(int32_t rate, int16_t channels) {
     auto run = std::make_shared<CaptureRun>();
     std::promise<int> started;
     std::future<int> result = started.get_future();
-    reader_ = std::jthread([this, run, pcm, channels, p = std::move(started)](std::stop_token st) mutable {
-        Read(st, run, pcm, channels, std::move(p));
+    // The reader gets the sizes of this run: the buffer settings may change for the next one.
+    const size_t values = static_cast<size_t>(bufferSize_ / 2);
+    const int32_t count = bufferCount_;
+    reader_ = std::jthread([this, run, pcm, channels, values, count, p = std::move(started)](std::stop_token st) mutable {
+        Read(st, run, pcm, channels, values, count, std::move(p));
     });
     if (result.get() < 0) {
         reader_.request_stop();
@@ -285,13 +291,11 @@ bool AlsaAudioCapture::StartRecord(int32_t rate, int16_t channels) {
 }
 
 void AlsaAudioCapture::Read(std::stop_token stop, std::shared_ptr<CaptureRun> run, snd_pcm_t* pcm,
-                            int32_t channels, std::promise<int> started) {
+                            int32_t channels, size_t values, int32_t count, std::promise<int> started) {
     const int first = snd_pcm_start(pcm);
     started.set_value(first);
     if (first < 0) return;
-    const size_t values = static_cast<size_t>(bufferSize_ / 2);
     const snd_pcm_uframes_t frames = values / static_cast<size_t>(channels);
-    const int32_t count = bufferCount_;
     std::vector<int16_t> buffer(values, 0);
     snd_pcm_uframes_t filled = 0;
     while (!stop.stop_requested()) {
