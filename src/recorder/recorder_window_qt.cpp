@@ -280,14 +280,17 @@ void 录音Rec2::ShowModel() {
     txtFile_->setObjectName(QStringLiteral("txtFile"));
     auto* browse = new QPushButton(QStringLiteral("..."), frmOut_);
     browse->setObjectName(QStringLiteral("cmdBrowse"));
+    browse->setFixedWidth(36);
     out->addWidget(txtFile_, 0, 0, 1, 3);
     out->addWidget(browse, 0, 3);
     out->addWidget(NamedLabel(QStringLiteral("lblWAVFmt"), frmOut_), 1, 0);
     txtWAVFmt_ = new QLineEdit(frmOut_);
     txtWAVFmt_->setObjectName(QStringLiteral("txtWAVFmt"));
     txtWAVFmt_->setReadOnly(true);
+    txtWAVFmt_->setMinimumWidth(190);
     auto* selFmt = new QPushButton(QStringLiteral("..."), frmOut_);
     selFmt->setObjectName(QStringLiteral("cmdSelFmt"));
+    selFmt->setFixedWidth(36);
     out->addWidget(txtWAVFmt_, 1, 1, 1, 2);
     out->addWidget(selFmt, 1, 3);
     out->addWidget(NamedLabel(QStringLiteral("lblSamplerate"), frmOut_), 2, 0);

@@ -177,6 +177,7 @@ TEST_P(WavFormatTest, OutsideReadersSeeTheSamplesAsEncoded) {
 INSTANTIATE_TEST_SUITE_P(PcmConversions, WavFormatTest,
                          ::testing::Values(FormatCase{44100, 2, 2, 16}, FormatCase{22050, 1, 1, 16},
                                            FormatCase{8000, 1, 1, 8}, FormatCase{22050, 2, 1, 16},
+                                           FormatCase{11025, 1, 1, 8},
                                            FormatCase{11025, 1, 2, 8}));
 
 TEST_F(EncoderTest, ACrashedRecordingIsReadableUpToItsLastSecond) {

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
 #include "platform/audio_capture.h"
+#include "recorder/encoder.h"
 #include "recorder/format_chooser.h"
+#include "recorder/format_chooser_qt.h"
 #include "recorder/recorder_window_qt.h"
 
 using namespace notarion;
@@ -81,6 +84,17 @@ int main(int argc, char** argv) {
             dlg.SelectTab(tab);
             ok = Save(dlg, out, QString::fromLatin1(names[tab])) && ok;
         }
+    }
+    {
+        // The format chooser, as the recorder opens it for 22050 Hz mono.
+        QTimer::singleShot(100, [&ok, &out] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ok = Save(*w, out, QStringLiteral("format_chooser.png")) && ok;
+                w->close();
+            }
+        });
+        QtFormatChooser chooser;
+        chooser.Choose(PcmConversionsFrom(22050, 1), u"选择声音输出格式", 1);
     }
     return ok ? 0 : 1;
 }
