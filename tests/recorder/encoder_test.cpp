@@ -236,6 +236,27 @@ TEST_F(EncoderTest, AFailedWriteIsReportedAndTheFileStaysReadable) {
     EXPECT_EQ(py.frames, 5120);
 }
 
+TEST_F(EncoderTest, AFailedFinishIsReportedAsAWriteError) {
+    // Five 8-bit samples need a pad byte at the close, which the limit does not let in.
+    录音编码类 enc;
+    ASSERT_TRUE(enc.SetFormat(BuildPcmWaveFormat(8000, 1, 8).Bytes(), u"8 kHz 8 Bit Mono", u"PCM"));
+    ASSERT_EQ(enc.Encoder_EncoderInit(8000, 1, Path("pad.wav")), kEncodeOk);
+    const std::vector<int16_t> five{256, 512, -256, 0, 1024};
+    int32_t used = 0;
+    int32_t closed = kEncodeOk;
+    {
+        test::FileSizeLimit limit(46 + 5);
+        ASSERT_EQ(enc.Encoder_Encode(five.data(), 10, used), kEncodeOk);
+        closed = enc.Encoder_EncoderClose();
+    }
+    EXPECT_EQ(closed, kEncodeWriteError);
+    EXPECT_FALSE(enc.IsOpen());
+    const auto b = ReadBytes(Path("pad.wav"));
+    ASSERT_EQ(b.size(), 46u + 5u);
+    EXPECT_EQ(Le32(b, 42), 5u);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 46, b.end()), (std::vector<uint8_t>{129, 130, 127, 128, 132}));
+}
+
 TEST_F(EncoderTest, WithoutHeaderTheFileHoldsTheAudioAlone) {
     录音编码类 enc;
     ASSERT_EQ(enc.SetWriteHeader(false), kEncodeOk);
