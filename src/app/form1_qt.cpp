@@ -287,9 +287,11 @@ void Form1Window::ConnectMenus() {
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
     // The recorder's start and stop press the smooth-play button.
-    gRecorderPressPlayButton = [this] {
+    // A recorder window that closes with the main window (its owner) presses nothing.
+    gRecorderPressPlayButton = [] {
+        if (MainForm() == nullptr) return;
         HandlePlaybackButtons(kRecorderPlayButton);
-        Sync();
+        MainForm()->Sync();
     };
     gRecorderPlaybackRunning = [] {
         const PlayCommandState state = CurrentPlayCommandState();

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/form1_qt.h"
 #include "app/main_window_life.h"
@@ -43,6 +45,32 @@ TEST_F(RecorderEntryTest, TheMenuEntryShowsOneModelessWindowWithThePlayButtonWir
     EXPECT_FALSE(gRecorderPlaybackRunning());
     entry->trigger();
     EXPECT_EQ(RecorderWindow(), window);  // one instance
+}
+
+TEST_F(RecorderEntryTest, TheWindowClosesWithTheMainWindowAndFinishesItsFile) {
+    const std::filesystem::path file =
+        std::filesystem::path(std::getenv("NOTARION_DATA_DIR")) / "closing.wav";
+    Form1Window& form = CreateMainForm();
+    form.findChild<QAction*>(QStringLiteral("luyin"))->trigger();
+    录音Frm* window = RecorderWindow();
+    ASSERT_NE(window, nullptr);
+    // Recording while the score is said to play already, so the start presses nothing here.
+    gRecorderPlaybackRunning = [] { return true; };
+    window->Model().cboDev_Click(0);
+    window->Model().txtFile = file.u16string();
+    window->Model().cmdDo_Click();
+    ASSERT_TRUE(window->Model().IsRecording());
+    int presses = 0;
+    const auto wired = gRecorderPressPlayButton;
+    gRecorderPressPlayButton = [&presses, wired] {
+        ++presses;
+        wired();  // the main window's own press, which does nothing while it closes
+    };
+    DestroyMainForm();
+    EXPECT_EQ(RecorderWindow(), nullptr);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(std::filesystem::file_size(file), 46u);
+    std::filesystem::remove(file);
 }
 
 TEST_F(RecorderEntryTest, ToolNinetyTwoShowsTheWindowModal) {
