@@ -40,6 +40,7 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/recent_files.h"
+#include "input/button_dispatch.h"
 #include "input/drag.h"
 #include "input/input_cursor.h"
 #include "input/page_mouse.h"
@@ -50,11 +51,15 @@
 #include "platform/device_qt.h"
 #include "platform/screen.h"
 #include "playback/play_commands.h"
+#include "recorder/recorder_hooks.h"
+#include "recorder/recorder_window_qt.h"
 #include "render/render_device.h"
 
 namespace notarion {
 
 namespace {
+// The smooth-play button, which the recorder presses as it starts and stops.
+constexpr int32_t kRecorderPlayButton = 6;
 Form1Window* gForm = nullptr;
 
 float Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
@@ -255,6 +260,7 @@ Form1Window::~Form1Window() {
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
     gPopupTccd = nullptr;
+    gShowRecorderWindow = nullptr;
     gMovePointerOnPage = nullptr;
     if (gForm == this) gForm = nullptr;
 }
@@ -295,6 +301,8 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
+    else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
+    else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
     else return ClickOptionEntry(name);
     return true;
 }
@@ -365,6 +373,18 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    // The recorder's start and stop press the smooth-play button.
+    // A recorder window that closes with the main window (its owner) presses nothing.
+    gRecorderPressPlayButton = [] {
+        if (MainForm() == nullptr) return;
+        PressButton(kRecorderPlayButton);
+        MainForm()->Sync();
+    };
+    gShowRecorderWindow = [] { OpenRecorderWindow(MainForm(), true); };
+    gRecorderPlaybackRunning = [] {
+        const PlayCommandState state = CurrentPlayCommandState();
+        return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
+    };
     ShowAboutBoxModal = &ShowAboutModal;
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();

@@ -17,6 +17,7 @@ namespace notarion {
 
 std::function<void(const std::vector<bool>&)> gPopupTccd;
 std::function<void()> gShowStaffKeyDialog;
+std::function<void()> gShowRecorderWindow;
 std::function<void(double, double)> gMovePointerOnPage;
 
 void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
@@ -59,9 +60,10 @@ void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
 
 void MainWindowInputView::ShowDialog(InputDialog dialog) {
     RecordingInputWindow::ShowDialog(dialog);
-    // STAND-IN: the numbered key chooser Form8, the volta number dialog and the recorder window
-    // are only recorded until they exist.
+    // STAND-IN: the numbered key chooser Form8 and the volta number dialog are only recorded
+    // until they exist.
     if (dialog == InputDialog::StaffKeySignature && gShowStaffKeyDialog) gShowStaffKeyDialog();
+    if (dialog == InputDialog::Recorder && gShowRecorderWindow) gShowRecorderWindow();
 }
 
 void MainWindowInputView::SetPageScroll(int32_t page) {

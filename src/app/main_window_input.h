@@ -49,6 +49,8 @@ void ResetMainWindowInput();
 // dialog; until it installs them the requests are only recorded.
 extern std::function<void(const std::vector<bool>&)> gPopupTccd;
 extern std::function<void()> gShowStaffKeyDialog;
+// The Qt window shows the recorder window 录音Frm modally.
+extern std::function<void()> gShowRecorderWindow;
 // The Qt window moves the system pointer to a pixel of the page picture.
 extern std::function<void(double, double)> gMovePointerOnPage;
 
