@@ -490,7 +490,10 @@ void Form1Window::Sync() {
     if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
         zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
     hscroll1_->setValue(gPageControls.HScroll1);
+    marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
+    marker_->adjustSize();
     marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    vscroll1_->setEnabled(Form1.VScroll1Enabled);
     marker_->setVisible(Form1.界面光标.Visible &&
                         (gKeyEntryMode == 1 || gKeyboardPianoMode == 1));
     const MainWindowInputView& input = MainWindowInput();

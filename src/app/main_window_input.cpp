@@ -6,6 +6,8 @@
 #include "app/main_window_view.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
+
+#include <iterator>
 #include "input/button_dispatch.h"
 #include "input/page_mouse.h"
 #include "model/score_window.h"
@@ -130,6 +132,30 @@ void MainWindowInputView::MovePointerTo(double pixelX, double pixelY) {
     if (gMovePointerOnPage) gMovePointerOnPage(pixelX, pixelY);
 }
 
+void MainWindowInputView::SetZoomIndex(int32_t index) {
+    RecordingInputWindow::SetZoomIndex(index);
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kZoomEntries))) return;
+    Form1.Combo1Text = kZoomEntries[index];
+    Combo1_Click(kZoomEntries[index]);
+}
+
+int32_t MainWindowInputView::PicWidth() { return Form1.Pic0.Width; }
+
+void MainWindowInputView::SetPicWidth(int32_t width) {
+    RecordingInputWindow::SetPicWidth(width);
+    Form1.Pic0.Width = width;
+}
+
+void MainWindowInputView::SetPageScrollEnabled(bool enabled) {
+    RecordingInputWindow::SetPageScrollEnabled(enabled);
+    Form1.VScroll1Enabled = enabled;
+}
+
+void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
+    RecordingInputWindow::SetPromptLabel(caption);
+    Form1.PromptCaption = std::u16string(caption);
+}
+
 MainWindowInputView& MainWindowInput() {
     static MainWindowInputView view;
     return view;
@@ -141,6 +167,10 @@ void InstallMainWindowInput() {
     // STAND-IN: the click entry's HandlePageClick is installed here once it exists.
 }
 
-void ResetMainWindowInput() { static_cast<RecordingInputWindow&>(MainWindowInput()) = RecordingInputWindow{}; }
+void ResetMainWindowInput() {
+    static_cast<RecordingInputWindow&>(MainWindowInput()) = RecordingInputWindow{};
+    Form1.PromptCaption = u"V";
+    Form1.VScroll1Enabled = true;
+}
 
 }  // namespace notarion

@@ -36,6 +36,11 @@ public:
     int32_t MidiKeyOfJianpuNote(int32_t degree, int32_t octave, int32_t line, int32_t keyOffset) override;
     bool MidiStepEntryOn() override;
     bool PerformancePlacementBusy() override;
+    void SetZoomIndex(int32_t index) override;
+    int32_t PicWidth() override;
+    void SetPicWidth(int32_t width) override;
+    void SetPageScrollEnabled(bool enabled) override;
+    void SetPromptLabel(std::u16string_view caption) override;
     void MovePointerTo(double pixelX, double pixelY) override;
 };
 

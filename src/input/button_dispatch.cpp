@@ -74,18 +74,26 @@ void MeterPreset(int32_t numerator, std::initializer_list<int32_t> velocities) {
 void LyricEntryView() {
     InputWindow& w = CurrentInputWindow();
     gLyricEntryView = std::abs(gLyricEntryView - 1);
+    const bool smallPaper = gZoomedPaperName == u"大32K" || gZoomedPaperName == u"32K";
     if (gLyricEntryView == 1) {
+        // The small papers are shown larger while lyrics are typed beside the rows.
+        if (smallPaper) w.SetZoomIndex(5);
+        else if (gZoomedPaperName == u"64K") w.SetZoomIndex(8);
         gLyricViewSavedWidth = gZoomedTypeAreaWidth;
         gLyricViewSavedIndent = gFirstLineIndent;
         gFixedColumnWidth = 1;
         gFirstLineIndent = 0;
+        gSavedToolState[2] = w.PicWidth();
         RedrawWhole();
         LockEditingUi();
         w.SetButtonPressed(1, u"a62", true);
         w.SetButtonEnabled(1, u"a62", true);
         w.ShowLyricBoxes(true);
         w.SetKeyPreview(false);
+        w.SetPageScrollEnabled(false);
     } else {
+        w.SetPicWidth(gSavedToolState[2]);
+        if (smallPaper || gZoomedPaperName == u"64K") w.SetZoomIndex(3);
         gFixedColumnWidth = 0;
         gZoomedTypeAreaWidth = gLyricViewSavedWidth;
         gFirstLineIndent = gLyricViewSavedIndent;
@@ -95,6 +103,7 @@ void LyricEntryView() {
         w.ShowLyricBoxes(false);
         UnlockEditingUi();
         RedrawWhole();
+        w.SetPageScrollEnabled(true);
     }
 }
 
@@ -387,6 +396,7 @@ void ResetButtonDispatch() {
     for (int32_t& v : gSavedToolState) v = 0;
     gLyricViewSavedWidth = 0;
     gLyricViewSavedIndent = 0;
+    gLyricEntryView = 0;
     gCursorStepKind = 0;
     gBlockPairFlags[0] = gBlockPairFlags[1] = 0;
 }

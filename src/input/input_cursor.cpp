@@ -197,6 +197,8 @@ bool RouteKeyDown(int32_t keyCode, int32_t /*shift*/) {
     return true;
 }
 
+void ResetPromptLabel() { CurrentInputWindow().SetPromptLabel(u"v"); }
+
 void ResetInputCursor() {
     gCursorMaxColumn = 0;
     gMetronomeOff = 0;

@@ -28,6 +28,9 @@ void EditHoveredNoteByKey(int32_t keyCode);
 // hovered note while the pointer is over one. True when the key was used.
 bool RouteKeyDown(int32_t keyCode, int32_t shift);
 
+// The cursor label 界面光标 shows "v" again (after the arc entry's prompts).
+void ResetPromptLabel();
+
 void ResetInputCursor();
 
 }  // namespace notarion

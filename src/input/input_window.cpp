@@ -105,6 +105,10 @@ void RecordingInputWindow::OpenVoiceSettings(int32_t measure) {
 void RecordingInputWindow::SetVoiceDialogMeter(int32_t numerator, int32_t denominator) {
     log.push_back("voice dialog meter " + std::to_string(numerator) + "/" + std::to_string(denominator));
 }
+void RecordingInputWindow::SetZoomIndex(int32_t index) {
+    zoomIndex = index;
+    log.push_back("zoom index " + std::to_string(index));
+}
 void RecordingInputWindow::ShowLyricBoxes(bool shown) {
     log.push_back(shown ? "lyric boxes shown" : "lyric boxes hidden");
 }

@@ -95,6 +95,14 @@ public:
     virtual void OpenVoiceSettings(int32_t measure) = 0;  // SetVoiceCountFromDialog(gVoiceCount)
     virtual void SetVoiceDialogMeter(int32_t numerator, int32_t denominator) = 0;
     virtual void ShowLyricBoxes(bool shown) = 0;  // Text1(i) beside the rows, lyric entry view
+    // The zoom box Combo1 set to a list index (its own handler applies the zoom).
+    virtual void SetZoomIndex(int32_t index) = 0;
+    // The width of the page picture Pic0 (twips times the zoom).
+    virtual int32_t PicWidth() = 0;
+    virtual void SetPicWidth(int32_t width) = 0;
+    virtual void SetPageScrollEnabled(bool enabled) = 0;
+    // The cursor label 界面光标 shows `caption`, as wide as its text.
+    virtual void SetPromptLabel(std::u16string_view caption) = 0;
     // State of other subsystems.
     virtual bool Playing() = 0;           // gPlaybackStatus <> 0
     virtual bool MovesIgnored() = 0;      // the play flag is set or MIDI-keyboard entry is on
@@ -150,6 +158,11 @@ public:
     void OpenVoiceSettings(int32_t measure) override;
     void SetVoiceDialogMeter(int32_t numerator, int32_t denominator) override;
     void ShowLyricBoxes(bool shown) override;
+    void SetZoomIndex(int32_t index) override;
+    int32_t PicWidth() override { return picWidth; }
+    void SetPicWidth(int32_t width) override { picWidth = width; }
+    void SetPageScrollEnabled(bool enabled) override { pageScrollEnabled = enabled; }
+    void SetPromptLabel(std::u16string_view caption) override { promptLabel = std::u16string(caption); }
     bool Playing() override { return playing; }
     bool MovesIgnored() override { return movesIgnored; }
     int32_t PicHeight() override { return picHeight; }
@@ -186,6 +199,10 @@ public:
     bool movesIgnored = false;
     int32_t picHeight = 20000;
     int32_t midiKey = 60;
+    int32_t zoomIndex = -1;
+    int32_t picWidth = 12000;
+    bool pageScrollEnabled = true;
+    std::u16string promptLabel;
     bool midiStepEntry = false;
     bool placementBusy = false;
     double pointerX = -1, pointerY = -1;  // where the pointer was last moved to

@@ -6,6 +6,8 @@
 #include "layout/key_change.h"
 #include "layout/view_state.h"
 #include "model/edit_state.h"
+#include "model/page_layout.h"
+#include "model/line_tables.h"
 #include "model/measures.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
@@ -142,6 +144,35 @@ TEST_F(ButtonDispatchTest, CommandButtonsReachTheirCommands) {
     for (const std::string& e : W().log)
         if (e != "redraw") got.push_back(e);
     EXPECT_EQ(got, expected);
+}
+
+TEST_F(ButtonDispatchTest, LyricEntryViewLocksAndRestoresWhatItChanged) {
+    Score();
+    gZoomedPaperName = u"32K";
+    gFirstLineIndent = 20;
+    const int32_t width = gZoomedTypeAreaWidth;
+    W().picWidth = 9000;
+    PressButton(62);
+    EXPECT_EQ(gLyricEntryView, 1);
+    EXPECT_EQ(W().zoomIndex, 5);
+    EXPECT_EQ(gFixedColumnWidth, 1);
+    EXPECT_EQ(gFirstLineIndent, 0);
+    EXPECT_FALSE(W().pageScrollEnabled);
+    EXPECT_FALSE(W().keyPreview);
+    EXPECT_FALSE(W().Enabled(1, u"a46"));
+    EXPECT_TRUE(W().Enabled(1, u"a62"));
+    EXPECT_TRUE(W().Pressed(1, u"a62"));
+    W().picWidth = 15000;
+    PressButton(62);
+    EXPECT_EQ(gLyricEntryView, 0);
+    EXPECT_EQ(W().picWidth, 9000);
+    EXPECT_EQ(W().zoomIndex, 3);
+    EXPECT_EQ(gFixedColumnWidth, 0);
+    EXPECT_EQ(gFirstLineIndent, 20);
+    EXPECT_EQ(gZoomedTypeAreaWidth, width);
+    EXPECT_TRUE(W().pageScrollEnabled);
+    EXPECT_TRUE(W().Enabled(1, u"a46"));
+    EXPECT_FALSE(W().Pressed(1, u"a62"));
 }
 
 TEST_F(ButtonDispatchTest, StepKindsGiveTheirDurations) {
