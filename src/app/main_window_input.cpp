@@ -11,7 +11,9 @@
 #include "input/button_dispatch.h"
 #include "input/page_mouse.h"
 #include "model/score_window.h"
+#include "layout/view_state.h"
 #include "playback/pitch_tables.h"
+#include "render/arc_hints.h"
 #include "playback/play_commands.h"
 #include "playback/playback_engine.h"
 
@@ -156,6 +158,16 @@ void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
     Form1.PromptCaption = std::u16string(caption);
 }
 
+namespace {
+// The arc hint letters follow the tool in use and the option "不显示控制符".
+class MainWindowArcHints : public ArcHintSource {
+public:
+    bool ArcInputActive() const override { return IsArcInputActive(); }
+    bool HideMarkHints() const override { return gHideMarkHints != 0; }
+};
+const MainWindowArcHints kMainWindowArcHints;
+}  // namespace
+
 MainWindowInputView& MainWindowInput() {
     static MainWindowInputView view;
     return view;
@@ -164,6 +176,7 @@ MainWindowInputView& MainWindowInput() {
 void InstallMainWindowInput() {
     SetInputWindow(&MainWindowInput());
     gToggleVoltaTool = &ToggleVoltaTool;
+    SetArcHintSource(&kMainWindowArcHints);
     // STAND-IN: the click entry's HandlePageClick is installed here once it exists.
 }
 

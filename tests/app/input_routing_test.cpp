@@ -30,6 +30,7 @@
 #include "model/voices.h"
 #include "platform/screen.h"
 #include "playback/playback_engine.h"
+#include "render/arc_hints.h"
 
 namespace notarion {
 namespace {
@@ -207,11 +208,15 @@ TEST_F(InputRoutingTest, LayersDragModeKeyChooserAndArcRedrawThroughTheButtons) 
     EXPECT_EQ(MainWindowInput().dialogs.back(), InputDialog::StaffKeySignature);
 
     Click(46);
+    gHideMarkHints = 1;  // the hint letters show only while an arc tool is chosen
+    EXPECT_FALSE(ArcHintsShown());
     MainWindowInput().redraws = 0;
     Click(52);
     EXPECT_EQ(MainWindowInput().redraws, 1);
+    EXPECT_TRUE(ArcHintsShown());
     Click(51);
     EXPECT_EQ(MainWindowInput().redraws, 1);
+    gHideMarkHints = 0;
 }
 
 TEST_F(InputRoutingTest, ShowAllLinesThroughItsButtonKeepsTheFirstLine) {
