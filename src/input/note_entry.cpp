@@ -92,14 +92,21 @@ void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
             break;
         }
     }
-    const int32_t duration = GetItemAttr(column, line, slot, kAttrDuration);
+    int32_t duration = GetItemAttr(column, line, slot, kAttrDuration);
     const int32_t layer = GetItemAttr(column, line, slot, kAttrLayer);
+    auto isLayerNote = [&](int32_t s) {
+        return IsNoteCode(GetItemCode(column, line, s, kAttrCode)) && GetItemAttr(column, line, s, kAttrLayer) == layer;
+    };
     // An emptied slot has no duration to share: the remaining tones keep theirs.
-    if (duration != 0) {
+    if (duration == 0) {
+        for (int32_t s : {23, 17, 11, 5, -1})
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) != 0) {
+                duration = GetItemAttr(column, line, s, kAttrDuration);
+                break;
+            }
+    } else {
         for (int32_t s : {-1, 5, 11, 17, 23})
-            if (IsNoteCode(GetItemCode(column, line, s, kAttrCode)) &&
-                GetItemAttr(column, line, s, kAttrLayer) == layer &&
-                GetItemAttr(column, line, s, kAttrDuration) != duration)
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) != duration)
                 SetItemAttr(column, line, s, kAttrDuration, duration);
     }
     constexpr int32_t kPairs[4][2] = {{-1, 5}, {5, 11}, {11, 17}, {17, 23}};
@@ -107,6 +114,11 @@ void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
         for (const auto& pair : kPairs)
             if (ChordPitch(column, line, pair[0]) < ChordPitch(column, line, pair[1]))
                 SwapChordTones(column, line, pair[0], pair[1]);
+    // A tone that moved into an emptied slot takes the chord's duration there.
+    if (duration != 0)
+        for (int32_t s : {-1, 5, 11, 17, 23})
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) == 0)
+                SetItemAttr(column, line, s, kAttrDuration, duration);
 }
 
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {

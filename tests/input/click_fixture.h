@@ -2,6 +2,7 @@
 // Click entry on a small score without the main window: the input services and the MIDI output
 // are recording doubles, the clicks go to ClickCell at score positions, and the keyboard-and-
 // click input method puts numbered notes on the clicked line.
+#include "input/arc_click.h"
 #include "input/audition.h"
 #include "input/click_handlers.h"
 #include "input/input_services.h"
