@@ -320,6 +320,9 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     ClickMenuEntry(form, "CXWJ");  // "另存为"
     ASSERT_EQ(gScoreFilePath, saved);
     EXPECT_EQ(gScoreModified, 0);
+    // Kept in the build folder, for a look at it in the program.
+    fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / "click_entry_session.mjp",
+                  fs::copy_options::overwrite_existing);
     ResetDocument();
     EXPECT_NE(StoredCells(), session);
     boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
