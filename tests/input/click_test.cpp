@@ -290,6 +290,25 @@ TEST_F(DispatchTest, AUserSymbolTakesTheSetsCode) {
     ExpectOneStep(before, 0);
 }
 
+// While a keyboard performance waits for its place, a click only marks the place.
+TEST_F(DispatchTest, AClickDuringAKeyboardPerformanceOnlyMarksThePlace) {
+    Build(kVoiceJianpu);
+    input.services.keyboardSessionBusy = true;
+    ExpectNothing(46, 12, 0, 23);
+    EXPECT_EQ(gCursorColumn, 12);
+    EXPECT_EQ(input.services.keyboardPerformanceShown, 1);
+}
+
+TEST_F(DispatchTest, WhileTheGraceButtonIsTheLastOneEveryClickUsesSlot20) {
+    Build(kVoiceJianpu);
+    PressButton(23);
+    for (int slot : {-2, 23, 40}) {
+        ClickCell(10 + slot / 10, 0, slot);
+        EXPECT_EQ(GetItemCode(10 + slot / 10, 0, 20, kAttrCode), kCodeGraceBefore) << slot;
+    }
+    EXPECT_EQ(input.services.graceDialogsShown, 3);
+}
+
 TEST_F(DispatchTest, ArcClicksGoToTheArcEntry) {
     Build(kVoiceStaff);
     static std::vector<int> calls;
