@@ -124,8 +124,14 @@ void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (column <= gFirstColumn) return 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) {
-        line = gShownLineToLine[gInputMarkerLine];
+        const int32_t marked = gShownLineToLine[gInputMarkerLine];
         gCursorLine = gInputMarkerLine;
+        if (marked != line && CellInGrid(column, marked)) {
+            // The note goes to another cell than the clicked one: it is the click's cell now.
+            RecordCellForUndo(column, marked);
+            RememberClickedCell(column, marked);
+        }
+        line = marked;
     }
     if (!CellInGrid(column, line)) return 0;
     const std::optional<int32_t> free = FindFreeNoteSlot(column, slot, line);

@@ -81,6 +81,28 @@ TEST_F(NoteEntryTest, ADuplicateToneLeavesTheColumnAsItWasWithTheCurrentDuration
     EXPECT_EQ(CellOf(5, 0), chord);
 }
 
+// With the combined input method a numbered note goes to the marked entry line; the click's
+// step holds that cell, and a tone it already has leaves it as it was.
+TEST_F(NoteEntryTest, TheCombinedInputMethodEntersOnTheMarkedLine) {
+    Build(kVoiceJianpu);
+    for (int i = -1; i <= 7; ++i) gShownLineToLine[i] = i;
+    gClickOnlyInput = 0;
+    gSlideInputMode = 0;
+    gInputMarkerLine = 2;
+    const Snapshot before = TakeSnapshot(7);
+    ASSERT_TRUE(Click(kMi, 5, 0, 23));
+    EXPECT_EQ(Degree(5, 2), 4);
+    EXPECT_EQ(Degree(5, 0), 0);
+    EXPECT_EQ(gCursorLine, 2);
+    const Snapshot after = TakeSnapshot(7);
+    const int undoIndex = gUndoIndex;
+    EXPECT_FALSE(Click(kMi, 5, 0, 17));
+    EXPECT_EQ(TakeSnapshot(7), after);
+    EXPECT_EQ(gUndoIndex, undoIndex);
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(7), before);
+}
+
 TEST_F(NoteEntryTest, ARestIsWrittenButNotSounded) {
     Build(kVoiceJianpu);
     Click(43, 6, 0, 23);
