@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -22,6 +23,7 @@
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "files/score_file.h"
+#include "input/page_click.h"
 #include "input/press_button_least.h"
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
@@ -238,6 +240,25 @@ TEST_F(ClickEntryWindowTest, RefusedClicksChangeNothing) {
         EXPECT_EQ(gUndoNewest, newest);
         EXPECT_EQ(gScoreModified, 0);
     }
+}
+
+// The eraser on an empty spot reaches the item of the line above at the clicked height, and
+// only when the line above has no slot there the line below.
+TEST_F(ClickEntryWindowTest, TheEraserReachesTheLineAboveAtTheClickedHeight) {
+    ShowScore();
+    const int clickedSlot = 2;
+    const int32_t y = LineSlotToY(clickedSlot, gLineToShownLine[1]);
+    const int above = static_cast<int>(std::lround(YToSlotInLine(gLineToShownLine[0], y)));
+    ASSERT_GE(above, -3);
+    ASSERT_LE(above, 44);
+    SetItemAttr(10, 0, above, kAttrCode, kCodeAccent);
+    SetItemAttr(10, 2, clickedSlot, kAttrCode, kCodeStaccato);  // a different slot of the line below
+    const Snapshot before = Cells();
+    PressButton(38);
+    ASSERT_TRUE(ClickCell(10, 1, clickedSlot));
+    EXPECT_EQ(GetItemCode(10, 0, above, kAttrCode), 0);
+    UndoStep();
+    EXPECT_EQ(Cells(), before);
 }
 
 struct ScriptEvent {
