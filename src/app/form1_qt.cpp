@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include "app/file_commands.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
+#include "app/input_wiring.h"
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
@@ -36,6 +38,8 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/recent_files.h"
+#include "input/grace_dialog_qt.h"
+#include "input/small_dialogs_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
@@ -87,6 +91,12 @@ public:
     }
 
 protected:
+    // STAND-IN: the page mouse routing replaces this: a left release is a page click.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        PagePictureLeftRelease(event->position().toPoint().x(), event->position().toPoint().y());
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
@@ -192,6 +202,13 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
+    ShowGraceDialogWindow = [] { ShowForm9Modal(MainForm()); };
+    ShowTextDialogWindow = [](int32_t left, int32_t top) {
+        const double tpp = static_cast<double>(gScreenTwipsPerPixel);
+        const QPoint point(static_cast<int>(left / tpp), static_cast<int>(top / tpp));
+        QWidget* pic = MainForm() ? MainForm()->findChild<QWidget*>(QStringLiteral("Pic0")) : nullptr;
+        ShowForm10Modal(MainForm(), pic ? pic->mapToGlobal(point) : point);
+    };
     SetDefaultWindowTextMeasure(&gForm1TextMeasure);
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
@@ -246,6 +263,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"ftzw") ftzw_Click();
     else if (name == u"jtzw") jtzw_Click();
     else if (name == u"dysz") ShowLayoutCentreModal();
+    else if (name == u"SZZCZQ") ShowSezi2Modal(MainForm());
     else if (name == u"dyyp") PrintPreviewCommand();
     else if (name == u"精密打印") PrecisePrintCommand();
     else if (name == u"wndy") wndy_Click();
