@@ -49,6 +49,16 @@ int32_t CompiledKey(int32_t column, int32_t line, int32_t number) {
     return gCellData[static_cast<size_t>(record)].ItemOrZero(number).Key;
 }
 
+// The key a numbered note sounds: the compiled one, or, for a note the compiler leaves alone (a
+// grace note), its degree in the key that governs it.
+int32_t NumberedNoteKey(int32_t column, int32_t line, int32_t number) {
+    const int32_t compiled = CompiledKey(column, line, number);
+    if (compiled != 0) return compiled;
+    const ScoreItem* item = CellItem(column, line, number);
+    return NumberedSpellingKey(NumberedSpelling{item->pitch, item->octave, item->accidental},
+                               GoverningJianpuKey(column, line));
+}
+
 bool IsChordSlot(int32_t slot) {
     for (int32_t s : kChordSlots)
         if (s == slot) return true;
@@ -180,7 +190,7 @@ ConversionResult ConvertJianpuRowToStaff(int32_t source, int32_t target, const C
                 const ScoreItem* item = CellItem(column, t, n);
                 if (item == nullptr || item->code != kCodeJianpuNote || item->pitch == 128) continue;
                 int32_t slot = 0, accidental = 0;
-                if (!StaffPlace(clef, signature, CompiledKey(column, t, n), probe, slot, accidental)) {
+                if (!StaffPlace(clef, signature, NumberedNoteKey(column, t, n), probe, slot, accidental)) {
                     SetProblem(column, t);
                     ShowMessage(gMsgConvertNoteUnwritable + gProblemPlace);
                     return ConversionResult::Unwritable;
@@ -220,7 +230,7 @@ ConversionResult ConvertJianpuRowToStaff(int32_t source, int32_t target, const C
                                            : mark == kCodeGraceAfter ? column + 1 : 0;
                         int32_t slot = 0, accidental = 0;
                         if (at == 0 || src.pitch == 128 ||
-                            !StaffPlace(clef, signature, CompiledKey(column, t, n), carried, slot, accidental))
+                            !StaffPlace(clef, signature, NumberedNoteKey(column, t, n), carried, slot, accidental))
                             continue;
                         SetItemAttr(at, p, slot, kAttrCode, kCodeStaffNote);
                         SetItemAttr(at, p, slot, kAttrPitch, kStaffKindHead);
