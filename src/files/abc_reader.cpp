@@ -304,6 +304,22 @@ private:
                 continue;
             }
             if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
+            if (c == u'[' && i + 2 < s.size() && IsFieldLetter(s[i + 1]) && s[i + 2] == u':') {
+                // An inline field such as [K:D] or [L:1/16].
+                const size_t close = s.find(u']', i);
+                const size_t end = close == std::u16string_view::npos ? s.size() : close;
+                if (s[i + 1] == u'V') SetVoice(s.substr(i + 3, end - i - 3));
+                else Field(s[i + 1], s.substr(i + 3, end - i - 3));
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                if (!voiceOne_) return;
+                continue;
+            }
+            if (c == u'{') {  // grace notes are not entered
+                const size_t close = s.find(u'}', i);
+                Skip(u"{…}");
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                continue;
+            }
             if (c == u'"') {  // chord symbols and annotations
                 const size_t close = s.find(u'"', i + 1);
                 Skip(u"\"…\"");
@@ -494,6 +510,11 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     cursor = at;
     gScoreModified = 1;
     RedrawCurrentPage(0);
+    if (!tune.skipped.empty()) {
+        std::u16string signs;
+        for (const auto& sign : tune.skipped) signs += (signs.empty() ? u"" : u"  ") + sign;
+        ShowMessage(gMsgAbcSkippedSigns + signs);
+    }
     return true;
 }
 

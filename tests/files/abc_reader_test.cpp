@@ -155,12 +155,24 @@ TEST_F(AbcTest, NamesEachSkippedSignOnceAndReadsOnlyTheFirstTune) {
     EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"("), 1);
 }
 
+TEST_F(AbcTest, InlineFieldsApplyAndSkippedSignsAreReportedOnce) {
+    const AbcTune tune = ParseAbcText("X:1\nL:1/4\nK:C\nF [K:G] F [L:1/8] F {ga}F\n");
+    EXPECT_EQ(Sounding(tune), (std::vector<Played>{{65, 0, 32}, {66, 32, 32}, {66, 64, 16}, {66, 80, 16}}));
+    ASSERT_TRUE(Import("X:1\nK:C\n\"C\"C !p!D \"G\"E -F\n"));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcSkippedSigns + u"\"…\"  !…!  -");
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 4u);
+}
+
 TEST_F(AbcTest, ImportWritesExactLengthsAndOneUndoStepTakesItBack) {
     CompilePerformanceOrder(0);  // its voice start marks are part of the score before
     const Snapshot before = TakeSnapshot(ScoreLastLine());
     // A dotted quarter stays a dotted quarter; F sharp (flat 5) then G keeps both pitches: the
     // G is written with a natural, or the flat would carry over.
+    gScoreFilePath = u"/scores/mine.mjp";
     ASSERT_TRUE(Import("X:1\nT:Tune\nL:1/8\nK:C\nC3 D ^F G G2 z2 |\n"));
+    EXPECT_EQ(gScoreFilePath, u"/scores/mine.mjp") << "the score keeps its own path";
+    EXPECT_TRUE(boxes.boxes.shown.empty());
     const std::vector<Played> expected = {{60, 0, 48}, {62, 48, 16}, {66, 64, 16}, {67, 80, 16}, {67, 96, 32}};
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn), expected);
     const auto note = [](int32_t column) {

@@ -13,6 +13,7 @@
 #include "layout/systems.h"
 #include "layout/transform_dialogs.h"
 #include "layout/voice_count.h"
+#include "model/arc_marks.h"
 #include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
@@ -193,6 +194,22 @@ TEST_F(VoiceTransformTest, SpellingFollowsTheTargetKey) {
     }
 }
 
+TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
+    // The staff spelling prefers the natural, then the sharp, then the flat.
+    ScoreBuilder().Voices(2).LastLine(1).Build();
+    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    JianpuHead(0, 0);
+    StaffHead(1, kClefTreble, 0);
+    Note(5, 0, 4, 12);
+    SetItemAttr(5, 0, kSlotMiddle, kAttrAccidental, -1);
+    ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
+    const int32_t n = LocateItemBySlot(5, 1, 28);  // D4
+    ASSERT_NE(n, 0);
+    EXPECT_EQ(CellItem(5, 1, n)->accidental, 1);
+    EXPECT_EQ(Plays(1), Plays(0));
+}
+
 TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
     ScoreBuilder().Voices(2).LastLine(1).Build();
     gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
@@ -206,7 +223,19 @@ TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
     Note(8, 0, 4, 24, kGraceSlots[0]);          // a grace note before the note
     SetItemAttr(8, 0, kSlotGraceAnchor, kAttrCode, kCodeGraceBefore);
     gLyricTexts[0] = u"一";
+    Note(10, 0, 2, 24);  // a slur from this note to the next
+    SetItemAttr(10, 0, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", u"圆滑头", 1, 0));
+    Note(12, 0, 4, 24);
+    SetItemAttr(12, 0, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", u"圆滑尾", 1, 0));
     ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {true, false}), ConversionResult::Done);
+    // The slur's ends became staff slur anchors beside the two notes.
+    const auto hasCode = [](int column, int code) {
+        for (int32_t n = 1; n <= gCellGrid(column, 1).itemCount; ++n)
+            if (CellItem(column, 1, n)->code == code) return true;
+        return false;
+    };
+    EXPECT_TRUE(hasCode(10, kCodeSlurStart));
+    EXPECT_TRUE(hasCode(12, kCodeSlurEnd));
     EXPECT_EQ(GetItemAttr(5, 1, kSlotMiddle, kAttrCode), kCodeStaffNote);
     EXPECT_EQ(GetItemAttr(5, 1, kSlotMiddle, kAttrPitch), kStaffKindRest);
     EXPECT_EQ(GetItemAttr(5, 1, kSlotMiddle, kAttrDots), 1) << "the rest keeps its dot";
