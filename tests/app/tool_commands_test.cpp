@@ -218,6 +218,9 @@ TEST_F(ToolCommandsTest, RecordedSessionImportConvertCountSaveReadBack) {
     const fs::path saved = folder / "session.mjp";
     const int32_t last = ScoreLastLine();
     ASSERT_TRUE(WriteScoreFile(PathText(saved), 0, last, false));
+    // A copy in the build folder, for looking at the score in the program.
+    fs::copy_file(saved, fs::path(NOTARION_BINARY_TEST_DIR) / "tool_commands_session.mjp",
+                  fs::copy_options::overwrite_existing);
     const Written before = WrittenItems();
     boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
     ASSERT_TRUE(OpenScoreFile(PathText(saved)));

@@ -306,9 +306,16 @@ TEST_F(VoiceTransformTest, OneVoiceBecomesThreeWithHeadsAndBarlines) {
 
 TEST_F(VoiceTransformTest, InsertingAVoiceMovesTheVoicesAboveAndTheirBracketGroups) {
     ScoreBuilder().Voices(2).LastLine(3).Build();
-    for (int line = 0; line <= 3; ++line) Note(5, line, 1 << line, 12);
+    for (int line = 0; line <= 3; ++line) {
+        Note(5, line, 1 << line, 12);
+        JianpuHead(line, line % 2 == 0 ? 0 : 5);
+    }
     gSettingsFloats[kSettingVoiceGroupFirst + 1] = 2;
     ASSERT_TRUE(ConvertVoiceCount(2, 3, 1));
+    // The clef and key item goes to the new voice only: the moved voice keeps its own.
+    EXPECT_EQ(GetItemAttr(gFirstColumn, 1, kSlotClefKey, kAttrPitch), 0);
+    EXPECT_EQ(GetItemAttr(gFirstColumn, 2, kSlotClefKey, kAttrPitch), 5);
+    EXPECT_EQ(GetItemAttr(gFirstColumn, 5, kSlotClefKey, kAttrPitch), 5);
     EXPECT_EQ(Degree(5, 0), 1);
     EXPECT_EQ(Degree(5, 1), 0);
     EXPECT_EQ(Degree(5, 2), 2);
