@@ -23,6 +23,7 @@
 #include "files/abc_reader.h"
 #include "files/score_file.h"
 #include "files/split_files.h"
+#include "layout/transform_dialogs_qt.h"
 #include "model/line_tables.h"
 #include "model/play_order.h"
 #include "model/score_store.h"
@@ -181,7 +182,7 @@ TEST_F(ToolCommandsTest, RecordedSessionImportConvertCountSaveReadBack) {
 
     // The conversion window, driven as the user drives it.
     ShowConversionWindow = [] {
-        简线谱转换选项 dialog(MainForm());
+        简线谱转换选项 dialog(gJpzhxpTag, gXpzhjpTag, MainForm());
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         auto* source = dialog.findChild<QComboBox*>(QStringLiteral("Combo1"));

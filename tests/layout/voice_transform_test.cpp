@@ -3,15 +3,19 @@
 // respelling of numbered notes in a new start key.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
 #include <tuple>
 #include <vector>
 
-#include "base/text.h"
 #include "layout/key_respell.h"
 #include "layout/line_dialog.h"
 #include "layout/notation_convert.h"
 #include "layout/systems.h"
 #include "layout/transform_dialogs.h"
+#include "layout/transform_dialogs_qt.h"
 #include "layout/voice_count.h"
 #include "model/arc_marks.h"
 #include "model/line_tables.h"
@@ -135,7 +139,7 @@ std::vector<NumberedSpelling> Melody(std::initializer_list<int> octaves) {
 
 }  // namespace
 
-TEST_F(VoiceTransformTest, NumberedToStaffAndBackKeepsEveryPitchAndLength) {
+TEST_F(VoiceTransformTest, NumberedToStaffAndBackThroughTheWindowKeepsEveryPitchAndLength) {
     // Dotted half (code 4), dotted and double-dotted lengths, plain ones.
     const std::vector<WrittenLength> lengths = {{4, 0}, {12, 1}, {24, 0}, {48, 2}, {12, 0}, {6, 1}, {96, 0}};
     struct Range { int clef; std::initializer_list<int> octaves; };
@@ -146,26 +150,28 @@ TEST_F(VoiceTransformTest, NumberedToStaffAndBackKeepsEveryPitchAndLength) {
             if (topOctave && key > 0) continue;  // above the treble staff's top position
             Build(key, range.clef, Melody(range.octaves), lengths);
             const std::vector<Played> original = Plays(0);
-            ConversionDialogModel dialog;
-            dialog.jpzhxpTag = kTagJianpuToStaff;
-            dialog.Form_Load();
-            dialog.combo1 = u"1";
-            dialog.combo2 = u"2";
-            dialog.Command1_Click();
-            ASSERT_TRUE(dialog.unloaded) << "key " << key << ", clef " << range.clef;
+            // Through the window, as the user converts: source 1, target 2, "开始转换".
+            {
+                简线谱转换选项 dialog(kTagJianpuToStaff, u"");
+                dialog.show();
+                dialog.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("1"));
+                dialog.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("2"));
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+                ASSERT_TRUE(dialog.Model().unloaded) << "key " << key << ", clef " << range.clef;
+            }
             EXPECT_EQ(Plays(1), original) << "numbered to staff, key " << key << ", clef " << range.clef;
             EXPECT_EQ(GetItemAttr(gFirstColumn, 1, kSlotClefKey, kAttrAccidental),
                       std::vector<int>({-2, 5, 0, -5, 2, -3, 4, -1, -6, 1, -4, 3})[static_cast<size_t>(key + 2)]);
             // Back into the numbered voice, which is asked about and cleared first.
             boxes.boxes.QueueAnswer(kAnswerYes);
-            ConversionDialogModel back;
-            back.xpzhjpTag = kTagStaffToJianpu;
-            back.Form_Load();
-            back.combo1 = u"2";
-            back.combo2 = u"1";
-            boxes.boxes.shown.clear();
-            back.Command1_Click();
-            ASSERT_TRUE(back.unloaded) << boxes.boxes.shown.size() << (boxes.boxes.shown.empty() ? "" : ToUtf8(boxes.boxes.shown.back().text)) << gVoiceInfo[0].notationType << gVoiceInfo[1].notationType;
+            {
+                简线谱转换选项 dialog(u"", kTagStaffToJianpu);
+                dialog.show();
+                dialog.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentText(QStringLiteral("2"));
+                dialog.findChild<QComboBox*>(QStringLiteral("Combo2"))->setCurrentText(QStringLiteral("1"));
+                QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+                ASSERT_TRUE(dialog.Model().unloaded);
+            }
             EXPECT_EQ(Plays(0), original) << "staff to numbered, key " << key << ", clef " << range.clef;
         }
     }
