@@ -134,8 +134,8 @@ bool RunToolCommand(std::u16string_view name) {
     } else if (name == u"fg1" || name == u"fg2" || name == u"ffgesj") {
         ApplyScoreStyle(name == u"fg1" ? 1 : name == u"fg2" ? 2 : 3);
         RedrawCurrentPage(0);
-    } else if (name == u"xsbsz") {
-        ShowVoiceSettingsWindow();
+    } else if (name == u"xsbsz" || name == u"sezisfbulidu") {
+        if (SetVoiceCountFromDialog(gVoiceCount)) ShowVoiceSettingsWindow();
     } else if (name == u"xingshang") {
         ShowElectronicKeyboard();
     } else if (name == u"m31") {

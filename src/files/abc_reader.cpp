@@ -19,7 +19,6 @@
 #include "model/undo.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
-#include "texts/language.h"
 
 namespace notarion {
 

@@ -1,19 +1,17 @@
 #include "layout/key_respell.h"
 
-
-#include "base/numeric.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_window.h"
+#include "model/settings.h"
 #include "model/timed_entry.h"
+#include "model/undo.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
-#include "model/page_layout.h"
-#include "model/score_window.h"
-#include "model/settings.h"
-#include "model/undo.h"
 
 namespace notarion {
 

@@ -5,6 +5,7 @@
 
 #include "layout/line_dialog.h"
 #include "layout/systems.h"
+#include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
 #include "model/element_codes.h"
@@ -169,6 +170,24 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
     ComputeLineHeights(0);
     RedrawCurrentPage(0);
     return true;
+}
+
+bool SetVoiceCountFromDialog(int32_t count) {
+    const int16_t answer = ConfirmVoiceCountChange(count);
+    if (answer == 0) return false;
+    gVoiceCount = std::clamp(count, 1, kMaxVoiceCount);
+    if (answer == 2) RemoveAllBarlines();
+    if (count > 8 && !AnyPercussionVoice()) {
+        gSettingsFloats[kSettingDrumVoiceTen] = 1;
+        gVoiceProgram[kDrumVoice] = kDrumProgram;
+        gVoiceDrumKind[kDrumVoice] = 0;
+    }
+    RenumberMeasures();
+    return true;
+}
+
+int32_t CountNonzeroEntries(std::span<const uint8_t> bytes) {
+    return static_cast<int32_t>(std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b != 0; }));
 }
 
 void CopyVoice(int32_t source, int32_t target) {

@@ -3,6 +3,7 @@
 // are interleaved by voice, so nearly every item moves), copying one voice onto another and
 // lowering the staff items of a page by one position.
 #include <cstdint>
+#include <span>
 
 namespace notarion {
 
@@ -19,6 +20,15 @@ int32_t MapRowToNewVoiceCount(int32_t voice, int32_t oldCount, int32_t newCount,
 // message when any was set); 16 voices without a percussion voice make voice 10 the drum voice.
 // The undo history is dropped: the conversion cannot be undone.
 bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice);
+
+// The way into the voice-settings window with a voice count (the menu xsbsz and the new-score
+// wizard): a count other than the current one is confirmed first (the warning that every
+// barline goes), then taken as the voice count; more than 8 voices without a percussion voice
+// make voice 10 the drum voice. False when the user declines.
+bool SetVoiceCountFromDialog(int32_t count);
+
+// Elements of a byte table that are not 0.
+int32_t CountNonzeroEntries(std::span<const uint8_t> bytes);
 
 // Copies every cell of the source voice onto the target voice (the target is cleared first,
 // keeping its barline cells); the target's notation type stays. No undo step, no redraw.

@@ -5,7 +5,6 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
-#include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"

@@ -345,6 +345,29 @@ TEST_F(VoiceTransformTest, SixteenVoicesWithoutDrumsMakeVoiceTenTheDrumVoice) {
     }
 }
 
+TEST_F(VoiceTransformTest, VoiceCountFromTheSettingsDialogConfirmsAChange) {
+    struct Case { int count; int answer; bool taken; float drum; };
+    // The current count passes without a question; another count asks; more than 8 voices
+    // make voice 10 the drum voice.
+    const Case cases[] = {{2, kAnswerNo, true, 0}, {3, kAnswerNo, false, 0}, {9, kAnswerYes, true, 1},
+                          {8, kAnswerYes, true, 0}};
+    for (const Case& c : cases) {
+        ScoreBuilder().Voices(2).LastLine(3).Build();
+        Bar(9, 0);
+        for (int v = 0; v < kPlaybackVoices; ++v) gVoicePercussion[v] = 0;
+        gSettingsFloats[709] = 0;
+        boxes.boxes.shown.clear();
+        if (c.count != 2) boxes.boxes.QueueAnswer(c.answer);
+        EXPECT_EQ(SetVoiceCountFromDialog(c.count), c.taken) << c.count;
+        EXPECT_EQ(boxes.boxes.shown.size(), c.count == 2 ? 0u : 1u);
+        EXPECT_EQ(gVoiceCount, c.taken ? c.count : 2);
+        EXPECT_EQ(IsBar(9, 0), c.count == 2 || !c.taken) << "a changed count removes the barlines";
+        EXPECT_EQ(gSettingsFloats[709], c.drum) << c.count;
+    }
+    const uint8_t bytes[] = {0, 3, 0, 7, 1};
+    EXPECT_EQ(CountNonzeroEntries(bytes), 3);
+}
+
 TEST_F(VoiceTransformTest, ALowerCountAsksAndDropsTheHighestVoices) {
     ScoreBuilder().Voices(3).LastLine(5).Build();
     for (int line = 0; line <= 5; ++line) Note(5, line, 1 << line, 12);
