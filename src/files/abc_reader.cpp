@@ -17,6 +17,7 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/undo.h"
+#include "model/voices.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
 
@@ -471,7 +472,11 @@ std::u16string AbcProblemMessage(const AbcTune& tune) {
 }
 
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
-    if (IsStaffVoiceRow(cursor.line)) {
+    // Only a numbered melody line keeps the pitches: staff lines and the numbered drum and
+    // rhythm kinds are refused.
+    const int32_t type = gVoiceInfo[gVoiceCount > 0 ? cursor.line % gVoiceCount : 0].notationType;
+    if (IsStaffVoiceRow(cursor.line) || type == kVoiceJianpuDrum || type == kVoiceJianpuRhythm ||
+        type == kVoiceJianpuOldDrum) {
         ShowMessage(gMsgAbcNeedsNumberedLine, {}, MsgIcon::Warning);
         return false;
     }

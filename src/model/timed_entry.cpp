@@ -249,10 +249,27 @@ bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLeng
     const int32_t clef = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch);
     const int32_t signature = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental);
     int32_t slot = kSlotMiddle, accidental = 0, kind = kStaffKindRest;
+    int32_t octaveMark = 0;
     if (midiKey != kEntryRestKey) {
         slot = MidiKeyToStaffPosition(clef, signature, midiKey, accidental);
-        if (slot == kNoStaffPosition || slot < kSlotStaffTop || slot > kSlotStaffBottom)
-            return false;
+        if (slot == kNoStaffPosition) {
+            // Above the staff: an octave lower under an octave-up mark; below it: an octave
+            // higher under an octave-down mark, two positions above the note.
+            int32_t shifted = 0;
+            const int32_t lower = MidiKeyToStaffPosition(clef, signature, midiKey - 12, shifted);
+            if (lower != kNoStaffPosition && lower - 2 >= kSlotStaffTop) {
+                slot = lower;
+                accidental = shifted;
+                octaveMark = kCodeOctaveUpOne;
+            } else {
+                const int32_t higher = MidiKeyToStaffPosition(clef, signature, midiKey + 12, shifted);
+                if (higher == kNoStaffPosition || higher - 2 < kSlotStaffTop) return false;
+                slot = higher;
+                accidental = shifted;
+                octaveMark = kCodeOctaveDownOne;
+            }
+        }
+        if (slot < kSlotStaffTop || slot > kSlotStaffBottom) return false;
         kind = kStaffKindHead;
         if (accidental == kAccidentalNone && carried.Carried(slot)) {
             // The measure carries a sign here: restate the key signature's own.
@@ -263,6 +280,7 @@ bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLeng
         carried.Apply(slot, accidental);
     }
     RecordCellForUndo(column, line);
+    if (octaveMark != 0) SetItemAttr(column, line, slot - 2, kAttrCode, octaveMark);
     ResetSlotItem(column, line, slot);
     SetItemAttr(column, line, slot, kAttrCode, kCodeStaffNote);
     SetItemAttr(column, line, slot, kAttrPitch, kind);

@@ -87,8 +87,10 @@ inline constexpr int32_t kEntryRestKey = -1;
 bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                           CarriedAccidentals& carried);
 // The staff twin: the note goes to the position that writes the key under the line's clef and
-// key signature (a rest to the middle line); false, writing nothing, when no position does.
-// Barline cells are stepped over by 2 columns.
+// key signature (a rest to the middle line). A key above the staff is written an octave lower
+// under an octave-up mark (code 135) two positions above it, a key below it an octave higher
+// under an octave-down mark (137); false, writing nothing, when neither has a position. Barline
+// cells are stepped over by 2 columns.
 bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                          CarriedAccidentals& carried);
 

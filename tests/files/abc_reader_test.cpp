@@ -207,13 +207,16 @@ TEST_F(AbcTest, StepsOverBarlinesAndGrowsTheScore) {
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 120u);
 }
 
-TEST_F(AbcTest, StaffLineIsRefused) {
-    gVoiceInfo[0].notationType = kVoiceStaff;
-    const Snapshot before = TakeSnapshot(ScoreLastLine());
-    EXPECT_FALSE(Import("X:1\nK:C\nC\n"));
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcNeedsNumberedLine);
-    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {
+    for (int type : {kVoiceStaff, kVoiceStaffDrum, kVoiceJianpuDrum, kVoiceJianpuRhythm, kVoiceJianpuOldDrum}) {
+        gVoiceInfo[0].notationType = type;
+        const Snapshot before = TakeSnapshot(ScoreLastLine());
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(Import("X:1\nK:C\nC\n")) << type;
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcNeedsNumberedLine);
+        EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+    }
 }
 
 TEST_F(AbcTest, MalformedFilesEnterNothingAndSayWhy) {

@@ -5,6 +5,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/staff_pitch.h"
 #include "model/timed_entry.h"
 #include "model/undo.h"
 #include "model/voices.h"
@@ -110,6 +111,22 @@ TEST_F(TimedEntryTest, CursorStepsOverBarlinesWrapsAndGrows) {
     EXPECT_EQ(ScoreLastLine(), 3 + 16);
     EXPECT_EQ(At(gFirstNoteColumn, 4)->pitch, 1);
     EXPECT_EQ(end.line, 4);
+}
+
+TEST_F(TimedEntryTest, StaffKeysOutsideTheStaffGoUnderAnOctaveMark) {
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    StaffHead(1, 0, 0);
+    CarriedAccidentals carried;
+    EntryCursor cursor{gFirstNoteColumn, 1};
+    ASSERT_TRUE(WriteStaffTimedNote(cursor, 120, {12, 0}, carried));  // C9: above the treble staff
+    const int32_t column = gFirstNoteColumn;
+    int32_t noteSlot = 0;
+    for (int32_t n = 1; n <= gCellGrid(column, 1).itemCount; ++n)
+        if (CellItem(column, 1, n)->code == kCodeStaffNote) noteSlot = CellItem(column, 1, n)->slot;
+    int32_t accidental = 0;
+    EXPECT_EQ(noteSlot, MidiKeyToStaffPosition(0, 0, 108, accidental));
+    EXPECT_EQ(GetItemAttr(column, 1, noteSlot - 2, kAttrCode), kCodeOctaveUpOne);
+    EXPECT_FALSE(WriteStaffTimedNote(cursor, 2, {12, 0}, carried)) << "no position even an octave up";
 }
 
 TEST_F(TimedEntryTest, EveryWriteIsRecordedForUndo) {
