@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/codec.h"
 #include "files/abc_reader.h"
 #include "files_fixture.h"
 #include "model/play_order.h"
@@ -144,6 +145,14 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
         const AbcTune tune = ParseAbcText(c.text);
         EXPECT_EQ(tune.problem, AbcProblem::None) << c.text;
         EXPECT_EQ(Sounding(tune), c.expected) << c.text;
+    }
+}
+
+TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
+    for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
+        const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
+        EXPECT_EQ(tune.problem, AbcProblem::None);
+        EXPECT_EQ(tune.title, u"茉莉花");
     }
 }
 
