@@ -66,6 +66,11 @@ void (*ShowRecorder)() = &Nothing;
 void (*ShowAuthorTexts)() = &Nothing;
 void (*ShowMidiInDevicePicker)() = &Nothing;
 
+void ResetToolCommandState() {
+    gJpzhxpTag.clear();
+    gXpzhjpTag.clear();
+}
+
 std::u16string DebugStepCaption(bool add) {
     return Number(gDebugNoteStep) + (add ? gLabelAddFiveNotes : gLabelRemoveFiveNotes);
 }

@@ -14,6 +14,8 @@ bool RunToolCommand(std::u16string_view name);
 // The direction tags of the entries jpzhxp and xpzhjp, read by the conversion window.
 extern std::u16string gJpzhxpTag;
 extern std::u16string gXpzhjpTag;
+// Clears the tags, as at start-up.
+void ResetToolCommandState();
 
 // The captions M4_Click gives the two debug-step entries, e.g. "15 加五个音符".
 std::u16string DebugStepCaption(bool add);
