@@ -4,6 +4,7 @@
 // midicsv) when they are installed.
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -68,6 +69,13 @@ inline std::optional<std::string> MidoNotes(const std::filesystem::path& file) {
     auto out = RunCommand("python3 '" + py.string() + "' '" + file.string() + "'");
     std::filesystem::remove(py);
     return out;
+}
+
+inline void WriteBytesTo(const std::filesystem::path& p, const std::string& bytes) {
+    FILE* f = fopen(p.c_str(), "wb");
+    if (!f) return;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
 }
 
 // A folder of the test's own, removed at its end.
