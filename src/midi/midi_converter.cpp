@@ -540,14 +540,14 @@ private:
                 const int32_t other = kJianpuSlots[i];
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
-                if (n.延长 == 1) SetItemAttr(column, line, other, 4, std::u16string_view(u"延音头"));
+                if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
             }
             // STAND-IN: the chord rules of note entry (same degree, layer durations, pitch order)
             // replace this; until then the chord stays in the order of the file.
         }
-        if (n.延长 == 1) SetItemAttr(column, line, s, 4, std::u16string_view(u"延音头"));
+        if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
         if (n.延长 == 2 || n.延长 == 3) {
-            if (n.延长 == 2) SetItemAttr(column, line, s, 4, std::u16string_view(u"延音尾"));
+            if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
             for (int32_t other : kJianpuSlots) {
                 if (other == s || prevColumn_ < 0) continue;
                 if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
@@ -559,7 +559,7 @@ private:
                 Attr(column, line, other, 3, degree);
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
-                if (n.延长 == 2) SetItemAttr(column, line, other, 4, std::u16string_view(u"延音尾"));
+                if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
             }
         }
         if (n.时间 == 0) ++chordIndex_;
@@ -605,18 +605,21 @@ private:
                 }
         }
         if (n.延长 == 1) {
-            const int32_t id = ++gArcIdCounter;
+            const int32_t id = NextArcId();
             tieIds_[static_cast<size_t>(p - kSlotStaffTop)] = id;
-            SetItemAttr(column, line, p, 4, StaffTieMarker(u"~延音头", id));
+            SetItemAttr(column, line, p, 4, StaffTieMarker(kTieHeadKind, id));
         } else if (n.延长 == 2) {
             SetItemAttr(column, line, p, 4,
-                        StaffTieMarker(u"~延音尾", tieIds_[static_cast<size_t>(p - kSlotStaffTop)]));
+                        StaffTieMarker(kTieTailKind, tieIds_[static_cast<size_t>(p - kSlotStaffTop)]));
         }
     }
 
     static std::u16string StaffTieMarker(std::u16string_view kind, int32_t id) {
-        return std::u16string(kind) + u"," + Number(id) + u",U,0,0,0,0";
+        std::u16string direction = u"U";
+        return BuildArcMarker(kind, id, direction, 0, 0, 0, 0);
     }
+    // The marks text of a numbered note with the tie head or tail set.
+    static std::u16string TieMarks(std::u16string_view kind) { return SetJianpuArcMark(u"", kind, 1, 0); }
 
     void Rest(const 循环链表节点& n) {
         const int32_t column = Column(), line = Line();
