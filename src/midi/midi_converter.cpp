@@ -119,7 +119,10 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
     if (l.empty()) return;
     for (It n = std::next(l.begin()); n != l.end();) {
         It p = std::prev(n);
-        if (n->类别 == 8 && n->音高 == p->音高 && (p->类别 == 1 || (p->类别 == 8 && p->时间 != 0))) {
+        // A note takes the silence after its release when the two make a standard length and
+        // the silence is shorter than the note: a longer one is a written rest.
+        if (n->类别 == 8 && n->音高 == p->音高 &&
+            ((p->类别 == 1 && n->时间 < p->时间) || (p->类别 == 8 && p->时间 != 0))) {
             if (const int64_t t = StandardDurationTicks(p->时间 + n->时间); t != 0) {
                 p->时间 = t;
                 p->标志 = 2;
@@ -140,7 +143,8 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
                 }
             }
             if (found != l.end()) {
-                if (const int64_t t = StandardDurationTicks(n->时间 + found->时间); t != 0) {
+                const int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                if (t != 0) {
                     found->时间 = t;
                     found->标志 = 2;
                     l.erase(p);

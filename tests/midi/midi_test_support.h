@@ -42,7 +42,14 @@ inline std::optional<std::string> RunCommand(const std::string& command) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
     return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
 }
-inline bool HaveMido() { return RunCommand("python3 -c 'import mido'").has_value(); }
+// The Python that has mido: the system's (where the package manager puts it) or the first on
+// the path; empty when none has it.
+inline std::string MidoPython() {
+    for (const char* python : {"/usr/bin/python3", "python3"})
+        if (RunCommand(std::string(python) + " -c 'import mido'")) return python;
+    return {};
+}
+inline bool HaveMido() { return !MidoPython().empty(); }
 inline bool HaveMidicsv() { return RunCommand("command -v midicsv && command -v csvmidi").has_value(); }
 
 // Notes of a file as mido reads them: "track channel key onTick offTick" lines, sorted.
@@ -66,7 +73,7 @@ inline std::optional<std::string> MidoNotes(const std::filesystem::path& file) {
     if (!f) return std::nullopt;
     fputs(script.c_str(), f);
     fclose(f);
-    auto out = RunCommand("python3 '" + py.string() + "' '" + file.string() + "'");
+    auto out = RunCommand(MidoPython() + " '" + py.string() + "' '" + file.string() + "'");
     std::filesystem::remove(py);
     return out;
 }
