@@ -33,6 +33,8 @@ namespace {
 using It = MidiNodeList::iterator;
 
 constexpr int32_t kMaxImportVoices = 16;
+// Longest music a conversion takes: every measure becomes columns of every voice.
+constexpr int64_t kMaxImportMeasures = 5000;
 constexpr int32_t kDrumChannel = 9;
 constexpr int32_t kSlotLineHead = 5;
 constexpr int32_t kCodeLineKey = 19;
@@ -727,6 +729,10 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
         int64_t total = 0;
         for (const auto& n : l) total += n.时间;
         longest = std::max(longest, total);
+    }
+    if (longest / q.M() > kMaxImportMeasures) {
+        result.error = MidiText::ImportTooLong;
+        return result;
     }
     for (auto& l : lists) {
         int64_t total = 0;

@@ -35,6 +35,8 @@ Pair TextOf(MidiText which) {
             return {u"MIDI音轨中的数据没有状态字节", u"MIDI音軌中的數據沒有狀態字節"};
         case MidiText::NoMelodicNotes:
             return {u"MIDI文件中没有可以转换的旋律音符", u"MIDI文件中沒有可以轉換的旋律音符"};
+        case MidiText::ImportTooLong:
+            return {u"MIDI文件太长，超过了乐谱能容纳的小节数", u"MIDI文件太長，超過了樂譜能容納的小節數"};
         case MidiText::DrumTrackLeftOut:
             return {u"第%1音轨是打击乐，没有转换", u"第%1音軌是打擊樂，沒有轉換"};
         case MidiText::DrumNotesLeftOut:

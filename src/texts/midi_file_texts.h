@@ -19,6 +19,7 @@ enum class MidiText {
     LongNumber,        // a variable-length number of more than four bytes
     DataBeforeStatus,  // a data byte before any status byte
     NoMelodicNotes,    // no track holds a note outside the drum channel
+    ImportTooLong,     // the music lasts more measures than a score can hold
     // Reported after an import.
     DrumTrackLeftOut,     // %1: track number
     DrumNotesLeftOut,     // %1: track number; its other notes were kept
