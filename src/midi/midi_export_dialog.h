@@ -38,7 +38,8 @@ std::u16string DefaultMidiFileName(const std::u16string& scorePath);
 // The save dialog, the overwrite question and the writer. True when the file was written.
 bool SaveAsMidiDialog();
 
-// Shows the stereo pan form modally (Command3); the program's Qt forms install it.
+// Shows the stereo pan form modally (Command3).
+// STAND-IN: the stereo pan form installs itself here; until then the button shows nothing.
 extern void (*ShowStereoPanModal)();
 
 }  // namespace notarion

@@ -91,16 +91,21 @@ protected:
         return bytes ? *bytes : std::string();
     }
     // Export, import, export again: the notes must be the same.
-    void ExpectRoundTrip() {
+    std::vector<HeardNote> ExpectRoundTrip() {
         const std::string first = Export();
         const auto before = NotesOf(first);
-        ASSERT_FALSE(before.empty());
+        EXPECT_FALSE(before.empty());
         miditest::TempFolder folder;
         const auto path = folder.path / "song.mid";
         miditest::WriteBytesTo(path, first);
-        ASSERT_TRUE(ImportMidiFile(path.u16string()));
+        EXPECT_TRUE(ImportMidiFile(path.u16string()));
         const std::string second = Export();
         EXPECT_EQ(NotesText(NotesOf(second)), NotesText(before));
+        return before;
+    }
+    static bool HasNote(const std::vector<HeardNote>& notes, int key, int64_t length) {
+        return std::any_of(notes.begin(), notes.end(),
+                           [&](const HeardNote& n) { return n.key == key && n.off - n.on == length; });
     }
 };
 
@@ -119,13 +124,22 @@ TEST_F(MidiRoundTripTest, NumberedTwoVoicesWithChordsDotsRestsAndARepeat) {
     Bar(11, 0, kCodeRepeatStart);
     Note(12, 0, 8, kHalf);
     Note(14, 0, 32, kHalf);
+    SetItemAttr(14, 0, kSlotMiddle, 4, u"~YY0000~AT0000~SS0000");
     Bar(16, 0, kCodeRepeatEnd);
+    Note(17, 0, 32, kHalf);  // tied over the bar
+    SetItemAttr(17, 0, kSlotMiddle, 4, u"~YY0000~AW0000~SS0000");
+    Note(19, 0, 1, kHalf);
+    Bar(21, 0);
     // Voice 2: whole notes under the same bars.
     Note(3, 1, 1, kWhole);
     Bar(11, 1, kCodeRepeatStart);
     Note(12, 1, 16, kWhole);
     Bar(16, 1, kCodeRepeatEnd);
-    ExpectRoundTrip();
+    Note(17, 1, 4, kWhole);
+    Bar(21, 1);
+    const auto notes = ExpectRoundTrip();
+    EXPECT_TRUE(HasNote(notes, 69, 384)) << "the tie over the bar sounds as one note";
+    EXPECT_TRUE(HasNote(notes, 60, 144)) << "the dotted quarter";
 }
 
 TEST_F(MidiRoundTripTest, StaffNotesTiedOverTheBar) {
@@ -140,7 +154,7 @@ TEST_F(MidiRoundTripTest, StaffNotesTiedOverTheBar) {
     StaffNote(10, 0, 22, kQuarter);
     StaffNote(12, 0, 21, kHalf);
     Bar(14, 0);
-    ExpectRoundTrip();
+    EXPECT_EQ(ExpectRoundTrip().size(), 4u) << "the tied notes sound as one";
 }
 
 TEST_F(MidiRoundTripTest, EveryExportIsReadByMidoAsByTheProgram) {
