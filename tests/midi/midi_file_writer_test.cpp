@@ -169,6 +169,29 @@ TEST_F(MidiWriterTest, ALongRestTakesAsManyDeltaBytesAsItNeeds) {
     EXPECT_EQ(onset, 48 * 384);
 }
 
+TEST_F(MidiWriterTest, ProgramAndTempoChangeOnlyWhereTheirMeasureChangesThem) {
+    for (int m = 0; m < 4; ++m) {
+        Note(3 + 3 * m, 0, 1, 3);
+        Bar(5 + 3 * m, 0);
+    }
+    RenumberMeasures();
+    const int32_t changed = gCellGrid(6, 0).measureIndex;
+    ASSERT_GT(changed, 0);
+    MeasureState& m = MeasureStateAt(changed);
+    m = MeasureStateAt(0);
+    m.tempo = 60;
+    m.voiceProgram[0] = 40;
+    const std::string track = Hex(Tracks(Bytes())[1]);
+    const auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = track.find(what); at != std::string::npos; at = track.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("FF 51 03 0F 42 40"), 1u) << track;
+    EXPECT_EQ(count("C0 28"), 1u) << track;
+    EXPECT_EQ(count("FF 51 03"), 1u) << "the start's tempo is not repeated at every barline: " << track;
+}
+
 TEST_F(MidiWriterTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
     miditest::TempFolder folder;
     Note(3, 0, 1, 12);
