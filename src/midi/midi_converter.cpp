@@ -39,8 +39,6 @@ constexpr int32_t kDrumChannel = 9;
 constexpr int32_t kSlotLineHead = 5;
 constexpr int32_t kCodeLineKey = 19;
 constexpr int32_t kCodeStaffNote = 5;
-constexpr int32_t kCodeOctaveUp = 135;    // an octave mark above a note written an octave lower
-constexpr int32_t kCodeOctaveDown = 137;  // an octave mark below a note written an octave higher
 
 bool IsOn(const 循环链表节点& n) { return n.类别 == 1; }
 
@@ -575,15 +573,24 @@ private:
         int32_t accidental = 0;
         int32_t key = n.音高;
         int32_t p = MidiKeyToStaffPosition(clef_, sharps_, key, accidental);
-        int32_t octaveMark = 0;
-        // A key outside the staff: written an octave nearer with an octave mark, either way.
-        for (int32_t tries = 0; tries < 3 && (p == kNoStaffPosition || p < kSlotStaffTop); ++tries) {
-            const bool tooLow = key < 60;
-            key += tooLow ? 12 : -12;
-            octaveMark = tooLow ? kCodeOctaveDown : kCodeOctaveUp;
+        const auto onStaff = [](int32_t position) {
+            return position != kNoStaffPosition && position >= kSlotStaffTop && position <= kSlotStaffBottom;
+        };
+        if (!onStaff(p)) {
+            // A key outside the staff is written an octave nearer under a one-note octave mark,
+            // whether it lies above or below.
+            const bool low = key < 60;
+            key += low ? 12 : -12;
             p = MidiKeyToStaffPosition(clef_, sharps_, key, accidental);
+            const int32_t markSlot = low ? p + 2 : p - 2;
+            if (onStaff(p) && markSlot >= kSlotStaffTop && markSlot <= kSlotStaffBottom) {
+                // The mark comes before the note in the cell, so that it applies to this note.
+                Attr(column, line, markSlot, 2, low ? kCodeOctaveDownOne : kCodeOctaveUpOne);
+            } else {
+                p = kNoStaffPosition;
+            }
         }
-        if (p == kNoStaffPosition || p < kSlotStaffTop || p > kSlotStaffBottom) {
+        if (!onStaff(p)) {
             ++octaveLimited_;
             Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
             Attr(column, line, kSlotMiddle, 3, 2);
@@ -597,11 +604,6 @@ private:
         Attr(column, line, p, 6, duration);
         Attr(column, line, p, 10, dots);
         Attr(column, line, p, 8, group);
-        if (octaveMark != 0) {
-            const int32_t markSlot = octaveMark == kCodeOctaveUp ? p - 2 : p + 2;
-            if (markSlot >= kSlotStaffTop && markSlot <= kSlotStaffBottom)
-                Attr(column, line, markSlot, 2, octaveMark);
-        }
         if (n.时间 != 0) {
             // Every note of the chord takes the length of its last note.
             for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)

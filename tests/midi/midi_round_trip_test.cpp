@@ -212,3 +212,24 @@ TEST_F(MidiRoundTripTest, FilesMadeByCsvmidiReadAsMidoReadsThem) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(MidiRoundTripTest, StaffKeysOutsideTheClefTakeAnOctaveMarkEitherWay) {
+    Score(1, kVoiceStaff);
+    using miditest::Bytes;
+    std::string t;
+    for (int key : {120, 30, 64}) t += Bytes({0x00, 0x90, key, 80, 0x60, 0x80, key, 0});
+    miditest::TempFolder folder;
+    const auto path = folder.path / "wide.mid";
+    miditest::WriteBytesTo(path, miditest::Header(0, 1) + miditest::Track(t + miditest::kEnd));
+    ASSERT_TRUE(ImportMidiFile(path.u16string()));
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "nothing was limited";
+    std::vector<int> keys;
+    for (const auto& n : NotesOf(Export())) keys.push_back(n.key);
+    EXPECT_EQ(keys, (std::vector<int>{120, 30, 64}));
+}
+
+}  // namespace
+}  // namespace notarion
