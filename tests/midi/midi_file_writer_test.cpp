@@ -192,6 +192,34 @@ TEST_F(MidiWriterTest, ProgramAndTempoChangeOnlyWhereTheirMeasureChangesThem) {
     EXPECT_EQ(count("FF 51 03"), 1u) << "the start's tempo is not repeated at every barline: " << track;
 }
 
+TEST_F(MidiWriterTest, TupletNotesStartOnTheirExactTicksWithoutDrift) {
+    gNormalGateSlider = 8;
+    // Five sixteenths under a tuplet bracket fill one beat: 19.2 ticks each.
+    for (int i = 0; i < 5; ++i) Note(3 + i, 0, 1, 48);
+    SetItemAttr(3, 0, kSlotMiddle, 4, u"~YY0000~AA0000~ST0000");
+    SetItemAttr(7, 0, kSlotMiddle, 4, u"~YY0000~AA0000~SW0000");
+    for (int i = 0; i < 3; ++i) Note(8 + i, 0, 2, 12);
+    const MidiReadResult read = ParseMidiBytes(Bytes());
+    ASSERT_TRUE(read.data);
+    std::vector<int64_t> onsets;
+    for (const auto& e : read.data->tracks[1].events)
+        if (e.类别 == 1) onsets.push_back(e.tick);
+    EXPECT_EQ(onsets, (std::vector<int64_t>{0, 19, 38, 58, 77, 96, 192, 288}));
+}
+
+TEST_F(MidiWriterTest, ADrumVoicePlaysOnTheDrumChannelWithProgramZero) {
+    MakeScore(2, 1);
+    gVoiceInfo[1].notationType = kVoiceJianpuDrum;
+    MeasureStateAt(0).voiceProgram[0] = 40;
+    MeasureStateAt(0).voiceProgram[1] = 40;
+    Note(3, 0, 1, 12);
+    Note(3, 1, 1, 12);
+    const auto tracks = Tracks(Bytes());
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(Hex(tracks[1].substr(0, 3)), "00 C0 28");
+    EXPECT_EQ(Hex(tracks[2].substr(0, 3)), "00 C9 00");
+}
+
 TEST_F(MidiWriterTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
     miditest::TempFolder folder;
     Note(3, 0, 1, 12);
