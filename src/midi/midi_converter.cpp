@@ -709,7 +709,6 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     MidiQuantiser q;
     q.D = data.division;
     q.grid = beats;
-    int32_t fileMeterBeats = beats;
     if (options.beatsChoice >= 2 && options.beatsChoice <= 4) {
         beats = options.beatsChoice;
         unit = options.beatUnitChoice > 0 ? options.beatUnitChoice : 4;
@@ -763,8 +762,10 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
     MeasureState& start = MeasureStateAt(0);
     start.changeFlag = 1;
-    start.meterNumerator = fileMeterBeats;
-    start.meterDenominator = 4;
+    // The meter the notes were placed in, also when it was chosen over the file's: playback
+    // and export measure the bars by it.
+    start.meterNumerator = beats;
+    start.meterDenominator = unit;
     int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
     gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
     start.tempo = tempo;

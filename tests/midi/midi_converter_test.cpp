@@ -6,6 +6,7 @@
 #include "midi_test_support.h"
 #include "model/arc_marks.h"
 #include "model/cell_predicates.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
@@ -171,6 +172,30 @@ TEST_F(MidiConverterTest, ThreeFourPlacesFourMeasuresOfThirteenPositionsALine) {
     EXPECT_EQ(second[0].column, gFirstNoteColumn + 1);
 }
 
+TEST_F(MidiConverterTest, TheEarliestTimeSignatureAndTempoSetTheScoreAndLaterMetersAreReported) {
+    struct Case {
+        std::string metas;
+        float numerator, tempo;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"", 4, 120, 0},  // none: 4/4 at 120
+        {Bytes({0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x0C, 0xB7, 0x35}), 3, 72, 0},
+        // 2/4 first, 3/4 later: the first holds and the later one is reported.
+        {Bytes({0x00, 0xFF, 0x58, 0x04, 0x02, 0x02, 0x18, 0x08, 0x81, 0x40, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}),
+         2, 120, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string t = c.metas + Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0);
+        const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
+        ASSERT_TRUE(done.ok);
+        EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], c.numerator);
+        EXPECT_EQ(gSettingsFloats[kSettingMeterDenominator], 4.0f);
+        EXPECT_EQ(gSettingsFloats[kSettingTempo], c.tempo);
+        EXPECT_EQ(done.report.size(), c.reports);
+    }
+}
+
 TEST_F(MidiConverterTest, SeventeenTracksGiveSixteenVoicesAndAReport) {
     std::string file = Header(1, 17);
     for (int i = 0; i < 17; ++i) file += Track(Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0) + kEnd);
@@ -214,6 +239,7 @@ TEST_F(MidiConverterTest, OptionsChooseMeterTempoKeyAndStartBeat) {
     ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd), dialog.options).ok);
     EXPECT_EQ(gSettingsFloats[kSettingTempo], 80.0f);
     EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 3.0f);
+    EXPECT_EQ(MeasureStateAt(0).meterNumerator, 3) << "the score plays in the meter it was laid out in";
     const auto notes = Line(0);
     ASSERT_GE(notes.size(), 2u);
     EXPECT_EQ(notes[0].degree, 128);  // the start-beat rest
