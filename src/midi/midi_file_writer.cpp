@@ -279,7 +279,8 @@ std::optional<std::string> BuildMidiFileBytes() {
 bool WriteMidiFile(const std::u16string& path) {
     const std::optional<std::string> bytes = BuildMidiFileBytes();
     if (!bytes) {
-        ShowMessage(MidiFileText(MidiText::ExportTooLong), {}, MsgIcon::Warning);
+        ShowMessage(MidiFileText(CurrentMidiExportServices() ? MidiText::ExportTooLong : MidiText::ExportFailed, path),
+                    {}, MsgIcon::Warning);
         return false;
     }
     if (!WriteFileAtomically(std::filesystem::path(path), *bytes)) {
