@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include "app/file_commands.h"
+#include "midi/midi_forms_qt.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
 #include "app/input_wiring.h"
@@ -243,7 +244,7 @@ namespace {
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
 bool LaterEntry(const QString& name) {
-    static const QStringList later = {QStringLiteral("调入MIDI"), QStringLiteral("zhmidi")};
+    static const QStringList later = {};
     return later.contains(name);
 }
 
@@ -254,6 +255,8 @@ bool RunWindowCommand(const QString& qname) {
     if (name == u"opennew") Opennew_Click();
     else if (name.rfind(u"KSLQM_", 0) == 0) KSLQM_Click(name.back() - u'0');
     else if (name == u"m12") M12_Click();
+    else if (name == u"调入MIDI") 调入MIDI_Click();
+    else if (name == u"zhmidi") zhmidi_Click();
     else if (name == u"CXWJ") CXWJ_Click();
     else if (name == u"m14") SaveCommand();
     else if (name == u"m16") m16_Click();
