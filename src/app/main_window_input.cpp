@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include "input/button_dispatch.h"
+#include "input/page_click.h"
 #include "input/page_mouse.h"
 #include "model/score_window.h"
 #include "layout/view_state.h"
@@ -173,11 +174,11 @@ MainWindowInputView& MainWindowInput() {
     return view;
 }
 
-void InstallMainWindowInput() {
+void InstallMainWindowInputView() {
     SetInputWindow(&MainWindowInput());
     gToggleVoltaTool = &ToggleVoltaTool;
     SetArcHintSource(&kMainWindowArcHints);
-    // STAND-IN: the click entry's HandlePageClick is installed here once it exists.
+    SetPageClickHandler([](int32_t& x, int32_t& y) { HandlePageClick(x, y); });
 }
 
 void ResetMainWindowInput() {

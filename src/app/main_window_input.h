@@ -44,9 +44,9 @@ public:
     void MovePointerTo(double pixelX, double pixelY) override;
 };
 
-// The main window's view, installed for the program's life by InstallMainWindowInput.
+// The main window's view, installed for the program's life by InstallMainWindowInputView.
 MainWindowInputView& MainWindowInput();
-void InstallMainWindowInput();
+void InstallMainWindowInputView();
 // Back to how the program starts (the world reset of the tests).
 void ResetMainWindowInput();
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "input/input_window.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "layout/key_change.h"
 #include "layout/page_coords.h"
@@ -31,6 +33,7 @@ int32_t gSavedToolState[3] = {};
 int32_t gLyricViewSavedWidth = 0;
 int32_t gLyricViewSavedIndent = 0;
 int32_t gCursorStepKind = 0;
+int32_t gJianpuArcEntryStateB = 0;
 int32_t gBlockPairFlags[2] = {};
 
 namespace {
@@ -398,6 +401,7 @@ void ResetButtonDispatch() {
     gLyricViewSavedIndent = 0;
     gLyricEntryView = 0;
     gCursorStepKind = 0;
+    gJianpuArcEntryStateB = 0;
     gBlockPairFlags[0] = gBlockPairFlags[1] = 0;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "input/tool_state_p22.h"  // gCursorColumn, gCursorLine
+#include "input/tool_state.h"  // gCursorColumn, gCursorLine
 
 namespace notarion {
 

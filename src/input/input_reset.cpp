@@ -7,13 +7,16 @@
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
 #include "input/popup_menu.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 
 namespace notarion {
 
 void ResetNoteInput() {
     ResetToolState();
+    ResetArcClickState();
     ResetToolbarState();
     ResetButtonDispatch();
     ResetPageMouse();

@@ -6,7 +6,7 @@
 // redraws it only when the marker line changes).
 #include <cstdint>
 
-#include "input/tool_state_p22.h"  // gInputMarkerLine
+#include "input/tool_state.h"  // gInputMarkerLine
 
 namespace notarion {
 

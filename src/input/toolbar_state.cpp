@@ -4,7 +4,9 @@
 
 #include "input/button_dispatch.h"
 #include "input/input_window.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "model/edit_state.h"
 #include "model/settings.h"
 #include "model/undo.h"

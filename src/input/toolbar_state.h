@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "input/tool_state_p22.h"  // gStaffNoteKind
+#include "input/tool_state.h"  // gStaffNoteKind
 
 namespace notarion {
 

@@ -18,11 +18,14 @@
 #include "input/button_dispatch.h"
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
+#include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -347,7 +350,8 @@ TEST_F(InputRoutingTest, RecordedSessionSurvivesSaveAndReadBack) {
     StaffNote(14, 0, 20, 12);
     gVoiceInfo[0].notationType = kVoiceJianpu;
     Click(46);
-    ClickCanvas(Qt::LeftButton, At(30, 0, 23));
+    ClickCanvas(Qt::LeftButton, At(30, 0, 23));  // the click entry enters a note
+    EXPECT_TRUE(CellHasNote(30, 0));
     ClickCanvas(Qt::RightButton, At(30, 0, 23));  // the value cycle
     EXPECT_TRUE(Down(76));
     // A drag of the note at column 12 to column 16.

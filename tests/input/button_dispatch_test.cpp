@@ -1,6 +1,8 @@
 #include "input/button_dispatch.h"
 
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "input_fixture.h"
 #include "layout/key_change.h"

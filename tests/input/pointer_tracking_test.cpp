@@ -2,7 +2,9 @@
 
 #include "input/button_dispatch.h"
 #include "input/input_cursor.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "input_fixture.h"
 #include "layout/view_state.h"

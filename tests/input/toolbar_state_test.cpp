@@ -1,7 +1,9 @@
 #include "input/toolbar_state.h"
 
 #include "input/button_dispatch.h"
-#include "input/tool_state_p22.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
 #include "input_fixture.h"
 #include "model/settings.h"
 #include "model/undo.h"

@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_input.h"
+#include "app/tool_commands.h"
 #include "support/test_world.h"
 
 namespace notarion::testworld {
@@ -18,6 +19,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
+    ResetToolCommandState();
     ResetWorld();
     ResetMainWindowInput();
 }
