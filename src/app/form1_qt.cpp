@@ -55,6 +55,7 @@
 #include "input/toolbar_state.h"
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
+#include "layout/staff_key_dialog_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
@@ -275,7 +276,7 @@ Form1Window::~Form1Window() {
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
     gPopupTccd = nullptr;
-    gShowRecorderWindow = nullptr;
+    gShowInputDialog = nullptr;
     gMovePointerOnPage = nullptr;
     if (gForm == this) gForm = nullptr;
 }
@@ -417,7 +418,18 @@ void Form1Window::ConnectMenus() {
         PressButton(kRecorderPlayButton);
         MainForm()->Sync();
     };
-    gShowRecorderWindow = [] { OpenRecorderWindow(MainForm(), true); };
+    gShowInputDialog = [](InputDialog dialog) {
+        switch (dialog) {
+            case InputDialog::JianpuKeyChooser: ShowForm8Modal(MainForm()); break;
+            case InputDialog::StaffKeySignature: {
+                五线谱调号 keys(MainForm());
+                keys.exec();
+                break;
+            }
+            case InputDialog::VoltaNumber: Show设置跳转Modal(MainForm()); break;
+            case InputDialog::Recorder: OpenRecorderWindow(MainForm(), true); break;
+        }
+    };
     gRecorderPlaybackRunning = [] {
         const PlayCommandState state = CurrentPlayCommandState();
         return state == PlayCommandState::Playing || state == PlayCommandState::Paused;

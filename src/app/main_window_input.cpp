@@ -13,6 +13,8 @@
 #include "input/page_mouse.h"
 #include "model/score_window.h"
 #include "layout/view_state.h"
+#include "layout/voice_count.h"
+#include "model/score_store.h"
 #include "playback/pitch_tables.h"
 #include "render/arc_hints.h"
 #include "playback/play_commands.h"
@@ -21,8 +23,7 @@
 namespace notarion {
 
 std::function<void(const std::vector<bool>&)> gPopupTccd;
-std::function<void()> gShowStaffKeyDialog;
-std::function<void()> gShowRecorderWindow;
+std::function<void(InputDialog)> gShowInputDialog;
 std::function<void(double, double)> gMovePointerOnPage;
 
 void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
@@ -65,10 +66,7 @@ void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
 
 void MainWindowInputView::ShowDialog(InputDialog dialog) {
     RecordingInputWindow::ShowDialog(dialog);
-    // STAND-IN: the numbered key chooser Form8 and the volta number dialog are only recorded
-    // until they exist.
-    if (dialog == InputDialog::StaffKeySignature && gShowStaffKeyDialog) gShowStaffKeyDialog();
-    if (dialog == InputDialog::Recorder && gShowRecorderWindow) gShowRecorderWindow();
+    if (gShowInputDialog) gShowInputDialog(dialog);
 }
 
 void MainWindowInputView::SetPageScroll(int32_t page) {
@@ -111,6 +109,17 @@ void MainWindowInputView::AddLine() {
 void MainWindowInputView::PlaybackButton(int32_t code) {
     RecordingInputWindow::PlaybackButton(code);
     HandlePlaybackButtons(code);
+}
+
+void MainWindowInputView::ShiftStaffItemsDownOnPage(int32_t line) {
+    RecordingInputWindow::ShiftStaffItemsDownOnPage(line);
+    notarion::ShiftStaffItemsDownOnPage(line);
+}
+
+void MainWindowInputView::OpenVoiceSettings(int32_t measure) {
+    // The window reads the measure from the popup instance when it loads.
+    RecordingInputWindow::OpenVoiceSettings(measure);
+    SetVoiceCountFromDialog(gVoiceCount);
 }
 
 bool MainWindowInputView::Playing() { return gPlaybackStatus.load() != 0; }

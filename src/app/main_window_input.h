@@ -9,9 +9,8 @@
 
 namespace notarion {
 
-// STAND-IN: the staff shift down of code -12 (voice conversion), the voice settings dialog
-// OpenDlg with its meter bars, and the lyric boxes Text1 of the lyric entry view are only
-// recorded here (the recording base) until they exist.
+// STAND-IN: the meter bars of the voice settings window OpenDlg and the lyric boxes Text1 of the
+// lyric entry view are only recorded here (the recording base) until they exist.
 class MainWindowInputView : public RecordingInputWindow {
 public:
     void SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) override;
@@ -30,6 +29,8 @@ public:
     void DeleteBlock() override;
     void AddLine() override;
     void PlaybackButton(int32_t code) override;
+    void ShiftStaffItemsDownOnPage(int32_t line) override;
+    void OpenVoiceSettings(int32_t measure) override;
     bool Playing() override;
     bool MovesIgnored() override;
     int32_t PicHeight() override;
@@ -50,12 +51,11 @@ void InstallMainWindowInputView();
 // Back to how the program starts (the world reset of the tests).
 void ResetMainWindowInput();
 
-// The Qt window pops the menu `tccd` up with the flagged items visible, and shows the staff key
-// dialog; until it installs them the requests are only recorded.
+// The Qt window pops the menu `tccd` up with the flagged items visible; until it installs it the
+// request is only recorded.
 extern std::function<void(const std::vector<bool>&)> gPopupTccd;
-extern std::function<void()> gShowStaffKeyDialog;
-// The Qt window shows the recorder window 录音Frm modally.
-extern std::function<void()> gShowRecorderWindow;
+// The Qt window shows the dialogs of the buttons modally.
+extern std::function<void(InputDialog)> gShowInputDialog;
 // The Qt window moves the system pointer to a pixel of the page picture.
 extern std::function<void(double, double)> gMovePointerOnPage;
 

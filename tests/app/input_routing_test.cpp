@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <filesystem>
@@ -206,6 +207,10 @@ TEST_F(InputRoutingTest, LayersDragModeKeyChooserAndArcRedrawThroughTheButtons) 
 
     gScoreNotationMix = 10;
     boxes.boxes.QueueAnswer(kAnswerNo);
+    // The staff key dialog opens modally: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (QWidget* keys = QApplication::activeModalWidget()) keys->close();
+    });
     Click(39);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(MainWindowInput().dialogs.back(), InputDialog::StaffKeySignature);
