@@ -5,14 +5,20 @@
 #include "app/main_window_playback.h"
 
 #include "base/numeric.h"
+#include "model/barline_commands.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/page_redraw_entry.h"
 #include "render/page_redraw_port.h"
 #include "render/staff_beams.h"
 #include "texts/global_texts.h"
+#include "texts/instrument_names.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -23,7 +29,6 @@ ScrollBarState VScroll1;
 ScrollBarState VScroll3{0, 163, -163, 1, 5};
 StatusBarState StatusBar1;
 WizardFormState 向导;
-VoiceSettingsWindow OpenDlg;
 int32_t gPagePictureClears = 0;
 int32_t gRowBandOffsets[4] = {};
 
@@ -87,17 +92,29 @@ public:
         int32_t a = 0, b = 0, c = 0, d = position;
         notarion::RedrawPage(a, b, c, d);
     }
-    void ShowVoiceDrumSettings(int32_t voice) override { OpenDlg.处理鼓设置的显示(voice); }
+    void ShowVoiceDrumSettings(int32_t voice) override { OpenDlgModel().ShowDrumSide(voice); }
     void SetVoicePanelText(VoicePanel panel, int32_t voice, std::u16string_view text) override {
-        if (voice < 0 || voice >= 16) return;
+        // The dialog shows the voices of its page; voice v sits in row v - 16 x page.
+        VoiceSettingsDialog& dialog = OpenDlgModel();
+        const int32_t row = voice - 16 * dialog.page;
+        if (row < 0 || row >= VoiceSettingsDialog::kRows) return;
+        auto& shown = dialog.rows[static_cast<size_t>(row)];
         switch (panel) {
-            case VoicePanel::NotationType: OpenDlg.SSPanel1[voice] = text; break;
-            case VoicePanel::Instrument: OpenDlg.SSPanel2[voice] = text; break;
-            case VoicePanel::PlayingStyle: OpenDlg.SSPanel3[voice] = text; break;
+            case VoicePanel::NotationType: shown.notation = text; break;
+            case VoicePanel::Instrument: shown.name = text; break;
+            case VoicePanel::PlayingStyle: shown.style = text; break;
         }
     }
-    std::u16string InstrumentName(int32_t index) override { return Entry(OpenDlg.List1, index); }
-    std::u16string PercussionName(int32_t index) override { return Entry(OpenDlg.List2, index); }
+    // The dialog's lists hold the names of the script it was loaded in; before it ever loads,
+    // the names of the current script.
+    std::u16string InstrumentName(int32_t index) override {
+        const auto& list = OpenDlgModel().list1;
+        return Entry(list.empty() ? MelodicInstrumentNames(gLanguage) : list, index);
+    }
+    std::u16string PercussionName(int32_t index) override {
+        const auto& list = OpenDlgModel().list2;
+        return Entry(list.empty() ? DrumKitNames(gLanguage) : list, index);
+    }
     void SetWizardLineCountEnabled(bool enabled) override { 向导.Combo2.Enabled = enabled; }
     int32_t WizardLineCountIndex() override { return 向导.Combo2.ListIndex; }
     void ResetPageView() override {
@@ -158,7 +175,19 @@ bool ToolbarButtonPressed(std::u16string_view key) {
 void XXSZ_Click() {}
 void 处理风格变化后的变量变动(float) {}
 
-void VoiceSettingsWindow::处理鼓设置的显示(int32_t voice) { drumDisplayVoice = voice; }
+void LoadVoiceSettingsModel(int32_t measure) { OpenDlgModel().Load(measure); }
+void (*ShowVoiceSettings)(int32_t measure) = &LoadVoiceSettingsModel;
+
+void SetVoiceCountFromDialog(int32_t count, int32_t measure) {
+    const int16_t answer = ConfirmVoiceCountChange(count);
+    if (answer == 0) return;
+    gVoiceCount = count;
+    XXSZ_Click();
+    if (answer == 2) RemoveAllBarlines();
+    gTimer1Enabled = false;
+    RenumberMeasures();
+    ShowVoiceSettings(measure);
+}
 
 void SetRowBandOffsets() {
     for (int k = 0; k < 4; ++k) gRowBandOffsets[k] = gZoomedFirstRowTop + k * gZoomedLineHeight;

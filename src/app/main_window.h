@@ -125,19 +125,13 @@ extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
 // Redraws the page picture (only the fourth argument is read: 0 the whole page).
 extern void (*RedrawPage)(int32_t& a, int32_t& b, int32_t& c, int32_t& d);
 
-// The voice-settings window: the panels of voices 0 to 15 and its instrument and percussion
-// name lists (entry = General MIDI program; percussion entry 0 = key 35).
-struct VoiceSettingsWindow {
-    std::u16string SSPanel1[16];  // notation type
-    std::u16string SSPanel2[16];  // instrument
-    std::u16string SSPanel3[16];  // playing style
-    std::vector<std::u16string> List1;
-    std::vector<std::u16string> List2;
-    int32_t drumDisplayVoice = -1;  // voice of the last drum-display refresh
-    // Shows the instrument or the percussion display for the voice's notation type.
-    void 处理鼓设置的显示(int32_t voice);
-};
-extern VoiceSettingsWindow OpenDlg;
+// The voice-count command of the menus and the new-score wizard (`SetVoiceCountFromDialog`):
+// asks before a change of the voice count, applies it, hides the main window, stops its editing
+// timer, renumbers the measures and opens the voice settings dialog at measure `measure`.
+void SetVoiceCountFromDialog(int32_t count, int32_t measure = 0);
+// Shows the voice settings dialog loaded at a measure: the Qt window installs itself here; by
+// default only the dialog's model loads.
+extern void (*ShowVoiceSettings)(int32_t measure);
 
 // Makes the main window the window the lower layers talk to (model/score_window.h).
 void InstallMainWindowPorts();

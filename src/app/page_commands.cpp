@@ -1,5 +1,6 @@
 #include "app/page_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -198,6 +199,8 @@ void Text3_Change(const std::u16string& text) {
     gPageControls.Text3 = text;
     const int32_t last = LastLine();
     if (Val(text) >= last) gPageControls.Text3 = NumberText(last - 1);
+    // A fresh run starts at the line the box names (1-based; empty or 0 is the first line).
+    gStartRow = std::max<int32_t>(1, static_cast<int32_t>(Val(gPageControls.Text3)));
 }
 
 void Text3_GotFocus() { gIgnoreKeys = 1; }

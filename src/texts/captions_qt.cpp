@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -138,6 +139,14 @@ bool QtCaptionResolver::Assign(const CaptionEntry& entry, std::u16string_view te
         QString name = Q(entry.control);
         if (entry.index >= 0) name += QLatin1Char('_') + QString::number(entry.index);
         target = window->findChild<QObject*>(name);
+        if (!target && entry.index >= 0 && entry.property == CaptionProperty::Text) {
+            // Entry `index` of a list box: the list grows to hold it.
+            if (auto* list = window->findChild<QListWidget*>(Q(entry.control))) {
+                while (list->count() <= entry.index) list->addItem(QString());
+                list->item(entry.index)->setText(Q(text));
+                return true;
+            }
+        }
         if (!target) return false;
     }
     const QString value = Q(text);

@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
 #include "texts/language.h"
@@ -57,6 +58,7 @@ void ResetWorld() {
     ResetDocument();
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
+    OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
 }
 
