@@ -150,6 +150,11 @@ protected:
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
         const QImage image = form_->PagePicture();
         if (!image.isNull()) painter.drawImage(0, 0, image);
+        // The row markers of playback over the page.
+        painter.setPen(QPen(QColor(220, 0, 0), 2));
+        for (const RowMarkerLine& m : gRowMarkerLines) {
+            if (m.Visible) painter.drawLine(Px(m.X1), Px(m.Y), Px(m.X2), Px(m.Y));
+        }
     }
 
 private:

@@ -4,7 +4,12 @@
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
+#include "layout/page_coords.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
 #include "model/barline_commands.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
@@ -195,7 +200,46 @@ void SetRowBandOffsets() {
 
 // STAND-IN: the main window places its row controls when it exists.
 void PlaceRowControls() {}
-void PlaceRowMarkerLines() {}
+
+std::vector<RowMarkerLine> gRowMarkerLines;
+
+namespace {
+// The marker's height on its row: the slot of the marks above the notes, the top of the row's
+// own drawing.
+constexpr double kRowMarkerSlot = kSlotMarkAbove;
+constexpr int32_t kRowMarkerStart = 233;
+constexpr int32_t kRowMarkerEnd = 256;
+
+void PlaceRowMarkers(bool show) {
+    const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
+    std::vector<RowMarkerLine> placed(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        RowMarkerLine& m = placed[static_cast<size_t>(i)];
+        m.Visible = show || (static_cast<size_t>(i) < gRowMarkerLines.size() &&
+                             gRowMarkerLines[static_cast<size_t>(i)].Visible);
+        m.X1 = gPageShiftX + kRowMarkerStart;
+        m.X2 = gPageShiftX + kRowMarkerEnd;
+        m.Y = LineSlotToY(1, kRowMarkerSlot, gPageFirstLine + i);
+    }
+    gRowMarkerLines = std::move(placed);
+}
+}  // namespace
+
+void PlaceRowMarkerLines() { PlaceRowMarkers(true); }
+void ReplaceRowMarkerLines() { PlaceRowMarkers(false); }
+
+void HideRowMarkerLines() {
+    for (RowMarkerLine& m : gRowMarkerLines) m.Visible = false;
+}
+
+void MoveRowMarkerLine(int32_t column, int32_t line) {
+    if (line < gLineToShownLine.FirstIndex() || line > gLineToShownLine.LastIndex()) return;
+    const int32_t index = gLineToShownLine[line] - gPageFirstLine;
+    if (index < 0 || index >= static_cast<int32_t>(gRowMarkerLines.size())) return;
+    RowMarkerLine& m = gRowMarkerLines[static_cast<size_t>(index)];
+    m.Visible = true;
+    m.X2 = std::max(ColumnToX(column, line), m.X1);
+}
 
 void SizePagePicture() {
     if (Form1.Width < 13000) {
@@ -215,7 +259,7 @@ void SizePagePicture() {
 void UpdateCanvasOverlays() {
     SetRowBandOffsets();
     PlaceRowControls();
-    PlaceRowMarkerLines();
+    ReplaceRowMarkerLines();
 }
 
 }  // namespace notarion

@@ -102,8 +102,23 @@ extern int32_t gRowBandOffsets[4];
 void SetRowBandOffsets();
 // Places the row handle buttons and row text boxes beside the lines of the current page.
 void PlaceRowControls();
-// Places the marker lines at the left of each shown line of the current page.
+// The row marker lines `Line1`(i) of playback, one per shown line of the current page, in
+// page twips: a short line at the top left of the row that runs on to the note being played.
+struct RowMarkerLine {
+    bool Visible = false;
+    int32_t X1 = 0;
+    int32_t X2 = 0;
+    int32_t Y = 0;
+};
+extern std::vector<RowMarkerLine> gRowMarkerLines;
+// Places the marker lines at the left of each shown line of the current page and shows them.
 void PlaceRowMarkerLines();
+// Places them again after a change of the page or zoom, keeping them shown or hidden.
+void ReplaceRowMarkerLines();
+void HideRowMarkerLines();
+// The note at (column, line) sounds: the marker of the line's row shows and, when the row is on
+// the current page, runs from the row's start to the note.
+void MoveRowMarkerLine(int32_t column, int32_t line);
 // Sizes the main window's page picture and its shadow to the zoomed paper and centres them.
 void SizePagePicture();
 // Re-places the controls that the main window lays over the page picture.

@@ -1,5 +1,6 @@
 #include "texts/captions_qt.h"
 #include "platform/qt_text.h"
+#include "texts/ui_fonts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -55,6 +56,19 @@ QObject* FindItem(QObject* control, std::u16string_view item) {
 }
 
 bool AssignText(QObject* target, bool isWindow, CaptionProperty property, const QString& text) {
+    if (property == CaptionProperty::FontName) {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget) return false;
+        const std::u16string named = text.toStdU16String();
+        const std::u16string face =
+            SubstituteFontFace(named == kInterfaceFontText ? gDefaultFontName : named);
+        if (!face.empty()) {
+            QFont font = widget->font();
+            font.setFamilies({Q(face)});
+            widget->setFont(font);
+        }
+        return true;
+    }
     if (property == CaptionProperty::ToolTipText) {
         if (auto* action = qobject_cast<QAction*>(target)) {
             action->setToolTip(text);

@@ -10,12 +10,14 @@
 #include <QSlider>
 
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "playback/performance_dialogs_qt.h"
 #include "playback/voice_settings_dialog_qt.h"
 #include "playback_fixture.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
@@ -59,6 +61,16 @@ TEST_F(PlaybackFormsTest, VoiceSettingsWindowShowsItsModelInBothScripts) {
         EXPECT_EQ(form.findChild<QRadioButton*>("SSOption1_9")->text(),
                   language == 0 ? "10声部" : "10聲部");
         EXPECT_TRUE(form.findChild<QRadioButton*>("SSOption1_15")->isEnabled());
+        // The per-voice controls show the caption table's face through the fonts layer.
+        LoadUiFontsDefault();
+        const std::u16string face = SubstituteFontFace(language == 0 ? u"黑体" : gDefaultFontName);
+        ASSERT_FALSE(face.empty());
+        for (const char* control : {"SSOption1_0", "SSPanel3_5", "SSPanel1_15"}) {
+            OpenDlg again;
+            again.Load(0);
+            EXPECT_EQ(again.findChild<QWidget*>(control)->font().families().value(0),
+                      QString::fromStdU16String(face)) << control;
+        }
         Save(form, "voice_settings", language);
         form.findChild<QPushButton*>("Command8")->click();
         EXPECT_EQ(form.findChild<QRadioButton*>("SSOption1_0")->text(), language == 0 ? "17声部" : "17聲部");
