@@ -1,5 +1,6 @@
 #include "app/form1_qt.h"
 
+#include "render/page_redraw_entry.h"
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
 
@@ -448,8 +449,7 @@ void Form1Window::Sync() {
     const int ph = std::max(1, Px(Form1.Pic0.Height));
     if (page_->WidthPixels() != pw || page_->HeightPixels() != ph) {
         page_->Resize(pw, ph);
-        int32_t a = 0, b = 0, c = 0, d = 0;
-        RedrawPage(a, b, c, d);
+        RedrawPageAt(0);
     }
     vscroll1_->setRange(VScroll1.Min, VScroll1.Max);
     vscroll1_->setPageStep(VScroll1.LargeChange);

@@ -52,8 +52,6 @@ std::map<std::u16string, bool, std::less<>>& PressedStates() {
 void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
-// The page redraw of the renderer, unless a caller installs a hook of its own.
-void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t& d) { RedrawPageAt(d); }
 
 std::u16string Entry(const std::vector<std::u16string>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)]
@@ -93,10 +91,7 @@ public:
     }
     void ShowBackgroundPicture(std::u16string_view path) override { Form1.PicturePath = path; }
     void ClearPagePicture() override { ++gPagePictureClears; }
-    void RedrawPage(int32_t position) override {
-        int32_t a = 0, b = 0, c = 0, d = position;
-        notarion::RedrawPage(a, b, c, d);
-    }
+    void RedrawPage(int32_t position) override { RedrawPageAt(position); }
     void ShowVoiceDrumSettings(int32_t voice) override { OpenDlgModel().ShowDrumSide(voice); }
     void SetVoicePanelText(VoicePanel panel, int32_t voice, std::u16string_view text) override {
         // The dialog shows the voices of its page; voice v sits in row v - 16 x page.
@@ -158,7 +153,8 @@ void (*SetProductTexts)() = &DefaultSetProductTexts;
 void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
-void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
+
+RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }
 
 void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);

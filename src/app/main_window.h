@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/page_redraw_port.h"
+
 namespace notarion {
 
 // Position and size of a control of the main window, in twips.
@@ -137,8 +139,8 @@ extern void (*Opennew_Click)();
 extern void (*SetForm1Caption)(const std::u16string& caption);
 // Font of the main window's text box Text1(0).
 extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
-// Redraws the page picture (only the fourth argument is read: 0 the whole page).
-extern void (*RedrawPage)(int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+// The main window's side of the page redraw's port (it counts the redraws of its page).
+RecordingPageRedrawWindow& MainWindowRedrawPort();
 
 // The voice-count command of the menus and the new-score wizard (`SetVoiceCountFromDialog`):
 // asks before a change of the voice count, applies it, hides the main window, stops its editing

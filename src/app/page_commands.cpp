@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/options.h"
+#include "render/page_redraw_entry.h"
 #include "model/score_window.h"
 #include "platform/file_dialog.h"
 #include "app/main_window_view.h"
@@ -41,8 +42,7 @@ namespace {
 void NoCommand() {}
 
 void RedrawWhole() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
@@ -240,8 +240,7 @@ void m32_Click() {
         gBackgroundPicture = *path;
         CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
     }
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void YSSZ2_Click() {
@@ -249,8 +248,7 @@ void YSSZ2_Click() {
     if (!colour) return;
     gPic0BackColour = *colour;
     gDesktopColour = *colour;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void wndy_Click() {

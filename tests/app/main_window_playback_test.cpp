@@ -5,6 +5,7 @@
 #include "layout/page_coords.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
+#include "render/page_redraw_entry.h"
 #include "playback/play_commands.h"
 #include "support/world_fixture.h"
 
@@ -36,6 +37,7 @@ TEST_F(MainWindowPlaybackTest, TheEditTimerFollowsTheRun) {
 
 TEST_F(MainWindowPlaybackTest, RowMarkersRunAlongThePlayingRowAndHideAtTheEnd) {
     ScoreBuilder().Voices(2).LastLine(7).Build();
+    RedrawPageAt(0);  // the page as the window shows it: its lines and pages laid out
     view.ShowRowMarkers(true);
     const int32_t rows = CurrentPageLineCount();
     ASSERT_GT(rows, 1);
