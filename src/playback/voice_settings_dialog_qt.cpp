@@ -157,8 +157,9 @@ void OpenDlg::Build() {
         });
         const std::pair<QCheckBox*, BracketBox> boxes[] = {
             {w.check1, BracketBox::Check1}, {w.check2, BracketBox::Check2}, {w.check3, BracketBox::Check3}};
-        for (const auto& [box, which] : boxes) {
-            connect(box, &QCheckBox::clicked, this, [this, r, which](bool checked) {
+        for (const auto& entry : boxes) {
+            const BracketBox which = entry.second;
+            connect(entry.first, &QCheckBox::clicked, this, [this, r, which](bool checked) {
                 OpenDlgModel().BracketClicked(r, which, checked);
                 ShowModel();
             });

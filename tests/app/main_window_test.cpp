@@ -1,4 +1,6 @@
 #include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "playback/voice_settings_dialog.h"
 
 #include "support/world_fixture.h"
 
@@ -66,6 +68,44 @@ TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
     UpdateCanvasOverlays();
     EXPECT_EQ(gRowBandOffsets[0], 1290);
     EXPECT_EQ(gRowBandOffsets[3], 1290 + 3 * 720);
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+class VoiceCountCommandTest : public AppWorldTest {
+protected:
+    void TearDown() override {
+        gTimer1Enabled = true;
+        AppWorldTest::TearDown();
+    }
+};
+
+TEST_F(VoiceCountCommandTest, OpensTheVoiceSettingsOnlyAfterTheQuestion) {
+    ScoreBuilder().Voices(2).LastLine(7).Build();
+    gTimer1Enabled = true;
+    OpenDlgModel().page = 1;
+    // The same count asks nothing and opens the dialog at the measure asked for.
+    SetVoiceCountFromDialog(2, 0);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_FALSE(gTimer1Enabled) << "the main window's editing timer stops";
+    EXPECT_EQ(OpenDlgModel().measure, 0);
+    EXPECT_EQ(OpenDlgModel().page, 0);
+    EXPECT_FALSE(OpenDlgModel().rows[2].enabled);
+    // Another count asks; "no" changes nothing.
+    gTimer1Enabled = true;
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    SetVoiceCountFromDialog(3, 0);
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(gVoiceCount, 2);
+    EXPECT_TRUE(gTimer1Enabled);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    SetVoiceCountFromDialog(3, 0);
+    EXPECT_EQ(gVoiceCount, 3);
+    EXPECT_TRUE(OpenDlgModel().rows[2].enabled);
 }
 
 }  // namespace
