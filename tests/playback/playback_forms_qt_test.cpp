@@ -17,10 +17,21 @@
 #include "playback/performance_dialogs_qt.h"
 #include "playback/voice_settings_dialog_qt.h"
 #include "playback_fixture.h"
+#include "texts/captions_qt.h"
+#include "texts/playback_captions.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
+
+// Every entry of the window's caption table finds its control (a missing one would stop the
+// captions there).
+bool AllCaptionsFindTheirControls(QWidget& form, std::span<const CaptionEntry> table) {
+    QtCaptionResolver resolver(&form);
+    const CaptionResult result = ApplyWindowTexts(table, resolver);
+    EXPECT_TRUE(result.ok) << std::string(result.failedTarget.begin(), result.failedTarget.end());
+    return result.ok;
+}
 
 class PlaybackFormsTest : public PlaybackTest {
 protected:
@@ -57,6 +68,9 @@ TEST_F(PlaybackFormsTest, VoiceSettingsWindowShowsItsModelInBothScripts) {
         EXPECT_EQ(list1->item(35)->text(), language == 0 ? "35-无品贝司" : "35-無品貝司");
         EXPECT_EQ(form.findChild<QPushButton*>("Command6_0")->text(), "向左");
         EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), "速度");
+        EXPECT_EQ(form.findChild<QCheckBox*>("Check5")->text(), language == 0 ? "显示连谱线" : "顯示連譜線");
+        OpenDlg fresh;
+        EXPECT_TRUE(AllCaptionsFindTheirControls(fresh, OpenDlgCaptions()));
         // The fill replaces the table's voice captions with the live ones.
         EXPECT_EQ(form.findChild<QRadioButton*>("SSOption1_9")->text(),
                   language == 0 ? "10声部" : "10聲部");
@@ -114,6 +128,7 @@ TEST_F(PlaybackFormsTest, ArticulationWindowInBothScripts) {
         EXPECT_EQ(form.findChild<QPushButton*>("Command1")->text(), language == 0 ? "断音记号调整" : "斷音記號調整");
         EXPECT_EQ(form.findChild<QScrollBar*>("HScroll1")->value(), 3);
         EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), " 3/8");
+        EXPECT_TRUE(AllCaptionsFindTheirControls(form, Form6Captions()));
         Save(form, "articulation", language);
     }
     form6 form;
@@ -139,6 +154,7 @@ TEST_F(PlaybackFormsTest, PanWindowInBothScriptsCommitsOnlyOnOk) {
         EXPECT_TRUE(form.findChild<QScrollBar*>("HScroll1_19")->isEnabled());
         EXPECT_FALSE(form.findChild<QScrollBar*>("HScroll1_20")->isEnabled());
         EXPECT_EQ(form.findChild<QPushButton*>("Command1")->text(), language == 0 ? "确 定" : "確 定");
+        EXPECT_TRUE(AllCaptionsFindTheirControls(form, Form3Captions()));
         Save(form, "pan", language);
     }
     {
@@ -167,6 +183,7 @@ TEST_F(PlaybackFormsTest, InstrumentMarkFormTakesItsCaptionsAndKeepsVoices17To32
         EXPECT_EQ(form.findChild<QLabel*>("Label1_16")->text(), "声部17");
         EXPECT_EQ(form.findChild<QLabel*>("Label1_31")->text(), "声部32");
         EXPECT_EQ(form.findChild<QPushButton*>("Command1")->text(), language == 0 ? "确定" : "確定");
+        EXPECT_TRUE(AllCaptionsFindTheirControls(form, InstrumentMarkDialogCaptions()));
         Save(form, "instrument_marks", language);
     }
 }
