@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/file_commands.h"
+#include "app/input_wiring.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
+#include "app/tool_commands.h"
 
 #include <algorithm>
 
@@ -158,8 +160,10 @@ RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort
 
 void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
+    ShowVoiceSettingsWindow = [] { OpenVoiceSettings(0); };
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
+    InstallMainWindowInput();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {
@@ -172,21 +176,16 @@ bool ToolbarButtonPressed(std::u16string_view key) {
     return it != PressedStates().end() && it->second;
 }
 
-// STAND-IN: the main window's options command and the new-score wizard replace these.
-void XXSZ_Click() {}
+// Opening the settings menu ticks its voice-settings entry.
+void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
+// STAND-IN: the new-score wizard replaces this.
 void 处理风格变化后的变量变动(float) {}
 
 void LoadVoiceSettingsModel(int32_t measure) { OpenDlgModel().Load(measure); }
 void (*ShowVoiceSettings)(int32_t measure) = &LoadVoiceSettingsModel;
 
-void SetVoiceCountFromDialog(int32_t count, int32_t measure) {
-    const int16_t answer = ConfirmVoiceCountChange(count);
-    if (answer == 0) return;
-    gVoiceCount = count;
-    XXSZ_Click();
-    if (answer == 2) RemoveAllBarlines();
+void OpenVoiceSettings(int32_t measure) {
     gTimer1Enabled = false;
-    RenumberMeasures();
     ShowVoiceSettings(measure);
 }
 

@@ -142,12 +142,11 @@ extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
 // The main window's side of the page redraw's port (it counts the redraws of its page).
 RecordingPageRedrawWindow& MainWindowRedrawPort();
 
-// The voice-count command of the menus and the new-score wizard (`SetVoiceCountFromDialog`):
-// asks before a change of the voice count, applies it, hides the main window, stops its editing
-// timer, renumbers the measures and opens the voice settings dialog at measure `measure`.
-void SetVoiceCountFromDialog(int32_t count, int32_t measure = 0);
-// Shows the voice settings dialog loaded at a measure: the Qt window installs itself here; by
-// default only the dialog's model loads.
+// After the voice-count command took the count: the main window's editing timer stops and the
+// voice settings dialog opens at measure `measure` (the menus' entries open it at 0).
+void OpenVoiceSettings(int32_t measure);
+// Shows the voice settings dialog loaded at a measure (and hides the main window): the Qt window
+// installs itself here; by default only the dialog's model loads.
 extern void (*ShowVoiceSettings)(int32_t measure);
 
 // Makes the main window the window the lower layers talk to (model/score_window.h).

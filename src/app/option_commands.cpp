@@ -14,8 +14,6 @@
 #include "model/play_order.h"
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
-#include "texts/global_texts.h"
-#include "platform/msgbox.h"
 
 namespace notarion {
 
@@ -215,8 +213,6 @@ bool ClickOptionEntry(std::u16string_view entry) {
     else if (entry == u"DZJH") ShowArticulation(3);
     else if (entry == u"PTYFSJ") ShowArticulation(4);
     else if (entry == u"xjxh") ShowMeasureNumberStyleModal();
-    // The instrument marks have no window of their own: the entry says where they are set.
-    else if (entry == u"szysbj") ShowMessage(gMsgVoiceTextHint, {}, MsgIcon::None);
     else if (entry == u"HFZD") {
         RestoreDefaultOptions();
         Initform();

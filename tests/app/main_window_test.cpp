@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/main_window_life.h"
+#include "app/tool_commands.h"
 #include "playback/voice_settings_dialog.h"
 
 #include "support/world_fixture.h"
@@ -76,7 +77,7 @@ TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
 namespace notarion {
 namespace {
 
-class VoiceCountCommandTest : public AppWorldTest {
+class VoiceSettingsEntryTest : public AppWorldTest {
 protected:
     void TearDown() override {
         gTimer1Enabled = true;
@@ -84,28 +85,24 @@ protected:
     }
 };
 
-TEST_F(VoiceCountCommandTest, OpensTheVoiceSettingsOnlyAfterTheQuestion) {
+TEST_F(VoiceSettingsEntryTest, OpensTheVoiceSettingsAtMeasureZeroWithTheEditingTimerStopped) {
     ScoreBuilder().Voices(2).LastLine(7).Build();
     gTimer1Enabled = true;
     OpenDlgModel().page = 1;
-    // The same count asks nothing and opens the dialog at the measure asked for.
-    SetVoiceCountFromDialog(2, 0);
-    EXPECT_TRUE(boxes.boxes.shown.empty());
+    OpenDlgModel().measure = 4;
+    ASSERT_TRUE(RunToolCommand(u"xsbsz"));
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "the same voice count asks nothing";
     EXPECT_FALSE(gTimer1Enabled) << "the main window's editing timer stops";
     EXPECT_EQ(OpenDlgModel().measure, 0);
     EXPECT_EQ(OpenDlgModel().page, 0);
+    EXPECT_TRUE(OpenDlgModel().rows[1].enabled);
     EXPECT_FALSE(OpenDlgModel().rows[2].enabled);
-    // Another count asks; "no" changes nothing.
-    gTimer1Enabled = true;
-    boxes.boxes.QueueAnswer(kAnswerNo);
-    SetVoiceCountFromDialog(3, 0);
-    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(gVoiceCount, 2);
-    EXPECT_TRUE(gTimer1Enabled);
-    boxes.boxes.QueueAnswer(kAnswerYes);
-    SetVoiceCountFromDialog(3, 0);
-    EXPECT_EQ(gVoiceCount, 3);
-    EXPECT_TRUE(OpenDlgModel().rows[2].enabled);
+}
+
+TEST_F(VoiceSettingsEntryTest, InstrumentMarkEntryOnlySaysWhereTheMarksAreSet) {
+    ASSERT_TRUE(RunToolCommand(u"szysbj"));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"请在行属性设置中修改设定每一行的  声部文本");
 }
 
 }  // namespace

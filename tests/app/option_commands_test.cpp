@@ -127,13 +127,6 @@ TEST_F(OptionCommandsTest, DialogEntriesSetTheArticulationKind) {
     EXPECT_FALSE(ClickOptionEntry(u"opennew"));
 }
 
-TEST_F(OptionCommandsTest, InstrumentMarkEntryOnlySaysWhereTheMarksAreSet) {
-    ASSERT_TRUE(ClickOptionEntry(u"szysbj"));
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, u"请在行属性设置中修改设定每一行的  声部文本");
-    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::Ok);
-}
-
 TEST_F(OptionCommandsTest, RestoreDefaultsResetsValuesAndMarks) {
     ClickOptionEntry(u"CCYF");
     ClickOptionEntry(u"yhwxja");

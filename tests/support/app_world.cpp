@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/tool_commands.h"
 #include "support/test_world.h"
 
 namespace notarion::testworld {
@@ -18,6 +19,7 @@ void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
+    ResetToolCommandState();
     ResetWorld();
 }
 

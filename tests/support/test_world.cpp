@@ -1,5 +1,12 @@
 #include "support/test_world.h"
 
+#include "input/arc_click.h"
+#include "input/audition.h"
+#include "input/click_handlers.h"
+#include "input/page_click.h"
+#include "input/small_dialogs.h"
+#include "input/tool_state.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -22,6 +29,9 @@
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
+#include "platform/audio_capture.h"
+#include "recorder/format_chooser.h"
+#include "recorder/recorder_hooks.h"
 #include "texts/language.h"
 
 namespace notarion::testworld {
@@ -60,6 +70,10 @@ void ResetWorld() {
     gScoreModified = 0;
     OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
+    // The recorder: the ALSA capture, no format chooser, the play button not wired.
+    SetAudioCaptureFactory({});
+    SetFormatChooser(nullptr);
+    ResetRecorderHooks();
 }
 
 void ResetEditing() {
@@ -76,6 +90,12 @@ void ResetEditing() {
     ClearLyricTexts();
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
+    ResetToolState();
+    ResetAudition();
+    ResetArcClickState();
+    ResetSmallDialogs();
+    ResetClickHandlers();
+    ResetPageClick();
 }
 
 int ScoreBuilder::Build() const {
