@@ -43,7 +43,11 @@
 #include "platform/msgbox_qt.h"
 #include "platform/ui_thread_qt.h"
 #include "playback/playback_engine.h"
+#include "keyboard/jukebox_window_qt.h"
+#include "keyboard/style_window_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "playback/midi_messages.h"
+#include "app/jukebox_commands.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
@@ -209,6 +213,8 @@ int RunApplication(int argc, char** argv) {
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
     InstallPrintCommands();
+    ShowJukeboxWindowHook = &ShowJukeboxWindow;
+    ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {

@@ -26,6 +26,7 @@
 #include "app/file_commands.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
+#include "app/jukebox_commands.h"
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
@@ -247,6 +248,8 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"wndy") wndy_Click();
     else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
+    else if (name == u"m31") m31_Click();
+    else if (name == u"zdjgd") zdjgd_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
     else return ClickOptionEntry(name);
     return true;
@@ -280,6 +283,12 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    SetMainWindowShownForJukebox = [](bool shown) {
+        Form1Window* form = MainForm();
+        if (!form) return;
+        if (auto* page = form->findChild<QWidget*>(QStringLiteral("Pic0"))) page->setEnabled(shown);
+        form->setVisible(shown);
+    };
     ShowAboutBoxModal = &ShowAboutModal;
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();

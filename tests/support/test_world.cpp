@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -58,6 +59,8 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    // The jukebox keeps its lists and modes for the program's run.
+    ResetJukebox();
 }
 
 void ResetEditing() {
