@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "texts/global_texts.h"
+#include "texts/keyboard_captions.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -47,7 +48,19 @@ std::string ReadAll(const std::filesystem::path& path, bool& opened) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::u16string WindowTitle() { return Pick(u"快乐点歌台", u"快樂點歌台"); }
+// Collects the caption table's texts by control name.
+class MapResolver : public CaptionResolver {
+public:
+    explicit MapResolver(std::map<std::u16string, std::u16string>& texts) : texts_(texts) {}
+    bool Assign(const CaptionEntry& entry, std::u16string_view text) override {
+        const std::u16string name = entry.control.empty() ? std::u16string(entry.window) : std::u16string(entry.control);
+        texts_[name] = std::u16string(text);
+        return true;
+    }
+
+private:
+    std::map<std::u16string, std::u16string>& texts_;
+};
 
 }  // namespace
 
@@ -382,7 +395,9 @@ void JukeboxModel::MouseMove(int32_t x, int32_t y) {
 }
 
 void JukeboxModel::Form_Load() {
-    caption = WindowTitle();
+    MapResolver resolver(texts);
+    (void)ApplyForm2Texts(resolver);
+    caption = texts[u"Form2"];
     if (!gVariantTable[kVariantJukeboxDrive].empty()) {
         drive1 = gVariantTable[kVariantJukeboxDrive];
         dir1 = gVariantTable[kVariantJukeboxFolder];

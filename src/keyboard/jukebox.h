@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,7 @@ public:
     void PicChange() { background.PicChange(); }
 
     // State shown by the window.
+    std::map<std::u16string, std::u16string> texts;  // captions by control name ("Form2": the window)
     std::array<SongButton, kSongButtons> mnusounds{};
     std::u16string caption;
     std::u16string drive1;  // the chosen place

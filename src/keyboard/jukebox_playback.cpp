@@ -7,7 +7,6 @@
 #include "model/settings.h"
 #include "platform/midi_file_player.h"
 #include "platform/msgbox.h"
-#include "texts/language.h"
 
 namespace notarion {
 
@@ -16,7 +15,8 @@ namespace {
 float& Setting(int index) { return gSettingsFloats[index]; }
 int32_t SettingInt(int index) { return static_cast<int32_t>(gSettingsFloats[index]); }
 
-std::u16string WindowTitle() { return gLanguage == 1 ? u"快樂點歌台" : u"快乐点歌台"; }
+// The caption a song click gives the window, in either script.
+constexpr char16_t kPlayingCaption[] = u"快乐点歌台";
 
 void CloseListSong() {
     if (SettingInt(kSettingJukeboxListOpen) != 1) return;
@@ -55,7 +55,7 @@ void JukeboxModel::SongClick(int32_t index) {
         return;
     }
     Setting(kSettingJukeboxMarker) = static_cast<float>(index);
-    caption = WindowTitle();
+    caption = kPlayingCaption;
     MidiFilePlayer& song = CurrentSongPlayer();
     song.Close();
     const std::filesystem::path path = ButtonPath(index);
@@ -69,7 +69,7 @@ void JukeboxModel::SongClick(int32_t index) {
     Setting(kSettingJukeboxMarker) = static_cast<float>(index);
     Setting(kSettingJukeboxJustStarted) = 1;
     SSCommand3_Click();
-    caption = WindowTitle() + u" - " + path.u16string();
+    caption = std::u16string(kPlayingCaption) + u" - " + path.u16string();
 }
 
 void JukeboxModel::Timer1_Timer() {

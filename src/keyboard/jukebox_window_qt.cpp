@@ -246,10 +246,10 @@ void Form2Window::Sync() {
     syncing_ = true;
     JukeboxModel& m = Form2();
     setWindowTitle(Q(m.caption));
-    // STAND-IN: the keyboard windows' caption table gives these texts in both scripts.
-    title_->setText(QString::fromUtf8("快 乐 点 歌 台"));
-    loop_->setText(QString::fromUtf8("循环"));
-    findChild<QPushButton*>("SSCommand1")->setText(QString::fromUtf8("退出"));
+    for (const char* name : {"SSCommand1", "SSCommand4", "SSCommand5"}) {
+        auto it = m.texts.find(QString::fromLatin1(name).toStdU16String());
+        if (it != m.texts.end()) findChild<QPushButton*>(name)->setText(Q(it->second));
+    }
     for (int i = 0; i < kSongButtons; ++i) {
         const SongButton& s = m.mnusounds[static_cast<size_t>(i)];
         QPushButton* b = songs_[static_cast<size_t>(i)];

@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "platform/midi_file_player.h"
 #include "support/world_fixture.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -226,6 +227,23 @@ TEST_F(JukeboxTest, StartUpListsTheCurrentFolderWithoutAWindow) {
     Form2().Form_Load();
     EXPECT_EQ(Form2().dir1, folder.u16string());
     EXPECT_EQ(Shown(Form2()), 3);
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(JukeboxTest, TheWindowTakesItsCaptionsInTheScriptInForceWhenItLoads) {
+    for (int language : {0, 1}) {
+        gLanguage = language;
+        JukeboxModel& m = Form2();
+        m.Form_Load();
+        EXPECT_EQ(m.texts[u"SSCommand1"], u"退出");
+        EXPECT_EQ(m.caption, language == 1 ? u"快樂點歌台" : u"快乐点歌台");
+        EXPECT_EQ(m.texts[u"SSCommand5"], language == 1 ? u"循環" : u"循环");
+    }
 }
 
 }  // namespace
