@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <functional>
@@ -116,6 +117,9 @@ Form2Window::Form2Window() {
         auto* b = new QPushButton(this);
         b->setObjectName(QString("mnusounds_%1").arg(i));
         b->setGeometry(Px(kSongLefts[i % 5]), Px(840 + 480 * (i / 5)), Px(1095), Px(315));
+        QFont small = b->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        b->setFont(small);
         connect(b, &QPushButton::clicked, this, [this, i] {
             Form2().SongClick(i);
             Sync();
@@ -126,7 +130,8 @@ Form2Window::Form2Window() {
     auto* title = new DropTarget<QPushButton>(this);
     title->setObjectName("SSCommand4");
     title->setAcceptDrops(true);
-    title->setGeometry(Px(2565), Px(285), Px(2205), Px(345));
+    // Below the row of small buttons, which would otherwise cover its caption.
+    title->setGeometry(Px(2565), Px(480), Px(2205), Px(345));
     title->onDrop = [this] {
         Form2().DropOnTitle();
         Sync();
@@ -287,10 +292,18 @@ void Form2Window::Sync() {
     }
     title_->setVisible(!bg.fullView);
     picture2_->setVisible(!bg.fullView);
-    if (bg.fullView && !isMaximized()) {
+    if (bg.fullView && !property("full").toBool()) {
+        setProperty("full", true);
+        setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (QScreen* s = screen()) setGeometry(s->availableGeometry());
         showMaximized();
-    } else if (!bg.fullView && isMaximized()) {
+        syncing_ = false;
+        Sync();  // the slide boxes take the new width
+        return;
+    }
+    if (!bg.fullView && property("full").toBool()) {
+        setProperty("full", false);
         showNormal();
         setFixedSize(Px(7305), Px(6690));
     }
