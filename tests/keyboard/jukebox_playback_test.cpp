@@ -213,7 +213,7 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
         const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
         EXPECT_NEAR(gap, 125, 20) << "note " << i;
     }
-    EXPECT_LE(ons[3].first - lastOffOfFirst, 520u) << "the next song starts within a poll";
+    EXPECT_LE(ons[3].first - lastOffOfFirst, 500u) << "the next song starts within a poll";
     SetClock(&clock.clock);
 }
 
