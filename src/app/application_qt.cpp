@@ -255,6 +255,8 @@ int RunApplication(int argc, char** argv) {
     ShutdownPlayback();
     gPrintSurface = nullptr;
     DestroyPrintPreviewForm();
+    DestroyJukeboxWindow();
+    UnloadPercussionStyleWindow();
     DestroyMainForm();
     UninstallPrintCommands();
     CloseMidiOut();

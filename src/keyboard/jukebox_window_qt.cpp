@@ -372,6 +372,8 @@ void Form2Window::closeEvent(QCloseEvent* event) {
 
 Form2Window* JukeboxWindow() { return gJukeboxWindow.get(); }
 
+void DestroyJukeboxWindow() { gJukeboxWindow.reset(); }
+
 void ShowJukeboxWindow() {
     gJukeboxWindow = std::make_unique<Form2Window>();
     gJukeboxWindow->show();

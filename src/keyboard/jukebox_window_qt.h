@@ -48,6 +48,8 @@ private:
 // Opens the jukebox (the main window's menu entry): one window, not modal.
 void ShowJukeboxWindow();
 Form2Window* JukeboxWindow();
+// Ends the window before the application goes (the jukebox's values stay).
+void DestroyJukeboxWindow();
 // A picture of one of the two dancing figures (frame 0 or 1).
 QPixmap DancingFigure(int frame, int width, int height);
 // Installs the picture measure of the background (Qt image reader).

@@ -205,8 +205,9 @@ void PercussionStyleWindowModel::Command2_Click() {
     const PercussionStyle& style = s < static_cast<int32_t>(StyleTable.size()) ? StyleTable[static_cast<size_t>(s)] : cleared;
     if (style.metre != ScoreMetreText()) {
         ShowMessage(gMsgMeterMismatch, gAppTitleText);
-    } else {
-        const int32_t r = gVoiceCount > 0 ? RowLine() % gVoiceCount : 0;
+    } else if (const int32_t line = RowLine(); line >= 0 && gVoiceCount > 0) {
+        // A row past the shown lines has no score line: nothing is applied.
+        const int32_t r = line % gVoiceCount;
         if (r + 1 >= gVoiceCount) ShowMessage(gMsgNeedTwoEmptyVoices, gAppTitleText);
         else if (模拟添加一声部的打击乐器(style, r + 1)) 自动添加一声部的打击乐器(style, r + 1);
     }
@@ -215,8 +216,9 @@ void PercussionStyleWindowModel::Command2_Click() {
 }
 
 void PercussionStyleWindowModel::Command3_Click() {
-    if (gVoiceCount <= 0) return;
-    清除声部音符(RowLine() % gVoiceCount);
+    const int32_t line = RowLine();
+    if (gVoiceCount <= 0 || line < 0) return;
+    清除声部音符(line % gVoiceCount);
 }
 
 // --- Save options ------------------------------------------------------------------------------

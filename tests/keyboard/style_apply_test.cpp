@@ -77,6 +77,19 @@ TEST_F(StyleApplyTest, AMetreMismatchChangesNothingAndCloses) {
     EXPECT_EQ(WorldTest::Window().redraws, redraws + 1);
 }
 
+TEST_F(StyleApplyTest, ARowWithoutAScoreLineChangesNothing) {
+    MakeScore(2, 2);
+    Note(5, 0, 3);
+    Note(5, 1, 4);
+    gShownLineToLine[3] = -1;  // the page's fourth row shows no line
+    const Snapshot before = TakeSnapshot(3);
+    auto w = StyleWindow(Pattern(2), 3);
+    w.Command2_Click();
+    w.Command3_Click();
+    EXPECT_EQ(TakeSnapshot(3), before);
+    EXPECT_TRUE(w.closed);
+}
+
 TEST_F(StyleApplyTest, RefusingTheFirstQuestionKeepsTheWindowOpen) {
     MakeScore(2, 2);
     boxes.boxes.QueueAnswer(kAnswerNo);
