@@ -376,10 +376,11 @@ void JukeboxModel::DropOnFigures() {
 void JukeboxModel::DropOnTitle() {
     dragging = false;
     if (SettingInt(kSettingJukeboxDiscMode) != 1) return;
-    std::vector<DiscEntry> entries = discEntries[static_cast<size_t>(gJukeboxDisc)];
+    // The file as it stands, so that lines past an empty name (not shown) stay as well.
+    bool opened = false;
+    std::vector<DiscEntry> entries = ReadDiscText(ReadAll(discFile, opened)).entries;
     const auto k = static_cast<size_t>(Val(gVariantTable[kVariantDraggedEntry]));
     if (k < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
-    std::erase_if(entries, [](const DiscEntry& e) { return e.file.empty(); });
     if (SaveFileAtomically(discFile, DiscFileBytes(entries)) != SaveProblem::None)
         ShowMessage(Pick(u"无法写入歌单文件“", u"無法寫入歌單文件「") + discFile.u16string() +
                         Pick(u"”，歌单没有改变。", u"」，歌單沒有改變。"),

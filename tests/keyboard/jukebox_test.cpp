@@ -147,12 +147,19 @@ TEST_F(JukeboxTest, DiscModeShowsItsEntriesAndPagesOnlyPastFifty) {
     }
 }
 
-TEST_F(JukeboxTest, AnEmptyFileNameEndsTheDiscsPage) {
-    WriteDisc(0, "\"/a\",\"one.mid\"\r\n\"/a\",\"\"\r\n\"/a\",\"three.mid\"\r\n");
+TEST_F(JukeboxTest, AnEmptyFileNameEndsTheDiscsPageAndARemovalKeepsTheLinesAfterIt) {
+    WriteDisc(0, "\"/a\",\"one.mid\"\r\n\"/a\",\"two.mid\"\r\n\"/a\",\"\"\r\n\"/a\",\"four.mid\"\r\n");
     JukeboxModel& m = Form2();
     m.VScroll1_Change(0);
-    EXPECT_EQ(Shown(m), 1);
+    EXPECT_EQ(Shown(m), 2);
     EXPECT_EQ(Page(), -2);
+    m.MouseDownOnSong(0, 2);
+    m.DropOnTitle();
+    const std::vector<DiscEntry> left = DiscOnFile(0);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].file, u"two.mid");
+    EXPECT_EQ(left[1].file, u"");
+    EXPECT_EQ(left[2].file, u"four.mid");
 }
 
 TEST_F(JukeboxTest, BadDiscLinesAreSkippedAndReportedOnce) {

@@ -10,6 +10,7 @@
 #include "keyboard/jukebox.h"
 #include "keyboard/jukebox_window_qt.h"
 #include "keyboard/style_window_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "model/settings.h"
 #include "support/world_fixture.h"
 
@@ -30,6 +31,17 @@ TEST_F(WindowsTest, TheStyleWindowShowsOneButtonPerStyleAndSelectsOnClick) {
     second->click();
     EXPECT_EQ(window.Model().SelectedStyleIndex, 1);
     EXPECT_EQ(window.findChild<QPushButton*>("Command2")->text(), QString::fromUtf8("确  定"));
+}
+
+TEST_F(WindowsTest, TheLineDialogsStyleButtonOpensTheStyleWindowForItsRow) {
+    static int row = -1;
+    row = -1;
+    ShowPercussionStyleWindow = [](QWidget*, int32_t r) { row = r; };
+    行设置Dialog dialog;
+    dialog.Model().lineIndexOnPage = 3;
+    dialog.findChild<QPushButton*>("Command6")->click();
+    ShowPercussionStyleWindow = nullptr;
+    EXPECT_EQ(row, 3);
 }
 
 TEST_F(WindowsTest, TheJukeboxWindowFollowsItsModel) {
