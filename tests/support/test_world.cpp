@@ -22,6 +22,9 @@
 #include "model/voices.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
+#include "platform/audio_capture.h"
+#include "recorder/format_chooser.h"
+#include "recorder/recorder_hooks.h"
 #include "texts/language.h"
 
 namespace notarion::testworld {
@@ -61,6 +64,10 @@ void ResetWorld() {
     ResetEditing();
     // The jukebox keeps its lists and modes for the program's run.
     ResetJukebox();
+    // The recorder: the ALSA capture, no format chooser, the play button not wired.
+    SetAudioCaptureFactory({});
+    SetFormatChooser(nullptr);
+    ResetRecorderHooks();
 }
 
 void ResetEditing() {
