@@ -28,6 +28,9 @@
 #include "model/voices.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
+#include "platform/audio_capture.h"
+#include "recorder/format_chooser.h"
+#include "recorder/recorder_hooks.h"
 #include "texts/language.h"
 
 namespace notarion::testworld {
@@ -65,6 +68,10 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    // The recorder: the ALSA capture, no format chooser, the play button not wired.
+    SetAudioCaptureFactory({});
+    SetFormatChooser(nullptr);
+    ResetRecorderHooks();
 }
 
 void ResetEditing() {
