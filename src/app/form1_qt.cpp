@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include "app/file_commands.h"
+#include "midi/midi_forms_qt.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
 #include "app/input_wiring.h"
@@ -37,6 +38,9 @@
 #include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
+#include "app/tool_commands.h"
+#include "app/tool_windows_qt.h"
+#include "platform/qt_text.h"
 #include "app/recent_files.h"
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
@@ -240,8 +244,7 @@ namespace {
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
 bool LaterEntry(const QString& name) {
-    static const QStringList later = {QStringLiteral("调入MIDI"), QStringLiteral("FJXWJ"),
-                                      QStringLiteral("zhmidi")};
+    static const QStringList later = {};
     return later.contains(name);
 }
 
@@ -252,6 +255,8 @@ bool RunWindowCommand(const QString& qname) {
     if (name == u"opennew") Opennew_Click();
     else if (name.rfind(u"KSLQM_", 0) == 0) KSLQM_Click(name.back() - u'0');
     else if (name == u"m12") M12_Click();
+    else if (name == u"调入MIDI") 调入MIDI_Click();
+    else if (name == u"zhmidi") zhmidi_Click();
     else if (name == u"CXWJ") CXWJ_Click();
     else if (name == u"m14") SaveCommand();
     else if (name == u"m16") m16_Click();
@@ -272,6 +277,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"YSSZ2") YSSZ2_Click();
     else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
     else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
+    else if (RunToolCommand(name)) return true;
     else return ClickOptionEntry(name);
     return true;
 }
@@ -284,6 +290,25 @@ void ShowAboutModal() {
 }  // namespace
 
 void Form1Window::ConnectMenus() {
+    InstallToolWindows();
+    // Opening the tool menu shows the debug step in its two entries; opening the settings menu
+    // ticks the voice-settings entry.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        const QString name = menu->menuAction()->objectName();
+        if (name == QStringLiteral("M4")) {
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                for (QAction* action : findChildren<QAction*>()) {
+                    if (action->objectName() == QStringLiteral("JWGYF")) action->setText(Q(DebugStepCaption(true)));
+                    if (action->objectName() == QStringLiteral("JIANWGYF")) action->setText(Q(DebugStepCaption(false)));
+                }
+            });
+        } else if (name == QStringLiteral("XXSZ")) {
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                XXSZ_Click();
+                Sync();
+            });
+        }
+    }
     for (QAction* action : findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (LaterEntry(name)) {
