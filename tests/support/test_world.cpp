@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -70,6 +71,8 @@ void ResetWorld() {
     gScoreModified = 0;
     OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
+    // The jukebox keeps its lists and modes for the program's run.
+    ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);
