@@ -27,6 +27,7 @@
 #include "app/startup.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
+#include "render/page_redraw_entry.h"
 #include "base/codec.h"
 #include "input/input_cursor.h"
 #include "input/pointer_tracking.h"
@@ -47,7 +48,11 @@
 #include "platform/msgbox_qt.h"
 #include "platform/ui_thread_qt.h"
 #include "playback/playback_engine.h"
+#include "keyboard/jukebox_window_qt.h"
+#include "keyboard/style_window_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "playback/midi_messages.h"
+#include "app/jukebox_commands.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
@@ -67,8 +72,7 @@ public:
 };
 
 void RedrawWholePage() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 // Fetches the news text in the background, with a time-out and a size cap; only plain text is
@@ -214,6 +218,8 @@ int RunApplication(int argc, char** argv) {
     InstallPrintCommands();
     InstallMidiFileServices();
     InstallMidiFileForms();
+    ShowJukeboxWindowHook = &ShowJukeboxWindow;
+    ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {
@@ -254,6 +260,8 @@ int RunApplication(int argc, char** argv) {
     ShutdownPlayback();
     gPrintSurface = nullptr;
     DestroyPrintPreviewForm();
+    DestroyJukeboxWindow();
+    UnloadPercussionStyleWindow();
     DestroyMainForm();
     UninstallPrintCommands();
     CloseMidiOut();

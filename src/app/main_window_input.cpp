@@ -17,6 +17,7 @@
 #include "model/score_store.h"
 #include "playback/pitch_tables.h"
 #include "render/arc_hints.h"
+#include "render/page_redraw_entry.h"
 #include "playback/play_commands.h"
 #include "playback/playback_engine.h"
 
@@ -55,8 +56,7 @@ void MainWindowInputView::ShowHint(std::u16string_view text) {
 void MainWindowInputView::RedrawPage(bool clearFirst) {
     RecordingInputWindow::RedrawPage(clearFirst);
     if (clearFirst) ++gPagePictureClears;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    notarion::RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
@@ -117,9 +117,9 @@ void MainWindowInputView::ShiftStaffItemsDownOnPage(int32_t line) {
 }
 
 void MainWindowInputView::OpenVoiceSettings(int32_t measure) {
-    // The window reads the measure from the popup instance when it loads.
+    // The voice count stays; the window starts at the measure of the clicked item.
     RecordingInputWindow::OpenVoiceSettings(measure);
-    SetVoiceCountFromDialog(gVoiceCount);
+    if (SetVoiceCountFromDialog(gVoiceCount)) notarion::OpenVoiceSettings(measure);
 }
 
 bool MainWindowInputView::Playing() { return gPlaybackStatus.load() != 0; }

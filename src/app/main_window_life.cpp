@@ -14,6 +14,7 @@
 #include "app/recent_files.h"
 #include "app/tips.h"
 #include "input/pointer_tracking.h"
+#include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
@@ -166,14 +167,12 @@ void Initform() {
 }
 
 void Form_Activate() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_Resize() {
     LayoutMainWindow();
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_QueryUnload(bool& cancel) {

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "files/new_score.h"
 #include "input/input_reset.h"
+#include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -27,6 +28,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
 #include "platform/audio_capture.h"
@@ -68,8 +70,11 @@ void ResetWorld() {
     ResetDocument();
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
+    OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
     ResetNoteInput();
+    // The jukebox keeps its lists and modes for the program's run.
+    ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);
