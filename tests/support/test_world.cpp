@@ -7,6 +7,8 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -58,6 +60,9 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
+    ResetKeyboard();
+    ResetForm4();
 }
 
 void ResetEditing() {
