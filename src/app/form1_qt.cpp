@@ -1,4 +1,7 @@
 #include "app/form1_qt.h"
+#include "app/keyboard_host_qt.h"
+#include "keyboard/keyboard_window_qt.h"
+#include "model/input_modes.h"
 
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
@@ -199,6 +202,7 @@ Form1Window::Form1Window() {
     inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic6 = inputNote_.get();
     ConnectMenus();
+    InstallKeyboardHost();
     resize(1024, 768);
     TakeSize();
 }
@@ -248,6 +252,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
+    else if (name == u"xingshang") xingshang_Click();
     else return ClickOptionEntry(name);
     return true;
 }
@@ -494,6 +499,23 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 Form1Window* MainForm() { return gForm; }
+
+// Piano mode: the keys of the main window play the electronic keyboard loaded hidden.
+void Form1Window::keyPressEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, true);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Form1Window::keyReleaseEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, false);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
 
 Form1Window& CreateMainForm() {
     if (!gForm) new Form1Window();

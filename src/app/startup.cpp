@@ -5,6 +5,8 @@
 #include "app/recent_files.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "layout/key_names.h"
 #include "model/barline_commands.h"
 #include "model/cell_ops.h"
@@ -149,6 +151,11 @@ void InitApplication() {
     gChosenKeyCode = 2;
     RestoreDefaultOptions();
     ReadConfigFile();
+    // The electronic keyboard: empty logs, blank recent entries, its start-up settings and,
+    // last, its defaults (which pan every channel to the centre) without loading its window.
+    ResetKeyboard();
+    ResetForm4();
+    预定();
 }
 
 }  // namespace notarion
