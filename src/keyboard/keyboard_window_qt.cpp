@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "keyboard/form4.h"
 #include "keyboard/key_codes_qt.h"
@@ -71,8 +72,11 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
     setFixedSize(Px(11355), Px(3630) + kMenuHeight);
     gWindow = this;
 
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, width(), kMenuHeight);
+    layout->setMenuBar(bar);
+    layout->addStretch();
     BuildMenus(bar);
 
     // Sliders in a row across the top: name, value, bar.
@@ -265,8 +269,10 @@ void FORMDZQ::Sync() {
         const bool white = i < kKeyboardWhiteKeys;
         const bool down = v.keyFlat[i];
         const char* face = white ? (down ? "#c8d8ff" : "#ffffff") : (down ? "#3050a0" : "#000000");
-        keys_[i]->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #404040;%2}")
+        // A black key is drawn narrower than the box it takes clicks in.
+        keys_[i]->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #404040;%2%3}")
                                     .arg(QLatin1String(face))
+                                    .arg(white ? QString() : QStringLiteral("margin-left:4px;margin-right:4px;"))
                                     .arg(down ? QStringLiteral("border-top:3px solid #202020;")
                                               : QStringLiteral("border-bottom:4px solid #808080;")));
         keys_[i]->setEnabled(v.controlsEnabled);
@@ -403,8 +409,11 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(Px(2805), Px(4860));
     gForm4Window = this;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
-    bar->setGeometry(0, 0, width(), kMenuHeight);
+    layout->setMenuBar(bar);
+    layout->addStretch();
     QAction* key = bar->addAction(QStringLiteral("qca12"));
     key->setObjectName(QStringLiteral("qca12"));
     connect(key, &QAction::triggered, this, [this] {
