@@ -40,6 +40,7 @@ fuzz() {
 fuzz fuzz_score_reader "$SCORE_SECONDS" "$ROOT/tests/files/corpus" "$ROOT/tests/files/golden"
 fuzz fuzz_config_file "$OTHER_SECONDS"
 fuzz fuzz_settings_store "$OTHER_SECONDS"
+fuzz fuzz_pan_reader "$OTHER_SECONDS" "$ROOT/tests/keyboard/corpus"
 
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cd "$BUILD"

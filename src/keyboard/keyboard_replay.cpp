@@ -1,6 +1,7 @@
 #include "keyboard/keyboard_replay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -27,14 +28,25 @@ std::vector<ReplayStep> ReplaySchedule(const std::vector<KeyboardKeyEvent>& mess
 }
 
 namespace {
-// Waits on the current clock until `target` (ms after `start`) or a stop; false on a stop.
-bool WaitUntil(Clock& clock, uint32_t start, uint32_t target, const std::stop_token& stop) {
+constexpr uint32_t kSpinWindowMs = 2;  // the last milliseconds before a message are spun, not slept
+
+// Waits on the current clock until `target` (ms after `start`) or a stop; false on a stop. Far
+// from the target it sleeps on the clock; in the last milliseconds it naps a tenth of a millisecond at a time,
+// so that a message leaves within a fraction of a millisecond of its time. A clock that does
+// not move by itself (a test's) is advanced by waiting on it.
+bool WaitUntil(Clock& clock, int64_t startUs, uint32_t target, const std::stop_token& stop) {
+    const int64_t targetUs = startUs + static_cast<int64_t>(target) * 1000;
     for (;;) {
         if (stop.stop_requested()) return false;
-        const uint32_t elapsed = clock.Milliseconds() - start;
-        if (elapsed >= target) return true;
-        // Short waits, so that a stop is seen at once and a message is late by at most a tick.
-        clock.WaitFor(std::min<uint32_t>(target - elapsed, 1));
+        const int64_t now = clock.Microseconds();
+        if (now >= targetUs) return true;
+        const int64_t remaining = targetUs - now;
+        if (remaining > kSpinWindowMs * 1000) {
+            clock.WaitFor(static_cast<uint32_t>(std::min<int64_t>(remaining / 1000 - kSpinWindowMs, 5)));
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::min<int64_t>(remaining, 100)));
+        if (clock.Microseconds() == now) clock.WaitFor(1);
     }
 }
 }  // namespace
@@ -42,7 +54,7 @@ bool WaitUntil(Clock& clock, uint32_t start, uint32_t target, const std::stop_to
 bool RunReplay(const std::vector<ReplayStep>& schedule, bool endPause, std::stop_token stop) {
     if (schedule.empty()) return true;
     Clock& clock = CurrentClock();
-    const uint32_t start = clock.Milliseconds();
+    const int64_t start = clock.Microseconds();
     for (const ReplayStep& step : schedule) {
         if (!WaitUntil(clock, start, step.due, stop)) return false;
         CurrentMidiOut().SendPacked(step.message);
