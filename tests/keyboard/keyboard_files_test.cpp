@@ -299,3 +299,33 @@ TEST_F(KeyboardFilesTest, TheShippedLayoutsAssignDistinctKeys) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(KeyboardFilesTest, MalformedRecentListsKeepFiveEntriesAtMost) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char16_t* first;
+        const char16_t* fifth;
+    } cases[] = {
+        {"seven lines", "\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"f\"\r\n\"g\"\r\n", u"a", u"e"},
+        {"unquoted", "a.pan\r\n", u"a.pan", u"空白"},
+        {"no line end", "\"x", u"x", u"空白"},
+        {"binary", std::string("\x80\x00\xff\"\r\n", 6), nullptr, u"空白"},
+        {"empty", "", u"空白", u"空白"},
+    };
+    for (const auto& c : cases) {
+        ResetKeyboardFiles();
+        Write(KeyboardDataPath(u"savefil2j.ini"), c.bytes);
+        loadfilelistdzq();
+        if (c.first) {
+            EXPECT_EQ(gKeyboardView.recent[0], c.first) << c.name;
+        }
+        EXPECT_EQ(gKeyboardView.recent[4], c.fifth) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace notarion
