@@ -1,5 +1,7 @@
 #include "app/form1_qt.h"
 #include "app/keyboard_host_qt.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "keyboard/keyboard_window_qt.h"
 #include "model/input_modes.h"
 
@@ -91,6 +93,16 @@ protected:
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
         const QImage image = form_->PagePicture();
         if (!image.isNull()) painter.drawImage(0, 0, image);
+    }
+    // STAND-IN: the page click dispatcher of the note input moves the input cursor to the
+    // clicked point and then hands a picked join point to the conversion dialog; until it
+    // exists, a click while the join point is picked takes the cursor where it stands.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (gKeyboardSessionBusy == 1) {
+            Form4JoinPointPicked();
+            return;
+        }
+        QWidget::mousePressEvent(event);
     }
 
 private:
