@@ -284,7 +284,7 @@ void dokey() {
 
 void FormDzqLoad() {
     gKeyboardView.loaded = true;
-    gKeyboardView.replayCaption = u"乐曲重奏";
+    gKeyboardView.replayCaption.clear();  // the caption table's text stays until a replay
     gKeyboardView.controlsEnabled = true;
     gKeyboardView.assignChecked = gKeyAssignMode == 1;
     loadfilelistdzq();

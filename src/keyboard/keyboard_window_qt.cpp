@@ -78,6 +78,13 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
     layout->setMenuBar(bar);
     layout->addStretch();
     BuildMenus(bar);
+    setAutoFillBackground(true);
+    // The background picture lies under every control.
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Picture"));
+    picture_->setGeometry(0, kMenuHeight, width(), height() - kMenuHeight);
+    picture_->setScaledContents(true);
+    picture_->hide();
 
     // Sliders in a row across the top: name, value, bar.
     const int column = width() / 8;
@@ -251,30 +258,45 @@ void FORMDZQ::Run(void (*command)()) {
 void FORMDZQ::Sync() {
     const KeyboardView& v = gKeyboardView;
     syncing_ = true;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColourOf(gKeyboardBackColour));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    setPalette(pal);
+    // Colour and picture only when they change: the refresh runs ten times a second.
+    if (shownColour_ != gKeyboardBackColour) {
+        shownColour_ = gKeyboardBackColour;
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, ColourOf(gKeyboardBackColour));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        setPalette(pal);
+        for (QLabel* value : values_) {
+            QPalette lp = value->palette();
+            lp.setColor(QPalette::Window, ColourOf(gKeyboardBackColour).darker(130));
+            lp.setColor(QPalette::WindowText, Qt::white);
+            value->setPalette(lp);
+        }
+    }
+    if (shownPicture_ != gKeyboardPicturePath) {
+        shownPicture_ = gKeyboardPicturePath;
+        const QPixmap picture(Q(gKeyboardPicturePath));
+        picture_->setPixmap(picture);
+        picture_->setVisible(!picture.isNull());
+    }
     for (size_t i = 0; i < 8; ++i) {
-        sliders_[i]->setValue(v.sliders[i]);
+        if (sliders_[i]->value() != v.sliders[i]) sliders_[i]->setValue(v.sliders[i]);
         values_[i]->setText(QString::number(sliders_[i]->value()));
-        QPalette lp = values_[i]->palette();
-        lp.setColor(QPalette::Window, ColourOf(gKeyboardBackColour).darker(130));
-        lp.setColor(QPalette::WindowText, Qt::white);
-        values_[i]->setPalette(lp);
         sliders_[i]->setEnabled(v.controlsEnabled);
     }
     if (!v.timbreLabel.empty() && names_[0]) names_[0]->setText(Q(v.timbreLabel));
     for (size_t i = 0; i < keys_.size(); ++i) {
-        const bool white = i < kKeyboardWhiteKeys;
         const bool down = v.keyFlat[i];
-        const char* face = white ? (down ? "#c8d8ff" : "#ffffff") : (down ? "#3050a0" : "#000000");
-        // A black key is drawn narrower than the box it takes clicks in.
-        keys_[i]->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #404040;%2%3}")
-                                    .arg(QLatin1String(face))
-                                    .arg(white ? QString() : QStringLiteral("margin-left:4px;margin-right:4px;"))
-                                    .arg(down ? QStringLiteral("border-top:3px solid #202020;")
-                                              : QStringLiteral("border-bottom:4px solid #808080;")));
+        if (shownKeyDown_[i] != static_cast<int>(down)) {
+            shownKeyDown_[i] = down ? 1 : 0;
+            const bool white = i < kKeyboardWhiteKeys;
+            const char* face = white ? (down ? "#c8d8ff" : "#ffffff") : (down ? "#3050a0" : "#000000");
+            // A black key is drawn narrower than the box it takes clicks in.
+            keys_[i]->setStyleSheet(QStringLiteral("QPushButton{background:%1;border:1px solid #404040;%2%3}")
+                                        .arg(QLatin1String(face))
+                                        .arg(white ? QString() : QStringLiteral("margin-left:4px;margin-right:4px;"))
+                                        .arg(down ? QStringLiteral("border-top:3px solid #202020;")
+                                                  : QStringLiteral("border-bottom:4px solid #808080;")));
+        }
         keys_[i]->setEnabled(v.controlsEnabled);
     }
     for (const char* name : {"Command1", "Command2", "Command4", "Command5", "Command7"})

@@ -3,6 +3,8 @@
 // on Qt. Each forwards its events to the keyboard model and shows gKeyboardView.
 #include <QDialog>
 #include <array>
+#include <cstdint>
+#include <string>
 
 class QAction;
 class QLabel;
@@ -48,7 +50,16 @@ private:
     QMenu* a2_ = nullptr;
     QTimer* timer1_ = nullptr;
     QTimer* refresh_ = nullptr;
+    QLabel* picture_ = nullptr;
+    std::array<int, 51> shownKeyDown_ = MakeUnknown();
+    int32_t shownColour_ = -1;
+    std::u16string shownPicture_;
     bool syncing_ = false;
+    static std::array<int, 51> MakeUnknown() {
+        std::array<int, 51> a{};
+        a.fill(-1);
+        return a;
+    }
     bool unloaded_ = false;
 };
 
