@@ -45,11 +45,15 @@
 #include "platform/device_qt.h"
 #include "platform/screen.h"
 #include "playback/play_commands.h"
+#include "recorder/recorder_hooks.h"
+#include "recorder/recorder_window_qt.h"
 #include "render/render_device.h"
 
 namespace notarion {
 
 namespace {
+// The smooth-play button, which the recorder presses as it starts and stops.
+constexpr int32_t kRecorderPlayButton = 6;
 Form1Window* gForm = nullptr;
 
 float Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
@@ -265,6 +269,8 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
     else if (name == u"xingshang") xingshang_Click();
+    else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
+    else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
     else return ClickOptionEntry(name);
     return true;
 }
@@ -297,6 +303,17 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    // The recorder's start and stop press the smooth-play button.
+    // A recorder window that closes with the main window (its owner) presses nothing.
+    gRecorderPressPlayButton = [] {
+        if (MainForm() == nullptr) return;
+        HandlePlaybackButtons(kRecorderPlayButton);
+        MainForm()->Sync();
+    };
+    gRecorderPlaybackRunning = [] {
+        const PlayCommandState state = CurrentPlayCommandState();
+        return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
+    };
     ShowAboutBoxModal = &ShowAboutModal;
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();

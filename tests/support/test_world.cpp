@@ -23,6 +23,9 @@
 #include "model/voices.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
+#include "platform/audio_capture.h"
+#include "recorder/format_chooser.h"
+#include "recorder/recorder_hooks.h"
 #include "texts/language.h"
 
 namespace notarion::testworld {
@@ -63,6 +66,10 @@ void ResetWorld() {
     // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
     ResetKeyboard();
     ResetForm4();
+    // The recorder: the ALSA capture, no format chooser, the play button not wired.
+    SetAudioCaptureFactory({});
+    SetFormatChooser(nullptr);
+    ResetRecorderHooks();
 }
 
 void ResetEditing() {
