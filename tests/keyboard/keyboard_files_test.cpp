@@ -329,3 +329,32 @@ TEST_F(KeyboardFilesTest, MalformedRecentListsKeepFiveEntriesAtMost) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(KeyboardFilesTest, SettingsAreSavedOnUnloadUnlessSwitchedOffAndReadOnLoad) {
+    FormDzqLoad();
+    SetTempoSlider(90);
+    SetBalanceSlider(20);
+    FormDzqUnload();
+    ASSERT_TRUE(std::filesystem::exists(KeyboardDataPath(u"dzqj.ini")));
+    预定();
+    ClearSent();
+    FormDzqLoad();
+    EXPECT_EQ(gKeyboardTempo, 90);
+    EXPECT_EQ(gAccompInterval, 667) << "a saved tempo other than 72 runs the slider's change";
+    EXPECT_EQ(gKeyboardView.sliders[kSliderBalance], 20);
+    EXPECT_EQ(SentOf(0xB5).back(), 0xB5u | 10u << 8 | 20u << 16) << "the balance is sent again";
+    // With BCSZ unchecked nothing is written on unload.
+    BCSZClick();
+    EXPECT_FALSE(gKeyboardView.saveOnExitChecked);
+    SetTempoSlider(200);
+    FormDzqUnload();
+    预定();
+    loadinidzq();
+    EXPECT_EQ(gKeyboardTempo, 90);
+}
+
+}  // namespace
+}  // namespace notarion
