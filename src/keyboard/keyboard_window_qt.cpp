@@ -18,6 +18,7 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_files.h"
 #include "keyboard/keyboard_replay.h"
+#include "model/input_modes.h"
 #include "platform/qt_text.h"
 #include "texts/captions_qt.h"
 #include "texts/keyboard_captions.h"
@@ -176,8 +177,13 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
 
 FORMDZQ::~FORMDZQ() {
     if (!unloaded_) {
+        // Destroyed with its owner (the program ends): the replay stops and the settings are
+        // kept, but nothing reaches the windows, which are going away too.
         StopReplayAndWait();
-        FormDzqUnload();
+        if (gKeyboardNoSaveOnExit != 1) saveinidzq();
+        gKeyboardPianoMode = 0;
+        gKeyboardView.loaded = false;
+        gKeyboardView.visible = false;
     }
     if (gWindow == this) gWindow = nullptr;
 }

@@ -5,10 +5,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <filesystem>
+#include <memory>
 
 #include "keyboard/form4.h"
+#include "keyboard/keyboard_files.h"
 #include "keyboard/key_codes_qt.h"
 #include "keyboard_fixture.h"
+#include "model/input_modes.h"
 #include "texts/captions_qt.h"
 #include "texts/global_texts.h"
 #include "texts/keyboard_captions.h"
@@ -73,6 +77,23 @@ TEST_F(KeyboardWindowTest, MouseAndKeysOnTheWindowPlayTheModel) {
     EXPECT_EQ(gKeyboardKeyLog.count, 2);
     EXPECT_EQ(gKeyboardKeyLog.Last().note, 43);
     EXPECT_EQ(gKeyboardKeyLog.Last().keyCode, 90);
+}
+
+TEST_F(KeyboardWindowTest, PianoModeLoadsTheWindowHiddenAndItGoesWithItsOwner) {
+    auto owner = std::make_unique<QWidget>();
+    gKeyboardPianoMode = 1;
+    LoadKeyboardWindowHidden(true, owner.get());
+    ASSERT_NE(KeyboardWindow(), nullptr);
+    EXPECT_FALSE(KeyboardWindow()->isVisible());
+    gKeyboardKeyMap.fill(0);
+    gKeyboardKeyMap[14] = 65;
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    KeyboardWindow()->ForwardKey(&down, true);
+    EXPECT_EQ(host.host.log.back(), "jianpu 67 +1");
+    owner.reset();
+    EXPECT_EQ(KeyboardWindow(), nullptr);
+    EXPECT_EQ(gKeyboardPianoMode, 0);
+    EXPECT_TRUE(std::filesystem::exists(KeyboardDataPath(u"dzqj.ini"))) << "the settings are kept";
 }
 
 TEST(KeyCodes, QtKeysMapToTheClassicCodes) {
