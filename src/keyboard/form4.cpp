@@ -10,6 +10,7 @@
 #include "model/score_window.h"
 #include "render/page_redraw.h"
 #include "texts/global_texts.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -23,11 +24,13 @@ std::u16string Decimal(int32_t v) {
     for (char ch : std::to_string(v)) s.push_back(static_cast<char16_t>(ch));
     return s;
 }
+// The panels show their values after the words of the caption table, in the script in force.
 void Captions() {
+    const bool traditional = gLanguage == 1;
     gForm4.voiceCount = Form4VoiceCount(gForm4.countIndex);
-    gForm4.panel5 = u"声部数目 " + Decimal(gForm4.voiceCount);
-    gForm4.panel2 = u"第几声部 " + Decimal(gForm4.voiceNumber + 1);
-    gForm4.panel8 = u"转换空隔 " + Decimal(gForm4Choice);
+    gForm4.panel5 = (traditional ? u"聲部數目 " : u"声部数目 ") + Decimal(gForm4.voiceCount);
+    gForm4.panel2 = (traditional ? u"第幾聲部 " : u"第几声部 ") + Decimal(gForm4.voiceNumber + 1);
+    gForm4.panel8 = (traditional ? u"轉換空隔 " : u"转换空隔 ") + Decimal(gForm4Choice);
 }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "platform/midi_out.h"
 #include "render/page_redraw.h"
 #include "texts/global_texts.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -579,7 +580,7 @@ Form7State Form7Load() {
     Form7State s;
     const int32_t m = std::clamp(gBeatEditorMetre, 1, 4);
     static const char16_t* const kTitles[] = {u"单 拍 子", u"2/4 拍 子", u"3/4 拍 子", u"4/4 拍 子"};
-    s.metreTitle = kTitles[m - 1];
+    s.metreTitle = m == 1 && gLanguage == 1 ? u"單 拍 子" : kTitles[m - 1];
     for (int i = 0; i < 4; ++i) {
         s.barEnabled[static_cast<size_t>(i)] = i == 0 || i < m;
         s.labels[static_cast<size_t>(i)] = u"0";

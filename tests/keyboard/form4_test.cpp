@@ -5,6 +5,7 @@
 #include "model/score_store.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -39,6 +40,13 @@ TEST_F(Form4Test, PanelsCycleTheirCaptions) {
         EXPECT_EQ(gForm4Choice, v);
     }
     EXPECT_EQ(gForm4.panel8, u"转换空隔 2");
+    // In traditional characters the panels keep the caption table's words.
+    gLanguage = 1;
+    Form4Load();
+    EXPECT_EQ(gForm4.panel5, u"聲部數目 1");
+    EXPECT_EQ(gForm4.panel2, u"第幾聲部 1");
+    EXPECT_EQ(gForm4.panel8, u"轉換空隔 2");
+    gLanguage = 0;
 }
 
 TEST_F(Form4Test, StartWithTheSameVoiceCountAsksNothing) {
