@@ -50,6 +50,29 @@ TEST_F(ReplayTest, LongPausesAreShortenedAndFiveSecondsAreKept) {
     for (const auto& c : cases) EXPECT_EQ(Play(c.messages), c.times) << c.name;
 }
 
+// A fake clock on which the user presses stop at a given time.
+class StoppingClock : public FakeClock {
+public:
+    void WaitFor(uint32_t ms) override {
+        FakeClock::WaitFor(ms);
+        if (now >= stopAt) source.request_stop();
+    }
+    uint32_t stopAt = 0;
+    std::stop_source source;
+};
+
+TEST_F(ReplayTest, AStopEndsTheReplayBeforeTheNextMessage) {
+    StoppingClock stopping;
+    stopping.now = 1000;
+    stopping.stopAt = 1000 + 2000;
+    SetClock(&stopping);
+    ClearSent();
+    EXPECT_FALSE(RunReplay(ReplaySchedule(Messages({100, 1100, 4100, 4200})), false, stopping.source.get_token()));
+    SetClock(&clock.clock);
+    EXPECT_EQ(Sent(), (std::vector<uint32_t>{NoteOnMessage(60, 100), NoteOnMessage(61, 100)}));
+    EXPECT_LE(stopping.now, 3005u) << "the stop is seen within a few milliseconds";
+}
+
 TEST_F(ReplayTest, TheSinkGetsTheMessagesInOrder) {
     Play(Messages({10, 20, 30}));
     EXPECT_EQ(Sent(), (std::vector<uint32_t>{NoteOnMessage(60, 100), NoteOnMessage(61, 100), NoteOnMessage(62, 100)}));
