@@ -38,9 +38,11 @@ fuzz() {
     -print_final_stats=1 "$work" "$@"
 }
 fuzz fuzz_score_reader "$SCORE_SECONDS" "$ROOT/tests/files/corpus" "$ROOT/tests/files/golden"
+fuzz fuzz_abc_reader 15 "$ROOT/tests/files/abc_corpus" "$ROOT/tests/files/abc_malformed"
 fuzz fuzz_config_file "$OTHER_SECONDS"
 fuzz fuzz_settings_store "$OTHER_SECONDS"
-fuzz fuzz_pan_reader "$OTHER_SECONDS" "$ROOT/tests/keyboard/corpus"
+fuzz fuzz_midi_reader 15 "$ROOT/tests/midi/corpus"
+fuzz fuzz_pan_reader 15 "$ROOT/tests/keyboard/corpus"
 
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cd "$BUILD"

@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,8 +30,10 @@
 #include <QWheelEvent>
 
 #include "app/file_commands.h"
+#include "midi/midi_forms_qt.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
+#include "app/input_wiring.h"
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
@@ -40,7 +43,12 @@
 #include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
+#include "app/tool_commands.h"
+#include "app/tool_windows_qt.h"
+#include "platform/qt_text.h"
 #include "app/recent_files.h"
+#include "input/grace_dialog_qt.h"
+#include "input/small_dialogs_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
@@ -92,23 +100,18 @@ public:
     }
 
 protected:
+    // STAND-IN: the page mouse routing replaces this: a left release is a page click.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        PagePictureLeftRelease(event->position().toPoint().x(), event->position().toPoint().y());
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
         const QImage image = form_->PagePicture();
         if (!image.isNull()) painter.drawImage(0, 0, image);
     }
-    // STAND-IN: the page click dispatcher of the note input moves the input cursor to the
-    // clicked point and then hands a picked join point to the conversion dialog; until it
-    // exists, a click while the join point is picked takes the cursor where it stands.
-    void mousePressEvent(QMouseEvent* event) override {
-        if (gKeyboardSessionBusy == 1) {
-            Form4JoinPointPicked();
-            return;
-        }
-        QWidget::mousePressEvent(event);
-    }
-
 private:
     Form1Window* form_;
 };
@@ -207,6 +210,13 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
+    ShowGraceDialogWindow = [] { ShowForm9Modal(MainForm()); };
+    ShowTextDialogWindow = [](int32_t left, int32_t top) {
+        const double tpp = static_cast<double>(gScreenTwipsPerPixel);
+        const QPoint point(static_cast<int>(left / tpp), static_cast<int>(top / tpp));
+        QWidget* pic = MainForm() ? MainForm()->findChild<QWidget*>(QStringLiteral("Pic0")) : nullptr;
+        ShowForm10Modal(MainForm(), pic ? pic->mapToGlobal(point) : point);
+    };
     SetDefaultWindowTextMeasure(&gForm1TextMeasure);
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
@@ -239,8 +249,7 @@ namespace {
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
 bool LaterEntry(const QString& name) {
-    static const QStringList later = {QStringLiteral("调入MIDI"), QStringLiteral("FJXWJ"),
-                                      QStringLiteral("zhmidi")};
+    static const QStringList later = {};
     return later.contains(name);
 }
 
@@ -251,6 +260,8 @@ bool RunWindowCommand(const QString& qname) {
     if (name == u"opennew") Opennew_Click();
     else if (name.rfind(u"KSLQM_", 0) == 0) KSLQM_Click(name.back() - u'0');
     else if (name == u"m12") M12_Click();
+    else if (name == u"调入MIDI") 调入MIDI_Click();
+    else if (name == u"zhmidi") zhmidi_Click();
     else if (name == u"CXWJ") CXWJ_Click();
     else if (name == u"m14") SaveCommand();
     else if (name == u"m16") m16_Click();
@@ -262,6 +273,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"ftzw") ftzw_Click();
     else if (name == u"jtzw") jtzw_Click();
     else if (name == u"dysz") ShowLayoutCentreModal();
+    else if (name == u"SZZCZQ") ShowSezi2Modal(MainForm());
     else if (name == u"dyyp") PrintPreviewCommand();
     else if (name == u"精密打印") PrecisePrintCommand();
     else if (name == u"wndy") wndy_Click();
@@ -271,6 +283,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"xingshang") xingshang_Click();
     else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
     else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
+    else if (RunToolCommand(name)) return true;
     else return ClickOptionEntry(name);
     return true;
 }
@@ -283,6 +296,25 @@ void ShowAboutModal() {
 }  // namespace
 
 void Form1Window::ConnectMenus() {
+    InstallToolWindows();
+    // Opening the tool menu shows the debug step in its two entries; opening the settings menu
+    // ticks the voice-settings entry.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        const QString name = menu->menuAction()->objectName();
+        if (name == QStringLiteral("M4")) {
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                for (QAction* action : findChildren<QAction*>()) {
+                    if (action->objectName() == QStringLiteral("JWGYF")) action->setText(Q(DebugStepCaption(true)));
+                    if (action->objectName() == QStringLiteral("JIANWGYF")) action->setText(Q(DebugStepCaption(false)));
+                }
+            });
+        } else if (name == QStringLiteral("XXSZ")) {
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                XXSZ_Click();
+                Sync();
+            });
+        }
+    }
     for (QAction* action : findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (LaterEntry(name)) {

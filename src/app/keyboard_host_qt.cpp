@@ -4,8 +4,8 @@
 
 #include "app/form1_qt.h"
 #include "app/main_window_playback.h"
-#include "app/main_window_timers.h"
 #include "base/numeric.h"
+#include "input/tool_state.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_host.h"
 #include "keyboard/keyboard_window_qt.h"

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/file_commands.h"
+#include "app/input_wiring.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 
@@ -142,6 +143,7 @@ void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
+    InstallMainWindowInput();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {
@@ -154,8 +156,9 @@ bool ToolbarButtonPressed(std::u16string_view key) {
     return it != PressedStates().end() && it->second;
 }
 
-// STAND-IN: the main window's options command and the new-score wizard replace these.
-void XXSZ_Click() {}
+// Opening the settings menu ticks its voice-settings entry.
+void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
+// STAND-IN: the new-score wizard replaces this.
 void 处理风格变化后的变量变动(float) {}
 
 void VoiceSettingsWindow::处理鼓设置的显示(int32_t voice) { drumDisplayVoice = voice; }

@@ -109,7 +109,7 @@ uint32_t Pack(uint32_t status, int32_t d1, int32_t d2) {
 uint32_t NoteOnMessage(int32_t note, int32_t velocity) { return Pack(0x90 + kKeyboardChannel, note, velocity); }
 uint32_t NoteOffMessage(int32_t note, int32_t velocity) { return Pack(0x80 + kKeyboardChannel, note, velocity); }
 uint32_t ProgramMessage(int32_t program) { return Pack(0xC0 + kKeyboardChannel, program, 0); }
-uint32_t ClickMessage(int32_t key, int32_t velocity) { return Pack(0x90 + kDrumChannel, key, velocity); }
+uint32_t ClickMessage(int32_t key, int32_t velocity) { return Pack(0x90 + kClickChannel, key, velocity); }
 uint32_t PanMessage(int32_t channel, int32_t value) {
     return Pack(0xB0 + static_cast<uint32_t>(channel & 0x0F), 10, value);
 }

@@ -14,7 +14,7 @@ namespace notarion {
 inline constexpr int kKeyboardKeyCount = 51;
 inline constexpr int kKeyboardWhiteKeys = 29;
 inline constexpr int kKeyboardChannel = 1;  // the keyboard plays on the second MIDI channel
-inline constexpr int kDrumChannel = 9;
+inline constexpr int kClickChannel = 9;  // the accompaniment click: the drum channel
 inline constexpr int kKeyCodeCount = 256;    // computer key codes 0 to 255
 inline constexpr int32_t kKeyboardDefaultColour = 12632256;  // light grey
 inline constexpr int kSettingClickParity = 385;  // settings float: 0.0 / 1.0, flipped per key click

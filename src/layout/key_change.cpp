@@ -94,22 +94,13 @@ void ChangeStaffKey(int32_t column, int32_t line, int32_t& slot, int32_t clefBut
     RedrawCurrentPage(0);
 }
 
-// The line whose head holds the numbered key of the score's start: line 0, or, when the first
-// voice is a staff voice, the first numbered-notation line of the first system (-1: none).
-int32_t StartKeyLine() {
-    for (int32_t l = 0; l < gVoiceCount; ++l) {
-        if (!IsStaffVoiceRow(l)) return l;
-    }
-    return -1;
-}
-
 void ChangeStartKey() {
     if (gKeepPitchOnKeyChange == 1) {
         if (AskYesNoCancel(u"开始转换调性", u"调性切换音高不变") != kAnswerYes) return;
         const int32_t keyLine = StartKeyLine();
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
         const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
-        RespellNotesInKey(oldKey, gChosenKeyCode);
+        if (!RespellNotesInKey(oldKey, gChosenKeyCode)) return;
         WriteJianpuKeyItem(gFirstColumn, keyLine, kLineHeadSlot);
         gLineClefOffset[keyLine] = gChosenKeyCode;
         gLineClefOffset[0] = gChosenKeyCode;

@@ -1,81 +1,115 @@
 #include "layout/key_respell.h"
 
-#include <cmath>
-
-#include "base/numeric.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/timed_entry.h"
 #include "model/undo.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 
 namespace {
 
-constexpr int32_t kMajorSteps[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int32_t kRestFlag = 128;
 
-// Degree 0..6 of a degree flag 1, 2, 4, ... 64; -1 for anything else.
-int32_t DegreeOfFlag(int32_t flag) {
-    for (int32_t d = 0; d < 7; ++d) {
-        if (flag == (1 << d)) return d;
+bool IsDrumVoice(int32_t voice) {
+    const int32_t type = gVoiceInfo[voice].notationType;
+    return type == kVoiceJianpuDrum || type == kVoiceJianpuRhythm || type == kVoiceJianpuOldDrum;
+}
+
+// Calls `visit` for every numbered note that the start key governs: in each voice it governs
+// (the start key's own voice, and every voice of an all-numbered score), from the start to the
+// voice's first key change inside a line. `barline` is called at each barline passed and at
+// the start of each voice.
+template <typename NoteVisit, typename BarVisit>
+void ForGovernedNotes(int32_t keyLine, NoteVisit visit, BarVisit barline) {
+    const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
+    const int32_t last = ScoreLastLine();
+    const bool allNumbered = ScoreNotationKind() == 1;
+    for (int32_t voice = 0; voice < count; ++voice) {
+        if (voice != keyLine % count && !allNumbered) continue;
+        if (IsStaffFamilyType(gVoiceInfo[voice].notationType) || IsDrumVoice(voice)) continue;
+        barline();
+        for (int32_t line = voice; line <= last; line += count) {
+            for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+                if (!CellInGrid(column, line)) continue;
+                const int32_t items = gCellGrid(column, line).itemCount;
+                bool keyChange = false;
+                for (int32_t n = 1; n <= items; ++n) {
+                    const ScoreItem* item = CellItem(column, line, n);
+                    if (item != nullptr && item->code == kLineHeadCode && column > gFirstColumn) keyChange = true;
+                }
+                if (keyChange) goto nextVoice;
+                if (IsBarOrJumpCode(GetItemCode(column, line, kSlotBarline, 0))) barline();
+                for (int32_t n = 1; n <= items; ++n) {
+                    ScoreItem* item = CellItem(column, line, n);
+                    if (item != nullptr && item->code == kCodeJianpuNote && item->pitch != kRestFlag) visit(*item);
+                }
+            }
+        }
+    nextVoice:;
     }
-    return -1;
 }
 
-int32_t OctavesOfCode(int32_t code) {
-    if (code >= 11 && code <= 13) return code - 10;
-    if (code >= 7 && code <= 9) return code - 10;
-    return 0;
-}
-
-int32_t CodeOfOctaves(int32_t octaves) {
-    if (octaves >= 1 && octaves <= 3) return 10 + octaves;
-    if (octaves <= -1 && octaves >= -3) return 10 + octaves;
-    return 0;
-}
-
-// Degree 0..6 of a semitone above the tonic, or -1 outside the major scale.
-int32_t DegreeOfStep(int32_t step) {
-    for (int32_t d = 0; d < 7; ++d) {
-        if (kMajorSteps[d] == step) return d;
-    }
-    return -1;
+// The key a numbered note sounds in `key`, after what the measure carries (no octave shift).
+int32_t SoundingKey(const ScoreItem& item, int32_t key, CarriedAccidentals& carried) {
+    const NumberedSpelling plain{item.pitch, item.octave, 0};
+    const int32_t place = NumberedSpellingKey(plain, key);
+    int32_t alter = item.accidental;
+    if (alter == 3) alter = 0;
+    else if (alter == 0) alter = carried.Carried(place).value_or(0);
+    carried.Apply(place, item.accidental);
+    return place + alter;
 }
 
 }  // namespace
 
-void RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
-    ResetUndoRings();
-    const int32_t last = ScoreLastLine();
-    for (int32_t line = 0; line <= last; ++line) {
-        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-            if (!CellInGrid(column, line)) continue;
-            const int32_t count = gCellGrid(column, line).itemCount;
-            for (int32_t n = 1; n <= count; ++n) {
-                ScoreItem* item = CellItem(column, line, n);
-                if (item == nullptr || item->code != -1 || item->pitch == kRestFlag) continue;
-                const int32_t degree = DegreeOfFlag(item->pitch);
-                if (degree < 0) continue;
-                int32_t pitch = 60 + oldKey + kMajorSteps[degree] + 12 * OctavesOfCode(item->octave);
-                if (item->accidental != 3) pitch += item->accidental;
-                const int32_t fromTonic = pitch - 60 - newKey;
-                const int32_t octaves = static_cast<int32_t>(std::floor(fromTonic / 12.0));
-                const int32_t step = fromTonic - 12 * octaves;
-                int32_t newDegree = DegreeOfStep(step);
-                item->accidental = 0;
-                if (newDegree < 0) {  // outside the scale: the flat of the degree above
-                    newDegree = DegreeOfStep(step + 1);
-                    item->accidental = -1;
-                }
-                item->pitch = static_cast<int16_t>(1 << newDegree);
-                item->octave = static_cast<uint8_t>(CodeOfOctaves(octaves));
-            }
-        }
+bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
+    const int32_t keyLine = StartKeyLine();
+    if (keyLine < 0) return true;
+    // Every governed note must have a spelling in the new key before anything changes.
+    CarriedAccidentals check;
+    bool writable = true;
+    ForGovernedNotes(keyLine, [&](const ScoreItem& item) {
+        if (!SpellNumberedKey(SoundingKey(item, oldKey, check), newKey)) writable = false;
+    }, [&] { check.Clear(); });
+    if (!writable) {
+        ShowMessage(gMsgConvertNoteUnwritable);
+        return false;
     }
+    ResetUndoRings();
+    CarriedAccidentals before, after;
+    ForGovernedNotes(keyLine, [&](ScoreItem& item) {
+        const int32_t pitch = SoundingKey(item, oldKey, before);
+        NumberedSpelling s = *SpellNumberedKey(pitch, newKey);
+        const int32_t place = NumberedSpellingKey(NumberedSpelling{s.degree, s.octave, 0}, newKey);
+        if (after.Sounding(place, s.accidental) != s.accidental) s.accidental = 3;
+        after.Apply(place, s.accidental);
+        item.pitch = static_cast<int16_t>(s.degree);
+        item.octave = static_cast<uint8_t>(s.octave);
+        item.accidental = static_cast<int16_t>(s.accidental);
+    }, [&] {
+        before.Clear();
+        after.Clear();
+    });
     RedrawCurrentPage(0);
+    return true;
 }
 
-void (*RespellNotesInKey)(int32_t, int32_t) = &RespellNotesInKeyDefault;
+bool (*RespellNotesInKey)(int32_t, int32_t) = &RespellNotesInKeyDefault;
+
+int32_t StartKeyLine() {
+    for (int32_t l = 0; l < gVoiceCount; ++l) {
+        if (!IsStaffVoiceRow(l)) return l;
+    }
+    return -1;
+}
 
 }  // namespace notarion

@@ -4,6 +4,8 @@
 
 #include "base/text.h"
 #include "layout/systems.h"
+#include "layout/voice_count.h"
+#include "model/score_helpers.h"
 #include "model/cell_ops.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -37,54 +39,33 @@ private:
     std::map<std::u16string, std::u16string>& texts_;
 };
 
-void CopyLine(int32_t to, int32_t from) {
-    for (int32_t column = gFirstColumn - 2; column <= gEndColumn + 2; ++column)
-        if (CellInGrid(column, from) && CellInGrid(column, to)) CopyCell(column, to, column, from);
-    gLyricTexts[to] = gLyricTexts[from];
-    gLineLayouts[to] = gLineLayouts[from];
-}
 
 }  // namespace
 
-void ClearVoiceKeepBarlines(int32_t voice) {
+void ClearVoiceKeepBarlines(int32_t voice, bool keepLyrics) {
     const int32_t last = ScoreLastLine();
     for (int32_t line = voice; line <= last; line += gVoiceCount)
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line) || gCellGrid(column, line).listNumber == 0) continue;
+            // A barline cell keeps everything it holds.
+            if (IsBarlineCode(GetItemCode(column, line, kSlotBarline, 0))) continue;
             for (int32_t n = gCellGrid(column, line).itemCount; n >= 1; --n) {
                 const ScoreItem* item = CellItem(column, line, n);
-                const bool keep = item->slot == kSlotBarline || (column == gFirstColumn && item->slot == kSlotClefKey);
-                if (!keep) RemoveCellItem(column, line, n);
+                const bool head = column == gFirstColumn &&
+                                  (item->slot == kSlotClefKey || item->slot == kSlotConversionMark ||
+                                   item->slot == kSlotBarline);
+                const bool lyric = keepLyrics && item->slot >= kSlotFirstLyric && item->slot <= kSlotLastLyric;
+                if (!head && !lyric) RemoveCellItem(column, line, n);
             }
         }
 }
 
-// STAND-IN: the voice-count conversion of the score files replaces this; until then the lines,
-// their records and lyric texts make room for the new voice, and the per-voice playback
-// settings of the measures stay where they are.
 bool InsertVoiceAfter(int32_t voice) {
     const int32_t count = gVoiceCount;
     if (count >= kMaxVoices) return false;
-    const int32_t last = ScoreLastLine();
-    const int32_t systems = last / count + 1;
-    const int32_t newLast = systems * (count + 1) - 1;
-    SetScoreLineCount(newLast);
-    EnsureLineTables(newLast);
-    for (int32_t src = systems * count - 1; src >= 0; --src) {
-        const int32_t v = src % count, system = src / count;
-        const int32_t to = system * (count + 1) + (v <= voice ? v : v + 1);
-        if (to != src) CopyLine(to, src);
-    }
-    gVoiceCount = count + 1;
-    for (int32_t system = 0; system < systems; ++system) {
-        const int32_t line = system * gVoiceCount + voice + 1;
-        ClearLineCells(line);
-        gLyricTexts[line].clear();
-        gLineLayouts[line] = LineLayout{};
-    }
-    for (int32_t v = gVoiceCount - 1; v > voice + 1; --v) gVoiceInfo[v].notationType = gVoiceInfo[v - 1].notationType;
+    if (!ConvertVoiceCount(count, count + 1, voice + 1)) return false;
+    // The new voice takes the notation type of the voice before it.
     gVoiceInfo[voice + 1].notationType = gVoiceInfo[voice].notationType;
-    ComputeLineHeights(0);
     return true;
 }
 

@@ -58,8 +58,9 @@ private:
     bool loading_ = false;
 };
 
-// Empties every cell of a voice's lines except barline items and the line heads.
-void ClearVoiceKeepBarlines(int32_t voice);
+// Empties every cell of a voice's lines that holds no barline (a barline cell keeps all it
+// holds), keeping the line heads, and the lyric syllables when `keepLyrics` is set.
+void ClearVoiceKeepBarlines(int32_t voice, bool keepLyrics = false);
 // Inserts an empty voice after `voice`: every system gets one more line.
 bool InsertVoiceAfter(int32_t voice);
 

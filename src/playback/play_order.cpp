@@ -241,6 +241,9 @@ void ResolveJianpuNotePitch(int32_t, int32_t column, int32_t itemNo, int32_t lin
                                                      Attr(column, line, itemNo, 7), gOctaveOffset,
                                                      line, gLineClefOffset[0]),
                                kMemoryLast);
+    // A note's own sign replaces whatever the measure carried at its key, as on a staff: a
+    // flat after a natural of the same degree sounds flat.
+    if (own == -2 || own == -1 || own == 1 || own == 2) ClearMeasureAccidentalAt(k);
     switch (own) {
         case -2: Accidental(AccidentalMemory::MeasureDoubleFlats, k) = 1; break;
         case -1: Accidental(AccidentalMemory::MeasureFlats, k) = 1; break;

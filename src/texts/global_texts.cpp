@@ -143,6 +143,23 @@ std::u16string gMsgCustomPaperHint;
 std::u16string gMsgSplitFilesSaved;
 std::u16string gMsgUnsupportedFileFormat;
 std::u16string gMsgScoreFileDamaged;
+std::u16string gMsgAbcNotText;
+std::u16string gMsgAbcTooLong;
+std::u16string gMsgAbcNoNotes;
+std::u16string gMsgAbcBadUnit;
+std::u16string gMsgAbcBadLength;
+std::u16string gMsgAbcUnwritableLength;
+std::u16string gMsgAbcKeyOutOfRange;
+std::u16string gMsgAbcNothingEntered;
+std::u16string gMsgAbcNeedsNumberedLine;
+std::u16string gMsgAbcSkippedSigns;
+std::u16string gMsgConvertNoteUnwritable;
+std::u16string gMsgConvertTargetHasNotes;
+std::u16string gMsgVoiceCountDropVoices;
+std::u16string gMsgVoiceCountNotGreater;
+std::u16string gMsgSplitPartsExist;
+std::u16string gMsgSplitPartsWritten;
+std::u16string gMsgSplitPartFailed;
 std::u16string gMsgFileNotFound;
 std::u16string gMsgPathIsFolder;
 std::u16string gMsgNoReadPermission;
@@ -573,6 +590,57 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgUnsupportedFileFormat", &gMsgUnsupportedFileFormat,
      u"不支持的文件格式",
      u"不支持的文件格式"},
+    {"gMsgAbcTooLong", &gMsgAbcTooLong,
+     u"ABC文件的音符太多，超出乐谱可容纳的范围",
+     u"ABC檔案的音符太多，超出樂譜可容納的範圍"},
+    {"gMsgAbcNotText", &gMsgAbcNotText,
+     u"这不是ABC文本文件",
+     u"這不是ABC文字檔案"},
+    {"gMsgAbcNoNotes", &gMsgAbcNoNotes,
+     u"ABC文件中没有第一声部的音符",
+     u"ABC檔案中沒有第一聲部的音符"},
+    {"gMsgAbcBadUnit", &gMsgAbcBadUnit,
+     u"ABC文件的单位时值(L:)无法读取",
+     u"ABC檔案的單位時值(L:)無法讀取"},
+    {"gMsgAbcBadLength", &gMsgAbcBadLength,
+     u"ABC文件中的音符时值无法读取(除数为0或数值过大)",
+     u"ABC檔案中的音符時值無法讀取(除數為0或數值過大)"},
+    {"gMsgAbcUnwritableLength", &gMsgAbcUnwritableLength,
+     u"ABC文件中的音符时值无法用音符(最多两个附点)记写",
+     u"ABC檔案中的音符時值無法用音符(最多兩個附點)記寫"},
+    {"gMsgAbcKeyOutOfRange", &gMsgAbcKeyOutOfRange,
+     u"ABC文件中的音高超出简谱可记写的范围",
+     u"ABC檔案中的音高超出簡譜可記寫的範圍"},
+    {"gMsgAbcNothingEntered", &gMsgAbcNothingEntered,
+     u"，没有输入任何音符。",
+     u"，沒有輸入任何音符。"},
+    {"gMsgAbcNeedsNumberedLine", &gMsgAbcNeedsNumberedLine,
+     u"请把输入光标放在简谱声部的行上再调入ABC文件。",
+     u"請把輸入游標放在簡譜聲部的行上再調入ABC檔案。"},
+    {"gMsgAbcSkippedSigns", &gMsgAbcSkippedSigns,
+     u"以下ABC符号未能转换，已略过：",
+     u"以下ABC符號未能轉換，已略過："},
+    {"gMsgConvertNoteUnwritable", &gMsgConvertNoteUnwritable,
+     u"目标声部无法记写此音符，没有进行转换：",
+     u"目標聲部無法記寫此音符，沒有進行轉換："},
+    {"gMsgConvertTargetHasNotes", &gMsgConvertTargetHasNotes,
+     u"目标声部已有音符，是否清除这些音符(保留小节线和歌词)后转换？",
+     u"目標聲部已有音符，是否清除這些音符(保留小節線和歌詞)後轉換？"},
+    {"gMsgVoiceCountDropVoices", &gMsgVoiceCountDropVoices,
+     u"声部数目减少将删除最后的声部及其全部音符，是否继续？",
+     u"聲部數目減少將刪除最後的聲部及其全部音符，是否繼續？"},
+    {"gMsgVoiceCountNotGreater", &gMsgVoiceCountNotGreater,
+     u"请选择比当前声部数目更多的声部数目。",
+     u"請選擇比當前聲部數目更多的聲部數目。"},
+    {"gMsgSplitPartsExist", &gMsgSplitPartsExist,
+     u"同目录下已有同名的分解文件，是否覆盖？",
+     u"同目錄下已有同名的分解檔案，是否覆蓋？"},
+    {"gMsgSplitPartsWritten", &gMsgSplitPartsWritten,
+     u"已保存的分解文件：",
+     u"已保存的分解檔案："},
+    {"gMsgSplitPartFailed", &gMsgSplitPartFailed,
+     u"未能保存的分解文件：",
+     u"未能保存的分解檔案："},
     {"gMsgScoreFileDamaged", &gMsgScoreFileDamaged,
      u"文件已损坏或不完整，无法打开。当前的乐谱没有改变。",
      u"檔案已損壞或不完整，無法開啟。目前的樂譜沒有改變。"},

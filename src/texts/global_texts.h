@@ -154,6 +154,24 @@ extern std::u16string gMsgBracketSizeZero;
 extern std::u16string gMsgSaveCustomLayoutFirst;
 extern std::u16string gMsgCustomPaperHint;
 extern std::u16string gMsgSplitFilesSaved;
+// ABC import and the voice transformations
+extern std::u16string gMsgAbcNotText;
+extern std::u16string gMsgAbcTooLong;
+extern std::u16string gMsgAbcNoNotes;
+extern std::u16string gMsgAbcBadUnit;
+extern std::u16string gMsgAbcBadLength;
+extern std::u16string gMsgAbcUnwritableLength;
+extern std::u16string gMsgAbcKeyOutOfRange;
+extern std::u16string gMsgAbcNothingEntered;
+extern std::u16string gMsgAbcNeedsNumberedLine;
+extern std::u16string gMsgAbcSkippedSigns;
+extern std::u16string gMsgConvertNoteUnwritable;
+extern std::u16string gMsgConvertTargetHasNotes;
+extern std::u16string gMsgVoiceCountDropVoices;
+extern std::u16string gMsgVoiceCountNotGreater;
+extern std::u16string gMsgSplitPartsExist;
+extern std::u16string gMsgSplitPartsWritten;
+extern std::u16string gMsgSplitPartFailed;
 extern std::u16string gMsgUnsupportedFileFormat;
 // A score file that cannot be read whole: nothing of the open score was replaced.
 extern std::u16string gMsgScoreFileDamaged;

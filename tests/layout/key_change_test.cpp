@@ -10,7 +10,10 @@ namespace notarion::testing {
 namespace {
 
 std::vector<std::pair<int, int>> gRespellCalls;
-void RecordRespell(int32_t oldKey, int32_t newKey) { gRespellCalls.emplace_back(oldKey, newKey); }
+bool RecordRespell(int32_t oldKey, int32_t newKey) {
+    gRespellCalls.emplace_back(oldKey, newKey);
+    return true;
+}
 
 class KeyChangeTest : public LayoutTest {
 protected:
@@ -242,13 +245,15 @@ TEST_F(JianpuKeyChangeTest, RespellingKeepsThePitches) {
         {8, 3, 11, 64, -1, 0},   // a natural 4 an octave up -> b7
         {128, 1, 11, 128, 1, 11},  // a rest stays as it is
     };
+    // One note a measure: the sign of one note does not carry to the next.
     int column = gFirstNoteColumn;
     for (const Case& c : cases) {
         SetItemAttr(column, 0, 23, 2, -1);
         SetItemAttr(column, 0, 23, 3, c.degree);
         SetItemAttr(column, 0, 23, 5, c.accidental);
         SetItemAttr(column, 0, 23, 7, c.octave);
-        ++column;
+        SetItemAttr(column + 1, 0, kSlotBarline, 2, kCodeBarline);
+        column += 2;
     }
     BeginUndoStep();
     RecordCellForUndo(3, 0);
@@ -260,7 +265,7 @@ TEST_F(JianpuKeyChangeTest, RespellingKeepsThePitches) {
         EXPECT_EQ(GetItemAttr(column, 0, 23, 3), c.newDegree);
         EXPECT_EQ(GetItemAttr(column, 0, 23, 5), c.newAccidental);
         EXPECT_EQ(GetItemAttr(column, 0, 23, 7), c.newOctave);
-        ++column;
+        column += 2;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/tool_commands.h"
 #include "support/test_world.h"
 
 namespace notarion::testworld {
@@ -17,6 +18,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
+    ResetToolCommandState();
     ResetWorld();
 }
 

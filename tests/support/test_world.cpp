@@ -1,5 +1,12 @@
 #include "support/test_world.h"
 
+#include "input/arc_click.h"
+#include "input/audition.h"
+#include "input/click_handlers.h"
+#include "input/page_click.h"
+#include "input/small_dialogs.h"
+#include "input/tool_state.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -86,6 +93,12 @@ void ResetEditing() {
     ClearLyricTexts();
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
+    ResetToolState();
+    ResetAudition();
+    ResetArcClickState();
+    ResetSmallDialogs();
+    ResetClickHandlers();
+    ResetPageClick();
 }
 
 int ScoreBuilder::Build() const {

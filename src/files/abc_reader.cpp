@@ -1,0 +1,549 @@
+#include "files/abc_reader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <system_error>
+
+#include "base/codec.h"
+#include "base/text.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/measure_check.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+// The largest numerator or denominator a length may have; far beyond any written note.
+constexpr int64_t kMaxLengthPart = 1 << 20;
+
+AbcBeats Reduce(int64_t num, int64_t den) {
+    const int64_t g = std::gcd(num, den);
+    if (g > 1) {
+        num /= g;
+        den /= g;
+    }
+    return {num, den};
+}
+
+AbcBeats Add(AbcBeats a, AbcBeats b) {
+    return Reduce(a.num * b.den + b.num * a.den, a.den * b.den);
+}
+
+bool IsNoteLetter(char16_t c) { return (c >= u'A' && c <= u'G') || (c >= u'a' && c <= u'g'); }
+
+// Semitones of the natural notes above C.
+int32_t LetterStep(char16_t upper) {
+    switch (upper) {
+        case u'C': return 0;
+        case u'D': return 2;
+        case u'E': return 4;
+        case u'F': return 5;
+        case u'G': return 7;
+        case u'A': return 9;
+        default: return 11;  // B
+    }
+}
+
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+// Sharps (+) or flats (−) of a key named by its tonic (with # or b) and an optional minor mode;
+// empty when the name is none of the major and minor keys.
+std::optional<int32_t> KeySignatureOfName(std::u16string_view text, bool& minor) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    if (i == text.size()) return 0;  // K: alone is C major
+    const std::u16string_view rest = text.substr(i);
+    if (rest.substr(0, 4) == u"none") return 0;
+    const char16_t tonic = Upper(rest[0]);
+    if (tonic < u'A' || tonic > u'G') return std::nullopt;
+    size_t j = 1;
+    int32_t alter = 0;
+    if (j < rest.size() && rest[j] == u'#') { alter = 1; ++j; }
+    else if (j < rest.size() && rest[j] == u'b') { alter = -1; ++j; }
+    while (j < rest.size() && rest[j] == u' ') ++j;
+    std::u16string mode;
+    while (j < rest.size() && rest[j] != u' ' && rest[j] != u'%') mode += Upper(rest[j++]);
+    minor = false;
+    if (mode == u"M" || mode == u"MIN" || mode == u"MINOR") minor = true;
+    else if (!(mode.empty() || mode == u"MAJ" || mode == u"MAJOR")) return std::nullopt;
+    // Fifths of the natural tonics in major: C 0, G 1, D 2, A 3, E 4, B 5, F −1.
+    static const std::map<char16_t, int32_t> kFifths = {{u'C', 0}, {u'G', 1}, {u'D', 2}, {u'A', 3},
+                                                        {u'E', 4}, {u'B', 5}, {u'F', -1}};
+    int32_t fifths = kFifths.at(tonic) + 7 * alter - (minor ? 3 : 0);
+    if (fifths < -7 || fifths > 7) return std::nullopt;
+    return fifths;
+}
+
+// The key signature's alteration of a letter: sharps in the order F C G D A E B, flats the reverse.
+int32_t SignatureAlteration(int32_t fifths, char16_t upper) {
+    static const char16_t kSharpOrder[] = u"FCGDAEB";
+    for (int32_t i = 0; i < 7; ++i) {
+        if (fifths > 0 && i < fifths && kSharpOrder[i] == upper) return 1;
+        if (fifths < 0 && i < -fifths && kSharpOrder[6 - i] == upper) return -1;
+    }
+    return 0;
+}
+
+// Reads a fraction "n/m" (either part optional) as ABC writes a meter or a unit; empty on a
+// zero or missing denominator.
+std::optional<AbcBeats> ReadFraction(std::u16string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    int64_t num = 0, den = 0;
+    bool any = false;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        num = num * 10 + (text[i++] - u'0');
+        any = true;
+        if (num > kMaxLengthPart) return std::nullopt;
+    }
+    if (!any || i >= text.size() || text[i] != u'/') return std::nullopt;
+    ++i;
+    any = false;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') {
+        den = den * 10 + (text[i++] - u'0');
+        any = true;
+        if (den > kMaxLengthPart) return std::nullopt;
+    }
+    if (!any || den == 0 || num == 0) return std::nullopt;
+    return Reduce(num, den);
+}
+
+class Parser {
+public:
+    explicit Parser(AbcTune& tune) : tune_(tune) {}
+
+    void Line(std::u16string_view text, int32_t number) {
+        lineNumber_ = number;
+        if (tune_.problem != AbcProblem::None || finished_) return;
+        // A comment runs to the end of the line.
+        if (const size_t pc = text.find(u'%'); pc != std::u16string_view::npos) text = text.substr(0, pc);
+        while (!text.empty() && (text.back() == u'\r' || text.back() == u' ' || text.back() == u'\t'))
+            text.remove_suffix(1);
+        if (text.empty()) return;
+        if (text.size() >= 2 && text[1] == u':' && IsFieldLetter(text[0])) {
+            Field(text[0], text.substr(2));
+            return;
+        }
+        if (text.substr(0, 3) == u"[V:") {
+            const size_t close = text.find(u']');
+            if (close == std::u16string_view::npos) return;
+            SetVoice(text.substr(3, close - 3));
+            inBody_ = true;
+            if (voiceOne_) Music(text.substr(close + 1));
+            return;
+        }
+        if (inBody_ && voiceOne_) Music(text);
+    }
+
+    void Finish() {
+        if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
+    }
+
+private:
+    static bool IsFieldLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+    void Skip(std::u16string name) {
+        for (const auto& s : tune_.skipped)
+            if (s == name) return;
+        tune_.skipped.push_back(std::move(name));
+    }
+
+    void Fail(AbcProblem problem) {
+        if (tune_.problem != AbcProblem::None) return;
+        tune_.problem = problem;
+        tune_.problemLine = lineNumber_;
+    }
+
+    void SetVoice(std::u16string_view id) {
+        size_t i = 0;
+        while (i < id.size() && id[i] == u' ') ++i;
+        size_t j = i;
+        while (j < id.size() && id[j] != u' ' && id[j] != u']') ++j;
+        const std::u16string name(id.substr(i, j - i));
+        if (firstVoice_.empty()) firstVoice_ = name;
+        voiceOne_ = name == u"1" || name == firstVoice_;
+        if (!voiceOne_) Skip(u"V:" + name);
+    }
+
+    void Field(char16_t letter, std::u16string_view value) {
+        switch (letter) {
+            case u'X':
+                if (sawX_) finished_ = true;  // a second tune: only the first is read
+                if (sawX_) Skip(u"X:");
+                sawX_ = true;
+                break;
+            case u'T':
+                if (tune_.title.empty()) {
+                    size_t i = 0;
+                    while (i < value.size() && value[i] == u' ') ++i;
+                    tune_.title = std::u16string(value.substr(i));
+                }
+                break;
+            case u'M': Meter(value); break;
+            case u'L': {
+                const auto unit = ReadFraction(value);
+                if (!unit) return Fail(AbcProblem::BadUnit);
+                unit_ = *unit;
+                unitSet_ = true;
+                break;
+            }
+            case u'Q': Tempo(value); break;
+            case u'K': {
+                bool minor = false;
+                const auto fifths = KeySignatureOfName(value, minor);
+                if (!fifths) {
+                    Skip(u"K:" + std::u16string(value));
+                } else {
+                    signature_ = *fifths;
+                    if (!inBody_) {
+                        tune_.keySignature = *fifths;
+                        tune_.minor = minor;
+                    }
+                }
+                inBody_ = true;
+                barAccidentals_.clear();
+                break;
+            }
+            case u'V': SetVoice(value); break;
+            case u'w': case u'W': case u'C': case u'O': case u'R': case u'N': case u'Z':
+            case u'S': case u'H': case u'B': case u'D': case u'F': case u'G': case u'A':
+            case u'I': case u'%':
+                break;  // information that changes no note
+            default: Skip(std::u16string(1, letter) + u":"); break;
+        }
+    }
+
+    void Meter(std::u16string_view value) {
+        size_t i = 0;
+        while (i < value.size() && value[i] == u' ') ++i;
+        AbcBeats meter{1, 1};
+        if (value.substr(i, 2) == u"C|") meter = {1, 1};
+        else if (value.substr(i, 1) == u"C") meter = {1, 1};
+        else if (auto m = ReadFraction(value.substr(i))) meter = *m;
+        else return;
+        // The default unit: an eighth, or a sixteenth under a meter below 3/4.
+        if (!unitSet_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
+    }
+
+    void Tempo(std::u16string_view value) {
+        const size_t eq = value.find(u'=');
+        std::u16string_view number = eq == std::u16string_view::npos ? value : value.substr(eq + 1);
+        AbcBeats beat{1, 4};
+        if (eq != std::u16string_view::npos)
+            if (auto b = ReadFraction(value.substr(0, eq))) beat = *b;
+        double bpm = 0;
+        for (char16_t c : number) {
+            if (c == u' ') continue;
+            if (c < u'0' || c > u'9') break;
+            bpm = bpm * 10 + (c - u'0');
+            if (bpm > 10000) break;
+        }
+        tune_.tempo = bpm * 4.0 * static_cast<double>(beat.num) / static_cast<double>(beat.den);
+    }
+
+    // Reads digits at i (at most kMaxLengthPart); empty when there are none; fails on overflow.
+    std::optional<int64_t> Digits(std::u16string_view s, size_t& i) {
+        if (i >= s.size() || s[i] < u'0' || s[i] > u'9') return std::nullopt;
+        int64_t v = 0;
+        while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') {
+            v = v * 10 + (s[i++] - u'0');
+            if (v > kMaxLengthPart) {
+                while (i < s.size() && s[i] >= u'0' && s[i] <= u'9') ++i;
+                Fail(AbcProblem::BadLength);
+                return int64_t{1};
+            }
+        }
+        return v;
+    }
+
+    // The length suffix at i: n, /, //, /n, n/m, as a multiple of the unit.
+    std::optional<AbcBeats> Length(std::u16string_view s, size_t& i) {
+        int64_t num = 1, den = 1;
+        if (auto n = Digits(s, i)) num = *n;
+        while (i < s.size() && s[i] == u'/') {
+            ++i;
+            if (auto d = Digits(s, i)) {
+                den *= *d;
+            } else {
+                den *= 2;
+            }
+            if (den == 0 || den > kMaxLengthPart) {
+                Fail(AbcProblem::BadLength);
+                return std::nullopt;
+            }
+        }
+        if (num == 0) {
+            Fail(AbcProblem::BadLength);
+            return std::nullopt;
+        }
+        // In beats: 4 quarter notes to the whole note.
+        return Reduce(4 * num * unit_.num, den * unit_.den);
+    }
+
+    void Music(std::u16string_view s) {
+        size_t i = 0;
+        while (i < s.size() && tune_.problem == AbcProblem::None) {
+            const char16_t c = s[i];
+            if (c == u' ' || c == u'\t' || c == u'`') { ++i; continue; }
+            if (c == u'|' || c == u']') {
+                barAccidentals_.clear();
+                ++i;
+                while (i < s.size() && (s[i] == u'|' || s[i] == u']')) ++i;
+                continue;
+            }
+            if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
+            if (c == u'[' && i + 2 < s.size() && IsFieldLetter(s[i + 1]) && s[i + 2] == u':') {
+                // An inline field such as [K:D] or [L:1/16].
+                const size_t close = s.find(u']', i);
+                const size_t end = close == std::u16string_view::npos ? s.size() : close;
+                if (s[i + 1] == u'V') SetVoice(s.substr(i + 3, end - i - 3));
+                else Field(s[i + 1], s.substr(i + 3, end - i - 3));
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                if (!voiceOne_) return;
+                continue;
+            }
+            if (c == u'{') {  // grace notes are not entered
+                const size_t close = s.find(u'}', i);
+                Skip(u"{…}");
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                continue;
+            }
+            if (c == u'"') {  // chord symbols and annotations
+                const size_t close = s.find(u'"', i + 1);
+                Skip(u"\"…\"");
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                continue;
+            }
+            if (c == u'!' || c == u'+') {  // decorations
+                const size_t close = s.find(c, i + 1);
+                Skip(std::u16string(1, c) + u"…" + std::u16string(1, c));
+                i = close == std::u16string_view::npos ? s.size() : close + 1;
+                continue;
+            }
+            if (c == u'^' || c == u'_' || c == u'=' || IsNoteLetter(c) || c == u'z' || c == u'x') {
+                Note(s, i);
+                continue;
+            }
+            Skip(std::u16string(1, c));
+            ++i;
+        }
+    }
+
+    void Note(std::u16string_view s, size_t& i) {
+        int32_t accidental = 0;
+        bool explicitSign = false;
+        while (i < s.size() && (s[i] == u'^' || s[i] == u'_' || s[i] == u'=')) {
+            explicitSign = true;
+            if (s[i] == u'^') accidental = accidental > 0 ? accidental + 1 : 1;
+            else if (s[i] == u'_') accidental = accidental < 0 ? accidental - 1 : -1;
+            else accidental = 0;
+            ++i;
+        }
+        if (i >= s.size() || !(IsNoteLetter(s[i]) || s[i] == u'z' || s[i] == u'x')) {
+            Skip(u"^_=");
+            return;
+        }
+        const char16_t letter = s[i++];
+        AbcNote note;
+        note.line = lineNumber_;
+        if (letter != u'z' && letter != u'x') {
+            const char16_t upper = Upper(letter);
+            int64_t key = 60 + LetterStep(upper) + (letter >= u'a' ? 12 : 0);
+            while (i < s.size() && (s[i] == u',' || s[i] == u'\'')) {
+                key += s[i] == u',' ? -12 : 12;
+                ++i;
+                if (key < -1000 || key > 1000) key = key < 0 ? -1000 : 1000;
+            }
+            const int64_t natural = key;  // accidentals hold for this letter in this octave
+            if (explicitSign) barAccidentals_[natural] = accidental;
+            const auto carried = barAccidentals_.find(natural);
+            key += carried != barAccidentals_.end() ? carried->second
+                                                    : SignatureAlteration(signature_, upper);
+            if (key < 0 || key > 127) {
+                Fail(AbcProblem::KeyOutOfRange);
+                return;
+            }
+            note.key = static_cast<int32_t>(key);
+        } else if (explicitSign) {
+            Skip(u"^_=");
+        }
+        const auto length = Length(s, i);
+        if (!length) return;
+        note.onset = time_;
+        note.length = *length;
+        time_ = Add(time_, *length);
+        if (time_.den > kMaxLengthPart || time_.num > kMaxLengthPart * kMaxLengthPart)
+            return Fail(AbcProblem::BadLength);
+        if (tune_.notes.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
+        tune_.notes.push_back(note);
+    }
+
+    AbcTune& tune_;
+    int32_t lineNumber_ = 0;
+    bool finished_ = false;
+    bool sawX_ = false;
+    bool inBody_ = false;
+    bool voiceOne_ = true;
+    std::u16string firstVoice_;
+    bool unitSet_ = false;
+    AbcBeats unit_{1, 8};
+    int32_t signature_ = 0;
+    AbcBeats time_{0, 1};
+    std::map<int64_t, int32_t> barAccidentals_;
+};
+
+std::u16string LineSuffix(int32_t line) {
+    if (line <= 0) return {};
+    const std::string digits = std::to_string(line);
+    return u"（第" + std::u16string(digits.begin(), digits.end()) + u"行）";
+}
+
+void ShowAbcProblem(const AbcTune& tune) { ShowMessage(AbcProblemMessage(tune), {}, MsgIcon::Warning); }
+
+}  // namespace
+
+AbcTune ParseAbcText(std::string_view bytes) {
+    AbcTune tune;
+    if (bytes.find('\0') != std::string_view::npos) {
+        tune.problem = AbcProblem::NotText;
+        return tune;
+    }
+    const std::u16string text = DecodeFileText(bytes);
+    if (!IsValidUtf8(bytes) && text.empty() && !bytes.empty()) {
+        tune.problem = AbcProblem::NotText;
+        return tune;
+    }
+    Parser parser(tune);
+    size_t start = 0;
+    int32_t number = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(u'\n', start);
+        if (end == std::u16string::npos) end = text.size();
+        parser.Line(std::u16string_view(text).substr(start, end - start), ++number);
+        start = end + 1;
+    }
+    parser.Finish();
+    return tune;
+}
+
+void CheckAbcTune(AbcTune& tune, int32_t keyCode) {
+    if (tune.problem != AbcProblem::None) return;
+    for (const AbcNote& note : tune.notes) {
+        // Lengths in ticks of 1/64 beat: the finest a duration code with two dots writes.
+        const bool whole = (note.length.num * kTicksPerBeat) % note.length.den == 0;
+        if (!whole || !SpellLength(note.length.num * kTicksPerBeat / note.length.den)) {
+            tune.problem = AbcProblem::UnwritableLength;
+            tune.problemLine = note.line;
+            return;
+        }
+        if (note.key != kEntryRestKey && !SpellNumberedKey(note.key, keyCode)) {
+            tune.problem = AbcProblem::KeyOutOfRange;
+            tune.problemLine = note.line;
+            return;
+        }
+    }
+}
+
+std::u16string AbcProblemMessage(const AbcTune& tune) {
+    std::u16string text;
+    switch (tune.problem) {
+        case AbcProblem::None: return {};
+        case AbcProblem::NotText: text = gMsgAbcNotText; break;
+        case AbcProblem::NoNotes: text = gMsgAbcNoNotes; break;
+        case AbcProblem::BadUnit: text = gMsgAbcBadUnit; break;
+        case AbcProblem::BadLength: text = gMsgAbcBadLength; break;
+        case AbcProblem::UnwritableLength: text = gMsgAbcUnwritableLength; break;
+        case AbcProblem::KeyOutOfRange: text = gMsgAbcKeyOutOfRange; break;
+        case AbcProblem::TooLong: text = gMsgAbcTooLong; break;
+    }
+    return text + LineSuffix(tune.problemLine) + gMsgAbcNothingEntered;
+}
+
+bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
+    // Only a numbered melody line keeps the pitches: staff lines and the numbered drum and
+    // rhythm kinds are refused.
+    const int32_t type = gVoiceInfo[gVoiceCount > 0 ? cursor.line % gVoiceCount : 0].notationType;
+    if (IsStaffVoiceRow(cursor.line) || type == kVoiceJianpuDrum || type == kVoiceJianpuRhythm ||
+        type == kVoiceJianpuOldDrum) {
+        ShowMessage(gMsgAbcNeedsNumberedLine, {}, MsgIcon::Warning);
+        return false;
+    }
+    AbcTune tune = ParseAbcText(bytes);
+    CheckAbcTune(tune, GoverningJianpuKey(cursor.column, cursor.line));
+    if (tune.problem != AbcProblem::None) {
+        ShowAbcProblem(tune);
+        return false;
+    }
+    // A dry run on the cursor alone: every key must be spelt in the key that governs it where
+    // it lands (a key change further on may govern later notes).
+    BeginUndoStep();
+    EntryCursor at = cursor;
+    CarriedAccidentals carried;
+    const int32_t startLine = cursor.line;
+    for (const AbcNote& note : tune.notes) {
+        const auto length = SpellLength(note.length.num * kTicksPerBeat / note.length.den);
+        if (!WriteJianpuTimedNote(at, note.key, *length, carried)) {
+            UndoStep();  // takes the notes written so far back
+            tune.problem = AbcProblem::KeyOutOfRange;
+            tune.problemLine = note.line;
+            ShowAbcProblem(tune);
+            return false;
+        }
+    }
+    // The measure check groups the notes of each measure touched.
+    const int32_t saved = gMeasureCheckOff;
+    gMeasureCheckOff = 1;
+    for (int32_t line = startLine; line <= at.line; line += gVoiceCount > 0 ? gVoiceCount : 1)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+            if (CellInGrid(column, line) && GetItemCode(column, line, kSlotMiddle, 0) == kCodeJianpuNote)
+                CheckMeasureJianpu(column, line, kSlotMiddle);
+    gMeasureCheckOff = saved;
+    if (gScoreTitle.empty() && !tune.title.empty()) gScoreTitle = tune.title;
+    cursor = at;
+    gScoreModified = 1;
+    RedrawCurrentPage(0);
+    if (!tune.skipped.empty()) {
+        std::u16string signs;
+        for (const auto& sign : tune.skipped) signs += (signs.empty() ? u"" : u"  ") + sign;
+        ShowMessage(gMsgAbcSkippedSigns + signs);
+    }
+    return true;
+}
+
+bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor) {
+    std::error_code ec;
+    const std::filesystem::path p(ToUtf8(path));
+    const auto size = std::filesystem::file_size(p, ec);
+    std::ifstream in(p, std::ios::binary);
+    if (ec || !in || std::filesystem::is_directory(p, ec)) {
+        ShowMessage(gMsgFileNotFound, {}, MsgIcon::Warning);
+        return false;
+    }
+    if (size > kMaxAbcFileBytes) {
+        AbcTune tune;
+        tune.problem = AbcProblem::NotText;
+        ShowAbcProblem(tune);
+        return false;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    if (!in) {
+        ShowMessage(gMsgNoReadPermission, {}, MsgIcon::Warning);
+        return false;
+    }
+    return ImportAbcText(bytes, cursor);
+}
+
+}  // namespace notarion

@@ -1,0 +1,84 @@
+#pragma once
+// Import of a melody in ABC notation into a numbered line. The reader parses the whole text into
+// a plain tune (notes with their MIDI keys, onsets and lengths in beats), checks that every note
+// can be written, and only then writes the notes at the entry cursor through the given-time
+// entry, all in one undo step.
+//
+// The subset read: one tune, one voice (a tune without V: is voice 1; with voices, the music of
+// voice 1, from "V:1" lines and from lines opening with "[V:1]"). Header fields X: T: M: L: Q:
+// K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
+// the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
+// //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
+// bar lines and blanks. Every other sign is skipped and named once in the report.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/timed_entry.h"
+
+namespace notarion {
+
+// A length or onset in beats (quarter notes) as an exact fraction.
+struct AbcBeats {
+    int64_t num = 0;
+    int64_t den = 1;
+};
+
+struct AbcNote {
+    int32_t key = kEntryRestKey;  // MIDI key, or kEntryRestKey for a rest
+    AbcBeats onset;               // from the start of the tune
+    AbcBeats length;
+    int32_t line = 0;             // line of the file (from 1), for messages
+};
+
+// Why a text cannot be imported.
+enum class AbcProblem {
+    None,
+    NotText,         // NUL bytes or bytes that are neither UTF-8 nor GB18030 text
+    NoNotes,         // no note of voice 1 in the first tune
+    BadUnit,         // L: with a zero or missing denominator, or an unreadable value
+    BadLength,       // a length with a zero divisor or too large to hold
+    UnwritableLength,  // a length no duration code with up to two dots writes
+    KeyOutOfRange,   // a pitch outside MIDI 0–127 or more than three octaves from the line's key
+    TooLong,         // more notes than a score holds (kMaxAbcNotes)
+};
+
+// The most notes one import writes: about 700 systems of a one-voice score.
+inline constexpr size_t kMaxAbcNotes = 10000;
+
+struct AbcTune {
+    std::u16string title;     // first T: of the tune
+    int32_t keySignature = 0; // sharps (+) or flats (−) of K:
+    bool minor = false;
+    double tempo = 0;         // Q: in quarter notes per minute, 0 when absent
+    std::vector<AbcNote> notes;
+    std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
+    AbcProblem problem = AbcProblem::None;
+    int32_t problemLine = 0;
+};
+
+// Parses ABC text (UTF-8, or GB18030 when it is not valid UTF-8) into a tune; `problem` says why
+// it cannot be imported. Lengths are checked here (a zero divisor, an overflow); whether each
+// length can be written is checked by CheckAbcTune.
+AbcTune ParseAbcText(std::string_view bytes);
+// Checks that every note of the tune can be written into a numbered line in `keyCode`: each
+// length has a duration code with at most two dots and each key a numbered spelling.
+void CheckAbcTune(AbcTune& tune, int32_t keyCode);
+
+// The message for a problem, in the interface language, naming the file line when known.
+std::u16string AbcProblemMessage(const AbcTune& tune);
+
+// Imports ABC text at the cursor, which must stand on a numbered line: parses and checks the
+// whole text, then writes all its notes as one undo step and leaves the cursor after the last.
+// A staff line, a text that cannot be imported or a failure shows a message and changes
+// nothing; the score's title is set from T: only when it has none. Returns true on success.
+bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
+// The same for a file; a file that cannot be read is reported and changes nothing.
+bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);
+
+// Largest ABC file read (a long tune is a few kilobytes).
+inline constexpr uint64_t kMaxAbcFileBytes = uint64_t{16} << 20;
+
+}  // namespace notarion

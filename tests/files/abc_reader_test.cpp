@@ -1,0 +1,278 @@
+// ABC import: the parsed tune (keys, onsets and lengths), the checks that refuse a text before
+// anything is written, the one undo step of an import, and a corpus compared with what abc2midi
+// makes of the same files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <tuple>
+#include <vector>
+
+#include "base/codec.h"
+#include "files/abc_reader.h"
+#include "files_fixture.h"
+#include "model/play_order.h"
+#include "model/timed_entry.h"
+#include "model/undo.h"
+#include "playback/play_order.h"
+
+namespace notarion {
+
+namespace {
+
+const std::filesystem::path kSourceDir = std::filesystem::path(__FILE__).parent_path();
+
+// (key, onset, length) with onset and length in 1/32 beats.
+using Played = std::tuple<int, int, int>;
+
+int Grid32(const AbcBeats& b) { return static_cast<int>(b.num * 32 / b.den); }
+
+std::vector<Played> Sounding(const AbcTune& tune) {
+    std::vector<Played> out;
+    for (const AbcNote& n : tune.notes)
+        if (n.key != kEntryRestKey) out.emplace_back(n.key, Grid32(n.onset), Grid32(n.length));
+    return out;
+}
+
+class AbcTest : public FilesTest {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
+        CompilePerformanceOrder = &CompilePlayOrder;
+    }
+    void TearDown() override { CompilePerformanceOrder = &CompilePerformanceOrderDefault; }
+
+    // The notes of voice 0 as the compiler plays them: compiled key, onset and length, from the
+    // cursor's start column on.
+    std::vector<Played> ScoreNotes(int32_t firstColumn) {
+        CompilePerformanceOrder(0);
+        std::vector<Played> out;
+        int64_t ticks = 0;
+        for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount)
+            for (int32_t column = line == 0 ? firstColumn : gFirstNoteColumn; column <= gEndColumn; ++column) {
+                const int32_t n = LocateItemBySlot(column, line, kSlotMiddle);
+                if (n == 0) continue;
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item->code != kCodeJianpuNote) continue;
+                const int64_t length = LengthTicks(item->duration, item->dots);
+                if (item->pitch != 128) {
+                    const int32_t record = gCellDataIndex(column, line).record;
+                    const int key = record > 0 ? gCellData[static_cast<size_t>(record)].ItemOrZero(n).Key : 0;
+                    out.emplace_back(key, static_cast<int>(ticks / 2), static_cast<int>(length / 2));
+                }
+                ticks += length;
+            }
+        return out;
+    }
+
+    bool Import(const std::string& text) {
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        return ImportAbcText(text, cursor);
+    }
+};
+
+// What abc2midi plays for a file, read back with mftext: (key, onset, length) on a 1/32-beat grid.
+std::vector<Played> Abc2MidiNotes(const std::filesystem::path& abc, const std::filesystem::path& work) {
+    const auto mid = work / (abc.stem().string() + ".mid");
+    const auto txt = work / (abc.stem().string() + ".txt");
+    const std::string run = "abc2midi '" + abc.string() + "' -o '" + mid.string() + "' >/dev/null 2>&1 && mftext '" +
+                            mid.string() + "' > '" + txt.string() + "' 2>/dev/null";
+    if (std::system(run.c_str()) != 0) return {};
+    std::ifstream in(txt);
+    std::string line;
+    int division = 480;
+    std::map<int, long> on;
+    std::vector<std::tuple<long, int, long>> notes;  // onset ticks, key, length ticks
+    const std::regex header("division=(\\d+)");
+    const std::regex event("Time=(\\d+)\\s+Note (on|off), chan=\\d+ pitch=(\\d+) vol=(\\d+)");
+    std::smatch m;
+    // Only the first track that plays notes: voice 1.
+    bool done = false;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, header)) division = std::stoi(m[1]);
+        if (line.rfind("Track end", 0) == 0 && !notes.empty()) done = true;
+        if (done) continue;
+        if (!std::regex_search(line, m, event)) continue;
+        const long time = std::stol(m[1]);
+        const int key = std::stoi(m[3]);
+        const bool down = m[2] == "on" && std::stoi(m[4]) > 0;
+        if (down) {
+            on[key] = time;
+        } else if (on.count(key)) {
+            notes.emplace_back(on[key], key, time - on[key]);
+            on.erase(key);
+        }
+    }
+    std::sort(notes.begin(), notes.end());
+    std::vector<Played> out;
+    const auto grid = [division](long t) { return static_cast<int>((t * 32 + division / 2) / division); };
+    for (const auto& [onset, key, length] : notes) out.emplace_back(key, grid(onset), grid(onset + length) - grid(onset));
+    return out;
+}
+
+}  // namespace
+
+TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
+    struct Case {
+        const char* text;
+        std::vector<Played> expected;
+    };
+    const Case cases[] = {
+        // "L:1/8" with and without the blank; n, /, //, /n, n/m of the unit.
+        {"X:1\nL:1/8\nK:C\nC C2 C/ C// C/4 C3/2\n",
+         {{60, 0, 16}, {60, 16, 32}, {60, 48, 8}, {60, 56, 4}, {60, 60, 4}, {60, 64, 24}}},
+        {"X:1\nL: 1/4\nK:C\nC2 D\n", {{60, 0, 64}, {62, 64, 32}}},
+        // The default unit is an eighth, a sixteenth under a meter below 3/4.
+        {"X:1\nM:4/4\nK:C\nC\n", {{60, 0, 16}}},
+        {"X:1\nM:2/4\nK:C\nC\n", {{60, 0, 8}}},
+        // Any number of "," and "'".
+        {"X:1\nL:1/4\nK:C\nC,, c'' B,\n", {{36, 0, 32}, {96, 32, 32}, {59, 64, 32}}},
+        // Accidentals hold to the bar line, for their octave only; K: applies.
+        {"X:1\nL:1/4\nK:G\nF ^f =F F f | F\n",
+         {{66, 0, 32}, {78, 32, 32}, {65, 64, 32}, {65, 96, 32}, {78, 128, 32}, {66, 160, 32}}},
+        {"X:1\nL:1/4\nK:Dm\nB __B ^^C\n", {{70, 0, 32}, {69, 32, 32}, {62, 64, 32}}},
+        // Music right after "[V:1]"; other voices are not read.
+        {"X:1\nL:1/4\nK:C\n[V:1]C D\n[V:2]E F\n[V:1] G\n", {{60, 0, 32}, {62, 32, 32}, {67, 64, 32}}},
+        // Rests move the time on.
+        {"X:1\nL:1/4\nK:C\nz C z2 D\n", {{60, 32, 32}, {62, 128, 32}}},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(c.text);
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.text;
+        EXPECT_EQ(Sounding(tune), c.expected) << c.text;
+    }
+}
+
+TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
+    for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
+        const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
+        EXPECT_EQ(tune.problem, AbcProblem::None);
+        EXPECT_EQ(tune.title, u"茉莉花");
+    }
+}
+
+TEST_F(AbcTest, NamesEachSkippedSignOnceAndReadsOnlyTheFirstTune) {
+    const AbcTune tune = ParseAbcText("X:1\nT:One\nK:C\n\"Am\"C !trill!D \"G\"E (3FGA\nX:2\nT:Two\nK:C\nB\n");
+    EXPECT_EQ(tune.title, u"One");
+    EXPECT_EQ(tune.notes.size(), 6u);
+    EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"\"…\""), 1);
+    EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"("), 1);
+}
+
+TEST_F(AbcTest, InlineFieldsApplyAndSkippedSignsAreReportedOnce) {
+    const AbcTune tune = ParseAbcText("X:1\nL:1/4\nK:C\nF [K:G] F [L:1/8] F {ga}F\n");
+    EXPECT_EQ(Sounding(tune), (std::vector<Played>{{65, 0, 32}, {66, 32, 32}, {66, 64, 16}, {66, 80, 16}}));
+    ASSERT_TRUE(Import("X:1\nK:C\n\"C\"C !p!D \"G\"E -F\n"));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcSkippedSigns + u"\"…\"  !…!  -");
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 4u);
+}
+
+TEST_F(AbcTest, ImportWritesExactLengthsAndOneUndoStepTakesItBack) {
+    CompilePerformanceOrder(0);  // its voice start marks are part of the score before
+    const Snapshot before = TakeSnapshot(ScoreLastLine());
+    // A dotted quarter stays a dotted quarter; F sharp (flat 5) then G keeps both pitches: the
+    // G is written with a natural, or the flat would carry over.
+    gScoreFilePath = u"/scores/mine.mjp";
+    ASSERT_TRUE(Import("X:1\nT:Tune\nL:1/8\nK:C\nC3 D ^F G G2 z2 |\n"));
+    EXPECT_EQ(gScoreFilePath, u"/scores/mine.mjp") << "the score keeps its own path";
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    const std::vector<Played> expected = {{60, 0, 48}, {62, 48, 16}, {66, 64, 16}, {67, 80, 16}, {67, 96, 32}};
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn), expected);
+    const auto note = [](int32_t column) {
+        return CellItem(column, 0, LocateItemBySlot(column, 0, kSlotMiddle));
+    };
+    EXPECT_EQ(note(gFirstNoteColumn)->duration, 12);
+    EXPECT_EQ(note(gFirstNoteColumn)->dots, 1);
+    const int32_t sharp = gFirstNoteColumn + 6 + 2;  // after a dotted quarter and an eighth
+    EXPECT_EQ(note(sharp)->pitch, 16);
+    EXPECT_EQ(note(sharp)->accidental, -1);
+    EXPECT_EQ(note(sharp + 2)->pitch, 16);
+    EXPECT_EQ(note(sharp + 2)->accidental, 3);
+    EXPECT_EQ(gScoreTitle, u"Tune");
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+}
+
+TEST_F(AbcTest, TitleIsKeptWhenTheScoreHasOne) {
+    gScoreTitle = u"Mine";
+    ASSERT_TRUE(Import("X:1\nT:Theirs\nK:C\nC\n"));
+    EXPECT_EQ(gScoreTitle, u"Mine");
+}
+
+TEST_F(AbcTest, StepsOverBarlinesAndGrowsTheScore) {
+    Bar(gFirstNoteColumn + 4, 0);
+    std::string music = "X:1\nL:1/4\nK:C\n";
+    for (int i = 0; i < 120; ++i) music += "C ";
+    ASSERT_TRUE(Import(music));
+    EXPECT_TRUE(IsBar(gFirstNoteColumn + 4, 0));
+    EXPECT_EQ(Degree(gFirstNoteColumn + 5, 0), 1) << "the note after the barline";
+    EXPECT_GT(ScoreLastLine(), 3) << "the score grew";
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 120u);
+}
+
+TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {
+    for (int type : {kVoiceStaff, kVoiceStaffDrum, kVoiceJianpuDrum, kVoiceJianpuRhythm, kVoiceJianpuOldDrum}) {
+        gVoiceInfo[0].notationType = type;
+        const Snapshot before = TakeSnapshot(ScoreLastLine());
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(Import("X:1\nK:C\nC\n")) << type;
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcNeedsNumberedLine);
+        EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+    }
+}
+
+TEST_F(AbcTest, MalformedFilesEnterNothingAndSayWhy) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const auto& entry : std::filesystem::directory_iterator(kSourceDir / "abc_malformed"))
+        inputs.emplace_back(entry.path().filename().string(), FileBytes(entry.path()));
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_GE(inputs.size(), 10u);
+    // A 1 MB line of notes is more than a score holds.
+    inputs.emplace_back("one_megabyte_line", "X:1\nK:C\n" + std::string(1 << 20, 'C') + "\n");
+    for (const auto& [name, bytes] : inputs) {
+        const Snapshot before = TakeSnapshot(ScoreLastLine());
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(Import(bytes)) << name;
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u) << name;
+        EXPECT_NE(boxes.boxes.shown[0].text.find(gMsgAbcNothingEntered), std::u16string::npos) << name;
+        EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before) << name;
+    }
+}
+
+TEST_F(AbcTest, AOneMegabyteLineOfBlanksStillImports) {
+    ASSERT_TRUE(Import("X:1\nK:C\nC" + std::string(1 << 20, ' ') + "D|\n"));
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 2u);
+}
+
+TEST_F(AbcTest, CorpusMatchesAbc2Midi) {
+    if (std::system("command -v abc2midi >/dev/null 2>&1 && command -v mftext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
+    const auto work = dir / "abc2midi";
+    std::filesystem::create_directories(work);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kSourceDir / "abc_corpus")) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 8u);
+    for (const auto& file : files) {
+        // Measures as a new score has them: accidentals carry to the barline.
+        ScoreBuilder().Voices(1).LastLine(39).Notation(kVoiceJianpu).Build();
+        AddBarlinesToEmptyRows();
+        const std::vector<Played> reference = Abc2MidiNotes(file, work);
+        ASSERT_FALSE(reference.empty()) << file;
+        EXPECT_EQ(Sounding(ParseAbcText(FileBytes(file))), reference) << file << ": parsed";
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        boxes.boxes.shown.clear();
+        ASSERT_TRUE(ImportAbcFile(PathText(file), cursor))
+            << file << (boxes.boxes.shown.empty() ? std::string() : ToUtf8(boxes.boxes.shown[0].text));
+        EXPECT_EQ(ScoreNotes(gFirstNoteColumn), reference) << file << ": written and compiled";
+    }
+}
+
+}  // namespace notarion
