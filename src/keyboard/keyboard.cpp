@@ -148,7 +148,8 @@ void SetTimbreLabel() {
 // The line whose voice decides between staff and numbered entry: the cursor's.
 bool CursorOnStaffVoice() {
     const int32_t shown = CurrentKeyboardHost().CursorLine();
-    const int32_t line = gShownLineToLine[shown + 1];
+    if (shown < 0) return false;
+    const int32_t line = gShownLineToLine[shown];
     return line >= 0 && IsStaffVoiceRow(line);
 }
 
@@ -293,8 +294,7 @@ void FormDzqLoad() {
     initdzq();
     ReadKeyMap(1);
     // The real-time entry starts over at the first line, by the voice of line 0.
-    const int32_t line0 = gShownLineToLine[1];
-    if (line0 >= 0 && IsStaffVoiceRow(line0))
+    if (IsStaffVoiceRow(0))
         CurrentKeyboardHost().ResetStaffMidiEntry();
     else
         CurrentKeyboardHost().ResetJianpuMidiEntry();

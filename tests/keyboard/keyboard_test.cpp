@@ -188,6 +188,20 @@ TEST_F(PianoModeTest, PressesAndReleasesReachTheEntryOfTheCursorsVoice) {
     }
 }
 
+TEST_F(PianoModeTest, TheCursorsShownLineChoosesTheEntry) {
+    BuildScore(kVoiceJianpu);
+    gVoiceInfo[1].notationType = kVoiceStaff;  // voice 1 of two: shown line 1
+    gKeyboardKeyMap[14] = kKeyA;
+    gKeyboardPianoMode = 1;
+    for (int shown : {1, 0}) {
+        host.host.cursorLine = shown;
+        Form_KeyDown(kKeyA, 0);
+        Form_KeyUp(kKeyA, 0);
+    }
+    EXPECT_EQ(host.host.log,
+              (std::vector<std::string>{"staff 67 +1", "staff 67 -1", "jianpu 67 +1", "jianpu 67 -1"}));
+}
+
 TEST_F(PianoModeTest, LoadingResetsTheEntryByTheVoiceOfLineZero) {
     BuildScore(kVoiceStaff);
     FormDzqLoad();
