@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/form1_qt.h"
+#include "app/keyboard_entry.h"
 #include "app/main_window_playback.h"
 #include "base/numeric.h"
 #include "input/tool_state.h"
@@ -42,10 +43,13 @@ public:
         gCursorLine = shownLine;
         gCursorColumn = column;
     }
-    // STAND-IN: the real-time MIDI entry writes the pressed notes at the input cursor; until it
-    // exists the keyboard's presses and releases in piano mode only sound.
-    void StaffMidiNoteEvent(uint32_t, int32_t, int32_t, int32_t) override {}
-    void JianpuMidiNoteEvent(uint32_t, int32_t, int32_t, int32_t) override {}
+    // The real-time entry: the keyboard's own chord writer on the given-time entry.
+    void StaffMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
+        Hand(time, note, direction, true);
+    }
+    void JianpuMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
+        Hand(time, note, direction, false);
+    }
     // STAND-IN: the real-time MIDI entry's resets replace these; they take what the keyboard
     // relies on from the score: its tempo, the transposition of a staff voice and the cursor at
     // the start of the first line.
@@ -56,7 +60,14 @@ public:
     void ResetJianpuMidiEntry() override { Reset(); }
 
 private:
+    static void Hand(uint32_t time, int32_t note, int32_t direction, bool staff) {
+        if (direction > 0)
+            CurrentKeyboardEntry().Press(time, note);
+        else
+            CurrentKeyboardEntry().Release(time, note, staff);
+    }
     static void Reset() {
+        CurrentKeyboardEntry().Reset();
         const double tempo = gSettingsFloats[kSettingTempo];
         if (tempo > 0) gKeyboardTempo = static_cast<int32_t>(RoundHalfEven(tempo));
         gCursorLine = 0;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/keyboard_entry.h"
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
@@ -73,6 +74,7 @@ void ResetWorld() {
     // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
     ResetKeyboard();
     ResetForm4();
+    CurrentKeyboardEntry().Reset();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);
