@@ -17,6 +17,7 @@
 #include "files/new_score.h"
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
+#include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -75,6 +76,8 @@ void ResetWorld() {
     ResetKeyboard();
     ResetForm4();
     CurrentKeyboardEntry().Reset();
+    // The jukebox keeps its lists and modes for the program's run.
+    ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);
