@@ -28,8 +28,8 @@ void RecordingKeyboardHost::ResetJianpuMidiEntry() {
 }
 
 namespace {
-// STAND-IN: until the real-time MIDI entry exists, the application's host hands the keyboard's
-// presses and releases to nothing; this default only records them.
+// The host while none is installed (the application installs its own at start-up): it only
+// records what it is asked.
 RecordingKeyboardHost& DefaultHost() {
     static RecordingKeyboardHost host;
     return host;
