@@ -51,10 +51,12 @@ void MainWindowPlaybackView::GoToFirstPage() {
 void MainWindowPlaybackView::ShowRowMarkers(bool shown) {
     RecordingPlaybackView::ShowRowMarkers(shown);
     if (shown) PlaceRowMarkerLines();
+    else HideRowMarkerLines();
 }
 
 void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     RecordingPlaybackView::MoveRowMarker(column, line);
+    MoveRowMarkerLine(column, line);
     ScrollRowIntoView(line);
 }
 

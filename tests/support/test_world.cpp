@@ -30,6 +30,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
 #include "platform/audio_capture.h"
@@ -71,6 +72,7 @@ void ResetWorld() {
     ResetDocument();
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
+    OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
     // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
     ResetKeyboard();
