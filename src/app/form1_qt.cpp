@@ -1,4 +1,9 @@
 #include "app/form1_qt.h"
+#include "app/keyboard_host_qt.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/keyboard_window_qt.h"
+#include "model/input_modes.h"
 
 #include "render/page_redraw_entry.h"
 #include "render/glyph_cache.h"
@@ -183,7 +188,6 @@ protected:
         }
         PaintInputOverlay(painter);
     }
-
 private:
     // The input line marker and the symbol of the current tool at the pointer, painted over the
     // page picture (never into it); the symbol darkens the page as a mask would.
@@ -334,6 +338,7 @@ Form1Window::Form1Window() {
     gMovePointerOnPage = [this](double px, double py) {
         QCursor::setPos(pic0_->mapToGlobal(QPoint(static_cast<int>(px), static_cast<int>(py))));
     };
+    InstallKeyboardHost();
     resize(1024, 768);
     TakeSize();
 }
@@ -394,6 +399,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"m31") m31_Click();
     else if (name == u"zdjgd") zdjgd_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
+    else if (name == u"xingshang") xingshang_Click();
     else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
     else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
     else if (RunToolCommand(name)) return true;
@@ -831,9 +837,14 @@ void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
     menu->popup(pic0_->mapToGlobal(lastPress_));
 }
 
-// STAND-IN: the computer-keyboard routing replaces this least key-down route, which gives the
-// arrow keys to the numbered note under the pointer.
+// Piano mode: the keys of the main window play the electronic keyboard loaded hidden.
+// STAND-IN: otherwise the computer-keyboard routing replaces this least key-down route, which
+// gives the arrow keys to the numbered note under the pointer.
 void Form1Window::keyPressEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, true);
+        return;
+    }
     int32_t code = 0;
     switch (event->key()) {
         case Qt::Key_Left: code = 37; break;
@@ -851,6 +862,14 @@ void Form1Window::keyPressEvent(QKeyEvent* event) {
 }
 
 Form1Window* MainForm() { return gForm; }
+
+void Form1Window::keyReleaseEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, false);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
 
 Form1Window& CreateMainForm() {
     if (!gForm) new Form1Window();

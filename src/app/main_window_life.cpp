@@ -30,7 +30,6 @@
 
 namespace notarion {
 
-int32_t gKeyboardSessionBusy = 0;
 bool gTimer1Enabled = false;
 bool gWheelHookInstalled = false;
 int32_t gPic0BackColour = 16777215;

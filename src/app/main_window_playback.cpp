@@ -81,6 +81,13 @@ MainWindowPlaybackView& MainWindowPlayback() {
     return view;
 }
 
+void (*LoadKeyboardWindowHook)(bool loaded) = nullptr;
+
+void MainWindowPlaybackView::LoadKeyboardWindow(bool loaded) {
+    RecordingPlaybackView::LoadKeyboardWindow(loaded);
+    if (LoadKeyboardWindowHook) LoadKeyboardWindowHook(loaded);
+}
+
 void InstallMainWindowPlayback() { SetPlaybackView(&MainWindowPlayback()); }
 
 }  // namespace notarion

@@ -18,7 +18,6 @@
 namespace notarion {
 
 int32_t gCursorMaxColumn = 0;
-int32_t gMetronomeOff = 0;
 int32_t gMidiEntryDuration = 1;
 
 namespace {

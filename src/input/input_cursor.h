@@ -7,11 +7,11 @@
 #include <string>
 
 #include "input/tool_state.h"  // gCursorColumn, gCursorLine
+#include "model/input_modes.h"  // gMetronomeOff
 
 namespace notarion {
 
 extern int32_t gCursorMaxColumn;  // furthest column reached
-extern int32_t gMetronomeOff;     // 1: the on-screen keyboard's metronome is off
 extern int32_t gMidiEntryDuration;  // note value of step-by-step MIDI entry: 1 .. 32
 // Settings #1224: the note-spacing manner of MIDI entry, 0 or 1.
 inline constexpr int kSettingSpacingManner = 1224;

@@ -7,7 +7,11 @@
 #include "model/score_window.h"
 #include "render/page_redraw_entry.h"
 #include "playback/play_commands.h"
+#include "playback/playback_view.h"
 #include "support/world_fixture.h"
+
+#include <vector>
+
 
 namespace notarion {
 namespace {
@@ -33,6 +37,22 @@ TEST_F(MainWindowPlaybackTest, TheEditTimerFollowsTheRun) {
     EXPECT_FALSE(gTimer1Enabled);
     view.SetEditTimer(true);
     EXPECT_TRUE(gTimer1Enabled);
+}
+
+std::vector<bool> gKeyboardLoads;
+
+TEST_F(MainWindowPlaybackTest, KeyboardEntryLoadsTheKeyboardWindowHiddenAndUnloadsIt) {
+    gKeyboardLoads.clear();
+    LoadKeyboardWindowHook = [](bool loaded) { gKeyboardLoads.push_back(loaded); };
+    SetPlaybackView(&view);
+    HandlePlaybackButtons(3);
+    EXPECT_EQ(gKeyboardPianoMode, 1);
+    HandlePlaybackButtons(3);
+    EXPECT_EQ(gKeyboardPianoMode, 0);
+    EXPECT_EQ(gKeyboardLoads, (std::vector<bool>{true, false}));
+    LoadKeyboardWindowHook = nullptr;
+    SetPlaybackView(nullptr);
+    ResetPlayCommands();
 }
 
 TEST_F(MainWindowPlaybackTest, RowMarkersRunAlongThePlayingRowAndHideAtTheEnd) {

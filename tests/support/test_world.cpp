@@ -11,10 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/keyboard_entry.h"
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
 #include "input/input_reset.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -73,6 +76,10 @@ void ResetWorld() {
     OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
     ResetNoteInput();
+    // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
+    ResetKeyboard();
+    ResetForm4();
+    CurrentKeyboardEntry().Reset();
     // The jukebox keeps its lists and modes for the program's run.
     ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
