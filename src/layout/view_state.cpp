@@ -14,4 +14,18 @@ int16_t gProbeAboveValid = 0, gProbeBelowValid = 0;
 int32_t gProbeAboveSlot = 0, gProbeBelowSlot = 0;
 int32_t gProbeAboveLine = 0, gProbeBelowLine = 0;
 
+void ResetViewState() {
+    gDrawingToPrint = 0;
+    gScoreNotationMix = 1;
+    gBottomMarginOverflow = 0;
+    gClickOnlyInput = 0;
+    gFixedColumnWidth = 0;
+    gSlideInputMode = 0;
+    gHideMarkHints = 1;
+    gHintsOff = 0;
+    gProbeAboveValid = gProbeBelowValid = 0;
+    gProbeAboveSlot = gProbeBelowSlot = 0;
+    gProbeAboveLine = gProbeBelowLine = 0;
+}
+
 }  // namespace notarion

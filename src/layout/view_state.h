@@ -36,4 +36,7 @@ extern int16_t gProbeAboveValid, gProbeBelowValid;
 extern int32_t gProbeAboveSlot, gProbeBelowSlot;
 extern int32_t gProbeAboveLine, gProbeBelowLine;
 
+// Puts every value above back to its start-up default.
+void ResetViewState();
+
 }  // namespace notarion

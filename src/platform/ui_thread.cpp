@@ -1,6 +1,7 @@
 #include "platform/ui_thread.h"
 
 #include <atomic>
+#include <limits>
 
 namespace notarion {
 
@@ -9,9 +10,11 @@ void ManualUiPoster::Post(std::function<void()> work) {
     queue_.push_back(std::move(work));
 }
 
-int ManualUiPoster::RunPosted() {
+int ManualUiPoster::RunPosted() { return RunPosted(std::numeric_limits<int>::max()); }
+
+int ManualUiPoster::RunPosted(int limit) {
     int ran = 0;
-    for (;;) {
+    while (ran < limit) {
         std::function<void()> work;
         {
             std::lock_guard lock(mutex_);
@@ -22,6 +25,7 @@ int ManualUiPoster::RunPosted() {
         work();
         ++ran;
     }
+    return ran;
 }
 
 bool ManualUiPoster::Empty() const {

@@ -22,6 +22,9 @@ public:
     // Runs everything posted so far, in order, also what the work itself posts. Returns how
     // many ran.
     int RunPosted();
+    // Runs at most `limit` of what is queued, in order: a producer thread that posts as fast as
+    // the work runs cannot keep this call from returning.
+    int RunPosted(int limit);
     bool Empty() const;
 
 private:

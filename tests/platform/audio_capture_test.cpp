@@ -93,7 +93,8 @@ TEST(AlsaCaptureTest, AKnownSineArrivesSampleForSampleFromAFileDevice) {
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (got.size() < sine.size() && std::chrono::steady_clock::now() < until) {
-        ui.poster.RunPosted();
+        // The file device has no clock: its reader posts as fast as buffers are taken.
+        ui.poster.RunPosted(16);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_TRUE(c->StopRecord());

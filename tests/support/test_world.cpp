@@ -49,7 +49,7 @@ void ResetWorld() {
     gPic0 = nullptr;
     gPrintSurface = nullptr;
     gPic5 = nullptr;
-    gDrawingToPrint = 0;
+    ResetViewState();
     gTargetIsPrinter = 0;
     // The layout as the program's start-up computes it before its first new score, so that the
     // new-score reset finds the default columns in the first test of a process as in any other.
