@@ -20,6 +20,7 @@
 #include "model/arc_marks.h"
 #include "model/line_tables.h"
 #include "model/lyrics.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_store.h"
@@ -317,7 +318,22 @@ TEST_F(VoiceTransformTest, InsertingAVoiceMovesTheVoicesAboveAndTheirBracketGrou
         JianpuHead(line, line % 2 == 0 ? 0 : 5);
     }
     gSettingsFloats[kSettingVoiceGroupFirst + 1] = 2;
+    gVoiceProgram[1] = 40;
+    gVoiceProgram[2] = 0;
+    gVoiceVolume[1] = 77;
+    MeasureStateAt(0).voiceProgram[1] = 40;
+    MeasureStateAt(3).voiceVolume[1] = 55;
+    MeasureStateAt(3).DrumMap(20, 1) = 42;
     ASSERT_TRUE(ConvertVoiceCount(2, 3, 1));
+    // The moved voice keeps its instrument, volume and measure settings; the new one has a new
+    // score's.
+    EXPECT_EQ(gVoiceProgram[2], 40);
+    EXPECT_EQ(gVoiceVolume[2], 77);
+    EXPECT_EQ(gVoiceProgram[1], gVoiceProgram[32]);
+    EXPECT_EQ(MeasureStateAt(0).voiceProgram[2], 40);
+    EXPECT_EQ(MeasureStateAt(3).voiceVolume[2], 55);
+    EXPECT_EQ(MeasureStateAt(3).DrumMap(20, 2), 42);
+    EXPECT_EQ(MeasureStateAt(3).voiceVolume[1], MeasureStateAt(3).voiceVolume[32]);
     // The clef and key item goes to the new voice only: the moved voice keeps its own.
     EXPECT_EQ(GetItemAttr(gFirstColumn, 1, kSlotClefKey, kAttrPitch), 0);
     EXPECT_EQ(GetItemAttr(gFirstColumn, 2, kSlotClefKey, kAttrPitch), 5);
