@@ -41,6 +41,7 @@ fuzz fuzz_score_reader "$SCORE_SECONDS" "$ROOT/tests/files/corpus" "$ROOT/tests/
 fuzz fuzz_abc_reader 15 "$ROOT/tests/files/abc_corpus" "$ROOT/tests/files/abc_malformed"
 fuzz fuzz_config_file "$OTHER_SECONDS"
 fuzz fuzz_settings_store "$OTHER_SECONDS"
+fuzz fuzz_midi_reader 15 "$ROOT/tests/midi/corpus"
 
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cd "$BUILD"

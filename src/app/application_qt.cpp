@@ -1,4 +1,6 @@
 #include "app/application.h"
+#include "app/midi_file_services.h"
+#include "midi/midi_forms_qt.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -209,6 +211,8 @@ int RunApplication(int argc, char** argv) {
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
     InstallPrintCommands();
+    InstallMidiFileServices();
+    InstallMidiFileForms();
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {

@@ -51,8 +51,8 @@ extern void (*ShowAboutBoxModal)();
 // Closes the main window through its close handlers; the Qt window installs it. False when the
 // window refused.
 extern bool (*CloseMainWindow)();
-// STAND-IN: the MIDI file reader installs itself here; until then nothing can be imported (the
-// menu entry is disabled) and the reader reports failure.
+// The MIDI file import: reads, checks and converts the file; false when it was refused and the
+// open score stayed. The program installs the MIDI file reader here.
 extern bool (*ReadMidiFileForImport)(const std::u16string& path);
 
 }  // namespace notarion

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QFrame>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -24,8 +25,10 @@
 #include <QWheelEvent>
 
 #include "app/file_commands.h"
+#include "midi/midi_forms_qt.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
+#include "app/input_wiring.h"
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
@@ -39,15 +42,21 @@
 #include "app/tool_windows_qt.h"
 #include "platform/qt_text.h"
 #include "app/recent_files.h"
+#include "input/grace_dialog_qt.h"
+#include "input/small_dialogs_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
 #include "playback/play_commands.h"
+#include "recorder/recorder_hooks.h"
+#include "recorder/recorder_window_qt.h"
 #include "render/render_device.h"
 
 namespace notarion {
 
 namespace {
+// The smooth-play button, which the recorder presses as it starts and stops.
+constexpr int32_t kRecorderPlayButton = 6;
 Form1Window* gForm = nullptr;
 
 float Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
@@ -86,6 +95,12 @@ public:
     }
 
 protected:
+    // STAND-IN: the page mouse routing replaces this: a left release is a page click.
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        PagePictureLeftRelease(event->position().toPoint().x(), event->position().toPoint().y());
+        update();
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
@@ -191,6 +206,13 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
+    ShowGraceDialogWindow = [] { ShowForm9Modal(MainForm()); };
+    ShowTextDialogWindow = [](int32_t left, int32_t top) {
+        const double tpp = static_cast<double>(gScreenTwipsPerPixel);
+        const QPoint point(static_cast<int>(left / tpp), static_cast<int>(top / tpp));
+        QWidget* pic = MainForm() ? MainForm()->findChild<QWidget*>(QStringLiteral("Pic0")) : nullptr;
+        ShowForm10Modal(MainForm(), pic ? pic->mapToGlobal(point) : point);
+    };
     SetDefaultWindowTextMeasure(&gForm1TextMeasure);
     ProcessPendingEvents = [] { QApplication::processEvents(); };
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
@@ -222,7 +244,7 @@ namespace {
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
 bool LaterEntry(const QString& name) {
-    static const QStringList later = {QStringLiteral("调入MIDI"), QStringLiteral("zhmidi")};
+    static const QStringList later = {};
     return later.contains(name);
 }
 
@@ -233,6 +255,8 @@ bool RunWindowCommand(const QString& qname) {
     if (name == u"opennew") Opennew_Click();
     else if (name.rfind(u"KSLQM_", 0) == 0) KSLQM_Click(name.back() - u'0');
     else if (name == u"m12") M12_Click();
+    else if (name == u"调入MIDI") 调入MIDI_Click();
+    else if (name == u"zhmidi") zhmidi_Click();
     else if (name == u"CXWJ") CXWJ_Click();
     else if (name == u"m14") SaveCommand();
     else if (name == u"m16") m16_Click();
@@ -244,12 +268,15 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"ftzw") ftzw_Click();
     else if (name == u"jtzw") jtzw_Click();
     else if (name == u"dysz") ShowLayoutCentreModal();
+    else if (name == u"SZZCZQ") ShowSezi2Modal(MainForm());
     else if (name == u"dyyp") PrintPreviewCommand();
     else if (name == u"精密打印") PrecisePrintCommand();
     else if (name == u"wndy") wndy_Click();
     else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
+    else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
+    else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
     else if (RunToolCommand(name)) return true;
     else return ClickOptionEntry(name);
     return true;
@@ -302,6 +329,17 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    // The recorder's start and stop press the smooth-play button.
+    // A recorder window that closes with the main window (its owner) presses nothing.
+    gRecorderPressPlayButton = [] {
+        if (MainForm() == nullptr) return;
+        HandlePlaybackButtons(kRecorderPlayButton);
+        MainForm()->Sync();
+    };
+    gRecorderPlaybackRunning = [] {
+        const PlayCommandState state = CurrentPlayCommandState();
+        return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
+    };
     ShowAboutBoxModal = &ShowAboutModal;
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/file_commands.h"
+#include "app/input_wiring.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 
@@ -142,6 +143,7 @@ void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
+    InstallMainWindowInput();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

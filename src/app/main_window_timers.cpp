@@ -32,16 +32,10 @@ int32_t gTickerRoundLimit = 0;
 int32_t gTickerItem = 0;
 uint32_t gLastTickerTime = 0;
 int32_t gSavingAutosave = 0;
-uint32_t gAuditionStart = 0;
-int32_t gAuditionLength = 0;
-int32_t gAuditionNoteOff = 0;
-int32_t gAuditionOffSent = 0;
 int32_t gFormsReady = 0;
 int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
-int32_t gCursorColumn = 0;
-int32_t gCursorLine = 0;
 
 namespace {
 // Slot at whose height the input-cursor marker stands.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "input/audition.h"
+#include "input/tool_state.h"
 #include "playback/play_commands.h"
 
 namespace notarion {
@@ -30,12 +32,6 @@ inline constexpr int kTickerPadLength = 45;
 
 extern int32_t gSavingAutosave;  // 1 while an autosave runs
 
-// The note sounded when it was entered: its note-off is due gAuditionLength ms after
-// gAuditionStart (clock milliseconds).
-extern uint32_t gAuditionStart;
-extern int32_t gAuditionLength;
-extern int32_t gAuditionNoteOff;  // packed note-off message; 0 none
-extern int32_t gAuditionOffSent;  // 1 once sent
 
 // Work posted for Timer2 while gFormsReady is 1 (playback running its loop).
 extern int32_t gFormsReady;
@@ -43,11 +39,10 @@ extern int32_t gPendingScroll3;     // kNoPendingScroll: none
 extern int32_t gRequestedPage;
 extern int32_t gShownPage;
 
-// Entry modes that move the input-cursor marker and forbid closing.
-// gKeyEntryMode and gKeyboardPianoMode belong to the play commands' input-mode toggles.
-// STAND-IN: the note input subsystem owns these flags; they move there.
-extern int32_t gCursorColumn;       // input cursor column
-extern int32_t gCursorLine;         // input cursor shown line
+// Entry modes that move the input-cursor marker and forbid closing: gKeyEntryMode and
+// gKeyboardPianoMode belong to the play commands' input-mode toggles. The input cursor
+// (gCursorColumn, gCursorLine) and the sound of an entered note (gAudition*) belong to note
+// input.
 
 
 // The autosave file in the per-user data folder.

@@ -6,8 +6,9 @@
 // Options kept with the values they govern: gBarsPerRowMode (model/barline_commands.h),
 // gInsertDeleteCount and gLyricAutoAlign (model/edit_state.h), gBarNumberStyle
 // (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideMarkHints
-// (layout/view_state.h), gHideGuideLines (render/staff_frame.h), gLineColourScheme
+// (layout/view_state.h), gClefAddManual (input/tool_state.h), gHideGuideLines (render/staff_frame.h), gLineColourScheme
 // (render/jianpu_group_lines.h), gLineStyleHorizontal (render/draw_options.h).
+#include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
@@ -22,7 +23,6 @@ extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gConfigField21;
-extern int32_t gClefAddManual;        // 0 automatic, 1 manual
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
 extern int32_t gArcPassesMany;
 extern int32_t gPageBannerOn;

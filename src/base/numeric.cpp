@@ -11,12 +11,9 @@ int64_t RoundHalfEven(double value) {
     constexpr double kLimit = 4611686018427387904.0;  // 2^62
     if (value >= kLimit) return std::numeric_limits<int64_t>::max();
     if (value <= -kLimit) return std::numeric_limits<int64_t>::min();
-    double floorValue = std::floor(value);
-    double diff = value - floorValue;
-    int64_t result = static_cast<int64_t>(floorValue);
-    if (diff > 0.5) return result + 1;
-    if (diff < 0.5) return result;
-    return (result % 2 == 0) ? result : result + 1;
+    // The program keeps the default rounding mode, in which nearbyint rounds a half to even;
+    // it is much faster than a floor and a comparison in the audio paths that round per sample.
+    return static_cast<int64_t>(std::nearbyint(value));
 }
 
 int32_t RoundToLong(double value) {

@@ -56,8 +56,7 @@ void RestoreSnapshot(const UndoCellSnapshot& snapshot) {
 
 }  // namespace
 
-void Ctrlz::Join(int32_t column, int32_t line) {
-    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
     UndoCellSnapshot snapshot;
     const ScoreCell& cell = gCellGrid(column, line);
     snapshot.itemCount = cell.itemCount;
@@ -73,7 +72,18 @@ void Ctrlz::Join(int32_t column, int32_t line) {
             snapshot.items.push_back(item ? *item : ScoreItem{});
         }
     }
-    snapshots_.push_back(std::move(snapshot));
+    return snapshot;
+}
+
+void Ctrlz::Join(int32_t column, int32_t line) {
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    snapshots_.push_back(TakeCellSnapshot(column, line));
+    count += 1;
+}
+
+void Ctrlz::JoinOldest(UndoCellSnapshot snapshot) {
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    snapshots_.insert(snapshots_.begin(), std::move(snapshot));
     count += 1;
 }
 
@@ -183,6 +193,53 @@ void ResetUndoRings() {
     CreateUndoRings();
     gUndoIndex = 0;
     gRedoIndex = 0;
+}
+
+
+bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot) {
+    if (!CellInGrid(snapshot.column, snapshot.line)) return true;
+    const ScoreCell& cell = gCellGrid(snapshot.column, snapshot.line);
+    const int32_t count = cell.listNumber != 0 ? cell.itemCount : 0;
+    const int32_t before = snapshot.listNumber != 0 ? snapshot.itemCount : 0;
+    if (count != before) return false;
+    for (int32_t i = 1; i <= count; ++i) {
+        const ScoreItem* item = CellItem(snapshot.column, snapshot.line, i);
+        const ScoreItem now = item ? *item : ScoreItem{};
+        if (static_cast<size_t>(i) > snapshot.items.size() || !(now == snapshot.items[i - 1]))
+            return false;
+    }
+    return snapshot.line < 0 || LyricTextOfLine(snapshot.line) == snapshot.lyricText;
+}
+
+void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
+    RestoreSnapshot(snapshot);
+    if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+}
+
+void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
+    gUndoRing[static_cast<size_t>(gUndoIndex)].JoinOldest(std::move(snapshot));
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+}
+
+const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)]; }
+
+UndoCheckpoint::UndoCheckpoint()
+    : undoIndex_(gUndoIndex),
+      redoIndex_(gRedoIndex),
+      undoNewest_(gUndoNewest),
+      lastUndoAction_(gLastUndoAction),
+      floor_(gSettingsFloats[kSettingUndoFloor]),
+      nextSlot_(gUndoRing[static_cast<size_t>(NextSlot(gUndoIndex))]) {}
+
+void UndoCheckpoint::Discard() {
+    gUndoRing[static_cast<size_t>(NextSlot(undoIndex_))] = nextSlot_;
+    gUndoIndex = undoIndex_;
+    gRedoIndex = redoIndex_;
+    gUndoNewest = undoNewest_;
+    gLastUndoAction = lastUndoAction_;
+    gSettingsFloats[kSettingUndoFloor] = floor_;
+    SetUndoEnabled(gUndoIndex != UndoFloor() && gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
+    SetRedoEnabled(gRedoRing[static_cast<size_t>(gRedoIndex)].count != 0 && gUndoIndex != gUndoNewest);
 }
 
 }  // namespace notarion

@@ -35,6 +35,9 @@ public:
     void Back();
     // Appends a snapshot of the cell.
     void Join(int32_t column, int32_t line);
+    // Puts a snapshot taken earlier in front of the step's snapshots: restored last, it wins
+    // over every later snapshot of the same cell.
+    void JoinOldest(UndoCellSnapshot snapshot);
     const std::vector<UndoCellSnapshot>& Snapshots() const { return snapshots_; }
 
 private:
@@ -67,6 +70,31 @@ public:
     ScopedUndoStep& operator=(const ScopedUndoStep&) = delete;
 };
 void CreateUndoRings();
+
+// The cell as it stands now, as a step would record it.
+UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line);
+// True when the cell's items (and its line's lyric text) are those of the snapshot.
+bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot);
+// Writes a snapshot back into its cell, outside the rings.
+void RestoreCellSnapshot(const UndoCellSnapshot& snapshot);
+// Records a snapshot taken before the open step's first change of its cell.
+void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot);
+// The open (newest) step.
+const Ctrlz& OpenUndoStep();
+
+// Remembers the rings as they are, so that a step opened afterwards can be taken back whole
+// when it turns out to change nothing: Discard() puts the rings, their indexes and the undo and
+// redo commands' states back as they were.
+class UndoCheckpoint {
+public:
+    UndoCheckpoint();
+    void Discard();
+
+private:
+    int32_t undoIndex_, redoIndex_, undoNewest_, lastUndoAction_;
+    float floor_;
+    Ctrlz nextSlot_;
+};
 void ResetUndoRings();
 
 }  // namespace notarion

@@ -165,6 +165,27 @@ void RecordingDevice::DrawRectOutline(int x1, int y1, int x2, int y2) {
                     std::to_string(x2) + "," + std::to_string(y2));
 }
 
+void OutputDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
+    if (x2 <= x1 || y2 <= y1) return;
+    const Colour fore = ForeColour();
+    const int width = DrawWidth();
+    const PenHandle pen = SelectPen(kDeviceOwnPen);
+    SetForeColour(colour);
+    SetDrawWidth(1);
+    for (int y = y1; y < y2; ++y) {
+        MoveTo(x1, y);
+        LineTo(x2, y);
+    }
+    SetDrawWidth(width);
+    SetForeColour(fore);
+    SelectPen(pen);
+}
+
+void RecordingDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
+    calls.push_back("fill " + std::to_string(x1) + "," + std::to_string(y1) + " " +
+                    std::to_string(x2) + "," + std::to_string(y2) + " c" + ColourText(colour));
+}
+
 void RecordingDevice::DrawText(int x, int y, std::u16string_view text) {
     std::string codes;
     for (char16_t c : text) codes += (codes.empty() ? "" : ",") + std::to_string(int(c));

@@ -97,6 +97,10 @@ public:
     // Cubic Bezier curves through 1 + 3n points, with the selected pen.
     virtual void DrawBezier(const std::vector<std::pair<int, int>>& points) = 0;
     virtual void DrawRectOutline(int x1, int y1, int x2, int y2) = 0;
+    // Fills the rectangle from (x1, y1) up to (x2, y2), right and bottom edges excluded, in
+    // one colour, without touching the pen, the foreground colour or the line width. Devices
+    // without a fill draw it as rows of lines.
+    virtual void FillRect(int x1, int y1, int x2, int y2, Colour colour);
     // Writes the text with the top-left corner of its first character cell at (x, y).
     virtual void DrawText(int x, int y, std::u16string_view text) = 0;
     // Copies a rectangle of `source` here, combining destination = destination AND source.
@@ -179,6 +183,7 @@ public:
     void DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) override;
     void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
     void DrawRectOutline(int x1, int y1, int x2, int y2) override;
+    void FillRect(int x1, int y1, int x2, int y2, Colour colour) override;
     void DrawText(int x, int y, std::u16string_view text) override;
     bool CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx,
                  int dy) override;

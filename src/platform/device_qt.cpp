@@ -129,6 +129,12 @@ void QtPainterDevice::DrawRectOutline(int x1, int y1, int x2, int y2) {
     p->drawRect(QRect(QPoint(x1, y1), QPoint(x2, y2)));
 }
 
+void QtPainterDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
+    QPainter* p = Painter();
+    if (p == nullptr || x2 <= x1 || y2 <= y1) return;
+    p->fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(colour));
+}
+
 void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
     QPainter* p = Painter();
     if (p == nullptr || text.empty()) return;

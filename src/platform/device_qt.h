@@ -31,6 +31,7 @@ public:
     void DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) override;
     void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
     void DrawRectOutline(int x1, int y1, int x2, int y2) override;
+    void FillRect(int x1, int y1, int x2, int y2, Colour colour) override;
     void DrawText(int x, int y, std::u16string_view text) override;
     bool CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx,
                  int dy) override;

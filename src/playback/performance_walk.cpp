@@ -281,6 +281,14 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow) {
     }
 }
 
+bool TakeRepeatArrival(int32_t voice) {
+    if (voice < 1 || voice > kMaxVoices) return false;
+    WalkPosition& w = gWalk[static_cast<size_t>(voice)];
+    const bool arrived = w.skipArrivalMarks;
+    w.skipArrivalMarks = false;
+    return arrived;
+}
+
 WalkResult BuildPlaybackQueues(int32_t startRow) {
     ResetPlaybackQueues();
     AssignMidiChannels();

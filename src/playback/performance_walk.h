@@ -23,6 +23,9 @@ enum class WalkResult {
 // Walks voices 1 to gVoiceCount from the system holding `startRow` (1-based). Changes only the
 // walk state of the compiled data (taken flags, counters, volta passes, measure-repeat arming).
 WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1);
+// True once after a repeat jump of the voice (the arrival cell's barlines and jump marks are
+// not played); clears the mark. For sinks other than the playback queues.
+bool TakeRepeatArrival(int32_t voice);
 
 // One playback event: the notes of one cell of a voice, struck together.
 struct PlayEvent {

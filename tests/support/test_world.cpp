@@ -1,5 +1,12 @@
 #include "support/test_world.h"
 
+#include "input/arc_click.h"
+#include "input/audition.h"
+#include "input/click_handlers.h"
+#include "input/page_click.h"
+#include "input/small_dialogs.h"
+#include "input/tool_state.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -21,6 +28,9 @@
 #include "model/voices.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
+#include "platform/audio_capture.h"
+#include "recorder/format_chooser.h"
+#include "recorder/recorder_hooks.h"
 #include "texts/language.h"
 
 namespace notarion::testworld {
@@ -58,6 +68,10 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    // The recorder: the ALSA capture, no format chooser, the play button not wired.
+    SetAudioCaptureFactory({});
+    SetFormatChooser(nullptr);
+    ResetRecorderHooks();
 }
 
 void ResetEditing() {
@@ -74,6 +88,12 @@ void ResetEditing() {
     ClearLyricTexts();
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
+    ResetToolState();
+    ResetAudition();
+    ResetArcClickState();
+    ResetSmallDialogs();
+    ResetClickHandlers();
+    ResetPageClick();
 }
 
 int ScoreBuilder::Build() const {

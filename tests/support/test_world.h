@@ -25,7 +25,8 @@ namespace notarion::testworld {
 // main window stays out: app_world.h adds it.
 void ResetWorld();
 // The editing state of the world reset: an empty clip buffer, no block, no tool, one cell per
-// insert or delete, no lyric texts and empty undo rings from the first step.
+// insert or delete, no lyric texts, empty undo rings from the first step, and click entry
+// (tool values, audition, arc states, dialogs) as it starts.
 void ResetEditing();
 
 // A score of the default width (columns 2 to 57): `Voices` voices, lines 0 to `LastLine`,

@@ -1,0 +1,172 @@
+// MIDI files: the export of a 100-page, 4-voice score (ties, triplets, repeats, chords; two
+// numbered and two staff voices) and the import of a file of 10,000 notes (reading alone, and
+// reading with the conversion into a score).
+#include <benchmark/benchmark.h>
+
+#include "app/midi_file_services.h"
+#include "bench_score.h"
+#include "midi/midi_converter.h"
+#include "midi/midi_file_reader.h"
+#include "midi/midi_file_writer.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/voices.h"
+
+namespace {
+
+using namespace notarion;
+
+constexpr int kPages = 100;
+constexpr int kSystemsPerPage = 10;
+constexpr int kVoices = 4;
+constexpr int kSystems = kPages * kSystemsPerPage;
+
+void Note(int col, int line, bool staff, int duration, int slot = kSlotMiddle) {
+    SetItemAttr(col, line, slot, 2, staff ? kCodeStaffNote : kCodeJianpuNote);
+    SetItemAttr(col, line, slot, 3, staff ? 0 : 1 << (col % 7));
+    SetItemAttr(col, line, slot, 6, duration);
+}
+
+// Four measures of 4/4 a row: quarters, a tied pair, an eighth-note triplet and a chord.
+void BuildScore() {
+    MakeBenchScore(kVoices, kSystems);
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = v < 2 ? kVoiceJianpu : kVoiceStaff;
+    MeasureState& start = MeasureStateAt(0);
+    start.changeFlag = 1;
+    start.meterNumerator = 4;
+    start.meterDenominator = 4;
+    start.tempo = 96;
+    for (size_t v = 0; v < 32; ++v) start.voiceVolume[v] = start.beatVelocity[v] = 100;
+    for (int system = 0; system < kSystems; ++system) {
+        for (int v = 0; v < kVoices; ++v) {
+            const int line = system * kVoices + v;
+            const bool staff = v >= 2;
+            if (staff && system == 0) {
+                SetItemAttr(gFirstColumn, line, kSlotClefKey, 2, kCodeClefKey);
+                SetItemAttr(gFirstColumn, line, kSlotClefKey, 5, 1);
+            }
+            const int slot = staff ? 20 + (system + v) % 8 : kSlotMiddle;
+            for (int m = 0; m < 4; ++m) {
+                const int c = gFirstNoteColumn + m * 13;
+                switch (m) {
+                    case 0:
+                        for (int q = 0; q < 4; ++q) Note(c + 3 * q, line, staff, 12, slot);
+                        break;
+                    case 1:
+                        Note(c, line, staff, 6, slot);
+                        Note(c + 6, line, staff, 6, slot);
+                        SetItemAttr(c, line, slot, 4, staff ? u"~延音头~0001~U~-0.00~0.00~-0.00~0.00"
+                                                            : u"~YY0000~AT0000~SS0000");
+                        SetItemAttr(c + 6, line, slot, 4, staff ? u"~延音尾~0001~U~-0.00~0.00~-0.00~0.00"
+                                                                : u"~YY0000~AW0000~SS0000");
+                        break;
+                    case 2:
+                        for (int t = 0; t < 3; ++t) Note(c + 2 * t, line, staff, 24, slot);
+                        SetItemAttr(c, line, slot, 4, staff ? u"~连音头~0002~U~-0.00~0.00~-0.00~0.00"
+                                                            : u"~YY0000~AA0000~ST0000");
+                        SetItemAttr(c + 4, line, slot, 4, staff ? u"~连音尾~0002~U~-0.00~0.00~-0.00~0.00"
+                                                                : u"~YY0000~AA0000~SW0000");
+                        Note(c + 6, line, staff, 6, slot);
+                        break;
+                    default:
+                        Note(c, line, staff, 3, slot);
+                        Note(c, line, staff, 3, staff ? slot + 4 : 17);
+                        break;
+                }
+                int bar = kCodeBarline;
+                if (m == 3 && system % 8 == 3) bar = kCodeRepeatEnd;
+                if (m == 0 && system % 8 == 0) bar = kCodeRepeatStart;
+                SetItemAttr(c + 12, line, kSlotBarline, 2, bar);
+            }
+        }
+    }
+}
+
+void BM_ExportHundredPagesFourVoices(benchmark::State& state) {
+    BuildScore();
+    InstallMidiFileServices();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const auto file = BuildMidiFileBytes();
+        bytes = file ? file->size() : 0;
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ExportHundredPagesFourVoices)->Unit(benchmark::kMillisecond);
+
+// Two tracks of 5,000 notes each: eighths, quarters, dotted quarters and chords of two, with
+// short gaps between the notes as a played performance has them.
+std::string TenThousandNoteFile() {
+    auto vlq = [](std::string& out, uint32_t v) {
+        char buf[5];
+        int n = 0;
+        buf[n++] = static_cast<char>(v & 0x7F);
+        while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
+        while (n > 0) out.push_back(buf[--n]);
+    };
+    auto chunk = [](const std::string& tag, const std::string& body) {
+        std::string s = tag;
+        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+        return s + body;
+    };
+    std::string file = "MThd";
+    file += std::string("\0\0\0\6\0\1\0\2\1\xE0", 10);  // format 1, 2 tracks, 480 ticks
+    const int lengths[4] = {240, 480, 720, 480};
+    for (int track = 0; track < 2; ++track) {
+        std::string t;
+        int notes = 0, i = 0;
+        while (notes < 5000) {
+            const int key = 48 + track * 12 + (i * 5) % 24;
+            const int length = lengths[i % 4];
+            const bool chord = i % 7 == 3;
+            vlq(t, 10);
+            t += {static_cast<char>(0x90 + track), static_cast<char>(key), 80};
+            ++notes;
+            if (chord) {
+                vlq(t, 0);
+                t += {static_cast<char>(0x90 + track), static_cast<char>(key + 4), 80};
+                ++notes;
+            }
+            vlq(t, static_cast<uint32_t>(length - 10));
+            t += {static_cast<char>(0x80 + track), static_cast<char>(key), 0};
+            if (chord) {
+                vlq(t, 0);
+                t += {static_cast<char>(0x80 + track), static_cast<char>(key + 4), 0};
+            }
+            ++i;
+        }
+        vlq(t, 0);
+        t += std::string("\xFF\x2F\x00", 3);
+        file += chunk("MTrk", t);
+    }
+    return file;
+}
+
+void BM_ReadTenThousandNotes(benchmark::State& state) {
+    BenchWorld();
+    const std::string file = TenThousandNoteFile();
+    for (auto _ : state) {
+        auto read = ParseMidiBytes(file);
+        benchmark::DoNotOptimize(read);
+    }
+}
+BENCHMARK(BM_ReadTenThousandNotes)->Unit(benchmark::kMillisecond);
+
+void BM_ImportTenThousandNotes(benchmark::State& state) {
+    BenchWorld();
+    gVoiceInfo[0].notationType = kVoiceJianpu;
+    const std::string file = TenThousandNoteFile();
+    int32_t lines = 0;
+    for (auto _ : state) {
+        auto read = ParseMidiBytes(file);
+        const MidiConversion done = ConvertMidiToScore(*read.data, {});
+        lines = done.ok ? ScoreLastLine() + 1 : -1;
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ImportTenThousandNotes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

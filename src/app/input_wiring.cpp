@@ -1,0 +1,62 @@
+#include "app/input_wiring.h"
+
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "base/numeric.h"
+#include "input/input_services.h"
+#include "input/page_click.h"
+#include "input/tool_state.h"
+#include "layout/page_coords.h"
+#include "model/edit_state.h"
+#include "model/line_tables.h"
+#include "platform/screen.h"
+#include "playback/channels.h"
+#include "playback/pitch_tables.h"
+#include "playback/play_commands.h"
+
+namespace notarion {
+
+namespace {
+
+class MainWindowInputServices : public InputServices {
+public:
+    int32_t SendProgramChanges(int32_t voice) override { return notarion::SendProgramChanges(voice); }
+    int32_t JianpuDegreeToMidiKey(int32_t degree, int32_t octaveCode, int32_t line) override {
+        return notarion::JianpuDegreeToMidiKey(degree, octaveCode, 0, line, gLineClefOffset[0]);
+    }
+    // STAND-IN: the staff-drum map of the voice settings replaces this; until then a staff drum
+    // note sounds the acoustic snare.
+    int32_t StaffDrumKey(int32_t, int32_t) override { return 38; }
+    bool KeyEntryMode() override { return gKeyEntryMode == 1; }
+    bool KeyboardSessionBusy() override { return gKeyboardSessionBusy == 1; }
+    // STAND-IN: the keyboard-performance window Form4 comes back here.
+    void ShowKeyboardPerformance() override {}
+    int32_t PagePictureHeight() override { return Form1.Pic0.Height; }
+    void ShowGraceDialog() override {
+        if (ShowGraceDialogWindow) ShowGraceDialogWindow();
+    }
+    void ShowTextDialog(int32_t left, int32_t top) override {
+        if (ShowTextDialogWindow) ShowTextDialogWindow(left, top);
+    }
+};
+
+MainWindowInputServices gMainWindowInput;
+
+}  // namespace
+
+void (*ShowGraceDialogWindow)() = nullptr;
+void (*ShowTextDialogWindow)(int32_t, int32_t) = nullptr;
+
+void InstallMainWindowInput() { SetInputServices(&gMainWindowInput); }
+void UninstallMainWindowInput() { SetInputServices(nullptr); }
+
+void PagePictureLeftRelease(int pixelX, int pixelY) {
+    const double tpp = static_cast<double>(gScreenTwipsPerPixel);
+    gClickX = RoundToLong(pixelX * tpp);
+    gClickY = RoundToLong(pixelY * tpp);
+    // STAND-IN: the pointer tracking moves the input-line marker; until then it follows the click.
+    if (const auto shown = YToShownLine(gPageFirstLine, gClickY)) gInputMarkerLine = *shown;
+    HandlePageClick(gClickX, gClickY);
+}
+
+}  // namespace notarion

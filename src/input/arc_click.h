@@ -1,0 +1,28 @@
+#pragma once
+// The hand-over of slur, tie, tuplet, volta and span-arc clicks to the arc entry, and the arc
+// entry states the click dispatch reads.
+#include <cstdint>
+
+namespace notarion {
+
+// Arc entry states: 2 armed, 1 first point placed, 0 off.
+extern int32_t gSlurEntryState;
+extern int32_t gTieEntryState;
+extern int32_t gTupletEntryState;
+extern int32_t gJianpuArcEntryStateA;
+// The slot of an arc's first point.
+extern int32_t gArcStartSlot;
+
+// The two clicks of an arc on a staff line and on a numbered line (and of voltas and span
+// arcs on any line). STAND-IN: the two-click arc entry installs its routines here; until then
+// an arc click changes nothing.
+using ArcClickHook = void (*)(int32_t& column, int32_t& line, int32_t& slot);
+extern ArcClickHook StartStaffArc;
+extern ArcClickHook FinishStaffArc;
+extern ArcClickHook StartJianpuArc;
+extern ArcClickHook FinishJianpuArc;
+
+// The states off and the hooks back to doing nothing.
+void ResetArcClickState();
+
+}  // namespace notarion

@@ -1,0 +1,257 @@
+#include "input/note_entry.h"
+
+#include <optional>
+
+#include "input/audition.h"
+#include "input/click_undo.h"
+#include "input/input_services.h"
+#include "input/tool_state.h"
+#include "layout/view_state.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/staff_pitch.h"
+#include "model/undo.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/msgbox.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+// The straight-line tool's glyph: its notes are entered as degree 129.
+constexpr int32_t kStraightLineGlyph = 120;
+constexpr int32_t kStraightLineDegree = 129;
+constexpr int32_t kRestDegree = 128;
+constexpr int32_t kNoNotePitch = 256;
+
+int32_t VoiceType(int32_t line) {
+    const int32_t voice = VoiceOfLine(line);
+    return voice >= 0 && voice < kVoiceInfoCount ? gVoiceInfo[voice].notationType : 0;
+}
+
+bool IsPercussionVoice(int32_t line) {
+    const int32_t voice = VoiceOfLine(line);
+    return voice >= 0 && voice < kPlaybackVoices && gVoicePercussion[voice] != 0;
+}
+
+bool IsBarlineColumn(int32_t column, int32_t line) {
+    return IsBarlineCode(GetItemCode(column, line, kSlotBarline, kAttrCode));
+}
+
+int32_t ChordPitch(int32_t column, int32_t line, int32_t slot) {
+    if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return kNoNotePitch;
+    return CurrentInputServices().JianpuDegreeToMidiKey(
+        GetItemAttr(column, line, slot, kAttrPitch), GetItemAttr(column, line, slot, kAttrOctave), line);
+}
+
+void SwapChordTones(int32_t column, int32_t line, int32_t upper, int32_t lower) {
+    for (int32_t attribute : {kAttrOctave, kAttrPitch, kAttrCode}) {
+        const int32_t a = attribute == kAttrCode ? GetItemCode(column, line, upper, kAttrCode)
+                                                 : GetItemAttr(column, line, upper, attribute);
+        const int32_t b = attribute == kAttrCode ? GetItemCode(column, line, lower, kAttrCode)
+                                                 : GetItemAttr(column, line, lower, attribute);
+        SetItemAttr(column, line, upper, attribute, b);
+        SetItemAttr(column, line, lower, attribute, a);
+    }
+}
+
+int32_t DotsAt(int32_t column, int32_t line, int32_t slot) {
+    return GetItemAttr(column, line, slot, kAttrDots);
+}
+
+bool IsNoteAt(int32_t column, int32_t line, int32_t slot) {
+    return CellInGrid(column, line) && LocateItemBySlot(column, line, slot) != 0 &&
+           IsNoteCode(GetItemCode(column, line, slot, kAttrCode));
+}
+
+}  // namespace
+
+bool IsJianpuFamilyLine(int32_t line) { return !IsStaffFamilyType(VoiceType(line)); }
+
+void CheckMeasureOfLine(int32_t column, int32_t line, int32_t slot) {
+    if (IsStaffVoiceRow(line)) CheckMeasureStaff(column, line, slot);
+    else CheckMeasureJianpu(column, line, slot);
+}
+
+void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
+    const int32_t degree = GetItemAttr(column, line, slot, kAttrPitch);
+    const int32_t octave = GetItemAttr(column, line, slot, kAttrOctave);
+    for (int32_t s : {-1, 5, 11, 17, 23}) {
+        if (s == slot || degree == 0) continue;
+        if (GetItemAttr(column, line, s, kAttrOctave) == octave &&
+            GetItemAttr(column, line, s, kAttrPitch) == degree) {
+            // A tone the column has already: the cell goes back to how the click found it.
+            if (!RestoreClickedCell(column, line)) UndoStep();
+            break;
+        }
+    }
+    int32_t duration = GetItemAttr(column, line, slot, kAttrDuration);
+    const int32_t layer = GetItemAttr(column, line, slot, kAttrLayer);
+    auto isLayerNote = [&](int32_t s) {
+        return IsNoteCode(GetItemCode(column, line, s, kAttrCode)) && GetItemAttr(column, line, s, kAttrLayer) == layer;
+    };
+    // An emptied slot has no duration to share: the remaining tones keep theirs.
+    if (duration == 0) {
+        for (int32_t s : {23, 17, 11, 5, -1})
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) != 0) {
+                duration = GetItemAttr(column, line, s, kAttrDuration);
+                break;
+            }
+    } else {
+        for (int32_t s : {-1, 5, 11, 17, 23})
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) != duration)
+                SetItemAttr(column, line, s, kAttrDuration, duration);
+    }
+    constexpr int32_t kPairs[4][2] = {{-1, 5}, {5, 11}, {11, 17}, {17, 23}};
+    for (int pass = 0; pass < 4; ++pass)
+        for (const auto& pair : kPairs)
+            if (ChordPitch(column, line, pair[0]) < ChordPitch(column, line, pair[1]))
+                SwapChordTones(column, line, pair[0], pair[1]);
+    // A tone that moved into an emptied slot takes the chord's duration there.
+    if (duration != 0)
+        for (int32_t s : {-1, 5, 11, 17, 23})
+            if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) == 0)
+                SetItemAttr(column, line, s, kAttrDuration, duration);
+}
+
+int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
+    if (column <= gFirstColumn) return 0;
+    if (gSlideInputMode == 0 && gClickOnlyInput == 0) {
+        const int32_t marked = gShownLineToLine[gInputMarkerLine];
+        gCursorLine = gInputMarkerLine;
+        if (marked != line && CellInGrid(column, marked)) {
+            // The note goes to another cell than the clicked one: it is the click's cell now.
+            RecordCellForUndo(column, marked);
+            RememberClickedCell(column, marked);
+        }
+        line = marked;
+    }
+    if (!CellInGrid(column, line)) return 0;
+    const std::optional<int32_t> free = FindFreeNoteSlot(column, slot, line);
+    if (!free) return 0;
+    slot = *free;
+    if (IsBarlineColumn(column, line)) return 0;
+    if (!IsPercussionVoice(line) && gGlyphCode == kStraightLineGlyph) gInputDegree = kStraightLineDegree;
+    SetItemAttr(column, line, slot, kAttrDots, 0);
+    SetItemAttr(column, line, slot, kAttrPitch, gInputDegree);
+    SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(column, line, slot, kAttrOctave, gInputOctave);
+    SetItemAttr(column, line, slot, kAttrDuration, gInputTicks);
+    if (GetItemAttr(column, line, slot, kAttrPitch) == kRestDegree) {
+        if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+        return 0;
+    }
+    NormalizeChordColumn(column, line, slot);
+    SetGroupNoteLength(column, line, gInputLayer, gInputTicks, DotsAt(column, line, slot));
+    SortCellNotesBySlot(column, line);
+    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+    if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return 0;
+    const int32_t key = CurrentInputServices().JianpuDegreeToMidiKey(
+        GetItemAttr(column, line, slot, kAttrPitch), GetItemAttr(column, line, slot, kAttrOctave), line);
+    SoundEnteredNote(line, key, true);
+    return -1;
+}
+
+int32_t StaffRestSlotRule(int32_t kind, int32_t ticks, int32_t slot) {
+    if (kind != kStaffKindRest) return slot;
+    if (slot < 18) return 17;
+    if (slot > 28) return ticks == kDurationWhole ? 28 : 29;
+    return ticks == kDurationWhole ? 21 : 23;
+}
+
+int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
+    if (slot < kSlotStaffTop || slot > kSlotBarline) return 0;
+    if (!CellInGrid(column, line)) return 0;
+    slot = StaffRestSlotRule(gStaffNoteKind, gStaffInputTicks, slot);
+    if (IsBarlineColumn(column, line)) return 0;
+    SetItemAttr(column, line, slot, kAttrDots, 0);
+    SetItemAttr(column, line, slot, kAttrCode, kCodeStaffNote);
+    if (gStaffNoteKind == 0) gStaffNoteKind = kStaffKindHead;
+    SetItemAttr(column, line, slot, kAttrPitch, gStaffNoteKind);
+    SetItemAttr(column, line, slot, kAttrDuration, gStaffInputTicks);
+    SetItemAttr(column, line, slot, kAttrAccidental, 0);
+    SetItemAttr(column, line, slot, kAttrGroup, 0);
+    SetItemAttr(column, line, slot, kAttrLayer, gInputLayer);
+    SetGroupNoteLength(column, line, gInputLayer, gStaffInputTicks, DotsAt(column, line, slot));
+    SortCellNotesBySlot(column, line);
+    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+    int32_t key = 0;
+    if (VoiceType(line) == kVoiceStaffDrum) {
+        key = CurrentInputServices().StaffDrumKey(VoiceOfLine(line), slot);
+    } else {
+        const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+        const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
+        key = StaffPositionToMidiKey(clef, keySignature, slot, kAccidentalNone).value_or(0);
+    }
+    SoundEnteredNote(line, key, false);
+    return -1;
+}
+
+void EnterJianpuNoteIfJianpuLine(int32_t& column, int32_t& line, int32_t& slot) {
+    if (IsJianpuFamilyLine(line)) EnterJianpuNote(column, line, slot);
+}
+
+void EnterStaffNoteIfStaffLine(int32_t& column, int32_t& line, int32_t& slot) {
+    if (!IsJianpuFamilyLine(line)) EnterStaffNote(column, line, slot);
+}
+
+void AddDotToPreviousNote(int32_t column, int32_t line, int32_t slot) {
+    struct DotRule {
+        int32_t columnOffset;
+        int32_t dotsFound;
+        int32_t dotsNew;
+    };
+    static constexpr DotRule kRules[] = {
+        {-1, 0, 1}, {-1, 1, 2}, {-1, 2, 1}, {0, 0, 1}, {0, 1, 2}, {0, 2, 1}, {-2, 0, 1}, {-2, 1, 2},
+    };
+    for (const DotRule& rule : kRules) {
+        const int32_t c = column + rule.columnOffset;
+        if (!IsNoteAt(c, line, slot) || DotsAt(c, line, slot) != rule.dotsFound) continue;
+        SetGroupNoteLength(c, line, GetItemAttr(c, line, slot, kAttrLayer),
+                           GetItemAttr(c, line, slot, kAttrDuration), rule.dotsNew);
+        break;
+    }
+    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+}
+
+bool AccidentalOfTool(int32_t tool, int32_t& value) {
+    switch (tool) {
+        case 58: value = 1; return true;
+        case 59: value = -1; return true;
+        case 89: value = 2; return true;
+        case 90: value = -2; return true;
+        case 91: value = 3; return true;
+        default: return false;
+    }
+}
+
+void SetAccidentalAtClick(int32_t column, int32_t line, int32_t slot, int32_t value) {
+    int32_t foundColumn = column, foundLine = line, foundSlot = slot;
+    if (FindNearbyNote(column, line, slot, foundColumn, foundLine, foundSlot) == 0) {
+        ShowMessage(gMsgAccidentalNotApplied);
+        return;
+    }
+    if (IsJianpuFamilyLine(line)) SetNoteAccidentalJianpu(foundColumn, foundLine, foundSlot, value);
+    else SetNoteAccidentalStaff(foundColumn, foundLine, foundSlot, value);
+}
+
+void SetNoteAccidentalStaff(int32_t column, int32_t line, int32_t slot, int32_t value) {
+    if (GetItemCode(column, line, slot, kAttrCode) != kCodeStaffNote) return;
+    RecordCellForUndo(column, line);
+    SetItemAttr(column, line, slot, kAttrAccidental, value);
+}
+
+void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t value) {
+    if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return;
+    RecordCellForUndo(column, line);
+    SetItemAttr(column, line, slot, kAttrAccidental, value);
+}
+
+}  // namespace notarion

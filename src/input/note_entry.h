@@ -1,0 +1,45 @@
+#pragma once
+// Writing a note where the page was clicked: a numbered note (code -1) on a numbered line, a
+// staff note or rest (code 5) on a staff line, chords stacked in the slots of one column, with
+// the first sound of the note. Also the dot tool and the accidental tools, which act on the
+// note next to the click. Positions are (column, line, slot); the entry may rewrite line and
+// slot to the place it used.
+#include <cstdint>
+
+namespace notarion {
+
+// 1 numbered family, 0 staff family: whether a line takes numbered notes.
+bool IsJianpuFamilyLine(int32_t line);
+// The measure check of the line's notation for the changed note.
+void CheckMeasureOfLine(int32_t column, int32_t line, int32_t slot);
+
+// -1 when a note was written and sounded, else 0.
+int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot);
+int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot);
+// The numbered-note tools do nothing on a staff line, the staff tools nothing on a numbered one.
+void EnterJianpuNoteIfJianpuLine(int32_t& column, int32_t& line, int32_t& slot);
+void EnterStaffNoteIfStaffLine(int32_t& column, int32_t& line, int32_t& slot);
+
+// The chord rules of a numbered column after the note at `slot` was written or erased: a tone
+// the column already has puts the clicked cell back as it was before the click; the tones of
+// the slot's layer share its duration (a slot left empty gives none); the tones are ordered by
+// pitch, highest at the smallest slot, empty chord slots gathered at the top.
+void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot);
+
+// The slot of a new staff note: rests sit at fixed heights.
+int32_t StaffRestSlotRule(int32_t kind, int32_t ticks, int32_t slot);
+
+// Tool 19: a dot for the note at the clicked height in the column before, the clicked column
+// or two columns before.
+void AddDotToPreviousNote(int32_t column, int32_t line, int32_t slot);
+
+// The accidental tools (58 sharp, 59 flat, 89 double sharp, 90 double flat, 91 natural): the
+// value of attribute 5, or none for another tool.
+bool AccidentalOfTool(int32_t tool, int32_t& value);
+// Sets the accidental of the note nearest the click; without one near, shows the message that
+// the accidental only stands as a symbol.
+void SetAccidentalAtClick(int32_t column, int32_t line, int32_t slot, int32_t value);
+void SetNoteAccidentalStaff(int32_t column, int32_t line, int32_t slot, int32_t value);
+void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t value);
+
+}  // namespace notarion

@@ -1,0 +1,817 @@
+#include "midi/midi_converter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "base/numeric.h"
+#include "files/new_score.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
+#include "layout/systems.h"
+#include "model/arc_marks.h"
+#include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/measure_check.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/score_window.h"
+#include "model/settings.h"
+#include "model/staff_pitch.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+
+namespace notarion {
+
+namespace {
+
+using It = MidiNodeList::iterator;
+
+constexpr int32_t kMaxImportVoices = 16;
+// Longest music a conversion takes: every measure becomes columns of every voice.
+constexpr int64_t kMaxImportMeasures = 5000;
+constexpr int32_t kDrumChannel = 9;
+constexpr int32_t kSlotLineHead = 5;
+constexpr int32_t kCodeLineKey = 19;
+constexpr int32_t kCodeStaffNote = 5;
+
+bool IsOn(const 循环链表节点& n) { return n.类别 == 1; }
+
+循环链表节点 CopyNodeEvent(const 循环链表节点& from, int64_t time) {
+    循环链表节点 n;
+    n.类别 = from.类别;
+    n.音高 = from.音高;
+    n.力度 = from.力度;
+    n.指令 = from.指令;
+    n.标志 = 1;
+    n.时间 = time;
+    n.channel = from.channel;
+    return n;
+}
+
+std::u16string Number(int64_t n) {
+    std::u16string s;
+    for (char c : std::to_string(n)) s.push_back(static_cast<char16_t>(c));
+    return s;
+}
+
+}  // namespace
+
+// --- Durations -------------------------------------------------------------------------------
+
+int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
+    if (t <= 0 || (t * 32) % D != 0) return 0;
+    const int64_t n = t * 32 / D;  // thirty-seconds of a quarter note
+    switch (n) {
+        case 4: case 6: case 8: case 12: case 16: case 24: case 32: case 48: case 64: return t;
+        default: break;
+    }
+    return (n == 32 * (grid - 1) || n == 32 * grid) ? t : 0;
+}
+
+int64_t MidiQuantiser::RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const {
+    const int64_t candidates[] = {M(), (grid - 1) * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, D / 4};
+    taken = 0;
+    for (int64_t c : candidates)
+        if (c > 0 && c <= t && c > taken) taken = c;
+    if (taken == 0 && t * 8 >= D && t * 4 < D && runSoFar * 2 < 7 * D) taken = D / 4;
+    return t - taken;
+}
+
+int32_t MidiQuantiser::TicksToDurationCode(int64_t t) const {
+    auto is = [&](int64_t num, int64_t den, int64_t tol = 0) {
+        const int64_t v = D * num / den;
+        return std::llabs(t - v) <= tol;
+    };
+    if (t * 8 < D) return 192;
+    if (is(1, 8) || is(3, 16) || is(7, 32, 1)) return 96;
+    if (is(1, 4) || is(3, 8) || is(7, 16)) return 48;
+    if (is(1, 2) || is(3, 4) || is(7, 8)) return 24;
+    if (is(1, 1) || is(3, 2) || is(7, 4)) return 12;
+    if (is(2, 1) || is(3, 1) || is(7, 2)) return 6;
+    return 3;
+}
+
+int32_t MidiQuantiser::TicksToDots(int64_t t) const {
+    auto near = [&](int64_t num, int64_t den, int64_t tol) { return std::llabs(t - D * num / den) <= tol; };
+    if (near(6, 1, 3)) return 1;
+    if (near(7, 2, 0)) return 2;
+    if (near(3, 1, 3)) return 1;
+    if (near(7, 4, 0)) return 2;
+    if (near(3, 2, 2)) return 1;
+    if (near(7, 8, 0)) return 2;
+    if (near(3, 4, 2)) return 1;
+    if (near(7, 16, 0)) return 2;
+    if (near(3, 8, 2)) return 1;
+    if (near(3, 16, 2)) return 1;
+    if (near(7, 32, 1)) return 2;
+    return 0;
+}
+
+// --- Passes ------------------------------------------------------------------------------------
+
+void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
+    if (l.empty()) return;
+    for (It n = std::next(l.begin()); n != l.end();) {
+        It p = std::prev(n);
+        // A note takes the silence after its release when the two make a standard length and
+        // the silence is shorter than the note: a longer one is a written rest.
+        if (n->类别 == 8 && n->音高 == p->音高 &&
+            ((p->类别 == 1 && n->时间 < p->时间) || (p->类别 == 8 && p->时间 != 0))) {
+            if (const int64_t t = StandardDurationTicks(p->时间 + n->时间); t != 0) {
+                p->时间 = t;
+                p->标志 = 2;
+                n = l.erase(n);
+                continue;
+            }
+        } else if (p->时间 == 0 && p->类别 == 8 && n->类别 == 8) {
+            // Two releases at one moment: the last note sounding before them may take the
+            // silence after them.
+            It q = p;
+            It found = l.end();
+            while (q != l.begin()) {
+                --q;
+                if (q->类别 == 8 && q->时间 != 0) break;
+                if (q->类别 == 1 && q->时间 != 0) {
+                    found = q;
+                    break;
+                }
+            }
+            if (found != l.end()) {
+                const int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                if (t != 0) {
+                    found->时间 = t;
+                    found->标志 = 2;
+                    l.erase(p);
+                    n = l.erase(n);
+                    continue;
+                }
+            }
+        }
+        ++n;
+    }
+}
+
+void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
+    for (It n = l.begin(); n != l.end(); ++n) {
+        It s = std::next(n);
+        if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
+        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + s->时间) * 4 < D) {
+            s->时间 += n->时间;
+            n->时间 = 0;
+        }
+    }
+}
+
+void MidiQuantiser::MergeOverlaps(MidiNodeList& l) const {
+    if (l.empty()) return;
+    for (It n = std::next(l.begin()); n != l.end();) {
+        It p = std::prev(n);
+        if (!IsOn(*n) && IsOn(*p) && n->时间 <= 2 * D && p->时间 <= D && n->音高 != p->音高) {
+            p->时间 += n->时间;
+            n = l.erase(n);
+            if (n != l.end() && n->音高 == p->音高 && p->时间 == 0 && !IsOn(*n)) {
+                p->时间 += n->时间;
+                n = l.erase(n);
+            }
+            continue;
+        }
+        ++n;
+    }
+}
+
+void MidiQuantiser::DropEmptyOffs(MidiNodeList& l) const {
+    for (It n = l.begin(); n != l.end();) n = (n->类别 == 8 && n->时间 == 0) ? l.erase(n) : std::next(n);
+}
+
+void MidiQuantiser::AbsorbShortGaps(MidiNodeList& l) const {
+    if (l.empty()) return;
+    for (It n = std::next(l.begin()); n != l.end();) {
+        It p = std::prev(n);
+        if (!IsOn(*n) && IsOn(*p) && p->时间 * 4 < D && n->时间 < D) {
+            p->时间 += n->时间;
+            n = l.erase(n);
+            continue;
+        }
+        ++n;
+    }
+}
+
+void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
+    const int64_t m = M();
+    // Rounds the nodes [first, last] to standard durations; the remainder becomes a node after
+    // `last`. Returns the node after the run.
+    auto roundRun = [&](It first, It last) {
+        int64_t carry = 0, run = 0;
+        It end = std::next(last);
+        for (It n = first; n != end; ++n) {
+            int64_t taken = 0;
+            const int64_t t = n->时间 + carry;
+            carry = RoundDownToDuration(t, run, taken);
+            n->时间 = taken;
+            run += taken;
+        }
+        if (carry > 0) {
+            循环链表节点 rest = CopyNodeEvent(*last, carry);
+            rest.标志 = last->标志;
+            rest.类别 = last->延长 != 0 ? last->类别 : 8;
+            if (end != l.end() && end->延长 == 2) rest.延长 = 3;
+            end = l.insert(end, rest);
+            ++end;
+        } else if (carry < 0) {
+            // Rounding up took time from the measure's end: the last node with room gives it back.
+            for (It n = last;; --n) {
+                if (n->时间 + carry >= 0 && n->时间 > 0) {
+                    n->时间 += carry;
+                    break;
+                }
+                if (n == first) break;
+            }
+        }
+        return end;
+    };
+    It n = l.begin();
+    while (n != l.end()) {
+        const int64_t f = n->时间;
+        if (f >= m) {
+            if (f > m) {
+                n->时间 = m;
+                if (IsOn(*n) && n->延长 != 2) n->延长 = 1;
+                循环链表节点 rest = CopyNodeEvent(*n, f - m);
+                rest.延长 = IsOn(*n) ? 2 : 0;
+                l.insert(std::next(n), rest);
+            }
+            ++n;
+            continue;
+        }
+        int64_t sum = f;
+        It j = n;
+        int looked = 0;
+        bool ended = false;
+        while (sum < m) {
+            It next = std::next(j);
+            if (next == l.end() || ++looked > 128) {
+                ended = true;
+                break;
+            }
+            j = next;
+            sum += j->时间;
+        }
+        if (ended) {
+            roundRun(n, j);
+            return;
+        }
+        if (sum > m) {
+            const int64_t over = sum - m;
+            j->时间 -= over;
+            if (over * 8 < D) {
+                // A piece shorter than a thirty-second note past the bar is no tie: the next
+                // node starts at the bar.
+                It after = std::next(j);
+                if (after != l.end()) after->时间 += over;
+                else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
+            } else {
+                if (IsOn(*j) && j->延长 != 2 && j->延长 != 3) j->延长 = 1;
+                循环链表节点 rest = CopyNodeEvent(*j, over);
+                rest.延长 = IsOn(*j) ? 2 : 0;
+                l.insert(std::next(j), rest);
+            }
+        }
+        n = roundRun(n, j);
+    }
+}
+
+void MidiQuantiser::SplitLongRests(MidiNodeList& l) const {
+    for (It n = l.begin(); n != l.end(); ++n) {
+        if (n->类别 != 8 || n->时间 <= D) continue;
+        It at = std::next(n);
+        while (n->时间 > D) {
+            n->时间 -= D;
+            at = l.insert(at, CopyNodeEvent(*n, D));
+        }
+    }
+}
+
+void MidiQuantiser::MarkMeasureEnds(MidiNodeList& l) const {
+    int64_t sum = 0;
+    for (auto& n : l) {
+        sum += n.时间;
+        n.后小节线 = (n.时间 != 0 && sum % M() == 0) ? 1 : 0;
+    }
+}
+
+void MidiQuantiser::MarkBeatGroups(MidiNodeList& l) const {
+    int64_t c0 = 0, s = 0;
+    bool open = false;
+    for (It n = l.begin(); n != l.end(); ++n) {
+        const int64_t c = c0 + n->时间;
+        if (n->延长 == 0 && c0 == 0 && c < D) {
+            int64_t sum = c;
+            for (It k = std::next(n); k != l.end() && sum < D; ++k) sum += k->时间;
+            if (sum == D && IsOn(*n) && n->时间 > 0) {
+                n->组合 = 1;
+                open = true;
+            }
+        } else if (n->延长 == 0 && c0 != 0 && c < D && open) {
+            n->组合 = 3;
+        } else if (n->延长 == 0 && c0 != 0 && c == D) {
+            if (open) n->组合 = 2;
+            open = false;
+        }
+        s += n->时间;
+        c0 = (s % D != 0) ? c : 0;
+    }
+}
+
+void MidiQuantiser::RunPasses(MidiNodeList& l) const {
+    JoinNoteOffs(l);
+    CollapseNearChords(l);
+    MergeOverlaps(l);
+    DropEmptyOffs(l);
+    AbsorbShortGaps(l);
+    FitMeasures(l);
+    SplitLongRests(l);
+    MarkMeasureEnds(l);
+    MarkBeatGroups(l);
+}
+
+MidiNodeList TrackNodeList(const MidiTrackData& track, bool withoutDrums) {
+    std::vector<const 循环链表节点*> notes;
+    for (const auto& e : track.events) {
+        if (e.指令 != 8 && e.指令 != 9) continue;
+        if (withoutDrums && e.channel == kDrumChannel) continue;
+        notes.push_back(&e);
+    }
+    MidiNodeList l;
+    循环链表节点 lead;
+    lead.类别 = 8;
+    lead.时间 = notes.empty() ? 0 : notes.front()->tick;
+    l.push_back(lead);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        循环链表节点 n = *notes[i];
+        n.时间 = i + 1 < notes.size() ? notes[i + 1]->tick - n.tick : 0;
+        l.push_back(n);
+    }
+    return l;
+}
+
+// --- Pitch -------------------------------------------------------------------------------------
+
+KeyDegreeTable::KeyDegreeTable(int32_t tonic) {
+    std::fill(std::begin(entry), std::end(entry), 128);
+    static constexpr int32_t kSteps[7] = {0, 2, 4, 5, 7, 9, 11};
+    for (int32_t offset = -36; offset <= 36; offset += 12)
+        for (int32_t d = 0; d < 7; ++d) {
+            const int32_t key = 60 + tonic + offset + kSteps[d];
+            if (key >= 0 && key < 128) entry[key] = 1 << d;
+        }
+}
+
+bool KeyDegreeTable::IsKeyOutsideScale(int32_t key) const {
+    return key > 0 && key < 128 && entry[key] == 128;
+}
+
+int32_t KeyDegreeTable::MidiKeyToDegreeFlag(int32_t key) const {
+    if (key <= 0 || key >= 128) return 128;
+    if (entry[key] == 128 && key + 1 < 128) return entry[key + 1];
+    return entry[key];
+}
+
+int32_t MidiKeyToOctaveCode(int32_t key, int32_t tonic, bool* limited) {
+    // Degrees below the tonic of an octave belong to the octave below.
+    const int32_t o = static_cast<int32_t>(std::floor((key - 60 - tonic) / 12.0));
+    const int32_t clamped = std::clamp(o, -3, 3);
+    if (limited) *limited = clamped != o;
+    switch (clamped) {
+        case 1: return 11;
+        case 2: return 12;
+        case 3: return 13;
+        case -1: return 9;
+        case -2: return 8;
+        case -3: return 7;
+        default: return 0;
+    }
+}
+
+int32_t DetectImportKey(const MidiNodeList& l) {
+    int32_t best = 0, bestCount = -1;
+    for (int32_t tonic = 11; tonic >= 0; --tonic) {
+        const KeyDegreeTable table(tonic);
+        int32_t count = 0;
+        for (const auto& n : l)
+            if (IsOn(n) && table.IsKeyOutsideScale(n.音高) && ++count > 100) break;
+        if (bestCount < 0 || count < bestCount) {
+            best = tonic;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+int32_t DetectVoiceClef(const MidiNodeList& l) {
+    int64_t sum = 0, count = 0;
+    for (const auto& n : l)
+        if (IsOn(n) && n.音高 != 0) {
+            sum += n.音高;
+            ++count;
+        }
+    return (count > 0 && sum <= 55 * count) ? 2 : 0;
+}
+
+MidiImportFileFacts FactsOf(const MidiFileData& data) {
+    MidiImportFileFacts f;
+    f.firstTempo = data.tempi.empty() ? 120 : data.tempi.front().bpm;
+    if (!data.timeSignatures.empty()) {
+        const auto& ts = *std::min_element(data.timeSignatures.begin(), data.timeSignatures.end(),
+                                           [](const auto& a, const auto& b) { return a.tick < b.tick; });
+        f.meterBeats = ts.numerator;
+        f.meterUnit = ts.denominatorPower < 8 ? 1 << ts.denominatorPower : 0;
+    }
+    f.keyKnown = data.keyKnown;
+    f.keyCode = data.keyKnown ? KeySignatureToKeyCode(data.keySharps) : 0;
+    return f;
+}
+
+// --- Writing the score -------------------------------------------------------------------------
+
+namespace {
+
+int32_t KeyCodeToAccidentals(int32_t keyCode) {
+    return KeyFromBflatToKeySignature(((keyCode + 2) % 12 + 12) % 12);
+}
+
+// Places the notes and rests of one voice.
+class VoiceWriter {
+public:
+    VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
+                int32_t sharps, int32_t& octaveLimited, int32_t& chordDropped, int32_t& lastSystem)
+        : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
+          sharps_(sharps), octaveLimited_(octaveLimited), chordDropped_(chordDropped),
+          lastSystem_(lastSystem) {}
+
+    void Write(const MidiNodeList& l) {
+        for (const auto& n : l) {
+            if (n.类别 == 1) Note(n);
+            else if (n.时间 != 0) Rest(n);
+        }
+    }
+
+private:
+    int32_t PositionsPerLine() const {
+        const int32_t width = gEndColumn - gFirstNoteColumn;
+        return std::max(q_.grid == 2 ? width : q_.grid == 3 ? width - 2 : width - 3, 1);
+    }
+    int32_t Column() const {
+        const int32_t shift = q_.grid == 2 ? 0 : q_.grid == 3 ? 1 : 2;
+        return static_cast<int32_t>(position_ % PositionsPerLine()) + gFirstNoteColumn + shift;
+    }
+    int32_t Line() {
+        const int32_t system = static_cast<int32_t>(position_ / PositionsPerLine());
+        const int32_t line = gVoiceCount * system + voice_;
+        if (line > ScoreLastLine()) {
+            const int32_t last = (system + 4) * gVoiceCount - 1;
+            SetScoreLineCount(last);
+            EnsureLineTables(last + 32);
+        }
+        lastSystem_ = std::max(lastSystem_, system);
+        return line;
+    }
+
+    void Attr(int32_t column, int32_t line, int32_t slot, int32_t code, double value) {
+        SetItemAttr(column, line, slot, code, value);
+    }
+
+    void Advance(const 循环链表节点& n, int32_t duration, int32_t dots, int32_t column, int32_t line) {
+        position_ += RoundHalfEven(48.0 / duration);
+        if (dots == 1) position_ += RoundHalfEven(24.0 / duration);
+        if (n.后小节线 == 1) {
+            const int32_t barColumn = Column();
+            const int32_t barLine = Line();
+            SetItemAttr(barColumn, barLine, kSlotBarline, 2, kCodeBarline);
+            if (barColumn > gFirstNoteColumn) {
+                if (staff_) CheckMeasureStaff(barColumn - 1, barLine, kSlotMiddle);
+                else CheckMeasureJianpu(barColumn - 1, barLine, kSlotMiddle);
+            }
+            position_ += 1;
+        }
+        (void)column;
+        (void)line;
+    }
+
+    void Note(const 循环链表节点& n) {
+        const int32_t column = Column(), line = Line();
+        const int32_t duration = q_.TicksToDurationCode(n.时间);
+        const int32_t dots = q_.TicksToDots(n.时间);
+        const int32_t group = n.组合 == 1 ? 1 : n.组合 == 3 ? 2 : n.组合 == 2 ? 3 : 0;
+        if (staff_) StaffNote(n, column, line, duration, dots, group);
+        else JianpuNote(n, column, line, duration, dots, group);
+        if (n.时间 != 0) {
+            Advance(n, duration, dots, column, line);
+            prevColumn_ = column;
+            prevLine_ = line;
+            chordSlot_ = staff_ ? kNoChord : kJianpuChordStart;
+            chordIndex_ = 0;
+        }
+    }
+
+    static constexpr int32_t kJianpuChordStart = 23;
+    static constexpr int32_t kNoChord = -100;
+    static constexpr int32_t kJianpuSlots[5] = {23, 17, 11, 5, -1};
+
+    void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
+        if (chordIndex_ >= 5) {  // a sixth simultaneous note has no slot
+            ++chordDropped_;
+            return;
+        }
+        const int32_t s = kJianpuSlots[chordIndex_];
+        bool limited = false;
+        Attr(column, line, s, 2, kCodeJianpuNote);
+        Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_, &limited));
+        if (limited) ++octaveLimited_;
+        Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
+        Attr(column, line, s, 3, table_.MidiKeyToDegreeFlag(n.音高));
+        Attr(column, line, s, 6, duration);
+        Attr(column, line, s, 10, dots);
+        Attr(column, line, s, 8, group);
+        if (n.时间 != 0 && chordIndex_ > 0) {
+            // The end of a chord whose earlier notes had no time: they take this note's length.
+            for (int32_t i = 0; i < chordIndex_; ++i) {
+                const int32_t other = kJianpuSlots[i];
+                Attr(column, line, other, 6, duration);
+                Attr(column, line, other, 10, dots);
+                if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
+            }
+            // STAND-IN: the chord rules of note entry (same degree, layer durations, pitch order)
+            // replace this; until then the chord stays in the order of the file.
+        }
+        if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
+        if (n.延长 == 2 || n.延长 == 3) {
+            if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
+            for (int32_t other : kJianpuSlots) {
+                if (other == s || prevColumn_ < 0) continue;
+                if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
+                const int32_t degree = GetItemAttr(prevColumn_, prevLine_, other, 3);
+                if (degree == 0 || GetItemCode(column, line, other, 0) != 0) continue;
+                Attr(column, line, other, 2, GetItemCode(prevColumn_, prevLine_, other, 0));
+                Attr(column, line, other, 7, GetItemAttr(prevColumn_, prevLine_, other, 7));
+                Attr(column, line, other, 5, GetItemAttr(prevColumn_, prevLine_, other, 5));
+                Attr(column, line, other, 3, degree);
+                Attr(column, line, other, 6, duration);
+                Attr(column, line, other, 10, dots);
+                if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
+            }
+        }
+        if (n.时间 == 0) ++chordIndex_;
+    }
+
+    void StaffNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
+        int32_t accidental = 0;
+        int32_t key = n.音高;
+        int32_t p = MidiKeyToStaffPosition(clef_, sharps_, key, accidental);
+        const auto onStaff = [](int32_t position) {
+            return position != kNoStaffPosition && position >= kSlotStaffTop && position <= kSlotStaffBottom;
+        };
+        if (!onStaff(p)) {
+            // A key outside the staff is written an octave nearer under a one-note octave mark,
+            // whether it lies above or below.
+            const bool low = key < 60;
+            key += low ? 12 : -12;
+            p = MidiKeyToStaffPosition(clef_, sharps_, key, accidental);
+            const int32_t markSlot = low ? p + 2 : p - 2;
+            if (onStaff(p) && markSlot >= kSlotStaffTop && markSlot <= kSlotStaffBottom) {
+                // The mark comes before the note in the cell, so that it applies to this note.
+                Attr(column, line, markSlot, 2, low ? kCodeOctaveDownOne : kCodeOctaveUpOne);
+            } else {
+                p = kNoStaffPosition;
+            }
+        }
+        if (!onStaff(p)) {
+            ++octaveLimited_;
+            Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
+            Attr(column, line, kSlotMiddle, 3, 2);
+            Attr(column, line, kSlotMiddle, 6, duration);
+            Attr(column, line, kSlotMiddle, 10, dots);
+            return;
+        }
+        Attr(column, line, p, 2, kCodeStaffNote);
+        Attr(column, line, p, 3, 1);
+        Attr(column, line, p, 5, accidental);
+        Attr(column, line, p, 6, duration);
+        Attr(column, line, p, 10, dots);
+        Attr(column, line, p, 8, group);
+        if (n.时间 != 0) {
+            // Every note of the chord takes the length of its last note.
+            for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                if (GetItemCode(column, line, s, 0) == kCodeStaffNote) {
+                    Attr(column, line, s, 6, duration);
+                    Attr(column, line, s, 10, dots);
+                }
+        }
+        if (n.延长 == 1) {
+            const int32_t id = NextArcId();
+            tieIds_[static_cast<size_t>(p - kSlotStaffTop)] = id;
+            SetItemAttr(column, line, p, 4, StaffTieMarker(kTieHeadKind, id));
+        } else if (n.延长 == 2) {
+            SetItemAttr(column, line, p, 4,
+                        StaffTieMarker(kTieTailKind, tieIds_[static_cast<size_t>(p - kSlotStaffTop)]));
+        }
+    }
+
+    static std::u16string StaffTieMarker(std::u16string_view kind, int32_t id) {
+        std::u16string direction = u"U";
+        return BuildArcMarker(kind, id, direction, 0, 0, 0, 0);
+    }
+    // The marks text of a numbered note with the tie head or tail set.
+    static std::u16string TieMarks(std::u16string_view kind) { return SetJianpuArcMark(u"", kind, 1, 0); }
+
+    void Rest(const 循环链表节点& n) {
+        const int32_t column = Column(), line = Line();
+        const int32_t duration = q_.TicksToDurationCode(n.时间);
+        const int32_t dots = q_.TicksToDots(n.时间);
+        if (staff_) {
+            Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
+            Attr(column, line, kSlotMiddle, 3, 2);
+            Attr(column, line, kSlotMiddle, 5, 0);
+        } else {
+            Attr(column, line, kJianpuChordStart, 2, kCodeJianpuNote);
+            Attr(column, line, kJianpuChordStart, 7, 0);
+            Attr(column, line, kJianpuChordStart, 5, 0);
+            Attr(column, line, kJianpuChordStart, 3, 128);
+        }
+        const int32_t slot = staff_ ? kSlotMiddle : kJianpuChordStart;
+        Attr(column, line, slot, 6, duration);
+        Attr(column, line, slot, 10, dots);
+        Advance(n, duration, dots, column, line);
+        chordSlot_ = kJianpuChordStart;
+        chordIndex_ = 0;
+    }
+
+    const MidiQuantiser& q_;
+    int32_t voice_;
+    bool staff_;
+    KeyDegreeTable table_;
+    int32_t tonic_, clef_, sharps_;
+    int32_t& octaveLimited_;
+    int32_t& chordDropped_;
+    int32_t& lastSystem_;
+    int64_t position_ = 0;
+    int32_t chordSlot_ = kJianpuChordStart;
+    int32_t chordIndex_ = 0;
+    int32_t prevColumn_ = -1, prevLine_ = 0;
+    std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
+};
+
+}  // namespace
+
+MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOptions& options) {
+    MidiConversion result;
+    // Tracks that become voices: the first sixteen with melodic notes.
+    std::vector<const MidiTrackData*> kept;
+    int32_t pastSixteen = 0;
+    for (size_t t = 0; t < data.tracks.size(); ++t) {
+        const MidiTrackData& track = data.tracks[t];
+        if (!track.hasNotes) continue;
+        if (!track.hasMelodicNotes) {
+            result.report.push_back(MidiFileText(MidiText::DrumTrackLeftOut, Number(static_cast<int64_t>(t) + 1)));
+            continue;
+        }
+        if (static_cast<int32_t>(kept.size()) >= kMaxImportVoices) {
+            ++pastSixteen;
+            continue;
+        }
+        if (track.hasDrumNotes)
+            result.report.push_back(MidiFileText(MidiText::DrumNotesLeftOut, Number(static_cast<int64_t>(t) + 1)));
+        kept.push_back(&track);
+    }
+    if (pastSixteen > 0) result.report.push_back(MidiFileText(MidiText::TracksPastSixteen, Number(pastSixteen)));
+    if (kept.empty()) {
+        result.error = MidiText::NoMelodicNotes;
+        return result;
+    }
+    if (data.tempoZeroCount > 0) result.report.push_back(MidiFileText(MidiText::TempoZeroSkipped));
+    for (int32_t bpm : data.tempoLimited) result.report.push_back(MidiFileText(MidiText::TempoLimited, Number(bpm)));
+
+    // Meter: the earliest time signature; 4/4 without one. The grid counts quarter beats.
+    const MidiImportFileFacts facts = FactsOf(data);
+    int32_t beats = facts.meterBeats, unit = facts.meterUnit;
+    if (beats != 2 && beats != 3 && beats != 4) beats = 4;
+    unit = 4;
+    int32_t laterMeters = 0;
+    for (const auto& ts : data.timeSignatures)
+        if (ts.numerator != facts.meterBeats || (ts.denominatorPower < 8 ? 1 << ts.denominatorPower : 0) != facts.meterUnit)
+            ++laterMeters;
+    if (laterMeters > 0) result.report.push_back(MidiFileText(MidiText::LaterMeterIgnored, Number(laterMeters)));
+    MidiQuantiser q;
+    q.D = data.division;
+    q.grid = beats;
+    if (options.beatsChoice >= 2 && options.beatsChoice <= 4) {
+        beats = options.beatsChoice;
+        unit = options.beatUnitChoice > 0 ? options.beatUnitChoice : 4;
+        q.grid = beats;
+    }
+
+    std::vector<MidiNodeList> lists;
+    for (const MidiTrackData* track : kept) lists.push_back(TrackNodeList(*track, true));
+    // Start-beat rests, then every track padded to the longest.
+    if (options.startBeat > 0)
+        for (auto& l : lists) {
+            循环链表节点 rest;
+            rest.类别 = 8;
+            rest.时间 = options.startBeat * q.D;
+            l.insert(std::next(l.begin()), rest);
+        }
+    int64_t longest = 0;
+    for (auto& l : lists) {
+        int64_t total = 0;
+        for (const auto& n : l) total += n.时间;
+        longest = std::max(longest, total);
+    }
+    if (longest / q.M() > kMaxImportMeasures) {
+        result.error = MidiText::ImportTooLong;
+        return result;
+    }
+    for (auto& l : lists) {
+        int64_t total = 0;
+        for (const auto& n : l) total += n.时间;
+        循环链表节点 pad;
+        pad.类别 = 8;
+        pad.时间 = longest - total;
+        l.push_back(pad);
+    }
+    for (auto& l : lists) q.RunPasses(l);
+
+    // The new score.
+    const int32_t notation = gVoiceInfo[0].notationType;
+    const int32_t staffLines = gVoiceInfo[0].staffLineCount;
+    ResetDocument();
+    const int32_t voices = static_cast<int32_t>(lists.size());
+    gVoiceCount = voices;
+    for (int32_t v = 0; v < voices; ++v) {
+        gVoiceInfo[v].notationType = notation;
+        gVoiceInfo[v].staffLineCount = staffLines;
+    }
+    SetScoreLineCount(4 * voices - 1);
+    EnsureLineTables(4 * voices + 31);
+    CurrentScoreWindow().XXSZ_Click();
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(beats);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
+    MeasureState& start = MeasureStateAt(0);
+    start.changeFlag = 1;
+    // The meter the notes were placed in, also when it was chosen over the file's: playback
+    // and export measure the bars by it.
+    start.meterNumerator = beats;
+    start.meterDenominator = unit;
+    int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
+    gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+    start.tempo = tempo;
+    for (int32_t v = 0; v < voices; ++v) {
+        gVoicePercussion[v] = 0;
+        gVoiceProgram[v] = kept[static_cast<size_t>(v)]->program;
+        start.voiceProgram[static_cast<size_t>(v)] = kept[static_cast<size_t>(v)]->program;
+        start.voiceDrumFlag[static_cast<size_t>(v)] = 0;
+    }
+
+    const bool staff = IsStaffVoiceRow(0);
+    int32_t tonic = 0, sharps = 0;
+    if (options.keyChosen == 1) tonic = options.keyChoice;
+    else if (data.keyKnown) tonic = KeySignatureToKeyCode(data.keySharps);
+    else tonic = DetectImportKey(lists.front());
+    sharps = options.keyChosen == 1 ? KeyCodeToAccidentals(options.keyChoice)
+             : data.keyKnown        ? data.keySharps
+                                    : KeyCodeToAccidentals(tonic);
+    tonic = ((tonic % 12) + 12) % 12;
+    int32_t octaveLimited = 0, chordDropped = 0, lastSystem = 0;
+    for (int32_t v = 0; v < voices; ++v) {
+        const int32_t clef = staff ? DetectVoiceClef(lists[static_cast<size_t>(v)]) : 0;
+        gMidiImportTable[v] = clef;
+        VoiceWriter(q, v, staff, tonic, clef, sharps, octaveLimited, chordDropped, lastSystem)
+            .Write(lists[static_cast<size_t>(v)]);
+    }
+    const int32_t last = (lastSystem + 1) * voices - 1;
+    SetScoreLineCount(last);
+    EnsureLineTables(last + 32);
+    if (staff) {
+        SetStaffLinesKeySignature(sharps);
+    } else {
+        for (int32_t line = 0; line <= last; ++line) {
+            SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
+            SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
+        }
+        for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
+    }
+    if (octaveLimited > 0) result.report.push_back(MidiFileText(MidiText::OctaveLimited, Number(octaveLimited)));
+    if (chordDropped > 0) result.report.push_back(MidiFileText(MidiText::ChordNotesDropped, Number(chordDropped)));
+    gScoreModified = 0;
+    RenumberMeasures();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace notarion

@@ -1,0 +1,77 @@
+#pragma once
+// The MIDI-to-score converter: the tracks of a read MIDI file become the voices of a new score,
+// notes quantised to the note values the score can show, long notes split at bars and tied,
+// eighth-note groups marked, meter, tempo, key, clefs and programs set.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "midi/midi_file_reader.h"
+#include "midi/midi_import_options.h"
+
+namespace notarion {
+
+using MidiNodeList = std::list<循环链表节点>;
+
+// The quantising state of one conversion.
+struct MidiQuantiser {
+    int64_t D = 96;    // ticks per quarter note
+    int32_t grid = 4;  // quarter beats per measure (2, 3 or 4)
+    int64_t M() const { return grid * D; }
+
+    // The ticks when they are one of the standard durations, else 0.
+    int64_t StandardDurationTicks(int64_t t) const;
+    // The largest standard duration not above t (D/4 for D/8 <= t < D/4 while less than 3.5
+    // beats were taken in the run), t minus it returned and the duration in `taken`.
+    int64_t RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const;
+    int32_t TicksToDurationCode(int64_t t) const;
+    int32_t TicksToDots(int64_t t) const;
+
+    // The passes of one track, in order.
+    void JoinNoteOffs(MidiNodeList& l) const;
+    void CollapseNearChords(MidiNodeList& l) const;
+    void MergeOverlaps(MidiNodeList& l) const;
+    void DropEmptyOffs(MidiNodeList& l) const;
+    void AbsorbShortGaps(MidiNodeList& l) const;
+    void FitMeasures(MidiNodeList& l) const;
+    void SplitLongRests(MidiNodeList& l) const;
+    void MarkMeasureEnds(MidiNodeList& l) const;
+    void MarkBeatGroups(MidiNodeList& l) const;
+    void RunPasses(MidiNodeList& l) const;
+};
+
+// The notes of a track as a node list: a leading rest for the time before the first note, then
+// note-ons and note-offs with the ticks to the next one. Channel-10 notes are left out when
+// `withoutDrums`.
+MidiNodeList TrackNodeList(const MidiTrackData& track, bool withoutDrums);
+
+// Pitch tables of the numbered notation for a tonic (semitones above C).
+struct KeyDegreeTable {
+    int32_t entry[128];
+    explicit KeyDegreeTable(int32_t tonic);
+    bool IsKeyOutsideScale(int32_t key) const;
+    int32_t MidiKeyToDegreeFlag(int32_t key) const;
+};
+// Octave code (0, 11..13, 9..7) of a key in a tonic; `limited` set when the key lies beyond
+// three octaves and was given the nearest one.
+int32_t MidiKeyToOctaveCode(int32_t key, int32_t tonic, bool* limited = nullptr);
+// The tonic (0..11) whose scale leaves out the fewest keys of the list; the higher on a tie.
+int32_t DetectImportKey(const MidiNodeList& l);
+// Clef code of a staff voice: 2 (bass) when its note-ons average key 55 or lower, else 0.
+int32_t DetectVoiceClef(const MidiNodeList& l);
+
+struct MidiConversion {
+    bool ok = false;
+    MidiText error = MidiText::NoMelodicNotes;
+    std::vector<std::u16string> report;  // what was left out or changed, one line each
+};
+
+// Turns a read file into the open score (replacing it) unless no track holds melodic notes,
+// when the score stays as it was. `options` are those of the options form.
+MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOptions& options);
+
+// The file's facts that the options form shows.
+MidiImportFileFacts FactsOf(const MidiFileData& data);
+
+}  // namespace notarion

@@ -1,0 +1,293 @@
+#include "midi/midi_file_writer.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "base/codec.h"
+#include "base/numeric.h"
+#include "layout/key_names.h"
+#include "midi/midi_export_port.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/atomic_file.h"
+#include "platform/msgbox.h"
+#include "texts/midi_file_texts.h"
+
+namespace notarion {
+
+namespace {
+
+MidiExportServices* gExportServices = nullptr;
+
+constexpr int32_t kMaxVoices = 32;
+constexpr int64_t kMaxTicks = 0x0FFFFFFF;  // the largest delta a variable-length number holds
+constexpr int32_t kSlotLineHead = 5;
+
+void PutVarLen(std::string& out, uint32_t value) {
+    uint8_t buffer[5];
+    int n = 0;
+    buffer[n++] = static_cast<uint8_t>(value & 0x7F);
+    while ((value >>= 7) != 0) buffer[n++] = static_cast<uint8_t>(0x80 | (value & 0x7F));
+    while (n > 0) out.push_back(static_cast<char>(buffer[--n]));
+}
+
+void PutBe(std::string& out, uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void PutBytes(std::string& out, std::initializer_list<int> bytes) {
+    for (int b : bytes) out.push_back(static_cast<char>(b & 0xFF));
+}
+
+void PutChunk(std::string& out, const char* tag, const std::string& body) {
+    out.append(tag, 4);
+    PutBe(out, static_cast<uint32_t>(body.size()), 4);
+    out += body;
+}
+
+void PutText(std::string& out, int type, const std::string& text) {
+    PutBytes(out, {0x00, 0xFF, type});
+    PutVarLen(out, static_cast<uint32_t>(text.size()));
+    out += text;
+}
+
+void PutTempo(std::string& out, uint32_t us) {
+    PutBytes(out, {0xFF, 0x51, 0x03});
+    PutBe(out, us, 3);
+}
+
+// One voice track under construction: events at absolute ticks, the time in exact ticks.
+struct VoiceTrack {
+    std::string body;
+    int64_t lastTick = 0;
+    double time = 0;  // start of the next cell, in ticks, never rounded
+    int32_t channel = 0;
+    int32_t program = -1;
+    int32_t tempo = -1;
+    bool afterRepeat = false;
+    bool drum = false;
+
+    void Event(int64_t tick, std::initializer_list<int> bytes) {
+        PutVarLen(body, static_cast<uint32_t>(std::max<int64_t>(tick - lastTick, 0)));
+        lastTick = std::max(tick, lastTick);
+        PutBytes(body, bytes);
+    }
+};
+
+int32_t MeterNumerator() {
+    const MeasureState& m = MeasureStateAt(0);
+    if (m.changeFlag == 1 && m.meterNumerator > 0) return m.meterNumerator;
+    const int32_t n = RoundToLong(gSettingsFloats[kSettingMeterNumerator]);
+    return n > 0 ? n : 4;
+}
+int32_t MeterDenominator() {
+    const MeasureState& m = MeasureStateAt(0);
+    if (m.changeFlag == 1 && m.meterDenominator > 0) return m.meterDenominator;
+    const int32_t d = RoundToLong(gSettingsFloats[kSettingMeterDenominator]);
+    return d > 0 ? d : 4;
+}
+int32_t InitialTempo() {
+    const MeasureState& m = MeasureStateAt(0);
+    if (m.changeFlag == 1 && m.tempo > 0) return m.tempo;
+    const int32_t t = RoundToLong(gSettingsFloats[kSettingTempo]);
+    return t > 0 ? t : 120;
+}
+
+// Power of two of a time-signature denominator (4 gives 2, 8 gives 3), at most 7.
+int32_t DenominatorPower(int32_t denominator) {
+    double copy = denominator;
+    for (int32_t counter = 0; counter < 7; ++counter) {
+        copy /= 2;
+        if (copy < 1) return counter;
+    }
+    return 7;
+}
+
+int32_t KeySignatureOfScore() {
+    if (IsStaffVoiceRow(0)) return GetItemAttr(gFirstColumn, 0, kSlotLineHead, 5);
+    const int32_t keyCode = GetItemAttr(gFirstColumn, 0, kSlotLineHead, 3);
+    return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(keyCode));
+}
+
+int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
+
+int32_t ProgramOf(int32_t voice, const MeasureState& state) {
+    if (gVoiceInfo[voice - 1].notationType > 10) return 0;  // drum voices
+    return std::clamp(state.voiceProgram[static_cast<size_t>(voice - 1)], 0, 127);
+}
+
+const CellDataRecord& RecordOf(int32_t column, int32_t line) {
+    static const CellDataRecord kZero{};
+    if (!gCellDataIndex.Contains(column, line)) return kZero;
+    const int32_t record = gCellDataIndex(column, line).record;
+    if (record <= 0 || static_cast<size_t>(record) >= gCellData.size()) return kZero;
+    return gCellData[static_cast<size_t>(record)];
+}
+
+bool TakesPart(int32_t code) {
+    switch (code) {
+        case -1: case -2: case -3: case -5: case -6: case 4: case 5: case 20: return true;
+        default: return false;
+    }
+}
+
+// The cell's events in voice `voice`'s track.
+void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return;
+    const int32_t items = gCellGrid(column, line).itemCount;
+    if (items == 0) return;
+    const int64_t start = RoundHalfEven(t.time);
+    // Program and tempo from the cell's own measure record, only where they change.
+    if (LocateItemBySlot(column, line, kSlotBarline) != 0) {
+        const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
+        if (here.changeFlag == 1) {
+            const int32_t program = ProgramOf(voice, here);
+            if (program != t.program) {
+                t.Event(start, {0xC0 + t.channel, program});
+                t.program = program;
+            }
+            if (here.tempo > 0 && here.tempo != t.tempo) {
+                t.Event(start, {});
+                PutTempo(t.body, TempoMicroseconds(here.tempo));
+                t.tempo = here.tempo;
+            }
+        }
+    }
+    const bool staff = IsStaffVoiceRow(line);
+    const CellDataRecord& rec = RecordOf(column, line);
+    bool first = true;
+    double ticks = 0, sounding = 0;
+    std::vector<std::pair<int, int>> keys;  // key, velocity of the sounding members
+    for (int32_t f = 1; f <= items; ++f) {
+        const ScoreItem* item = CellItem(column, line, f);
+        if (!item || item->code == 0) continue;
+        const bool barLike = IsBarOrJumpCode(item->code) == 1;
+        if (t.afterRepeat && barLike) continue;
+        t.afterRepeat = false;
+        if (!TakesPart(item->code)) continue;
+        if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
+        const CellSlotEntry& e = rec.ItemOrZero(f);
+        if (e.Length == 0) continue;
+        if (first) {
+            first = false;
+            double beats = NoteBeats(column, line, f);
+            double length = e.Length, fraction = std::clamp(e.Gate / 8.0, 0.0, 1.0);
+            if (staff && item->duration == 3 && item->pitch == 2)  // a whole-measure rest
+                beats = static_cast<double>(MeterNumerator()) * 4 / MeterDenominator();
+            if (barLike) {  // the filler of an incomplete measure: its length is in beats
+                beats = e.Length;
+                length = 1000;
+                fraction = 1;
+            }
+            if (gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)] == 1) fraction = 1;
+            ticks = kMidiExportDivision * beats * length / 1000;
+            sounding = ticks * fraction;
+        }
+        if (!barLike && e.Key > 0 && e.Key < 128 && e.Velocity > 0) keys.emplace_back(e.Key, std::min<int>(e.Velocity, 127));
+    }
+    if (first) return;
+    if (!keys.empty()) {
+        for (const auto& [key, velocity] : keys) t.Event(start, {0x90 + t.channel, key, velocity});
+        const int64_t off = std::max(RoundHalfEven(t.time + sounding), start);
+        for (const auto& [key, velocity] : keys) t.Event(off, {0x80 + t.channel, key, 0});
+    }
+    t.time += std::max(ticks, 0.0);
+}
+
+}  // namespace
+
+MidiExportServices* CurrentMidiExportServices() { return gExportServices; }
+void SetMidiExportServices(MidiExportServices* services) { gExportServices = services; }
+
+uint32_t TempoMicroseconds(double bpm) {
+    if (bpm <= 0) return 500000;
+    return static_cast<uint32_t>(std::clamp<int64_t>(RoundHalfEven(60000000.0 / bpm), 1, 0xFFFFFF));
+}
+
+std::optional<std::string> BuildMidiFileBytes() {
+    MidiExportServices* services = CurrentMidiExportServices();
+    if (!services) return std::nullopt;
+    const int32_t voices = Voices();
+    const int32_t numerator = MeterNumerator(), denominator = MeterDenominator();
+    const int32_t tempo = InitialTempo();
+    int32_t sharps = KeySignatureOfScore();
+    RenumberMeasures();
+    services->CompileForExport();
+    services->AssignChannels();
+
+    std::vector<VoiceTrack> tracks(static_cast<size_t>(voices) + 1);
+    const MeasureState& start = MeasureStateAt(0);
+    for (int32_t v = 1; v <= voices; ++v) {
+        VoiceTrack& t = tracks[static_cast<size_t>(v)];
+        t.channel = std::clamp(services->VoiceChannel(v), 0, 15);
+        t.drum = gVoiceInfo[v - 1].notationType > 10;
+        t.program = start.changeFlag == 1 ? ProgramOf(v, start)
+                                          : (t.drum ? 0 : std::clamp(gVoiceProgram[v - 1], 0, 127));
+        t.tempo = tempo;
+        const int32_t pan = std::clamp(RoundToLong(gSettingsFloats[kSettingPanFirst + v - 1]), 0, 127);
+        t.Event(0, {0xC0 + t.channel, t.program});
+        t.Event(0, {0xB0 + t.channel, 10, pan});
+    }
+    const bool complete = services->Walk([&](int32_t voice, int32_t column, int32_t line, bool afterRepeat) {
+        if (voice < 1 || voice > voices) return;
+        VoiceTrack& t = tracks[static_cast<size_t>(voice)];
+        if (afterRepeat) t.afterRepeat = true;
+        EmitCell(t, voice, column, line);
+    });
+    if (!complete) return std::nullopt;
+
+    std::string file;
+    file += "MThd";
+    PutBe(file, 6, 4);
+    PutBe(file, 1, 2);
+    PutBe(file, static_cast<uint32_t>(voices + 1), 2);
+    PutBe(file, kMidiExportDivision, 2);
+
+    std::string conductor;
+    PutText(conductor, 0x03, EncodeGb18030(gMidiWriteValue));
+    PutText(conductor, 0x02, EncodeGb18030(gMidiCopyrightText + kMidiCreditText));
+    PutText(conductor, 0x01, EncodeGb18030(gMidiWriteBuffer));
+    const int32_t cc = static_cast<int32_t>(RoundHalfEven(96.0 / denominator));
+    PutBytes(conductor, {0x00, 0xFF, 0x58, 0x04, numerator, DenominatorPower(denominator), cc, 0x08});
+    sharps = std::clamp(sharps, -7, 7);
+    PutBytes(conductor, {0x00, 0xFF, 0x59, 0x02, sharps < 0 ? sharps + 256 : sharps, 0x00});
+    PutBytes(conductor, {0x00});
+    PutTempo(conductor, TempoMicroseconds(tempo));
+    PutBytes(conductor, {0x83, 0x00, 0xFF, 0x2F, 0x00});
+    PutChunk(file, "MTrk", conductor);
+
+    for (int32_t v = 1; v <= voices; ++v) {
+        VoiceTrack& t = tracks[static_cast<size_t>(v)];
+        const int64_t end = std::max(RoundHalfEven(t.time), t.lastTick);
+        if (end > kMaxTicks) return std::nullopt;
+        PutVarLen(t.body, static_cast<uint32_t>(end - t.lastTick));
+        PutBytes(t.body, {0xFF, 0x2F, 0x00});
+        PutChunk(file, "MTrk", t.body);
+    }
+    return file;
+}
+
+bool WriteMidiFile(const std::u16string& path) {
+    const std::optional<std::string> bytes = BuildMidiFileBytes();
+    if (!bytes) {
+        ShowMessage(MidiFileText(CurrentMidiExportServices() ? MidiText::ExportTooLong : MidiText::ExportFailed, path),
+                    {}, MsgIcon::Warning);
+        return false;
+    }
+    if (!WriteFileAtomically(std::filesystem::path(path), *bytes)) {
+        ShowMessage(MidiFileText(MidiText::ExportFailed, path), {}, MsgIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace notarion

@@ -1,0 +1,248 @@
+// Numbered and staff notes entered by click: chords, rests, dots, accidentals and the sound.
+#include "input/note_entry.h"
+
+#include "click_fixture.h"
+#include "model/voice_playback.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+constexpr int kDo = 44, kRe = 45, kMi = 46, kFa = 47, kSol = 48, kLa = 49;
+
+class NoteEntryTest : public ClickTest {};
+
+TEST_F(NoteEntryTest, FiveTonesFillTheChordSlotsHighestOnTopAndASixthIsRefused) {
+    Build(kVoiceJianpu);
+    ASSERT_TRUE(Click(kDo, 5, 0, 23));
+    for (int tool : {kRe, kMi, kFa, kSol}) ASSERT_TRUE(Click(tool, 5, 0, 17)) << tool;
+    // Highest at the smallest slot: sol, fa, mi, re, do from slot -1 down to 23.
+    const int expected[5][2] = {{-1, 16}, {5, 8}, {11, 4}, {17, 2}, {23, 1}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(Attr(5, 0, e[0], kAttrPitch), e[1]) << "slot " << e[0];
+        EXPECT_EQ(Attr(5, 0, e[0], kAttrCode), kCodeJianpuNote);
+    }
+    const auto before = CellOf(5, 0);
+    const int undoIndex = gUndoIndex;
+    EXPECT_FALSE(Click(kLa, 5, 0, 17));
+    EXPECT_EQ(CellOf(5, 0), before);
+    EXPECT_EQ(gUndoIndex, undoIndex);
+}
+
+TEST_F(NoteEntryTest, AClickAtSlot23ReplacesTheMainNoteAndKeepsTheOtherTones) {
+    Build(kVoiceJianpu);
+    Click(kMi, 5, 0, 23);
+    Click(kSol, 5, 0, 17);
+    // sol above mi: slot 17 sol, 23 mi. Replacing 23 by do keeps sol.
+    ASSERT_EQ(Attr(5, 0, 17, kAttrPitch), 16);
+    Click(kDo, 5, 0, 23);
+    EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 16);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 1);
+}
+
+TEST_F(NoteEntryTest, MiThenDoInOneColumnPutsDoAtTheBottom) {
+    Build(kVoiceJianpu);
+    Click(kMi, 5, 0, 23);
+    Click(kDo, 5, 0, 30);
+    EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 4);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 1);
+}
+
+TEST_F(NoteEntryTest, ANewChordToneGivesItsDurationToTheOtherTones) {
+    Build(kVoiceJianpu);
+    Click(kDo, 5, 0, 23);
+    PressButton(75);  // eighths
+    Click(kSol, 5, 0, 17);
+    EXPECT_EQ(Attr(5, 0, 17, kAttrDuration), 24);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrDuration), 24);
+}
+
+// A tone the column already has: the cell is put back from the click's own snapshot (the undo
+// rings untouched), then the layer takes the current duration.
+TEST_F(NoteEntryTest, ADuplicateToneLeavesTheColumnAsItWasWithTheCurrentDuration) {
+    Build(kVoiceJianpu);
+    Click(kMi, 5, 0, 23);
+    Click(kDo, 5, 0, 17);
+    const auto chord = CellOf(5, 0);
+    const int undoIndex = gUndoIndex;
+    gScoreModified = 0;
+    EXPECT_FALSE(Click(kMi, 5, 0, 17));
+    EXPECT_EQ(CellOf(5, 0), chord);
+    EXPECT_EQ(gUndoIndex, undoIndex);
+    EXPECT_EQ(gScoreModified, 0);
+
+    PressButton(74);  // sixteenths
+    EXPECT_TRUE(Click(kMi, 5, 0, 17));
+    EXPECT_EQ(Attr(5, 0, 17, kAttrDuration), 48);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrDuration), 48);
+    EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 4);
+    EXPECT_EQ(Attr(5, 0, 11, kAttrCode), 0);
+    UndoStep();
+    EXPECT_EQ(CellOf(5, 0), chord);
+}
+
+// With the combined input method a numbered note goes to the marked entry line; the click's
+// step holds that cell, and a tone it already has leaves it as it was.
+TEST_F(NoteEntryTest, TheCombinedInputMethodEntersOnTheMarkedLine) {
+    Build(kVoiceJianpu);
+    for (int i = -1; i <= 7; ++i) gShownLineToLine[i] = i;
+    gClickOnlyInput = 0;
+    gSlideInputMode = 0;
+    gInputMarkerLine = 2;
+    const Snapshot before = TakeSnapshot(7);
+    ASSERT_TRUE(Click(kMi, 5, 0, 23));
+    EXPECT_EQ(Degree(5, 2), 4);
+    EXPECT_EQ(Degree(5, 0), 0);
+    EXPECT_EQ(gCursorLine, 2);
+    const Snapshot after = TakeSnapshot(7);
+    const int undoIndex = gUndoIndex;
+    EXPECT_FALSE(Click(kMi, 5, 0, 17));
+    EXPECT_EQ(TakeSnapshot(7), after);
+    EXPECT_EQ(gUndoIndex, undoIndex);
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(7), before);
+}
+
+TEST_F(NoteEntryTest, ARestIsWrittenButNotSounded) {
+    Build(kVoiceJianpu);
+    Click(43, 6, 0, 23);
+    EXPECT_EQ(Attr(6, 0, 23, kAttrPitch), 128);
+    EXPECT_EQ(Attr(6, 0, 23, kAttrCode), kCodeJianpuNote);
+    EXPECT_TRUE(midi.backend->messages.empty());
+}
+
+TEST_F(NoteEntryTest, StaffRestSlotRule) {
+    struct Case {
+        int kind, ticks, slot, expected;
+    };
+    const Case cases[] = {
+        {2, 12, 10, 17}, {2, 12, 18, 23}, {2, 12, 28, 23}, {2, 12, 35, 29},
+        {2, 3, 10, 17},  {2, 3, 23, 21},  {2, 3, 35, 28},  {1, 12, 10, 10}, {1, 3, 35, 35},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StaffRestSlotRule(c.kind, c.ticks, c.slot), c.expected)
+            << c.kind << " " << c.ticks << " " << c.slot;
+}
+
+TEST_F(NoteEntryTest, AStaffRestClickedHighSitsAtSlot17) {
+    Build(kVoiceStaff);
+    gStaffNoteKind = kStaffKindRest;
+    Click(-3, 6, 0, 12);
+    EXPECT_EQ(Attr(6, 0, 17, kAttrCode), kCodeStaffNote);
+    EXPECT_EQ(Attr(6, 0, 17, kAttrPitch), kStaffKindRest);
+    EXPECT_EQ(Attr(6, 0, 12, kAttrCode), 0);
+}
+
+TEST_F(NoteEntryTest, AStaffNoteTakesTheToolsValueAndTheLayer) {
+    Build(kVoiceStaff);
+    gInputLayer = 1;
+    Click(-4, 6, 0, 20);
+    EXPECT_EQ(Attr(6, 0, 20, kAttrCode), kCodeStaffNote);
+    EXPECT_EQ(Attr(6, 0, 20, kAttrDuration), 24);
+    EXPECT_EQ(Attr(6, 0, 20, kAttrPitch), kStaffKindHead);
+    EXPECT_EQ(Attr(6, 0, 20, kAttrLayer), 1);
+}
+
+// The dot tool's order: the column before, the clicked column, two columns before.
+TEST_F(NoteEntryTest, DotTable) {
+    struct Case {
+        int noteColumn, dotsBefore, dotsAfter;
+    };
+    const Case cases[] = {
+        {9, 0, 1}, {9, 1, 2}, {9, 2, 1}, {10, 0, 1}, {10, 1, 2}, {10, 2, 1}, {8, 0, 1}, {8, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.noteColumn << " dots " << c.dotsBefore);
+        Build(kVoiceJianpu);
+        Note(c.noteColumn, 0, 1);
+        SetItemAttr(c.noteColumn, 0, 23, kAttrDots, c.dotsBefore);
+        EXPECT_TRUE(Click(19, 10, 0, 23));
+        EXPECT_EQ(Attr(c.noteColumn, 0, 23, kAttrDots), c.dotsAfter);
+    }
+    // Two dots two columns before: no rule holds.
+    Build(kVoiceJianpu);
+    Note(8, 0, 1);
+    SetItemAttr(8, 0, 23, kAttrDots, 2);
+    EXPECT_FALSE(Click(19, 10, 0, 23));
+    EXPECT_EQ(Attr(8, 0, 23, kAttrDots), 2);
+}
+
+TEST_F(NoteEntryTest, AccidentalToolsSetTheNearestNote) {
+    const int tools[][2] = {{58, 1}, {59, -1}, {89, 2}, {90, -2}, {91, 3}};
+    for (const auto& t : tools) {
+        Build(kVoiceJianpu);
+        Note(8, 0, 4);
+        EXPECT_TRUE(Click(t[0], 8, 0, 22)) << t[0];
+        EXPECT_EQ(Attr(8, 0, 23, kAttrAccidental), t[1]) << t[0];
+    }
+    Build(kVoiceStaff);
+    StaffNote(9, 0, 20, 12);
+    Click(58, 8, 0, 21);  // the next column holds the note
+    EXPECT_EQ(Attr(9, 0, 20, kAttrAccidental), 1);
+}
+
+TEST_F(NoteEntryTest, AnAccidentalTwoSlotsAwayFromAnyNoteShowsTheMessageAndChangesNothing) {
+    Build(kVoiceStaff);
+    StaffNote(8, 0, 20, 12);
+    const auto before = TakeSnapshot(7);
+    EXPECT_FALSE(Click(59, 8, 0, 22));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAccidentalNotApplied);
+    EXPECT_EQ(TakeSnapshot(7), before);
+    EXPECT_EQ(gScoreModified, 0);
+}
+
+// The note-on goes out at the click; the note-off is due one beat of the tempo later and is
+// sent by the next click in any case.
+TEST_F(NoteEntryTest, TheEnteredNoteSoundsForOneBeatOfTheTempo) {
+    for (const auto& [tempo, length] : {std::pair{100, 600}, std::pair{72, 833}}) {
+        Build(kVoiceJianpu);
+        midi.backend->messages.clear();
+        gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+        clock.clock.now = 5000;
+        Click(kSol, 5, 0, 23);
+        EXPECT_EQ(gAuditionLength, length) << tempo;
+        EXPECT_EQ(gAuditionStart, 5000u);
+        EXPECT_EQ(gAuditionOffSent, 0);
+        const int key = CurrentInputServices().JianpuDegreeToMidiKey(16, 0, 0);
+        ASSERT_FALSE(midi.backend->messages.empty());
+        EXPECT_EQ(midi.backend->messages.back().bytes, (std::vector<uint8_t>{0x90, static_cast<uint8_t>(key), 0x77}));
+        EXPECT_EQ(gAuditionNoteOff, 0x80 + 256 * key + 65536 * 0x77);
+        midi.backend->messages.clear();
+        ClickCell(6, 0, 40);  // the next click cuts the note
+        ASSERT_FALSE(midi.backend->messages.empty());
+        EXPECT_EQ(midi.backend->messages.front().bytes, (std::vector<uint8_t>{0x80, static_cast<uint8_t>(key), 0x77}));
+    }
+}
+
+TEST_F(NoteEntryTest, ANoteOfADrumVoiceSilencesThePreviousDrumNoteAndSchedulesNoNoteOff) {
+    Build(kVoiceJianpu);
+    gVoicePercussion[0] = 1;
+    input.services.channel = 9;
+    Click(kDo, 5, 0, 23);
+    const int first = CurrentInputServices().JianpuDegreeToMidiKey(1, 0, 0);
+    midi.backend->messages.clear();
+    Click(kMi, 6, 0, 23);
+    const int second = CurrentInputServices().JianpuDegreeToMidiKey(4, 0, 0);
+    ASSERT_EQ(midi.backend->messages.size(), 2u);
+    EXPECT_EQ(midi.backend->messages[0].bytes, (std::vector<uint8_t>{0x99, static_cast<uint8_t>(first), 0}));
+    EXPECT_EQ(midi.backend->messages[1].bytes, (std::vector<uint8_t>{0x99, static_cast<uint8_t>(second), 0x77}));
+    EXPECT_EQ(gLastDrumKey, second);
+    EXPECT_EQ(gAuditionNoteOff, 0);
+    gVoicePercussion[0] = 0;
+}
+
+TEST_F(NoteEntryTest, ANoteToolOfTheOtherNotationEntersNothing) {
+    Build(kVoiceStaff);
+    const auto before = TakeSnapshot(7);
+    EXPECT_FALSE(Click(kDo, 6, 0, 23));
+    EXPECT_EQ(TakeSnapshot(7), before);
+    EXPECT_EQ(gScoreModified, 0);
+    Build(kVoiceJianpu);
+    const auto jianpu = TakeSnapshot(7);
+    EXPECT_FALSE(Click(-3, 6, 0, 23));
+    EXPECT_EQ(TakeSnapshot(7), jianpu);
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,251 @@
+#include "midi/midi_converter.h"
+
+#include <gtest/gtest.h>
+
+#include "midi/midi_file_reader.h"
+#include "midi_test_support.h"
+#include "model/arc_marks.h"
+#include "model/cell_predicates.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/settings.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+
+namespace notarion {
+namespace {
+
+using miditest::Bytes;
+using miditest::Header;
+using miditest::kEnd;
+using miditest::Track;
+
+// A note event: delta, status, key, velocity.
+std::string Ev(int delta, int status, int key, int velocity) {
+    std::string s;
+    if (delta >= 128) s.push_back(static_cast<char>(0x80 | (delta >> 7)));
+    s.push_back(static_cast<char>(delta & 0x7F));
+    return s + Bytes({status, key, velocity});
+}
+
+struct Written {
+    int column, line, slot;
+    int degree, duration, dots, group, accidental, octave;
+    std::u16string text;
+};
+
+class MidiConverterTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        gVoiceInfo[0].notationType = kVoiceJianpu;
+    }
+    MidiConversion Convert(const std::string& bytes, MidiImportOptions options = {}) {
+        const MidiReadResult r = ParseMidiBytes(bytes);
+        EXPECT_TRUE(r.data.has_value());
+        if (!r.data) return {};
+        return ConvertMidiToScore(*r.data, options);
+    }
+    // The numbered notes and rests of a line in column order (main slot only).
+    static std::vector<Written> Line(int line, int slot = kSlotMiddle) {
+        std::vector<Written> out;
+        for (int c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            if (GetItemCode(c, line, slot, 0) != kCodeJianpuNote) continue;
+            out.push_back({c, line, slot, GetItemAttr(c, line, slot, 3), GetItemAttr(c, line, slot, 6),
+                           GetItemAttr(c, line, slot, 10), GetItemAttr(c, line, slot, 8),
+                           GetItemAttr(c, line, slot, 5), GetItemAttr(c, line, slot, 7),
+                           GetItemText(c, line, slot, 4)});
+        }
+        return out;
+    }
+};
+
+TEST_F(MidiConverterTest, ASilenceThatMakesAStandardLengthIsAbsorbedByTheNote) {
+    struct Case {
+        int silence;
+        std::vector<std::pair<int, int>> durationsAndDots;  // of the first two items
+    };
+    // D then D/2 of silence: 3D/2, a dotted quarter. D/4 of silence: a quarter and a sixteenth rest.
+    for (const Case& c : {Case{48, {{12, 1}, {12, 0}}}, Case{24, {{12, 0}, {48, 0}}}}) {
+        const std::string t = Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0) + Ev(c.silence, 0x90, 62, 80) +
+                              Ev(96, 0x80, 62, 0);
+        ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+        const auto notes = Line(0);
+        ASSERT_GE(notes.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(notes[i].duration, c.durationsAndDots[i].first) << "silence " << c.silence << " item " << i;
+            EXPECT_EQ(notes[i].dots, c.durationsAndDots[i].second) << "silence " << c.silence << " item " << i;
+        }
+        if (c.silence == 24) {
+            EXPECT_EQ(notes[1].degree, 128);
+        }
+    }
+}
+
+TEST_F(MidiConverterTest, ANoteOfSixBeatsIsTiedOverTheBar) {
+    const std::string t = Ev(0, 0x90, 60, 80) + Ev(576, 0x80, 60, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+    const auto notes = Line(0);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0].duration, 3);
+    EXPECT_EQ(JianpuArcMarkNames(notes[0].text, u"延音头"), 1);
+    EXPECT_EQ(notes[1].duration, 6);
+    EXPECT_EQ(JianpuArcMarkNames(notes[1].text, u"延音尾"), 1);
+    EXPECT_EQ(notes[1].degree, notes[0].degree);
+    ASSERT_FALSE(Barlines(0).empty());
+    EXPECT_LT(Barlines(0).front(), notes[1].column);
+    EXPECT_GT(Barlines(0).front(), notes[0].column);
+}
+
+TEST_F(MidiConverterTest, EighthNotesAreGroupedByBeat) {
+    std::string t;
+    for (int i = 0; i < 4; ++i) t += Ev(0, 0x90, 60 + 2 * i, 80) + Ev(48, 0x80, 60 + 2 * i, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+    const auto notes = Line(0);
+    ASSERT_GE(notes.size(), 4u);
+    std::vector<int> groups;
+    for (size_t i = 0; i < 4; ++i) groups.push_back(notes[i].group);
+    EXPECT_EQ(groups, (std::vector<int>{1, 3, 1, 3}));
+    EXPECT_EQ(notes[0].duration, 24);
+}
+
+TEST_F(MidiConverterTest, KeysAreWrittenAsDegreesOfTheFilesKey) {
+    // D major (two sharps): 63 is a flattened 2, 74 the tonic an octave up, 86 two octaves up.
+    std::string t = Bytes({0x00, 0xFF, 0x59, 0x02, 0x02, 0x00});
+    for (int key : {63, 74, 86}) t += Ev(0, 0x90, key, 80) + Ev(96, 0x80, key, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+    const auto notes = Line(0);
+    ASSERT_GE(notes.size(), 3u);
+    EXPECT_EQ(notes[0].degree, 2);
+    EXPECT_EQ(notes[0].accidental, -1);
+    EXPECT_EQ(notes[0].octave, 0);
+    EXPECT_EQ(notes[1].degree, 1);
+    EXPECT_EQ(notes[1].octave, 11);
+    EXPECT_EQ(notes[2].degree, 1);
+    EXPECT_EQ(notes[2].octave, 12);
+    EXPECT_EQ(GetItemAttr(gFirstColumn, 0, 5, 3), 2);
+}
+
+TEST_F(MidiConverterTest, OctavesPastThreeAreLimitedAndReported) {
+    const std::string t = Ev(0, 0x90, 120, 80) + Ev(96, 0x80, 120, 0);
+    const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
+    ASSERT_TRUE(done.ok);
+    EXPECT_EQ(Line(0).at(0).octave, 13);
+    ASSERT_EQ(done.report.size(), 1u);
+    EXPECT_EQ(done.report[0], MidiFileText(MidiText::OctaveLimited, u"1"));
+}
+
+TEST_F(MidiConverterTest, AFifthChordNoteTakesTheLowestSlot) {
+    std::string t;
+    for (int i = 0; i < 5; ++i) t += Ev(0, 0x90, 60 + 2 * i, 80);
+    t += Ev(96, 0x80, 60, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+    int column = Line(0).at(0).column;
+    for (int slot : {23, 17, 11, 5, -1}) EXPECT_EQ(GetItemCode(column, 0, slot, 0), kCodeJianpuNote) << slot;
+}
+
+TEST_F(MidiConverterTest, TheClefOfAStaffVoiceFollowsItsMeanKey) {
+    struct Case { std::vector<int> keys; int clef; };
+    for (const Case& c : {Case{{50, 60}, 2}, Case{{52, 58}, 2}, Case{{52, 60}, 0}, Case{{}, 0}}) {
+        MidiNodeList l;
+        for (int key : c.keys) {
+            循环链表节点 n;
+            n.类别 = 1;
+            n.音高 = static_cast<uint8_t>(key);
+            l.push_back(n);
+        }
+        EXPECT_EQ(DetectVoiceClef(l), c.clef);
+    }
+}
+
+TEST_F(MidiConverterTest, ThreeFourPlacesFourMeasuresOfThirteenPositionsALine) {
+    std::string t = Bytes({0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08});
+    for (int i = 0; i < 15; ++i) t += Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+    const auto first = Line(0);
+    ASSERT_EQ(first.size(), 12u);
+    EXPECT_EQ(first[0].column, gFirstNoteColumn + 1);
+    EXPECT_EQ(first[3].column, gFirstNoteColumn + 1 + 13);
+    EXPECT_EQ(Barlines(0).front(), gFirstNoteColumn + 1 + 12);
+    const auto second = Line(1);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0].column, gFirstNoteColumn + 1);
+}
+
+TEST_F(MidiConverterTest, TheEarliestTimeSignatureAndTempoSetTheScoreAndLaterMetersAreReported) {
+    struct Case {
+        std::string metas;
+        float numerator, tempo;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {"", 4, 120, 0},  // none: 4/4 at 120
+        {Bytes({0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x0C, 0xB7, 0x35}), 3, 72, 0},
+        // 2/4 first, 3/4 later: the first holds and the later one is reported.
+        {Bytes({0x00, 0xFF, 0x58, 0x04, 0x02, 0x02, 0x18, 0x08, 0x81, 0x40, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08}),
+         2, 120, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string t = c.metas + Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0);
+        const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
+        ASSERT_TRUE(done.ok);
+        EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], c.numerator);
+        EXPECT_EQ(gSettingsFloats[kSettingMeterDenominator], 4.0f);
+        EXPECT_EQ(gSettingsFloats[kSettingTempo], c.tempo);
+        EXPECT_EQ(done.report.size(), c.reports);
+    }
+}
+
+TEST_F(MidiConverterTest, SeventeenTracksGiveSixteenVoicesAndAReport) {
+    std::string file = Header(1, 17);
+    for (int i = 0; i < 17; ++i) file += Track(Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0) + kEnd);
+    const MidiConversion done = Convert(file);
+    ASSERT_TRUE(done.ok);
+    EXPECT_EQ(gVoiceCount, 16);
+    EXPECT_EQ(done.report, std::vector<std::u16string>{MidiFileText(MidiText::TracksPastSixteen, u"1")});
+}
+
+TEST_F(MidiConverterTest, DrumNotesAreLeftOutAndReported) {
+    const std::string file = Header(1, 2) + Track(Ev(0, 0x99, 36, 80) + Ev(96, 0x89, 36, 0) + kEnd) +
+                             Track(Ev(0, 0x99, 36, 80) + Ev(0, 0x90, 64, 80) + Ev(96, 0x80, 64, 0) + kEnd);
+    const MidiConversion done = Convert(file);
+    ASSERT_TRUE(done.ok);
+    EXPECT_EQ(gVoiceCount, 1);
+    EXPECT_EQ(done.report, (std::vector<std::u16string>{MidiFileText(MidiText::DrumTrackLeftOut, u"1"),
+                                                       MidiFileText(MidiText::DrumNotesLeftOut, u"2")}));
+    const auto notes = Line(0);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].degree, 128);
+    EXPECT_EQ(GetItemCode(notes[0].column, 0, 17, 0), 0) << "the drum note makes no chord";
+}
+
+TEST_F(MidiConverterTest, AFileWithNoMelodicNoteIsRefusedAndTheScoreStays) {
+    Note(4, 0, 2, 12);
+    const auto before = TakeSnapshot(0);
+    const MidiConversion done = Convert(Header(0, 1) + Track(Ev(0, 0x99, 36, 80) + Ev(96, 0x89, 36, 0) + kEnd));
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(static_cast<int>(done.error), static_cast<int>(MidiText::NoMelodicNotes));
+    EXPECT_EQ(TakeSnapshot(0), before);
+}
+
+TEST_F(MidiConverterTest, OptionsChooseMeterTempoKeyAndStartBeat) {
+    MidiImportOptionsDialog dialog;
+    dialog.Form_Load({});
+    dialog.Combo2_Click(u"3/4");
+    dialog.Combo3_Click(u"80");
+    dialog.Combo1_Click(u"bB");
+    dialog.Combo4_Click(u"1");
+    const std::string t = Ev(0, 0x90, 70, 80) + Ev(96, 0x80, 70, 0);
+    ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd), dialog.options).ok);
+    EXPECT_EQ(gSettingsFloats[kSettingTempo], 80.0f);
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 3.0f);
+    EXPECT_EQ(MeasureStateAt(0).meterNumerator, 3) << "the score plays in the meter it was laid out in";
+    const auto notes = Line(0);
+    ASSERT_GE(notes.size(), 2u);
+    EXPECT_EQ(notes[0].degree, 128);  // the start-beat rest
+    EXPECT_EQ(notes[1].degree, 1);    // B-flat is the tonic of bB
+    EXPECT_EQ(notes[0].column, gFirstNoteColumn + 1);
+}
+
+}  // namespace
+}  // namespace notarion

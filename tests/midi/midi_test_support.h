@@ -1,0 +1,113 @@
+#pragma once
+// What the MIDI file tests share: bytes of small files built in the test, the export services
+// of the program, a temporary folder, and the reading of a file by the outside tools (mido,
+// midicsv) when they are installed.
+#include <cstdint>
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/midi_file_services.h"
+#include "midi/midi_import_options.h"
+#include "support/world_fixture.h"
+
+namespace notarion::miditest {
+
+// Bytes from a list of numbers 0..255.
+inline std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+inline std::string Be32(uint32_t v) {
+    return Bytes({static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>(v & 0xFF)});
+}
+inline std::string Header(int format, int tracks, int division = 96) {
+    return "MThd" + Be32(6) + Bytes({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF});
+}
+inline std::string Track(const std::string& events) { return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events; }
+inline const std::string kEnd = Bytes({0x00, 0xFF, 0x2F, 0x00});
+
+// Runs a command and returns what it printed; nothing when it failed.
+inline std::optional<std::string> RunCommand(const std::string& command) {
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    return pclose(pipe) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+// The Python that has mido: the system's (where the package manager puts it) or the first on
+// the path; empty when none has it.
+inline std::string MidoPython() {
+    for (const char* python : {"/usr/bin/python3", "python3"})
+        if (RunCommand(std::string(python) + " -c 'import mido'")) return python;
+    return {};
+}
+inline bool HaveMido() { return !MidoPython().empty(); }
+inline bool HaveMidicsv() { return RunCommand("command -v midicsv && command -v csvmidi").has_value(); }
+
+// Notes of a file as mido reads them: "track channel key onTick offTick" lines, sorted.
+inline std::optional<std::string> MidoNotes(const std::filesystem::path& file) {
+    const std::string script =
+        "import mido,sys\n"
+        "f=mido.MidiFile(sys.argv[1])\n"
+        "out=[]\n"
+        "for ti,t in enumerate(f.tracks):\n"
+        "  now=0; on={}\n"
+        "  for m in t:\n"
+        "    now+=m.time\n"
+        "    if m.type=='note_on' and m.velocity>0: on.setdefault((m.channel,m.note),[]).append(now)\n"
+        "    elif m.type in('note_off','note_on'):\n"
+        "      s=on.get((m.channel,m.note))\n"
+        "      if s: out.append('%d %d %d %d %d'%(ti,m.channel,m.note,s.pop(0),now))\n"
+        "for l in sorted(out): print(l)\n";
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto py = dir / ("notarion_mido_" + std::to_string(::getpid()) + ".py");
+    FILE* f = fopen(py.c_str(), "w");
+    if (!f) return std::nullopt;
+    fputs(script.c_str(), f);
+    fclose(f);
+    auto out = RunCommand(MidoPython() + " '" + py.string() + "' '" + file.string() + "'");
+    std::filesystem::remove(py);
+    return out;
+}
+
+inline void WriteBytesTo(const std::filesystem::path& p, const std::string& bytes) {
+    FILE* f = fopen(p.c_str(), "wb");
+    if (!f) return;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+// A folder of the test's own, removed at its end.
+struct TempFolder {
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("notarion_midi_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+    static inline int counter = 0;
+};
+
+// Installs an options answer for the imports of a test.
+class ScopedImportOptions {
+public:
+    explicit ScopedImportOptions(void (*answer)(MidiImportOptionsDialog&))
+        : saved_(ShowMidiImportOptionsModal) {
+        ShowMidiImportOptionsModal = answer;
+    }
+    ~ScopedImportOptions() { ShowMidiImportOptionsModal = saved_; }
+
+private:
+    void (*saved_)(MidiImportOptionsDialog&);
+};
+
+}  // namespace notarion::miditest
