@@ -62,8 +62,6 @@ void (*ApplyScoreStyle)(int32_t) = &NoStyle;
 void (*ShowVoiceSettingsWindow)() = &Nothing;
 void (*ShowElectronicKeyboard)() = &Nothing;
 void (*ShowJukebox)() = &Nothing;
-void (*ShowRecorder)() = &Nothing;
-void (*ShowAuthorTexts)() = &Nothing;
 void (*ShowMidiInDevicePicker)() = &Nothing;
 
 void ResetToolCommandState() {
@@ -145,10 +143,6 @@ bool RunToolCommand(std::u16string_view name) {
         ShowElectronicKeyboard();
     } else if (name == u"m31") {
         ShowJukebox();
-    } else if (name == u"luyin") {
-        ShowRecorder();
-    } else if (name == u"SZZCZQ") {
-        ShowAuthorTexts();
     } else if (name == u"xzmdsrsb") {
         ShowMidiInDevicePicker();
     } else {
