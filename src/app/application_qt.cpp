@@ -45,7 +45,11 @@
 #include "platform/msgbox_qt.h"
 #include "platform/ui_thread_qt.h"
 #include "playback/playback_engine.h"
+#include "keyboard/jukebox_window_qt.h"
+#include "keyboard/style_window_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "playback/midi_messages.h"
+#include "app/jukebox_commands.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
@@ -213,6 +217,8 @@ int RunApplication(int argc, char** argv) {
     InstallPrintCommands();
     InstallMidiFileServices();
     InstallMidiFileForms();
+    ShowJukeboxWindowHook = &ShowJukeboxWindow;
+    ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {
@@ -253,6 +259,8 @@ int RunApplication(int argc, char** argv) {
     ShutdownPlayback();
     gPrintSurface = nullptr;
     DestroyPrintPreviewForm();
+    DestroyJukeboxWindow();
+    UnloadPercussionStyleWindow();
     DestroyMainForm();
     UninstallPrintCommands();
     CloseMidiOut();

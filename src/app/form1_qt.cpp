@@ -29,6 +29,7 @@
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
 #include "app/input_wiring.h"
+#include "app/jukebox_commands.h"
 #include "app/language_switch.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
@@ -274,6 +275,8 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"wndy") wndy_Click();
     else if (name == u"fpscgn") fpscgn_Click();
     else if (name == u"m32") m32_Click();
+    else if (name == u"m31") m31_Click();
+    else if (name == u"zdjgd") zdjgd_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
     else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
     else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
@@ -329,6 +332,12 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    SetMainWindowShownForJukebox = [](bool shown) {
+        Form1Window* form = MainForm();
+        if (!form) return;
+        if (auto* page = form->findChild<QWidget*>(QStringLiteral("Pic0"))) page->setEnabled(shown);
+        form->setVisible(shown);
+    };
     // The recorder's start and stop press the smooth-play button.
     // A recorder window that closes with the main window (its owner) presses nothing.
     gRecorderPressPlayButton = [] {

@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
 #include "app/config_file.h"
+#include "app/jukebox_commands.h"
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "keyboard/jukebox.h"
 #include "layout/key_names.h"
 #include "model/barline_commands.h"
 #include "model/cell_ops.h"
@@ -96,6 +98,9 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
 
 void InitApplication() {
     gBarlineColumnThreshold = 18;
+    // The jukebox opens where the program started, and reaches the application through hooks.
+    InstallKeyboardHooks();
+    JukeboxStartup();
     gSettingsFloats[231] = 0;
     AllocateCellGrid(kFirstGridLastLine);
     gPageOptions.fill(0);

@@ -17,6 +17,8 @@
 
 namespace notarion {
 
+void (*ShowPercussionStyleWindow)(QWidget* parent, int32_t rowIndexOnPage) = nullptr;
+
 namespace {
 
 constexpr int kKinds[] = {0, 1, 2, 5, 6};
@@ -151,8 +153,7 @@ private:
     connect(findChild<QPushButton*>("Command4"), &QPushButton::clicked, this, [this] { model_.Command4_Click(); });
     connect(findChild<QPushButton*>("Command1"), &QPushButton::clicked, this, [this] { model_.Command1_Click(); });
     connect(findChild<QPushButton*>("Command6"), &QPushButton::clicked, this, [this] {
-        自动打击乐风格 window(this);
-        window.exec();
+        if (ShowPercussionStyleWindow) ShowPercussionStyleWindow(this, model_.lineIndexOnPage);
     });
     connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, [this] { close(); });
 }
@@ -193,15 +194,6 @@ void 行设置Dialog::ShowModel() {
 void 行设置Dialog::closeEvent(QCloseEvent* event) {
     model_.QueryUnload();
     event->accept();
-}
-
-自动打击乐风格::自动打击乐风格(QWidget* parent) : QDialog(parent) {
-    setObjectName(QString::fromUtf8("自动打击乐风格"));
-    setWindowTitle(QString::fromUtf8("自动打击乐风格"));
-    auto* layout = new QVBoxLayout(this);
-    auto* ok = new QPushButton(QString::fromUtf8("确定"), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(ok);
 }
 
 }  // namespace notarion

@@ -1,7 +1,8 @@
 #pragma once
-// The line properties window `行设置Dialog` over LineDialogModel, and the automatic percussion
-// style window that its button "自动配器" opens.
+// The line properties window `行设置Dialog` over LineDialogModel. Its button Command6 opens the
+// percussion style window of the keyboard subsystem through a hook the application installs.
 #include <QDialog>
+#include <cstdint>
 #include <map>
 
 #include "layout/line_dialog.h"
@@ -27,11 +28,8 @@ private:
     bool showing_ = false;
 };
 
-// STAND-IN: the percussion styles window of the electronic keyboard replaces this; until then
-// it only names itself.
-class 自动打击乐风格 : public QDialog {
-public:
-    explicit 自动打击乐风格(QWidget* parent = nullptr);
-};
+// Shows the percussion style window modally for the dialog's row (its position among the rows
+// of the current page); nothing while no window is installed.
+extern void (*ShowPercussionStyleWindow)(QWidget* parent, int32_t rowIndexOnPage);
 
 }  // namespace notarion

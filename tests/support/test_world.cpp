@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -68,6 +69,8 @@ void ResetWorld() {
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
     ResetEditing();
+    // The jukebox keeps its lists and modes for the program's run.
+    ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);

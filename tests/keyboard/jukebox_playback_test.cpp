@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "keyboard/jukebox.h"
+#include "model/settings.h"
+#include "platform/clock.h"
+#include "platform/midi_file_player.h"
+#include "platform/midi_out.h"
+#include "support/world_fixture.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::u16string> Commands(const RecordingMidiFilePlayer& p) {
+    std::vector<std::u16string> out;
+    for (const auto& c : p.calls)
+        if (c != u"mode") out.push_back(c);
+    return out;
+}
+
+class JukeboxPlaybackTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        gSettingsFloats[kSettingStartupDone] = 1;
+    }
+    JukeboxModel& ListFolder(const fs::path& folder, std::initializer_list<const char*> names) {
+        fs::create_directories(folder);
+        for (const char* n : names) std::ofstream(folder / n) << "x";
+        JukeboxModel& m = Form2();
+        m.dir1 = folder.u16string();
+        m.Form_Load();
+        return m;
+    }
+    std::u16string Open(const fs::path& p) { return u"open " + p.u16string(); }
+
+    ScopedRecordingMidiFilePlayers players;
+};
+
+TEST_F(JukeboxPlaybackTest, LoopModePlaysThreeSongsInOrderAndStartsAgain) {
+    const fs::path f = dataDir.Path() / "songs";
+    JukeboxModel& m = ListFolder(f, {"a.mid", "b.mid", "c.mid"});
+    m.SSCommand5_Click();
+    EXPECT_EQ(m.loopLook, 1);
+    EXPECT_EQ(Commands(players.song), (std::vector<std::u16string>{u"close"}));
+    for (int song = 0; song < 4; ++song) {
+        m.Timer1_Timer();  // nothing plays: the song at the marker starts
+        m.Timer1_Timer();  // playing: nothing more
+        players.list.playing = false;  // the song ends
+    }
+    const std::vector<std::u16string> expected{
+        Open(f / "a.mid"), u"play", u"stop", u"close", Open(f / "b.mid"), u"play", u"stop", u"close",
+        Open(f / "c.mid"), u"play", u"stop", u"close", Open(f / "a.mid"), u"play"};
+    EXPECT_EQ(Commands(players.list), expected);
+    // Every poll asks for the mode: once for the figures, once more in loop mode.
+    EXPECT_EQ(std::count(players.list.calls.begin(), players.list.calls.end(), u"mode"), 16);
+    EXPECT_TRUE(m.mnusounds[0].underlined);
+    EXPECT_FALSE(m.mnusounds[2].underlined);
+}
+
+TEST_F(JukeboxPlaybackTest, AClickInLoopModeStopsAtOnceAndTheClickedSongStartsAtTheNextPoll) {
+    const fs::path f = dataDir.Path() / "my songs";  // a blank in the path plays like any other
+    JukeboxModel& m = ListFolder(f, {"a.mid", "b.mid", "c.mid"});
+    m.SSCommand5_Click();
+    m.Timer1_Timer();
+    players.list.calls.clear();
+    m.SongClick(2);
+    EXPECT_EQ(Commands(players.list), (std::vector<std::u16string>{u"stop", u"close"}));
+    EXPECT_EQ(gSettingsFloats[kSettingJukeboxListOpen], 0.0f);
+    m.Timer1_Timer();
+    EXPECT_EQ(Commands(players.list), (std::vector<std::u16string>{u"stop", u"close", Open(f / "c.mid"), u"play"}));
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_TRUE(m.mnusounds[2].underlined);
+}
+
+TEST_F(JukeboxPlaybackTest, TheLoopToggleClosesTheListSongOnlyWhenOpen) {
+    JukeboxModel& m = ListFolder(dataDir.Path() / "s", {"a.mid"});
+    m.SSCommand5_Click();
+    m.SSCommand5_Click();
+    EXPECT_EQ(Commands(players.list), std::vector<std::u16string>{});
+    EXPECT_EQ(m.loopLook, 2);
+    m.SSCommand5_Click();
+    m.Timer1_Timer();
+    m.SSCommand5_Click();
+    EXPECT_EQ(gJukeboxLoop, 0);
+    const auto list = Commands(players.list);
+    ASSERT_GE(list.size(), 2u);
+    EXPECT_EQ(std::vector<std::u16string>(list.end() - 2, list.end()), (std::vector<std::u16string>{u"stop", u"close"}));
+    EXPECT_EQ(gSettingsFloats[kSettingJukeboxListOpen], 0.0f);
+}
+
+TEST_F(JukeboxPlaybackTest, TheMarkerCrossesAPageEnd) {
+    const fs::path f = dataDir.Path() / "many";
+    fs::create_directories(f);
+    for (int i = 0; i < 60; ++i) std::ofstream(f / ("s" + std::to_string(100 + i) + ".mid")) << "x";
+    JukeboxModel& m = ListFolder(f, {});
+    m.SongClick(49);
+    EXPECT_TRUE(m.mnusounds[49].underlined);
+    EXPECT_EQ(gSettingsFloats[kSettingJukeboxMarker], 49.0f) << "right after a start the marker stays";
+    m.SSCommand3_Click();
+    EXPECT_EQ(gSettingsFloats[kSettingJukeboxMarker], 0.0f);
+    EXPECT_EQ(m.mnusounds[0].tag, u"50");
+    EXPECT_TRUE(m.mnusounds[0].underlined);
+    EXPECT_FALSE(m.mnusounds[49].underlined);
+    m.SSCommand3_Click();
+    EXPECT_TRUE(m.mnusounds[1].underlined);
+}
+
+TEST_F(JukeboxPlaybackTest, OneSongAtATimeWithTheFileInTheCaption) {
+    const fs::path f = dataDir.Path() / "s";
+    JukeboxModel& m = ListFolder(f, {"a.mid", "b.mid"});
+    m.SongClick(0);
+    m.SongClick(1);
+    EXPECT_EQ(Commands(players.song),
+              (std::vector<std::u16string>{u"close", Open(f / "a.mid"), u"play", u"close", Open(f / "b.mid"), u"play"}));
+    EXPECT_EQ(m.caption, u"快乐点歌台 - " + (f / "b.mid").u16string());
+    m.SongClick(5);  // no caption: nothing
+    EXPECT_EQ(Commands(players.song).size(), 6u);
+}
+
+TEST_F(JukeboxPlaybackTest, AFailedSongShowsItsErrorAndKeepsTheJukeboxInFront) {
+    int mainShown = 0;
+    static int* counter = nullptr;
+    counter = &mainShown;
+    gJukeboxHost.showMainWindow = [] { ++*counter; };
+    JukeboxModel& m = ListFolder(dataDir.Path() / "s", {"a.mid"});
+    players.song.openResult = kMidiPlayerBadFile;
+    m.SongClick(0);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"Invalid filename.");
+    EXPECT_EQ(boxes.boxes.shown[0].title, u"");
+    EXPECT_EQ(mainShown, 0);
+    players.song.openResult = kMidiPlayerOk;
+    players.song.playResult = -7;
+    m.SongClick(0);
+    EXPECT_EQ(boxes.boxes.shown.back().text, u"Unknown error (-7).");
+    gJukeboxHost = {};
+}
+
+TEST_F(JukeboxPlaybackTest, ErrorTexts) {
+    const std::pair<int32_t, std::u16string> cases[] = {
+        {kMidiPlayerNoDriver, u"Error load media device driver."},
+        {kMidiPlayerNotOpen, u"The device is not open or is not known."},
+        {kMidiPlayerBadDevice, u"Invalid device id."},
+        {kMidiPlayerBadFile, u"Invalid filename."},
+        {kMidiPlayerNoAction, u"Action not available for this device."},
+        {263, u"Unknown error ( 263)."},
+        {0, u"Unknown error ( 0)."},
+        {-12, u"Unknown error (-12)."},
+    };
+    for (const auto& [n, text] : cases) EXPECT_EQ(MciErrorText(n), text) << n;
+}
+
+TEST_F(JukeboxPlaybackTest, ClosingStopsBothPlayersAndGivesTheOutputBack) {
+    static int opened = 0, shown = 0;
+    opened = shown = 0;
+    gJukeboxHost.openMidiOut = [] { ++opened; };
+    gJukeboxHost.showMainWindow = [] { ++shown; };
+    JukeboxModel& m = ListFolder(dataDir.Path() / "s", {"a.mid"});
+    m.SSCommand5_Click();
+    m.Timer1_Timer();
+    m.QueryUnload();
+    EXPECT_EQ(Commands(players.list).back(), u"close");
+    EXPECT_EQ(players.song.calls.back(), u"stop");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(gJukeboxLoop, 0);
+    // Before the start-up has finished, closing does nothing else.
+    gSettingsFloats[kSettingStartupDone] = 0;
+    m.QueryUnload();
+    EXPECT_EQ(opened, 1);
+    gJukeboxHost = {};
+}
+
+// The real player: FluidSynth's file player sends the fixture's notes to a recording output
+// on time, and the loop's poll starts the next song soon after the first ends.
+TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesOn) {
+    SetClock(nullptr);  // real time
+    ScopedRecordingMidiOut out;
+    FluidSynthFilePlayer list(&out.out), song(&out.out);
+    SetMidiFilePlayers(&list, &song);
+    const fs::path f = dataDir.Path() / "real songs";
+    fs::create_directories(f);
+    for (const char* n : {"one.mid", "two.mid"}) fs::copy_file(fs::path(NOTARION_TEST_DIR) / "fixtures/three_notes.mid", f / n);
+    std::ofstream(f / "zz.mid") << "no midi";
+    JukeboxModel& m = Form2();
+    m.dir1 = f.u16string();
+    m.Form_Load();
+    m.SSCommand5_Click();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+        m.Timer1_Timer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    SetMidiFilePlayers(&players.list, &players.song);
+    list.Close();
+    std::vector<std::pair<uint32_t, int>> ons;
+    uint32_t lastOffOfFirst = 0;
+    for (const auto& msg : out.backend->messages) {
+        if (msg.bytes.size() != 3) continue;
+        if ((msg.bytes[0] & 0xF0) == 0x90 && msg.bytes[2] > 0) ons.push_back({msg.time, msg.bytes[1]});
+        if ((msg.bytes[0] & 0xF0) == 0x80 && ons.size() <= 3) lastOffOfFirst = msg.time;
+    }
+    ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
+    const int keys[] = {60, 62, 64, 60};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ons[i].second, keys[i]) << i;
+    for (size_t i = 1; i < 3; ++i) {
+        const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
+        EXPECT_NEAR(gap, 125, 20) << "note " << i;
+    }
+    EXPECT_LE(ons[3].first - lastOffOfFirst, 500u) << "the next song starts within a poll";
+    SetClock(&clock.clock);
+}
+
+}  // namespace
+}  // namespace notarion
