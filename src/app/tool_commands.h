@@ -32,13 +32,12 @@ extern void (*ShowSplitWindow)();        // 分解为小文件
 
 // STAND-IN: the windows of other parts of the program install themselves here; until then
 // their entries do nothing. The page-text window 全屏文本 and the score styles 设置风格1 to
-// 设置风格3 (keyboard entry), the voice settings window, the electronic keyboard, the jukebox
-// and the MIDI input device picker.
+// 设置风格3 (keyboard entry), the voice settings window, the electronic keyboard and the MIDI
+// input device picker.
 extern void (*ShowPageTextWindow)();
 extern void (*ApplyScoreStyle)(int32_t style);  // 1 to 3
 extern void (*ShowVoiceSettingsWindow)();
 extern void (*ShowElectronicKeyboard)();
-extern void (*ShowJukebox)();
 extern void (*ShowMidiInDevicePicker)();
 
 }  // namespace notarion
