@@ -27,7 +27,10 @@
 #include "app/startup.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
+#include "render/page_redraw_entry.h"
 #include "base/codec.h"
+#include "input/input_cursor.h"
+#include "input/pointer_tracking.h"
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -69,8 +72,7 @@ public:
 };
 
 void RedrawWholePage() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 // Fetches the news text in the background, with a time-out and a size cap; only plain text is
@@ -159,8 +161,7 @@ public:
         MainForm()->show();
         MainForm()->Sync();
     }
-    // STAND-IN: the input cursor shows its line marker here.
-    void ShowInputLineMarker() override {}
+    void ShowInputLineMarker() override { notarion::ShowInputLineMarker(gCursorLine); }
     void CloseSplash() override {
         if (splash_) splash_->close();
         splash_.reset();

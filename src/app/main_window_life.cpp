@@ -13,6 +13,8 @@
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "app/tips.h"
+#include "input/pointer_tracking.h"
+#include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
@@ -28,7 +30,6 @@
 
 namespace notarion {
 
-int32_t gKeyboardSessionBusy = 0;
 bool gTimer1Enabled = false;
 bool gWheelHookInstalled = false;
 int32_t gPic0BackColour = 16777215;
@@ -44,7 +45,9 @@ std::map<std::u16string, bool, std::less<>>& Visible() {
 }
 
 bool SaveFromCloseQuestion() { return SaveCommand() == SaveResult::Saved; }
-void NoMouseMove(int32_t, int32_t, float, float) {}
+void PageMouseMove(int32_t button, int32_t shift, float x, float y) {
+    OnPageMouseMove(button, shift, x, y);
+}
 void NoEvents() {}
 
 // The third character of a news switch entry is a lower-case "y".
@@ -71,7 +74,7 @@ void ApplyTraditionalScript() {
 }  // namespace
 
 bool (*M14_Click)() = &SaveFromCloseQuestion;
-void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &NoMouseMove;
+void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &PageMouseMove;
 void (*ProcessPendingEvents)() = &NoEvents;
 
 bool MenuChecked(std::u16string_view name) {
@@ -163,14 +166,12 @@ void Initform() {
 }
 
 void Form_Activate() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_Resize() {
     LayoutMainWindow();
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_QueryUnload(bool& cancel) {

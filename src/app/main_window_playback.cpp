@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_view.h"
+#include "input/toolbar_state.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
 
@@ -51,10 +52,12 @@ void MainWindowPlaybackView::GoToFirstPage() {
 void MainWindowPlaybackView::ShowRowMarkers(bool shown) {
     RecordingPlaybackView::ShowRowMarkers(shown);
     if (shown) PlaceRowMarkerLines();
+    else HideRowMarkerLines();
 }
 
 void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     RecordingPlaybackView::MoveRowMarker(column, line);
+    MoveRowMarkerLine(column, line);
     ScrollRowIntoView(line);
 }
 
@@ -63,9 +66,26 @@ void MainWindowPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
     notarion::ShowPageOfRow(line, column);
 }
 
+void MainWindowPlaybackView::LockEditingUi() {
+    RecordingPlaybackView::LockEditingUi();
+    notarion::LockEditingUi();
+}
+
+void MainWindowPlaybackView::UnlockEditingUi(bool keepMenusLocked) {
+    RecordingPlaybackView::UnlockEditingUi(keepMenusLocked);
+    notarion::UnlockEditingUi(keepMenusLocked);
+}
+
 MainWindowPlaybackView& MainWindowPlayback() {
     static MainWindowPlaybackView view;
     return view;
+}
+
+void (*LoadKeyboardWindowHook)(bool loaded) = nullptr;
+
+void MainWindowPlaybackView::LoadKeyboardWindow(bool loaded) {
+    RecordingPlaybackView::LoadKeyboardWindow(loaded);
+    if (LoadKeyboardWindowHook) LoadKeyboardWindowHook(loaded);
 }
 
 void InstallMainWindowPlayback() { SetPlaybackView(&MainWindowPlayback()); }

@@ -20,14 +20,12 @@
 
 namespace notarion {
 
-int32_t gKeyboardPianoMode = 0;
-int32_t gKeyEntryMode = 0;
-int32_t gKeyboardScroll2 = 0;
 int32_t gPlayButtonFlag = 0;
 
 namespace {
 
-// STAND-IN: the note input installs its volta-check toggle (ToggleVoltaTool) here.
+// The main window installs the note input's volta-check toggle (ToggleVoltaTool); without a
+// window the button does nothing.
 void NoVoltaTool() {}
 
 constexpr int32_t kSettingKeyboardInput = 1172;  // 1.0: computer-keyboard input is on

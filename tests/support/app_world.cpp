@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/main_window_input.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -18,8 +19,10 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
+    HideRowMarkerLines();
     ResetToolCommandState();
     ResetWorld();
+    ResetMainWindowInput();
 }
 
 }  // namespace notarion::testworld
