@@ -21,7 +21,7 @@ SAN="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-fram
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
   -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-O1 -g $SAN -fsanitize=fuzzer-no-link" >/dev/null
-TARGETS="${NOTARION_FUZZ_TARGETS:-fuzz_score_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader}"
+TARGETS="${NOTARION_FUZZ_TARGETS:-fuzz_score_reader fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader}"
 # shellcheck disable=SC2086
 cmake --build "$BUILD" -j "$JOBS" --target $TARGETS
 
@@ -30,6 +30,7 @@ seeds() {
   case "$1" in
     fuzz_score_reader) echo "$ROOT/tests/files/corpus $ROOT/tests/files/golden" ;;
     fuzz_midi_reader) echo "$ROOT/tests/midi/corpus" ;;
+    fuzz_abc_reader) echo "$ROOT/tests/files/abc_corpus $ROOT/tests/files/abc_malformed" ;;
     *) echo "" ;;
   esac
 }

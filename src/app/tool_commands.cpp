@@ -61,9 +61,6 @@ void (*ShowPageTextWindow)() = &Nothing;
 void (*ApplyScoreStyle)(int32_t) = &NoStyle;
 void (*ShowVoiceSettingsWindow)() = &Nothing;
 void (*ShowElectronicKeyboard)() = &Nothing;
-void (*ShowJukebox)() = &Nothing;
-void (*ShowRecorder)() = &Nothing;
-void (*ShowAuthorTexts)() = &Nothing;
 void (*ShowMidiInDevicePicker)() = &Nothing;
 
 void ResetToolCommandState() {
@@ -143,12 +140,6 @@ bool RunToolCommand(std::u16string_view name) {
         if (SetVoiceCountFromDialog(gVoiceCount)) ShowVoiceSettingsWindow();
     } else if (name == u"xingshang") {
         ShowElectronicKeyboard();
-    } else if (name == u"m31") {
-        ShowJukebox();
-    } else if (name == u"luyin") {
-        ShowRecorder();
-    } else if (name == u"SZZCZQ") {
-        ShowAuthorTexts();
     } else if (name == u"xzmdsrsb") {
         ShowMidiInDevicePicker();
     } else {

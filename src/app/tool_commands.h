@@ -29,19 +29,15 @@ void guitar_Click();
 extern void (*ShowConversionWindow)();   // 简线谱转换选项
 extern void (*ShowVoiceCountWindow)();   // 转换到任意声部
 extern void (*ShowSplitWindow)();        // 分解为小文件
+// The voice settings window, which the main window installs (InstallMainWindowPorts).
+extern void (*ShowVoiceSettingsWindow)();
 
 // STAND-IN: the windows of other parts of the program install themselves here; until then
 // their entries do nothing. The page-text window 全屏文本 and the score styles 设置风格1 to
-// 设置风格3 (keyboard entry), the electronic keyboard, the jukebox, the recorder, the author
-// texts window Sezi2 and the MIDI input device picker. The voice settings window is installed
-// by the main window (InstallMainWindowPorts).
+// 设置风格3 (keyboard entry), the electronic keyboard and the MIDI input device picker.
 extern void (*ShowPageTextWindow)();
 extern void (*ApplyScoreStyle)(int32_t style);  // 1 to 3
-extern void (*ShowVoiceSettingsWindow)();
 extern void (*ShowElectronicKeyboard)();
-extern void (*ShowJukebox)();
-extern void (*ShowRecorder)();
-extern void (*ShowAuthorTexts)();
 extern void (*ShowMidiInDevicePicker)();
 
 }  // namespace notarion

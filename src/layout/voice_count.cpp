@@ -32,6 +32,7 @@ constexpr int32_t kMaxVoiceCount = 32;
 constexpr int kSettingDrumVoiceTen = 709;
 constexpr int32_t kDrumVoice = 9;
 constexpr int32_t kDrumProgram = 35;
+constexpr float kCentrePan = 64;
 
 void MoveLine(int32_t to, int32_t from) {
     if (to == from) return;
@@ -66,6 +67,51 @@ void FurnishNewLine(int32_t line, int32_t model, int32_t systemFirst, int32_t sy
             if (code != 0 && IsBarOrJumpCode(code)) {
                 SetItemAttr(column, line, kSlotBarline, kAttrCode, code);
                 break;
+            }
+        }
+    }
+}
+
+// Moves the entries of a per-voice table with their voices; a voice that no old voice fills
+// takes the entry of voice 32, which no score uses and so holds what a new score has.
+template <typename Table>
+void RemapVoiceTable(Table& table, int32_t x, int32_t y, int32_t p, size_t unusedVoice) {
+    auto old = std::vector(std::begin(table), std::end(table));
+    const auto fresh = old[unusedVoice];
+    for (int32_t v = 0; v < y; ++v) table[static_cast<size_t>(v)] = fresh;
+    for (int32_t v = 0; v < x; ++v) {
+        const int32_t nv = MapRowToNewVoiceCount(v, x, y, p);
+        if (nv >= 0) table[static_cast<size_t>(nv)] = old[static_cast<size_t>(v)];
+    }
+}
+
+// The per-voice playback settings (instrument, percussion, volume, beat accents, pan) and the
+// per-voice entries of every measure's settings follow their voices.
+void RemapVoiceSettings(int32_t x, int32_t y, int32_t p) {
+    constexpr size_t kUnused = kPlaybackVoices - 1;
+    RemapVoiceTable(gVoicePercussion, x, y, p, kUnused);
+    RemapVoiceTable(gVoiceProgram, x, y, p, kUnused);
+    RemapVoiceTable(gVoiceDrumKind, x, y, p, kUnused);
+    RemapVoiceTable(gVoiceVolume, x, y, p, kUnused);
+    RemapVoiceTable(gBeatVelocity, x, y, p, kUnused);
+    // Pans of voices 0 to 31, and the centre for a new voice.
+    std::vector<float> pans(kMaxVoiceCount + 1, kCentrePan);
+    for (size_t v = 0; v < kMaxVoiceCount; ++v) pans[v] = gSettingsFloats[kSettingVoicePanFirst + v];
+    RemapVoiceTable(pans, x, y, p, kMaxVoiceCount);
+    for (size_t v = 0; v < kMaxVoiceCount; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = pans[v];
+    for (MeasureState& state : gMeasureStates) {
+        if (state == MeasureState{}) continue;
+        RemapVoiceTable(state.voiceProgram, x, y, p, kUnused);
+        RemapVoiceTable(state.voiceDrumKind, x, y, p, kUnused);
+        RemapVoiceTable(state.voiceDrumFlag, x, y, p, kUnused);
+        RemapVoiceTable(state.voiceVolume, x, y, p, kUnused);
+        RemapVoiceTable(state.voiceSettingCopy, x, y, p, kUnused);
+        const MeasureState old = state;
+        for (int position = kDrumMapFirstPosition; position < kDrumMapFirstPosition + kDrumMapPositions; ++position) {
+            for (int32_t v = 0; v < y; ++v) state.DrumMap(position, v) = old.DrumMap(position, static_cast<int>(kUnused));
+            for (int32_t v = 0; v < x; ++v) {
+                const int32_t nv = MapRowToNewVoiceCount(v, x, y, p);
+                if (nv >= 0) state.DrumMap(position, nv) = old.DrumMap(position, v);
             }
         }
     }
@@ -153,6 +199,7 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
         for (int32_t o = 0; o < x; ++o) filled = filled || MapRowToNewVoiceCount(o, x, y, p) == v;
         if (!filled) gVoiceInfo[v] = v > 0 ? gVoiceInfo[v - 1] : types[0];
     }
+    RemapVoiceSettings(x, y, p);
     gVoiceCount = y;
     if (anyGroup) ShowMessage(gMsgResetBraceLines);
     if (y == 16 && !AnyPercussionVoice()) {

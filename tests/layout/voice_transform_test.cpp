@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "model/arc_marks.h"
 #include "model/line_tables.h"
 #include "model/lyrics.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_store.h"
@@ -119,6 +121,14 @@ protected:
     }
 };
 
+// How many different keys a voice plays: a round trip of silence would prove nothing.
+size_t DistinctKeys(const std::vector<Played>& plays) {
+    std::set<int> keys;
+    for (const auto& p : plays) keys.insert(std::get<0>(p));
+    keys.erase(0);
+    return keys.size();
+}
+
 // Degrees 1 … 7 in each octave code, each measure holding a sharp then a natural of one degree
 // and a flat, with rests between.
 std::vector<NumberedSpelling> Melody(std::initializer_list<int> octaves) {
@@ -150,6 +160,7 @@ TEST_F(VoiceTransformTest, NumberedToStaffAndBackThroughTheWindowKeepsEveryPitch
             if (topOctave && key > 0) continue;  // above the treble staff's top position
             Build(key, range.clef, Melody(range.octaves), lengths);
             const std::vector<Played> original = Plays(0);
+            ASSERT_GT(DistinctKeys(original), 10u);
             // Through the window, as the user converts: source 1, target 2, "开始转换".
             {
                 简线谱转换选项 dialog(kTagJianpuToStaff, u"");
@@ -174,6 +185,47 @@ TEST_F(VoiceTransformTest, NumberedToStaffAndBackThroughTheWindowKeepsEveryPitch
             }
             EXPECT_EQ(Plays(0), original) << "staff to numbered, key " << key << ", clef " << range.clef;
         }
+    }
+}
+
+TEST_F(VoiceTransformTest, StaffToNumberedAndBackKeepsEveryPitchAndLength) {
+    const std::vector<WrittenLength> lengths = {{4, 0}, {12, 1}, {24, 0}, {48, 2}, {12, 0}, {6, 1}, {96, 0}};
+    // C, G, F, B, flat D and flat G major.
+    for (int signature : {0, 1, -1, 5, -5, -6}) {
+        ScoreBuilder().Voices(2).LastLine(19).Build();
+        gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
+        gVoiceInfo[1] = VoiceInfo{kVoiceJianpu, 0};
+        for (int line = 0; line <= 19; line += 2) {
+            StaffHead(line, kClefTreble, signature);
+            JianpuHead(line + 1, 0);
+        }
+        // Positions from A7 down to B1; in each measure a sharp, then a natural of the same
+        // position, the key's own tone and a flat.
+        int line = 0, column = gFirstNoteColumn + 1, i = 0;
+        for (int position = 3; position <= kSlotStaffBottom; position += 2) {
+            for (int accidental : {1, 3, 0, -1}) {
+                const WrittenLength& len = lengths[static_cast<size_t>(i++) % lengths.size()];
+                StaffNote(column, line, position, len.code, accidental);
+                SetItemAttr(column, line, position, kAttrPitch, kStaffKindHead);
+                SetItemAttr(column, line, position, kAttrDots, len.dots);
+                column += 2;
+            }
+            Bar(column, line);
+            Bar(column, line + 1);
+            column += 1;
+            if (column > gEndColumn - 12) {
+                line += 2;
+                column = gFirstNoteColumn + 1;
+            }
+        }
+        gSettingsFloats[kSettingLastLine] = static_cast<float>(line + 1);
+        const std::vector<Played> original = Plays(0);
+        ASSERT_GT(DistinctKeys(original), 40u);
+        ASSERT_EQ(ConvertStaffRowToJianpu(0, 1, {}), ConversionResult::Done) << signature;
+        EXPECT_EQ(Plays(1), original) << "staff to numbered, signature " << signature;
+        boxes.boxes.QueueAnswer(kAnswerYes);
+        ASSERT_EQ(ConvertJianpuRowToStaff(1, 0, {}), ConversionResult::Done) << signature;
+        EXPECT_EQ(Plays(0), original) << "numbered to staff, signature " << signature;
     }
 }
 
@@ -279,6 +331,53 @@ TEST_F(VoiceTransformTest, WrongTypesAndUnwritableNotesChangeNothing) {
     (void)before;
 }
 
+TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyrics) {
+    ScoreBuilder().Voices(2).LastLine(1).Build();
+    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    JianpuHead(0, 0);
+    StaffHead(1, kClefTreble, 0);
+    Note(5, 0, 1, 12);
+    StaffNote(7, 1, 20, 12);
+    Lyric(7, 1, 0, u"留");
+    Bar(9, 1);
+    CompilePerformanceOrder(0);
+    const Snapshot before = TakeSnapshot(1);
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    EXPECT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::TargetKept);
+    EXPECT_EQ(TakeSnapshot(1), before);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
+    EXPECT_EQ(LocateItemBySlot(7, 1, 20), 0) << "the old note is gone";
+    EXPECT_EQ(LyricAt(7, 1, 0), u"留");
+    EXPECT_TRUE(IsBar(9, 1));
+    EXPECT_NE(LocateItemBySlot(5, 1, 29), 0) << "C4";
+}
+
+TEST_F(VoiceTransformTest, ChordsTravelAndASixthStaffToneIsRefused) {
+    ScoreBuilder().Voices(2).LastLine(1).Build();
+    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    JianpuHead(0, 0);
+    StaffHead(1, kClefTreble, 0);
+    Note(5, 0, 1, 12, 23);
+    Note(5, 0, 4, 12, 17);
+    Note(5, 0, 16, 12, 11);
+    ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
+    for (int slot : {29, 27, 25}) EXPECT_NE(LocateItemBySlot(5, 1, slot), 0) << slot;  // C4 E4 G4
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    ASSERT_EQ(ConvertStaffRowToJianpu(1, 0, {}), ConversionResult::Done);
+    EXPECT_EQ(GetItemAttr(5, 0, 23, kAttrPitch), 1);
+    EXPECT_EQ(GetItemAttr(5, 0, 17, kAttrPitch), 4);
+    EXPECT_EQ(GetItemAttr(5, 0, 11, kAttrPitch), 16);
+    for (int slot : {30, 28, 26, 24, 22, 20}) StaffNote(8, 1, slot, 12);  // six tones
+    const Snapshot before = TakeSnapshot(1);
+    EXPECT_EQ(ConvertStaffRowToJianpu(1, 0, {}), ConversionResult::Unwritable);
+    EXPECT_EQ(TakeSnapshot(1), before);
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_NE(boxes.boxes.shown.back().text.find(u"第1行第8列"), std::u16string::npos);
+}
+
 TEST_F(VoiceTransformTest, OneVoiceBecomesThreeWithHeadsAndBarlines) {
     ScoreBuilder().Voices(1).LastLine(2).Build();
     gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
@@ -317,7 +416,22 @@ TEST_F(VoiceTransformTest, InsertingAVoiceMovesTheVoicesAboveAndTheirBracketGrou
         JianpuHead(line, line % 2 == 0 ? 0 : 5);
     }
     gSettingsFloats[kSettingVoiceGroupFirst + 1] = 2;
+    gVoiceProgram[1] = 40;
+    gVoiceProgram[2] = 0;
+    gVoiceVolume[1] = 77;
+    MeasureStateAt(0).voiceProgram[1] = 40;
+    MeasureStateAt(3).voiceVolume[1] = 55;
+    MeasureStateAt(3).DrumMap(20, 1) = 42;
     ASSERT_TRUE(ConvertVoiceCount(2, 3, 1));
+    // The moved voice keeps its instrument, volume and measure settings; the new one has a new
+    // score's.
+    EXPECT_EQ(gVoiceProgram[2], 40);
+    EXPECT_EQ(gVoiceVolume[2], 77);
+    EXPECT_EQ(gVoiceProgram[1], gVoiceProgram[32]);
+    EXPECT_EQ(MeasureStateAt(0).voiceProgram[2], 40);
+    EXPECT_EQ(MeasureStateAt(3).voiceVolume[2], 55);
+    EXPECT_EQ(MeasureStateAt(3).DrumMap(20, 2), 42);
+    EXPECT_EQ(MeasureStateAt(3).voiceVolume[1], MeasureStateAt(3).voiceVolume[32]);
     // The clef and key item goes to the new voice only: the moved voice keeps its own.
     EXPECT_EQ(GetItemAttr(gFirstColumn, 1, kSlotClefKey, kAttrPitch), 0);
     EXPECT_EQ(GetItemAttr(gFirstColumn, 2, kSlotClefKey, kAttrPitch), 5);
