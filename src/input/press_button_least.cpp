@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "input/arc_entry.h"
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "model/score_window.h"
@@ -26,6 +27,8 @@ std::u16string ButtonKey(int32_t code) {
 }  // namespace
 
 void PressButton(int32_t code) {
+    // A tool button takes back a half-entered arc and turns every arc state off.
+    CancelHalfEnteredArc();
     gLastButton = code;
     const int32_t category = CategoryOfTool(code);
     switch (category) {

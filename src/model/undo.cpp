@@ -242,4 +242,34 @@ void UndoCheckpoint::Discard() {
     SetRedoEnabled(gRedoRing[static_cast<size_t>(gRedoIndex)].count != 0 && gUndoIndex != gUndoNewest);
 }
 
+bool JoinPreviousUndoStep(int32_t previousIndex) {
+    if (PreviousSlot(gUndoIndex) != previousIndex || previousIndex == UndoFloor()) return false;
+    Ctrlz& previous = gUndoRing[static_cast<size_t>(previousIndex)];
+    if (previous.count == 0) return false;
+    Ctrlz open = std::move(gUndoRing[static_cast<size_t>(gUndoIndex)]);
+    open.lastLine = previous.lastLine;
+    const std::vector<UndoCellSnapshot> earlier = previous.Snapshots();
+    // The earlier step's cells go in front, so that they are restored last and win.
+    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) open.JoinOldest(*it);
+    gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
+    previous = std::move(open);
+    gUndoIndex = previousIndex;
+    gUndoNewest = gUndoIndex;
+    return true;
+}
+
+bool WithdrawUndoStep(int32_t index) {
+    if (index != gUndoIndex || index == UndoFloor()) return false;
+    Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
+    if (step.count == 0) return false;
+    const std::vector<UndoCellSnapshot>& snapshots = step.Snapshots();
+    for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it) RestoreCellSnapshot(*it);
+    step = Ctrlz{};
+    gUndoIndex = PreviousSlot(index);
+    gUndoNewest = gUndoIndex;
+    SetUndoEnabled(gUndoIndex != UndoFloor() &&
+                   gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
+    return true;
+}
+
 }  // namespace notarion

@@ -97,4 +97,12 @@ private:
 };
 void ResetUndoRings();
 
+// The open step takes in the step at `previousIndex`, the one just before it: two commands
+// become one undo step, which gives back the cells as they were before the earlier one. False,
+// and nothing changes, when that step is not the one just before the open step or is empty.
+bool JoinPreviousUndoStep(int32_t previousIndex);
+// Takes back the newest step at `index` without offering it for redo (a command abandoned
+// half-way). False, and nothing changes, when `index` is not the newest step.
+bool WithdrawUndoStep(int32_t index);
+
 }  // namespace notarion
