@@ -83,8 +83,16 @@ void Ctrlz::Join(int32_t column, int32_t line) {
 
 void Ctrlz::JoinOldest(UndoCellSnapshot snapshot) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
-    snapshots_.insert(snapshots_.begin(), std::move(snapshot));
+    snapshots_.insert(snapshots_.begin() + static_cast<std::ptrdiff_t>(earlierCount_),
+                      std::move(snapshot));
     count += 1;
+}
+
+void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
+    snapshots_.insert(snapshots_.begin(), earlier.snapshots_.begin(), earlier.snapshots_.end());
+    earlierCount_ += earlier.snapshots_.size();
+    count += earlier.count;
+    lastLine = earlier.lastLine;
 }
 
 void Ctrlz::Back() {
@@ -247,10 +255,8 @@ bool JoinPreviousUndoStep(int32_t previousIndex) {
     Ctrlz& previous = gUndoRing[static_cast<size_t>(previousIndex)];
     if (previous.count == 0) return false;
     Ctrlz open = std::move(gUndoRing[static_cast<size_t>(gUndoIndex)]);
-    open.lastLine = previous.lastLine;
-    const std::vector<UndoCellSnapshot> earlier = previous.Snapshots();
     // The earlier step's cells go in front, so that they are restored last and win.
-    for (auto it = earlier.rbegin(); it != earlier.rend(); ++it) open.JoinOldest(*it);
+    open.JoinEarlierStep(previous);
     gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
     previous = std::move(open);
     gUndoIndex = previousIndex;

@@ -38,10 +38,15 @@ public:
     // Puts a snapshot taken earlier in front of the step's snapshots: restored last, it wins
     // over every later snapshot of the same cell.
     void JoinOldest(UndoCellSnapshot snapshot);
+    // Puts the snapshots of an earlier step in front of all of this step's, where later
+    // JoinOldest calls do not pass them: the step then gives back the cells as they were before
+    // the earlier step.
+    void JoinEarlierStep(const Ctrlz& earlier);
     const std::vector<UndoCellSnapshot>& Snapshots() const { return snapshots_; }
 
 private:
     std::vector<UndoCellSnapshot> snapshots_;
+    size_t earlierCount_ = 0;  // leading snapshots that came from an earlier step
 };
 
 inline constexpr int kUndoRingSize = 31;
