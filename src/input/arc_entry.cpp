@@ -81,6 +81,8 @@ struct HalfArc {
     bool wrote = false;
 };
 std::optional<HalfArc> gHalf;
+// The id of the staff arc being entered: a new id, or the id of the tie it continues.
+int32_t gCurrentArcId = 0;
 
 int32_t PreviousRingSlot(int32_t slot) { return slot <= 0 ? kUndoRingSize - 1 : slot - 1; }
 
@@ -117,9 +119,27 @@ int32_t StaffEndSlot(int32_t column, int32_t line, int32_t slot, bool tie) {
     return NearestFreeSlot(column, line, slot);
 }
 
+// A tie end must sit on its note's slot: a slur or tuplet end the note holds moves onto an
+// anchor on the nearest free slot, so that it is not lost.
+void MoveOtherMarkerToAnchor(int32_t column, int32_t line, int32_t slot) {
+    if (CodeAt(column, line, slot) != kCodeStaffNote) return;
+    const std::u16string text = TextAt(column, line, slot);
+    if (text.empty()) return;
+    ArcMarkerFields f;
+    if (ParseArcMarker(text, kTieHeadKind, f) || ParseArcMarker(text, kTieTailKind, f)) return;
+    const bool head = ParseArcMarker(text, kSlurHeadKind, f) || ParseArcMarker(text, kTupletHeadKind, f);
+    const int32_t free = NearestFreeSlot(column, line, slot);
+    RecordCellForUndo(column, line);
+    SetItemAttr(column, line, free, kAttrCode, head ? kAnchorHead : kAnchorTail);
+    SetItemAttr(column, line, free, kAttrText, text);
+    SetItemAttr(column, line, slot, kAttrText, u"");
+}
+
 // Writes one staff end: a note keeps its code, anything else becomes the anchor code.
 void WriteStaffEnd(int32_t column, int32_t line, int32_t slot, int32_t anchorCode,
                    const std::u16string& marker) {
+    if (marker.starts_with(kTieHeadKind) || marker.starts_with(kTieTailKind))
+        MoveOtherMarkerToAnchor(column, line, slot);
     RecordCellForUndo(column, line);
     if (CodeAt(column, line, slot) != kCodeStaffNote) SetItemAttr(column, line, slot, kAttrCode, anchorCode);
     SetItemAttr(column, line, slot, kAttrText, marker);
@@ -179,7 +199,34 @@ bool StaffKinds(int32_t value, std::u16string_view& head, std::u16string_view& t
 
 std::u16string Marker(std::u16string_view kind, float a1, float r1, float a2, float r2) {
     std::u16string direction;
-    return BuildArcMarker(kind, gArcIdCounter, direction, a1, r1, a2, r2);
+    return BuildArcMarker(kind, gCurrentArcId, direction, a1, r1, a2, r2);
+}
+
+// The id of the tie marker of `kind` on the staff note at the slot, 0 when there is none.
+int32_t TieIdOnNote(int32_t column, int32_t line, int32_t slot, std::u16string_view kind) {
+    if (CodeAt(column, line, slot) != kCodeStaffNote) return 0;
+    ArcMarkerFields fields;
+    if (!ParseArcMarker(TextAt(column, line, slot), kind, fields)) return 0;
+    return fields.id;
+}
+
+// Gives the tie tail with id `from` the id `to`, wherever it lies after (column, line).
+void RenumberTieTail(int32_t column, int32_t line, int32_t from, int32_t to) {
+    for (int32_t l = line; l <= gCellGrid.LastLine(); ++l) {
+        for (int32_t c = l == line ? column + 1 : gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c) {
+            const int32_t count = gCellGrid(c, l).itemCount;
+            for (int32_t n = 1; n <= count; ++n) {
+                ScoreItem* item = CellItem(c, l, n);
+                ArcMarkerFields f;
+                if (item == nullptr || !ParseArcMarker(item->text, kTieTailKind, f) || f.id != from) continue;
+                RecordCellForUndo(c, l);
+                std::u16string direction = f.direction;
+                SetItemAttr(c, l, n, ByNumber(kAttrText),
+                            BuildArcMarker(kTieTailKind, to, direction, f.a1, f.r1, f.a2, f.r2));
+                return;
+            }
+        }
+    }
 }
 
 float DialogX(int32_t column, int32_t line) {
@@ -195,12 +242,24 @@ void StartStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     if (gTwoClickStep != 2) return;
     std::u16string_view head, tail;
     if (!StaffKinds(2, head, tail)) return;
-    const int32_t id = NextArcId();
-    if (id == 0) return;
-    gArcIdCounter = id;
-    slot = StaffEndSlot(column, line, slot, head == kTieHeadKind);
-    BeginHalf(column, line);
-    WriteStaffEnd(column, line, slot, kAnchorHead, Marker(head, 0, 0, 0, 0));
+    const bool tie = head == kTieHeadKind;
+    slot = StaffEndSlot(column, line, slot, tie);
+    // A tie begun on a note that ends a tie continues that tie: the note's mark goes and the
+    // chain keeps the earlier head's id.
+    const int32_t chained = tie ? TieIdOnNote(column, line, slot, kTieTailKind) : 0;
+    if (chained > 0) {
+        gCurrentArcId = chained;
+        BeginHalf(column, line);
+        RecordCellForUndo(column, line);
+        SetItemAttr(column, line, slot, kAttrText, u"");
+    } else {
+        const int32_t id = NextArcId();
+        if (id == 0) return;
+        gArcIdCounter = id;
+        gCurrentArcId = id;
+        BeginHalf(column, line);
+        WriteStaffEnd(column, line, slot, kAnchorHead, Marker(head, 0, 0, 0, 0));
+    }
     EndHalfWrites(column, line);
     RearmStates();
     for (int32_t* state : {&gSlurEntryState, &gTieEntryState, &gTupletEntryState})
@@ -265,7 +324,16 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     const bool inOrder = line > hl || (line == hl && column > hc);
     if (inOrder) {
         slot = StaffEndSlot(column, line, slot, tie);
-        WriteStaffEnd(column, line, slot, kAnchorTail, Marker(tailKind, a1, r1, a2, r2));
+        // A tie ended on a note that begins a tie joins the two: the note's mark goes and the
+        // later tie's tail takes this tie's id.
+        const int32_t next = tie ? TieIdOnNote(column, line, slot, kTieHeadKind) : 0;
+        if (next > 0) {
+            RecordCellForUndo(column, line);
+            SetItemAttr(column, line, slot, kAttrText, u"");
+            RenumberTieTail(column, line, next, gCurrentArcId);
+        } else {
+            WriteStaffEnd(column, line, slot, kAnchorTail, Marker(tailKind, a1, r1, a2, r2));
+        }
     } else {
         slot = StaffEndSlot(column, line, slot, tie);
         if (column == hc && line == hl && slot == hs) slot = NearestFreeSlot(column, line, slot);
@@ -318,6 +386,19 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
         return;
     }
     const std::u16string text = TextAt(column, line, slot);
+    // A tie end on a note that ends or begins a tie the other way joins the two ties into one
+    // chain: the note's tie mark goes, and the outer ends pair with each other.
+    const bool tie = name == u"延音头" || name == u"延音尾";
+    if (tie && JianpuArcMarkNames(text, otherName) == 1) {
+        RecordCellForUndo(column, line);
+        for (int32_t s : {23, 17, 11, 5, -1}) {
+            if (!IsJianpuNoteAt(column, line, s)) continue;
+            const std::u16string marks = TextAt(column, line, s);
+            if (JianpuArcMarkNames(marks, otherName) == 1)
+                SetItemAttr(column, line, s, kAttrText, ClearJianpuArcMark(marks, otherName, 0, 0));
+        }
+        return;
+    }
     if (text == kOldArcHeadText || text == kOldArcTailText ||
         (JianpuArcMarkNames(text, otherName) == 1 && name != otherName)) {
         PutAnchor(column, line, slot, anchor);
@@ -513,6 +594,7 @@ void CancelHalfEnteredArc() {
 
 void ResetArcEntry() {
     gHalf.reset();
+    gCurrentArcId = 0;
     gArcStartColumn = 0;
     gArcStartLine = 0;
     gJianpuArcEntryStateB = 0;

@@ -12,7 +12,12 @@
 #include "model/arc_marks.h"
 #include "model/score_helpers.h"
 #include "platform/msgbox.h"
+#include "files/score_file.h"
 #include "texts/global_texts.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace notarion {
 namespace {
@@ -339,6 +344,134 @@ TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
         UndoStep();
         EXPECT_EQ(FindItemBySlot(10, c.headLine, 20), 0);
     }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(StaffArcTest, ATieBegunWhereATieEndsContinuesItsChain) {
+    StaffNote(12, 0, 20, 12);
+    StaffNote(14, 0, 20, 12);
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 20), u"");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gArcIdCounter, 1);
+}
+
+TEST_F(StaffArcTest, ATieEndedWhereATieBeginsJoinsTheLaterTie) {
+    StaffNote(12, 0, 20, 12);
+    StaffNote(14, 0, 20, 12);
+    PressButton(kTie);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 20), u"");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
+}
+
+TEST_F(JianpuArcTest, TiesThroughAMiddleNoteBecomeOneChain) {
+    Note(14, 0, 1);
+    SetItemAttr(12, 0, 23, kAttrPitch, 1);
+    PressButton(kTie);
+    ClickCell(10, 0, 23);
+    ClickCell(12, 0, 23);
+    ClickCell(12, 0, 23);
+    ClickCell(14, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"~YY0000~AT0000~SS0000");
+    EXPECT_EQ(Text(12, 0, 23), u"");
+    EXPECT_EQ(Text(14, 0, 23), u"~YY0000~AW0000~SS0000");
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Every item of the score that carries an arc end or the volta: cell, slot, code and text.
+std::vector<std::tuple<int, int, int, int, std::u16string>> ArcEnds() {
+    std::vector<std::tuple<int, int, int, int, std::u16string>> ends;
+    for (int l = gCellGrid.kFirstLine; l <= gCellGrid.LastLine(); ++l)
+        for (int c = gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c)
+            for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                const bool anchor = (item->code >= 28 && item->code <= 39) || item->code == 16 ||
+                                    item->code == 17;
+                if (anchor || !item->text.empty())
+                    ends.emplace_back(c, l, item->slot, item->code, item->text);
+            }
+    return ends;
+}
+
+void SaveAndReadBack(const char* name) {
+    auto before = ArcEnds();
+    ASSERT_FALSE(before.empty());
+    const std::string path = std::string(NOTARION_TEST_OUTPUT_DIR) + "/" + name;
+    std::u16string path16(path.begin(), path.end());
+    ASSERT_TRUE(SaveScoreFile(path16));
+    ASSERT_TRUE(OpenScoreFile(path16));
+    auto after = ArcEnds();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(StaffArcTest, ScriptedStaffArcsSurviveSavingAndReading) {
+    view.view.script = [](BezierDialogModel& d) {  // the first slur is reshaped
+        const BezierPoint p1 = d.geometry().points[1];
+        d.LeftPress(p1.x, p1.y);
+        d.LeftRelease(p1.x + 10, p1.y - 30);
+    };
+    for (int c = 14; c <= 20; c += 2) StaffNote(c, 0, 21, 12);
+    PressButton(kSlur);
+    ClickCell(10, 0, 20);
+    ClickCell(14, 0, 21);
+    view.view.script = nullptr;
+    ClickCell(16, 0, 21);
+    ClickCell(20, 0, 21);
+    PressButton(kTie);  // a tie chain 14-16-18
+    ClickCell(14, 0, 21);
+    ClickCell(16, 0, 21);
+    ClickCell(16, 0, 21);
+    ClickCell(18, 0, 21);
+    PressButton(kTuplet);
+    ClickCell(10, 0, 20);
+    ClickCell(14, 0, 21);
+    // The tie on the slur's last note moved the slur's tail beside the note, onto an anchor.
+    EXPECT_EQ(ArcIdInItemText(14, 0, 20), 1);
+    EXPECT_EQ(GetItemCode(14, 0, 20, kAttrCode), 31);
+    SaveAndReadBack("arcs_staff.mjp");
+    EXPECT_GE(gArcIdCounter, 4);
+}
+
+TEST_F(JianpuArcTest, ScriptedNumberedArcsSurviveSavingAndReading) {
+    for (int c = 14; c <= 20; c += 2) Note(c, 0, 5);
+    PressButton(kSlur);
+    ClickCell(10, 0, 23);
+    ClickCell(12, 0, 23);
+    PressButton(kTie);
+    ClickCell(14, 0, 23);
+    ClickCell(16, 0, 23);
+    ClickCell(16, 0, 23);
+    ClickCell(18, 0, 23);
+    PressButton(kTuplet);
+    ClickCell(14, 0, 23);
+    ClickCell(18, 0, 23);
+    VoltaNumberText = u"1.";
+    PressButton(kVolta);
+    ClickCell(12, 0, 30);
+    ClickCell(20, 0, 30);
+    SaveAndReadBack("arcs_jianpu.mjp");
 }
 
 }  // namespace
