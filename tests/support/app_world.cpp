@@ -18,6 +18,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
+    HideRowMarkerLines();
     ResetToolCommandState();
     ResetWorld();
 }
