@@ -1,20 +1,18 @@
 #include "input/arc_click.h"
 
-namespace notarion {
+#include "input/arc_entry.h"
 
-namespace {
-void NoArc(int32_t&, int32_t&, int32_t&) {}
-}  // namespace
+namespace notarion {
 
 int32_t gSlurEntryState = 0;
 int32_t gTieEntryState = 0;
 int32_t gTupletEntryState = 0;
 int32_t gJianpuArcEntryStateA = 0;
 int32_t gArcStartSlot = 0;
-ArcClickHook StartStaffArc = &NoArc;
-ArcClickHook FinishStaffArc = &NoArc;
-ArcClickHook StartJianpuArc = &NoArc;
-ArcClickHook FinishJianpuArc = &NoArc;
+ArcClickHook StartStaffArc = &StartStaffArcEntry;
+ArcClickHook FinishStaffArc = &FinishStaffArcEntry;
+ArcClickHook StartJianpuArc = &StartJianpuArcEntry;
+ArcClickHook FinishJianpuArc = &FinishJianpuArcEntry;
 
 void ResetArcClickState() {
     gSlurEntryState = 0;
@@ -22,10 +20,11 @@ void ResetArcClickState() {
     gTupletEntryState = 0;
     gJianpuArcEntryStateA = 0;
     gArcStartSlot = 0;
-    StartStaffArc = &NoArc;
-    FinishStaffArc = &NoArc;
-    StartJianpuArc = &NoArc;
-    FinishJianpuArc = &NoArc;
+    ResetArcEntry();
+    StartStaffArc = &StartStaffArcEntry;
+    FinishStaffArc = &FinishStaffArcEntry;
+    StartJianpuArc = &StartJianpuArcEntry;
+    FinishJianpuArc = &FinishJianpuArcEntry;
 }
 
 }  // namespace notarion

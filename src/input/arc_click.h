@@ -14,15 +14,15 @@ extern int32_t gJianpuArcEntryStateA;
 extern int32_t gArcStartSlot;
 
 // The two clicks of an arc on a staff line and on a numbered line (and of voltas and span
-// arcs on any line). STAND-IN: the two-click arc entry installs its routines here; until then
-// an arc click changes nothing.
+// arcs on any line): the two-click arc entry of input/arc_entry.h; tests may put their own
+// routines here.
 using ArcClickHook = void (*)(int32_t& column, int32_t& line, int32_t& slot);
 extern ArcClickHook StartStaffArc;
 extern ArcClickHook FinishStaffArc;
 extern ArcClickHook StartJianpuArc;
 extern ArcClickHook FinishJianpuArc;
 
-// The states off and the hooks back to doing nothing.
+// The states off and the hooks back to the arc entry.
 void ResetArcClickState();
 
 }  // namespace notarion

@@ -4,6 +4,7 @@
 
 #include "input/input_window.h"
 #include "input/arc_click.h"
+#include "input/arc_entry.h"
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
@@ -336,6 +337,8 @@ void PressButton(int32_t& code, int32_t& /*index*/) {
     RestoreButtonGroupStates(code);
     gLastButton = code;
     const bool wasArc = IsArcInputActive();
+    // A tool button takes back a half-entered arc and turns every arc state off.
+    CancelHalfEnteredArc();
     switch (CategoryOfTool(code)) {
         case 1: PageFormatCommands(code); break;
         case 8: ButtonStateCommands(code); break;

@@ -83,8 +83,16 @@ void Ctrlz::Join(int32_t column, int32_t line) {
 
 void Ctrlz::JoinOldest(UndoCellSnapshot snapshot) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
-    snapshots_.insert(snapshots_.begin(), std::move(snapshot));
+    snapshots_.insert(snapshots_.begin() + static_cast<std::ptrdiff_t>(earlierCount_),
+                      std::move(snapshot));
     count += 1;
+}
+
+void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
+    snapshots_.insert(snapshots_.begin(), earlier.snapshots_.begin(), earlier.snapshots_.end());
+    earlierCount_ += earlier.snapshots_.size();
+    count += earlier.count;
+    lastLine = earlier.lastLine;
 }
 
 void Ctrlz::Back() {
@@ -240,6 +248,34 @@ void UndoCheckpoint::Discard() {
     gSettingsFloats[kSettingUndoFloor] = floor_;
     SetUndoEnabled(gUndoIndex != UndoFloor() && gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
     SetRedoEnabled(gRedoRing[static_cast<size_t>(gRedoIndex)].count != 0 && gUndoIndex != gUndoNewest);
+}
+
+bool JoinPreviousUndoStep(int32_t previousIndex) {
+    if (PreviousSlot(gUndoIndex) != previousIndex || previousIndex == UndoFloor()) return false;
+    Ctrlz& previous = gUndoRing[static_cast<size_t>(previousIndex)];
+    if (previous.count == 0) return false;
+    Ctrlz open = std::move(gUndoRing[static_cast<size_t>(gUndoIndex)]);
+    // The earlier step's cells go in front, so that they are restored last and win.
+    open.JoinEarlierStep(previous);
+    gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
+    previous = std::move(open);
+    gUndoIndex = previousIndex;
+    gUndoNewest = gUndoIndex;
+    return true;
+}
+
+bool WithdrawUndoStep(int32_t index) {
+    if (index != gUndoIndex || index == UndoFloor()) return false;
+    Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
+    if (step.count == 0) return false;
+    const std::vector<UndoCellSnapshot>& snapshots = step.Snapshots();
+    for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it) RestoreCellSnapshot(*it);
+    step = Ctrlz{};
+    gUndoIndex = PreviousSlot(index);
+    gUndoNewest = gUndoIndex;
+    SetUndoEnabled(gUndoIndex != UndoFloor() &&
+                   gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
+    return true;
 }
 
 }  // namespace notarion

@@ -38,10 +38,15 @@ public:
     // Puts a snapshot taken earlier in front of the step's snapshots: restored last, it wins
     // over every later snapshot of the same cell.
     void JoinOldest(UndoCellSnapshot snapshot);
+    // Puts the snapshots of an earlier step in front of all of this step's, where later
+    // JoinOldest calls do not pass them: the step then gives back the cells as they were before
+    // the earlier step.
+    void JoinEarlierStep(const Ctrlz& earlier);
     const std::vector<UndoCellSnapshot>& Snapshots() const { return snapshots_; }
 
 private:
     std::vector<UndoCellSnapshot> snapshots_;
+    size_t earlierCount_ = 0;  // leading snapshots that came from an earlier step
 };
 
 inline constexpr int kUndoRingSize = 31;
@@ -96,5 +101,13 @@ private:
     Ctrlz nextSlot_;
 };
 void ResetUndoRings();
+
+// The open step takes in the step at `previousIndex`, the one just before it: two commands
+// become one undo step, which gives back the cells as they were before the earlier one. False,
+// and nothing changes, when that step is not the one just before the open step or is empty.
+bool JoinPreviousUndoStep(int32_t previousIndex);
+// Takes back the newest step at `index` without offering it for redo (a command abandoned
+// half-way). False, and nothing changes, when `index` is not the newest step.
+bool WithdrawUndoStep(int32_t index);
 
 }  // namespace notarion

@@ -1,5 +1,6 @@
 #include "support/test_world.h"
 
+#include "arcs/bezier_dialog.h"
 #include "input/arc_click.h"
 #include "input/audition.h"
 #include "input/click_handlers.h"
@@ -105,6 +106,7 @@ void ResetEditing() {
     ResetToolState();
     ResetAudition();
     ResetArcClickState();
+    ResetBezierDialog();
     ResetSmallDialogs();
     ResetClickHandlers();
     ResetPageClick();

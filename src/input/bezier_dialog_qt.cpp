@@ -1,0 +1,138 @@
+#include "input/bezier_dialog_qt.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "texts/language.h"
+
+namespace notarion {
+
+namespace {
+
+// Colours of the picture: the curve dark grey, the end squares red, the control squares and
+// their handle lines green.
+const QColor kCurveColour(0x80, 0x80, 0x80);
+const QColor kEndColour(0xFF, 0x00, 0x00);
+const QColor kControlColour(0x00, 0xFF, 0x00);
+
+struct Caption {
+    const char* name;
+    const char* simplified;
+    const char* traditional;
+};
+constexpr Caption kCaptions[] = {
+    {"贝赛尔", "曲线调整", "曲線調整"},
+    {"gbck", "关闭窗口", "關閉窗口"},
+    {"qxxs", "曲线向上", "曲線向上"},
+    {"qxxx", "曲线向下", "曲線向下"},
+};
+
+QString CaptionOf(const char* name) {
+    for (const Caption& c : kCaptions)
+        if (std::string_view(c.name) == name)
+            return QString::fromUtf8(gLanguage == 0 ? c.simplified : c.traditional);
+    return {};
+}
+
+}  // namespace
+
+// The picture Out: paints the model's curve and squares and forwards the mouse.
+class BezierOut : public QWidget {
+public:
+    BezierOut(贝赛尔* dialog, BezierDialogModel& model) : QWidget(dialog), dialog_(dialog), model_(model) {
+        setObjectName("Out");
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::white);
+        setPalette(p);
+        Resize();
+    }
+    void Resize() {
+        const BezierDialogGeometry& g = model_.geometry();
+        setFixedSize(BezierPictureWidth(g), BezierPictureHeight(g));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const BezierDialogGeometry& g = model_.geometry();
+        QPainter painter(this);
+        auto pt = [&](size_t i) { return QPointF(g.points[i].x, g.points[i].y); };
+        QPainterPath curve(pt(0));
+        curve.cubicTo(pt(1), pt(2), pt(3));
+        painter.setPen(QPen(kCurveColour, 1));
+        painter.drawPath(curve);
+        painter.setPen(QPen(kControlColour, 1, Qt::DotLine));
+        painter.drawLine(pt(1), pt(0));
+        painter.drawLine(pt(2), pt(3));
+        for (size_t i = 0; i < 4; ++i) {
+            const QColor colour = (i == 0 || i == 3) ? kEndColour : kControlColour;
+            const HandleSquare& s = g.squares[i];
+            painter.fillRect(QRect(s.left, s.top, s.right - s.left + 1, s.bottom - s.top + 1), colour);
+        }
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) model_.LeftPress(e->pos().x(), e->pos().y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        model_.MouseMove(e->pos().x(), e->pos().y());
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::RightButton) model_.RightRelease();
+        else model_.LeftRelease(e->pos().x(), e->pos().y());
+        update();
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override { dialog_->accept(); }
+
+private:
+    贝赛尔* dialog_;
+    BezierDialogModel& model_;
+};
+
+贝赛尔::贝赛尔(BezierDialogModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+    setObjectName("贝赛尔");
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    menu_ = new QMenuBar(this);
+    layout->setMenuBar(menu_);
+    auto addCommand = [this](const char* name, auto handler) {
+        QAction* a = menu_->addAction(CaptionOf(name));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    addCommand("gbck", [this] { accept(); });
+    addCommand("qxxs", [this] { model_.CurveUp(); out_->update(); });
+    addCommand("qxxx", [this] { model_.CurveDown(); out_->update(); });
+    out_ = new BezierOut(this, model_);
+    layout->addWidget(out_);
+    设置多语言();
+}
+
+QWidget* 贝赛尔::Out() { return out_; }
+
+void 贝赛尔::设置多语言() {
+    setWindowTitle(CaptionOf("贝赛尔"));
+    for (QAction* a : menu_->actions()) a->setText(CaptionOf(a->objectName().toUtf8().constData()));
+}
+
+void 贝赛尔::done(int result) {
+    // Every way out (menu, double click, close box) returns the shape shown.
+    model_.Close();
+    QDialog::done(result);
+}
+
+void QtArcEntryView::SetPromptLabel(std::u16string_view caption) {
+    if (prompt != nullptr) prompt(caption);
+}
+
+void QtArcEntryView::ShowBezierDialog(BezierDialogModel& dialog) {
+    贝赛尔 window(dialog);
+    window.exec();
+}
+
+}  // namespace notarion

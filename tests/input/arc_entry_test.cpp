@@ -1,0 +1,478 @@
+// Two-click arc entry through the page click dispatch: the texts and codes both clicks leave,
+// the adjustment dialog, the prompt label and the undo steps.
+#include "input/arc_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "arcs/arc_entry_view.h"
+#include "arcs/bezier_dialog.h"
+#include "click_fixture.h"
+#include "model/arc_marks.h"
+#include "model/score_helpers.h"
+#include "platform/msgbox.h"
+#include "files/score_file.h"
+#include "texts/global_texts.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace notarion {
+namespace {
+
+constexpr int kTie = 51, kSlur = 52, kTuplet = 53, kOldArc = 30, kVolta = 24, kSpan = 27;
+constexpr std::u16string_view kZeroSlurHead = u"~圆滑头~0001~U~-0.00~0.00~-0.00~0.00";
+
+std::u16string Text(int column, int line, int slot) {
+    return GetItemText(column, line, slot, kAttrText);
+}
+int Code(int column, int line, int slot) { return GetItemCode(column, line, slot, kAttrCode); }
+
+std::u16string ShapedMarker(std::u16string_view kind, int id) {
+    const BezierDialogModel& d = CurrentBezierDialog();
+    std::u16string direction;
+    return BuildArcMarker(kind, id, direction, d.a1(), d.r1(), d.a2(), d.r2());
+}
+
+class StaffArcTest : public ClickTest {
+protected:
+    void SetUp() override {
+        ClickTest::SetUp();
+        Build(kVoiceStaff);
+        StaffNote(10, 0, 20, 12);
+        StaffNote(12, 0, 22, 12);
+        StaffNote(10, 1, 20, 12);
+        ResetUndoRings();
+    }
+    ScopedArcEntryView view;
+    ScopedMessageBoxes boxes;
+};
+
+TEST_F(StaffArcTest, SlurLeftToRightHeadKeepsZeroShapeTailTakesTheDialogShape) {
+    PressButton(kSlur);
+    ClickCell(10, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), kZeroSlurHead);
+    EXPECT_EQ(gTwoClickStep, 1);
+    EXPECT_EQ(gSlurEntryState, 1);
+    const int redraws = Window().redraws;
+    ClickCell(12, 0, 22);
+    ASSERT_EQ(view.view.dialogs.size(), 1u);
+    // Mean slot 21: the dialog starts with the curve above.
+    EXPECT_FLOAT_EQ(view.view.dialogs[0].a1, 5.95f);
+    // The same direction, up to whole turns (the chord slopes down by two slots).
+    EXPECT_NEAR(std::remainder(CurrentBezierDialog().a1() - 5.95, 6.2831852), 0, 0.05);
+    EXPECT_EQ(Text(10, 0, 20), kZeroSlurHead);
+    EXPECT_EQ(Text(12, 0, 22), ShapedMarker(kSlurTailKind, 1));
+    EXPECT_EQ(Code(10, 0, 20), kCodeStaffNote);
+    EXPECT_EQ(Code(12, 0, 22), kCodeStaffNote);
+    // The tool is armed for the next head and the page redrawn.
+    EXPECT_EQ(gSlurEntryState, 2);
+    EXPECT_EQ(gTwoClickStep, 2);
+    EXPECT_GT(Window().redraws, redraws);
+}
+
+TEST_F(StaffArcTest, SlurRightToLeftPutsTheHeadOnTheSecondClick) {
+    view.view.script = [](BezierDialogModel& d) {  // the user drags P1 before closing
+        const BezierPoint p1 = d.geometry().points[1];
+        d.LeftPress(p1.x, p1.y);
+        d.LeftRelease(p1.x + 5, p1.y - 20);
+    };
+    PressButton(kSlur);
+    ClickCell(12, 0, 22);
+    ClickCell(10, 0, 20);
+    ASSERT_EQ(view.view.dialogs.size(), 1u);
+    EXPECT_EQ(Text(10, 0, 20), ShapedMarker(kSlurHeadKind, 1));
+    EXPECT_EQ(Text(12, 0, 22), ShapedMarker(kSlurTailKind, 1));
+    EXPECT_NE(Text(12, 0, 22).substr(10), std::u16string(kSlurAboveShapeTail));
+}
+
+TEST_F(StaffArcTest, TieOpensNoDialogAndCarriesTheZeroShape) {
+    StaffNote(12, 0, 20, 12);
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    EXPECT_TRUE(view.view.dialogs.empty());
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 20), u"~延音尾~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gTieEntryState, 2);
+}
+
+TEST_F(StaffArcTest, TupletAndEndsOnEmptySlotsBecomeAnchors) {
+    PressButton(kTuplet);
+    ClickCell(10, 0, 15);
+    ClickCell(12, 0, 15);
+    EXPECT_EQ(Code(10, 0, 15), 30);
+    EXPECT_EQ(Code(12, 0, 15), 31);
+    EXPECT_EQ(Text(10, 0, 15), u"~连音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 15), u"~连音尾~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gTupletEntryState, 2);
+}
+
+TEST_F(StaffArcTest, AnEndNeverTakesOverAnotherItem) {
+    // A note that already ends an arc, and a slot holding a non-note item.
+    SetItemAttr(12, 0, 22, kAttrText, u"~圆滑尾~0007~U~-0.00~0.00~-0.00~0.00");
+    SetItemAttr(10, 0, 18, kAttrCode, kCodeBarline);
+    PressButton(kTuplet);
+    ClickCell(10, 0, 18);
+    ClickCell(12, 0, 22);
+    EXPECT_EQ(Code(10, 0, 18), kCodeBarline);
+    EXPECT_EQ(Text(12, 0, 22), u"~圆滑尾~0007~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Code(10, 0, 17), 30);  // the nearest free slot, one up
+    EXPECT_EQ(Code(12, 0, 21), 31);
+}
+
+class StaffArcVoicesTest : public ClickTest {
+protected:
+    ScopedArcEntryView view;
+    ScopedMessageBoxes boxes;
+};
+
+TEST_F(StaffArcVoicesTest, TwoVoicesOfOneSystemAreJoinedAndAnotherSystemIsRefused) {
+    struct Case { int secondLine; bool accepted; };
+    for (const Case& c : {Case{1, true}, Case{3, false}}) {
+        SCOPED_TRACE(c.secondLine);
+        Build(kVoiceStaff, 2);
+        boxes.boxes.shown.clear();
+        StaffNote(12, c.secondLine, 20, 12);
+        ResetUndoRings();
+        PressButton(kTie);
+        ClickCell(10, 0, 20);  // an empty slot: a head anchor
+        ClickCell(12, c.secondLine, 20);
+        if (c.accepted) {
+            EXPECT_EQ(GetBit(GetItemAttr(10, 0, 20, kAttrFlags), 0), 1);
+            EXPECT_EQ(GetBit(GetItemAttr(12, 1, 20, kAttrFlags), 0), 1);
+            EXPECT_TRUE(boxes.boxes.shown.empty());
+        } else {
+            ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.boxes.shown[0].text, gMsgInputError);
+            // Exactly what the first click wrote is gone: the anchor and its marker.
+            EXPECT_EQ(FindItemBySlot(10, 0, 20), 0);
+            EXPECT_EQ(Text(12, c.secondLine, 20), u"");
+            EXPECT_EQ(gTieEntryState, 2);
+            EXPECT_EQ(gTwoClickStep, 2);
+        }
+    }
+}
+
+TEST_F(StaffArcTest, SlurAcrossRowsAsksAndNoMovesTheTailOntoTheHeadsRow) {
+    for (int answer : {kAnswerYes, kAnswerNo}) {
+        SCOPED_TRACE(answer);
+        boxes.boxes.shown.clear();
+        boxes.boxes.QueueAnswer(answer);
+        PressButton(kSlur);
+        ClickCell(10, 0, 20);
+        ClickCell(12, 1, 10);  // within the head row's reach of slots -3 to 43
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].title, u"请选择弧线的类型");
+        const int id = gArcIdCounter;
+        if (answer == kAnswerYes) {
+            EXPECT_EQ(ArcIdInItemText(12, 1, 10), id);
+        } else {
+            EXPECT_EQ(FindItemBySlot(12, 1, 10), 0);
+            int found = 0;
+            for (int slot = -3; slot <= 46; ++slot)
+                if (ArcIdInItemText(12, 0, slot) == id) found = slot;
+            EXPECT_GT(found, 22);  // below the head's row: a slot past the staff
+        }
+        UndoStep();
+    }
+}
+
+TEST_F(StaffArcTest, OneUndoAfterTheSecondClickGivesBackTheScoreBeforeTheFirst) {
+    const UndoCellSnapshot head = TakeCellSnapshot(10, 0);
+    const UndoCellSnapshot tail = TakeCellSnapshot(12, 0);
+    PressButton(kSlur);
+    ClickCell(10, 0, 15);
+    ClickCell(12, 0, 22);
+    UndoStep();
+    EXPECT_TRUE(CellMatchesSnapshot(head));
+    EXPECT_TRUE(CellMatchesSnapshot(tail));
+}
+
+TEST_F(StaffArcTest, AnotherToolTakesBackTheHalfEnteredHead) {
+    const UndoCellSnapshot head = TakeCellSnapshot(10, 0);
+    PressButton(kSlur);
+    ClickCell(10, 0, 15);
+    ASSERT_EQ(Code(10, 0, 15), 30);
+    PressButton(-3);
+    EXPECT_TRUE(CellMatchesSnapshot(head));
+    EXPECT_EQ(gSlurEntryState, 0);
+    RedoStep();  // nothing to bring the half arc back
+    EXPECT_TRUE(CellMatchesSnapshot(head));
+}
+
+TEST_F(StaffArcTest, AnUndoBetweenTheClicksLeavesNoArcState) {
+    const UndoCellSnapshot tail = TakeCellSnapshot(12, 0);
+    PressButton(kSlur);
+    ClickCell(10, 0, 20);
+    UndoStep();
+    EXPECT_EQ(Text(10, 0, 20), u"");
+    ClickCell(12, 0, 22);  // a new first point, not a tail
+    EXPECT_EQ(gTwoClickStep, 1);
+    EXPECT_EQ(Text(12, 0, 22).substr(0, 4), kSlurHeadKind);
+    EXPECT_EQ(Text(10, 0, 20), u"");
+    UndoStep();
+    EXPECT_TRUE(CellMatchesSnapshot(tail));
+}
+
+// --- numbered rows ----------------------------------------------------------------------------
+
+class JianpuArcTest : public ClickTest {
+protected:
+    void SetUp() override {
+        ClickTest::SetUp();
+        Build(kVoiceJianpu);
+        Note(10, 0, 1);
+        Note(12, 0, 3);
+        ResetUndoRings();
+    }
+    ScopedArcEntryView view;
+    ScopedMessageBoxes boxes;
+};
+
+TEST_F(JianpuArcTest, SlurMarksBothNotesAndShowsThePrompt) {
+    PressButton(kSlur);
+    ClickCell(10, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"");  // nothing written before the pair is complete
+    ClickCell(12, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"~YT0000~AA0000~SS0000");
+    EXPECT_EQ(Text(12, 0, 23), u"~YW0000~AA0000~SS0000");
+    EXPECT_EQ(view.view.prompts, (std::vector<std::u16string>{u"v 请输入圆滑尾", u"v"}));
+    EXPECT_EQ(gTwoClickStep, 2);
+    EXPECT_EQ(gSlurEntryState, 2);
+    UndoStep();
+    EXPECT_EQ(Text(10, 0, 23), u"");
+    EXPECT_EQ(Text(12, 0, 23), u"");
+}
+
+TEST_F(JianpuArcTest, TieInOrderAndReversedOnAChord) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        Note(10, 0, 5, 12, 17);
+        Note(12, 0, 5, 12, 17);
+        for (int slot : {23, 17}) {
+            SetItemAttr(10, 0, slot, kAttrText, u"");
+            SetItemAttr(12, 0, slot, kAttrText, u"");
+        }
+        PressButton(kTie);
+        ClickCell(reversed ? 12 : 10, 0, 23);
+        ClickCell(reversed ? 10 : 12, 0, 23);
+        EXPECT_EQ(Text(10, 0, 23), u"~YY0000~AT0000~SS0000");
+        EXPECT_EQ(Text(12, 0, 23), u"~YY0000~AW0000~SS0000");
+        // Reversed entry spreads the marks over the chord's numbered notes only.
+        EXPECT_EQ(Text(10, 0, 17), reversed ? u"~YY0000~AT0000~SS0000" : u"");
+        EXPECT_EQ(Text(12, 0, 17), reversed ? u"~YY0000~AW0000~SS0000" : u"");
+    }
+}
+
+TEST_F(JianpuArcTest, TieStartedOffTheChordSlotsIsIgnored) {
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    EXPECT_EQ(gTwoClickStep, 2);
+    EXPECT_TRUE(view.view.prompts.empty());
+}
+
+TEST_F(JianpuArcTest, TupletTailOnAnEmptyCellIsAnchor17) {
+    PressButton(kTuplet);
+    ClickCell(10, 0, 23);
+    ClickCell(14, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"~YY0000~AA0000~ST0000");
+    EXPECT_EQ(Code(14, 0, 23), 17);
+    EXPECT_EQ(view.view.prompts.front(), u"v 请输入连音尾");
+}
+
+TEST_F(JianpuArcTest, AClickBesideTheNotesMovesTheArcOntoSlot23) {
+    PressButton(kSlur);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    EXPECT_EQ(Text(10, 0, 23), u"~YT0000~AA0000~SS0000");
+    EXPECT_EQ(Text(12, 0, 23), u"~YW0000~AA0000~SS0000");
+    EXPECT_EQ(FindItemBySlot(10, 0, 20), 0);
+}
+
+TEST_F(JianpuArcTest, OlderArcTextAndAnchors) {
+    PressButton(kOldArc);
+    ClickCell(10, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"弧线头");
+    ClickCell(14, 0, 23);
+    EXPECT_EQ(Code(14, 0, 23), 29);
+    // Reversed: the older head on an empty slot, the first point's note becomes the tail.
+    SetItemAttr(12, 0, 23, kAttrText, u"");
+    ClickCell(12, 0, 23);
+    ClickCell(8, 0, 23);
+    EXPECT_EQ(Code(8, 0, 23), 28);
+    EXPECT_EQ(Text(12, 0, 23), u"弧线尾");
+}
+
+TEST_F(JianpuArcTest, VoltaBothWaysThroughTheSystem) {
+    VoltaNumberText = u"1.";
+    PressButton(kVolta);
+    ClickCell(10, 0, 30);
+    EXPECT_EQ(Code(10, 0, 16), 34);
+    EXPECT_EQ(Text(10, 0, 16), u"1.");
+    ClickCell(14, 0, 30);
+    EXPECT_EQ(Code(14, 0, 16), 35);
+    EXPECT_FALSE(Window().ToolbarButtonPressed(u"a24"));
+    ClickCell(20, 0, 16);
+    ClickCell(18, 0, 16);
+    EXPECT_EQ(Code(18, 0, 16), 34);
+    EXPECT_EQ(Code(20, 0, 16), 35);
+}
+
+TEST_F(JianpuArcTest, VoltaOnAnOccupiedSlot16IsRefused) {
+    SetItemAttr(10, 0, 16, kAttrCode, kCodeBarline);
+    PressButton(kVolta);
+    ClickCell(10, 0, 30);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(Code(10, 0, 16), kCodeBarline);
+    EXPECT_EQ(gTwoClickStep, 2);
+}
+
+TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
+    struct Case { int headLine, secondColumn, secondLine, tailSlot, headCode, tailCode; };
+    for (const Case& c : {Case{1, 14, 2, 17, 36, 37}, Case{1, 14, 0, 23, 36, 37},
+                          Case{1, 8, 1, 20, 39, 38}}) {
+        SCOPED_TRACE(c.secondColumn * 10 + c.secondLine);
+        PressButton(kSpan);
+        ClickCell(10, c.headLine, 20);
+        EXPECT_EQ(Code(10, c.headLine, 20), 36);
+        ClickCell(c.secondColumn, c.secondLine, 20);
+        EXPECT_EQ(Code(c.secondColumn, c.headLine, c.tailSlot), c.tailCode);
+        EXPECT_EQ(Code(10, c.headLine, 20), c.headCode);
+        UndoStep();
+        EXPECT_EQ(FindItemBySlot(10, c.headLine, 20), 0);
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+TEST_F(StaffArcTest, ATieBegunWhereATieEndsContinuesItsChain) {
+    StaffNote(12, 0, 20, 12);
+    StaffNote(14, 0, 20, 12);
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 20), u"");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gArcIdCounter, 1);
+}
+
+TEST_F(StaffArcTest, ATieEndedWhereATieBeginsJoinsTheLaterTie) {
+    StaffNote(12, 0, 20, 12);
+    StaffNote(14, 0, 20, 12);
+    PressButton(kTie);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(12, 0, 20), u"");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
+}
+
+TEST_F(JianpuArcTest, TiesThroughAMiddleNoteBecomeOneChain) {
+    Note(14, 0, 1);
+    SetItemAttr(12, 0, 23, kAttrPitch, 1);
+    PressButton(kTie);
+    ClickCell(10, 0, 23);
+    ClickCell(12, 0, 23);
+    ClickCell(12, 0, 23);
+    ClickCell(14, 0, 23);
+    EXPECT_EQ(Text(10, 0, 23), u"~YY0000~AT0000~SS0000");
+    EXPECT_EQ(Text(12, 0, 23), u"");
+    EXPECT_EQ(Text(14, 0, 23), u"~YY0000~AW0000~SS0000");
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Every item of the score that carries an arc end or the volta: cell, slot, code and text.
+std::vector<std::tuple<int, int, int, int, std::u16string>> ArcEnds() {
+    std::vector<std::tuple<int, int, int, int, std::u16string>> ends;
+    for (int l = gCellGrid.kFirstLine; l <= gCellGrid.LastLine(); ++l)
+        for (int c = gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c)
+            for (int n = 1; n <= gCellGrid(c, l).itemCount; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                const bool anchor = (item->code >= 28 && item->code <= 39) || item->code == 16 ||
+                                    item->code == 17;
+                if (anchor || !item->text.empty())
+                    ends.emplace_back(c, l, item->slot, item->code, item->text);
+            }
+    return ends;
+}
+
+void SaveAndReadBack(const char* name) {
+    auto before = ArcEnds();
+    ASSERT_FALSE(before.empty());
+    const std::string path = std::string(NOTARION_TEST_OUTPUT_DIR) + "/" + name;
+    std::u16string path16(path.begin(), path.end());
+    ASSERT_TRUE(SaveScoreFile(path16));
+    ASSERT_TRUE(OpenScoreFile(path16));
+    auto after = ArcEnds();
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(StaffArcTest, ScriptedStaffArcsSurviveSavingAndReading) {
+    view.view.script = [](BezierDialogModel& d) {  // the first slur is reshaped
+        const BezierPoint p1 = d.geometry().points[1];
+        d.LeftPress(p1.x, p1.y);
+        d.LeftRelease(p1.x + 10, p1.y - 30);
+    };
+    for (int c = 14; c <= 20; c += 2) StaffNote(c, 0, 21, 12);
+    PressButton(kSlur);
+    ClickCell(10, 0, 20);
+    ClickCell(14, 0, 21);
+    view.view.script = nullptr;
+    ClickCell(16, 0, 21);
+    ClickCell(20, 0, 21);
+    PressButton(kTie);  // a tie chain 14-16-18
+    ClickCell(14, 0, 21);
+    ClickCell(16, 0, 21);
+    ClickCell(16, 0, 21);
+    ClickCell(18, 0, 21);
+    PressButton(kTuplet);
+    ClickCell(10, 0, 20);
+    ClickCell(14, 0, 21);
+    // The tie on the slur's last note moved the slur's tail beside the note, onto an anchor.
+    EXPECT_EQ(ArcIdInItemText(14, 0, 20), 1);
+    EXPECT_EQ(GetItemCode(14, 0, 20, kAttrCode), 31);
+    SaveAndReadBack("arcs_staff.mjp");
+    EXPECT_GE(gArcIdCounter, 4);
+}
+
+TEST_F(JianpuArcTest, ScriptedNumberedArcsSurviveSavingAndReading) {
+    for (int c = 14; c <= 20; c += 2) Note(c, 0, 5);
+    PressButton(kSlur);
+    ClickCell(10, 0, 23);
+    ClickCell(12, 0, 23);
+    PressButton(kTie);
+    ClickCell(14, 0, 23);
+    ClickCell(16, 0, 23);
+    ClickCell(16, 0, 23);
+    ClickCell(18, 0, 23);
+    PressButton(kTuplet);
+    ClickCell(14, 0, 23);
+    ClickCell(18, 0, 23);
+    VoltaNumberText = u"1.";
+    PressButton(kVolta);
+    ClickCell(12, 0, 30);
+    ClickCell(20, 0, 30);
+    SaveAndReadBack("arcs_jianpu.mjp");
+}
+
+}  // namespace
+}  // namespace notarion
