@@ -34,7 +34,6 @@ int32_t gSavedToolState[3] = {};
 int32_t gLyricViewSavedWidth = 0;
 int32_t gLyricViewSavedIndent = 0;
 int32_t gCursorStepKind = 0;
-int32_t gJianpuArcEntryStateB = 0;
 int32_t gBlockPairFlags[2] = {};
 
 namespace {

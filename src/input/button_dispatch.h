@@ -27,8 +27,6 @@ extern int32_t gDragMode;
 // of the page picture before the lyric entry view.
 extern int32_t gSavedToolState[3];
 extern int32_t gLyricViewSavedWidth, gLyricViewSavedIndent;
-// The second numbered-arc entry state: 1 when the first point of such an arc is placed.
-extern int32_t gJianpuArcEntryStateB;
 // 1 .. 8 from the buttons 72 .. 79 (the step of keyboard entry).
 extern int32_t gCursorStepKind;
 // The pending corners of the block commands, cleared when a tool of the radio set is chosen.

@@ -5,6 +5,7 @@
 #include "input/button_dispatch.h"
 #include "input/input_window.h"
 #include "input/arc_click.h"
+#include "input/arc_entry.h"
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "model/edit_state.h"
@@ -108,11 +109,8 @@ void RestoreButtonGroupStates(int32_t code) {
     gRangeClickStep = 0;
     gLyricInsertArmed = 0;
     gLyricDeleteArmed = 0;
-    for (int32_t* state : {&gSlurEntryState, &gJianpuArcEntryStateA, &gJianpuArcEntryStateB,
-                           &gTupletEntryState, &gTieEntryState}) {
-        if (*state == 1) UndoStep();
-        *state = 0;
-    }
+    // Takes back exactly what a half-entered arc's first click wrote, never an older step.
+    CancelHalfEnteredArc();
 }
 
 void SetDurationButtons(int32_t first, int32_t code) {

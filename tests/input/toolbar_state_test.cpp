@@ -73,14 +73,16 @@ TEST_F(ToolbarStateTest, TogglesOfTheSetEndInTheirOwnState) {
     EXPECT_EQ(gInsertModeOn, 0);
 }
 
-TEST_F(ToolbarStateTest, ChoosingAToolTakesBackAHalfEnteredSlur) {
+// An arc state left on without a first click of its own (the half-entered arc itself is taken
+// back by the arc entry) turns off, and the newest edit, which is not the arc's, stays.
+TEST_F(ToolbarStateTest, ChoosingAToolTurnsArcStatesOffWithoutUndoingAnOlderEdit) {
     Score();
     BeginUndoStep();
     RecordCellForUndo(5, 0);
     testworld::Note(5, 0, 4);
     gSlurEntryState = 1;
     PressButton(46);
-    EXPECT_EQ(Degree(5, 0), 0);
+    EXPECT_EQ(Degree(5, 0), 4);
     EXPECT_EQ(gSlurEntryState, 0);
 }
 
