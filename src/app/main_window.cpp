@@ -4,6 +4,7 @@
 #include "app/input_wiring.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
+#include "app/midi_input_wiring.h"
 
 #include "base/numeric.h"
 #include "model/page_layout.h"
@@ -144,6 +145,7 @@ void InstallMainWindowPorts() {
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
     InstallMainWindowInput();
+    InstallMidiKeyboardEntry();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

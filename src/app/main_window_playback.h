@@ -17,6 +17,7 @@ public:
     void ShowRowMarkers(bool shown) override;
     void MoveRowMarker(int32_t column, int32_t line) override;
     void ShowPageOfRow(int32_t line, int32_t column) override;
+    void LoadMidiInputWindow(bool loaded) override;
 };
 
 // The main window's view, installed for the program's life by InstallMainWindowPlayback.

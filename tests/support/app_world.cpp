@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/midi_input_wiring.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -20,6 +21,7 @@ void ResetAppWorld() {
     Form1.Width = kDesignWindowWidth;
     ResetToolCommandState();
     ResetWorld();
+    InstallMidiKeyboardEntry();  // the world reset put real-time entry's default hooks back
 }
 
 }  // namespace notarion::testworld
