@@ -149,7 +149,7 @@ bool RunToolCommand(std::u16string_view name) {
         ShowRecorder();
     } else if (name == u"SZZCZQ") {
         ShowAuthorTexts();
-    } else if (name == u"xzmdsrsb") {
+    } else if (name == u"xzmdsrsb" || name == u"xzMIDIsc") {  // inputs and outputs: one chooser
         ShowMidiInDevicePicker();
     } else {
         return false;
