@@ -52,10 +52,12 @@ void MainWindowPlaybackView::GoToFirstPage() {
 void MainWindowPlaybackView::ShowRowMarkers(bool shown) {
     RecordingPlaybackView::ShowRowMarkers(shown);
     if (shown) PlaceRowMarkerLines();
+    else HideRowMarkerLines();
 }
 
 void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     RecordingPlaybackView::MoveRowMarker(column, line);
+    MoveRowMarkerLine(column, line);
     ScrollRowIntoView(line);
 }
 
@@ -72,6 +74,13 @@ void MainWindowPlaybackView::LoadMidiInputWindow(bool loaded) {
 MainWindowPlaybackView& MainWindowPlayback() {
     static MainWindowPlaybackView view;
     return view;
+}
+
+void (*LoadKeyboardWindowHook)(bool loaded) = nullptr;
+
+void MainWindowPlaybackView::LoadKeyboardWindow(bool loaded) {
+    RecordingPlaybackView::LoadKeyboardWindow(loaded);
+    if (LoadKeyboardWindowHook) LoadKeyboardWindowHook(loaded);
 }
 
 void InstallMainWindowPlayback() { SetPlaybackView(&MainWindowPlayback()); }
