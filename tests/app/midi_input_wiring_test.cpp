@@ -42,11 +42,14 @@ TEST_F(MidiInputWiringTest, TheToggleOpensTheInputAndNotesAreWrittenAtTheCursor)
     HandlePlaybackButtons(kMidiInputButton);
     ASSERT_EQ(gKeyEntryMode, 1);
     EXPECT_TRUE(input.input.IsOpen());
+    ui.poster.RunPosted();
+    const int32_t start = gCursorColumn;  // where switching the mode on left the cursor
+    const size_t sentBefore = out.backend->messages.size();
     input.input.Play({{0, 0x90, 62, 90}, {700, 0x80, 62, 0}});
     ui.poster.RunPosted();
-    EXPECT_EQ(Degree(gFirstNoteColumn, 0), 2);
-    EXPECT_EQ(gCursorColumn, gFirstNoteColumn + 4);
-    EXPECT_EQ(out.backend->messages.size(), 2u) << "both keys echoed";
+    EXPECT_EQ(Degree(start, 0), 2);
+    EXPECT_EQ(gCursorColumn, start + 4);
+    EXPECT_EQ(out.backend->messages.size(), sentBefore + 2) << "both keys echoed";
     HandlePlaybackButtons(kMidiInputButton);
     EXPECT_EQ(gKeyEntryMode, 0);
     EXPECT_FALSE(input.input.IsOpen()) << "leaving MIDI entry closes the input";
