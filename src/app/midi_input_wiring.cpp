@@ -1,5 +1,6 @@
 #include "app/midi_input_wiring.h"
 
+#include "app/main_window_view.h"
 #include "app/option_commands.h"
 #include "input/note_entry.h"
 #include "input/tool_state.h"
@@ -22,8 +23,11 @@ void InstallMidiKeyboardEntry() {
         return EntryCursor{gCursorColumn, gShownLineToLine[gCursorLine]};
     };
     hooks.writeCursor = [](const EntryCursor& cursor) {
+        const bool newLine = gShownLineToLine[gCursorLine] != cursor.line;
         gCursorColumn = cursor.column;
         gCursorLine = gLineToShownLine[cursor.line];
+        // Entry that runs on into the next system, or past the page, brings it into view.
+        if (newLine) ScrollRowIntoView(cursor.line);
     };
     // STAND-IN: the step-input manner writes quarters until the note input keeps the value
     // chosen for MIDI entry.

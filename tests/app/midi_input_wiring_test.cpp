@@ -55,6 +55,18 @@ TEST_F(MidiInputWiringTest, TheToggleOpensTheInputAndNotesAreWrittenAtTheCursor)
     EXPECT_FALSE(input.input.IsOpen()) << "leaving MIDI entry closes the input";
 }
 
+TEST_F(MidiInputWiringTest, EntryPastTheNoteAreaMovesTheCursorToTheNextSystem) {
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    gCursorColumn = gEndColumn - 1;
+    gCursorLine = gLineToShownLine[0];
+    input.input.Play({{0, 0x90, 60, 90}, {700, 0x80, 60, 0}});
+    ui.poster.RunPosted();
+    EXPECT_EQ(Degree(gEndColumn - 1, 0), 1);
+    EXPECT_EQ(gCursorColumn, gFirstNoteColumn);
+    EXPECT_EQ(gShownLineToLine[gCursorLine], 1) << "the voice's line of the next system";
+}
+
 TEST_F(MidiInputWiringTest, WithoutAnInputTheUserIsToldAndTheModeGoesBackOff) {
     input.input.inputs.clear();
     HandlePlaybackButtons(kMidiInputButton);
