@@ -3,6 +3,7 @@
 #include "app/file_commands.h"
 #include "app/input_wiring.h"
 #include "app/main_window_life.h"
+#include "app/main_window_input.h"
 #include "app/main_window_playback.h"
 #include "app/midi_input_wiring.h"
 #include "app/tool_commands.h"
@@ -166,6 +167,7 @@ void InstallMainWindowPorts() {
     InstallMainWindowPlayback();
     InstallMainWindowInput();
     InstallMidiKeyboardEntry();
+    InstallMainWindowInputView();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

@@ -6,6 +6,7 @@
 #include "app/main_window_life.h"
 #include "app/main_window_view.h"
 #include "app/midi_input_wiring.h"
+#include "input/toolbar_state.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
 
@@ -69,6 +70,16 @@ void MainWindowPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
 void MainWindowPlaybackView::LoadMidiInputWindow(bool loaded) {
     RecordingPlaybackView::LoadMidiInputWindow(loaded);
     LoadMidiInputForm(loaded);
+}
+
+void MainWindowPlaybackView::LockEditingUi() {
+    RecordingPlaybackView::LockEditingUi();
+    notarion::LockEditingUi();
+}
+
+void MainWindowPlaybackView::UnlockEditingUi(bool keepMenusLocked) {
+    RecordingPlaybackView::UnlockEditingUi(keepMenusLocked);
+    notarion::UnlockEditingUi(keepMenusLocked);
 }
 
 MainWindowPlaybackView& MainWindowPlayback() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/main_window_input.h"
 #include "app/midi_input_wiring.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
@@ -23,6 +24,7 @@ void ResetAppWorld() {
     ResetToolCommandState();
     ResetWorld();
     InstallMidiKeyboardEntry();  // the world reset put real-time entry's default hooks back
+    ResetMainWindowInput();
 }
 
 }  // namespace notarion::testworld
