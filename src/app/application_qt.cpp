@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/midi_file_services.h"
 #include "midi/midi_forms_qt.h"
+#include "midi/midi_input_chooser_qt.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include "app/startup.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
+#include "app/tool_commands.h"
 #include "render/page_redraw_entry.h"
 #include "base/codec.h"
 #include "input/input_cursor.h"
@@ -224,6 +226,7 @@ int RunApplication(int argc, char** argv) {
     InstallMidiFileServices();
     InstallMidiFileForms();
     ShowJukeboxWindowHook = &ShowJukeboxWindow;
+    ShowMidiInDevicePicker = [] { ShowMidiDevicePicker(); };
     ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
     QtBeep beep;
     SetDefaultBeepSink(&beep);

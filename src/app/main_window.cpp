@@ -5,6 +5,7 @@
 #include "app/main_window_life.h"
 #include "app/main_window_input.h"
 #include "app/main_window_playback.h"
+#include "app/midi_input_wiring.h"
 #include "app/tool_commands.h"
 
 #include <algorithm>
@@ -165,6 +166,7 @@ void InstallMainWindowPorts() {
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
     InstallMainWindowInput();
+    InstallMidiKeyboardEntry();
     InstallMainWindowInputView();
 }
 

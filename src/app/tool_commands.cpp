@@ -140,7 +140,7 @@ bool RunToolCommand(std::u16string_view name) {
         if (SetVoiceCountFromDialog(gVoiceCount)) ShowVoiceSettingsWindow();
     } else if (name == u"xingshang") {
         ShowElectronicKeyboard();
-    } else if (name == u"xzmdsrsb") {
+    } else if (name == u"xzmdsrsb" || name == u"xzMIDIsc") {  // inputs and outputs: one chooser
         ShowMidiInDevicePicker();
     } else {
         return false;

@@ -135,6 +135,17 @@ TEST_F(ToolCommandsTest, ConversionEntriesSetTheirTagsAndOpenTheWindow) {
     EXPECT_EQ(opened, 2);
 }
 
+TEST_F(ToolCommandsTest, TheMidiInputAndOutputEntriesOpenTheOneChooser) {
+    static int opened;
+    opened = 0;
+    void (*previous)() = ShowMidiInDevicePicker;
+    ShowMidiInDevicePicker = [] { ++opened; };
+    EXPECT_TRUE(RunToolCommand(u"xzmdsrsb"));
+    EXPECT_TRUE(RunToolCommand(u"xzMIDIsc"));
+    ShowMidiInDevicePicker = previous;
+    EXPECT_EQ(opened, 2);
+}
+
 TEST_F(ToolCommandsTest, DebugStepMovesInFivesWithinItsBounds) {
     gDebugNoteStep = 15;
     EXPECT_EQ(DebugStepCaption(true), u"15 加五个音符");

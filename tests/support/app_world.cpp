@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_input.h"
+#include "app/midi_input_wiring.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -22,6 +23,7 @@ void ResetAppWorld() {
     HideRowMarkerLines();
     ResetToolCommandState();
     ResetWorld();
+    InstallMidiKeyboardEntry();  // the world reset put real-time entry's default hooks back
     ResetMainWindowInput();
 }
 

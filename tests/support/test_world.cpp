@@ -23,6 +23,8 @@
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
+#include "midi/midi_input_entry.h"
+#include "midi/realtime_entry.h"
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
@@ -87,6 +89,11 @@ void ResetWorld() {
     SetAudioCaptureFactory({});
     SetFormatChooser(nullptr);
     ResetRecorderHooks();
+    // MIDI keyboard entry: stopped (the input in use closed), default hooks and cleared chords.
+    ResetMidiInputEntry();
+    SetRealtimeEntryHooks({});
+    DefaultRealtimeCursor() = {};
+    ResetRealtimeEntry();
 }
 
 void ResetEditing() {

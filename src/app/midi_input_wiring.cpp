@@ -1,0 +1,56 @@
+#include "app/midi_input_wiring.h"
+
+#include "app/main_window_view.h"
+#include "app/option_commands.h"
+#include "input/note_entry.h"
+#include "input/tool_state.h"
+#include "midi/midi_input_entry.h"
+#include "midi/realtime_entry.h"
+#include "model/line_tables.h"
+#include "model/score_window.h"
+#include "platform/ui_thread.h"
+#include "playback/play_commands.h"
+
+namespace notarion {
+
+namespace {
+constexpr int32_t kMidiInputButton = 4;  // the MIDI-keyboard toggle of the play toolbar
+}  // namespace
+
+void InstallMidiKeyboardEntry() {
+    RealtimeEntryHooks hooks;
+    hooks.readCursor = [] {
+        return EntryCursor{gCursorColumn, gShownLineToLine[gCursorLine]};
+    };
+    hooks.writeCursor = [](const EntryCursor& cursor) {
+        const bool newLine = gShownLineToLine[gCursorLine] != cursor.line;
+        gCursorColumn = cursor.column;
+        gCursorLine = gLineToShownLine[cursor.line];
+        // Entry that runs on into the next system, or past the page, brings it into view.
+        if (newLine) ScrollRowIntoView(cursor.line);
+    };
+    // STAND-IN: the step-input manner writes quarters until the note input keeps the value
+    // chosen for MIDI entry.
+    hooks.stepInputValue = [] { return gKeyEntryMode == 1 && gStepInputMode == 1 ? 4 : 0; };
+    hooks.noRecomputeAfterDot = [] { return gNoRecomputeAfterDot != 0; };
+    hooks.normalizeChord = [](int32_t column, int32_t line, int32_t slot) {
+        NormalizeChordColumn(column, line, slot);
+    };
+    // The page is redrawn whole; the window has no partial redraw of a few columns.
+    hooks.redraw = [](int32_t, int32_t, bool) { CurrentScoreWindow().RedrawPage(0); };
+    SetRealtimeEntryHooks(hooks);
+}
+
+void LoadMidiInputForm(bool loaded) {
+    if (!loaded) {
+        StopMidiKeyboardEntry();
+        return;
+    }
+    if (StartMidiKeyboardEntry()) return;
+    // The mode stays off: switched back once the toggle has finished switching it on.
+    PostToUiThread([] {
+        if (gKeyEntryMode == 1) HandlePlaybackButtons(kMidiInputButton);
+    });
+}
+
+}  // namespace notarion

@@ -1,0 +1,339 @@
+#include "midi/realtime_entry.h"
+
+#include <cmath>
+#include <optional>
+
+#include "base/numeric.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/staff_pitch.h"
+#include "model/undo.h"
+#include "model/voices.h"
+
+namespace notarion {
+
+int32_t gUseGivenNoteTime = 0;
+
+namespace {
+
+constexpr int32_t kMaxHeldKeys = 5;     // a press while 5 keys are held is dropped
+constexpr int32_t kMaxChordKeys = 10;   // records 1 to 10
+constexpr int32_t kChordWindowBeats = 150;  // the window is 150 x seconds per beat, in ms
+constexpr int32_t kFirstChordSlot = 23;
+constexpr int32_t kChordSlotStep = 6;
+constexpr int32_t kSlotAfterChord = 29;
+constexpr int32_t kGivenTimeRestKey = 1;
+constexpr int kSettingEntrySpacing = 1224;
+
+struct Twin {
+    RealtimeChord chord;
+    CarriedAccidentals carried;
+};
+Twin gStaffTwin;
+Twin gJianpuTwin;
+int32_t gEntryTempo = 120;
+float gEntrySecondsPerBeat = 0.5f;
+
+EntryCursor gDefaultCursor;
+RealtimeEntryHooks gHooks;
+
+RealtimeEntryHooks DefaultHooks() {
+    RealtimeEntryHooks h;
+    h.readCursor = [] { return gDefaultCursor; };
+    h.writeCursor = [](const EntryCursor& c) { gDefaultCursor = c; };
+    h.stepInputValue = [] { return 0; };
+    h.noRecomputeAfterDot = [] { return false; };
+    h.normalizeChord = [](int32_t, int32_t, int32_t) {};
+    h.redraw = [](int32_t, int32_t, bool) {};
+    return h;
+}
+
+RealtimeEntryHooks& Hooks() {
+    if (!gHooks.readCursor) gHooks = DefaultHooks();
+    return gHooks;
+}
+
+// Milliseconds from a chord's start to now on the wrapping 32-bit clock.
+int64_t Elapsed(uint32_t now, uint32_t start) { return static_cast<int32_t>(now - start); }
+
+// The cursor as the next write finds it, written back so the user sees where it went.
+EntryCursor PreparedCursor(Twin& twin, bool staff) {
+    EntryCursor cursor = Hooks().readCursor();
+    if (PrepareEntryCursor(cursor, staff)) twin.carried.Clear();
+    Hooks().writeCursor(cursor);
+    return cursor;
+}
+
+// Moves the cursor on by `advance` columns; past the note area it goes to the voice's line of
+// the next system.
+void AdvanceCursor(int32_t advance) {
+    EntryCursor cursor = Hooks().readCursor();
+    cursor.column += advance;
+    if (cursor.column > gEndColumn - 1) {
+        cursor.column = gFirstNoteColumn;
+        cursor.line += gVoiceCount > 0 ? gVoiceCount : 1;
+    }
+    Hooks().writeCursor(cursor);
+}
+
+// The value of note i of a write: the quantised held time (the previous note's value when the
+// time is too short), the step-input manner's fixed value, or a quarter for a provisional
+// write. 0: no value.
+int32_t NoteValue(int64_t heldMs, bool provisional, int32_t previous) {
+    int32_t value = QuantiseHeldTime(heldMs, gEntrySecondsPerBeat);
+    if (value == 0) value = previous;
+    const int32_t fixed = Hooks().stepInputValue();
+    if (fixed != 0) {
+        switch (fixed) {
+            case 1: case 2: case 3: case 8: case 16: case 32: value = fixed; break;
+            default: value = 4; break;
+        }
+    }
+    if (provisional) value = 4;
+    return value;
+}
+
+// The staff position a key is written at: its own, else an octave lower under an octave-up
+// mark, else an octave higher under an octave-down mark; empty when none fits the staff.
+struct StaffTarget {
+    int32_t slot = kSlotMiddle;
+    bool rest = true;
+};
+StaffTarget FindStaffTarget(int32_t clef, int32_t signature, int32_t key) {
+    int32_t accidental = 0;
+    int32_t slot = MidiKeyToStaffPosition(clef, signature, key, accidental);
+    if (slot == kNoStaffPosition) {
+        const int32_t lower = MidiKeyToStaffPosition(clef, signature, key - 12, accidental);
+        if (lower != kNoStaffPosition && lower - 2 >= kSlotStaffTop) slot = lower;
+        else slot = MidiKeyToStaffPosition(clef, signature, key + 12, accidental);
+        if (slot != kNoStaffPosition && slot - 2 < kSlotStaffTop) slot = kNoStaffPosition;
+    }
+    if (slot == kNoStaffPosition || slot < kSlotStaffTop || slot > kSlotStaffBottom) return {};
+    return {slot, false};
+}
+
+void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t heldMs) {
+    Twin& twin = gStaffTwin;
+    if (count < first || count <= 0) return;  // an empty chord writes and redraws nothing
+    int32_t value = 0, column = 0, line = 0, slot = kSlotMiddle;
+    bool occupied = false;
+    for (int32_t i = first; i <= count; ++i) {
+        const EntryCursor cursor = PreparedCursor(twin, true);
+        column = cursor.column;
+        line = cursor.line;
+        const int32_t key = twin.chord.keys[static_cast<size_t>(i)];
+        if (key == 0) return;
+        const int32_t clef = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch);
+        const int32_t signature = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental);
+        const StaffTarget target = FindStaffTarget(clef, signature, key);
+        slot = target.slot;
+        occupied = LocateItemBySlot(column, line, slot) != 0;
+        value = NoteValue(heldMs, provisional != 0, value);
+        const int32_t code = value == 0 ? 0 : RealtimeValueCode(value);
+        EntryCursor at = cursor;
+        const int32_t writeKey = target.rest ? kEntryRestKey : key;
+        if (!WriteStaffTimedNote(at, writeKey, {code, 0}, twin.carried)) {
+            at = cursor;
+            WriteStaffTimedNote(at, kEntryRestKey, {code, 0}, twin.carried);
+        }
+        if (i == count && value != 0 && !(provisional != 0 && value == 4))
+            AdvanceCursor(RealtimeValueAdvance(value));
+    }
+    if (!Hooks().noRecomputeAfterDot()) CheckMeasureStaff(column, line, slot);
+    Hooks().redraw(column, line, occupied);
+}
+
+void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t heldMs, int32_t onOff) {
+    Twin& twin = gJianpuTwin;
+    if (count < first || count <= 0) return;
+    int32_t value = 0, column = 0, line = 0, slot = kFirstChordSlot;
+    int32_t counter = kSlotAfterChord;
+    bool occupied = false;
+    for (int32_t i = first; i <= count; ++i) {
+        const EntryCursor cursor = PreparedCursor(twin, false);
+        column = cursor.column;
+        line = cursor.line;
+        if (slotArg != 0) slot = slotArg;
+        else slot = (counter -= kChordSlotStep);
+        const int32_t key = twin.chord.keys[static_cast<size_t>(i)];
+        if (slot < kChordSlots[4] || key == 0) return;
+        const bool rest = gUseGivenNoteTime == 1 && key == kGivenTimeRestKey;
+        const int32_t keyCode = GoverningJianpuKey(column, line);
+        std::optional<NumberedSpelling> spelled = SpellNumberedKey(rest ? kEntryRestKey : key, keyCode);
+        // STAND-IN: keys beyond three octaves are folded into range silently; the status note
+        // telling the user so comes with the window wiring.
+        for (int32_t shift = 12; !spelled && shift <= 120; shift += 12)
+            spelled = SpellNumberedKey(key + (key < 60 ? shift : -shift), keyCode);
+        if (!spelled) continue;
+        const int32_t existing = LocateItemBySlot(column, line, slot);
+        if (existing == 0) occupied = false;
+        else if (GetItemAttr(column, line, slot, kAttrPitch) != spelled->degree) occupied = true;
+        RecordCellForUndo(column, line);
+        if (existing == 0) ResetSlotItem(column, line, slot);
+        SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
+        SetItemAttr(column, line, slot, kAttrPitch, spelled->degree);
+        SetItemAttr(column, line, slot, kAttrAccidental, spelled->accidental);
+        SetItemAttr(column, line, slot, kAttrOctave, spelled->octave);
+        value = NoteValue(heldMs, slotArg != 0, value);
+        SetItemAttr(column, line, slot, kAttrDuration, value == 0 ? 12 : RealtimeValueCode(value));
+        SetItemAttr(column, line, slot, kAttrDots, 0);
+        if (i == count && value != 0 && !(slotArg != 0 && value == 4))
+            AdvanceCursor(RealtimeValueAdvance(value));
+    }
+    const bool releaseRedraw = onOff == -1 && gUseGivenNoteTime != 1;
+    const bool finishedChord = slotArg == 0 && slot != kFirstChordSlot;
+    if (!occupied) {
+        if (finishedChord) {
+            Hooks().normalizeChord(column, line, slot);
+            if (releaseRedraw) Hooks().redraw(column, line, true);
+        } else {
+            if (!Hooks().noRecomputeAfterDot()) {
+                if (IsStaffVoiceRow(line)) CheckMeasureStaff(column, line, slot);
+                else CheckMeasureJianpu(column, line, slot);
+            }
+            if (releaseRedraw) Hooks().redraw(column, line, false);
+        }
+    } else {
+        if (finishedChord) Hooks().normalizeChord(column, line, slot);
+        if (onOff == -1) Hooks().redraw(column, line, true);
+    }
+}
+
+// One key event on a twin; `staff` chooses the writer.
+void NoteEvent(Twin& twin, bool staff, uint32_t now, int32_t key, int32_t onOff) {
+    RealtimeChord& c = twin.chord;
+    auto finish = [&](int64_t held, int32_t cause) {
+        if (staff) EnterStaffChord(1, c.count, 0, held);
+        else EnterJianpuChord(1, c.count, 0, held, cause);
+    };
+    auto writeOne = [&](int32_t index) {
+        if (staff) EnterStaffChord(index, index, c.slot, 0);
+        else EnterJianpuChord(index, index, c.slot, 0, +1);
+    };
+    if (onOff > 0) {
+        if (c.held >= kMaxHeldKeys) return;
+        const double window = kChordWindowBeats * static_cast<double>(gEntrySecondsPerBeat);
+        if (!c.open || static_cast<double>(Elapsed(now, c.start)) > window) {
+            if (c.open) finish(Elapsed(now, c.start), +1);
+            c.keys.fill(0);
+            c.open = true;
+            c.start = now;
+            c.held = 1;
+            c.count = 1;
+            c.slot = kFirstChordSlot;
+            c.keys[1] = key;
+            writeOne(1);
+        } else {
+            if (c.count < kMaxChordKeys) ++c.count;
+            c.slot -= kChordSlotStep;
+            c.keys[static_cast<size_t>(c.count)] = key;
+            ++c.held;
+            writeOne(c.count);
+        }
+        return;
+    }
+    if (!c.open) return;  // a release with no chord open finishes nothing
+    for (size_t r = 1; r < c.keys.size(); ++r)
+        if (c.keys[r] == key) --c.held;
+    if (c.held > 0) return;
+    finish(Elapsed(now, c.start), -1);
+    c.open = false;
+    c.start = 0;
+    c.held = 0;
+    c.count = 0;
+    c.slot = kSlotAfterChord;
+}
+
+}  // namespace
+
+RealtimeEntryHooks& CurrentRealtimeEntryHooks() { return Hooks(); }
+
+void SetRealtimeEntryHooks(RealtimeEntryHooks hooks) {
+    RealtimeEntryHooks d = DefaultHooks();
+    if (!hooks.readCursor) hooks.readCursor = d.readCursor;
+    if (!hooks.writeCursor) hooks.writeCursor = d.writeCursor;
+    if (!hooks.stepInputValue) hooks.stepInputValue = d.stepInputValue;
+    if (!hooks.noRecomputeAfterDot) hooks.noRecomputeAfterDot = d.noRecomputeAfterDot;
+    if (!hooks.normalizeChord) hooks.normalizeChord = d.normalizeChord;
+    if (!hooks.redraw) hooks.redraw = d.redraw;
+    gHooks = std::move(hooks);
+}
+
+EntryCursor& DefaultRealtimeCursor() { return gDefaultCursor; }
+
+const RealtimeChord& StaffRealtimeChord() { return gStaffTwin.chord; }
+const RealtimeChord& JianpuRealtimeChord() { return gJianpuTwin.chord; }
+int32_t RealtimeEntryTempo() { return gEntryTempo; }
+float RealtimeSecondsPerBeat() { return gEntrySecondsPerBeat; }
+
+void RealtimeMidiNoteEvent(uint32_t time, int32_t key, int32_t velocity, int32_t onOff) {
+    const EntryCursor cursor = Hooks().readCursor();
+    if (IsStaffVoiceRow(cursor.line)) StaffMidiNoteEvent(time, key, velocity, onOff);
+    else JianpuMidiNoteEvent(time, key, velocity, onOff);
+}
+
+void StaffMidiNoteEvent(uint32_t time, int32_t key, int32_t, int32_t onOff) {
+    if (key < 0 || key > 127) return;
+    NoteEvent(gStaffTwin, true, time, key, onOff);
+}
+
+void JianpuMidiNoteEvent(uint32_t time, int32_t key, int32_t, int32_t onOff) {
+    if (key < 0 || key > 127) return;
+    NoteEvent(gJianpuTwin, false, time, key, onOff);
+}
+
+void ResetRealtimeEntry() {
+    int32_t tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
+    if (tempo <= 0) tempo = 120;  // a score imported without tempo
+    gEntryTempo = tempo;
+    gEntrySecondsPerBeat = 60.0f / static_cast<float>(tempo);
+    gStaffTwin = Twin{};
+    gJianpuTwin = Twin{};
+    gUseGivenNoteTime = 0;
+}
+
+int32_t QuantiseHeldTime(int64_t heldMs, float secondsPerBeat) {
+    const double h = static_cast<double>(heldMs);
+    const double s = secondsPerBeat;
+    if (h < 0) return 1;
+    if (h < 10 * s) return 0;
+    if (h <= 135 * s) return 32;
+    if (h <= 300 * s) return 16;
+    if (h <= 600 * s) return 8;
+    if (h <= 1250 * s) return 4;
+    if (h <= 2300 * s) return 2;
+    if (h <= 3300 * s) return 3;
+    return 1;
+}
+
+int32_t RealtimeValueCode(int32_t value) {
+    switch (value) {
+        case 32: return 96;
+        case 16: return 48;
+        case 8: return 24;
+        case 4: return 12;
+        case 2: return 6;
+        case 3: return 4;
+        case 1: return 3;
+        default: return 12;
+    }
+}
+
+int32_t RealtimeValueAdvance(int32_t value) {
+    const bool compact = gSettingsFloats[kSettingEntrySpacing] != 0;
+    switch (value) {
+        case 32: case 16: return 1;
+        case 8: return 2;
+        case 4: return compact ? 1 : 4;
+        case 2: return compact ? 4 : 8;
+        case 3: return compact ? 6 : 12;
+        case 1: return compact ? 8 : 16;
+        default: return 0;
+    }
+}
+
+}  // namespace notarion

@@ -1,0 +1,81 @@
+// The MIDI-keyboard toggle opens the chosen input, and notes played on it are written at the
+// input cursor on the user-interface thread.
+#include "app/midi_input_wiring.h"
+
+#include "input/tool_state.h"
+#include "midi/midi_input_entry.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/midi_input.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
+#include "playback/play_commands.h"
+#include "support/world_fixture.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+constexpr int32_t kMidiInputButton = 4;
+
+class MidiInputWiringTest : public AppWorldTest {
+protected:
+    void SetUp() override {
+        AppWorldTest::SetUp();
+        ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
+        gSettingsFloats[kSettingTempo] = 60;
+        gCursorColumn = gFirstNoteColumn;
+        gCursorLine = gLineToShownLine[0];
+    }
+    void TearDown() override {
+        if (gKeyEntryMode == 1) HandlePlaybackButtons(kMidiInputButton);
+        ui.poster.RunPosted();
+    }
+    ScopedScriptedMidiInput input;
+    ScopedUiPoster ui;
+    ScopedRecordingMidiOut out;
+};
+
+TEST_F(MidiInputWiringTest, TheToggleOpensTheInputAndNotesAreWrittenAtTheCursor) {
+    HandlePlaybackButtons(kMidiInputButton);
+    ASSERT_EQ(gKeyEntryMode, 1);
+    EXPECT_TRUE(input.input.IsOpen());
+    ui.poster.RunPosted();
+    const int32_t start = gCursorColumn;  // where switching the mode on left the cursor
+    const size_t sentBefore = out.backend->messages.size();
+    input.input.Play({{0, 0x90, 62, 90}, {700, 0x80, 62, 0}});
+    ui.poster.RunPosted();
+    EXPECT_EQ(Degree(start, 0), 2);
+    EXPECT_EQ(gCursorColumn, start + 4);
+    EXPECT_EQ(out.backend->messages.size(), sentBefore + 2) << "both keys echoed";
+    HandlePlaybackButtons(kMidiInputButton);
+    EXPECT_EQ(gKeyEntryMode, 0);
+    EXPECT_FALSE(input.input.IsOpen()) << "leaving MIDI entry closes the input";
+}
+
+TEST_F(MidiInputWiringTest, EntryPastTheNoteAreaMovesTheCursorToTheNextSystem) {
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    gCursorColumn = gEndColumn - 1;
+    gCursorLine = gLineToShownLine[0];
+    input.input.Play({{0, 0x90, 60, 90}, {700, 0x80, 60, 0}});
+    ui.poster.RunPosted();
+    EXPECT_EQ(Degree(gEndColumn - 1, 0), 1);
+    EXPECT_EQ(gCursorColumn, gFirstNoteColumn);
+    EXPECT_EQ(gShownLineToLine[gCursorLine], 1) << "the voice's line of the next system";
+}
+
+TEST_F(MidiInputWiringTest, WithoutAnInputTheUserIsToldAndTheModeGoesBackOff) {
+    input.input.inputs.clear();
+    HandlePlaybackButtons(kMidiInputButton);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgNoMidiInputDevice);
+    ui.poster.RunPosted();
+    EXPECT_EQ(gKeyEntryMode, 0);
+    EXPECT_FALSE(MidiKeyboardEntryActive());
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,306 @@
+// Real-time keyboard entry: chords gathered within the window, held times quantised, both twins
+// chosen by the cursor's line, and key events from an input thread reaching the score only on
+// the user-interface thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "midi/midi_input_entry.h"
+#include "midi/realtime_entry.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/staff_pitch.h"
+#include "model/voices.h"
+#include "platform/midi_input.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
+#include "support/world_fixture.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+
+namespace {
+
+constexpr int kJianpuLine = 0;
+constexpr int kStaffLine = 1;
+
+struct Key {
+    uint32_t time;
+    int32_t key;
+    int32_t onOff;
+};
+
+class RealtimeEntryTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        StaffHead(kStaffLine, 0, 0);
+        gSettingsFloats[kSettingTempo] = 60;
+        ResetRealtimeEntry();
+        At(kJianpuLine);
+    }
+    void At(int line, int column = -1) {
+        DefaultRealtimeCursor() = EntryCursor{column < 0 ? gFirstNoteColumn : column, line};
+    }
+    EntryCursor Cursor() const { return DefaultRealtimeCursor(); }
+    void Play(std::initializer_list<Key> keys) {
+        for (const Key& k : keys) RealtimeMidiNoteEvent(k.time, k.key, 90, k.onOff);
+    }
+    const ScoreItem* Item(int column, int line, int slot) {
+        const int32_t n = LocateItemBySlot(column, line, slot);
+        return n ? CellItem(column, line, n) : nullptr;
+    }
+    static int StaffSlot(int key) {
+        int32_t accidental = 0;
+        return MidiKeyToStaffPosition(0, 0, key, accidental);
+    }
+};
+
+}  // namespace
+
+TEST(RealtimeQuantise, HeldTimesGiveTheirValuesBothLimitsIncluded) {
+    struct Case { int64_t ms; int value; };
+    const Case cases[] = {{-5, 1}, {0, 0}, {9, 0}, {10, 32}, {135, 32}, {136, 16}, {300, 16},
+                          {301, 8}, {600, 8}, {601, 4}, {1250, 4}, {1251, 2}, {2300, 2},
+                          {2301, 3}, {3300, 3}, {3301, 1}, {100000, 1}};
+    for (const Case& c : cases) EXPECT_EQ(QuantiseHeldTime(c.ms, 1.0f), c.value) << c.ms;
+}
+
+TEST_F(RealtimeEntryTest, HeldTimeGivesCodeAndAdvanceInBothTwins) {
+    struct Case { uint32_t held; int spacing; int code; int advance; };
+    const Case cases[] = {{700, 0, 12, 4}, {700, 1, 12, 1}, {2500, 0, 4, 12}, {4000, 0, 3, 16},
+                          {4000, 1, 3, 8}, {200, 0, 48, 1}, {400, 0, 24, 2}};
+    for (int line : {kJianpuLine, kStaffLine}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "line " << line << " held " << c.held);
+            gSettingsFloats[1224] = static_cast<float>(c.spacing);
+            ResetRealtimeEntry();
+            At(line);
+            Play({{1000, 60, +1}});
+            const int slot = line == kJianpuLine ? kSlotMiddle : StaffSlot(60);
+            ASSERT_NE(Item(gFirstNoteColumn, line, slot), nullptr);
+            EXPECT_EQ(Item(gFirstNoteColumn, line, slot)->duration, 12) << "provisional quarter";
+            EXPECT_EQ(Cursor().column, gFirstNoteColumn) << "no advance while held";
+            Play({{1000 + c.held, 60, -1}});
+            EXPECT_EQ(Item(gFirstNoteColumn, line, slot)->duration, c.code);
+            EXPECT_EQ(Cursor().column, gFirstNoteColumn + c.advance);
+        }
+    }
+    gSettingsFloats[1224] = 0;
+}
+
+TEST_F(RealtimeEntryTest, KeysWithinTheWindowReleasedTogetherMakeOneChord) {
+    Play({{0, 60, +1}, {30, 64, +1}, {60, 67, +1}, {700, 64, -1}, {700, 60, -1}, {710, 67, -1}});
+    const int c = gFirstNoteColumn;
+    EXPECT_EQ(Degree(c, kJianpuLine), 1);
+    ASSERT_NE(Item(c, kJianpuLine, 17), nullptr);
+    ASSERT_NE(Item(c, kJianpuLine, 11), nullptr);
+    EXPECT_EQ(Item(c, kJianpuLine, 17)->pitch, 4);   // E: degree 3
+    EXPECT_EQ(Item(c, kJianpuLine, 11)->pitch, 16);  // G: degree 5
+    for (int slot : {23, 17, 11}) EXPECT_EQ(Item(c, kJianpuLine, slot)->duration, 12);
+    EXPECT_EQ(Cursor().column, c + 4) << "one advance for the chord";
+    EXPECT_FALSE(JianpuRealtimeChord().open);
+}
+
+TEST_F(RealtimeEntryTest, APressAfterTheWindowFinishesTheChordEvenWhileHeld) {
+    gSettingsFloats[kSettingTempo] = 72;  // window 125 ms
+    ResetRealtimeEntry();
+    At(kJianpuLine);
+    Play({{0, 60, +1}, {200, 62, +1}});
+    const int c = gFirstNoteColumn;
+    EXPECT_EQ(Item(c, kJianpuLine, 23)->duration, 48) << "held 200 ms at tempo 72: a sixteenth";
+    EXPECT_EQ(Cursor().column, c + 1);
+    EXPECT_EQ(Degree(c + 1, kJianpuLine), 2);
+    Play({{300, 60, -1}});  // the earlier key's release finds no record
+    EXPECT_TRUE(JianpuRealtimeChord().open);
+    EXPECT_EQ(JianpuRealtimeChord().held, 1);
+    Play({{900, 62, -1}});
+    EXPECT_EQ(Item(c + 1, kJianpuLine, 23)->duration, 12);
+    EXPECT_EQ(Cursor().column, c + 1 + 4);
+}
+
+TEST_F(RealtimeEntryTest, TheSixthHeldKeyIsIgnoredUntilOneIsReleased) {
+    At(kStaffLine);
+    Play({{0, 60, +1}, {5, 62, +1}, {10, 64, +1}, {15, 65, +1}, {20, 67, +1}, {25, 69, +1}});
+    EXPECT_EQ(StaffRealtimeChord().count, 5);
+    EXPECT_EQ(Item(gFirstNoteColumn, kStaffLine, StaffSlot(69)), nullptr);
+    Play({{30, 60, -1}, {35, 69, +1}});
+    EXPECT_EQ(StaffRealtimeChord().count, 6);
+    EXPECT_NE(Item(gFirstNoteColumn, kStaffLine, StaffSlot(69)), nullptr);
+}
+
+TEST_F(RealtimeEntryTest, StepInputMannerFixesTheValue) {
+    RealtimeEntryHooks hooks;
+    hooks.stepInputValue = [] { return 8; };
+    SetRealtimeEntryHooks(hooks);
+    Play({{0, 60, +1}, {4000, 60, -1}});
+    EXPECT_EQ(Item(gFirstNoteColumn, kJianpuLine, 23)->duration, 24);
+    EXPECT_EQ(Cursor().column, gFirstNoteColumn + 2);
+    hooks.stepInputValue = [] { return 5; };  // not a value: a quarter
+    SetRealtimeEntryHooks(hooks);
+    Play({{5000, 62, +1}, {9000, 62, -1}});
+    EXPECT_EQ(Item(gFirstNoteColumn + 2, kJianpuLine, 23)->duration, 12);
+    SetRealtimeEntryHooks({});
+}
+
+TEST_F(RealtimeEntryTest, OverABarlineStaffSkipsTwoColumnsNumberedOne) {
+    struct Case { int line; int skip; int slot; };
+    for (const Case& c : {Case{kJianpuLine, 1, kSlotMiddle}, Case{kStaffLine, 2, StaffSlot(60)}}) {
+        Bar(gFirstNoteColumn + 5, c.line);
+        At(c.line, gFirstNoteColumn + 5);
+        Play({{0, 60, +1}, {700, 60, -1}});
+        EXPECT_NE(Item(gFirstNoteColumn + 5 + c.skip, c.line, c.slot), nullptr) << c.line;
+        EXPECT_EQ(Cursor().column, gFirstNoteColumn + 5 + c.skip + 4) << c.line;
+    }
+}
+
+TEST_F(RealtimeEntryTest, AKeyOutsideTheScaleIsTheFlatOfTheDegreeAbove) {
+    Play({{0, 61, +1}, {700, 61, -1}});
+    const ScoreItem* note = Item(gFirstNoteColumn, kJianpuLine, 23);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->pitch, 2);
+    EXPECT_EQ(note->accidental, -1);
+    EXPECT_EQ(note->code, kCodeJianpuNote);
+}
+
+TEST_F(RealtimeEntryTest, StaffKeysOutsideTheStaffGoUnderOctaveMarks) {
+    // Above: an octave lower under 135; below: an octave higher under 137, two slots above.
+    int below = -1;
+    for (int k = 0; k < 127 && below < 0; ++k)
+        if (StaffSlot(k) == kNoStaffPosition && StaffSlot(k + 12) != kNoStaffPosition &&
+            StaffSlot(k + 12) - 2 >= kSlotStaffTop)
+            below = k;
+    ASSERT_GE(below, 0);
+    struct Case { int key; int shifted; int mark; };
+    const Case cases[] = {{120, 108, kCodeOctaveUpOne}, {below, below + 12, kCodeOctaveDownOne}};
+    int column = gFirstNoteColumn;
+    for (const Case& c : cases) {
+        At(kStaffLine, column);
+        Play({{0, c.key, +1}, {700, c.key, -1}});
+        const int slot = StaffSlot(c.shifted);
+        ASSERT_NE(Item(column, kStaffLine, slot), nullptr) << c.key;
+        EXPECT_EQ(GetItemAttr(column, kStaffLine, slot - 2, kAttrCode), c.mark) << c.key;
+        column += 4;
+    }
+}
+
+TEST_F(RealtimeEntryTest, GivenTimeKeyOneIsARest) {
+    gUseGivenNoteTime = 1;
+    Play({{0, 1, +1}, {700, 1, -1}});
+    gUseGivenNoteTime = 0;
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 128);
+}
+
+TEST_F(RealtimeEntryTest, TheCursorsLineChoosesTheTwinInAMixedScore) {
+    At(kStaffLine);
+    Play({{0, 64, +1}, {700, 64, -1}});
+    const ScoreItem* staff = Item(gFirstNoteColumn, kStaffLine, StaffSlot(64));
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(staff->code, kCodeStaffNote);
+    At(kJianpuLine);
+    Play({{1000, 64, +1}, {1700, 64, -1}});
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 4);
+    EXPECT_FALSE(StaffRealtimeChord().open);
+    EXPECT_FALSE(JianpuRealtimeChord().open);
+}
+
+TEST_F(RealtimeEntryTest, ATempoOfZeroCountsAs120) {
+    gSettingsFloats[kSettingTempo] = 0;
+    ResetRealtimeEntry();
+    EXPECT_EQ(RealtimeEntryTempo(), 120);
+    EXPECT_FLOAT_EQ(RealtimeSecondsPerBeat(), 0.5f);
+}
+
+TEST_F(RealtimeEntryTest, AReleaseWithNoChordOpenWritesNothing) {
+    const Snapshot before = TakeSnapshot(3);
+    Play({{0, 60, -1}});
+    EXPECT_EQ(TakeSnapshot(3), before);
+    EXPECT_EQ(Cursor().column, gFirstNoteColumn);
+}
+
+// ---- From the input thread -----------------------------------------------------------------
+
+class MidiInputEntryTest : public RealtimeEntryTest {
+protected:
+    void SetUp() override {
+        RealtimeEntryTest::SetUp();
+        RealtimeEntryHooks hooks;
+        hooks.readCursor = [this] {
+            writerThreads.push_back(std::this_thread::get_id());
+            return DefaultRealtimeCursor();
+        };
+        SetRealtimeEntryHooks(hooks);
+    }
+    void TearDown() override {
+        StopMidiKeyboardEntry();
+        SetRealtimeEntryHooks({});
+    }
+    ScopedScriptedMidiInput input;
+    ScopedUiPoster ui;
+    ScopedRecordingMidiOut out;
+    std::vector<std::thread::id> writerThreads;
+};
+
+TEST_F(MidiInputEntryTest, EventsReachTheScoreOnlyAsQueuedCallsOnTheUiThread) {
+    ASSERT_TRUE(StartMidiKeyboardEntry());
+    EXPECT_TRUE(input.input.IsOpen());
+    input.input.Play({{1000, 0x90, 60, 90}, {1030, 0x90, 64, 90}, {1700, 0x80, 60, 0},
+                      {1700, 0x90, 64, 0}});
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 0) << "nothing written by the input thread";
+    EXPECT_TRUE(writerThreads.empty());
+    EXPECT_EQ(ui.poster.RunPosted(), 4);
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 1);
+    EXPECT_EQ(Item(gFirstNoteColumn, kJianpuLine, 17)->pitch, 4);
+    EXPECT_EQ(Item(gFirstNoteColumn, kJianpuLine, 23)->duration, 12) << "held 700 ms by the stamps";
+    EXPECT_EQ(Cursor().column, gFirstNoteColumn + 4);
+    ASSERT_FALSE(writerThreads.empty());
+    for (auto id : writerThreads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(MidiInputEntryTest, ChannelMessagesAreEchoedAndSystemMessagesDropped) {
+    ASSERT_TRUE(StartMidiKeyboardEntry());
+    const Snapshot before = TakeSnapshot(3);
+    input.input.Play({{0, 0xB0, 7, 100}, {1, 0xC0, 5, 0}, {2, 0xE0, 0, 64}, {3, 0xF8, 0, 0},
+                      {4, 0xFE, 0, 0}, {5, 0x91, 62, 80}});
+    ui.poster.RunPosted();
+    const auto& sent = out.backend->messages;
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0].bytes, (std::vector<uint8_t>{0xB0, 7, 100}));
+    EXPECT_EQ(sent[1].bytes, (std::vector<uint8_t>{0xC0, 5}));
+    EXPECT_EQ(sent[2].bytes, (std::vector<uint8_t>{0xE0, 0, 64}));
+    EXPECT_EQ(sent[3].bytes, (std::vector<uint8_t>{0x91, 62, 80}));
+    Snapshot after = TakeSnapshot(3);
+    EXPECT_NE(after, before) << "only the note is written";
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 2);
+}
+
+TEST_F(MidiInputEntryTest, NoDeviceTellsTheUserAndStaysOff) {
+    input.input.inputs.clear();
+    EXPECT_FALSE(StartMidiKeyboardEntry());
+    EXPECT_FALSE(MidiKeyboardEntryActive());
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgNoMidiInputDevice);
+    input.input.inputs = {u"Scripted keyboard:Port 0"};
+    input.input.openResult = kMidiInFailed;
+    EXPECT_FALSE(StartMidiKeyboardEntry());
+    EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+    EXPECT_FALSE(input.input.IsOpen());
+}
+
+TEST_F(MidiInputEntryTest, TheRememberedNameIsOpenedAndStoppingClosesIt) {
+    input.input.inputs = {u"A:0", u"B:0"};
+    ASSERT_TRUE(SaveMidiPortIni({0, u"B:0"}));
+    ASSERT_TRUE(StartMidiKeyboardEntry());
+    EXPECT_EQ(input.input.OpenName(), u"B:0");
+    input.input.Play({{0, 0x90, 60, 90}});
+    StopMidiKeyboardEntry();
+    EXPECT_FALSE(input.input.IsOpen());
+    EXPECT_EQ(ui.poster.RunPosted(), 1);
+    EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 0) << "an event posted before the stop does nothing";
+}
+
+}  // namespace notarion
