@@ -21,6 +21,7 @@
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
+#include "model/lyric_align.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
@@ -89,6 +90,7 @@ void ResetEditing() {
     gLyricInsertArmed = 0;
     gInsertDeleteCount = 1;
     ClearLyricTexts();
+    ResetLyricAlignment();
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
     ResetToolState();
