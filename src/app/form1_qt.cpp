@@ -1,4 +1,6 @@
 #include "app/form1_qt.h"
+#include "app/new_score_wizard_qt.h"
+#include "app/page_text_window_qt.h"
 
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
@@ -350,6 +352,8 @@ void Form1Window::ConnectMenus() {
         return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
     };
     ShowAboutBoxModal = &ShowAboutModal;
+    InstallNewScoreWizard();
+    InstallPageTextWindow();
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();
     };

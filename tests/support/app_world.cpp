@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/new_score_wizard.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -19,6 +20,7 @@ void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
     ResetToolCommandState();
+    ResetNewScoreWizardHooks();
     ResetWorld();
 }
 

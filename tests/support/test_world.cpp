@@ -22,6 +22,7 @@
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/lyric_align.h"
+#include "model/page_text.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
@@ -91,6 +92,7 @@ void ResetEditing() {
     gInsertDeleteCount = 1;
     ClearLyricTexts();
     ResetLyricAlignment();
+    gPageTextInput = 0;
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
     ResetToolState();
