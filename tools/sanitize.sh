@@ -42,6 +42,7 @@ fuzz fuzz_abc_reader 15 "$ROOT/tests/files/abc_corpus" "$ROOT/tests/files/abc_ma
 fuzz fuzz_config_file "$OTHER_SECONDS"
 fuzz fuzz_settings_store "$OTHER_SECONDS"
 fuzz fuzz_midi_reader 15 "$ROOT/tests/midi/corpus"
+fuzz fuzz_pan_reader 15 "$ROOT/tests/keyboard/corpus"
 fuzz fuzz_style_reader 15 "$ROOT/tests/keyboard/style_corpus"
 
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"

@@ -28,6 +28,7 @@
 #include "app/startup.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
+#include "render/page_redraw_entry.h"
 #include "base/codec.h"
 #include "base/text.h"
 #include "files/new_score.h"
@@ -70,8 +71,7 @@ public:
 };
 
 void RedrawWholePage() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 // Fetches the news text in the background, with a time-out and a size cap; only plain text is

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/recent_files.h"
+#include "render/page_redraw_entry.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -38,8 +39,7 @@ bool NoWindowToClose() { return true; }
 bool NoMidiReader(const std::u16string&) { return false; }
 
 void FullRedraw() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }

@@ -1,9 +1,17 @@
 #include "app/form1_qt.h"
+#include "app/keyboard_host_qt.h"
 #include "app/new_score_wizard_qt.h"
 #include "app/page_text_window_qt.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/keyboard_window_qt.h"
+#include "model/input_modes.h"
 
+#include "render/page_redraw_entry.h"
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
+
+#include <map>
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -50,7 +59,10 @@
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
+#include "model/score_store.h"
+#include "playback/performance_dialogs_qt.h"
 #include "playback/play_commands.h"
+#include "playback/voice_settings_dialog_qt.h"
 #include "recorder/recorder_hooks.h"
 #include "recorder/recorder_window_qt.h"
 #include "render/render_device.h"
@@ -87,6 +99,62 @@ public:
     float TextWidth(std::u16string_view text) override { return gForm ? WindowTextWidth(text) : 0.0f; }
 };
 Form1TextMeasure gForm1TextMeasure;
+
+// The picture a play button shows: one per image of the toolbar's image list that the play
+// commands use, and the pause and back buttons' own. Null for the other buttons.
+int PlayPictureKey(int number, int32_t image) {
+    if (number == 5 || number == 6) return image >= 0 ? image : (number == 5 ? kImagePlayIdle : kImageSmoothPlayIdle);
+    return 1000 + number;
+}
+
+QIcon PlayButtonPicture(int number, int32_t image) {
+    if (number < 5 || number > 8) return {};
+    static std::map<int, QIcon> pictures;
+    const int key = PlayPictureKey(number, image);
+    if (auto it = pictures.find(key); it != pictures.end()) return it->second;
+    QPixmap picture(24, 22);
+    picture.fill(QColor(236, 236, 236));
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QColor green(30, 140, 60), red(190, 40, 40), dark(50, 50, 70);
+    auto triangle = [&](double x0, double x1, double top, double bottom, bool right, const QColor& c) {
+        p.setBrush(c);
+        const double mid = (top + bottom) / 2;
+        const QPointF pts[3] = {{right ? x0 : x1, top}, {right ? x1 : x0, mid}, {right ? x0 : x1, bottom}};
+        p.drawPolygon(pts, 3);
+    };
+    switch (key) {
+        case kImageStop: p.setBrush(red); p.drawRect(QRectF(6, 5, 12, 12)); break;
+        case kImagePlayIdle: triangle(7, 18, 4, 18, true, green); break;
+        case kImageSmoothPlayIdle:
+            triangle(5, 14, 3, 15, true, green);
+            p.setPen(QPen(QColor(30, 90, 170), 1.6));
+            p.setBrush(Qt::NoBrush);
+            { QPainterPath wave(QPointF(3, 18));
+              wave.cubicTo(QPointF(7, 14), QPointF(10, 22), QPointF(14, 18));
+              wave.cubicTo(QPointF(17, 15), QPointF(19, 20), QPointF(21, 17));
+              p.drawPath(wave); }
+            break;
+        case 1007: p.setBrush(dark); p.drawRect(QRectF(7, 5, 3.5, 12)); p.drawRect(QRectF(13.5, 5, 3.5, 12)); break;
+        case 1008: triangle(4, 12, 5, 17, false, dark); triangle(12, 20, 5, 17, false, dark); break;
+        default: break;
+    }
+    p.end();
+    return pictures[key] = QIcon(picture);
+}
+
+// The voice settings dialog closes back to the main window with its editing timer running.
+class MainWindowVoiceSettingsHost : public VoiceSettingsHost {
+public:
+    void ShowMainWindow() override {
+        gTimer1Enabled = true;
+        if (gForm) gForm->show();
+    }
+    // STAND-IN: the new-score wizard shows itself again here once it exists.
+    void ReturnToWizard() override {}
+};
+MainWindowVoiceSettingsHost gVoiceSettingsHost;
 }  // namespace
 
 // The page picture: shows the picture the page drawing paints, in the desktop colour around it.
@@ -109,8 +177,12 @@ protected:
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
         const QImage image = form_->PagePicture();
         if (!image.isNull()) painter.drawImage(0, 0, image);
+        // The row markers of playback over the page.
+        painter.setPen(QPen(QColor(220, 0, 0), 2));
+        for (const RowMarkerLine& m : gRowMarkerLines) {
+            if (m.Visible) painter.drawLine(Px(m.X1), Px(m.Y), Px(m.X2), Px(m.Y));
+        }
     }
-
 private:
     Form1Window* form_;
 };
@@ -227,6 +299,7 @@ Form1Window::Form1Window() {
     inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic6 = inputNote_.get();
     ConnectMenus();
+    InstallKeyboardHost();
     resize(1024, 768);
     TakeSize();
 }
@@ -237,6 +310,10 @@ Form1Window::~Form1Window() {
     if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
+    SetVoiceSettingsHost(nullptr);
+    ShowArticulationFormModal = [] {};
+    ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
+    DestroyVoiceSettingsForm();
     if (gForm == this) gForm = nullptr;
 }
 
@@ -280,6 +357,7 @@ bool RunWindowCommand(const QString& qname) {
     else if (name == u"m31") m31_Click();
     else if (name == u"zdjgd") zdjgd_Click();
     else if (name == u"YSSZ2") YSSZ2_Click();
+    else if (name == u"xingshang") xingshang_Click();
     else if (name == u"luyin") OpenRecorderWindow(MainForm(), false);
     else if (name == u"a92") OpenRecorderWindow(MainForm(), true);
     else if (RunToolCommand(name)) return true;
@@ -334,6 +412,14 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    ShowArticulationFormModal = &ShowArticulationForm;
+    ShowVoiceSettings = [](int32_t measure) {
+        if (MainForm()) MainForm()->hide();
+        OpenDlg& dialog = VoiceSettingsForm();
+        dialog.Load(measure);
+        dialog.show();
+    };
+    SetVoiceSettingsHost(&gVoiceSettingsHost);
     SetMainWindowShownForJukebox = [](bool shown) {
         Form1Window* form = MainForm();
         if (!form) return;
@@ -441,8 +527,7 @@ void Form1Window::Sync() {
     const int ph = std::max(1, Px(Form1.Pic0.Height));
     if (page_->WidthPixels() != pw || page_->HeightPixels() != ph) {
         page_->Resize(pw, ph);
-        int32_t a = 0, b = 0, c = 0, d = 0;
-        RedrawPage(a, b, c, d);
+        RedrawPageAt(0);
     }
     vscroll1_->setRange(VScroll1.Min, VScroll1.Max);
     vscroll1_->setPageStep(VScroll1.LargeChange);
@@ -474,10 +559,19 @@ void Form1Window::Sync() {
         if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
             IsPlaybackButtonKey(name)) {
             // The play commands change the tooltips of their buttons with the run's state.
+            const int number = std::stoi(std::string(name.begin() + 1, name.end()));
             const auto& buttons = MainWindowPlayback().buttons;
-            const auto it = buttons.find(std::stoi(std::string(name.begin() + 1, name.end())));
+            const auto it = buttons.find(number);
             if (it != buttons.end() && !it->second.tooltip.empty())
                 action->setToolTip(QString::fromStdU16String(it->second.tooltip));
+            // ... and the pictures of play and smooth play with it (a stop square while a run
+            // they started goes on).
+            const int32_t image = it != buttons.end() ? it->second.image : -1;
+            const QIcon picture = PlayButtonPicture(number, image);
+            if (!picture.isNull() && action->property("playImage").toInt() != PlayPictureKey(number, image)) {
+                action->setIcon(picture);
+                action->setProperty("playImage", PlayPictureKey(number, image));
+            }
         }
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
@@ -567,6 +661,23 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
 }
 
 Form1Window* MainForm() { return gForm; }
+
+// Piano mode: the keys of the main window play the electronic keyboard loaded hidden.
+void Form1Window::keyPressEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, true);
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void Form1Window::keyReleaseEvent(QKeyEvent* event) {
+    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
+        KeyboardWindow()->ForwardKey(event, false);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
 
 Form1Window& CreateMainForm() {
     if (!gForm) new Form1Window();

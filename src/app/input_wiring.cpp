@@ -6,6 +6,7 @@
 #include "input/input_services.h"
 #include "input/page_click.h"
 #include "input/tool_state.h"
+#include "keyboard/form4.h"
 #include "layout/page_coords.h"
 #include "model/edit_state.h"
 #include "model/line_tables.h"
@@ -29,8 +30,8 @@ public:
     int32_t StaffDrumKey(int32_t, int32_t) override { return 38; }
     bool KeyEntryMode() override { return gKeyEntryMode == 1; }
     bool KeyboardSessionBusy() override { return gKeyboardSessionBusy == 1; }
-    // STAND-IN: the keyboard-performance window Form4 comes back here.
-    void ShowKeyboardPerformance() override {}
+    // The picked join point: the conversion dialog Form4 comes back.
+    void ShowKeyboardPerformance() override { Form4JoinPointPicked(); }
     int32_t PagePictureHeight() override { return Form1.Pic0.Height; }
     void ShowGraceDialog() override {
         if (ShowGraceDialogWindow) ShowGraceDialogWindow();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "render/page_redraw_entry.h"
 #include "layout/layout_params.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -20,8 +21,7 @@ void FinishLanguageSwitch() {
     ApplyForm1Texts();
     SetForm1Caption(gAppTitle);
     Opennew_Click();
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 }  // namespace
 

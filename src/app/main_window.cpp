@@ -5,16 +5,28 @@
 #include "app/input_wiring.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
+#include "app/tool_commands.h"
+
+#include <algorithm>
 
 #include "base/numeric.h"
+#include "layout/page_coords.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/barline_commands.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/page_redraw_entry.h"
 #include "render/page_redraw_port.h"
 #include "render/staff_beams.h"
 #include "texts/global_texts.h"
+#include "texts/instrument_names.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -25,7 +37,6 @@ ScrollBarState VScroll1;
 ScrollBarState VScroll3{0, 163, -163, 1, 5};
 StatusBarState StatusBar1;
 WizardFormState 向导;
-VoiceSettingsWindow OpenDlg;
 int32_t gPagePictureClears = 0;
 int32_t gRowBandOffsets[4] = {};
 
@@ -44,8 +55,6 @@ std::map<std::u16string, bool, std::less<>>& PressedStates() {
 void DefaultSetProductTexts() { gAppTitle = u"Notarion"; }
 void IgnoreCaption(const std::u16string&) {}
 void IgnoreFont(const std::u16string&, float) {}
-// The page redraw of the renderer, unless a caller installs a hook of its own.
-void DefaultRedrawPage(int32_t&, int32_t&, int32_t&, int32_t& d) { RedrawPageAt(d); }
 
 std::u16string Entry(const std::vector<std::u16string>& list, int32_t index) {
     return index >= 0 && index < static_cast<int32_t>(list.size()) ? list[static_cast<size_t>(index)]
@@ -85,21 +94,30 @@ public:
     }
     void ShowBackgroundPicture(std::u16string_view path) override { Form1.PicturePath = path; }
     void ClearPagePicture() override { ++gPagePictureClears; }
-    void RedrawPage(int32_t position) override {
-        int32_t a = 0, b = 0, c = 0, d = position;
-        notarion::RedrawPage(a, b, c, d);
-    }
-    void ShowVoiceDrumSettings(int32_t voice) override { OpenDlg.处理鼓设置的显示(voice); }
+    void RedrawPage(int32_t position) override { RedrawPageAt(position); }
+    void ShowVoiceDrumSettings(int32_t voice) override { OpenDlgModel().ShowDrumSide(voice); }
     void SetVoicePanelText(VoicePanel panel, int32_t voice, std::u16string_view text) override {
-        if (voice < 0 || voice >= 16) return;
+        // The dialog shows the voices of its page; voice v sits in row v - 16 x page.
+        VoiceSettingsDialog& dialog = OpenDlgModel();
+        const int32_t row = voice - 16 * dialog.page;
+        if (row < 0 || row >= VoiceSettingsDialog::kRows) return;
+        auto& shown = dialog.rows[static_cast<size_t>(row)];
         switch (panel) {
-            case VoicePanel::NotationType: OpenDlg.SSPanel1[voice] = text; break;
-            case VoicePanel::Instrument: OpenDlg.SSPanel2[voice] = text; break;
-            case VoicePanel::PlayingStyle: OpenDlg.SSPanel3[voice] = text; break;
+            case VoicePanel::NotationType: shown.notation = text; break;
+            case VoicePanel::Instrument: shown.name = text; break;
+            case VoicePanel::PlayingStyle: shown.style = text; break;
         }
     }
-    std::u16string InstrumentName(int32_t index) override { return Entry(OpenDlg.List1, index); }
-    std::u16string PercussionName(int32_t index) override { return Entry(OpenDlg.List2, index); }
+    // The dialog's lists hold the names of the script it was loaded in; before it ever loads,
+    // the names of the current script.
+    std::u16string InstrumentName(int32_t index) override {
+        const auto& list = OpenDlgModel().list1;
+        return Entry(list.empty() ? MelodicInstrumentNames(gLanguage) : list, index);
+    }
+    std::u16string PercussionName(int32_t index) override {
+        const auto& list = OpenDlgModel().list2;
+        return Entry(list.empty() ? DrumKitNames(gLanguage) : list, index);
+    }
     void SetWizardLineCountEnabled(bool enabled) override { 向导.Combo2.Enabled = enabled; }
     int32_t WizardLineCountIndex() override { return 向导.Combo2.ListIndex; }
     void ResetPageView() override {
@@ -138,10 +156,12 @@ void (*SetProductTexts)() = &DefaultSetProductTexts;
 void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
-void (*RedrawPage)(int32_t&, int32_t&, int32_t&, int32_t&) = &DefaultRedrawPage;
+
+RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }
 
 void InstallMainWindowPorts() {
     SetDefaultScoreWindow(&gMainWindowPort);
+    ShowVoiceSettingsWindow = [] { OpenVoiceSettings(0); };
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
     InstallMainWindowInput();
@@ -160,7 +180,13 @@ bool ToolbarButtonPressed(std::u16string_view key) {
 // Opening the settings menu ticks its voice-settings entry.
 void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
 
-void VoiceSettingsWindow::处理鼓设置的显示(int32_t voice) { drumDisplayVoice = voice; }
+void LoadVoiceSettingsModel(int32_t measure) { OpenDlgModel().Load(measure); }
+void (*ShowVoiceSettings)(int32_t measure) = &LoadVoiceSettingsModel;
+
+void OpenVoiceSettings(int32_t measure) {
+    gTimer1Enabled = false;
+    ShowVoiceSettings(measure);
+}
 
 void SetRowBandOffsets() {
     for (int k = 0; k < 4; ++k) gRowBandOffsets[k] = gZoomedFirstRowTop + k * gZoomedLineHeight;
@@ -168,7 +194,46 @@ void SetRowBandOffsets() {
 
 // STAND-IN: the main window places its row controls when it exists.
 void PlaceRowControls() {}
-void PlaceRowMarkerLines() {}
+
+std::vector<RowMarkerLine> gRowMarkerLines;
+
+namespace {
+// The marker's height on its row: the slot of the marks above the notes, the top of the row's
+// own drawing.
+constexpr double kRowMarkerSlot = kSlotMarkAbove;
+constexpr int32_t kRowMarkerStart = 233;
+constexpr int32_t kRowMarkerEnd = 256;
+
+void PlaceRowMarkers(bool show) {
+    const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
+    std::vector<RowMarkerLine> placed(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        RowMarkerLine& m = placed[static_cast<size_t>(i)];
+        m.Visible = show || (static_cast<size_t>(i) < gRowMarkerLines.size() &&
+                             gRowMarkerLines[static_cast<size_t>(i)].Visible);
+        m.X1 = gPageShiftX + kRowMarkerStart;
+        m.X2 = gPageShiftX + kRowMarkerEnd;
+        m.Y = LineSlotToY(1, kRowMarkerSlot, gPageFirstLine + i);
+    }
+    gRowMarkerLines = std::move(placed);
+}
+}  // namespace
+
+void PlaceRowMarkerLines() { PlaceRowMarkers(true); }
+void ReplaceRowMarkerLines() { PlaceRowMarkers(false); }
+
+void HideRowMarkerLines() {
+    for (RowMarkerLine& m : gRowMarkerLines) m.Visible = false;
+}
+
+void MoveRowMarkerLine(int32_t column, int32_t line) {
+    if (line < gLineToShownLine.FirstIndex() || line > gLineToShownLine.LastIndex()) return;
+    const int32_t index = gLineToShownLine[line] - gPageFirstLine;
+    if (index < 0 || index >= static_cast<int32_t>(gRowMarkerLines.size())) return;
+    RowMarkerLine& m = gRowMarkerLines[static_cast<size_t>(index)];
+    m.Visible = true;
+    m.X2 = std::max(ColumnToX(column, line), m.X1);
+}
 
 void SizePagePicture() {
     if (Form1.Width < 13000) {
@@ -188,7 +253,7 @@ void SizePagePicture() {
 void UpdateCanvasOverlays() {
     SetRowBandOffsets();
     PlaceRowControls();
-    PlaceRowMarkerLines();
+    ReplaceRowMarkerLines();
 }
 
 }  // namespace notarion

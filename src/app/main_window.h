@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/page_redraw_port.h"
+
 namespace notarion {
 
 // Position and size of a control of the main window, in twips.
@@ -102,8 +104,23 @@ extern int32_t gRowBandOffsets[4];
 void SetRowBandOffsets();
 // Places the row handle buttons and row text boxes beside the lines of the current page.
 void PlaceRowControls();
-// Places the marker lines at the left of each shown line of the current page.
+// The row marker lines `Line1`(i) of playback, one per shown line of the current page, in
+// page twips: a short line at the top left of the row that runs on to the note being played.
+struct RowMarkerLine {
+    bool Visible = false;
+    int32_t X1 = 0;
+    int32_t X2 = 0;
+    int32_t Y = 0;
+};
+extern std::vector<RowMarkerLine> gRowMarkerLines;
+// Places the marker lines at the left of each shown line of the current page and shows them.
 void PlaceRowMarkerLines();
+// Places them again after a change of the page or zoom, keeping them shown or hidden.
+void ReplaceRowMarkerLines();
+void HideRowMarkerLines();
+// The note at (column, line) sounds: the marker of the line's row shows and, when the row is on
+// the current page, runs from the row's start to the note.
+void MoveRowMarkerLine(int32_t column, int32_t line);
 // Sizes the main window's page picture and its shadow to the zoomed paper and centres them.
 void SizePagePicture();
 // Re-places the controls that the main window lays over the page picture.
@@ -120,22 +137,15 @@ extern void (*Opennew_Click)();
 extern void (*SetForm1Caption)(const std::u16string& caption);
 // Font of the main window's text box Text1(0).
 extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
-// Redraws the page picture (only the fourth argument is read: 0 the whole page).
-extern void (*RedrawPage)(int32_t& a, int32_t& b, int32_t& c, int32_t& d);
+// The main window's side of the page redraw's port (it counts the redraws of its page).
+RecordingPageRedrawWindow& MainWindowRedrawPort();
 
-// The voice-settings window: the panels of voices 0 to 15 and its instrument and percussion
-// name lists (entry = General MIDI program; percussion entry 0 = key 35).
-struct VoiceSettingsWindow {
-    std::u16string SSPanel1[16];  // notation type
-    std::u16string SSPanel2[16];  // instrument
-    std::u16string SSPanel3[16];  // playing style
-    std::vector<std::u16string> List1;
-    std::vector<std::u16string> List2;
-    int32_t drumDisplayVoice = -1;  // voice of the last drum-display refresh
-    // Shows the instrument or the percussion display for the voice's notation type.
-    void 处理鼓设置的显示(int32_t voice);
-};
-extern VoiceSettingsWindow OpenDlg;
+// After the voice-count command took the count: the main window's editing timer stops and the
+// voice settings dialog opens at measure `measure` (the menus' entries open it at 0).
+void OpenVoiceSettings(int32_t measure);
+// Shows the voice settings dialog loaded at a measure (and hides the main window): the Qt window
+// installs itself here; by default only the dialog's model loads.
+extern void (*ShowVoiceSettings)(int32_t measure);
 
 // Makes the main window the window the lower layers talk to (model/score_window.h).
 void InstallMainWindowPorts();

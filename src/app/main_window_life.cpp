@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "app/tips.h"
+#include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
@@ -28,7 +29,6 @@
 
 namespace notarion {
 
-int32_t gKeyboardSessionBusy = 0;
 bool gTimer1Enabled = false;
 bool gWheelHookInstalled = false;
 int32_t gPic0BackColour = 16777215;
@@ -163,14 +163,12 @@ void Initform() {
 }
 
 void Form_Activate() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_Resize() {
     LayoutMainWindow();
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void Form_QueryUnload(bool& cancel) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "keyboard/keyboard.h"
 #include "playback/playback_engine.h"
 
 namespace notarion {
@@ -17,10 +18,9 @@ bool MenuVisible(std::u16string_view name);
 void SetMenuVisible(std::u16string_view name, bool visible);
 void ResetMenuStates();
 
-// Busy states that forbid closing: a keyboard performance being converted (1), and a run playing
-// (gPlaybackStatus of the playback engine, kPlaybackPlaying).
-// STAND-IN: the keyboard subsystem owns this flag; it moves there.
-extern int32_t gKeyboardSessionBusy;
+// Busy states that forbid closing: the join point for keyboard entry being picked
+// (gKeyboardSessionBusy of the keyboard, 1), and a run playing (gPlaybackStatus of the playback
+// engine, kPlaybackPlaying).
 inline constexpr int32_t kPlaybackPlaying = kPlaybackRunning;
 // Settings float #1022: 1.0 while the program closes.
 inline constexpr int kSettingClosing = 1022;

@@ -51,10 +51,12 @@ void MainWindowPlaybackView::GoToFirstPage() {
 void MainWindowPlaybackView::ShowRowMarkers(bool shown) {
     RecordingPlaybackView::ShowRowMarkers(shown);
     if (shown) PlaceRowMarkerLines();
+    else HideRowMarkerLines();
 }
 
 void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     RecordingPlaybackView::MoveRowMarker(column, line);
+    MoveRowMarkerLine(column, line);
     ScrollRowIntoView(line);
 }
 
@@ -66,6 +68,13 @@ void MainWindowPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
 MainWindowPlaybackView& MainWindowPlayback() {
     static MainWindowPlaybackView view;
     return view;
+}
+
+void (*LoadKeyboardWindowHook)(bool loaded) = nullptr;
+
+void MainWindowPlaybackView::LoadKeyboardWindow(bool loaded) {
+    RecordingPlaybackView::LoadKeyboardWindow(loaded);
+    if (LoadKeyboardWindowHook) LoadKeyboardWindowHook(loaded);
 }
 
 void InstallMainWindowPlayback() { SetPlaybackView(&MainWindowPlayback()); }

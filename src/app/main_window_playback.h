@@ -17,7 +17,11 @@ public:
     void ShowRowMarkers(bool shown) override;
     void MoveRowMarker(int32_t column, int32_t line) override;
     void ShowPageOfRow(int32_t line, int32_t column) override;
+    void LoadKeyboardWindow(bool loaded) override;
 };
+
+// Loads the keyboard window hidden for piano mode, or unloads it (the Qt window installs it).
+extern void (*LoadKeyboardWindowHook)(bool loaded);
 
 // The main window's view, installed for the program's life by InstallMainWindowPlayback.
 MainWindowPlaybackView& MainWindowPlayback();

@@ -6,6 +6,7 @@
 #include "app/main_window_view.h"
 #include "app/options.h"
 #include "app/tips.h"
+#include "render/page_redraw_entry.h"
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -138,8 +139,7 @@ void Timer2_Timer() {
             window.SetToolbarButtonEnabled(u"a5", false);
             改变页面卷轴(gRequestedPage);
             gPageFirstLine = gPageTable[gCurrentPage].firstLine;
-            int32_t a = 0, b = 0, c = 0, d = 0;
-            RedrawPage(a, b, c, d);
+            RedrawPageAt(0);
             window.SetToolbarButtonEnabled(u"a5", true);
             gShownPage = gRequestedPage;
         }

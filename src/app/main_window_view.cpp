@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_timers.h"
+#include "render/page_redraw_entry.h"
 #include "base/numeric.h"
 #include "layout/page_coords.h"
 #include "model/line_tables.h"
@@ -25,8 +26,7 @@ constexpr int32_t kVirtualRowStep = 1440;
 constexpr int32_t kVirtualRows = 32;
 
 void RedrawWholePage() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 }  // namespace
 

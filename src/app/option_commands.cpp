@@ -7,6 +7,7 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/options.h"
+#include "render/page_redraw_entry.h"
 #include "layout/key_change.h"
 #include "render/key_time_marks.h"
 #include "model/page_layout.h"
@@ -30,8 +31,7 @@ void LeaveEntryModes() {
 }
 
 void FullRedraw() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 constexpr OptionToggle kToggles[] = {

@@ -59,7 +59,7 @@ bool ClickOptionEntry(std::u16string_view entry);
 void Chancecrsc();
 
 // Ports of the dialogs the entries open.
-// STAND-IN: the articulation form installs itself here; until then the kind is only set.
+// The articulation form, installed by the Qt main window; by default the kind is only set.
 extern void (*ShowArticulationFormModal)();
 // STAND-IN: the measure-number style form installs itself here.
 extern void (*ShowMeasureNumberStyleModal)();

@@ -1,11 +1,13 @@
 #include "app/page_commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/options.h"
+#include "render/page_redraw_entry.h"
 #include "model/score_window.h"
 #include "platform/file_dialog.h"
 #include "app/main_window_view.h"
@@ -40,8 +42,7 @@ namespace {
 void NoCommand() {}
 
 void RedrawWhole() {
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
@@ -198,6 +199,8 @@ void Text3_Change(const std::u16string& text) {
     gPageControls.Text3 = text;
     const int32_t last = LastLine();
     if (Val(text) >= last) gPageControls.Text3 = NumberText(last - 1);
+    // A fresh run starts at the line the box names (1-based; empty or 0 is the first line).
+    gStartRow = std::max<int32_t>(1, static_cast<int32_t>(Val(gPageControls.Text3)));
 }
 
 void Text3_GotFocus() { gIgnoreKeys = 1; }
@@ -237,8 +240,7 @@ void m32_Click() {
         gBackgroundPicture = *path;
         CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
     }
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void YSSZ2_Click() {
@@ -246,8 +248,7 @@ void YSSZ2_Click() {
     if (!colour) return;
     gPic0BackColour = *colour;
     gDesktopColour = *colour;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    RedrawPage(a, b, c, d);
+    RedrawPageAt(0);
 }
 
 void wndy_Click() {

@@ -2,8 +2,6 @@
 // The main window's print commands on Qt: the print preview `printshow` ("dyyp"), the precise
 // print ("精密打印"), the part-output dialog ("fpscgn"), and the Qt printer and save dialogs
 // that printing and the picture exports use.
-// The render headers stay out of this one: the main window's RedrawPage hook and the page
-// redraw share a name.
 class QWidget;
 
 namespace notarion {

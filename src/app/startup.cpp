@@ -6,6 +6,8 @@
 #include "app/recent_files.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "keyboard/jukebox.h"
 #include "layout/key_names.h"
 #include "model/barline_commands.h"
@@ -154,6 +156,11 @@ void InitApplication() {
     gChosenKeyCode = 2;
     RestoreDefaultOptions();
     ReadConfigFile();
+    // The electronic keyboard: empty logs, blank recent entries, its start-up settings and,
+    // last, its defaults (which pan every channel to the centre) without loading its window.
+    ResetKeyboard();
+    ResetForm4();
+    预定();
 }
 
 }  // namespace notarion

@@ -32,8 +32,9 @@ extern void (*ShowSplitWindow)();        // 分解为小文件
 
 // STAND-IN: the windows of other parts of the program install themselves here; until then
 // their entries do nothing. The page-text window 全屏文本 and the score styles 设置风格1 to
-// 设置风格3 (keyboard entry), the voice settings window, the electronic keyboard, the jukebox,
-// the recorder, the author texts window Sezi2 and the MIDI input device picker.
+// 设置风格3 (keyboard entry), the electronic keyboard, the jukebox, the recorder, the author
+// texts window Sezi2 and the MIDI input device picker. The voice settings window is installed
+// by the main window (InstallMainWindowPorts).
 extern void (*ShowPageTextWindow)();
 extern void (*ApplyScoreStyle)(int32_t style);  // 1 to 3
 extern void (*ShowVoiceSettingsWindow)();

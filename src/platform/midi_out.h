@@ -4,6 +4,7 @@
 // with no MIDI hardware) and the ALSA sequencer (every writable port). Tests install a recording
 // sink. Sending is thread-safe: the user-interface thread, the playback worker and the MIDI input
 // echo all send through the same output.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -100,7 +101,8 @@ public:
 
     std::vector<std::u16string> outputs{u"Recorder"};
     int32_t openResult = kMidiOutOk;  // what Open answers
-    bool failSends = false;            // true: every message is refused (and not logged)
+    // True: every message is refused (and not logged). A test may set it while a worker sends.
+    std::atomic<bool> failSends = false;
     std::vector<Message> messages;
     std::u16string openedName;
     int32_t openCount = 0;

@@ -20,9 +20,6 @@
 
 namespace notarion {
 
-int32_t gKeyboardPianoMode = 0;
-int32_t gKeyEntryMode = 0;
-int32_t gKeyboardScroll2 = 0;
 int32_t gPlayButtonFlag = 0;
 
 namespace {

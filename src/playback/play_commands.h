@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/input_modes.h"
+
 namespace notarion {
 
 enum class PlayCommandState { Idle, Playing, Paused, Ended };
@@ -34,10 +36,8 @@ PlayCommandState CurrentPlayCommandState();
 // The volta-check toggle of button 32: installed by the note input (a stand-in until then).
 extern void (*gToggleVoltaTool)();
 
-// Input modes.
-extern int32_t gKeyboardPianoMode;  // 1: key-downs of the main window play the on-screen keyboard
-extern int32_t gKeyEntryMode;       // 1: MIDI-keyboard input is on
-extern int32_t gKeyboardScroll2;    // transposition of the on-screen keyboard
+// Input modes (gKeyboardPianoMode, gKeyEntryMode, gKeyboardScroll2) live with the model, where
+// the electronic keyboard reads them too.
 extern int32_t gPlayButtonFlag;     // 1 from a pause until its unlock
 
 // Program exit and tests: stops a run, joins the worker, silences, and returns to idle.

@@ -18,6 +18,7 @@
 #include "model/voices.h"
 #include "platform/clock.h"
 #include "platform/midi_out.h"
+#include "platform/thread_priority.h"
 #include "platform/ui_thread.h"
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
@@ -357,6 +358,9 @@ void PlaybackWorker::Start(std::function<void(int32_t)> finished) {
     Join();
     gWorkerThreadRunning = true;
     thread_ = std::jthread([this, f = std::move(finished)](std::stop_token st) mutable {
+        // Note-ons are due to the millisecond: where the system allows it, the worker's
+        // wake-ups go ahead of the ordinary threads of a busy machine.
+        RaiseCurrentThreadForTiming();
         Loop(st, std::move(f));
     });
 }

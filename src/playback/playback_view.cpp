@@ -95,8 +95,9 @@ void RecordingPlaybackView::SetJianpuKeyInput(int32_t value) {
 namespace {
 // The view while no window is installed (the main window installs its own at start-up): the
 // requests are only recorded.
-// STAND-IN: the on-screen keyboard (FORMDZQ) and the MIDI input window (NEWmidiin) that the
-// input modes load are only recorded, in this view and the main window's, until they exist.
+// STAND-IN: the MIDI input window (NEWmidiin) that the MIDI input mode loads is only recorded,
+// in this view and the main window's, until it exists. The main window's view loads the
+// on-screen keyboard (FORMDZQ) itself.
 RecordingPlaybackView& DefaultView() {
     static RecordingPlaybackView view;
     return view;

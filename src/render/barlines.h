@@ -110,9 +110,8 @@ void SetBarlinePlayback(BarlinePlayback* playback);  // nullptr restores the def
 extern void (*gDrawRowInstrumentName)(int32_t column, int32_t itemNumber, int32_t position,
                                       int32_t mode, int32_t shownIndex, int32_t line);
 
-// STAND-IN: the voice settings dialog's check box Check5 flips this; it moves to the voice
-// settings when they are built. 0 draws the system line of a system of more than one weighted
-// line; 1 leaves it out (unless every line is shown).
+// Flipped by the voice settings dialog's check box Check5 ("显示连谱线"). 0 draws the system
+// line of a system of more than one weighted line; 1 leaves it out (unless every line is shown).
 extern int32_t gShowSystemLine;
 
 }  // namespace notarion

@@ -193,6 +193,7 @@ void RedrawPageNow(int32_t partial) {
     StepGuard guard;
     PageDrawRun run;
     PageRedrawWindow& window = CurrentPageRedrawWindow();
+    window.RedrawStarting(partial);
 
     // Preparation.
     gBottomMarginOverflow = 0;

@@ -8,8 +8,8 @@ namespace notarion {
 // ---- Port to the main window -----------------------------------------------------------------
 // What the redraw asks of the main window: the page its scroll bar shows, the keyboard focus on
 // the control that takes the mouse wheel, the row controls beside the shown lines, and the
-// height of a text in the window's own font. The main window installs its own; the default is
-// the recording double below.
+// height of a text in the window's own font; it also tells the window each time a redraw of
+// its page begins. The main window installs its own; the default is the recording double below.
 class PageRedrawWindow {
 public:
     virtual ~PageRedrawWindow() = default;
@@ -17,6 +17,7 @@ public:
     virtual void FocusWheelControl() = 0;        // the slider `Slider2` takes the focus
     virtual void PlaceRowControls() = 0;         // row buttons and boxes beside the lines
     virtual double TextHeight(std::u16string_view text) = 0;  // twips, the window's font
+    virtual void RedrawStarting(int32_t position) = 0;  // 0: the whole page
 };
 PageRedrawWindow& CurrentPageRedrawWindow();
 void SetPageRedrawWindow(PageRedrawWindow* window);  // nullptr restores the default
@@ -27,8 +28,14 @@ public:
     void FocusWheelControl() override { ++focusMoves; }
     void PlaceRowControls() override { ++rowControlPlacements; }
     double TextHeight(std::u16string_view) override { return textHeight; }
+    void RedrawStarting(int32_t position) override {
+        ++redraws;
+        lastRedrawPosition = position;
+    }
 
     int32_t pageScrollValue = 0;
+    int32_t redraws = 0;
+    int32_t lastRedrawPosition = -1;
     int32_t focusMoves = 0;
     int32_t rowControlPlacements = 0;
     double textHeight = 180;  // a line of the window's 9-point font

@@ -8,7 +8,10 @@
 
 namespace notarion {
 
-enum class CaptionProperty { Caption, Text, ToolTipText };
+// FontName sets the font face of a control (the face the design names, or its installed
+// substitute); its text kInterfaceFontText stands for the interface font of the script in force.
+enum class CaptionProperty { Caption, Text, ToolTipText, FontName };
+inline constexpr std::u16string_view kInterfaceFontText = u"gDefaultFontName";
 
 // One assignment of a caption table. The target is a control of a window by its name, a member
 // of a control array by name and index, an item inside a control (a tab or status-bar panel by

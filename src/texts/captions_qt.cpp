@@ -1,5 +1,6 @@
 #include "texts/captions_qt.h"
 #include "platform/qt_text.h"
+#include "texts/ui_fonts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -54,6 +56,19 @@ QObject* FindItem(QObject* control, std::u16string_view item) {
 }
 
 bool AssignText(QObject* target, bool isWindow, CaptionProperty property, const QString& text) {
+    if (property == CaptionProperty::FontName) {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget) return false;
+        const std::u16string named = text.toStdU16String();
+        const std::u16string face =
+            SubstituteFontFace(named == kInterfaceFontText ? gDefaultFontName : named);
+        if (!face.empty()) {
+            QFont font = widget->font();
+            font.setFamilies({Q(face)});
+            widget->setFont(font);
+        }
+        return true;
+    }
     if (property == CaptionProperty::ToolTipText) {
         if (auto* action = qobject_cast<QAction*>(target)) {
             action->setToolTip(text);
@@ -138,6 +153,14 @@ bool QtCaptionResolver::Assign(const CaptionEntry& entry, std::u16string_view te
         QString name = Q(entry.control);
         if (entry.index >= 0) name += QLatin1Char('_') + QString::number(entry.index);
         target = window->findChild<QObject*>(name);
+        if (!target && entry.index >= 0 && entry.property == CaptionProperty::Text) {
+            // Entry `index` of a list box: the list grows to hold it.
+            if (auto* list = window->findChild<QListWidget*>(Q(entry.control))) {
+                while (list->count() <= entry.index) list->addItem(QString());
+                list->item(entry.index)->setText(Q(text));
+                return true;
+            }
+        }
         if (!target) return false;
     }
     const QString value = Q(text);

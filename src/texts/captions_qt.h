@@ -5,8 +5,9 @@
 // an action of the control (a tool-bar button) or a child object named by the item ("a59",
 // "Panel1"). Caption sets the title of the window, menus, menu items, group boxes and the text
 // of buttons and labels; Text the text of text boxes, combo boxes and labels (status-bar
-// panels); ToolTipText the tooltip of any widget, action or tab. Any other pairing is a
-// missing target.
+// panels), and with an index that names no control array, entry `index` of a list box;
+// ToolTipText the tooltip of any widget, action or tab; FontName the font face of a widget
+// through the fonts layer. Any other pairing is a missing target.
 #include "texts/captions.h"
 
 class QObject;

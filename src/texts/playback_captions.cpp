@@ -65,6 +65,8 @@ std::vector<CaptionEntry> BuildOpenDlg() {
         {w, u"Command3", -1, {}, P::Caption, u"生效", u"生效"},
     };
     for (int i = 0; i < 16; ++i) {
+        for (const char16_t* control : {u"SSOption1", u"SSPanel3", u"SSPanel1"})
+            t.push_back({w, control, i, {}, P::FontName, u"黑体", kInterfaceFontText});
         t.push_back({w, u"SSOption1", i, {}, P::Caption, Keep(u"声部 " + Number(i)),
                      Keep(u"聲部 " + Number(i))});
         t.push_back({w, u"SSPanel3", i, {}, P::Caption, u"演奏方式0", u"演奏方式0"});

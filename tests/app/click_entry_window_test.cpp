@@ -19,6 +19,7 @@
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
 #include "app/main_window_life.h"
+#include "app/main_window_timers.h"
 #include "app/print_commands_qt.h"
 #include "app/recent_files.h"
 #include "app_fixture.h"
@@ -259,6 +260,30 @@ TEST_F(ClickEntryWindowTest, TheEraserReachesTheLineAboveAtTheClickedHeight) {
     EXPECT_EQ(GetItemCode(10, 0, above, kAttrCode), 0);
     UndoStep();
     EXPECT_EQ(Cells(), before);
+}
+
+// The note a click sounds is cut by the main window's timer one beat after it began.
+TEST_F(ClickEntryWindowTest, TheTimerEndsTheEnteredNoteAfterOneBeat) {
+    ShowScore();
+    for (const auto& [tempo, length] : {std::pair{100, 600}, std::pair{72, 833}}) {
+        gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+        clock.clock.now = 10000;
+        PressButton(76);
+        PressButton(48);
+        ASSERT_TRUE(ClickCell(20, 0, 23));
+        const uint8_t key = static_cast<uint8_t>((gAuditionNoteOff >> 8) & 0x7F);
+        midi.backend->messages.clear();
+        clock.clock.now = 10000 + static_cast<uint32_t>(length);
+        Timer1_Timer();
+        EXPECT_TRUE(midi.backend->messages.empty()) << tempo;
+        clock.clock.now += 1;
+        Timer1_Timer();
+        ASSERT_EQ(midi.backend->messages.size(), 1u) << tempo;
+        EXPECT_EQ(midi.backend->messages[0].bytes[0] & 0xF0, 0x80);
+        EXPECT_EQ(midi.backend->messages[0].bytes[1], key);
+        EXPECT_EQ(gAuditionOffSent, 1);
+        UndoStep();
+    }
 }
 
 struct ScriptEvent {

@@ -1,4 +1,7 @@
 #include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/tool_commands.h"
+#include "playback/voice_settings_dialog.h"
 
 #include "support/world_fixture.h"
 
@@ -66,6 +69,40 @@ TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
     UpdateCanvasOverlays();
     EXPECT_EQ(gRowBandOffsets[0], 1290);
     EXPECT_EQ(gRowBandOffsets[3], 1290 + 3 * 720);
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+class VoiceSettingsEntryTest : public AppWorldTest {
+protected:
+    void TearDown() override {
+        gTimer1Enabled = true;
+        AppWorldTest::TearDown();
+    }
+};
+
+TEST_F(VoiceSettingsEntryTest, OpensTheVoiceSettingsAtMeasureZeroWithTheEditingTimerStopped) {
+    ScoreBuilder().Voices(2).LastLine(7).Build();
+    gTimer1Enabled = true;
+    OpenDlgModel().page = 1;
+    OpenDlgModel().measure = 4;
+    ASSERT_TRUE(RunToolCommand(u"xsbsz"));
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "the same voice count asks nothing";
+    EXPECT_FALSE(gTimer1Enabled) << "the main window's editing timer stops";
+    EXPECT_EQ(OpenDlgModel().measure, 0);
+    EXPECT_EQ(OpenDlgModel().page, 0);
+    EXPECT_TRUE(OpenDlgModel().rows[1].enabled);
+    EXPECT_FALSE(OpenDlgModel().rows[2].enabled);
+}
+
+TEST_F(VoiceSettingsEntryTest, InstrumentMarkEntryOnlySaysWhereTheMarksAreSet) {
+    ASSERT_TRUE(RunToolCommand(u"szysbj"));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, u"请在行属性设置中修改设定每一行的  声部文本");
 }
 
 }  // namespace

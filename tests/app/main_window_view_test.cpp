@@ -14,18 +14,13 @@
 namespace notarion {
 namespace {
 
-// Counts the page redraws the view asks for.
-int gRedraws = 0;
-void CountRedraw(int32_t&, int32_t&, int32_t&, int32_t&) { ++gRedraws; }
 
 class ViewTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
         ResetMainWindowTimers();
-        saved_ = RedrawPage;
-        RedrawPage = &CountRedraw;
-        gRedraws = 0;
+        redrawsBefore_ = MainWindowRedrawPort().redraws;
         VScroll3.Value = 0;
         VScroll1 = {};
         gCurrentPage = 0;
@@ -37,7 +32,6 @@ protected:
         Form1.Toolbar3 = {0, 0, 0, 0};
     }
     void TearDown() override {
-        RedrawPage = saved_;
         VScroll3.Value = 0;
         VScroll1 = {};
         ResetMainWindowTimers();
@@ -50,7 +44,7 @@ protected:
         for (int p = 0; p <= 2; ++p) gPageTable[p].firstLine = p * 4;
         LayoutMainWindow();
     }
-    void (*saved_)(int32_t&, int32_t&, int32_t&, int32_t&) = nullptr;
+    int32_t redrawsBefore_ = 0;  // the main window's page redraws when the test began
 };
 
 TEST_F(ViewTest, WheelMovesTheScrollBarByThreeSmallChangesPerNotch) {
@@ -98,7 +92,7 @@ TEST_F(ViewTest, ScrollingPastThePageTurnsIt) {
     EXPECT_EQ(VScroll1.Value, 1);
     EXPECT_EQ(gCurrentPage, 1);
     EXPECT_EQ(VScroll3.Value, 0);
-    EXPECT_GT(gRedraws, 0);
+    EXPECT_GT(MainWindowRedrawPort().redraws - redrawsBefore_, 0);
     // Far enough up that the shadow starts below the bottom strip: the previous page.
     ASSERT_TRUE(SetVScroll3Value(-(Form1.Frame2.Top + 2000) / 200));
     EXPECT_EQ(VScroll1.Value, 0);

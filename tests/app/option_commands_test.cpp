@@ -17,18 +17,17 @@ protected:
         AppTest::SetUp();
         RestoreDefaultOptions();
         ResetMenuStates();
-        redraws = 0;
-        saved = RedrawPage;
-        RedrawPage = [](int32_t&, int32_t&, int32_t&, int32_t&) { ++redraws; };
     }
     void TearDown() override {
-        RedrawPage = saved;
         RestoreDefaultOptions();
         ResetMenuStates();
         AppTest::TearDown();
     }
-    static inline int redraws = 0;
-    void (*saved)(int32_t&, int32_t&, int32_t&, int32_t&) = nullptr;
+    // Page redraws counted by the main window's redraw port.
+    struct RedrawCount {
+        int32_t start = MainWindowRedrawPort().redraws;
+        int32_t operator()() const { return MainWindowRedrawPort().redraws - start; }
+    };
 };
 
 TEST_F(OptionCommandsTest, TogglesSetValueMarkAndRedraw) {
@@ -61,13 +60,13 @@ TEST_F(OptionCommandsTest, TogglesSetValueMarkAndRedraw) {
             if (r.entry == entry) row = &r;
         ASSERT_NE(row, nullptr);
         SetOptionValue(entry, c.start);
-        redraws = 0;
+        const RedrawCount redraws;
         ASSERT_TRUE(ClickOptionEntry(entry));
         EXPECT_EQ(OptionValue(entry), c.after);
         if (row->marked) {
             EXPECT_EQ(MenuChecked(entry), c.checked);
         }
-        EXPECT_EQ(redraws, c.redraw ? 1 : 0);
+        EXPECT_EQ(redraws(), c.redraw ? 1 : 0);
     }
 }
 
@@ -94,7 +93,7 @@ TEST_F(OptionCommandsTest, GroupsSetTheirValueAndCheckOnlyTheClickedEntry) {
     for (const OptionGroupEntry& row : OptionGroupEntries()) {
         SCOPED_TRACE(ToUtf8(row.entry));
         for (const OptionGroupEntry& other : OptionGroupEntries()) SetMenuChecked(other.entry, true);
-        redraws = 0;
+        const RedrawCount redraws;
         ASSERT_TRUE(ClickOptionEntry(row.entry));
         EXPECT_EQ(OptionGroupValue(row.group), row.value);
         for (const OptionGroupEntry& other : OptionGroupEntries()) {
@@ -102,7 +101,7 @@ TEST_F(OptionCommandsTest, GroupsSetTheirValueAndCheckOnlyTheClickedEntry) {
             // Groups without marks leave them alone.
             EXPECT_EQ(MenuChecked(other.entry), !row.marked || other.entry == row.entry);
         }
-        EXPECT_EQ(redraws, row.redraw ? 1 : 0);
+        EXPECT_EQ(redraws(), row.redraw ? 1 : 0);
     }
 }
 
@@ -131,12 +130,12 @@ TEST_F(OptionCommandsTest, DialogEntriesSetTheArticulationKind) {
 TEST_F(OptionCommandsTest, RestoreDefaultsResetsValuesAndMarks) {
     ClickOptionEntry(u"CCYF");
     ClickOptionEntry(u"yhwxja");
-    redraws = 0;
+    const RedrawCount redraws;
     ClickOptionEntry(u"HFZD");
     EXPECT_EQ(gHideGuideLines, 0);
     EXPECT_FALSE(MenuChecked(u"CCYF"));
     EXPECT_FALSE(MenuChecked(u"yhwxja"));
-    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(redraws(), 1);
 }
 
 // The kept options sit at their places among the 39 values of the configuration record.

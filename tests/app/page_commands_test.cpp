@@ -10,6 +10,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "playback/playback_engine.h"
 
 namespace notarion {
 namespace {
@@ -44,8 +45,13 @@ TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
     gSettingsFloats[kSettingLastLine] = 10;
     Text3_Change(u"3");
     EXPECT_EQ(gPageControls.Text3, u"3");
+    EXPECT_EQ(gStartRow, 3) << "a fresh run starts at the line the box names";
     Text3_Change(u"10");
     EXPECT_EQ(gPageControls.Text3, u"9");
+    EXPECT_EQ(gStartRow, 9);
+    Text3_Change(u"");
+    EXPECT_EQ(gStartRow, 1);
+    Text3_Change(u"1");
     Text3_GotFocus();
     EXPECT_EQ(gIgnoreKeys, 1);
     Text3_LostFocus();

@@ -19,6 +19,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     Form1.Width = kDesignWindowWidth;
+    HideRowMarkerLines();
     ResetToolCommandState();
     ResetNewScoreWizardHooks();
     ResetWorld();

@@ -11,9 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/keyboard_entry.h"
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "keyboard/form4.h"
+#include "keyboard/keyboard.h"
 #include "keyboard/jukebox.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -29,6 +32,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
 #include "platform/audio_capture.h"
@@ -70,7 +74,12 @@ void ResetWorld() {
     ResetDocument();
     for (auto& info : gVoiceInfo) info = VoiceInfo{};
     gScoreModified = 0;
+    OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
+    // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
+    ResetKeyboard();
+    ResetForm4();
+    CurrentKeyboardEntry().Reset();
     // The jukebox keeps its lists and modes for the program's run.
     ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.

@@ -36,19 +36,17 @@ void TraceHooks() {
     };
     SetForm1Caption = [](const std::u16string& caption) { gTrace.push_back("Caption " + ToUtf8(caption)); };
     Opennew_Click = [] { gTrace.push_back("Opennew_Click"); };
-    RedrawPage = [](int32_t& a, int32_t& b, int32_t& c, int32_t& d) {
-        gTrace.push_back("RedrawPage " + std::to_string(a) + std::to_string(b) + std::to_string(c) + std::to_string(d));
-    };
 }
 
 TEST_F(TextsTest, SwitchSequencesRunTheirStepsInOrder) {
     TraceHooks();
+    TraceRedraws();
     gDefaultFontName = u"Noto Sans CJK TC";
     ftzw_Click();
     EXPECT_EQ(gLanguage, 1);
     EXPECT_EQ(gTrace, (std::vector<std::string>{"LoadUiFonts", "SetProductTexts", "SetAppTitle busy=0",
                                                 "SetForm1TextsTraditional", "Text1Font Noto Sans CJK TC 9",
-                                                "Caption 樂譜", "Opennew_Click", "RedrawPage 0000"}));
+                                                "Caption 樂譜", "Opennew_Click", "RedrawPage 0"}));
     EXPECT_EQ(gAppTitleText, u"樂譜");
 
     gTrace.clear();
@@ -57,7 +55,7 @@ TEST_F(TextsTest, SwitchSequencesRunTheirStepsInOrder) {
     // The simplified filler sets the application title inside the fill, while the guard is up.
     EXPECT_EQ(gTrace, (std::vector<std::string>{"SetProductTexts", "SetAppTitle busy=-1", "SetAppTitle busy=0",
                                                 "SetForm1TextsSimplified", "Text1Font Noto Sans CJK SC 9",
-                                                "Caption 乐谱", "Opennew_Click", "RedrawPage 0000"}));
+                                                "Caption 乐谱", "Opennew_Click", "RedrawPage 0"}));
     EXPECT_EQ(gAppTitleText, u"乐谱");
     // The simplified switch keeps the interface font chosen for traditional characters.
     EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK TC");

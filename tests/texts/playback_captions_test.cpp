@@ -15,6 +15,7 @@ public:
         std::u16string key(entry.control);
         if (entry.index >= 0) key += u"(" + Num(entry.index) + u")";
         if (entry.property == CaptionProperty::Text) key += u".Text";
+        if (entry.property == CaptionProperty::FontName) key += u".Font";
         texts[key] = std::u16string(text);
         return true;
     }
@@ -49,6 +50,12 @@ TEST(PlaybackCaptions, VoiceSettingsListsHoldEveryProgramAndDrumKey) {
     EXPECT_EQ(Apply(OpenDlgCaptions(), 1).at(u"List1(35).Text"), u"35-無品貝司");
     EXPECT_EQ(Apply(OpenDlgCaptions(), 1).at(u""), u"設   置  與  信  息");
     EXPECT_EQ(Apply(OpenDlgCaptions(), 0).at(u"SSOption1(15)"), u"声部 15");
+    // The per-voice controls take "黑体" under simplified characters and the interface font of
+    // the script under traditional ones.
+    for (const char16_t* font : {u"SSOption1(0).Font", u"SSPanel3(7).Font", u"SSPanel1(15).Font"}) {
+        EXPECT_EQ(Apply(OpenDlgCaptions(), 0).at(font), u"黑体");
+        EXPECT_EQ(Apply(OpenDlgCaptions(), 1).at(font), kInterfaceFontText);
+    }
 }
 
 TEST(PlaybackCaptions, VoiceLabelsOfThePanAndMarkDialogs) {

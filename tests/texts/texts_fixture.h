@@ -23,6 +23,7 @@
 #include "model/voices.h"
 #include "platform/screen.h"
 #include "render/key_draw.h"
+#include "render/page_redraw_port.h"
 #include "render/render_device.h"
 #include "support/world_fixture.h"
 #include "texts/global_texts.h"
@@ -50,7 +51,7 @@ protected:
         Opennew_ = Opennew_Click;
         Caption_ = SetForm1Caption;
         Font_ = SetForm1Text1Font;
-        Redraw_ = RedrawPage;
+        redrawWindow_ = &CurrentPageRedrawWindow();
         Simp_ = SetForm1TextsSimplified;
         Trad_ = SetForm1TextsTraditional;
     }
@@ -62,11 +63,14 @@ protected:
         Opennew_Click = Opennew_;
         SetForm1Caption = Caption_;
         SetForm1Text1Font = Font_;
-        RedrawPage = Redraw_;
+        SetPageRedrawWindow(redrawWindow_);
         SetForm1TextsSimplified = Simp_;
         SetForm1TextsTraditional = Trad_;
         gLanguage = language_;
     }
+
+    // Traces the start of every page redraw.
+    void TraceRedraws() { SetPageRedrawWindow(&tracingRedraw_); }
 
     // The start-up steps of the texts: traditional flag, fonts, product texts, global texts.
     void StartUp() {
@@ -89,7 +93,14 @@ private:
     void (*Opennew_)();
     void (*Caption_)(const std::u16string&);
     void (*Font_)(const std::u16string&, float);
-    void (*Redraw_)(int32_t&, int32_t&, int32_t&, int32_t&);
+    PageRedrawWindow* redrawWindow_ = nullptr;
+    struct TracingRedrawWindow : RecordingPageRedrawWindow {
+        void RedrawStarting(int32_t position) override {
+            RecordingPageRedrawWindow::RedrawStarting(position);
+            gTrace.push_back("RedrawPage " + std::to_string(position));
+        }
+    };
+    TracingRedrawWindow tracingRedraw_;
     void (*Simp_)();
     void (*Trad_)();
     int32_t language_ = 1;

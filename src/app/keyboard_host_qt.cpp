@@ -1,0 +1,93 @@
+#include "app/keyboard_host_qt.h"
+
+#include <cmath>
+
+#include "app/form1_qt.h"
+#include "app/keyboard_entry.h"
+#include "app/main_window_playback.h"
+#include "base/numeric.h"
+#include "input/tool_state.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/keyboard_host.h"
+#include "keyboard/keyboard_window_qt.h"
+#include "layout/key_names.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/input_modes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "playback/playback_view.h"
+
+namespace notarion {
+
+namespace {
+
+class QtKeyboardHost : public KeyboardHost {
+public:
+    void SetMainTimer(bool on) override { CurrentPlaybackView().SetEditTimer(on); }
+    void ShowMainWindow(bool shown) override {
+        if (MainForm()) MainForm()->setVisible(shown);
+    }
+    void LockEditingUi() override { CurrentPlaybackView().LockEditingUi(); }
+    void RedrawPage() override { CurrentPlaybackView().RedrawPage(); }
+    void SetStatusText(std::u16string_view text) override { CurrentPlaybackView().SetStatusText(text); }
+    void ShowKeyboardWindow(bool shown) override { notarion::ShowKeyboardWindow(shown); }
+    void ShowForm4(bool shown) override { ShowForm4Window(shown, MainForm()); }
+    // STAND-IN: the key chooser Form8 of the note input replaces this; until then the key stays.
+    void ShowKeyChooser() override {}
+    int32_t CursorLine() override { return gCursorLine; }
+    int32_t CursorColumn() override { return gCursorColumn; }
+    void SetCursor(int32_t shownLine, int32_t column) override {
+        gCursorLine = shownLine;
+        gCursorColumn = column;
+    }
+    // The real-time entry: the keyboard's own chord writer on the given-time entry.
+    void StaffMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
+        Hand(time, note, direction, true);
+    }
+    void JianpuMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
+        Hand(time, note, direction, false);
+    }
+    // STAND-IN: the real-time MIDI entry's resets replace these; they take what the keyboard
+    // relies on from the score: its tempo, the transposition of a staff voice and the cursor at
+    // the start of the first line.
+    void ResetStaffMidiEntry() override {
+        Reset();
+        gKeyboardScroll2 = KeySignatureToTonicOffset(GetItemAttr(gFirstColumn, 0, kSlotClefKey, 5));
+    }
+    void ResetJianpuMidiEntry() override { Reset(); }
+
+private:
+    static void Hand(uint32_t time, int32_t note, int32_t direction, bool staff) {
+        if (direction > 0)
+            CurrentKeyboardEntry().Press(time, note);
+        else
+            CurrentKeyboardEntry().Release(time, note, staff);
+    }
+    static void Reset() {
+        CurrentKeyboardEntry().Reset();
+        const double tempo = gSettingsFloats[kSettingTempo];
+        if (tempo > 0) gKeyboardTempo = static_cast<int32_t>(RoundHalfEven(tempo));
+        gCursorLine = 0;
+        gCursorColumn = gFirstNoteColumn + 1;
+    }
+};
+
+void LoadHidden(bool loaded) { LoadKeyboardWindowHidden(loaded, MainForm()); }
+
+}  // namespace
+
+void InstallKeyboardHost() {
+    static QtKeyboardHost host;
+    SetKeyboardHost(&host);
+    LoadKeyboardWindowHook = &LoadHidden;
+}
+
+void xingshang_Click() {
+    CurrentPlaybackView().SetEditTimer(false);
+    ShowKeyboardWindowModal(MainForm());
+}
+
+}  // namespace notarion
