@@ -27,6 +27,7 @@
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
+#include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -146,6 +147,7 @@ void ResetNewScoreWizardHooks() {
     WizardApplyScreenStyle = &NoScreenStyle;
     ShowNewScoreWizardModal = &NoWizardWindow;
     ShowPageTextWindow = &NoWizardWindow;
+    gWizardAwaitsVoiceSettings = 0;
 }
 
 // --- Score sizes ------------------------------------------------------------------------------
@@ -378,7 +380,7 @@ void NewScoreWizardModel::Option1_Click(int32_t preset) {
 }
 
 void NewScoreWizardModel::Command1_Click() {
-    ReturnAfterVoiceSettings = 1;
+    gWizardAwaitsVoiceSettings = 1;
     WizardShowVoiceSettings();
 }
 
@@ -415,7 +417,7 @@ void NewScoreWizardModel::OKButton_Click() {
 }
 
 void NewScoreWizardModel::Form_QueryUnload() {
-    ReturnAfterVoiceSettings = 0;
+    gWizardAwaitsVoiceSettings = 0;
     unloaded = true;
 }
 

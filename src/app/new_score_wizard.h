@@ -32,11 +32,10 @@ extern void (*WizardApplyScreenStyle)(bool wide);     // Option2 (wide) / Option
 inline constexpr std::array<int32_t, 7> kWizardNotationTypes = {1, 5, 6, 11, 12, 13, 51};
 inline constexpr int32_t kWizardPresetCount = 9;
 
+// While the wizard waits behind the voice-settings dialog, gWizardAwaitsVoiceSettings (the
+// dialog's own flag) is 1.
 class NewScoreWizardModel {
 public:
-    // 1 while the wizard is hidden behind the voice-settings dialog.
-    int32_t ReturnAfterVoiceSettings = 0;
-
     // Control state.
     int32_t hScroll1 = 1;       // chosen voice + 1
     int32_t hScroll1Max = 1;

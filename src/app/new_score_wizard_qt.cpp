@@ -160,7 +160,8 @@ NewScoreWizardDialog::NewScoreWizardDialog(QWidget* parent) : QDialog(parent) {
     connect(voiceSettings, &QPushButton::clicked, this, [this] {
         hide();
         model.Command1_Click();
-        model.ReturnAfterVoiceSettings = 0;
+        // STAND-IN: the voice-settings dialog brings the waiting wizard back when it closes;
+        // until that return is wired the wizard shows itself again at once.
         show();
     });
     auto* manual = new QLabel(this);

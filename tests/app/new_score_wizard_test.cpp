@@ -19,6 +19,7 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
+#include "playback/voice_settings_dialog.h"
 
 namespace notarion {
 namespace {
@@ -254,6 +255,19 @@ TEST_F(NewScoreWizardTest, OkAddsBarlinesAndTheFinalBarline) {
         if (GetItemAttr(c, lastSystem, kSlotBarline, kAttrCode) == kCodeFinalBarline) final = true;
     EXPECT_TRUE(final);
     EXPECT_EQ(gScoreModified, 0);
+}
+
+TEST_F(NewScoreWizardTest, VoiceSettingsButtonLeavesTheWizardWaitingUntilItCloses) {
+    static int opened = 0;
+    opened = 0;
+    WizardShowVoiceSettings = [] { ++opened; };
+    NewScoreWizardModel wizard;
+    wizard.Form_Load();
+    wizard.Command1_Click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(gWizardAwaitsVoiceSettings, 1);
+    wizard.Form_QueryUnload();
+    EXPECT_EQ(gWizardAwaitsVoiceSettings, 0);
 }
 
 TEST_F(NewScoreWizardTest, CaptionsInBothScripts) {
