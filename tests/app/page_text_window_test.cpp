@@ -12,7 +12,9 @@
 #include "app/tool_commands.h"
 #include "app_fixture.h"
 #include "input/small_dialogs.h"
+#include "files/score_file.h"
 #include "model/line_tables.h"
+#include "model/settings.h"
 
 namespace notarion {
 namespace {
@@ -114,6 +116,20 @@ TEST_F(PageTextWindowTest, TypedTextIsStoredByExitAndByTheCloseBox) {
         EXPECT_EQ(gScoreModified, 1);
         EXPECT_EQ(gPageTextInput, 0);
     }
+}
+
+TEST_F(PageTextWindowTest, TheStoredTextIsSavedAndReadBack) {
+    StorePageText(0, u"第一页\r\n说明", PageTextFont{u"宋体", 11.5, false, true});
+    const auto path = dataDir.Path() / "page_text.mus";
+    ASSERT_TRUE(WriteScoreFile(PathText(path), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(PathText(path), 0));
+    const PageRecord& record = gPageTable[0];
+    EXPECT_EQ(record.freeText, u"第一页\r\n说明");
+    EXPECT_EQ(record.freeTextFont, u"宋体");
+    EXPECT_EQ(record.freeTextSize, 12);
+    EXPECT_EQ(record.freeTextItalic, -1);
+    EXPECT_EQ(record.freeTextBold, 0);
 }
 
 TEST_F(PageTextWindowTest, OpensFromItsMenuCommand) {
