@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -39,7 +40,6 @@ namespace {
 void NoLayoutCentre() {}
 void NoTemplate(int32_t) {}
 void NoVoiceSettings() {}
-void NoScreenStyle(bool) {}
 void NoWizardWindow() {}
 
 // Settings #2200 onwards: the bracket group of voices 0 to 20.
@@ -138,13 +138,11 @@ constexpr CaptionRow kCaptions[] = {
 void (*WizardShowLayoutCentre)() = &NoLayoutCentre;
 void (*WizardApplyTemplate)(int32_t) = &NoTemplate;
 void (*WizardShowVoiceSettings)() = &NoVoiceSettings;
-void (*WizardApplyScreenStyle)(bool) = &NoScreenStyle;
 
 void ResetNewScoreWizardHooks() {
     WizardShowLayoutCentre = &NoLayoutCentre;
     WizardApplyTemplate = &NoTemplate;
     WizardShowVoiceSettings = &NoVoiceSettings;
-    WizardApplyScreenStyle = &NoScreenStyle;
     ShowNewScoreWizardModal = &NoWizardWindow;
     ShowPageTextWindow = &NoWizardWindow;
     gWizardAwaitsVoiceSettings = 0;
@@ -283,12 +281,30 @@ void NewScoreWizardModel::Option5_Click(int32_t index) {
     gClickOnlyInput = index;
 }
 
+// The screen styles through the layout centre: A4 paper in the orientation of the style, the
+// measure widths of the style, then the layout centre's apply.
+void ApplyScreenStyle(bool wide) {
+    if (!SeZiWindow.loaded) SeZiWindow.Form_Load();
+    SeZiWindow.SetCombo1Text(u"A4");
+    const int orientation = wide ? 1 : 0;
+    // Selecting the button raises its click when it was not selected; the style runs the click
+    // once more in any case.
+    if (SeZiWindow.Option2 != orientation) SeZiWindow.Option2_Click(orientation);
+    SeZiWindow.Option2_Click(orientation);
+    SeZiWindow.LayoutChanged = 1;
+    if (wide)
+        SetCompactMeasureWidths();
+    else
+        SetMeasureWidthsFromRow();
+    SeZiWindow.ApplyLayoutDialog();
+}
+
 void NewScoreWizardModel::Option2_Click() {
-    WizardApplyScreenStyle(true);
+    ApplyScreenStyle(true);
     Redraw();
 }
 void NewScoreWizardModel::Option7_Click() {
-    WizardApplyScreenStyle(false);
+    ApplyScreenStyle(false);
     Redraw();
 }
 

@@ -21,12 +21,11 @@ void 处理风格变化后的变量变动(double value);
 void 处理风格变化后的变量变动(float value);
 
 // Windows the wizard opens, installed by their owners.
-// STAND-IN: the layout centre, its templates and the voice-settings dialog install these; until
-// then the buttons do nothing.
+// STAND-IN: the layout centre's window, its templates and the voice-settings dialog install
+// these; until then the buttons do nothing.
 extern void (*WizardShowLayoutCentre)();              // Command4
 extern void (*WizardApplyTemplate)(int32_t index);     // Command3(index)
 extern void (*WizardShowVoiceSettings)();             // Command1
-extern void (*WizardApplyScreenStyle)(bool wide);     // Option2 (wide) / Option7 (narrow)
 
 // Notation types that have a button Option6(type).
 inline constexpr std::array<int32_t, 7> kWizardNotationTypes = {1, 5, 6, 11, 12, 13, 51};

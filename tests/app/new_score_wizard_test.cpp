@@ -11,6 +11,7 @@
 
 #include "app/new_score_wizard_qt.h"
 #include "app_fixture.h"
+#include "layout/layout_centre.h"
 #include "model/barline_commands.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -268,6 +269,18 @@ TEST_F(NewScoreWizardTest, VoiceSettingsButtonLeavesTheWizardWaitingUntilItClose
     EXPECT_EQ(gWizardAwaitsVoiceSettings, 1);
     wizard.Form_QueryUnload();
     EXPECT_EQ(gWizardAwaitsVoiceSettings, 0);
+}
+
+TEST_F(NewScoreWizardTest, ScreenStylesSetA4InTheirOrientation) {
+    NewScoreWizardModel wizard;
+    wizard.Form_Load();
+    wizard.Option2_Click();
+    EXPECT_EQ(SeZiWindow.Combo1Text, u"A4");
+    EXPECT_EQ(SeZiWindow.Option2, 1);
+    EXPECT_GT(gSavedPaperWidth, gSavedPaperHeight);
+    wizard.Option7_Click();
+    EXPECT_EQ(SeZiWindow.Option2, 0);
+    EXPECT_LT(gSavedPaperWidth, gSavedPaperHeight);
 }
 
 TEST_F(NewScoreWizardTest, CaptionsInBothScripts) {
