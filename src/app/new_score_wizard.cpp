@@ -5,9 +5,11 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/page_commands.h"
 #include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/layout_templates.h"
 #include "files/new_score.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -37,7 +39,6 @@ namespace notarion {
 
 namespace {
 
-void NoLayoutCentre() {}
 void NoTemplate(int32_t) {}
 void NoVoiceSettings() {}
 void NoWizardWindow() {}
@@ -135,12 +136,10 @@ constexpr CaptionRow kCaptions[] = {
 
 }  // namespace
 
-void (*WizardShowLayoutCentre)() = &NoLayoutCentre;
 void (*WizardApplyTemplate)(int32_t) = &NoTemplate;
 void (*WizardShowVoiceSettings)() = &NoVoiceSettings;
 
 void ResetNewScoreWizardHooks() {
-    WizardShowLayoutCentre = &NoLayoutCentre;
     WizardApplyTemplate = &NoTemplate;
     WizardShowVoiceSettings = &NoVoiceSettings;
     ShowNewScoreWizardModal = &NoWizardWindow;
@@ -400,9 +399,17 @@ void NewScoreWizardModel::Command1_Click() {
     WizardShowVoiceSettings();
 }
 
-void NewScoreWizardModel::Command3_Click(int32_t index) { WizardApplyTemplate(index); }
+void NewScoreWizardModel::Command3_Click(int32_t index) {
+    if (BuiltInTemplatePath(index).empty())
+        WizardApplyTemplate(index);  // "调入模板" asks for its file
+    else
+        LoadTemplateByIndex(index);
+}
 
-void NewScoreWizardModel::Command4_Click() { WizardShowLayoutCentre(); }
+void NewScoreWizardModel::Command4_Click() {
+    SeZiWindow.显示前初始化();
+    ShowLayoutCentreModal();
+}
 
 void NewScoreWizardModel::Command5_Click() { ShowMessage(gMsgKeyChangeHint); }
 

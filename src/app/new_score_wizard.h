@@ -21,10 +21,9 @@ void 处理风格变化后的变量变动(double value);
 void 处理风格变化后的变量变动(float value);
 
 // Windows the wizard opens, installed by their owners.
-// STAND-IN: the layout centre's window, its templates and the voice-settings dialog install
-// these; until then the buttons do nothing.
-extern void (*WizardShowLayoutCentre)();              // Command4
-extern void (*WizardApplyTemplate)(int32_t index);     // Command3(index)
+// STAND-IN: the template chooser of "调入模板" and the voice-settings dialog install these; until
+// then the buttons do nothing.
+extern void (*WizardApplyTemplate)(int32_t index);     // Command3(6): a template file chosen
 extern void (*WizardShowVoiceSettings)();             // Command1
 
 // Notation types that have a button Option6(type).

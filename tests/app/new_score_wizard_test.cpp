@@ -283,6 +283,22 @@ TEST_F(NewScoreWizardTest, ScreenStylesSetA4InTheirOrientation) {
     EXPECT_LT(gSavedPaperWidth, gSavedPaperHeight);
 }
 
+TEST_F(NewScoreWizardTest, TemplateButtonsLoadTheBuiltInTemplatesAndAskForAFileOnlyForTheirOwn) {
+    static int asked = -1;
+    asked = -1;
+    WizardApplyTemplate = [](int32_t index) { asked = index; };
+    NewScoreWizardModel wizard;
+    wizard.Form_Load();
+    for (int index : {0, 2, 3, 5}) {
+        wizard.Command3_Click(index);
+        EXPECT_EQ(asked, -1) << index;
+    }
+    // The program's template files are read (without them in the resources the reader says so
+    // and the layout stays); only "调入模板" asks for a file.
+    wizard.Command3_Click(6);
+    EXPECT_EQ(asked, 6);
+}
+
 TEST_F(NewScoreWizardTest, CaptionsInBothScripts) {
     struct Row { int32_t language; std::u16string form, preset7, label3; };
     const Row rows[] = {
