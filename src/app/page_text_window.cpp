@@ -25,6 +25,12 @@ constexpr int32_t kOpeningScroll = -7;
 }  // namespace
 
 void (*ShowPageTextWindowModal)() = &NoPageTextWindow;
+void (*ShowTextDialogForPageText)() = &NoPageTextWindow;
+
+void ResetPageTextWindowHooks() {
+    ShowPageTextWindowModal = &NoPageTextWindow;
+    ShowTextDialogForPageText = &NoPageTextWindow;
+}
 
 PageTextFont TextDialogFont() {
     if (gForm10.FontName.empty()) gForm10.FontName = gDefaultFontName;
@@ -34,8 +40,7 @@ PageTextFont TextDialogFont() {
 void PageTextWindowModel::Open() {
     gPageTextInput = 1;
     SetVScroll3Value(kOpeningScroll);
-    // STAND-IN: the text dialog's font box is asked here once the dialog can be shown for a
-    // font alone; until then the font it last had is taken.
+    ShowTextDialogForPageText();
     font = TextDialogFont();
     // STAND-IN: the editing lock of the toolbars takes the window while it is open.
     width = Form1.Pic0.Width;
@@ -57,7 +62,10 @@ void PageTextWindowModel::Form_Load() {
     loaded = true;
 }
 
-void PageTextWindowModel::seziziti_Click() { font = TextDialogFont(); }
+void PageTextWindowModel::seziziti_Click() {
+    ShowTextDialogForPageText();
+    font = TextDialogFont();
+}
 
 void PageTextWindowModel::sangyi_Click() {
     if (SetVScroll3Value(VScroll3.Value - 1)) textTop += kPageScrollUnit;

@@ -39,5 +39,9 @@ PageTextFont TextDialogFont();
 
 // Opens the window; the Qt form installs the real one.
 extern void (*ShowPageTextWindowModal)();
+// The text dialog Form10, modally, for its font box (the window's font comes from it).
+extern void (*ShowTextDialogForPageText)();
+// Takes both windows out (new world).
+void ResetPageTextWindowHooks();
 
 }  // namespace notarion

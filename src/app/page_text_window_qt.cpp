@@ -1,5 +1,7 @@
 #include "app/page_text_window_qt.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -7,12 +9,15 @@
 
 #include "app/form1_qt.h"
 #include "app/tool_commands.h"
+#include "input/small_dialogs_qt.h"
 
 namespace notarion {
 
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
+// The text dialog's height while it gives the page text its font.
+constexpr int32_t kTextDialogHeight = 900;
 
 int Pixels(int32_t twips) { return twips / kTwipsPerPixel; }
 
@@ -102,6 +107,11 @@ void InstallPageTextWindow() {
         window.exec();
     };
     ShowPageTextWindow = [] { ShowPageTextWindowModal(); };
+    ShowTextDialogForPageText = [] {
+        Form10 dialog(MainForm());
+        dialog.resize(dialog.width(), std::max(dialog.height(), Pixels(kTextDialogHeight)));
+        dialog.exec();
+    };
 }
 
 }  // namespace notarion

@@ -15,6 +15,7 @@
 #include "files/score_file.h"
 #include "model/line_tables.h"
 #include "model/settings.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
@@ -118,6 +119,26 @@ TEST_F(PageTextWindowTest, TypedTextIsStoredByExitAndByTheCloseBox) {
     }
 }
 
+TEST_F(PageTextWindowTest, TheFontComesFromTheTextDialogOnOpeningAndFromItsMenu) {
+    static int shown = 0;
+    shown = 0;
+    ShowTextDialogForPageText = [] {
+        ++shown;
+        gForm10.FontName.clear();  // no face chosen: the default face
+        gForm10.FontSize = shown == 1 ? 14 : 9;
+        gForm10.FontBold = shown == 2;
+    };
+    PageTextWindowModel model = Opened();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(model.font.name, gDefaultFontName);
+    EXPECT_EQ(model.font.size, 14);
+    model.Form_Load();
+    model.seziziti_Click();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(model.font.size, 9);
+    EXPECT_TRUE(model.font.bold);
+}
+
 TEST_F(PageTextWindowTest, TheStoredTextIsSavedAndReadBack) {
     StorePageText(0, u"第一页\r\n说明", PageTextFont{u"宋体", 11.5, false, true});
     const auto path = dataDir.Path() / "page_text.mus";
@@ -134,6 +155,7 @@ TEST_F(PageTextWindowTest, TheStoredTextIsSavedAndReadBack) {
 
 TEST_F(PageTextWindowTest, OpensFromItsMenuCommand) {
     InstallPageTextWindow();
+    ShowTextDialogForPageText = [] {};  // the font as the text dialog last had it
     QTimer::singleShot(0, [] {
         auto* window = dynamic_cast<PageTextWindow*>(QApplication::activeModalWidget());
         ASSERT_NE(window, nullptr);

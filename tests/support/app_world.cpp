@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/new_score_wizard.h"
+#include "app/page_text_window.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -22,6 +23,7 @@ void ResetAppWorld() {
     HideRowMarkerLines();
     ResetToolCommandState();
     ResetNewScoreWizardHooks();
+    ResetPageTextWindowHooks();
     ResetWorld();
 }
 
