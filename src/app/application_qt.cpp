@@ -30,6 +30,8 @@
 #include "app/tips.h"
 #include "render/page_redraw_entry.h"
 #include "base/codec.h"
+#include "input/input_cursor.h"
+#include "input/pointer_tracking.h"
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -160,8 +162,7 @@ public:
         MainForm()->show();
         MainForm()->Sync();
     }
-    // STAND-IN: the input cursor shows its line marker here.
-    void ShowInputLineMarker() override {}
+    void ShowInputLineMarker() override { notarion::ShowInputLineMarker(gCursorLine); }
     void CloseSplash() override {
         if (splash_) splash_->close();
         splash_.reset();

@@ -34,6 +34,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QMouseEvent>
+#include <QKeyEvent>
+#include <QCursor>
 
 #include "app/file_commands.h"
 #include "midi/midi_forms_qt.h"
@@ -46,6 +49,7 @@
 #include "app/page_commands.h"
 #include "app/print_commands_qt.h"
 #include "app/main_window.h"
+#include "app/main_window_input.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
@@ -54,8 +58,16 @@
 #include "app/tool_windows_qt.h"
 #include "platform/qt_text.h"
 #include "app/recent_files.h"
+#include "input/button_dispatch.h"
+#include "input/drag.h"
+#include "input/input_cursor.h"
+#include "input/page_mouse.h"
+#include "input/pointer_tracking.h"
+#include "input/popup_menu.h"
+#include "input/toolbar_state.h"
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
+#include "layout/staff_key_dialog_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
 #include "platform/screen.h"
@@ -166,12 +178,6 @@ public:
     }
 
 protected:
-    // STAND-IN: the page mouse routing replaces this: a left release is a page click.
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        PagePictureLeftRelease(event->position().toPoint().x(), event->position().toPoint().y());
-        update();
-    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), FromBgr(gPic0BackColour));
@@ -182,8 +188,37 @@ protected:
         for (const RowMarkerLine& m : gRowMarkerLines) {
             if (m.Visible) painter.drawLine(Px(m.X1), Px(m.Y), Px(m.X2), Px(m.Y));
         }
+        PaintInputOverlay(painter);
     }
 private:
+    // The input line marker and the symbol of the current tool at the pointer, painted over the
+    // page picture (never into it); the symbol darkens the page as a mask would.
+    void PaintInputOverlay(QPainter& painter) {
+        const MainWindowInputView& input = MainWindowInput();
+        if (input.marker.visible) {
+            painter.fillRect(QRectF(input.marker.left / Tpp(), input.marker.top / Tpp(),
+                                    input.marker.width / Tpp(), kInputMarkerHeight / Tpp()),
+                             QColor(0, 120, 255, 40));
+        }
+        const PointerSymbol& symbol = input.symbol;
+        if (symbol.kind == PointerSymbol::Kind::None) return;
+        painter.save();
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        if (symbol.kind == PointerSymbol::Kind::Glyph && gPic5 != nullptr && symbol.glyph >= 0 &&
+            symbol.glyph < static_cast<int32_t>(gGlyphRects.size())) {
+            const GlyphRect& r = gGlyphRects[static_cast<size_t>(symbol.glyph)];
+            const QImage& cache = static_cast<QtImageDevice*>(gPic5)->Picture();
+            if (r.width > 0 && r.height > 0)
+                painter.drawImage(QPointF(symbol.px - r.width / 2.0, symbol.py - r.height / 2.0), cache,
+                                  QRectF(r.x, r.y, r.width, r.height));
+        } else if (symbol.kind == PointerSymbol::Kind::NotePreview && gPic6 != nullptr) {
+            const QImage& note = static_cast<QtImageDevice*>(gPic6)->Picture();
+            painter.drawImage(QPointF(symbol.px - 5, symbol.py - 15), note,
+                              QRectF(20, 21, 600 / Tpp(), 750 / Tpp()));
+        }
+        painter.restore();
+    }
+
     Form1Window* form_;
 };
 
@@ -268,6 +303,7 @@ Form1Window::Form1Window() {
         Sync();
     });
     pic0_->installEventFilter(this);
+    pic0_->setMouseTracking(true);
     central->installEventFilter(this);
 
     timer1_ = new QTimer(this);
@@ -296,9 +332,14 @@ Form1Window::Form1Window() {
     // pointer would enter.
     glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic5 = glyphCache_.get();
-    inputNote_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    // The note at the pointer is drawn at (20, 30) and copied from (20, 21) at 600 x 750 twips.
+    inputNote_ = std::make_unique<QtImageDevice>(100, 100, static_cast<double>(Tpp()));
     gPic6 = inputNote_.get();
     ConnectMenus();
+    gPopupTccd = [this](const std::vector<bool>& items) { ShowPopup(items); };
+    gMovePointerOnPage = [this](double px, double py) {
+        QCursor::setPos(pic0_->mapToGlobal(QPoint(static_cast<int>(px), static_cast<int>(py))));
+    };
     InstallKeyboardHost();
     resize(1024, 768);
     TakeSize();
@@ -310,6 +351,9 @@ Form1Window::~Form1Window() {
     if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
     ProcessPendingEvents = [] {};
+    gPopupTccd = nullptr;
+    gShowInputDialog = nullptr;
+    gMovePointerOnPage = nullptr;
     SetVoiceSettingsHost(nullptr);
     ShowArticulationFormModal = [] {};
     ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
@@ -365,6 +409,23 @@ bool RunWindowCommand(const QString& qname) {
     return true;
 }
 
+// True for the entries of the page's popup menu `tccd` and its submenus.
+bool InPopupMenu(const QAction* action) {
+    for (const QObject* o = action->parent(); o != nullptr; o = o->parent())
+        if (o->objectName() == QStringLiteral("tccd")) return true;
+    return false;
+}
+
+// The toolbar number of a button action: Toolbar1_<i> is i, Toolbar4 its own; -1 otherwise.
+int ToolbarNumberOf(const QAction* action) {
+    const QObject* owner = action->parent();
+    if (owner == nullptr) return -1;
+    const QString name = owner->objectName();
+    if (name == QStringLiteral("Toolbar4")) return kToolbar4;
+    if (name.startsWith(QStringLiteral("Toolbar1_"))) return name.mid(9).toInt();
+    return -1;
+}
+
 void ShowAboutModal() {
     AboutBoxDialog about(MainForm());
     about.exec();
@@ -399,10 +460,31 @@ void Form1Window::ConnectMenus() {
             continue;
         }
         const QObject* owner = action->parent();
-        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
-            IsPlaybackButtonKey(name.toStdU16String())) {
+        const QString ownerName = owner != nullptr ? owner->objectName() : QString();
+        if (ownerName.startsWith(QStringLiteral("Toolbar1_")) && name.startsWith(QLatin1Char('a'))) {
             connect(action, &QAction::triggered, this, [this, name] {
-                HandlePlaybackButtonKey(name.toStdU16String());
+                OnToolbarButtonClick(name.toStdU16String());
+                Sync();
+            });
+            continue;
+        }
+        if (ownerName == QStringLiteral("Toolbar4")) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                OnToolbar4ButtonClick(name.toStdU16String());
+                Sync();
+            });
+            continue;
+        }
+        if (ownerName == QStringLiteral("Toolbar2")) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                CursorCommand(name.toStdU16String());
+                Sync();
+            });
+            continue;
+        }
+        if (InPopupMenu(action)) {
+            connect(action, &QAction::triggered, this, [this, name] {
+                RunPopupEntry(name.toStdU16String());
                 Sync();
             });
             continue;
@@ -430,8 +512,20 @@ void Form1Window::ConnectMenus() {
     // A recorder window that closes with the main window (its owner) presses nothing.
     gRecorderPressPlayButton = [] {
         if (MainForm() == nullptr) return;
-        HandlePlaybackButtons(kRecorderPlayButton);
+        PressButton(kRecorderPlayButton);
         MainForm()->Sync();
+    };
+    gShowInputDialog = [](InputDialog dialog) {
+        switch (dialog) {
+            case InputDialog::JianpuKeyChooser: ShowForm8Modal(MainForm()); break;
+            case InputDialog::StaffKeySignature: {
+                五线谱调号 keys(MainForm());
+                keys.exec();
+                break;
+            }
+            case InputDialog::VoltaNumber: Show设置跳转Modal(MainForm()); break;
+            case InputDialog::Recorder: OpenRecorderWindow(MainForm(), true); break;
+        }
     };
     gRecorderPlaybackRunning = [] {
         const PlayCommandState state = CurrentPlayCommandState();
@@ -543,36 +637,51 @@ void Form1Window::Sync() {
     if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
         zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
     hscroll1_->setValue(gPageControls.HScroll1);
+    marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
+    marker_->adjustSize();
     marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    vscroll1_->setEnabled(Form1.VScroll1Enabled);
     marker_->setVisible(Form1.界面光标.Visible &&
                         (gKeyEntryMode == 1 || gKeyboardPianoMode == 1));
+    const MainWindowInputView& input = MainWindowInput();
+    for (auto [toolbar, visible] : input.toolbarsVisible) {
+        if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
+    }
+    pic0_->setCursor(input.pointerCross ? Qt::CrossCursor : Qt::ArrowCursor);
     for (QAction* action : findChildren<QAction*>()) {
         const std::u16string name = action->objectName().toStdU16String();
         if (name.empty()) continue;
+        if (const int toolbar = ToolbarNumberOf(action); toolbar >= 0 && name[0] == u'a') {
+            const bool pressed = toolbar == kToolbar4 ? input.Pressed(toolbar, name) : ToolbarButtonPressed(name);
+            const bool enabled = toolbar == kToolbar4 ? input.Enabled(toolbar, name) : ToolbarButtonEnabled(name);
+            action->setCheckable(true);
+            action->setChecked(pressed);
+            action->setEnabled(enabled);
+            if (toolbar != kToolbar4 && IsPlaybackButtonKey(name)) {
+                // The play commands change the tooltips of their buttons with the run's state.
+                const int number = std::stoi(std::string(name.begin() + 1, name.end()));
+                const auto& buttons = MainWindowPlayback().buttons;
+                const auto it = buttons.find(number);
+                if (it != buttons.end() && !it->second.tooltip.empty())
+                    action->setToolTip(QString::fromStdU16String(it->second.tooltip));
+                // ... and the pictures of play and smooth play with it (a stop square while a run
+                // they started goes on).
+                const int32_t image = it != buttons.end() ? it->second.image : -1;
+                const QIcon picture = PlayButtonPicture(number, image);
+                if (!picture.isNull() && action->property("playImage").toInt() != PlayPictureKey(number, image)) {
+                    action->setIcon(picture);
+                    action->setProperty("playImage", PlayPictureKey(number, image));
+                }
+            }
+            continue;
+        }
+        if (auto it = input.menusEnabled.find(name); it != input.menusEnabled.end()) action->setEnabled(it->second);
         // An item takes a check mark once the options first tick it.
         const bool checked = MenuChecked(name);
         if (checked) action->setCheckable(true);
         if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
-        const QObject* owner = action->parent();
-        if (owner != nullptr && owner->objectName().startsWith(QStringLiteral("Toolbar1_")) &&
-            IsPlaybackButtonKey(name)) {
-            // The play commands change the tooltips of their buttons with the run's state.
-            const int number = std::stoi(std::string(name.begin() + 1, name.end()));
-            const auto& buttons = MainWindowPlayback().buttons;
-            const auto it = buttons.find(number);
-            if (it != buttons.end() && !it->second.tooltip.empty())
-                action->setToolTip(QString::fromStdU16String(it->second.tooltip));
-            // ... and the pictures of play and smooth play with it (a stop square while a run
-            // they started goes on).
-            const int32_t image = it != buttons.end() ? it->second.image : -1;
-            const QIcon picture = PlayButtonPicture(number, image);
-            if (!picture.isNull() && action->property("playImage").toInt() != PlayPictureKey(number, image)) {
-                action->setIcon(picture);
-                action->setProperty("playImage", PlayPictureKey(number, image));
-            }
-        }
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
             if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));
@@ -652,6 +761,7 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusIn) Text3_GotFocus();
         if (event->type() == QEvent::FocusOut) Text3_LostFocus();
     }
+    if (watched == pic0_ && PageMouseEvent(event)) return true;
     if (watched == marker_ && event->type() == QEvent::MouseButtonPress) {
         界面光标_MouseDown();
         Sync();
@@ -660,16 +770,102 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-Form1Window* MainForm() { return gForm; }
+namespace {
+int32_t ButtonCode(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton: return kLeftButton;
+        case Qt::RightButton: return kRightButton;
+        case Qt::MiddleButton: return kMiddleButton;
+        default: return 0;
+    }
+}
+int32_t ShiftCode(Qt::KeyboardModifiers modifiers) {
+    int32_t shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= 1;
+    if (modifiers & Qt::ControlModifier) shift |= 2;
+    if (modifiers & Qt::AltModifier) shift |= 4;
+    return shift;
+}
+}  // namespace
+
+// The page's mouse events, in page coordinates (twips times the zoom). A release that ends a
+// drag begun on the page is its drop.
+bool Form1Window::PageMouseEvent(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const double x = mouse->position().x() * Tpp();
+    const double y = mouse->position().y() * Tpp();
+    const int32_t shift = ShiftCode(mouse->modifiers());
+    switch (type) {
+        case QEvent::MouseButtonPress:
+            lastPress_ = mouse->position().toPoint();
+            OnPageMouseDown(ButtonCode(mouse->button()), shift, x, y);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (mouse->button() == Qt::LeftButton && (gNoteDragArmed == 1 || gRowDragStart[0] != 0)) {
+                gLeftButtonDown = 0;
+                OnPageDragDrop(x, y);
+            } else {
+                OnPageMouseUp(ButtonCode(mouse->button()), shift, x, y);
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            OnPageDoubleClick();
+            break;
+        default: {
+            int32_t button = 0;
+            if (mouse->buttons() & Qt::LeftButton) button |= kLeftButton;
+            if (mouse->buttons() & Qt::RightButton) button |= kRightButton;
+            Pic0_MouseMove(button, shift, static_cast<float>(x), static_cast<float>(y));
+            break;
+        }
+    }
+    Sync();
+    return true;
+}
+
+void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
+    auto* menu = findChild<QMenu*>(QStringLiteral("tccd"));
+    if (menu == nullptr) return;
+    for (int i = 0; i < kPopupItemCount && i < static_cast<int>(visibleItems.size()); ++i) {
+        const QString name = QString::fromLatin1(PopupItemName(static_cast<PopupItem>(i)));
+        // The window keeps menu visibility by name; Sync shows it.
+        SetMenuVisible(name.toStdU16String(), visibleItems[static_cast<size_t>(i)]);
+        for (QAction* action : menu->actions())
+            if (action->objectName() == name) action->setVisible(visibleItems[static_cast<size_t>(i)]);
+    }
+    // At the pressed point of the page, where the pointer is.
+    menu->popup(pic0_->mapToGlobal(lastPress_));
+}
 
 // Piano mode: the keys of the main window play the electronic keyboard loaded hidden.
+// STAND-IN: otherwise the computer-keyboard routing replaces this least key-down route, which
+// gives the arrow keys to the numbered note under the pointer.
 void Form1Window::keyPressEvent(QKeyEvent* event) {
     if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
         KeyboardWindow()->ForwardKey(event, true);
         return;
     }
+    int32_t code = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: code = 37; break;
+        case Qt::Key_Up: code = 38; break;
+        case Qt::Key_Right: code = 39; break;
+        case Qt::Key_Down: code = 40; break;
+        default: break;
+    }
+    if (code != 0 && RouteKeyDown(code, ShiftCode(event->modifiers()))) {
+        Sync();
+        event->accept();
+        return;
+    }
     QMainWindow::keyPressEvent(event);
 }
+
+Form1Window* MainForm() { return gForm; }
 
 void Form1Window::keyReleaseEvent(QKeyEvent* event) {
     if (gKeyboardPianoMode == 1 && KeyboardWindow()) {

@@ -2,7 +2,9 @@
 // The main window `Form1` on Qt: it forwards its events (resize, close, wheel, scroll bars,
 // timers, menu items) to the plain functions of the main window and shows their state.
 #include <QMainWindow>
+#include <QPoint>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -41,6 +43,8 @@ private:
     void OnTimer1();
     void OnTimer2();
     void ConnectMenus();
+    bool PageMouseEvent(QEvent* event);
+    void ShowPopup(const std::vector<bool>& visibleItems);
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     bool syncing_ = false;
+    QPoint lastPress_;  // the last mouse press on the page picture
 };
 
 // The one main window, created by the first new score of start-up.

@@ -51,13 +51,5 @@ void (*ShowTextDialogWindow)(int32_t, int32_t) = nullptr;
 void InstallMainWindowInput() { SetInputServices(&gMainWindowInput); }
 void UninstallMainWindowInput() { SetInputServices(nullptr); }
 
-void PagePictureLeftRelease(int pixelX, int pixelY) {
-    const double tpp = static_cast<double>(gScreenTwipsPerPixel);
-    gClickX = RoundToLong(pixelX * tpp);
-    gClickY = RoundToLong(pixelY * tpp);
-    // STAND-IN: the pointer tracking moves the input-line marker; until then it follows the click.
-    if (const auto shown = YToShownLine(gPageFirstLine, gClickY)) gInputMarkerLine = *shown;
-    HandlePageClick(gClickX, gClickY);
-}
 
 }  // namespace notarion

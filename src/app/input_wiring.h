@@ -14,9 +14,4 @@ void UninstallMainWindowInput();
 extern void (*ShowGraceDialogWindow)();
 extern void (*ShowTextDialogWindow)(int32_t left, int32_t top);
 
-// STAND-IN: the page mouse routing replaces this. A left release on the page picture at a
-// pixel point: the point in page units goes to HandlePageClick, the input-line marker follows
-// it.
-void PagePictureLeftRelease(int pixelX, int pixelY);
-
 }  // namespace notarion

@@ -4,6 +4,7 @@
 #include "app/file_commands.h"
 #include "app/input_wiring.h"
 #include "app/main_window_life.h"
+#include "app/main_window_input.h"
 #include "app/main_window_playback.h"
 #include "app/tool_commands.h"
 
@@ -165,6 +166,7 @@ void InstallMainWindowPorts() {
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
     InstallMainWindowInput();
+    InstallMainWindowInputView();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

@@ -56,6 +56,8 @@ struct MainWindowState {
     bool Picture2Visible = false;  // hint window
     std::u16string Text4;          // its text
     std::u16string PicturePath;    // background picture shown on the window and the page
+    std::u16string PromptCaption = u"V";  // caption of the cursor label 界面光标
+    bool VScroll1Enabled = true;           // the page scroll bar takes the user's moves
 };
 extern MainWindowState Form1;
 

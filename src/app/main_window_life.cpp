@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "app/tips.h"
+#include "input/pointer_tracking.h"
 #include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
@@ -44,7 +45,9 @@ std::map<std::u16string, bool, std::less<>>& Visible() {
 }
 
 bool SaveFromCloseQuestion() { return SaveCommand() == SaveResult::Saved; }
-void NoMouseMove(int32_t, int32_t, float, float) {}
+void PageMouseMove(int32_t button, int32_t shift, float x, float y) {
+    OnPageMouseMove(button, shift, x, y);
+}
 void NoEvents() {}
 
 // The third character of a news switch entry is a lower-case "y".
@@ -71,7 +74,7 @@ void ApplyTraditionalScript() {
 }  // namespace
 
 bool (*M14_Click)() = &SaveFromCloseQuestion;
-void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &NoMouseMove;
+void (*Pic0_MouseMove)(int32_t, int32_t, float, float) = &PageMouseMove;
 void (*ProcessPendingEvents)() = &NoEvents;
 
 bool MenuChecked(std::u16string_view name) {

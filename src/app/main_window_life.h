@@ -32,7 +32,7 @@ extern int32_t gPic0BackColour;
 // The save command as the close question runs it: true only when the score was saved (an
 // unnamed score asks for a name first).
 extern bool (*M14_Click)();
-// STAND-IN: the page mouse routing replaces this.
+// The page's mouse move (the pointer tracking of the note input).
 extern void (*Pic0_MouseMove)(int32_t button, int32_t shift, float x, float y);
 // Lets the window handle the events already queued (the Qt window installs it).
 extern void (*ProcessPendingEvents)();

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/main_window_view.h"
+#include "input/toolbar_state.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
 
@@ -63,6 +64,16 @@ void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
 void MainWindowPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
     RecordingPlaybackView::ShowPageOfRow(line, column);
     notarion::ShowPageOfRow(line, column);
+}
+
+void MainWindowPlaybackView::LockEditingUi() {
+    RecordingPlaybackView::LockEditingUi();
+    notarion::LockEditingUi();
+}
+
+void MainWindowPlaybackView::UnlockEditingUi(bool keepMenusLocked) {
+    RecordingPlaybackView::UnlockEditingUi(keepMenusLocked);
+    notarion::UnlockEditingUi(keepMenusLocked);
 }
 
 MainWindowPlaybackView& MainWindowPlayback() {

@@ -17,6 +17,8 @@ public:
     void ShowRowMarkers(bool shown) override;
     void MoveRowMarker(int32_t column, int32_t line) override;
     void ShowPageOfRow(int32_t line, int32_t column) override;
+    void LockEditingUi() override;
+    void UnlockEditingUi(bool keepMenusLocked) override;
     void LoadKeyboardWindow(bool loaded) override;
 };
 

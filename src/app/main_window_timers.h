@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "input/input_cursor.h"
 #include "input/audition.h"
 #include "input/tool_state.h"
 #include "playback/play_commands.h"

@@ -24,7 +24,8 @@ int32_t gPlayButtonFlag = 0;
 
 namespace {
 
-// STAND-IN: the note input installs its volta-check toggle (ToggleVoltaTool) here.
+// The main window installs the note input's volta-check toggle (ToggleVoltaTool); without a
+// window the button does nothing.
 void NoVoltaTool() {}
 
 constexpr int32_t kSettingKeyboardInput = 1172;  // 1.0: computer-keyboard input is on

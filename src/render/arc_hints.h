@@ -11,7 +11,7 @@ public:
     virtual bool HideMarkHints() const = 0;   // the option "不显示控制符" is checked
 };
 
-// The source in use. STAND-IN: until the main window installs its tool and option state, no arc
+// The source in use: the main window installs its tool and option state; without it no arc
 // tool is active and hints are not hidden.
 const ArcHintSource& CurrentArcHintSource();
 void SetArcHintSource(const ArcHintSource* source);  // nullptr restores the default

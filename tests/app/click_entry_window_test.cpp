@@ -25,7 +25,7 @@
 #include "app_fixture.h"
 #include "files/score_file.h"
 #include "input/page_click.h"
-#include "input/press_button_least.h"
+#include "input/button_dispatch.h"
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
 #include "model/line_tables.h"

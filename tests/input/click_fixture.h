@@ -7,7 +7,7 @@
 #include "input/click_handlers.h"
 #include "input/input_services.h"
 #include "input/page_click.h"
-#include "input/press_button_least.h"
+#include "input/button_dispatch.h"
 #include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"

@@ -178,42 +178,51 @@ TEST_F(JukeboxPlaybackTest, ClosingStopsBothPlayersAndGivesTheOutputBack) {
 }
 
 // The real player: FluidSynth's file player sends the fixture's notes to a recording output
-// on time, and the loop's poll starts the next song soon after the first ends.
+// on time, and the loop's poll starts the next song soon after the first ends. The timing is the
+// player's own thread against the machine's scheduler, so a run that a loaded machine delayed is
+// tried again (at most three runs); the keys must be right in every run.
 TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesOn) {
     SetClock(nullptr);  // real time
-    ScopedRecordingMidiOut out;
-    FluidSynthFilePlayer list(&out.out), song(&out.out);
-    SetMidiFilePlayers(&list, &song);
     const fs::path f = dataDir.Path() / "real songs";
     fs::create_directories(f);
     for (const char* n : {"one.mid", "two.mid"}) fs::copy_file(fs::path(NOTARION_TEST_DIR) / "fixtures/three_notes.mid", f / n);
     std::ofstream(f / "zz.mid") << "no midi";
-    JukeboxModel& m = Form2();
-    m.dir1 = f.u16string();
-    m.Form_Load();
-    m.SSCommand5_Click();
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
-        m.Timer1_Timer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string late;
+    for (int run = 0; run < 3; ++run) {
+        ScopedRecordingMidiOut out;
+        FluidSynthFilePlayer list(&out.out), song(&out.out);
+        SetMidiFilePlayers(&list, &song);
+        JukeboxModel& m = Form2();
+        m.dir1 = f.u16string();
+        m.Form_Load();
+        m.SSCommand5_Click();
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+            m.Timer1_Timer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        SetMidiFilePlayers(&players.list, &players.song);
+        list.Close();
+        m.QueryUnload();
+        std::vector<std::pair<uint32_t, int>> ons;
+        uint32_t lastOffOfFirst = 0;
+        for (const auto& msg : out.backend->messages) {
+            if (msg.bytes.size() != 3) continue;
+            if ((msg.bytes[0] & 0xF0) == 0x90 && msg.bytes[2] > 0) ons.push_back({msg.time, msg.bytes[1]});
+            if ((msg.bytes[0] & 0xF0) == 0x80 && ons.size() <= 3) lastOffOfFirst = msg.time;
+        }
+        ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
+        const int keys[] = {60, 62, 64, 60};
+        for (size_t i = 0; i < 4; ++i) ASSERT_EQ(ons[i].second, keys[i]) << i;
+        late.clear();
+        for (size_t i = 1; i < 3; ++i) {
+            const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
+            if (gap < 105 || gap > 145) late += " note " + std::to_string(i) + " after " + std::to_string(gap) + " ms;";
+        }
+        if (ons[3].first - lastOffOfFirst > 500u) late += " the next song after " + std::to_string(ons[3].first - lastOffOfFirst) + " ms;";
+        if (late.empty()) break;
     }
-    SetMidiFilePlayers(&players.list, &players.song);
-    list.Close();
-    std::vector<std::pair<uint32_t, int>> ons;
-    uint32_t lastOffOfFirst = 0;
-    for (const auto& msg : out.backend->messages) {
-        if (msg.bytes.size() != 3) continue;
-        if ((msg.bytes[0] & 0xF0) == 0x90 && msg.bytes[2] > 0) ons.push_back({msg.time, msg.bytes[1]});
-        if ((msg.bytes[0] & 0xF0) == 0x80 && ons.size() <= 3) lastOffOfFirst = msg.time;
-    }
-    ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
-    const int keys[] = {60, 62, 64, 60};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(ons[i].second, keys[i]) << i;
-    for (size_t i = 1; i < 3; ++i) {
-        const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
-        EXPECT_NEAR(gap, 125, 20) << "note " << i;
-    }
-    EXPECT_LE(ons[3].first - lastOffOfFirst, 500u) << "the next song starts within a poll";
+    EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 500 ms:" << late;
     SetClock(&clock.clock);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
+#include "app/main_window_input.h"
 #include "app/new_score_wizard.h"
 #include "app/page_text_window.h"
 #include "app/tool_commands.h"
@@ -25,6 +26,7 @@ void ResetAppWorld() {
     ResetNewScoreWizardHooks();
     ResetPageTextWindowHooks();
     ResetWorld();
+    ResetMainWindowInput();
 }
 
 }  // namespace notarion::testworld

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
+#include "input/input_reset.h"
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/jukebox.h"
@@ -76,6 +77,7 @@ void ResetWorld() {
     gScoreModified = 0;
     OpenDlgModel().Reset();  // the voice settings dialog keeps its page, row and audition
     ResetEditing();
+    ResetNoteInput();
     // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
     ResetKeyboard();
     ResetForm4();

@@ -1,0 +1,199 @@
+#include "app/main_window_input.h"
+
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/main_window_life.h"
+#include "app/main_window_view.h"
+#include "app/option_commands.h"
+#include "app/page_commands.h"
+
+#include <iterator>
+#include "input/button_dispatch.h"
+#include "input/page_click.h"
+#include "input/page_mouse.h"
+#include "model/score_window.h"
+#include "layout/view_state.h"
+#include "layout/voice_count.h"
+#include "model/score_store.h"
+#include "playback/pitch_tables.h"
+#include "render/arc_hints.h"
+#include "render/page_redraw_entry.h"
+#include "playback/play_commands.h"
+#include "playback/playback_engine.h"
+
+namespace notarion {
+
+std::function<void(const std::vector<bool>&)> gPopupTccd;
+std::function<void(InputDialog)> gShowInputDialog;
+std::function<void(double, double)> gMovePointerOnPage;
+
+void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
+    RecordingInputWindow::SetButtonPressed(toolbar, key, pressed);
+    if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonPressed(key, pressed);
+}
+
+bool MainWindowInputView::ButtonPressed(int32_t toolbar, std::u16string_view key) {
+    if (toolbar == kToolbar4) return RecordingInputWindow::ButtonPressed(toolbar, key);
+    return ToolbarButtonPressed(key);
+}
+
+void MainWindowInputView::SetButtonEnabled(int32_t toolbar, std::u16string_view key, bool enabled) {
+    RecordingInputWindow::SetButtonEnabled(toolbar, key, enabled);
+    if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonEnabled(key, enabled);
+}
+
+void MainWindowInputView::SetStatusPanel(int32_t panel, std::u16string_view text) {
+    RecordingInputWindow::SetStatusPanel(panel, text);
+    if (panel >= 0 && panel < 8) StatusBar1.Panels[panel] = std::u16string(text);
+}
+
+void MainWindowInputView::ShowHint(std::u16string_view text) {
+    RecordingInputWindow::ShowHint(text);
+    Form1.Picture2Visible = true;
+    Form1.Text4 = std::u16string(text);
+}
+
+void MainWindowInputView::RedrawPage(bool clearFirst) {
+    RecordingInputWindow::RedrawPage(clearFirst);
+    if (clearFirst) ++gPagePictureClears;
+    RedrawPageAt(0);
+}
+
+void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
+    RecordingInputWindow::PopupMenu(visibleItems);
+    if (gPopupTccd) gPopupTccd(visibleItems);
+}
+
+void MainWindowInputView::ShowDialog(InputDialog dialog) {
+    RecordingInputWindow::ShowDialog(dialog);
+    if (gShowInputDialog) gShowInputDialog(dialog);
+}
+
+void MainWindowInputView::SetPageScroll(int32_t page) {
+    RecordingInputWindow::SetPageScroll(page);
+    // Like a scroll bar, whose change handler runs only when the value changes.
+    if (VScroll1.Value != page) SetVScroll1Value(page);
+}
+
+void MainWindowInputView::ShowPageOfRow(int32_t line, int32_t column) {
+    RecordingInputWindow::ShowPageOfRow(line, column);
+    notarion::ShowPageOfRow(line, column);
+}
+
+void MainWindowInputView::ScrollRowIntoView(int32_t line) {
+    RecordingInputWindow::ScrollRowIntoView(line);
+    notarion::ScrollRowIntoView(line);
+}
+
+void MainWindowInputView::SaveScore() {
+    RecordingInputWindow::SaveScore();
+    SaveCommand();
+}
+
+void MainWindowInputView::OpenScore() {
+    RecordingInputWindow::OpenScore();
+    M12_Click();
+}
+
+void MainWindowInputView::DeleteBlock() {
+    // STAND-IN: the block delete of the transformations (kusjcu_Click) is called here; until it
+    // exists the request is only recorded.
+    RecordingInputWindow::DeleteBlock();
+}
+
+void MainWindowInputView::AddLine() {
+    RecordingInputWindow::AddLine();
+    Command3_Click();
+}
+
+void MainWindowInputView::PlaybackButton(int32_t code) {
+    RecordingInputWindow::PlaybackButton(code);
+    HandlePlaybackButtons(code);
+}
+
+void MainWindowInputView::ShiftStaffItemsDownOnPage(int32_t line) {
+    RecordingInputWindow::ShiftStaffItemsDownOnPage(line);
+    notarion::ShiftStaffItemsDownOnPage(line);
+}
+
+void MainWindowInputView::OpenVoiceSettings(int32_t measure) {
+    // The voice count stays; the window starts at the measure of the clicked item.
+    RecordingInputWindow::OpenVoiceSettings(measure);
+    if (SetVoiceCountFromDialog(gVoiceCount)) notarion::OpenVoiceSettings(measure);
+}
+
+bool MainWindowInputView::Playing() { return gPlaybackStatus.load() != 0; }
+
+bool MainWindowInputView::MovesIgnored() {
+    return gPlaybackStatus.load() == kPlaybackRunning || gKeyEntryMode == 1;
+}
+
+int32_t MainWindowInputView::PicHeight() { return Form1.Pic0.Height; }
+
+int32_t MainWindowInputView::MidiKeyOfJianpuNote(int32_t degree, int32_t octave, int32_t line,
+                                                  int32_t keyOffset) {
+    return JianpuDegreeToMidiKey(degree, octave, 0, line, keyOffset);
+}
+
+bool MainWindowInputView::MidiStepEntryOn() { return gKeyEntryMode == 1 && gStepInputMode == 1; }
+
+bool MainWindowInputView::PerformancePlacementBusy() { return gKeyboardSessionBusy == 1; }
+
+void MainWindowInputView::MovePointerTo(double pixelX, double pixelY) {
+    RecordingInputWindow::MovePointerTo(pixelX, pixelY);
+    if (gMovePointerOnPage) gMovePointerOnPage(pixelX, pixelY);
+}
+
+void MainWindowInputView::SetZoomIndex(int32_t index) {
+    RecordingInputWindow::SetZoomIndex(index);
+    if (index < 0 || index >= static_cast<int32_t>(std::size(kZoomEntries))) return;
+    Form1.Combo1Text = kZoomEntries[index];
+    Combo1_Click(kZoomEntries[index]);
+}
+
+int32_t MainWindowInputView::PicWidth() { return Form1.Pic0.Width; }
+
+void MainWindowInputView::SetPicWidth(int32_t width) {
+    RecordingInputWindow::SetPicWidth(width);
+    Form1.Pic0.Width = width;
+}
+
+void MainWindowInputView::SetPageScrollEnabled(bool enabled) {
+    RecordingInputWindow::SetPageScrollEnabled(enabled);
+    Form1.VScroll1Enabled = enabled;
+}
+
+void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
+    RecordingInputWindow::SetPromptLabel(caption);
+    Form1.PromptCaption = std::u16string(caption);
+}
+
+namespace {
+// The arc hint letters follow the tool in use and the option "不显示控制符".
+class MainWindowArcHints : public ArcHintSource {
+public:
+    bool ArcInputActive() const override { return IsArcInputActive(); }
+    bool HideMarkHints() const override { return gHideMarkHints != 0; }
+};
+const MainWindowArcHints kMainWindowArcHints;
+}  // namespace
+
+MainWindowInputView& MainWindowInput() {
+    static MainWindowInputView view;
+    return view;
+}
+
+void InstallMainWindowInputView() {
+    SetInputWindow(&MainWindowInput());
+    gToggleVoltaTool = &ToggleVoltaTool;
+    SetArcHintSource(&kMainWindowArcHints);
+    SetPageClickHandler([](int32_t& x, int32_t& y) { HandlePageClick(x, y); });
+}
+
+void ResetMainWindowInput() {
+    static_cast<RecordingInputWindow&>(MainWindowInput()) = RecordingInputWindow{};
+    Form1.PromptCaption = u"V";
+    Form1.VScroll1Enabled = true;
+}
+
+}  // namespace notarion

@@ -1,0 +1,417 @@
+// Note input on the real main window: toolbar buttons clicked through QTest by their object
+// names, presses, releases, double clicks and drags on the page canvas, the popup menu, and a
+// recorded session saved, read back and compared cell by cell.
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+
+#include "app/form1_qt.h"
+#include "app/main_window_input.h"
+#include "app/main_window_life.h"
+#include "app/print_commands_qt.h"
+#include "app_fixture.h"
+#include "files/score_file.h"
+#include "input/button_dispatch.h"
+#include "input/page_mouse.h"
+#include "input/pointer_tracking.h"
+#include "input/arc_click.h"
+#include "input/tool_category.h"
+#include "input/tool_state.h"
+#include "input/toolbar_state.h"
+#include "layout/page_coords.h"
+#include "layout/systems.h"
+#include "layout/view_state.h"
+#include "model/cell_predicates.h"
+#include "model/line_tables.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "playback/playback_engine.h"
+#include "render/arc_hints.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InputRoutingTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        InstallPrintCommands();
+        form_ = &CreateMainForm();
+        InstallMainWindowPorts();
+        Form_Load();
+        ResetDocument();
+        ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        gPageFirstLine = 0;
+        ResetMainWindowInput();
+        form_->resize(1100, 820);
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
+        form_->Sync();
+    }
+    void TearDown() override {
+        gPlaybackStatus = kPlaybackIdle;
+        DestroyMainForm();
+        UninstallPrintCommands();
+        AppTest::TearDown();
+    }
+
+    QWidget* ButtonWidget(const QString& toolbar, const QString& key) {
+        auto* bar = form_->findChild<QToolBar*>(toolbar);
+        if (bar == nullptr) return nullptr;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == key) return bar->widgetForAction(action);
+        return nullptr;
+    }
+    // Clicks button "a<code>" on the toolbar that holds it.
+    void Click(int32_t code) {
+        const QString bar = QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code));
+        const QString key = QString::fromStdU16String(ButtonKey(code));
+        QWidget* button = ButtonWidget(bar, key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    bool Down(int32_t code) {
+        QWidget* w = ButtonWidget(QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code)),
+                                  QString::fromStdU16String(ButtonKey(code)));
+        auto* tool = qobject_cast<QToolButton*>(w);
+        return tool != nullptr && tool->isChecked();
+    }
+    QWidget* Canvas() { return form_->findChild<QWidget*>(QStringLiteral("Pic0")); }
+    static QPoint At(int column, int line, int slot) {
+        const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+        return QPoint(static_cast<int>(ColumnToX(column, line) / tpp + 0.5),
+                      static_cast<int>(LineSlotToY(static_cast<double>(slot), gLineToShownLine[line]) / tpp + 0.5));
+    }
+    void Press(Qt::MouseButton b, QPoint p) { QTest::mousePress(Canvas(), b, {}, p); }
+    void Release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(Canvas(), b, {}, p); }
+    void ClickCanvas(Qt::MouseButton b, QPoint p) { QTest::mouseClick(Canvas(), b, {}, p); }
+    void MoveTo(QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, Canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    }
+    void DoubleClick(QPoint p) {
+        ClickCanvas(Qt::LeftButton, p);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, Canvas()->mapToGlobal(p), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &dbl);
+        Release(Qt::LeftButton, p);
+    }
+    QMenu* Popup() { return form_->findChild<QMenu*>(QStringLiteral("tccd")); }
+    std::vector<std::string> VisiblePopupItems() {
+        std::vector<std::string> items;
+        for (QAction* a : Popup()->actions())
+            if (a->isVisible()) items.push_back(a->objectName().toStdString());
+        return items;
+    }
+    // The window with the open popup drawn where it stands, saved into the build folder.
+    void Shoot(const char* name) {
+        QCoreApplication::processEvents();
+        QImage picture = form_->grab().toImage();
+        if (Popup()->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(form_->mapFromGlobal(Popup()->pos()), Popup()->grab());
+        }
+        const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / (std::string("input_") + name + ".png");
+        EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
+    }
+
+    Form1Window* form_ = nullptr;
+};
+
+// Code -> input values, current tool, pointer glyph and the buttons shown down.
+TEST_F(InputRoutingTest, DispatcherTableThroughTheToolbarButtons) {
+    struct Row {
+        int32_t code;
+        int32_t tool;                   // 0: unchanged from the row before
+        int32_t glyph;                  // -1: not checked
+        int32_t degree, octave, ticks, staffTicks;  // -1: not checked
+        std::vector<int32_t> down;      // buttons of the family shown down
+        std::vector<int32_t> family;
+    };
+    const std::vector<int32_t> octaves = {11, 12, 13, 14, 15, 16, 17, 18};
+    const std::vector<int32_t> values = {72, 73, 74, 75, 76, 77, 78, 79};
+    const std::vector<int32_t> degrees = {42, 43, 44, 45, 46, 47, 48, 49, 50, -1, -4, -7};
+    std::vector<Row> rows = {{46, 46, 37, 4, -1, -1, -1, {46}, degrees}};
+    const int32_t octaveCodes[] = {7, 8, 9, 0, 11, 12, 13};
+    for (int32_t code = 11; code <= 17; ++code)
+        rows.push_back({code, 0, -1, -1, octaveCodes[code - 11], -1, -1, {code}, octaves});
+    rows.push_back({42, 42, 120, 1, -1, -1, -1, {42}, degrees});
+    rows.push_back({43, 43, 34, 128, -1, -1, -1, {43}, degrees});
+    for (int32_t code = 44; code <= 50; ++code)
+        rows.push_back({code, code, code - 9, 1 << (code - 44), -1, -1, -1, {code}, degrees});
+    const int32_t tickCodes[] = {192, 96, 48, 24, 12, 6, 4, 3};
+    for (int32_t code = 72; code <= 79; ++code)
+        rows.push_back({code, 0, -1, -1, -1, tickCodes[code - 72], -1, {code}, values});
+    for (int32_t code = -1; code >= -7; --code)
+        rows.push_back({code, code, 120, -1, -1, -1, 3 << (-code - 1), {code}, degrees});
+    int32_t tool = gCurrentTool;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        Click(r.code);
+        if (r.tool != 0) tool = r.tool;
+        EXPECT_EQ(gCurrentTool, tool);
+        EXPECT_EQ(gLastButton, r.code);
+        if (r.glyph >= 0) {
+            EXPECT_EQ(gGlyphCode, r.glyph);
+        }
+        if (r.degree >= 0) {
+            EXPECT_EQ(gInputDegree, r.degree);
+        }
+        if (r.octave >= 0) {
+            EXPECT_EQ(gInputOctave, r.octave);
+        }
+        if (r.ticks >= 0) {
+            EXPECT_EQ(gInputTicks, r.ticks);
+        }
+        if (r.staffTicks >= 0) {
+            EXPECT_EQ(gStaffInputTicks, r.staffTicks);
+        }
+        for (int32_t c : r.family)
+            EXPECT_EQ(Down(c), std::find(r.down.begin(), r.down.end(), c) != r.down.end()) << c;
+    }
+}
+
+TEST_F(InputRoutingTest, LayersDragModeKeyChooserAndArcRedrawThroughTheButtons) {
+    Click(-15);
+    EXPECT_EQ(gInputLayer, 2);
+    Click(-14);
+    EXPECT_EQ(gInputLayer, 5);
+    EXPECT_TRUE(Down(-14));
+    EXPECT_TRUE(Down(-15));
+    Click(-14);
+    EXPECT_EQ(gInputLayer, 1);
+    EXPECT_FALSE(Down(-15));
+
+    Click(46);
+    const int32_t glyph = gGlyphCode;
+    Click(31);
+    EXPECT_EQ(gDragMode, kDragModeOn);
+    EXPECT_FALSE(ButtonWidget(QStringLiteral("Toolbar1_1"), QStringLiteral("a46"))->isEnabled());
+    Click(31);
+    EXPECT_EQ(gDragMode, 0);
+    EXPECT_EQ(gGlyphCode, glyph);
+    EXPECT_FALSE(ButtonWidget(QStringLiteral("Toolbar1_0"), QStringLiteral("a7"))->isEnabled());
+
+    gScoreNotationMix = 10;
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    // The staff key dialog opens modally: close it as soon as it shows.
+    QTimer::singleShot(0, [] {
+        if (QWidget* keys = QApplication::activeModalWidget()) keys->close();
+    });
+    Click(39);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(MainWindowInput().dialogs.back(), InputDialog::StaffKeySignature);
+
+    Click(46);
+    gHideMarkHints = 1;  // the hint letters show only while an arc tool is chosen
+    EXPECT_FALSE(ArcHintsShown());
+    MainWindowInput().redraws = 0;
+    Click(52);
+    EXPECT_EQ(MainWindowInput().redraws, 1);
+    EXPECT_TRUE(ArcHintsShown());
+    Click(51);
+    EXPECT_EQ(MainWindowInput().redraws, 1);
+    gHideMarkHints = 0;
+}
+
+TEST_F(InputRoutingTest, ShowAllLinesThroughItsButtonKeepsTheFirstLine) {
+    gLineLayouts[1].kind = kLineHidden;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    gPageFirstLine = 0;
+    const int32_t first = gShownLineToLine[gPageFirstLine];
+    Click(71);  // the hidden line shows: the page of the first line stays in view
+    EXPECT_TRUE(Down(71));
+    EXPECT_EQ(gShowAllLines, 1);
+    EXPECT_EQ(gShownLineToLine[gPageFirstLine], first);
+    EXPECT_EQ(VScroll1.Value, gLineLayouts[first].page);
+    Click(71);
+    EXPECT_FALSE(Down(71));
+    EXPECT_EQ(gShowAllLines, 0);
+    EXPECT_EQ(gShownLineToLine[gPageFirstLine], first);
+}
+
+TEST_F(InputRoutingTest, CanvasPressArmsReleaseEditsRightCyclesAndDoubleClickDeletes) {
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+    SetPageClickHandler([&](int32_t& x, int32_t& y) { clicks.push_back({x, y}); });
+    const QPoint p = At(10, 0, 23);
+    Press(Qt::LeftButton, p);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(gLeftButtonDown, 1);
+    Release(Qt::LeftButton, p);
+    ASSERT_EQ(clicks.size(), 1u);
+
+    const int32_t expected[] = {76, 75, 74, 77};
+    for (int32_t code : expected) {
+        ClickCanvas(Qt::RightButton, At(20, 0, 23));
+        EXPECT_TRUE(Down(code)) << code;
+    }
+
+    testworld::Note(12, 0, 4);
+    SetItemAttr(12, 0, 22, 2, 7.0);
+    DoubleClick(At(12, 0, 23));
+    for (int slot : {22, 23, 24}) EXPECT_EQ(GetItemAttr(12, 0, slot, 2), 0) << slot;
+    EXPECT_EQ(clicks.size(), 2u);  // the release after the double click edits nothing
+    UndoStep();
+    EXPECT_EQ(Degree(12, 0), 4);
+
+    gPlaybackStatus = kPlaybackRunning;
+    ClickCanvas(Qt::LeftButton, p);
+    DoubleClick(At(12, 0, 23));
+    EXPECT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(Degree(12, 0), 4);
+    gPlaybackStatus = kPlaybackIdle;
+    SetPageClickHandler(nullptr);
+}
+
+TEST_F(InputRoutingTest, AddLineQuestionOnAPressBelowTheLastLine) {
+    gSettingsFloats[kSettingLastLine] = 1.0f;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    Press(Qt::LeftButton, At(10, 2, 23));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, AddLineQuestion());
+    EXPECT_EQ(boxes.boxes.shown[0].title, AddLineTitle());
+    EXPECT_EQ(gSettingsFloats[kSettingLastLine], 1.0f);
+    Release(Qt::LeftButton, At(10, 2, 23));
+}
+
+TEST_F(InputRoutingTest, RightClickOpensThePopupAndItsStemCommandIsOneStep) {
+    StaffNote(14, 0, 20, 12);
+    ClickCanvas(Qt::RightButton, At(14, 0, 20));
+    ASSERT_TRUE(Popup()->isVisible());
+    EXPECT_EQ(VisiblePopupItems(), (std::vector<std::string>{"yfsx", "gaibianzuhesx", "kuahang"}));
+    Shoot("popup");
+    QAction* down = form_->findChild<QAction*>(QStringLiteral("caoxia"));
+    ASSERT_NE(down, nullptr);
+    down->trigger();
+    Popup()->hide();
+    EXPECT_EQ(GetItemAttr(14, 0, 20, 9), 1);
+    EXPECT_EQ(gScoreModified, 1);
+    UndoStep();
+    EXPECT_EQ(GetItemAttr(14, 0, 20, 9), 0);
+    RedoStep();
+    EXPECT_EQ(GetItemAttr(14, 0, 20, 9), 1);
+}
+
+TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
+    testworld::Note(10, 0, 4);
+    gClickOnlyInput = 0;  // the combined input method: keyboard, click and slide
+    gSlideInputMode = 0;
+    Click(54);  // the barline tool: a glyph at the pointer, and it keeps the slide input off
+    gSlideInputMode = 0;
+    MoveTo(At(20, 2, 23));
+    MoveTo(At(21, 2, 23));
+    MoveTo(At(22, 2, 23));
+    EXPECT_TRUE(MainWindowInput().marker.visible);
+    EXPECT_EQ(gInputMarkerLine, 2);
+    // The slide input chose the rest in the middle band: the note it would enter shows.
+    EXPECT_EQ(gCurrentTool, 43);
+    EXPECT_EQ(MainWindowInput().symbol.kind, PointerSymbol::Kind::NotePreview);
+    MoveTo(At(10, 0, 23));
+    EXPECT_EQ(gHoverActive, -1);
+    EXPECT_EQ(StatusBar1.Panels[3].substr(0, 4), u"参考音高");
+    MoveTo(At(11, 0, 14));
+    MoveTo(At(12, 0, 14));
+    form_->Sync();
+    Shoot("pointer");
+}
+
+TEST_F(InputRoutingTest, CursorToolbarButtonsRunTheCursorCommands) {
+    gCursorLine = 0;
+    gCursorColumn = 10;
+    QWidget* forward = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("向后"));
+    QWidget* start = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("大回头"));
+    QWidget* down = ButtonWidget(QStringLiteral("Toolbar2"), QStringLiteral("下一行"));
+    ASSERT_NE(forward, nullptr);
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(down, nullptr);
+    QTest::mouseClick(forward, Qt::LeftButton);
+    EXPECT_EQ(gCursorColumn, 11);
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_EQ(gCursorLine, 1);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(gCursorColumn, -1);
+}
+
+// A recorded session of mouse events and one arrow-key edit, saved, read back and compared.
+TEST_F(InputRoutingTest, RecordedSessionSurvivesSaveAndReadBack) {
+    testworld::Note(10, 0, 4);
+    testworld::Note(12, 0, 8);
+    StaffNote(14, 0, 20, 12);
+    gVoiceInfo[0].notationType = kVoiceJianpu;
+    Click(46);
+    ClickCanvas(Qt::LeftButton, At(30, 0, 23));  // the click entry enters a note
+    EXPECT_TRUE(CellHasNote(30, 0));
+    ClickCanvas(Qt::RightButton, At(30, 0, 23));  // the value cycle
+    EXPECT_TRUE(Down(76));
+    // A drag of the note at column 12 to column 16.
+    Click(31);
+    Press(Qt::LeftButton, At(12, 0, 23));
+    MoveTo(At(14, 0, 23));
+    Release(Qt::LeftButton, At(16, 0, 23));
+    Click(31);
+    EXPECT_EQ(Degree(16, 0), 8);
+    EXPECT_EQ(Degree(12, 0), 0);
+    // The popup's stem change.
+    ClickCanvas(Qt::RightButton, At(14, 0, 20));
+    form_->findChild<QAction*>(QStringLiteral("caoxia"))->trigger();
+    Popup()->hide();
+    // The arrow key over the hovered note: one degree up.
+    gSlideInputMode = 1;
+    MoveTo(At(10, 0, 23));
+    ASSERT_EQ(gHoverActive, -1);
+    QTest::keyClick(form_, Qt::Key_Up);
+    EXPECT_EQ(Degree(10, 0), 8);
+    EXPECT_EQ(gScoreModified, 1);
+
+    // The items of the note area (cleared items and the head columns' drawing marks aside).
+    auto Kept = [](const Snapshot& snapshot) {
+        std::map<std::pair<int, int>, std::vector<ScoreItem>> kept;
+        for (const auto& [cell, items] : snapshot) {
+            if (cell.first < gFirstNoteColumn) continue;
+            for (const ScoreItem& item : items)
+                if (item.code != 0) kept[cell].push_back(item);
+        }
+        return kept;
+    };
+    const auto before = Kept(TakeSnapshot(15));
+    const fs::path file = fs::path(std::getenv("NOTARION_DATA_DIR")) / "session.mjp";
+    ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, 15, false));
+    ResetDocument();
+    ASSERT_TRUE(ReadScoreFile(file.u16string(), 0));
+    const auto after = Kept(TakeSnapshot(15));
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [cell, items] : before) {
+        auto it = after.find(cell);
+        ASSERT_NE(it, after.end()) << cell.first << "," << cell.second;
+        ASSERT_EQ(it->second.size(), items.size()) << cell.first << "," << cell.second;
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(it->second[i].slot, items[i].slot);
+            for (int attribute = 1; attribute <= 16; ++attribute)
+                EXPECT_EQ(ReadItemAttribute(it->second[i], attribute), ReadItemAttribute(items[i], attribute))
+                    << cell.first << "," << cell.second << " item " << i << " attribute " << attribute;
+            EXPECT_EQ(it->second[i].text, items[i].text);
+        }
+    }
+    EXPECT_EQ(GetItemAttr(14, 0, 20, 9), 1);
+    EXPECT_EQ(Degree(16, 0), 8);
+    fs::remove(file);
+}
+
+}  // namespace
+}  // namespace notarion
