@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/file_commands.h"
 #include "app/midi_file_services.h"
 #include "midi/midi_forms_qt.h"
 #include "midi/midi_input_chooser_qt.h"
@@ -190,8 +191,10 @@ public:
         RedrawWholePage();
         MainForm()->Sync();
     }
-    // STAND-IN: the new-score wizard is shown here.
-    void ShowNewScoreWizard() override {}
+    // A run without a user (screenshots, scripted runs) starts from the empty score.
+    void ShowNewScoreWizard() override {
+        if (!unattended_) ShowNewScoreWizardModal();
+    }
 
 private:
     QApplication& app_;

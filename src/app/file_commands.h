@@ -44,7 +44,7 @@ std::u16string WebPageAddress();
 extern bool gScoreImportedUnnamed;
 
 // Ports to windows and subsystems the commands show or call.
-// STAND-IN: the new-score wizard installs itself here; until then a new score is the empty one.
+// The new-score wizard, modal; the Qt form installs it (tests leave the empty score).
 extern void (*ShowNewScoreWizardModal)();
 // The about box, modal; the Qt window installs it.
 extern void (*ShowAboutBoxModal)();

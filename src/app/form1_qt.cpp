@@ -1,5 +1,7 @@
 #include "app/form1_qt.h"
 #include "app/keyboard_host_qt.h"
+#include "app/new_score_wizard_qt.h"
+#include "app/page_text_window_qt.h"
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_window_qt.h"
@@ -530,6 +532,8 @@ void Form1Window::ConnectMenus() {
         return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
     };
     ShowAboutBoxModal = &ShowAboutModal;
+    InstallNewScoreWizard();
+    InstallPageTextWindow();
     CanLoadPicture = [](const std::u16string& path) {
         return !QImage(QString::fromStdU16String(path)).isNull();
     };

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/new_score_wizard.h"
 
 #include "app/file_commands.h"
 #include "app/input_wiring.h"
@@ -182,8 +183,6 @@ bool ToolbarButtonPressed(std::u16string_view key) {
 
 // Opening the settings menu ticks its voice-settings entry.
 void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
-// STAND-IN: the new-score wizard replaces this.
-void 处理风格变化后的变量变动(float) {}
 
 void LoadVoiceSettingsModel(int32_t measure) { OpenDlgModel().Load(measure); }
 void (*ShowVoiceSettings)(int32_t measure) = &LoadVoiceSettingsModel;

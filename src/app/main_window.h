@@ -128,10 +128,8 @@ void SizePagePicture();
 // Re-places the controls that the main window lays over the page picture.
 void UpdateCanvasOverlays();
 
-// The main window's options command (`XXSZ_Click`), which also runs after a score is read, and
-// the new-score wizard's routine that follows a change of the score style.
+// The main window's options command (`XXSZ_Click`), which also runs after a score is read.
 void XXSZ_Click();
-void 处理风格变化后的变量变动(float fontZoom);
 
 // Sets gAppTitle (and the About box texts) for gLanguage.
 extern void (*SetProductTexts)();

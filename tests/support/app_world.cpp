@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 #include "app/main_window_input.h"
 #include "app/midi_input_wiring.h"
+#include "app/new_score_wizard.h"
+#include "app/page_text_window.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -22,6 +24,8 @@ void ResetAppWorld() {
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
     ResetToolCommandState();
+    ResetNewScoreWizardHooks();
+    ResetPageTextWindowHooks();
     ResetWorld();
     InstallMidiKeyboardEntry();  // the world reset put real-time entry's default hooks back
     ResetMainWindowInput();

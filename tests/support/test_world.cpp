@@ -28,6 +28,8 @@
 #include "model/cell_ops.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
+#include "model/lyric_align.h"
+#include "model/page_text.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
@@ -108,6 +110,8 @@ void ResetEditing() {
     gLyricInsertArmed = 0;
     gInsertDeleteCount = 1;
     ClearLyricTexts();
+    ResetLyricAlignment();
+    gPageTextInput = 0;
     gSettingsFloats[kSettingUndoFloor] = 0;
     ResetUndoRings();
     ResetToolState();
