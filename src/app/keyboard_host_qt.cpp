@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/form1_qt.h"
-#include "app/keyboard_entry.h"
 #include "app/main_window_playback.h"
 #include "base/numeric.h"
 #include "input/tool_state.h"
@@ -11,6 +10,7 @@
 #include "keyboard/keyboard_host.h"
 #include "keyboard/keyboard_window_qt.h"
 #include "layout/key_names.h"
+#include "midi/realtime_entry.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/input_modes.h"
@@ -43,16 +43,15 @@ public:
         gCursorLine = shownLine;
         gCursorColumn = column;
     }
-    // The real-time entry: the keyboard's own chord writer on the given-time entry.
-    void StaffMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
-        Hand(time, note, direction, true);
+    // Piano mode plays into the real-time entry, as a MIDI keyboard does.
+    void StaffMidiNoteEvent(uint32_t time, int32_t note, int32_t velocity, int32_t direction) override {
+        notarion::StaffMidiNoteEvent(time, note, velocity, direction);
     }
-    void JianpuMidiNoteEvent(uint32_t time, int32_t note, int32_t, int32_t direction) override {
-        Hand(time, note, direction, false);
+    void JianpuMidiNoteEvent(uint32_t time, int32_t note, int32_t velocity, int32_t direction) override {
+        notarion::JianpuMidiNoteEvent(time, note, velocity, direction);
     }
-    // STAND-IN: the real-time MIDI entry's resets replace these; they take what the keyboard
-    // relies on from the score: its tempo, the transposition of a staff voice and the cursor at
-    // the start of the first line.
+    // Besides the real-time entry's own reset, the keyboard takes from the score its tempo, the
+    // transposition of a staff voice and the cursor at the start of the first line.
     void ResetStaffMidiEntry() override {
         Reset();
         gKeyboardScroll2 = KeySignatureToTonicOffset(GetItemAttr(gFirstColumn, 0, kSlotClefKey, 5));
@@ -60,14 +59,8 @@ public:
     void ResetJianpuMidiEntry() override { Reset(); }
 
 private:
-    static void Hand(uint32_t time, int32_t note, int32_t direction, bool staff) {
-        if (direction > 0)
-            CurrentKeyboardEntry().Press(time, note);
-        else
-            CurrentKeyboardEntry().Release(time, note, staff);
-    }
     static void Reset() {
-        CurrentKeyboardEntry().Reset();
+        ResetRealtimeEntry();
         const double tempo = gSettingsFloats[kSettingTempo];
         if (tempo > 0) gKeyboardTempo = static_cast<int32_t>(RoundHalfEven(tempo));
         gCursorLine = 0;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/keyboard_entry.h"
 #include "app/options.h"
 #include "base/text.h"
 #include "files/new_score.h"
@@ -84,7 +83,6 @@ void ResetWorld() {
     // The electronic keyboard: settings, logs, files and the conversion dialog as at start-up.
     ResetKeyboard();
     ResetForm4();
-    CurrentKeyboardEntry().Reset();
     // The jukebox keeps its lists and modes for the program's run.
     ResetJukebox();
     // The recorder: the ALSA capture, no format chooser, the play button not wired.
