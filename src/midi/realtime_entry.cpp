@@ -73,13 +73,14 @@ EntryCursor PreparedCursor(Twin& twin, bool staff) {
 }
 
 // Moves the cursor on by `advance` columns; past the note area it goes to the voice's line of
-// the next system.
+// the next system, and the score grows when that line is past its last.
 void AdvanceCursor(int32_t advance) {
     EntryCursor cursor = Hooks().readCursor();
     cursor.column += advance;
     if (cursor.column > gEndColumn - 1) {
         cursor.column = gFirstNoteColumn;
         cursor.line += gVoiceCount > 0 ? gVoiceCount : 1;
+        GrowScoreToLine(cursor.line);
     }
     Hooks().writeCursor(cursor);
 }
