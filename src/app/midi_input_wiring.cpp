@@ -2,6 +2,7 @@
 
 #include "app/main_window_view.h"
 #include "app/option_commands.h"
+#include "input/input_cursor.h"
 #include "input/input_window.h"
 #include "input/note_entry.h"
 #include "input/tool_state.h"
@@ -48,9 +49,10 @@ void InstallMidiKeyboardEntry() {
         // Entry that runs on into the next system brings it into view.
         ScrollRowIntoView(cursor.line);
     };
-    // STAND-IN: the step-input manner writes quarters until the note input keeps the value
-    // chosen for MIDI entry.
-    hooks.stepInputValue = [] { return gKeyEntryMode == 1 && gStepInputMode == 1 ? 4 : 0; };
+    // The step-input manner writes the note value chosen with the digit keys of the cursor.
+    hooks.stepInputValue = [] {
+        return gKeyEntryMode == 1 && gStepInputMode == 1 ? gMidiEntryDuration : 0;
+    };
     hooks.noRecomputeAfterDot = [] { return gNoRecomputeAfterDot != 0; };
     hooks.normalizeChord = [](int32_t column, int32_t line, int32_t slot) {
         NormalizeChordColumn(column, line, slot);

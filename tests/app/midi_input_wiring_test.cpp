@@ -3,10 +3,13 @@
 #include "app/midi_input_wiring.h"
 
 #include "app/main_window.h"
+#include "app/option_commands.h"
+#include "input/input_cursor.h"
 #include "input/tool_state.h"
 #include "layout/systems.h"
 #include "midi/midi_input_entry.h"
 #include "model/line_tables.h"
+#include "model/score_store.h"
 #include "model/page_layout.h"
 #include "model/settings.h"
 #include "model/voices.h"
@@ -110,6 +113,29 @@ TEST_F(MidiInputWiringTest, EntryPastTheLastLineGrowsTheScoreAndThePageScrollBar
     EXPECT_EQ(VScroll1.Max, gLastPageIndex) << "the scroll bar reaches the new page";
     EXPECT_EQ(VScroll1.Value, gLineLayouts[last + 1].page);
     EXPECT_EQ(gPageFirstLine, gCursorLine);
+}
+
+TEST_F(MidiInputWiringTest, TheStepInputMannerWritesTheChosenNoteValue) {
+    // A key held 700 ms at tempo 60 is a quarter; the chosen value overrides it (4 for values
+    // the manner does not take).
+    struct Case { int32_t chosen; int32_t code; int32_t advance; };
+    const Case cases[] = {{8, 24, 2}, {2, 6, 8}, {16, 48, 1}, {5, 12, 4}};
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    gStepInputMode = 1;
+    uint32_t t = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        gMidiEntryDuration = c.chosen;
+        const int32_t column = gCursorColumn;
+        input.input.Play({{t, 0x90, 62, 90}, {t + 700, 0x80, 62, 0}});
+        t += 2000;
+        ui.poster.RunPosted();
+        const int32_t n = LocateItemBySlot(column, 0, 23);
+        ASSERT_NE(n, 0);
+        EXPECT_EQ(CellItem(column, 0, n)->duration, c.code);
+        EXPECT_EQ(gCursorColumn, column + c.advance);
+    }
 }
 
 TEST_F(MidiInputWiringTest, WithoutAnInputTheUserIsToldAndTheModeGoesBackOff) {
