@@ -24,7 +24,7 @@ namespace notarion {
 
 namespace {
 
-const std::filesystem::path kSourceDir = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kSourceDir = NOTARION_TEST_DIR;
 
 // (key, onset, length) with onset and length in 1/32 beats.
 using Played = std::tuple<int, int, int>;
