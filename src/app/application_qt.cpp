@@ -58,7 +58,6 @@
 #include "layout/line_dialog_qt.h"
 #include "playback/midi_messages.h"
 #include "app/jukebox_commands.h"
-#include "input/bezier_dialog_qt.h"
 #include "playback/play_order.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
@@ -220,10 +219,6 @@ int RunApplication(int argc, char** argv) {
     SetDefaultMessageBoxes(&boxes);
     QtFileDialogs dialogs;
     SetDefaultFileDialogs(&dialogs);
-    // The arc entry's adjustment dialog. STAND-IN: the input routing sets the prompt label
-    // 界面光标 through `prompt`; until then the arc prompts are not shown.
-    QtArcEntryView arcView;
-    SetDefaultArcEntryView(&arcView);
     QtFontCatalog fonts;
     SetDefaultFontCatalog(&fonts);
     SetPrinterProbe(&QtPrinterAvailable);
@@ -282,7 +277,6 @@ int RunApplication(int argc, char** argv) {
     SetMidiOutChoiceStore(nullptr);
     SetDefaultScoreWindow(nullptr);
     SetDefaultMessageBoxes(nullptr);
-    SetDefaultArcEntryView(nullptr);
     SetDefaultFileDialogs(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);

@@ -50,6 +50,8 @@
 #include "app/print_commands_qt.h"
 #include "app/main_window.h"
 #include "app/main_window_input.h"
+#include "input/bezier_dialog_qt.h"
+#include "input/tool_state.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
@@ -226,6 +228,13 @@ void (*Form1Window::OnShown)() = nullptr;
 
 Form1Window::Form1Window() {
     gForm = this;
+    // The arc entry prompts on the cursor label and shows its curve dialog over this window.
+    arcView_ = std::make_unique<QtArcEntryView>();
+    arcView_->prompt = [](std::u16string_view caption) {
+        MainWindowInput().SetPromptLabel(caption);
+        if (gForm != nullptr) gForm->SyncPromptLabel();
+    };
+    SetDefaultArcEntryView(arcView_.get());
     setObjectName("Form1");
     auto* central = new QWidget(this);
     central->setObjectName("Form1Client");
@@ -358,6 +367,7 @@ Form1Window::~Form1Window() {
     ShowArticulationFormModal = [] {};
     ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
     DestroyVoiceSettingsForm();
+    SetDefaultArcEntryView(nullptr);
     if (gForm == this) gForm = nullptr;
 }
 
@@ -637,12 +647,8 @@ void Form1Window::Sync() {
     if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
         zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
     hscroll1_->setValue(gPageControls.HScroll1);
-    marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
-    marker_->adjustSize();
-    marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    SyncPromptLabel();
     vscroll1_->setEnabled(Form1.VScroll1Enabled);
-    marker_->setVisible(Form1.界面光标.Visible &&
-                        (gKeyEntryMode == 1 || gKeyboardPianoMode == 1));
     const MainWindowInputView& input = MainWindowInput();
     for (auto [toolbar, visible] : input.toolbarsVisible) {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
@@ -873,6 +879,15 @@ void Form1Window::keyReleaseEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyReleaseEvent(event);
+}
+
+void Form1Window::SyncPromptLabel() {
+    marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
+    marker_->adjustSize();
+    marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    // Shown in key entry, and between the two clicks of an arc, whose prompt it carries.
+    marker_->setVisible(Form1.界面光标.Visible &&
+                        (gKeyEntryMode == 1 || gKeyboardPianoMode == 1 || gTwoClickStep == 1));
 }
 
 Form1Window& CreateMainForm() {

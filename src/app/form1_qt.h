@@ -16,6 +16,7 @@ class QFrame;
 namespace notarion {
 
 class QtImageDevice;
+class QtArcEntryView;
 
 class Form1Window : public QMainWindow {
 public:
@@ -23,6 +24,8 @@ public:
     ~Form1Window() override;
     // Shows the state of the main window's model on the widgets.
     void Sync();
+    // Shows the caption of the cursor label 界面光标 (the arc entry's prompts go there too).
+    void SyncPromptLabel();
     // The page picture as drawn.
     QImage PagePicture() const;
     // Called once the window is shown (the benchmark's end point).
@@ -61,6 +64,7 @@ private:
     QLabel* panels_[6] = {};
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
+    std::unique_ptr<QtArcEntryView> arcView_;  // the arc prompts and the curve dialog
     std::unique_ptr<QtImageDevice> page_;
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6

@@ -320,8 +320,18 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         CurrentArcEntryView().ShowBezierDialog(dialog);
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
+    const UndoCellSnapshot firstBefore = gHalf->headBefore;
     JoinFirstClick();
     const bool inOrder = line > hl || (line == hl && column > hc);
+    // A tie entered right to left whose first point is a note that began a tie before the first
+    // click: that note is the middle of a chain, so its earlier mark comes back to be joined.
+    int32_t laterTie = 0;
+    if (tie && !inOrder && firstBefore.column == hc && firstBefore.line == hl) {
+        const UndoCellSnapshot now = TakeCellSnapshot(hc, hl);
+        RestoreCellSnapshot(firstBefore);
+        laterTie = TieIdOnNote(hc, hl, hs, kTieHeadKind);
+        if (laterTie == 0) RestoreCellSnapshot(now);
+    }
     if (inOrder) {
         slot = StaffEndSlot(column, line, slot, tie);
         // A tie ended on a note that begins a tie joins the two: the note's mark goes and the
@@ -337,10 +347,25 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     } else {
         slot = StaffEndSlot(column, line, slot, tie);
         if (column == hc && line == hl && slot == hs) slot = NearestFreeSlot(column, line, slot);
-        WriteStaffEnd(column, line, slot, kAnchorHead, Marker(headKind, a1, r1, a2, r2));
+        // A tie head on a note that ends a tie continues that tie's chain: the note's mark goes
+        // and the chain keeps the earlier head's id.
+        const int32_t earlierTie = tie ? TieIdOnNote(column, line, slot, kTieTailKind) : 0;
+        if (earlierTie > 0) {
+            RecordCellForUndo(column, line);
+            SetItemAttr(column, line, slot, kAttrText, u"");
+            gCurrentArcId = earlierTie;
+        } else {
+            WriteStaffEnd(column, line, slot, kAnchorHead, Marker(headKind, a1, r1, a2, r2));
+        }
         RecordCellForUndo(hc, hl);
-        if (CodeAt(hc, hl, hs) == kAnchorHead) SetItemAttr(hc, hl, hs, kAttrCode, kAnchorTail);
-        SetItemAttr(hc, hl, hs, kAttrText, Marker(tailKind, a1, r1, a2, r2));
+        if (laterTie > 0) {
+            // The first point began a tie: its mark goes and that tie's tail takes the chain's id.
+            SetItemAttr(hc, hl, hs, kAttrText, u"");
+            RenumberTieTail(hc, hl, laterTie, gCurrentArcId);
+        } else {
+            if (CodeAt(hc, hl, hs) == kAnchorHead) SetItemAttr(hc, hl, hs, kAttrCode, kAnchorTail);
+            SetItemAttr(hc, hl, hs, kAttrText, Marker(tailKind, a1, r1, a2, r2));
+        }
     }
     for (auto [c, l, s] : {std::tuple{column, line, slot}, std::tuple{hc, hl, hs}}) {
         const int32_t flags = GetItemAttr(c, l, s, kAttrFlags);

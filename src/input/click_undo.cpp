@@ -16,6 +16,7 @@ std::optional<UndoCellSnapshot> gClickedCell;
 
 ClickUndoScope::ClickUndoScope(int32_t line) {
     step_.emplace();
+    openIndex_ = gUndoIndex;
     lastLineBefore_ = gSettingsFloats[kSettingLastLine];
     if (gCellGrid.Empty()) return;
     // The click's system and the lines next to it: the erase reaches one line up or down.
@@ -42,8 +43,14 @@ bool ClickUndoScope::Finish() {
         changed = true;
         RecordCellSnapshotForUndo(std::move(snapshot));
     }
+    // A handler that joined the previous step into this one (the second click of an arc) and
+    // then took everything back leaves a joined step that changes nothing: it goes as well.
+    const bool joined = gUndoIndex != openIndex_;
     step_.reset();
-    if (!changed) checkpoint_.Discard();
+    if (!changed) {
+        checkpoint_.Discard();
+        if (joined) WithdrawUndoStep(gUndoIndex);
+    }
     return changed;
 }
 

@@ -27,6 +27,7 @@ private:
     UndoCheckpoint checkpoint_;
     std::optional<ScopedUndoStep> step_;
     std::vector<UndoCellSnapshot> before_;
+    int32_t openIndex_ = 0;
     float lastLineBefore_ = 0;
     bool finished_ = false;
 };

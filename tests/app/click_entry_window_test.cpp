@@ -3,6 +3,7 @@
 // refused clicks change nothing. A recorded session (click_entry_script.txt) is replayed, saved
 // through the save command, read back into a fresh score and compared cell by cell.
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -28,6 +29,8 @@
 #include "input/button_dispatch.h"
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
+#include "model/arc_marks.h"
+#include "model/edit_state.h"
 #include "model/line_tables.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -241,6 +244,90 @@ TEST_F(ClickEntryWindowTest, RefusedClicksChangeNothing) {
         EXPECT_EQ(gUndoNewest, newest);
         EXPECT_EQ(gScoreModified, 0);
     }
+}
+
+// Closes the next modal window once it is up, as its close box does.
+void CloseNextModalDialog() {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->close();
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+// The arc tools on the page picture: the first click writes the head and shows the prompt on
+// the cursor label 界面光标, the second writes the tail (a staff slur through the curve dialog,
+// closed by its close box), and one Undo gives back the score as before the first click.
+TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTheScore) {
+    struct Case {
+        const char* name;
+        int button;
+        int headColumn, headLine, headSlot, tailColumn, tailLine, tailSlot;
+        bool dialog;
+        std::u16string prompt;  // on the label between the clicks; empty: none
+        int checkSlot;          // where both ends are looked for
+        std::u16string headText, tailText;
+        int headCode, tailCode;
+    };
+    const Case cases[] = {
+        {"staff slur", 52, 5, 1, 20, 6, 1, 22, true, u"", 0, u"", u"", 0, 0},
+        {"numbered slur", 52, 5, 0, 23, 6, 0, 23, false, u"v 请输入圆滑尾", 23,
+         u"~YT0000~AA0000~SS0000", u"~YW0000~AA0000~SS0000", kCodeJianpuNote, kCodeJianpuNote},
+        {"numbered tie", 51, 5, 0, 23, 6, 0, 23, false, u"v 请输入延音尾", 23,
+         u"~YY0000~AT0000~SS0000", u"~YY0000~AW0000~SS0000", kCodeJianpuNote, kCodeJianpuNote},
+        {"volta", 24, 5, 0, 30, 6, 0, 30, false, u"", 16, u"", u"", 34, 35},
+    };
+    Form1Window& form = ShowScore();
+    StaffNote(5, 1, 20, 12);
+    StaffNote(6, 1, 22, 12);
+    Note(5, 0, 5);
+    Note(6, 0, 5);
+    ResetUndoRings();
+    auto* label = form.findChild<QLabel*>(QStringLiteral("界面光标"));
+    ASSERT_NE(label, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.button == 24) CloseNextModalDialog();  // the volta number window 设置跳转
+        PressButton(c.button);
+        const Snapshot before = Cells();
+        const int undoIndex = gUndoIndex;
+        ClickPage(form, c.headColumn, c.headLine, c.headSlot);
+        EXPECT_EQ(gTwoClickStep, 1);
+        if (!c.prompt.empty()) {
+            EXPECT_EQ(label->text().toStdU16String(), c.prompt);
+            EXPECT_TRUE(label->isVisible());
+        }
+        if (c.dialog) CloseNextModalDialog();  // the curve dialog, by its close box
+        ClickPage(form, c.tailColumn, c.tailLine, c.tailSlot);
+        EXPECT_EQ(gTwoClickStep, 2);  // the tool is armed again
+        if (c.dialog) {
+            const int id = ArcIdInItemText(c.headColumn, c.headLine, c.headSlot);
+            EXPECT_GT(id, 0);
+            EXPECT_EQ(ArcIdInItemText(c.tailColumn, c.tailLine, c.tailSlot), id);
+            EXPECT_EQ(GetItemText(c.tailColumn, c.tailLine, c.tailSlot, kAttrText).rfind(u"~圆滑尾~", 0), 0u);
+        } else {
+            EXPECT_EQ(GetItemCode(c.headColumn, c.headLine, c.checkSlot, kAttrCode), c.headCode);
+            EXPECT_EQ(GetItemCode(c.tailColumn, c.tailLine, c.checkSlot, kAttrCode), c.tailCode);
+            if (!c.headText.empty()) {
+                EXPECT_EQ(GetItemText(c.headColumn, c.headLine, c.checkSlot, kAttrText), c.headText);
+            }
+            if (!c.tailText.empty()) {
+                EXPECT_EQ(GetItemText(c.tailColumn, c.tailLine, c.checkSlot, kAttrText), c.tailText);
+            }
+        }
+        if (!c.prompt.empty()) {
+            EXPECT_EQ(label->text().toStdU16String(), u"v");
+        }
+        EXPECT_EQ(gUndoIndex, (undoIndex + 1) % kUndoRingSize);  // both clicks are one step
+        UndoStep();
+        EXPECT_EQ(Cells(), before);
+    }
+    Shoot(form, "arcs");
 }
 
 // The eraser on an empty spot reaches the item of the line above at the clicked height, and

@@ -135,8 +135,13 @@ TEST_F(StaffArcVoicesTest, TwoVoicesOfOneSystemAreJoinedAndAnotherSystemIsRefuse
         SCOPED_TRACE(c.secondLine);
         Build(kVoiceStaff, 2);
         boxes.boxes.shown.clear();
-        StaffNote(12, c.secondLine, 20, 12);
         ResetUndoRings();
+        {  // an earlier edit: the note the second click lands on
+            ScopedUndoStep step;
+            RecordCellForUndo(12, c.secondLine);
+            StaffNote(12, c.secondLine, 20, 12);
+        }
+        const int32_t stepBefore = gUndoIndex;
         PressButton(kTie);
         ClickCell(10, 0, 20);  // an empty slot: a head anchor
         ClickCell(12, c.secondLine, 20);
@@ -152,6 +157,10 @@ TEST_F(StaffArcVoicesTest, TwoVoicesOfOneSystemAreJoinedAndAnotherSystemIsRefuse
             EXPECT_EQ(Text(12, c.secondLine, 20), u"");
             EXPECT_EQ(gTieEntryState, 2);
             EXPECT_EQ(gTwoClickStep, 2);
+            // The refused pair leaves no step: one Undo takes back the earlier edit.
+            EXPECT_EQ(gUndoIndex, stepBefore);
+            UndoStep();
+            EXPECT_EQ(FindItemBySlot(12, c.secondLine, 20), 0);
         }
     }
 }
@@ -377,6 +386,39 @@ TEST_F(StaffArcTest, ATieEndedWhereATieBeginsJoinsTheLaterTie) {
     EXPECT_EQ(Text(10, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
     EXPECT_EQ(Text(12, 0, 20), u"");
     EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
+}
+
+// Ties entered right to left join a chain as in order: through the middle note 12, whichever
+// tie came first, and one Undo takes the second tie back whole.
+TEST_F(StaffArcTest, ATieEnteredRightToLeftThroughAChainNoteJoinsTheChain) {
+    struct Case {
+        const char* name;
+        int firstHead, firstTail, secondFrom, secondTo;
+        std::u16string id;
+    };
+    const Case cases[] = {
+        {"the earlier tie stands", 10, 12, 14, 12, u"0001"},
+        {"the later tie stands", 12, 14, 12, 10, u"0002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Build(kVoiceStaff);
+        for (int column : {10, 12, 14}) StaffNote(column, 0, 20, 12);
+        ResetUndoRings();
+        gArcIdCounter = 0;
+        PressButton(kTie);
+        ClickCell(c.firstHead, 0, 20);
+        ClickCell(c.firstTail, 0, 20);
+        const Snapshot before = TakeSnapshot(0);
+        ClickCell(c.secondFrom, 0, 20);
+        ClickCell(c.secondTo, 0, 20);
+        EXPECT_EQ(Text(10, 0, 20), u"~延音头~" + c.id + u"~U~-0.00~0.00~-0.00~0.00");
+        EXPECT_EQ(Text(12, 0, 20), u"");
+        EXPECT_EQ(Text(14, 0, 20), u"~延音尾~" + c.id + u"~U~-0.00~0.00~-0.00~0.00");
+        for (int column : {10, 12, 14}) EXPECT_EQ(Code(column, 0, 20), kCodeStaffNote) << column;
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(0), before);
+    }
 }
 
 TEST_F(JianpuArcTest, TiesThroughAMiddleNoteBecomeOneChain) {
