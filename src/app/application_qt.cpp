@@ -2,6 +2,7 @@
 #include "app/file_commands.h"
 #include "app/midi_file_services.h"
 #include "midi/midi_forms_qt.h"
+#include "midi/midi_export_dialog.h"
 #include "midi/midi_input_chooser_qt.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include "model/score_texts.h"
 #include "model/play_order.h"
 #include "model/score_window.h"
+#include "playback/performance_dialogs_qt.h"
 #include "platform/beep_qt.h"
 #include "platform/device_qt.h"
 #include "platform/metrics_qt.h"
@@ -228,6 +230,7 @@ int RunApplication(int argc, char** argv) {
     InstallPrintCommands();
     InstallMidiFileServices();
     InstallMidiFileForms();
+    ShowStereoPanModal = &ShowPanForm;
     ShowJukeboxWindowHook = &ShowJukeboxWindow;
     ShowMidiInDevicePicker = [] { ShowMidiDevicePicker(); };
     ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;

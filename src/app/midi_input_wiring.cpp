@@ -2,12 +2,17 @@
 
 #include "app/main_window_view.h"
 #include "app/option_commands.h"
+#include "input/input_cursor.h"
+#include "input/input_window.h"
 #include "input/note_entry.h"
 #include "input/tool_state.h"
+#include "layout/page_coords.h"
+#include "layout/systems.h"
 #include "midi/midi_input_entry.h"
 #include "midi/realtime_entry.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
+#include "model/settings.h"
 #include "platform/ui_thread.h"
 #include "playback/play_commands.h"
 
@@ -24,14 +29,30 @@ void InstallMidiKeyboardEntry() {
     };
     hooks.writeCursor = [](const EntryCursor& cursor) {
         const bool newLine = gShownLineToLine[gCursorLine] != cursor.line;
+        // Entry past the last line grows the score: the new lines get shown rows and pages, and
+        // the page scroll bar reaches the new last page.
+        const int32_t lastLaidOut = gShownLineToLine[gPageTable[gLastPageIndex].lastLine];
+        if (lastLaidOut < ScoreLastLine()) {
+            BuildShownLineList();
+            ComputeLineHeights(0);
+        }
         gCursorColumn = cursor.column;
         gCursorLine = gLineToShownLine[cursor.line];
-        // Entry that runs on into the next system, or past the page, brings it into view.
-        if (newLine) ScrollRowIntoView(cursor.line);
+        if (!newLine) return;
+        // Past the page the next page is turned to, with the cursor's row at its top.
+        if (gCursorLine > gPageFirstLine + CurrentPageLineCount() - 1) {
+            const int32_t kept = gCursorLine;
+            gPageFirstLine = kept;
+            CurrentInputWindow().SetPageScroll(gLineLayouts[cursor.line].page);
+            gCursorLine = kept;
+        }
+        // Entry that runs on into the next system brings it into view.
+        ScrollRowIntoView(cursor.line);
     };
-    // STAND-IN: the step-input manner writes quarters until the note input keeps the value
-    // chosen for MIDI entry.
-    hooks.stepInputValue = [] { return gKeyEntryMode == 1 && gStepInputMode == 1 ? 4 : 0; };
+    // The step-input manner writes the note value chosen with the digit keys of the cursor.
+    hooks.stepInputValue = [] {
+        return gKeyEntryMode == 1 && gStepInputMode == 1 ? gMidiEntryDuration : 0;
+    };
     hooks.noRecomputeAfterDot = [] { return gNoRecomputeAfterDot != 0; };
     hooks.normalizeChord = [](int32_t column, int32_t line, int32_t slot) {
         NormalizeChordColumn(column, line, slot);

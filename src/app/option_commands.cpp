@@ -22,6 +22,13 @@ int32_t gArcKindAutoOff = 0;
 int32_t gStepInputMode = 0;
 int32_t gTrackSounding = 0;
 
+void ResetOptionFlags() {
+    gMeasureCheckOn = 0;
+    gArcKindAutoOff = 0;
+    gStepInputMode = 0;
+    gTrackSounding = 0;
+}
+
 namespace {
 
 void NoForm() {}

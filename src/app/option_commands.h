@@ -18,6 +18,9 @@ extern int32_t gArcKindAutoOff;    // 0: arc kinds are detected
 extern int32_t gStepInputMode;     // MIDI keyboard entry: 0 default, 1 step by step
 extern int32_t gTrackSounding;     // "跟踪发音": read by nothing but its own entry
 
+// Puts the options above back to their starting values (a new session).
+void ResetOptionFlags();
+
 // How a toggle computes its new value from the old one.
 enum class ToggleRule {
     Flip,          // v := |v - 1|

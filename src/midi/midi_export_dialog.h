@@ -38,8 +38,7 @@ std::u16string DefaultMidiFileName(const std::u16string& scorePath);
 // The save dialog, the overwrite question and the writer. True when the file was written.
 bool SaveAsMidiDialog();
 
-// Shows the stereo pan form modally (Command3).
-// STAND-IN: the stereo pan form installs itself here; until then the button shows nothing.
+// Shows the stereo pan form modally (Command3); the main window installs the playback's form.
 extern void (*ShowStereoPanModal)();
 
 }  // namespace notarion

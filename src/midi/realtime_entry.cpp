@@ -8,17 +8,21 @@
 #include "model/element_codes.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
+#include "model/score_window.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 
 int32_t gUseGivenNoteTime = 0;
 
 namespace {
+
+constexpr int32_t kStatusPanel = 1;  // the status bar's message panel
 
 constexpr int32_t kMaxHeldKeys = 5;     // a press while 5 keys are held is dropped
 constexpr int32_t kMaxChordKeys = 10;   // records 1 to 10
@@ -69,13 +73,14 @@ EntryCursor PreparedCursor(Twin& twin, bool staff) {
 }
 
 // Moves the cursor on by `advance` columns; past the note area it goes to the voice's line of
-// the next system.
+// the next system, and the score grows when that line is past its last.
 void AdvanceCursor(int32_t advance) {
     EntryCursor cursor = Hooks().readCursor();
     cursor.column += advance;
     if (cursor.column > gEndColumn - 1) {
         cursor.column = gFirstNoteColumn;
         cursor.line += gVoiceCount > 0 ? gVoiceCount : 1;
+        GrowScoreToLine(cursor.line);
     }
     Hooks().writeCursor(cursor);
 }
@@ -153,6 +158,14 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
     int32_t value = 0, column = 0, line = 0, slot = kFirstChordSlot;
     int32_t counter = kSlotAfterChord;
     bool occupied = false;
+    bool folded = false;
+    // Told after the measure check, whose messages share the panel.
+    struct FoldNote {
+        const bool& folded;
+        ~FoldNote() {
+            if (folded) CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgMidiOctaveLimited);
+        }
+    } foldNote{folded};
     for (int32_t i = first; i <= count; ++i) {
         const EntryCursor cursor = PreparedCursor(twin, false);
         column = cursor.column;
@@ -164,10 +177,12 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
         const bool rest = gUseGivenNoteTime == 1 && key == kGivenTimeRestKey;
         const int32_t keyCode = GoverningJianpuKey(column, line);
         std::optional<NumberedSpelling> spelled = SpellNumberedKey(rest ? kEntryRestKey : key, keyCode);
-        // STAND-IN: keys beyond three octaves are folded into range silently; the status note
-        // telling the user so comes with the window wiring.
-        for (int32_t shift = 12; !spelled && shift <= 120; shift += 12)
-            spelled = SpellNumberedKey(key + (key < 60 ? shift : -shift), keyCode);
+        // Keys beyond three octaves are folded into range by whole octaves, and the user is told.
+        if (!spelled) {
+            for (int32_t shift = 12; !spelled && shift <= 120; shift += 12)
+                spelled = SpellNumberedKey(key + (key < 60 ? shift : -shift), keyCode);
+            folded = folded || spelled.has_value();
+        }
         if (!spelled) continue;
         const int32_t existing = LocateItemBySlot(column, line, slot);
         if (existing == 0) occupied = false;

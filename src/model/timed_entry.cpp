@@ -192,6 +192,14 @@ void CarriedAccidentals::Apply(int32_t place, int32_t own) {
     flags_[place] = bit;
 }
 
+void GrowScoreToLine(int32_t line) {
+    if (line <= ScoreLastLine()) return;
+    int32_t last = ScoreLastLine();
+    while (line > last) last += kEntryGrowLines;
+    SetScoreLineCount(last);
+    EnsureLineTables(last + 32);
+}
+
 bool PrepareEntryCursor(EntryCursor& cursor, bool staff) {
     bool passed = false;
     const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
@@ -201,12 +209,7 @@ bool PrepareEntryCursor(EntryCursor& cursor, bool staff) {
             cursor.column = gFirstNoteColumn;
             cursor.line += step;
         }
-        if (cursor.line > ScoreLastLine()) {
-            int32_t last = ScoreLastLine();
-            while (cursor.line > last) last += kEntryGrowLines;
-            SetScoreLineCount(last);
-            EnsureLineTables(last + 32);
-        }
+        GrowScoreToLine(cursor.line);
         if (!HasBarlineItem(cursor.column, cursor.line)) break;
         passed = true;
         cursor.column += staff ? 2 : 1;

@@ -94,6 +94,9 @@ bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLen
 bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                          CarriedAccidentals& carried);
 
+// Grows the score by steps of 16 lines until `line` is within it (the grid keeps 32 spare).
+void GrowScoreToLine(int32_t line);
+
 // The cursor as the next write will find it: over a barline cell it moves on (1 column in a
 // numbered line, 2 in a staff line) and wraps to the voice's line in the next system when it
 // leaves the note area; past the last line the score grows by 16 lines. True when a barline

@@ -76,6 +76,7 @@ std::u16string gMsgNotInRootDir;
 std::u16string gMsgFirstRunNotice;
 std::u16string gMsgPathHasSpaces;
 std::u16string gMsgNoMidiInputDevice;
+std::u16string gMsgMidiOctaveLimited;
 std::u16string gMsgSysInfoUnavailable;
 std::u16string gMsgRecoveredFile;
 std::u16string gMsgSetupDoneRestart;
@@ -392,6 +393,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgNoMidiInputDevice", &gMsgNoMidiInputDevice,
      u"没有ＭＩＤＩ输入设备，请到随心设置中选择ＭＩＤＩ输入设备",
      u"沒有ＭＩＤＩ輸入設備，請到隨心設定中選擇ＭＩＤＩ輸入設備"},
+    {"gMsgMidiOctaveLimited", &gMsgMidiOctaveLimited,
+     u"超出三个八度的音已按八度移入可记范围",
+     u"超出三個八度的音已按八度移入可記範圍"},
     {"gMsgSysInfoUnavailable", &gMsgSysInfoUnavailable,
      u"此时系统信息无效",
      u"此時系統信息無效"},

@@ -2,9 +2,14 @@
 // input cursor on the user-interface thread.
 #include "app/midi_input_wiring.h"
 
+#include "app/main_window.h"
+#include "app/option_commands.h"
+#include "input/input_cursor.h"
 #include "input/tool_state.h"
+#include "layout/systems.h"
 #include "midi/midi_input_entry.h"
 #include "model/line_tables.h"
+#include "model/score_store.h"
 #include "model/page_layout.h"
 #include "model/settings.h"
 #include "model/voices.h"
@@ -65,6 +70,72 @@ TEST_F(MidiInputWiringTest, EntryPastTheNoteAreaMovesTheCursorToTheNextSystem) {
     EXPECT_EQ(Degree(gEndColumn - 1, 0), 1);
     EXPECT_EQ(gCursorColumn, gFirstNoteColumn);
     EXPECT_EQ(gShownLineToLine[gCursorLine], 1) << "the voice's line of the next system";
+}
+
+TEST_F(MidiInputWiringTest, EntryPastThePageTurnsToTheNextPage) {
+    ScoreBuilder().Voices(1).LastLine(80).Notation(kVoiceJianpu).Build();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    ASSERT_GE(gLastPageIndex, 1);
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    const int32_t lastRow = gPageTable[0].lastLine;
+    gPageFirstLine = 0;
+    gCursorColumn = gEndColumn - 1;
+    gCursorLine = lastRow;
+    input.input.Play({{0, 0x90, 60, 90}, {700, 0x80, 60, 0}});
+    ui.poster.RunPosted();
+    EXPECT_EQ(gCursorLine, lastRow + 1);
+    EXPECT_EQ(gPageFirstLine, lastRow + 1) << "the cursor's row opens the page shown";
+    EXPECT_EQ(VScroll1.Value, 1);
+}
+
+TEST_F(MidiInputWiringTest, EntryPastTheLastLineGrowsTheScoreAndThePageScrollBar) {
+    // A score that just fills its first page.
+    ScoreBuilder().Voices(1).LastLine(80).Notation(kVoiceJianpu).Build();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    const int32_t last = gShownLineToLine[gPageTable[0].lastLine];
+    ScoreBuilder().Voices(1).LastLine(last).Notation(kVoiceJianpu).Build();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    ASSERT_EQ(gLastPageIndex, 0);
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    gPageFirstLine = 0;
+    gCursorColumn = gEndColumn - 1;
+    gCursorLine = gLineToShownLine[last];
+    input.input.Play({{0, 0x90, 60, 90}, {700, 0x80, 60, 0}});
+    ui.poster.RunPosted();
+    EXPECT_GT(ScoreLastLine(), last);
+    EXPECT_EQ(gShownLineToLine[gCursorLine], last + 1);
+    EXPECT_GE(gLastPageIndex, 1);
+    EXPECT_EQ(VScroll1.Max, gLastPageIndex) << "the scroll bar reaches the new page";
+    EXPECT_EQ(VScroll1.Value, gLineLayouts[last + 1].page);
+    EXPECT_EQ(gPageFirstLine, gCursorLine);
+}
+
+TEST_F(MidiInputWiringTest, TheStepInputMannerWritesTheChosenNoteValue) {
+    // A key held 700 ms at tempo 60 is a quarter; the chosen value overrides it (4 for values
+    // the manner does not take).
+    struct Case { int32_t chosen; int32_t code; int32_t advance; };
+    const Case cases[] = {{8, 24, 2}, {2, 6, 8}, {16, 48, 1}, {5, 12, 4}};
+    HandlePlaybackButtons(kMidiInputButton);
+    ui.poster.RunPosted();
+    gStepInputMode = 1;
+    uint32_t t = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        gMidiEntryDuration = c.chosen;
+        const int32_t column = gCursorColumn;
+        input.input.Play({{t, 0x90, 62, 90}, {t + 700, 0x80, 62, 0}});
+        t += 2000;
+        ui.poster.RunPosted();
+        const int32_t n = LocateItemBySlot(column, 0, 23);
+        ASSERT_NE(n, 0);
+        EXPECT_EQ(CellItem(column, 0, n)->duration, c.code);
+        EXPECT_EQ(gCursorColumn, column + c.advance);
+    }
 }
 
 TEST_F(MidiInputWiringTest, WithoutAnInputTheUserIsToldAndTheModeGoesBackOff) {

@@ -167,6 +167,22 @@ TEST_F(RealtimeEntryTest, AKeyOutsideTheScaleIsTheFlatOfTheDegreeAbove) {
     EXPECT_EQ(note->code, kCodeJianpuNote);
 }
 
+TEST_F(RealtimeEntryTest, NumberedKeysPastThreeOctavesAreFoldedInWithAStatusNote) {
+    struct Case { int key; int octave; bool told; };
+    const Case cases[] = {{12, 7, true}, {120, 13, true}, {100, 13, false}, {30, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ResetRealtimeEntry();
+        At(kJianpuLine);
+        Window().StatusBar1.Panels[1].clear();
+        Play({{0, c.key, +1}, {700, c.key, -1}});
+        const ScoreItem* note = Item(gFirstNoteColumn, kJianpuLine, 23);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->octave, c.octave);
+        EXPECT_EQ(Window().StatusBar1.Panels[1] == gMsgMidiOctaveLimited, c.told);
+    }
+}
+
 TEST_F(RealtimeEntryTest, StaffKeysOutsideTheStaffGoUnderOctaveMarks) {
     // Above: an octave lower under 135; below: an octave higher under 137, two slots above.
     int below = -1;

@@ -6,6 +6,7 @@
 #include "app/main_window_input.h"
 #include "app/midi_input_wiring.h"
 #include "app/new_score_wizard.h"
+#include "app/option_commands.h"
 #include "app/page_text_window.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
@@ -24,6 +25,7 @@ void ResetAppWorld() {
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
     ResetToolCommandState();
+    ResetOptionFlags();
     ResetNewScoreWizardHooks();
     ResetPageTextWindowHooks();
     ResetWorld();
