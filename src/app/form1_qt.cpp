@@ -25,6 +25,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -694,7 +695,73 @@ void Form1Window::Sync() {
         }
     }
     syncing_ = false;
+    SyncRowControls();
     pic0_->update();
+}
+
+// The row handles and lyric boxes follow gRowControls; pairs are created as pages need them and
+// never destroyed.
+void Form1Window::SyncRowControls() {
+    QWidget* central = pic0_->parentWidget();
+    while (rowHandles_.size() < gRowControls.size()) {
+        const auto i = static_cast<int>(rowHandles_.size());
+        // A lyric text holds one verse a line, the lines ended by CR LF in the score.
+        auto* text = new QPlainTextEdit(central);
+        text->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        text->hide();
+        connect(text, &QPlainTextEdit::textChanged, this, [this, i, text] {
+            if (syncing_ || static_cast<size_t>(i) >= gRowControls.size()) return;
+            QString typed = text->toPlainText();
+            typed.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+            gRowControls[static_cast<size_t>(i)].Text1Text = typed.toStdU16String();
+        });
+        rowTexts_.push_back(text);
+        auto* handle = new QPushButton(pic0_);
+        handle->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        handle->setProperty("rowHandle", i);
+        handle->setCursor(Qt::SizeVerCursor);
+        handle->hide();
+        handle->installEventFilter(this);
+        rowHandles_.push_back(handle);
+    }
+    for (size_t i = 0; i < gRowControls.size(); ++i) {
+        const RowControl& row = gRowControls[i];
+        Place(rowHandles_[i], row.Command1);
+        rowHandles_[i]->setVisible(row.Command1.Visible);
+        Place(rowTexts_[i], row.Text1);
+        rowTexts_[i]->setEnabled(row.Text1Enabled);
+        QString text = QString::fromStdU16String(row.Text1Text);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (rowTexts_[i]->toPlainText() != text) rowTexts_[i]->setPlainText(text);
+        rowTexts_[i]->setVisible(row.Text1.Visible);
+        if (row.Text1.Visible) rowTexts_[i]->raise();
+    }
+    for (size_t i = gRowControls.size(); i < rowHandles_.size(); ++i) {
+        rowHandles_[i]->hide();
+        rowTexts_[i]->hide();
+    }
+}
+
+// A press on a row handle starts a row drag; its release over the page picture drops the row
+// there, anywhere else abandons the drag.
+bool Form1Window::RowHandleEvent(QObject* watched, QEvent* event) {
+    const QVariant index = watched->property("rowHandle");
+    if (!index.isValid()) return false;
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) RowHandlePressed(static_cast<size_t>(index.toInt()));
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || gRowDragStart[0] == 0) return false;
+        const QPoint at = pic0_->mapFromGlobal(mouse->globalPosition().toPoint());
+        if (pic0_->rect().contains(at)) {
+            OnPageDragDrop(at.x() * Tpp(), at.y() * Tpp());
+            Sync();
+        } else {
+            gRowDragStart[0] = 0;
+        }
+    }
+    return false;
 }
 
 void Form1Window::OnTimer1() {
@@ -746,6 +813,7 @@ void Form1Window::closeEvent(QCloseEvent* event) {
 }
 
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
+    if (RowHandleEvent(watched, event)) return true;
     if (event->type() == QEvent::Wheel && gWheelHookInstalled) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();

@@ -3,6 +3,7 @@
 // timers, menu items) to the plain functions of the main window and shows their state.
 #include <QMainWindow>
 #include <QPoint>
+#include <QPlainTextEdit>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
     void ConnectMenus();
     bool PageMouseEvent(QEvent* event);
     void ShowPopup(const std::vector<bool>& visibleItems);
+    void SyncRowControls();
+    bool RowHandleEvent(QObject* watched, QEvent* event);
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;
@@ -70,6 +73,8 @@ private:
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     bool syncing_ = false;
     QPoint lastPress_;  // the last mouse press on the page picture
+    std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture
+    std::vector<QPlainTextEdit*> rowTexts_;  // Text1(i), over the page picture
 };
 
 // The one main window, created by the first new score of start-up.

@@ -15,6 +15,10 @@
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/score_texts.h"
+#include "input/drag.h"
+#include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
@@ -196,8 +200,76 @@ void SetRowBandOffsets() {
     for (int k = 0; k < 4; ++k) gRowBandOffsets[k] = gZoomedFirstRowTop + k * gZoomedLineHeight;
 }
 
-// STAND-IN: the main window places its row controls when it exists.
-void PlaceRowControls() {}
+std::vector<RowControl> gRowControls(kRowControlsAtStart);
+
+void PlaceRowControls() {
+    const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
+    // Width of a digit in the page number font: the boxes start half a digit left of the first
+    // note column.
+    const int32_t cw = RoundToLong(0.55 * gFontZoom * gZoomedPageNumberFont.size * 20.0);
+    for (RowControl& row : gRowControls) {
+        row.Command1.Visible = false;
+        if (gLyricsOff == 0) row.Text1.Visible = false;
+    }
+    if (gRowControls.size() < static_cast<size_t>(count)) gRowControls.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        RowControl& row = gRowControls[static_cast<size_t>(i)];
+        const int32_t shown = gPageFirstLine + i;
+        if (shown < gShownLineToLine.FirstIndex() || shown > gShownLineToLine.LastIndex()) break;
+        const int32_t line = gShownLineToLine[shown];
+        const int32_t y = LineSlotToY(gLyricBoxSlot, shown);
+        row.line = line;
+        row.Command1.Visible = true;
+        if (gFixedColumnWidth == 1) row.Text1.Visible = true;
+        if (gLyricsOff == 0) {
+            const int32_t first = ColumnToX(gFirstNoteColumn, line);
+            row.Text1.Left = Form1.Pic0.Left + first - cw / 2;
+            row.Text1.Top = Form1.Pic0.Top + y + 30;
+            row.Text1.Width = ColumnToX(gEndColumn, line) - first + 100;
+        }
+        // The box is as tall as the band down to the next row.
+        double h = gZoomedLineHeight;
+        if (i + 1 < count && shown + 1 <= gShownLineToLine.LastIndex())
+            h += gZoom * gLineLayouts[gShownLineToLine[shown + 1]].spacingOffset;
+        if (850.0 * h / 1440.0 > 200.0) row.Text1.Height = RoundToLong(850.0 * h / 1440.0);
+        row.Command1.Top = y - 300;
+        row.Command1.Left = 250;
+    }
+}
+
+void RowHandlePressed(size_t index) {
+    if (index >= gRowControls.size()) return;
+    const RowControl& row = gRowControls[index];
+    BeginRowDrag(row.line, row.Command1.Left, row.Command1.Top);
+}
+
+void ShowRowLyricBoxes(bool shown) {
+    const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
+    if (shown) {
+        PlaceRowControls();
+        // The page picture widens so the first box fits on it.
+        if (gLyricsOff == 0 && !gRowControls.empty()) {
+            const ControlBox& box = gRowControls[0].Text1;
+            const int32_t right = box.Left - Form1.Pic0.Left + box.Width;
+            if (right > Form1.Pic0.Width) Form1.Pic0.Width = right;
+        }
+    }
+    for (int32_t i = 0; i < count && static_cast<size_t>(i) < gRowControls.size(); ++i) {
+        RowControl& row = gRowControls[static_cast<size_t>(i)];
+        const int32_t shownRow = gPageFirstLine + i;
+        if (shownRow > gShownLineToLine.LastIndex()) break;
+        const int32_t line = gShownLineToLine[shownRow];
+        if (shown) {
+            row.Text1Text = LyricTextOfLine(line);
+        } else {
+            LyricTextOfLine(line) = row.Text1Text;
+        }
+        row.Text1.Visible = shown;
+        row.Text1Enabled = shown;
+    }
+}
+
+void ResetRowControls() { gRowControls.assign(kRowControlsAtStart, RowControl{}); }
 
 std::vector<RowMarkerLine> gRowMarkerLines;
 

@@ -106,6 +106,25 @@ extern int32_t gRowBandOffsets[4];
 void SetRowBandOffsets();
 // Places the row handle buttons and row text boxes beside the lines of the current page.
 void PlaceRowControls();
+// A row's handle button `Command1`(i) (in page picture twips; pressing it starts a row drag) and
+// its lyric text box `Text1`(i) (in window twips, shown in the lyric entry view).
+struct RowControl {
+    ControlBox Command1{0, 0, 240, 240, false};
+    ControlBox Text1{0, 0, 0, 300, false};
+    bool Text1Enabled = false;
+    std::u16string Text1Text;
+    int32_t line = 0;  // the score line of the row the pair stands beside
+};
+// The window starts with eight pairs; a page with more rows adds the missing ones and a later page
+// with fewer rows only hides the surplus.
+inline constexpr size_t kRowControlsAtStart = 8;
+extern std::vector<RowControl> gRowControls;
+// A press on the row handle i: a row drag of its score line starts at the handle's corner.
+void RowHandlePressed(size_t index);
+// The lyric entry view opens (the boxes show the lyric texts of the page's rows) or closes (the
+// typed texts go back into the score lines and the boxes hide).
+void ShowRowLyricBoxes(bool shown);
+void ResetRowControls();
 // The row marker lines `Line1`(i) of playback, one per shown line of the current page, in
 // page twips: a short line at the top left of the row that runs on to the note being played.
 struct RowMarkerLine {

@@ -19,6 +19,7 @@
 #include "render/arc_hints.h"
 #include "render/page_redraw_entry.h"
 #include "playback/play_commands.h"
+#include "playback/voice_settings_dialog.h"
 #include "playback/playback_engine.h"
 
 namespace notarion {
@@ -144,6 +145,19 @@ void MainWindowInputView::MovePointerTo(double pixelX, double pixelY) {
     if (gMovePointerOnPage) gMovePointerOnPage(pixelX, pixelY);
 }
 
+void MainWindowInputView::ShowLyricBoxes(bool shown) {
+    RecordingInputWindow::ShowLyricBoxes(shown);
+    ShowRowLyricBoxes(shown);
+}
+
+void MainWindowInputView::SetVoiceDialogMeter(int32_t numerator, int32_t denominator) {
+    RecordingInputWindow::SetVoiceDialogMeter(numerator, denominator);
+    // Like scroll bars, whose change handlers run only when the value changes.
+    VoiceSettingsDialog& dialog = OpenDlgModel();
+    if (dialog.numerator != numerator) dialog.NumeratorChanged(numerator);
+    if (dialog.denominator != denominator) dialog.DenominatorChanged(denominator);
+}
+
 void MainWindowInputView::SetZoomIndex(int32_t index) {
     RecordingInputWindow::SetZoomIndex(index);
     if (index < 0 || index >= static_cast<int32_t>(std::size(kZoomEntries))) return;
@@ -194,6 +208,7 @@ void ResetMainWindowInput() {
     static_cast<RecordingInputWindow&>(MainWindowInput()) = RecordingInputWindow{};
     Form1.PromptCaption = u"V";
     Form1.VScroll1Enabled = true;
+    ResetRowControls();
 }
 
 }  // namespace notarion

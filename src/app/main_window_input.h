@@ -9,8 +9,6 @@
 
 namespace notarion {
 
-// STAND-IN: the meter bars of the voice settings window OpenDlg and the lyric boxes Text1 of the
-// lyric entry view are only recorded here (the recording base) until they exist.
 class MainWindowInputView : public RecordingInputWindow {
 public:
     void SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) override;
@@ -43,6 +41,8 @@ public:
     void SetPageScrollEnabled(bool enabled) override;
     void SetPromptLabel(std::u16string_view caption) override;
     void MovePointerTo(double pixelX, double pixelY) override;
+    void ShowLyricBoxes(bool shown) override;
+    void SetVoiceDialogMeter(int32_t numerator, int32_t denominator) override;
 };
 
 // The main window's view, installed for the program's life by InstallMainWindowInputView.

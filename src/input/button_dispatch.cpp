@@ -1,5 +1,6 @@
 #include "input/button_dispatch.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "input/input_window.h"
@@ -15,6 +16,7 @@
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
 #include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
@@ -74,6 +76,14 @@ void MeterPreset(int32_t numerator, std::initializer_list<int32_t> velocities) {
     RedrawWhole();
 }
 
+// The score lines from the page's first shown row to the one after its last, both included.
+void ForEachLineOfPage(void (*action)(int32_t)) {
+    const int32_t first = gPageFirstLine;
+    const int32_t last = std::min(first + CurrentPageLineCount(), gShownLineToLine.LastIndex());
+    for (int32_t shown = std::max(first, gShownLineToLine.FirstIndex()); shown <= last; ++shown)
+        action(gShownLineToLine[shown]);
+}
+
 void LyricEntryView() {
     InputWindow& w = CurrentInputWindow();
     gLyricEntryView = std::abs(gLyricEntryView - 1);
@@ -91,6 +101,7 @@ void LyricEntryView() {
         LockEditingUi();
         w.SetButtonPressed(1, u"a62", true);
         w.SetButtonEnabled(1, u"a62", true);
+        if (gLyricAutoAlign != 0) ForEachLineOfPage(CollectLyricsFromCells);
         w.ShowLyricBoxes(true);
         w.SetKeyPreview(false);
         w.SetPageScrollEnabled(false);
@@ -104,6 +115,7 @@ void LyricEntryView() {
         w.SetButtonEnabled(0, u"a5", true);
         w.SetButtonEnabled(0, u"a6", true);
         w.ShowLyricBoxes(false);
+        if (gLyricAutoAlign != 0) ForEachLineOfPage(DistributeLyrics);
         UnlockEditingUi();
         RedrawWhole();
         w.SetPageScrollEnabled(true);

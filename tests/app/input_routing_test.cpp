@@ -13,6 +13,13 @@
 #include "app/form1_qt.h"
 #include "app/main_window_input.h"
 #include "app/main_window_life.h"
+#include "app/main_window.h"
+#include "input/drag.h"
+#include "model/edit_state.h"
+#include "model/lyrics.h"
+#include "playback/voice_settings_dialog.h"
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include "app/print_commands_qt.h"
 #include "app_fixture.h"
 #include "files/score_file.h"
@@ -275,6 +282,108 @@ TEST_F(InputRoutingTest, CanvasPressArmsReleaseEditsRightCyclesAndDoubleClickDel
     EXPECT_EQ(Degree(12, 0), 4);
     gPlaybackStatus = kPlaybackIdle;
     SetPageClickHandler(nullptr);
+}
+
+// A row handle pressed and released over the page adds the vertical distance from the handle's
+// corner to the drop point to the row's spacing offset; released off the page it drops nothing.
+TEST_F(InputRoutingTest, RowHandleDragMovesItsRowByTheDropOffset) {
+    PlaceRowControls();
+    form_->Sync();
+    auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_1"));
+    ASSERT_NE(handle, nullptr);
+    ASSERT_TRUE(handle->isVisible());
+    const int32_t line = gShownLineToLine[gPageFirstLine + 1];
+    EXPECT_EQ(gRowControls[1].line, line);
+    const int32_t startTop = gRowControls[1].Command1.Top;
+    const int32_t before = gLineLayouts[line].spacingOffset;
+    gScoreModified = 0;
+
+    // Dropped off the page: nothing changes and no drag is left armed for a later page release.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(gRowDragStart[0], gRowControls[1].Command1.Left);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(form_, QPoint(-50, -50)));
+    EXPECT_EQ(gRowDragStart[0], 0);
+    EXPECT_EQ(gLineLayouts[line].spacingOffset, before);
+
+    const QPoint onPage = Canvas()->mapFromGlobal(handle->mapToGlobal(QPoint(2, 2))) + QPoint(40, 30);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->mapFrom(Canvas(), onPage));
+    const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    const int32_t expected = static_cast<int32_t>(std::lround(onPage.y() * tpp - startTop)) + before;
+    EXPECT_NEAR(gLineLayouts[line].spacingOffset, expected, 1);
+    EXPECT_GT(gLineLayouts[line].spacingOffset, before + 400);
+    EXPECT_EQ(gLineLayouts[line].customised, 1);
+    EXPECT_EQ(gScoreModified, 1);
+    EXPECT_EQ(gRowDragStart[0], 0);
+    // The handle follows its row down.
+    EXPECT_GT(gRowControls[1].Command1.Top, startTop + 400);
+}
+
+// Button 62 opens the lyric boxes beside the page's rows with each row's lyric text; what is typed
+// into a box goes back into its line when the view closes. With lyrics following the notes the
+// view opens on the texts collected from the cells and spreads the typed texts over the columns.
+TEST_F(InputRoutingTest, LyricEntryViewEditsTheRowTextsInTheBoxes) {
+    gLyricAutoAlign = 0;
+    const int32_t line0 = gShownLineToLine[gPageFirstLine];
+    const int32_t line1 = gShownLineToLine[gPageFirstLine + 1];
+    LyricTextOfLine(line1) = u"old\r\nverse";
+    Click(62);
+    form_->Sync();
+    EXPECT_EQ(gLyricEntryView, 1);
+    auto* box0 = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_0"));
+    auto* box1 = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_1"));
+    ASSERT_NE(box0, nullptr);
+    ASSERT_NE(box1, nullptr);
+    EXPECT_TRUE(box0->isVisible() && box0->isEnabled());
+    EXPECT_EQ(box1->toPlainText(), QStringLiteral("old\nverse"));
+    // The boxes stand over the rows, one under the other, and fit on the page picture.
+    EXPECT_LT(box0->y(), box1->y());
+    EXPECT_LE(gRowControls[0].Text1.Left - Form1.Pic0.Left + gRowControls[0].Text1.Width, Form1.Pic0.Width);
+
+    QTest::keyClicks(box0, QStringLiteral("ab"));
+    box1->clear();
+    QTest::keyClicks(box1, QStringLiteral("x"));
+    QTest::keyClick(box1, Qt::Key_Return);
+    QTest::keyClicks(box1, QStringLiteral("y"));
+    Shoot("lyric_view");
+    Click(62);
+    form_->Sync();
+    EXPECT_EQ(gLyricEntryView, 0);
+    EXPECT_EQ(LyricTextOfLine(line0), u"ab");
+    EXPECT_EQ(LyricTextOfLine(line1), u"x\r\ny");
+    EXPECT_FALSE(box0->isVisible());
+    EXPECT_FALSE(box0->isEnabled());
+
+    gLyricAutoAlign = -1;
+    DistributeLyrics(line0);
+    Click(62);
+    form_->Sync();
+    EXPECT_TRUE(box0->toPlainText().contains(QStringLiteral("a"))) << box0->toPlainText().toStdString();
+    box0->clear();
+    QTest::keyClicks(box0, QStringLiteral("cd"));
+    Click(62);
+    bool spread = false;
+    for (int32_t c = gFirstNoteColumn - 1; c <= gEndColumn; ++c)
+        if (GetItemText(c, line0, 48, 4) == u"c") spread = true;
+    EXPECT_TRUE(spread);
+}
+
+// The meter presets set the voice settings window's meter bars, whose handlers show the values
+// and enable one beat accent bar per beat.
+TEST_F(InputRoutingTest, MeterPresetsSetTheVoiceSettingsMeterBars) {
+    VoiceSettingsDialog& dialog = OpenDlgModel();
+    struct Case {
+        int32_t code, numerator;
+    };
+    for (const Case c : {Case{57, 3}, Case{88, 4}, Case{57, 3}}) {
+        Click(c.code);
+        EXPECT_EQ(dialog.numerator, c.numerator) << c.code;
+        EXPECT_EQ(dialog.denominator, 4) << c.code;
+        EXPECT_EQ(dialog.numeratorLabel, c.numerator == 3 ? u"3" : u"4") << c.code;
+        EXPECT_TRUE(dialog.beatEnabled[static_cast<size_t>(c.numerator - 1)]) << c.code;
+        EXPECT_FALSE(dialog.beatEnabled[static_cast<size_t>(c.numerator)]) << c.code;
+        EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], static_cast<float>(c.numerator));
+    }
 }
 
 TEST_F(InputRoutingTest, AddLineQuestionOnAPressBelowTheLastLine) {
