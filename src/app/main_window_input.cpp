@@ -12,6 +12,7 @@
 #include "input/page_click.h"
 #include "input/page_mouse.h"
 #include "model/score_window.h"
+#include "layout/line_width.h"
 #include "layout/view_state.h"
 #include "layout/voice_count.h"
 #include "model/score_store.h"
@@ -97,9 +98,8 @@ void MainWindowInputView::OpenScore() {
 }
 
 void MainWindowInputView::DeleteBlock() {
-    // STAND-IN: the block delete of the transformations (kusjcu_Click) is called here; until it
-    // exists the request is only recorded.
     RecordingInputWindow::DeleteBlock();
+    DeleteSelectedBlock();  // the menu command "块删除"
 }
 
 void MainWindowInputView::AddLine() {
