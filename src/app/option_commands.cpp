@@ -18,7 +18,6 @@
 namespace notarion {
 
 int32_t gMeasureCheckOn = 0;
-int32_t gArcKindAutoOff = 0;
 int32_t gStepInputMode = 0;
 int32_t gTrackSounding = 0;
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "arcs/arc_options.h"  // gArcKindAutoOff
 #include "layout/view_state.h"  // gHintsOff
 #include "playback/performance_dialogs.h"  // gArticulationKind
 
@@ -14,7 +15,6 @@ namespace notarion {
 
 // Options that only these entries and the subsystems reading them know.
 extern int32_t gMeasureCheckOn;    // 0: barline routines check measure durations
-extern int32_t gArcKindAutoOff;    // 0: arc kinds are detected
 extern int32_t gStepInputMode;     // MIDI keyboard entry: 0 default, 1 step by step
 extern int32_t gTrackSounding;     // "跟踪发音": read by nothing but its own entry
 

@@ -13,7 +13,6 @@ int32_t gScrollByVoices = 0;
 int32_t gChordStacking = 0;
 int32_t gConfigField21 = 500;
 int32_t gSaveStateOff = 0;
-int32_t gArcPassesMany = 1;
 int32_t gPageBannerOn = 0;
 int32_t gAutoInvert = 1;
 int32_t gDesktopColour = 16777215;

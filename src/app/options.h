@@ -8,6 +8,7 @@
 // (model/score_texts.h), gKeepPitchOnKeyChange (layout/key_change.h), gHideMarkHints
 // (layout/view_state.h), gClefAddManual (input/tool_state.h), gHideGuideLines (render/staff_frame.h), gLineColourScheme
 // (render/jianpu_group_lines.h), gLineStyleHorizontal (render/draw_options.h).
+#include "arcs/arc_options.h"  // gArcPassesMany
 #include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
@@ -24,7 +25,6 @@ extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by vo
 extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gConfigField21;
 extern int32_t gSaveStateOff;         // options of the run not saved at exit
-extern int32_t gArcPassesMany;
 extern int32_t gPageBannerOn;
 extern int32_t gAutoInvert;
 extern int32_t gDesktopColour;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arcs/arc_entry_view.h"
+#include "arcs/arc_options.h"
 #include "arcs/bezier_dialog.h"
 #include "base/numeric.h"
 #include "input/arc_click.h"
@@ -380,6 +381,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     else if (tailKind == kTieTailKind) gTieEntryState = 2;
     else gTupletEntryState = 2;
     gTwoClickStep = 2;
+    gArcPassesMany = 1;
     RedrawCurrentPage(0);
 }
 
@@ -541,8 +543,9 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
             break;
         case kToolTie:
             if (GetItemAttr(hc, hl, hs, kAttrPitch) != GetItemAttr(column, line, hs, kAttrPitch) ||
-                GetItemAttr(hc, hl, hs, kAttrOctave) != GetItemAttr(column, line, hs, kAttrOctave))
-                ShowMessage(gMsgTieDifferentPitches);
+                GetItemAttr(hc, hl, hs, kAttrOctave) != GetItemAttr(column, line, hs, kAttrOctave)) {
+                if (gArcKindAutoOff == 0) ShowMessage(gMsgTieDifferentPitches);
+            }
             MarkJianpuEnd(c1, l1, hs, u"延音头", u"延音尾", kJianpuTieHead, !inOrder);
             MarkJianpuEnd(c2, l2, hs, u"延音尾", u"延音头", kJianpuTieTail, !inOrder);
             gTieEntryState = 2;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "arcs/arc_options.h"
 #include "arcs/arc_entry_view.h"
 #include "arcs/bezier_dialog.h"
 #include "click_fixture.h"
@@ -273,6 +274,26 @@ TEST_F(JianpuArcTest, TieInOrderAndReversedOnAChord) {
         // Reversed entry spreads the marks over the chord's numbered notes only.
         EXPECT_EQ(Text(10, 0, 17), reversed ? u"~YY0000~AT0000~SS0000" : u"");
         EXPECT_EQ(Text(12, 0, 17), reversed ? u"~YY0000~AW0000~SS0000" : u"");
+    }
+}
+
+TEST_F(JianpuArcTest, TieBetweenDifferentPitchesWarnsUnlessArcKindCheckIsOff) {
+    // Notes 1 and 3 differ: the warning shows while the arc-kind check is on; the tie is
+    // entered either way.
+    for (int32_t off : {0, 1}) {
+        SCOPED_TRACE(off);
+        gArcKindAutoOff = off;
+        boxes.boxes.shown.clear();
+        SetItemAttr(10, 0, 23, kAttrText, u"");
+        SetItemAttr(12, 0, 23, kAttrText, u"");
+        PressButton(kTie);
+        ClickCell(10, 0, 23);
+        ClickCell(12, 0, 23);
+        EXPECT_EQ(Text(12, 0, 23), u"~YY0000~AW0000~SS0000");
+        ASSERT_EQ(boxes.boxes.shown.size(), off == 0 ? 1u : 0u);
+        if (off == 0) {
+            EXPECT_EQ(boxes.boxes.shown[0].text, gMsgTieDifferentPitches);
+        }
     }
 }
 

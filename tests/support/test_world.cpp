@@ -1,5 +1,6 @@
 #include "support/test_world.h"
 
+#include "arcs/arc_options.h"
 #include "arcs/bezier_dialog.h"
 #include "input/arc_click.h"
 #include "input/audition.h"
@@ -116,6 +117,7 @@ void ResetEditing() {
     ResetAudition();
     ResetArcClickState();
     ResetBezierDialog();
+    ResetArcOptions();
     ResetSmallDialogs();
     ResetClickHandlers();
     ResetPageClick();
