@@ -151,7 +151,10 @@ MainWindowPort gMainWindowPort;
 class MainWindowRedrawPort : public RecordingPageRedrawWindow {
 public:
     int32_t PageScrollValue() override { return VScroll1.Value; }
-    void FocusWheelControl() override {}
+    void FocusWheelControl() override {
+        RecordingPageRedrawWindow::FocusWheelControl();
+        FocusSlider2();
+    }
     void PlaceRowControls() override { notarion::PlaceRowControls(); }
 };
 MainWindowRedrawPort gMainWindowRedrawPort;
@@ -161,6 +164,7 @@ MainWindowRedrawPort gMainWindowRedrawPort;
 void (*SetProductTexts)() = &DefaultSetProductTexts;
 void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
+void (*FocusSlider2)() = [] {};
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 
 RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }
