@@ -151,10 +151,7 @@ MainWindowPort gMainWindowPort;
 class MainWindowRedrawPort : public RecordingPageRedrawWindow {
 public:
     int32_t PageScrollValue() override { return VScroll1.Value; }
-    void FocusWheelControl() override {
-        RecordingPageRedrawWindow::FocusWheelControl();
-        FocusSlider2();
-    }
+    void FocusWheelControl() override {}
     void PlaceRowControls() override { notarion::PlaceRowControls(); }
 };
 MainWindowRedrawPort gMainWindowRedrawPort;

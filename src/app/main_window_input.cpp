@@ -182,6 +182,11 @@ void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
     Form1.PromptCaption = std::u16string(caption);
 }
 
+void MainWindowInputView::FocusSlider2() {
+    RecordingInputWindow::FocusSlider2();
+    notarion::FocusSlider2();
+}
+
 void MainWindowInputView::SetPromptLabelVisible(bool visible) {
     RecordingInputWindow::SetPromptLabelVisible(visible);
     Form1.界面光标.Visible = visible;

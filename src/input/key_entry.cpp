@@ -38,7 +38,6 @@
 #include "model/undo.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
-#include "render/page_redraw_port.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -579,10 +578,10 @@ void ResetEntryModes() {
     InputWindow& w = Window();
     if (gJianpuKeyInput != 1) {
         w.SetPromptLabelVisible(false);
-        CurrentPageRedrawWindow().FocusWheelControl();
+        w.FocusSlider2();
         return;
     }
-    CurrentPageRedrawWindow().FocusWheelControl();
+    w.FocusSlider2();
     gCursorColumn = gFirstNoteColumn + 1;
     gCursorLine = 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);

@@ -27,7 +27,6 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "platform/midi_out.h"
-#include "render/page_redraw_port.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -618,11 +617,11 @@ TEST_F(KeyEntryTest, KeyUpChoosesToolButtonsWhenKeyDownEntryIsOff) {
 }
 
 TEST_F(KeyEntryTest, ResetEntryModesPutsTheCursorAtTheStartAndShowsItsLabel) {
-    ScopedPageRedrawWindow redraw;
     gKeyboardPianoMode = 1;
     gKeyEntryMode = 1;
     gCursorColumn = 20;
     gCursorLine = 3;
+    W().slider2Focus = 0;
     ResetEntryModes();
     EXPECT_EQ(gKeyboardPianoMode, 0);
     EXPECT_EQ(gKeyEntryMode, 0);
@@ -630,13 +629,13 @@ TEST_F(KeyEntryTest, ResetEntryModesPutsTheCursorAtTheStartAndShowsItsLabel) {
     EXPECT_EQ(gCursorLine, 0);
     EXPECT_TRUE(W().promptLabelVisible);
     EXPECT_EQ(gInputMarkerLine, 0);
-    EXPECT_EQ(redraw.window.focusMoves, 1);
+    EXPECT_EQ(W().slider2Focus, 1);
     gJianpuKeyInput = 0;
     gCursorColumn = 20;
     ResetEntryModes();
     EXPECT_FALSE(W().promptLabelVisible);
     EXPECT_EQ(gCursorColumn, 20);
-    EXPECT_EQ(redraw.window.focusMoves, 2);
+    EXPECT_EQ(W().slider2Focus, 2);
 }
 
 }  // namespace
