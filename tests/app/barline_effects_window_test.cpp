@@ -58,6 +58,8 @@ protected:
         }
     }
     void TearDown() override {
+        // A run left paused is stopped as the user stops it, so that the buttons are idle again.
+        if (CurrentPlayCommandState() != PlayCommandState::Idle) HandlePlaybackButtons(5);
         ResetPlayCommands();
         ui.poster.RunPosted();
         DestroyMainForm();

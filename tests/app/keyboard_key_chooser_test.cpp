@@ -22,7 +22,9 @@ protected:
         InstallKeyboardHost();
     }
     void TearDown() override {
-        delete Form4Window();
+        // Closed as the user closes it: the dialog unloads and is deleted.
+        if (Form4* form = Form4Window()) form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetKeyboardHost(nullptr);
         WorldTest::TearDown();
     }
