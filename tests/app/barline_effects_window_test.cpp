@@ -131,6 +131,7 @@ TEST_F(BarlineEffectsWindowTest, ARedrawDuringARunPutsTheMarkersBackAtTheNotes) 
     CurrentScoreWindow().RedrawPage(0);
     form.Sync();
     for (size_t row = 0; row < 2; ++row) EXPECT_EQ(gRowMarkerLines[row].X2, playing[row]) << "row " << row;
+    EXPECT_TRUE(form.grab().save(QStringLiteral(NOTARION_BINARY_TEST_DIR "/markers_after_redraw.png")));
 }
 
 }  // namespace

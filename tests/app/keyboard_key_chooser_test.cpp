@@ -36,6 +36,8 @@ protected:
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->objectName(), QStringLiteral("Form8"));
             *owner = dialog->parentWidget();
+            // A picture of the chooser as it comes up, in the build folder.
+            dialog->grab().save(QStringLiteral(NOTARION_BINARY_TEST_DIR "/key_chooser_form8.png"));
             for (const QString& name : buttons) {
                 auto* button = dialog->findChild<QPushButton*>(name);
                 ASSERT_NE(button, nullptr) << name.toStdString();
