@@ -406,5 +406,36 @@ TEST_F(KeyEntryWindowTest, NothingReachesEntryWhileText3HasTheFocus) {
     EXPECT_EQ(Attr(gFirstNoteColumn + 1, 0, 23, kAttrPitch), kDo);
 }
 
+// A short tune typed as a user types it: notes, barlines, a slur over two notes and a tie; the
+// window's picture is saved for a look.
+TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
+    Restart(1, 15);
+    PressButton(76);
+    const std::vector<Stroke> tune = {
+        {Qt::Key_1}, {Qt::Key_1}, {Qt::Key_5}, {Qt::Key_5}, {Qt::Key_Backslash},
+        // a slur over "6 6": the head on the first, the end on the second
+        {Qt::Key_6}, {Qt::Key_Left}, {Qt::Key_BracketLeft}, {Qt::Key_Right}, {Qt::Key_6}, {Qt::Key_Left},
+        {Qt::Key_BracketRight}, {Qt::Key_Right}, {Qt::Key_G}, {Qt::Key_5}, {Qt::Key_Backslash},
+        {Qt::Key_F}, {Qt::Key_4}, {Qt::Key_4}, {Qt::Key_3}, {Qt::Key_3}, {Qt::Key_Backslash},
+        // "2" tied over into the next beat, an upper-octave note, then a rest
+        {Qt::Key_2}, {Qt::Key_Left}, {Qt::Key_Semicolon}, {Qt::Key_Right}, {Qt::Key_2}, {Qt::Key_Left},
+        {Qt::Key_Apostrophe}, {Qt::Key_Right}, {Qt::Key_1}, {Qt::Key_Left}, {Qt::Key_R}, {Qt::Key_Right},
+        {Qt::Key_8}, {Qt::Key_Backslash},
+    };
+    Type(tune);
+    const int c = gFirstNoteColumn + 1;
+    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(Code(c + 4, 0, 45), kCodeBarline);
+    EXPECT_TRUE(HasMark(c + 5, 0, u"圆滑头"));
+    EXPECT_TRUE(HasMark(c + 6, 0, u"圆滑尾"));
+    EXPECT_EQ(Attr(c + 7, 0, 23, kAttrDuration), 6) << "the half note";
+    EXPECT_TRUE(HasMark(c + 17, 0, u"延音头"));
+    EXPECT_TRUE(HasMark(c + 18, 0, u"延音尾"));
+    EXPECT_EQ(Attr(c + 19, 0, 23, kAttrOctave), 11);
+    EXPECT_EQ(Attr(c + 20, 0, 23, kAttrPitch), kRest);
+    EXPECT_TRUE(boxes.boxes.shown.empty() || boxes.boxes.shown.size() == 1u);
+    Shoot("typed_tune");
+}
+
 }  // namespace
 }  // namespace notarion
