@@ -58,6 +58,8 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/tool_commands.h"
+#include "app/button_pictures_qt.h"
+#include "app/layout_windows_qt.h"
 #include "app/tool_windows_qt.h"
 #include "platform/qt_text.h"
 #include "app/recent_files.h"
@@ -288,6 +290,8 @@ Form1Window::Form1Window() {
     }
     // Menus and tool bars; the captioned controls made above are taken as they are.
     BuildForm1MenusAndToolbars(*this);
+    symbolToolbars_ = std::make_unique<QtSymbolToolbars>(*this);
+    SetSymbolToolbarWindow(symbolToolbars_.get());
 
     // Design-time sizes of the controls the layout stacks, in twips.
     Form1.VScroll1Box.Width = 255;
@@ -366,6 +370,8 @@ Form1Window::~Form1Window() {
     gMovePointerOnPage = nullptr;
     SetVoiceSettingsHost(nullptr);
     ShowArticulationFormModal = [] {};
+    UninstallLayoutWindows();
+    if (&CurrentSymbolToolbarWindow() == symbolToolbars_.get()) SetSymbolToolbarWindow(nullptr);
     ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
     DestroyVoiceSettingsForm();
     SetDefaultArcEntryView(nullptr);
@@ -375,6 +381,9 @@ Form1Window::~Form1Window() {
 QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
 
 namespace {
+
+// The tool bar of the staff duration buttons a-1 .. a-7.
+constexpr int kDurationToolbar = 30;
 
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
@@ -446,6 +455,7 @@ void ShowAboutModal() {
 
 void Form1Window::ConnectMenus() {
     InstallToolWindows();
+    InstallLayoutWindows();
     // Opening the tool menu shows the debug step in its two entries; opening the settings menu
     // ticks the voice-settings entry.
     for (QMenu* menu : findChildren<QMenu*>()) {
@@ -664,6 +674,14 @@ void Form1Window::Sync() {
             action->setCheckable(true);
             action->setChecked(pressed);
             action->setEnabled(enabled);
+            if (toolbar == kDurationToolbar) {
+                // The duration buttons show notes, or rests while the rest head is chosen.
+                const int32_t image = input.State(toolbar, name).image;
+                if (image >= 0 && action->property("durationImage").toInt() != image) {
+                    action->setIcon(ButtonIcon(PictureOfButton(toolbar, name, {}, image)));
+                    action->setProperty("durationImage", image);
+                }
+            }
             if (toolbar != kToolbar4 && IsPlaybackButtonKey(name)) {
                 // The play commands change the tooltips of their buttons with the run's state.
                 const int number = std::stoi(std::string(name.begin() + 1, name.end()));

@@ -102,6 +102,8 @@ void 扩充字体类::处理中西按钮() {
 void 扩充字体类::工具栏图标对应(std::u16string_view set) {
     SymbolToolbarWindow& w = CurrentSymbolToolbarWindow();
     const std::u16string face = set == u"西" ? kWesternSymbolFace : kChineseSymbolFace;
+    // The icons may be built before the first glyph cache: the faces need their map.
+    if (CurrentSymbolFaceMap() == nullptr) InstallMusicGlyphMap();
     w.ClearIcons();
     OutputDevice* canvas = w.IconCanvas();
     if (canvas != nullptr) {
