@@ -105,8 +105,13 @@ std::u16string PictureWords(std::u16string_view key, std::u16string_view tooltip
         words.push_back(c);
     }
     if (words.empty()) {
-        words = std::u16string(key.substr(!key.empty() && key[0] == u'a' ? 1 : 0));
-        return words.substr(0, 4);
+        // A numbered key ("a25") says nothing to the user: such a button stays blank. A key
+        // that is a word ("暂停") is shown as its tooltip would be.
+        if (key.size() > 1 && key[0] == u'a' &&
+            key.find_first_not_of(u"-0123456789", 1) == std::u16string_view::npos)
+            return {};
+        if (key == tooltip) return {};
+        return PictureWords(key, key);
     }
     if (IsLatin(words)) return words.substr(0, 5);
     // A Latin name before the characters ("MIDI键盘") keeps its own row.

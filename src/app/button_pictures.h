@@ -30,7 +30,8 @@ ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16
 
 // The words a text picture shows: the tooltip up to its first bracket or punctuation mark, at
 // most four characters in rows of two (a name of Latin letters stays on one row, up to five).
-// A button without a tooltip shows its key without the leading "a".
+// A button without a tooltip shows its key when the key is a word, and nothing when it is "a"
+// and a number.
 std::u16string PictureWords(std::u16string_view key, std::u16string_view tooltip);
 
 }  // namespace notarion

@@ -50,7 +50,16 @@ void PaintText(QPainter& painter, const std::u16string& text) {
     const QString words = Q(text);
     const bool twoRows = words.contains(QLatin1Char('\n'));
     QFont font = painter.font();
-    font.setPixelSize(twoRows || words.size() > 3 ? 9 : words.size() > 1 ? 10 : 13);
+    int pixels = twoRows || words.size() > 3 ? 9 : words.size() > 1 ? 10 : 13;
+    // Smaller until the widest row fits the button.
+    for (; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetricsF metrics(font);
+        double widest = 0;
+        for (const QString& row : words.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(row));
+        if (widest <= kPictureWidth - 2) break;
+    }
+    font.setPixelSize(pixels);
     painter.setFont(font);
     painter.drawText(QRect(0, 0, kPictureWidth, kPictureHeight), Qt::AlignCenter, words);
 }
@@ -125,6 +134,21 @@ void QtSymbolToolbars::ShowButtonIcon(int32_t toolbar, std::u16string_view key, 
         action->setCheckable(true);
         if (it != icons_.end()) action->setIcon(QIcon(QPixmap::fromImage(it->second)));
     }
+}
+
+bool QtSymbolToolbars::ShowBaseSymbolIcons() {
+    OutputDevice* canvas = IconCanvas();
+    bool drawn = false;
+    for (int32_t b = kFirstSymbolButton; b < kFirstSetSymbolButton; ++b) {
+        if (!DrawBaseSymbolIcon(canvas, b)) continue;
+        drawn = true;
+        const QIcon icon(QPixmap::fromImage(canvas_->Picture().copy()));
+        auto* bar = form_.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(SymbolButtonToolbar(b)));
+        if (bar == nullptr) continue;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == QStringLiteral("a%1").arg(b)) action->setIcon(icon);
+    }
+    return drawn;
 }
 
 QImage QtSymbolToolbars::Icon(int32_t characterCode) const {

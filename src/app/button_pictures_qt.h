@@ -35,6 +35,9 @@ public:
 
     // The icon kept for a character code (a null image when none).
     QImage Icon(int32_t characterCode) const;
+    // Draws the icons of the base symbol buttons a101 .. a120 from the start-up glyph table;
+    // false while the table is still empty (nothing is drawn then).
+    bool ShowBaseSymbolIcons();
 
 private:
     QMainWindow& form_;

@@ -385,6 +385,16 @@ namespace {
 // The tool bar of the staff duration buttons a-1 .. a-7.
 constexpr int kDurationToolbar = 30;
 
+// Buttons whose picture is made from their tooltip: not the play buttons (drawn by state), the
+// duration buttons (notes or rests), the set toggle and the symbol palettes (drawn from the
+// music faces).
+bool ShowsTooltipPicture(int toolbar, const std::u16string& key) {
+    if (toolbar == kDurationToolbar && key.size() == 3 && key[1] == u'-') return false;
+    if (toolbar >= 3 && toolbar <= 14) return false;
+    if (toolbar == 1 && key == u"a61") return false;
+    return toolbar == kToolbar4 || !IsPlaybackButtonKey(key);
+}
+
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
 bool LaterEntry(const QString& name) {
@@ -674,6 +684,16 @@ void Form1Window::Sync() {
             action->setCheckable(true);
             action->setChecked(pressed);
             action->setEnabled(enabled);
+            if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
+            if (ShowsTooltipPicture(toolbar, name)) {
+                // The words of the picture follow the tooltip in the current script.
+                const QString tip = action->toolTip();
+                const QVariant shown = action->property("pictureTip");
+                if (!shown.isValid() || shown.toString() != tip) {
+                    action->setIcon(ButtonIcon(PictureOfButton(toolbar, name, tip.toStdU16String(), -1)));
+                    action->setProperty("pictureTip", tip);
+                }
+            }
             if (toolbar == kDurationToolbar) {
                 // The duration buttons show notes, or rests while the rest head is chosen.
                 const int32_t image = input.State(toolbar, name).image;

@@ -73,6 +73,7 @@ private:
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     std::unique_ptr<QtSymbolToolbars> symbolToolbars_;  // icons of the extended symbol sets
+    bool baseSymbolIcons_ = false;  // the base symbol buttons have their pictures
     bool syncing_ = false;
     QPoint lastPress_;  // the last mouse press on the page picture
     std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture

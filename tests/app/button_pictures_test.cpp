@@ -13,6 +13,7 @@
 #include "input/input_window.h"
 #include "model/settings.h"
 #include "render/ext_symbols.h"
+#include "render/item_draw.h"
 
 namespace notarion {
 namespace {
@@ -59,8 +60,11 @@ TEST(ButtonPictures, SymbolsTheSetToggleAndTheWordsOfTheTooltip) {
         {u"a69", u"UNDO-撤消", u"UNDO"},
         {u"a4", u"MIDI键盘输入", u"MIDI\n键盘"},
         {u"a71", u"(行设置)", u"行设\n置"},
-        {u"a25", u"", u"25"},
-        {u"akong", u"", u"kong"},
+        {u"a25", u"", u""},
+        {u"a-17", u"", u""},
+        {u"akong", u"", u"akong"},
+        {u"大回头", u"", u"大回\n头"},
+        {u"暂停", u"暂停", u"暂停"},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureWords(c.key, c.tooltip), c.words) << static_cast<int>(c.key[1]);
 }
@@ -117,6 +121,20 @@ TEST_F(SymbolIconsTest, LoadDrawsTheChineseSetAndTheToggleSwitchesBothWays) {
     EXPECT_FALSE(Button(form, 1, QStringLiteral("a61"))->isChecked());
     EXPECT_EQ(Button(form, 2, QStringLiteral("a97"))->toolTip(), QStringLiteral("拉奏类(二胡,京胡等)"));
     EXPECT_EQ(icons->Icon(34), chinese);
+    // The base symbols take their pictures from the start-up glyph table once it is filled.
+    const auto codes = gToolGlyphCode;
+    const auto dx = gToolGlyphDX;
+    const auto dy = gToolGlyphDY;
+    gToolGlyphCode.fill(0);  // as before the start-up fills it
+    EXPECT_FALSE(icons->ShowBaseSymbolIcons());
+    FillSymbolGlyphTable();
+    EXPECT_TRUE(icons->ShowBaseSymbolIcons());
+    const QIcon base = Button(form, 3, QStringLiteral("a101"))->icon();
+    ASSERT_FALSE(base.isNull());
+    EXPECT_GT(InkPixels(base.pixmap(QSize(16, 16)).toImage()), 0);
+    gToolGlyphCode = codes;
+    gToolGlyphDX = dx;
+    gToolGlyphDY = dy;
     DestroyMainForm();
     EXPECT_NE(dynamic_cast<QtSymbolToolbars*>(&CurrentSymbolToolbarWindow()), icons);
 }
