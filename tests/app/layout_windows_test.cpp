@@ -174,6 +174,8 @@ TEST_F(LayoutWindowsTest, TabMenuAndPreviewOpenTheLayoutCentre) {
         QString seen;
         SeZiWindow.LayoutChanged = 1;
         ArmModal(&seen, [](QWidget& dialog) {
+            // A picture of the window as the menu shows it, for looking at.
+            dialog.grab().save(QString(NOTARION_BINARY_TEST_DIR) + "/layout_windows_centre.png");
             auto* apply = dialog.findChild<QPushButton*>(QStringLiteral("Command4"));
             ASSERT_NE(apply, nullptr);
             apply->click();
@@ -208,6 +210,7 @@ TEST_F(LayoutWindowsTest, MeasureNumberStyleEntryOpensItsFormAndTheTickTakesEffe
         auto* show = dialog.findChild<QCheckBox*>(QStringLiteral("Check2"));
         ASSERT_NE(show, nullptr);
         show->click();
+        dialog.grab().save(QString(NOTARION_BINARY_TEST_DIR) + "/layout_windows_measure_numbers.png");
     });
     ASSERT_TRUE(ClickOptionEntry(u"xjxh"));
     EXPECT_EQ(seen, QStringLiteral("小节号风格"));
