@@ -4,6 +4,7 @@
 #include "app/layout_windows.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
+#include "layout/layout_centre.h"
 #include "layout/layout_centre_qt.h"
 #include "render/measure_number_dialog_qt.h"
 
@@ -17,7 +18,11 @@ void NoWindow() {}
 // the window model, so a new Qt form each time shows the same window.
 void ShowLayoutCentre() {
     SeZiWindowDialog dialog(MainForm());
-    dialog.onTemplate = [](int index) { LayoutCentreTemplate(index); };
+    dialog.onTemplate = [&dialog](int index) {
+        LayoutCentreTemplate(index);
+        // A template read as the whole score hides the window; the command ends behind it.
+        if (!SeZiWindow.visible) dialog.reject();
+    };
     dialog.onPrint = [] { PrecisePrintCommand(); };
     dialog.onApply = [] { LayoutCentreApply(); };
     dialog.onRefresh = [] { LayoutCentreRefresh(); };

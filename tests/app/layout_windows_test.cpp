@@ -17,9 +17,12 @@
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "base/text.h"
+#include "files/score_file.h"
 #include "layout/layout_centre.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
 #include "platform/file_dialog.h"
 #include "render/print_windows_qt.h"
 
@@ -199,6 +202,30 @@ TEST_F(LayoutWindowsTest, TabMenuAndPreviewOpenTheLayoutCentre) {
     EXPECT_EQ(opened, 1);
     ShowLayoutCentreModal = saved;
     DestroyPrintPreviewForm();
+    DestroyMainForm();
+}
+
+TEST_F(LayoutWindowsTest, AStaffScoreTakesALoadedTemplateWholeAndTheWindowCloses) {
+    CreateMainForm();
+    gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
+    const std::u16string path = PathIn("whole.mus");
+    ASSERT_TRUE(WriteScoreFile(path, 0, ScoreLastLine(), false));
+    gScoreFilePath.clear();
+    gScoreModified = 0;
+    dialogs.dialogs.QueuePath(path);
+    QString seen;
+    bool stillShown = true;
+    ArmModal(&seen, [&stillShown](QWidget& dialog) {
+        auto* load = dialog.findChild<QPushButton*>(QStringLiteral("Command3_6"));
+        ASSERT_NE(load, nullptr);
+        load->click();
+        stillShown = dialog.isVisible();
+    });
+    ShowLayoutCentreModal();
+    EXPECT_EQ(seen, QStringLiteral("SeZiWindow"));
+    EXPECT_FALSE(stillShown);
+    EXPECT_EQ(gScoreFilePath, path);
+    EXPECT_EQ(KSLQM[0], path);
     DestroyMainForm();
 }
 
