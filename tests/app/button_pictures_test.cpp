@@ -7,10 +7,12 @@
 
 #include "app/button_pictures_qt.h"
 #include "app/form1_qt.h"
+#include "app/main_window_input.h"
 #include "app/main_window_life.h"
 #include "app_fixture.h"
 #include "input/button_dispatch.h"
 #include "input/input_window.h"
+#include "input/toolbar_state.h"
 #include "model/settings.h"
 #include "render/ext_symbols.h"
 #include "render/item_draw.h"
@@ -137,6 +139,23 @@ TEST_F(SymbolIconsTest, LoadDrawsTheChineseSetAndTheToggleSwitchesBothWays) {
     gToolGlyphDY = dy;
     DestroyMainForm();
     EXPECT_NE(dynamic_cast<QtSymbolToolbars*>(&CurrentSymbolToolbarWindow()), icons);
+}
+
+TEST_F(SymbolIconsTest, DurationButtonsTurnToRestsWhileTheRestHeadIsChosen) {
+    Form1Window& form = CreateMainForm();
+    InstallMainWindowInputView();
+    QAction* quarter = Button(form, 30, QStringLiteral("a-3"));
+    ASSERT_NE(quarter, nullptr);
+    const qint64 note = quarter->icon().cacheKey();
+    EXPECT_EQ(note, ButtonIcon(PictureOfButton(30, u"a-3", u"", -1)).cacheKey());
+    OnToolbar4ButtonClick(u"a2");
+    form.Sync();
+    EXPECT_EQ(quarter->icon().cacheKey(), ButtonIcon(PictureOfButton(30, u"a-3", u"", 27)).cacheKey());
+    EXPECT_NE(quarter->icon().cacheKey(), note);
+    OnToolbar4ButtonClick(u"a0");
+    form.Sync();
+    EXPECT_EQ(quarter->icon().cacheKey(), note);
+    DestroyMainForm();
 }
 
 }  // namespace
