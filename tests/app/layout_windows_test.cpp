@@ -205,6 +205,26 @@ TEST_F(LayoutWindowsTest, TabMenuAndPreviewOpenTheLayoutCentre) {
     DestroyMainForm();
 }
 
+TEST_F(LayoutWindowsTest, RefreshRendersThePreviewBehindTheWindowWithoutShowingIt) {
+    InstallPrintCommands();
+    Form1Window& form = CreateMainForm();
+    form.show();
+    QString seen;
+    ArmModal(&seen, [](QWidget& dialog) {
+        auto* refresh = dialog.findChild<QPushButton*>(QStringLiteral("Command1"));
+        ASSERT_NE(refresh, nullptr);
+        refresh->click();
+    });
+    ShowLayoutCentreModal();
+    EXPECT_EQ(seen, QStringLiteral("SeZiWindow"));
+    EXPECT_FALSE(PrintPreviewWidget().isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(PrintPreviewForm().model.renders, 1);
+    DestroyPrintPreviewForm();
+    DestroyMainForm();
+    UninstallPrintCommands();
+}
+
 TEST_F(LayoutWindowsTest, AStaffScoreTakesALoadedTemplateWholeAndTheWindowCloses) {
     CreateMainForm();
     gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
