@@ -385,14 +385,15 @@ namespace {
 // The tool bar of the staff duration buttons a-1 .. a-7.
 constexpr int kDurationToolbar = 30;
 
-// Buttons whose picture is made from their tooltip: not the play buttons (drawn by state), the
-// duration buttons (notes or rests), the set toggle and the symbol palettes (drawn from the
-// music faces).
+// Buttons whose picture is made from their tooltip: not the play, smooth-play, pause and back
+// buttons (drawn by the run's state), the duration buttons (notes or rests), the set toggle
+// and the symbol palettes (drawn from the music faces).
 bool ShowsTooltipPicture(int toolbar, const std::u16string& key) {
     if (toolbar == kDurationToolbar && key.size() == 3 && key[1] == u'-') return false;
     if (toolbar >= 3 && toolbar <= 14) return false;
     if (toolbar == 1 && key == u"a61") return false;
-    return toolbar == kToolbar4 || !IsPlaybackButtonKey(key);
+    if (toolbar == 0 && (key == u"a5" || key == u"a6" || key == u"a7" || key == u"a8")) return false;
+    return true;
 }
 
 // Menu entries whose commands come with later parts of the program: shown with their captions,
@@ -675,6 +676,8 @@ void Form1Window::Sync() {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
     }
     pic0_->setCursor(input.pointerCross ? Qt::CrossCursor : Qt::ArrowCursor);
+    // The base symbol buttons take their pictures once the start-up glyph table is filled.
+    if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
     for (QAction* action : findChildren<QAction*>()) {
         const std::u16string name = action->objectName().toStdU16String();
         if (name.empty()) continue;
@@ -684,7 +687,6 @@ void Form1Window::Sync() {
             action->setCheckable(true);
             action->setChecked(pressed);
             action->setEnabled(enabled);
-            if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
             if (ShowsTooltipPicture(toolbar, name)) {
                 // The words of the picture follow the tooltip in the current script.
                 const QString tip = action->toolTip();
