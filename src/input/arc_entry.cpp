@@ -294,7 +294,6 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         RearmStates();
         return;
     }
-    const bool voicesDiffer = line % voices != hl % voices;
     const bool tie = headKind == kTieHeadKind;
     float a1 = 0, r1 = 0, a2 = 0, r2 = 0;
     BezierDialogModel& dialog = CurrentBezierDialog();
@@ -321,6 +320,8 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         CurrentArcEntryView().ShowBezierDialog(dialog);
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
+    // Taken after the cross-row question: a tail moved onto the head's row joins no other voice.
+    const bool voicesDiffer = line % voices != hl % voices;
     const UndoCellSnapshot firstBefore = gHalf->headBefore;
     JoinFirstClick();
     const bool inOrder = line > hl || (line == hl && column > hc);
