@@ -444,6 +444,16 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
     }
 }
 
+// True when slot 16 of the column holds an item other than a volta end in some line of the
+// line's system: the volta is written into every line there and would destroy it.
+bool VoltaSlotTaken(int32_t column, int32_t line) {
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        const int32_t code = CodeAt(column, l, kVoltaSlot);
+        if (HasItem(column, l, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) return true;
+    }
+    return false;
+}
+
 std::u16string_view PromptFor(int32_t tool) {
     if (tool == kToolTuplet) return gPromptTupletEnd;
     if (tool == kToolTie) return gPromptTieEnd;
@@ -478,8 +488,7 @@ void StartJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         default: return;
     }
     if (tool == kToolVolta) {
-        const int32_t code = CodeAt(column, line, kVoltaSlot);
-        if (HasItem(column, line, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) {
+        if (VoltaSlotTaken(column, line)) {
             ShowMessage(gMsgInputError, {}, MsgIcon::Warning);
             return;
         }
@@ -517,6 +526,11 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         RearmStates();
         CurrentArcEntryView().SetPromptLabel(kPromptIdle);
         StartJianpuArcEntry(column, line, slot);
+        return;
+    }
+    if (tool == kToolVolta && VoltaSlotTaken(column, line)) {
+        // Refused: nothing is written and the first point waits for another second click.
+        ShowMessage(gMsgInputError, {}, MsgIcon::Warning);
         return;
     }
     JoinFirstClick();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "files/score_file.h"
 #include "input/arc_click.h"
 #include "input/arc_entry.h"
+#include "input/bezier_dialog_qt.h"
 #include "input/page_click.h"
 #include "input/button_dispatch.h"
 #include "input/tool_state.h"
@@ -45,6 +47,7 @@
 #include "platform/midi_out.h"
 #include "platform/screen.h"
 #include "arcs/bezier_dialog.h"
+#include "base/text.h"
 #include "model/score_helpers.h"
 #include "platform/device.h"
 #include "render/page_redraw.h"
@@ -308,6 +311,33 @@ void CloseNextModalDialog() {
     timer->start();
 }
 
+// What the user does in the next curve dialog: drags control point 1 by (dx, dy) pixels with
+// the mouse (no drag when both are 0), then chooses 关闭窗口 on its menu bar.
+void ArmCurveDialog(int dx, int dy) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, dx, dy] {
+        auto* dialog = dynamic_cast<贝赛尔*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        QWidget* out = dialog->Out();
+        const BezierPoint p1 = dialog->Model().geometry().points[1];
+        if (dx != 0 || dy != 0) {
+            QTest::mousePress(out, Qt::LeftButton, {}, QPoint(p1.x, p1.y));
+            QTest::mouseMove(out, QPoint(p1.x + dx / 2, p1.y + dy / 2));
+            QTest::mouseRelease(out, Qt::LeftButton, {}, QPoint(p1.x + dx, p1.y + dy));
+        }
+        auto* bar = dialog->findChild<QMenuBar*>();
+        QAction* close = dialog->findChild<QAction*>(QStringLiteral("gbck"));
+        ASSERT_NE(bar, nullptr);
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(close).center());
+        if (dialog->isVisible()) ADD_FAILURE() << "the curve dialog stayed open";
+    });
+    timer->start();
+}
+
 // The arc tools on the page picture of a score with a numbered row and two staves per system
 // (lines 0 numbered, 1 and 2 staves; the next system 3, 4, 5). The tool button is pressed on the
 // toolbar; the first click writes the head and, on the numbered row, shows the prompt on the
@@ -551,8 +581,8 @@ struct ScriptEvent {
     int lineNumber;
 };
 
-std::vector<ScriptEvent> ReadScript() {
-    std::ifstream in(fs::path(NOTARION_TEST_DIR) / "click_entry_script.txt");
+std::vector<ScriptEvent> ReadScript(const char* name = "click_entry_script.txt") {
+    std::ifstream in(fs::path(NOTARION_TEST_DIR) / name);
     std::vector<ScriptEvent> events;
     std::string text;
     int number = 0;
@@ -642,6 +672,90 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
         }
         EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
     }
+}
+
+// A recorded session of arc entry on both rows, every event a mouse event on the real main
+// window (arc_entry_script.txt): slurs, one reshaped by dragging a control square in the curve
+// dialog, tie chains, triplets and a volta. Saved through the save-as command and read back into
+// a fresh score: every item, with the arc ids and shapes, comes back as it was.
+TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShapes) {
+    const std::vector<ScriptEvent> events = ReadScript("arc_entry_script.txt");
+    ASSERT_GT(events.size(), 40u);
+    Form1Window& form = ShowScore();
+    gArcIdCounter = 0;
+    boxes.boxes.shown.clear();
+    for (const ScriptEvent& e : events) {
+        SCOPED_TRACE(testing::Message() << "script line " << e.lineNumber);
+        if (e.kind == "button") {
+            PressButton(std::stoi(e.args[0]));
+        } else if (e.kind == "tool") {
+            ClickTool(form, std::stoi(e.args[0]));
+        } else if (e.kind == "dialog") {
+            ArmDialog(std::vector<std::string>(e.args.begin() + 1, e.args.end()));
+        } else if (e.kind == "curve") {
+            ArmCurveDialog(std::stoi(e.args[0]), std::stoi(e.args[1]));
+        } else if (e.kind == "click") {
+            ClickPage(form, std::stoi(e.args[0]), std::stoi(e.args[1]), std::stoi(e.args[2]));
+        } else {
+            ADD_FAILURE() << "unknown event " << e.kind;
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << ToUtf8(boxes.boxes.shown.front().text);
+    // Staff: the reshaped slur keeps the dragged handle in a1 and r1; a2 and r2 are those of the
+    // standard upper curve over its ends (12 px apart, one slot up), as the plain slur's are.
+    EXPECT_EQ(GetItemText(4, 1, 20, kAttrText), u"~圆滑头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(5, 1, 19, kAttrText), u"~圆滑尾~0001~U~+5.62~1.43~+0.32~0.40");
+    EXPECT_EQ(GetItemText(9, 1, 16, kAttrText), u"~圆滑头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(11, 1, 17, kAttrText), u"~圆滑尾~0002~U~+5.90~0.38~+0.30~0.37");
+    // The tie chain 6-7-8 is one tie with one id: the middle note's marks are gone.
+    EXPECT_EQ(GetItemText(6, 1, 18, kAttrText), u"~延音头~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(7, 1, 18, kAttrText), u"");
+    EXPECT_EQ(GetItemText(8, 1, 18, kAttrText), u"~延音尾~0003~U~+5.90~0.38~+0.30~0.37");
+    // The triplet's ends beside the slurred notes, on anchors of the nearest free slots.
+    EXPECT_EQ(GetItemCode(9, 1, 15, kAttrCode), 30);
+    EXPECT_EQ(GetItemText(9, 1, 15, kAttrText), u"~连音头~0004~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemCode(11, 1, 16, kAttrCode), 31);
+    EXPECT_EQ(GetItemText(11, 1, 16, kAttrText), u"~连音尾~0004~U~+5.90~0.38~+0.30~0.37");
+    // Numbered: marks on the notes, the volta through the system.
+    EXPECT_EQ(GetItemText(4, 0, 23, kAttrText), u"~YT0000~AA0000~SS0000");
+    EXPECT_EQ(GetItemText(5, 0, 23, kAttrText), u"~YW0000~AA0000~SS0000");
+    EXPECT_EQ(GetItemText(6, 0, 23, kAttrText), u"~YY0000~AT0000~SS0000");
+    EXPECT_EQ(GetItemText(7, 0, 23, kAttrText), u"");
+    EXPECT_EQ(GetItemText(8, 0, 23, kAttrText), u"~YY0000~AW0000~SS0000");
+    EXPECT_EQ(GetItemText(9, 0, 23, kAttrText), u"~YY0000~AA0000~ST0000");
+    EXPECT_EQ(GetItemText(11, 0, 23, kAttrText), u"~YY0000~AA0000~SW0000");
+    for (int line : {0, 1}) {
+        EXPECT_EQ(GetItemCode(6, line, 16, kAttrCode), 34);
+        EXPECT_EQ(GetItemCode(8, line, 16, kAttrCode), 35);
+        EXPECT_EQ(GetItemText(6, line, 16, kAttrText), u"1.");
+    }
+    Shoot(form, "arc_session");
+
+    const auto session = StoredCells();
+    const std::u16string saved = (folder / "arcs.mjp").u16string();
+    dialogs.dialogs.QueuePath(saved);
+    ClickMenuEntry(form, "CXWJ");  // "另存为"
+    ASSERT_EQ(gScoreFilePath, saved);
+    EXPECT_EQ(gScoreModified, 0);
+    // Kept in the build folder, for a look at it in the program.
+    fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / "arc_entry_session.mjp",
+                  fs::copy_options::overwrite_existing);
+    ResetDocument();
+    gArcIdCounter = 0;
+    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
+    ASSERT_TRUE(ReadScoreFile(saved, 0));
+    const auto readBack = StoredCells();
+    EXPECT_EQ(readBack.size(), session.size());
+    for (const auto& [cell, items] : session) {
+        const auto found = readBack.find(cell);
+        if (found == readBack.end()) {
+            ADD_FAILURE() << "cell " << cell.first << "," << cell.second << " not read back";
+            continue;
+        }
+        EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
+    }
+    // The next arc gets a new id.
+    EXPECT_GE(gArcIdCounter, 4);
 }
 
 }  // namespace

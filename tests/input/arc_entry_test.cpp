@@ -360,6 +360,42 @@ TEST_F(JianpuArcTest, VoltaOnAnOccupiedSlot16IsRefused) {
     EXPECT_EQ(gTwoClickStep, 2);
 }
 
+// The volta goes into slot 16 of every line of the system: an item there in any line refuses
+// the click with a message, and nothing is written. A refused second click keeps the first
+// point, so the next click on a free column finishes the volta as one undo step.
+TEST_F(JianpuArcTest, AVoltaIsRefusedWhereAnyLineOfTheSystemHoldsAnItemAtSlot16) {
+    Build(kVoiceJianpu, 2);
+    SetItemAttr(10, 1, 16, kAttrCode, kCodeAccent);
+    SetItemAttr(14, 1, 16, kAttrCode, kCodeAccent);
+    ResetUndoRings();
+    VoltaNumberText = u"2.";
+    const Snapshot before = TakeSnapshot(1);
+    PressButton(kVolta);
+    ClickCell(10, 0, 30);  // the first point over the accent of line 1
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgInputError);
+    EXPECT_EQ(TakeSnapshot(1), before);
+    EXPECT_EQ(gTwoClickStep, 2);
+    ClickCell(12, 0, 30);
+    EXPECT_EQ(gTwoClickStep, 1);
+    const Snapshot firstPoint = TakeSnapshot(1);
+    ClickCell(14, 0, 30);  // the second point over the other accent
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.boxes.shown[1].text, gMsgInputError);
+    EXPECT_EQ(TakeSnapshot(1), firstPoint);
+    EXPECT_EQ(Code(14, 1, 16), kCodeAccent);
+    EXPECT_EQ(gTwoClickStep, 1);
+    ClickCell(16, 0, 30);
+    EXPECT_EQ(gTwoClickStep, 2);
+    for (int line : {0, 1}) {
+        EXPECT_EQ(Code(12, line, 16), 34);
+        EXPECT_EQ(Code(16, line, 16), 35);
+        EXPECT_EQ(Text(16, line, 16), u"2.");
+    }
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(1), before);
+}
+
 TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
     struct Case { int headLine, secondColumn, secondLine, tailSlot, headCode, tailCode; };
     for (const Case& c : {Case{1, 14, 2, 17, 36, 37}, Case{1, 14, 0, 23, 36, 37},
