@@ -396,6 +396,50 @@ TEST_F(JianpuArcTest, AVoltaIsRefusedWhereAnyLineOfTheSystemHoldsAnItemAtSlot16)
     EXPECT_EQ(TakeSnapshot(1), before);
 }
 
+// The first points that write at the first click (older arc, volta, span arc) are taken back
+// exactly by choosing another tool; after an Undo between the two clicks no arc state is left,
+// and the next click is a new first point.
+TEST_F(JianpuArcTest, AHalfEnteredFirstPointGoesWithAnotherToolOrAnUndo) {
+    struct Case {
+        const char* name;
+        int tool, column, slot;
+        int writtenSlot, code;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"older arc on a note", kOldArc, 10, 23, 23, kCodeJianpuNote, u"弧线头"},
+        {"older arc beside the notes", kOldArc, 14, 23, 23, 28, u""},
+        {"volta", kVolta, 14, 30, 16, 34, u"1."},
+        {"span arc", kSpan, 14, 20, 20, 36, u""},
+    };
+    for (bool byUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (byUndo ? ", undone" : ", another tool"));
+            VoltaNumberText = u"1.";
+            const Snapshot before = TakeSnapshot(7);
+            PressButton(c.tool);
+            ClickCell(c.column, 0, c.slot);
+            ASSERT_EQ(Code(c.column, 0, c.writtenSlot), c.code);
+            ASSERT_EQ(Text(c.column, 0, c.writtenSlot), c.text);
+            ASSERT_EQ(gTwoClickStep, 1);
+            if (byUndo) {
+                UndoStep();
+                EXPECT_EQ(TakeSnapshot(7), before);
+                ClickCell(c.column, 0, c.slot);  // a new first point, not a second
+                EXPECT_EQ(gTwoClickStep, 1);
+                EXPECT_EQ(Code(c.column, 0, c.writtenSlot), c.code);
+            }
+            PressButton(-3);
+            EXPECT_EQ(TakeSnapshot(7), before);
+            EXPECT_EQ(gSlurEntryState, 0);
+            EXPECT_EQ(gJianpuArcEntryStateA, 0);
+            EXPECT_EQ(gJianpuArcEntryStateB, 0);
+            RedoStep();  // nothing brings the half arc back
+            EXPECT_EQ(TakeSnapshot(7), before);
+        }
+    }
+}
+
 TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
     struct Case { int headLine, secondColumn, secondLine, tailSlot, headCode, tailCode; };
     for (const Case& c : {Case{1, 14, 2, 17, 36, 37}, Case{1, 14, 0, 23, 36, 37},
