@@ -369,10 +369,12 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
     const std::u16string zero = u"~U~-0.00~0.00~-0.00~0.00";
     // The shapes the curve dialog hands back, closed as shown, in whole pixels of the page: the
     // upper curve over notes 12 px apart falling by two slots; the upper curve over the rows;
-    // the lower curve after No (the tail at slot 38); the upper curve over slots 12, 24 px.
+    // the lower curve after No (the tail at slot 38); the upper curve over level ends 24 px
+    // apart, exact (onto the next system), and over slots 12, 24 px apart.
     const std::u16string falling = u"~U~-0.39~0.35~+0.34~0.35";
     const std::u16string overRows = u"~U~+5.94~0.38~+0.32~0.38";
     const std::u16string below = u"~U~+6.60~0.38~-0.31~0.38";
+    const std::u16string upper = u"~U~+5.95~0.38~+0.33~0.38";
     const std::u16string level = u"~U~+5.96~0.40~+0.32~0.40";
     const std::u16string slur = u"~YT0000~AA0000~SS0000", slurEnd = u"~YW0000~AA0000~SS0000";
     const std::u16string tie = u"~YY0000~AT0000~SS0000", tieEnd = u"~YY0000~AW0000~SS0000";
@@ -395,20 +397,24 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
          {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0004" + zero, 0}, {7, 1, 38, 31, u"~圆滑尾~0004" + below, 0},
           {7, 2, 14, 0, u""}},
          {}, "bezier", &gSlurEntryState},
+        // The next system lies beyond the head row's reach: no question, the arc in two parts.
+        {"staff slur onto the next system", 52, {}, {5, 1, 20}, {7, 4, 20}, 0, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0005" + zero, 0}, {7, 4, 20, 31, u"~圆滑尾~0005" + upper, 0}},
+         {}, "bezier", &gSlurEntryState},
         {"staff tie, no dialog", 51, {}, {5, 1, 20}, {7, 1, 20}, 0, false, u"",
-         {{5, 1, 20, kCodeStaffNote, u"~延音头~0005" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~延音尾~0005" + below, 0}},
+         {{5, 1, 20, kCodeStaffNote, u"~延音头~0006" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~延音尾~0006" + upper, 0}},
          {}, "bezier", &gTieEntryState},
         {"staff tuplet", 53, {}, {5, 1, 20}, {7, 1, 20}, 0, false, u"",
-         {{5, 1, 20, kCodeStaffNote, u"~连音头~0006" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~连音尾~0006" + below, 0}},
+         {{5, 1, 20, kCodeStaffNote, u"~连音头~0007" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~连音尾~0007" + upper, 0}},
          {}, "ellipsearc", &gTupletEntryState},
         {"staff tie between two voices of one system", 51, {}, {5, 1, 20}, {6, 2, 20}, 0, false, u"",
-         {{5, 1, 20, kCodeStaffNote, u"~延音头~0007" + zero, 1}, {6, 2, 20, kCodeStaffNote, u"~延音尾~0007" + below, 1}},
+         {{5, 1, 20, kCodeStaffNote, u"~延音头~0008" + zero, 1}, {6, 2, 20, kCodeStaffNote, u"~延音尾~0008" + upper, 1}},
          {}, "bezier", &gTieEntryState},
         {"staff tie to another voice on another system, refused", 51, {}, {5, 1, 20}, {6, 5, 20}, 0, false, u"",
          {{5, 1, 20, kCodeStaffNote, u""}, {6, 5, 20, kCodeStaffNote, u""}},
          {u"输入错误"}, nullptr, &gTieEntryState},
         {"staff slur between empty slots: anchors 30 and 31", 52, {}, {5, 1, 12}, {7, 1, 12}, 0, true, u"",
-         {{5, 1, 12, 30, u"~圆滑头~0009" + zero, 0}, {7, 1, 12, 31, u"~圆滑尾~0009" + level, 0}},
+         {{5, 1, 12, 30, u"~圆滑头~0010" + zero, 0}, {7, 1, 12, 31, u"~圆滑尾~0010" + level, 0}},
          {}, "bezier", &gSlurEntryState},
         // The numbered row: marks, no ids, no shapes; notes 5 in columns 5 and 6, chords of 3
         // and 5 in columns 8 and 9.
@@ -507,6 +513,9 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
         EXPECT_EQ(*c.state, 2);
         EXPECT_EQ(gLastButton, c.button);
         EXPECT_EQ(label->text().toStdU16String(), c.prompt.empty() ? labelBefore : u"v");
+        // The volta and span-arc buttons are shown released, the others stay pressed.
+        EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("a%1").arg(c.button))->isChecked(),
+                  c.button != 24 && c.button != 27);
         const std::vector<std::string> added = AddedCalls(pageBefore, PageDrawing());
         if (c.drawn == nullptr) {
             EXPECT_EQ(added, std::vector<std::string>{});
