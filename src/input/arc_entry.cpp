@@ -298,7 +298,6 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     float a1 = 0, r1 = 0, a2 = 0, r2 = 0;
     BezierDialogModel& dialog = CurrentBezierDialog();
     if (gSlurEntryState == 1 && column != hc) {
-        int32_t fc = hc, fl = hl, fs = hs, sc = column, sl = line, ss = slot;
         if (line != hl && column > hc) {
             const double v = (LineSlotToY(slot, gLineToShownLine[line]) -
                               LineSlotToY(kMiddleSlot, gLineToShownLine[hl])) /
@@ -310,8 +309,11 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
                     line = hl;
                 }
             }
-            fc = column, fl = line, fs = slot, sc = hc, sl = hl, ss = hs;
-        } else if (column < hc) {
+        }
+        // The dialog's first point is the end that becomes the head, so that the page draws
+        // the curve the dialog showed: its first handle (a1, r1) is drawn at the head.
+        int32_t fc = hc, fl = hl, fs = hs, sc = column, sl = line, ss = slot;
+        if (!(line > hl || (line == hl && column > hc))) {
             fc = column, fl = line, fs = slot, sc = hc, sl = hl, ss = hs;
         }
         float ia1, ia2, ir1, ir2;

@@ -367,14 +367,15 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
         int32_t* state;     // the kind's entry state, armed again afterwards
     };
     const std::u16string zero = u"~U~-0.00~0.00~-0.00~0.00";
-    // The shapes the curve dialog hands back, closed as shown, in whole pixels of the page: the
-    // upper curve over notes 12 px apart falling by two slots; the upper curve over the rows;
-    // the lower curve after No (the tail at slot 38); the upper curve over level ends 24 px
-    // apart, exact (onto the next system), and over slots 12, 24 px apart.
+    // The shapes the curve dialog hands back, closed as shown, from the head, in whole pixels of
+    // the page: the upper curve over notes 12 px apart falling by two slots; the upper curve
+    // down to the staff below; the lower curve after No (the tail at slot 38, mean slot 29); the
+    // upper curve down to the next system (a1 = 5.95 a whole turn on, as the chord falls
+    // steeply); the upper curve over slots 12, 24 px apart.
     const std::u16string falling = u"~U~-0.39~0.35~+0.34~0.35";
-    const std::u16string overRows = u"~U~+5.94~0.38~+0.32~0.38";
-    const std::u16string below = u"~U~+6.60~0.38~-0.31~0.38";
-    const std::u16string upper = u"~U~+5.95~0.38~+0.33~0.38";
+    const std::u16string overRows = u"~U~-0.34~0.38~+0.32~0.38";
+    const std::u16string below = u"~U~+0.32~0.38~-0.31~0.38";
+    const std::u16string upper = u"~U~-0.33~0.38~+0.33~0.38";
     const std::u16string level = u"~U~+5.96~0.40~+0.32~0.40";
     const std::u16string slur = u"~YT0000~AA0000~SS0000", slurEnd = u"~YW0000~AA0000~SS0000";
     const std::u16string tie = u"~YY0000~AT0000~SS0000", tieEnd = u"~YY0000~AW0000~SS0000";

@@ -10,7 +10,10 @@
 #include "arcs/arc_entry_view.h"
 #include "arcs/bezier_dialog.h"
 #include "click_fixture.h"
+#include "layout/page_coords.h"
 #include "model/arc_marks.h"
+#include "model/line_tables.h"
+#include "platform/screen.h"
 #include "model/score_helpers.h"
 #include "platform/msgbox.h"
 #include "files/score_file.h"
@@ -186,6 +189,41 @@ TEST_F(StaffArcTest, SlurAcrossRowsAsksAndNoMovesTheTailOntoTheHeadsRow) {
                 if (ArcIdInItemText(12, 0, slot) == id) found = slot;
             EXPECT_GT(found, 22);  // below the head's row: a slot past the staff
         }
+        UndoStep();
+    }
+}
+
+// The curve dialog starts from the end that becomes the head, whichever way the slur was
+// clicked, so the page draws its first handle where the dialog showed it.
+TEST_F(StaffArcTest, TheCurveDialogStartsFromTheHead) {
+    struct Case {
+        const char* name;
+        int firstColumn, firstLine, firstSlot, secondColumn, secondLine, secondSlot;
+        int answer;  // to the cross-row question, when it is asked
+        int headColumn, headLine, headSlot;
+    };
+    const Case cases[] = {
+        {"left to right", 10, 0, 20, 12, 0, 22, 0, 10, 0, 20},
+        {"right to left", 12, 0, 22, 10, 0, 20, 0, 10, 0, 20},
+        {"onto the next row, kept there", 10, 0, 20, 12, 1, 10, kAnswerYes, 10, 0, 20},
+        {"onto the next row, moved back", 10, 0, 20, 12, 1, 10, kAnswerNo, 10, 0, 20},
+        {"leftwards onto the next row", 12, 0, 22, 10, 1, 10, 0, 12, 0, 22},
+        {"leftwards onto the row above", 12, 1, 10, 10, 0, 20, 0, 10, 0, 20},
+    };
+    StaffNote(12, 1, 10, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.view.dialogs.clear();
+        if (c.answer != 0) boxes.boxes.QueueAnswer(c.answer);
+        PressButton(kSlur);
+        ClickCell(c.firstColumn, c.firstLine, c.firstSlot);
+        ClickCell(c.secondColumn, c.secondLine, c.secondSlot);
+        ASSERT_EQ(view.view.dialogs.size(), 1u);
+        const double tpp = gScreenTwipsPerPixel;
+        EXPECT_NEAR(view.view.dialogs[0].x1, ColumnToX(c.headColumn, c.secondLine) / tpp, 1.0);
+        EXPECT_NEAR(view.view.dialogs[0].y1, LineSlotToY(c.headSlot, gLineToShownLine[c.headLine]) / tpp, 1.0);
+        EXPECT_EQ(ArcIdInItemText(c.headColumn, c.headLine, c.headSlot), gArcIdCounter);
+        EXPECT_EQ(Text(c.headColumn, c.headLine, c.headSlot).substr(0, 4), kSlurHeadKind);
         UndoStep();
     }
 }
