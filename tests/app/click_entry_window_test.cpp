@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <iterator>
 #include <algorithm>
 #include <cmath>
@@ -164,16 +165,25 @@ protected:
         const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / ("click_entry_" + name + ".png");
         EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string()))) << file;
     }
-    // Presses a tool button on the main window's toolbar with the mouse.
+    // Presses a tool button on the main window's toolbar with the mouse; a button the toolbar
+    // has no room for is reached through the toolbar's extension button, as the user does.
     static void ClickTool(Form1Window& form, int code) {
         SCOPED_TRACE(code);
         QAction* action = form.findChild<QAction*>(QStringLiteral("a%1").arg(code));
         ASSERT_NE(action, nullptr);
-        QWidget* button = nullptr;
+        QToolBar* toolbar = nullptr;
         for (QToolBar* bar : form.findChildren<QToolBar*>())
-            if (bar->actions().contains(action)) button = bar->widgetForAction(action);
+            if (bar->actions().contains(action)) toolbar = bar;
+        ASSERT_NE(toolbar, nullptr);
+        QWidget* button = toolbar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isVisible());
+        if (!button->isVisible()) {
+            auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_NE(more, nullptr);
+            QTest::mouseClick(more, Qt::LeftButton);
+            (void)QTest::qWaitFor([button] { return button->isVisible(); }, 500);
+        }
+        ASSERT_TRUE(button->isVisible()) << toolbar->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
@@ -330,10 +340,12 @@ void ArmCurveDialog(int dx, int dy) {
         }
         auto* bar = dialog->findChild<QMenuBar*>();
         QAction* close = dialog->findChild<QAction*>(QStringLiteral("gbck"));
-        ASSERT_NE(bar, nullptr);
-        ASSERT_NE(close, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(close).center());
-        if (dialog->isVisible()) ADD_FAILURE() << "the curve dialog stayed open";
+        if (bar != nullptr && close != nullptr)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(close).center());
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "关闭窗口 left the curve dialog open";
+            dialog->close();
+        }
     });
     timer->start();
 }
