@@ -337,6 +337,9 @@ void ArmCurveDialog(int dx, int dy) {
             QTest::mousePress(out, Qt::LeftButton, {}, QPoint(p1.x, p1.y));
             QTest::mouseMove(out, QPoint(p1.x + dx / 2, p1.y + dy / 2));
             QTest::mouseRelease(out, Qt::LeftButton, {}, QPoint(p1.x + dx, p1.y + dy));
+            // The reshaped curve as the dialog shows it, for a look.
+            const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / "click_entry_curve_dialog.png";
+            EXPECT_TRUE(dialog->grab().save(QString::fromStdString(file.string())));
         }
         auto* bar = dialog->findChild<QMenuBar*>();
         QAction* close = dialog->findChild<QAction*>(QStringLiteral("gbck"));
