@@ -557,6 +557,51 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
     Shoot(form, "arcs");
 }
 
+// Between the two clicks on the page: choosing another tool on the toolbar takes back what the
+// first click wrote, and an Undo from the menu leaves no arc state, so the next click on the
+// page is a new first point.
+TEST_F(ClickEntryWindowTest, AHalfEnteredArcGoesWithAnotherToolOrAnUndoFromTheMenu) {
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<std::string> toolDialog;
+        int column, line, slot;          // the first click
+        int writtenSlot, code;           // what it wrote
+    };
+    const Case cases[] = {
+        {"staff slur head on an empty slot", 52, {}, 5, 1, 12, 12, 30},
+        {"staff tie head on a note", 51, {}, 5, 1, 20, 20, kCodeStaffNote},
+        {"older arc head on an empty slot", 30, {}, 7, 0, 23, 23, 28},
+        {"volta start", 24, {"Command1_2", "Command2"}, 5, 0, 30, 16, 34},
+        {"span arc head", 27, {}, 5, 0, 20, 20, 36},
+    };
+    Form1Window& form = ShowScore();
+    StaffNote(5, 1, 20, 12);
+    ResetUndoRings();
+    for (bool byUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (byUndo ? ", undone" : ", another tool"));
+            if (!c.toolDialog.empty()) ArmDialog(c.toolDialog);
+            ClickTool(form, c.button);
+            const Snapshot before = Cells();
+            ClickPage(form, c.column, c.line, c.slot);
+            ASSERT_EQ(gTwoClickStep, 1);
+            ASSERT_EQ(GetItemCode(c.column, c.line, c.writtenSlot, kAttrCode), c.code);
+            ASSERT_NE(Cells(), before);
+            if (byUndo) {
+                ClickMenuEntry(form, "undofh");  // "撤消输入"
+                EXPECT_EQ(Cells(), before);
+                ClickPage(form, c.column, c.line, c.slot);  // a new first point
+                EXPECT_EQ(gTwoClickStep, 1);
+                EXPECT_EQ(GetItemCode(c.column, c.line, c.writtenSlot, kAttrCode), c.code);
+            }
+            ClickTool(form, 38);  // the eraser
+            EXPECT_EQ(Cells(), before);
+            EXPECT_EQ(gSlurEntryState + gTieEntryState + gJianpuArcEntryStateA + gJianpuArcEntryStateB, 0);
+        }
+    }
+}
+
 // The eraser on an empty spot reaches the item of the line above at the clicked height, and
 // only when the line above has no slot there the line below.
 TEST_F(ClickEntryWindowTest, TheEraserReachesTheLineAboveAtTheClickedHeight) {
