@@ -252,6 +252,7 @@ Form1Window::Form1Window() {
     shadowPal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
     shadow_->setPalette(shadowPal);
     pic0_ = new PagePictureWidget(central, this);
+    arcView_->page = pic0_;
     marker_ = new QLabel(QStringLiteral("V"), pic0_);
     marker_->setObjectName("界面光标");
     marker_->hide();

@@ -332,7 +332,19 @@ void ArmCurveDialog(int dx, int dy) {
         timer->stop();
         timer->deleteLater();
         QWidget* out = dialog->Out();
-        const BezierPoint p1 = dialog->Model().geometry().points[1];
+        // The dialog stands over the page: its first end over the slur's first end.
+        const BezierDialogGeometry& g = dialog->Model().geometry();
+        QWidget* page = dialog->parentWidget() != nullptr
+                            ? dialog->parentWidget()->findChild<QWidget*>(QStringLiteral("Pic0"))
+                            : nullptr;
+        if (page == nullptr) {
+            ADD_FAILURE() << "the curve dialog has no page under it";
+        } else {
+            const QPoint shown = out->mapToGlobal(QPoint(g.points[0].x, g.points[0].y));
+            const QPoint onPage = page->mapToGlobal(QPoint(g.x1, g.y1));
+            EXPECT_LE((shown - onPage).manhattanLength(), 1) << shown.x() << "," << shown.y();
+        }
+        const BezierPoint p1 = g.points[1];
         if (dx != 0 || dy != 0) {
             QTest::mousePress(out, Qt::LeftButton, {}, QPoint(p1.x, p1.y));
             QTest::mouseMove(out, QPoint(p1.x + dx / 2, p1.y + dy / 2));
