@@ -299,6 +299,7 @@ Form1Window::Form1Window() {
     shadow_->setPalette(shadowPal);
     pic0_ = new PagePictureWidget(central, this);
     pic0_->setFocusPolicy(Qt::StrongFocus);
+    arcView_->page = pic0_;
     marker_ = new QLabel(QStringLiteral("V"), pic0_);
     marker_->setObjectName("界面光标");
     marker_->hide();

@@ -294,12 +294,10 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         RearmStates();
         return;
     }
-    const bool voicesDiffer = line % voices != hl % voices;
     const bool tie = headKind == kTieHeadKind;
     float a1 = 0, r1 = 0, a2 = 0, r2 = 0;
     BezierDialogModel& dialog = CurrentBezierDialog();
     if (gSlurEntryState == 1 && column != hc) {
-        int32_t fc = hc, fl = hl, fs = hs, sc = column, sl = line, ss = slot;
         if (line != hl && column > hc) {
             const double v = (LineSlotToY(slot, gLineToShownLine[line]) -
                               LineSlotToY(kMiddleSlot, gLineToShownLine[hl])) /
@@ -311,8 +309,11 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
                     line = hl;
                 }
             }
-            fc = column, fl = line, fs = slot, sc = hc, sl = hl, ss = hs;
-        } else if (column < hc) {
+        }
+        // The dialog's first point is the end that becomes the head, so that the page draws
+        // the curve the dialog showed: its first handle (a1, r1) is drawn at the head.
+        int32_t fc = hc, fl = hl, fs = hs, sc = column, sl = line, ss = slot;
+        if (!(line > hl || (line == hl && column > hc))) {
             fc = column, fl = line, fs = slot, sc = hc, sl = hl, ss = hs;
         }
         float ia1, ia2, ir1, ir2;
@@ -321,6 +322,8 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         CurrentArcEntryView().ShowBezierDialog(dialog);
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
+    // Taken after the cross-row question: a tail moved onto the head's row joins no other voice.
+    const bool voicesDiffer = line % voices != hl % voices;
     const UndoCellSnapshot firstBefore = gHalf->headBefore;
     JoinFirstClick();
     const bool inOrder = line > hl || (line == hl && column > hc);
@@ -443,6 +446,16 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
     }
 }
 
+// True when slot 16 of the column holds an item other than a volta end in some line of the
+// line's system: the volta is written into every line there and would destroy it.
+bool VoltaSlotTaken(int32_t column, int32_t line) {
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        const int32_t code = CodeAt(column, l, kVoltaSlot);
+        if (HasItem(column, l, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) return true;
+    }
+    return false;
+}
+
 std::u16string_view PromptFor(int32_t tool) {
     if (tool == kToolTuplet) return gPromptTupletEnd;
     if (tool == kToolTie) return gPromptTieEnd;
@@ -477,8 +490,7 @@ void StartJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         default: return;
     }
     if (tool == kToolVolta) {
-        const int32_t code = CodeAt(column, line, kVoltaSlot);
-        if (HasItem(column, line, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) {
+        if (VoltaSlotTaken(column, line)) {
             ShowMessage(gMsgInputError, {}, MsgIcon::Warning);
             return;
         }
@@ -516,6 +528,11 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         RearmStates();
         CurrentArcEntryView().SetPromptLabel(kPromptIdle);
         StartJianpuArcEntry(column, line, slot);
+        return;
+    }
+    if (tool == kToolVolta && VoltaSlotTaken(column, line)) {
+        // Refused: nothing is written and the first point waits for another second click.
+        ShowMessage(gMsgInputError, {}, MsgIcon::Warning);
         return;
     }
     JoinFirstClick();

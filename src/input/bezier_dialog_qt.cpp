@@ -131,7 +131,15 @@ void QtArcEntryView::SetPromptLabel(std::u16string_view caption) {
 }
 
 void QtArcEntryView::ShowBezierDialog(BezierDialogModel& dialog) {
-    贝赛尔 window(dialog);
+    贝赛尔 window(dialog, page != nullptr ? page->window() : nullptr);
+    if (page != nullptr) {
+        // Placed once shown, when the window frame is known.
+        const BezierDialogGeometry& g = dialog.geometry();
+        window.adjustSize();
+        window.show();
+        const QPoint shown = window.Out()->mapToGlobal(QPoint(g.marginX, g.marginY));
+        window.move(window.pos() + page->mapToGlobal(QPoint(g.x1, g.y1)) - shown);
+    }
     window.exec();
 }
 

@@ -32,8 +32,11 @@ private:
 class QtArcEntryView : public ArcEntryView {
 public:
     void SetPromptLabel(std::u16string_view caption) override;
+    // Shows the dialog over `page` when it is set: the first end in the picture stands over the
+    // first end on the page.
     void ShowBezierDialog(BezierDialogModel& dialog) override;
     void (*prompt)(std::u16string_view caption) = nullptr;
+    QWidget* page = nullptr;  // the page picture the ends are measured on
 };
 
 }  // namespace notarion

@@ -6,11 +6,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <iterator>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
@@ -25,6 +31,9 @@
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "files/score_file.h"
+#include "input/arc_click.h"
+#include "input/arc_entry.h"
+#include "input/bezier_dialog_qt.h"
 #include "input/page_click.h"
 #include "input/button_dispatch.h"
 #include "input/tool_state.h"
@@ -38,6 +47,12 @@
 #include "platform/file_dialog.h"
 #include "platform/midi_out.h"
 #include "platform/screen.h"
+#include "arcs/bezier_dialog.h"
+#include "base/text.h"
+#include "model/score_helpers.h"
+#include "platform/device.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 
 namespace notarion {
 namespace {
@@ -103,16 +118,19 @@ protected:
         AppTest::TearDown();
     }
 
-    // The main window with a score of two voices: voice 1 numbered, voice 2 a treble staff,
-    // opened through the open command.
-    Form1Window& ShowScore() {
+    // The main window with a score of voice 0 numbered and `staves` treble staff voices after
+    // it (four systems), opened through the open command.
+    Form1Window& ShowScore(int staves = 1) {
         ResetDocument();
-        ScoreBuilder().Voices(2).LastLine(7).Build();
+        const int voices = 1 + staves;
+        const int lastLine = 4 * voices - 1;
+        ScoreBuilder().Voices(voices).LastLine(lastLine).Build();
         gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-        for (int line = 1; line <= 7; line += 2) StaffHead(line, 0, 0);
+        for (int v = 1; v < voices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceStaff, 5};
+        for (int line = 0; line <= lastLine; ++line)
+            if (line % voices != 0) StaffHead(line, 0, 0);
         const std::u16string fixture = (folder / "fixture.mjp").u16string();
-        EXPECT_TRUE(WriteScoreFile(fixture, 0, 7, false));
+        EXPECT_TRUE(WriteScoreFile(fixture, 0, lastLine, false));
         InstallPrintCommands();
         Form1Window& form = CreateMainForm();
         InstallMainWindowPorts();
@@ -146,6 +164,49 @@ protected:
         QCoreApplication::processEvents();
         const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / ("click_entry_" + name + ".png");
         EXPECT_TRUE(window.grab().save(QString::fromStdString(file.string()))) << file;
+    }
+    // Presses a tool button on the main window's toolbar with the mouse; a button the toolbar
+    // has no room for is reached through the toolbar's extension button, as the user does.
+    static void ClickTool(Form1Window& form, int code) {
+        SCOPED_TRACE(code);
+        QAction* action = form.findChild<QAction*>(QStringLiteral("a%1").arg(code));
+        ASSERT_NE(action, nullptr);
+        QToolBar* toolbar = nullptr;
+        for (QToolBar* bar : form.findChildren<QToolBar*>())
+            if (bar->actions().contains(action)) toolbar = bar;
+        ASSERT_NE(toolbar, nullptr);
+        QWidget* button = toolbar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        if (!button->isVisible()) {
+            auto* more = toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            ASSERT_NE(more, nullptr);
+            QTest::mouseClick(more, Qt::LeftButton);
+            (void)QTest::qWaitFor([button] { return button->isVisible(); }, 500);
+        }
+        ASSERT_TRUE(button->isVisible()) << toolbar->objectName().toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // What the page redraw draws, recorded on a device that stands in for the page picture.
+    static std::vector<std::string> PageDrawing() {
+        OutputDevice* const page = gPic0;
+        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
+                               page->HeightPixels());
+        gPic0 = &device;
+        int32_t a = 0, b = 0, c = 0, p = 0;
+        RedrawPage(a, b, c, p);
+        gPic0 = page;
+        RedrawCurrentPage(0);
+        std::vector<std::string> calls = device.calls;
+        std::sort(calls.begin(), calls.end());
+        return calls;
+    }
+    // The calls of `after` that `before` does not hold (both sorted).
+    static std::vector<std::string> AddedCalls(const std::vector<std::string>& before,
+                                               const std::vector<std::string>& after) {
+        std::vector<std::string> added;
+        std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+        return added;
     }
     // The score's cells.
     static Snapshot Cells() { return TakeSnapshot(static_cast<int>(gSettingsFloats[kSettingLastLine])); }
@@ -260,74 +321,297 @@ void CloseNextModalDialog() {
     timer->start();
 }
 
-// The arc tools on the page picture: the first click writes the head and shows the prompt on
-// the cursor label 界面光标, the second writes the tail (a staff slur through the curve dialog,
-// closed by its close box), and one Undo gives back the score as before the first click.
+// What the user does in the next curve dialog: drags control point 1 by (dx, dy) pixels with
+// the mouse (no drag when both are 0), then chooses 关闭窗口 on its menu bar.
+void ArmCurveDialog(int dx, int dy) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, dx, dy] {
+        auto* dialog = dynamic_cast<贝赛尔*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        QWidget* out = dialog->Out();
+        // The dialog stands over the page: its first end over the slur's first end.
+        const BezierDialogGeometry& g = dialog->Model().geometry();
+        QWidget* page = dialog->parentWidget() != nullptr
+                            ? dialog->parentWidget()->findChild<QWidget*>(QStringLiteral("Pic0"))
+                            : nullptr;
+        if (page == nullptr) {
+            ADD_FAILURE() << "the curve dialog has no page under it";
+        } else {
+            const QPoint shown = out->mapToGlobal(QPoint(g.points[0].x, g.points[0].y));
+            const QPoint onPage = page->mapToGlobal(QPoint(g.x1, g.y1));
+            EXPECT_LE((shown - onPage).manhattanLength(), 1) << shown.x() << "," << shown.y();
+        }
+        const BezierPoint p1 = g.points[1];
+        if (dx != 0 || dy != 0) {
+            QTest::mousePress(out, Qt::LeftButton, {}, QPoint(p1.x, p1.y));
+            QTest::mouseMove(out, QPoint(p1.x + dx / 2, p1.y + dy / 2));
+            QTest::mouseRelease(out, Qt::LeftButton, {}, QPoint(p1.x + dx, p1.y + dy));
+            // The reshaped curve as the dialog shows it, for a look.
+            const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / "click_entry_curve_dialog.png";
+            EXPECT_TRUE(dialog->grab().save(QString::fromStdString(file.string())));
+        }
+        auto* bar = dialog->findChild<QMenuBar*>();
+        QAction* close = dialog->findChild<QAction*>(QStringLiteral("gbck"));
+        if (bar != nullptr && close != nullptr)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(close).center());
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "关闭窗口 left the curve dialog open";
+            dialog->close();
+        }
+    });
+    timer->start();
+}
+
+// The arc tools on the page picture of a score with a numbered row and two staves per system
+// (lines 0 numbered, 1 and 2 staves; the next system 3, 4, 5). The tool button is pressed on the
+// toolbar; the first click writes the head and, on the numbered row, shows the prompt on the
+// cursor label 界面光标; the second writes the tail (a staff slur through the curve dialog,
+// closed by its close box, which hands back the shape shown), the tool is armed again, and the
+// arc painters draw the arc between the two clicked columns. One Undo gives back the score as
+// before the first click.
 TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTheScore) {
+    struct Point { int column, line, slot; };
+    // An item after the second click: its code and text; bit 0 of attribute 14 when >= 0.
+    struct End {
+        int column, line, slot, code;
+        std::u16string text;
+        int voicesBit = -1;
+    };
     struct Case {
         const char* name;
         int button;
-        int headColumn, headLine, headSlot, tailColumn, tailLine, tailSlot;
-        bool dialog;
-        std::u16string prompt;  // on the label between the clicks; empty: none
-        int checkSlot;          // where both ends are looked for
-        std::u16string headText, tailText;
-        int headCode, tailCode;
+        std::vector<std::string> toolDialog;  // what the user does in the tool's own dialog
+        Point first, second;
+        int answer;        // the answer to the cross-row question; 0: no question
+        bool curveDialog;  // the curve dialog is shown at the second click
+        std::u16string prompt;  // on the label between the clicks; empty: the label is left alone
+        std::vector<End> ends;
+        std::vector<std::u16string> messages;  // message boxes shown at the second click
+        const char* drawn;  // the primitive the arc painters add to the page; nullptr: nothing
+        int32_t* state;     // the kind's entry state, armed again afterwards
     };
+    const std::u16string zero = u"~U~-0.00~0.00~-0.00~0.00";
+    // The shapes the curve dialog hands back, closed as shown, from the head, in whole pixels of
+    // the page: the upper curve over notes 12 px apart falling by two slots; the upper curve
+    // down to the staff below; the lower curve after No (the tail at slot 38, mean slot 29); the
+    // upper curve down to the next system (a1 = 5.95 a whole turn on, as the chord falls
+    // steeply); the upper curve over slots 12, 24 px apart.
+    const std::u16string falling = u"~U~-0.39~0.35~+0.34~0.35";
+    const std::u16string overRows = u"~U~-0.34~0.38~+0.32~0.38";
+    const std::u16string below = u"~U~+0.32~0.38~-0.31~0.38";
+    const std::u16string upper = u"~U~-0.33~0.38~+0.33~0.38";
+    const std::u16string level = u"~U~+5.96~0.40~+0.32~0.40";
+    const std::u16string slur = u"~YT0000~AA0000~SS0000", slurEnd = u"~YW0000~AA0000~SS0000";
+    const std::u16string tie = u"~YY0000~AT0000~SS0000", tieEnd = u"~YY0000~AW0000~SS0000";
+    const std::vector<std::string> volta1 = {"Command1_1", "Command2"};  // digit 1 of group 1
     const Case cases[] = {
-        {"staff slur", 52, 5, 1, 20, 6, 1, 22, true, u"", 0, u"", u"", 0, 0},
-        {"numbered slur", 52, 5, 0, 23, 6, 0, 23, false, u"v 请输入圆滑尾", 23,
-         u"~YT0000~AA0000~SS0000", u"~YW0000~AA0000~SS0000", kCodeJianpuNote, kCodeJianpuNote},
-        {"numbered tie", 51, 5, 0, 23, 6, 0, 23, false, u"v 请输入延音尾", 23,
-         u"~YY0000~AT0000~SS0000", u"~YY0000~AW0000~SS0000", kCodeJianpuNote, kCodeJianpuNote},
-        {"volta", 24, 5, 0, 30, 6, 0, 30, false, u"", 16, u"", u"", 34, 35},
+        // Staff rows. Ties and tuplets carry the shape the dialog handed back last.
+        {"staff slur left to right", 52, {}, {5, 1, 20}, {6, 1, 22}, 0, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0001" + zero, 0},
+          {6, 1, 22, kCodeStaffNote, u"~圆滑尾~0001" + falling, 0}},
+         {}, "bezier", &gSlurEntryState},
+        {"staff slur right to left", 52, {}, {6, 1, 22}, {5, 1, 20}, 0, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0002" + falling, 0},
+          {6, 1, 22, kCodeStaffNote, u"~圆滑尾~0002" + falling, 0}},
+         {}, "bezier", &gSlurEntryState},
+        {"staff slur across rows, answered Yes", 52, {}, {5, 1, 20}, {7, 2, 14}, kAnswerYes, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0003" + zero, 1}, {7, 2, 14, 31, u"~圆滑尾~0003" + overRows, 1}},
+         {}, "bezier", &gSlurEntryState},
+        // No: the tail goes onto the head's row at its own height (slot 38 of row 1), in one voice.
+        {"staff slur across rows, answered No", 52, {}, {5, 1, 20}, {7, 2, 14}, kAnswerNo, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0004" + zero, 0}, {7, 1, 38, 31, u"~圆滑尾~0004" + below, 0},
+          {7, 2, 14, 0, u""}},
+         {}, "bezier", &gSlurEntryState},
+        // The next system lies beyond the head row's reach: no question, the arc in two parts.
+        {"staff slur onto the next system", 52, {}, {5, 1, 20}, {7, 4, 20}, 0, true, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~圆滑头~0005" + zero, 0}, {7, 4, 20, 31, u"~圆滑尾~0005" + upper, 0}},
+         {}, "bezier", &gSlurEntryState},
+        {"staff tie, no dialog", 51, {}, {5, 1, 20}, {7, 1, 20}, 0, false, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~延音头~0006" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~延音尾~0006" + upper, 0}},
+         {}, "bezier", &gTieEntryState},
+        {"staff tuplet", 53, {}, {5, 1, 20}, {7, 1, 20}, 0, false, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~连音头~0007" + zero, 0}, {7, 1, 20, kCodeStaffNote, u"~连音尾~0007" + upper, 0}},
+         {}, "ellipsearc", &gTupletEntryState},
+        {"staff tie between two voices of one system", 51, {}, {5, 1, 20}, {6, 2, 20}, 0, false, u"",
+         {{5, 1, 20, kCodeStaffNote, u"~延音头~0008" + zero, 1}, {6, 2, 20, kCodeStaffNote, u"~延音尾~0008" + upper, 1}},
+         {}, "bezier", &gTieEntryState},
+        {"staff tie to another voice on another system, refused", 51, {}, {5, 1, 20}, {6, 5, 20}, 0, false, u"",
+         {{5, 1, 20, kCodeStaffNote, u""}, {6, 5, 20, kCodeStaffNote, u""}},
+         {u"输入错误"}, nullptr, &gTieEntryState},
+        {"staff slur between empty slots: anchors 30 and 31", 52, {}, {5, 1, 12}, {7, 1, 12}, 0, true, u"",
+         {{5, 1, 12, 30, u"~圆滑头~0010" + zero, 0}, {7, 1, 12, 31, u"~圆滑尾~0010" + level, 0}},
+         {}, "bezier", &gSlurEntryState},
+        // The numbered row: marks, no ids, no shapes; notes 5 in columns 5 and 6, chords of 3
+        // and 5 in columns 8 and 9.
+        {"numbered slur", 52, {}, {5, 0, 23}, {6, 0, 23}, 0, false, u"v 请输入圆滑尾",
+         {{5, 0, 23, kCodeJianpuNote, slur}, {6, 0, 23, kCodeJianpuNote, slurEnd}},
+         {gMsgSlurSamePitches}, "ellipsearc", &gSlurEntryState},
+        {"numbered tie", 51, {}, {5, 0, 23}, {6, 0, 23}, 0, false, u"v 请输入延音尾",
+         {{5, 0, 23, kCodeJianpuNote, tie}, {6, 0, 23, kCodeJianpuNote, tieEnd}},
+         {}, "ellipsearc", &gTieEntryState},
+        {"numbered tie reversed on a chord", 51, {}, {9, 0, 23}, {8, 0, 23}, 0, false, u"v 请输入延音尾",
+         {{8, 0, 23, kCodeJianpuNote, tie}, {8, 0, 17, kCodeJianpuNote, tie},
+          {9, 0, 23, kCodeJianpuNote, tieEnd}, {9, 0, 17, kCodeJianpuNote, tieEnd}},
+         {}, "ellipsearc", &gTieEntryState},
+        {"numbered tuplet ending on an empty cell: anchor 17", 53, {}, {5, 0, 23}, {7, 0, 23}, 0, false,
+         u"v 请输入连音尾",
+         {{5, 0, 23, kCodeJianpuNote, u"~YY0000~AA0000~ST0000"}, {7, 0, 23, 17, u""}},
+         {}, "ellipsearc", &gTupletEntryState},
+        {"numbered slur clicked beside the notes goes onto slot 23", 52, {}, {5, 0, 20}, {6, 0, 20}, 0, false,
+         u"v 请输入圆滑尾",
+         {{5, 0, 23, kCodeJianpuNote, slur}, {6, 0, 23, kCodeJianpuNote, slurEnd}, {5, 0, 20, 0, u""},
+          {6, 0, 20, 0, u""}},
+         {gMsgSlurSamePitches}, "ellipsearc", &gSlurEntryState},
+        {"older arc from an empty slot: anchor 28, note tail", 30, {}, {4, 0, 23}, {5, 0, 23}, 0, false,
+         u"v 请输入圆滑尾",
+         {{4, 0, 23, 28, u""}, {5, 0, 23, kCodeJianpuNote, u"弧线尾"}},
+         {}, "ellipsearc", &gSlurEntryState},
+        {"older arc reversed onto a note: anchor 29", 30, {}, {7, 0, 23}, {5, 0, 23}, 0, false, u"v 请输入圆滑尾",
+         {{5, 0, 23, kCodeJianpuNote, u"弧线头"}, {7, 0, 23, 29, u""}},
+         {}, "ellipsearc", &gSlurEntryState},
+        {"volta through the system", 24, volta1, {5, 0, 30}, {7, 0, 30}, 0, false, u"",
+         {{5, 0, 16, 34, u"1."}, {5, 1, 16, 34, u"1."}, {5, 2, 16, 34, u"1."},
+          {7, 0, 16, 35, u"1."}, {7, 1, 16, 35, u"1."}, {7, 2, 16, 35, u"1."}, {5, 3, 16, 0, u""}},
+         {}, "line", &gJianpuArcEntryStateA},
+        {"volta entered right to left", 24, volta1, {7, 0, 30}, {5, 0, 30}, 0, false, u"",
+         {{5, 0, 16, 34, u"1."}, {5, 2, 16, 34, u"1."}, {7, 0, 16, 35, u"1."}, {7, 2, 16, 35, u"1."}},
+         {}, "line", &gJianpuArcEntryStateA},
+        {"span arc onto the next system: 36/37, three slots up", 27, {}, {5, 0, 20}, {7, 3, 20}, 0, false, u"",
+         {{5, 0, 20, 36, u""}, {7, 0, 17, 37, u""}, {7, 3, 20, 0, u""}},
+         {}, "line", &gJianpuArcEntryStateB},
+        {"span arc back from the next system: 38/39, three slots down", 27, {}, {7, 3, 20}, {5, 0, 20}, 0, false,
+         u"",
+         {{7, 3, 20, 39, u""}, {5, 3, 23, 38, u""}, {5, 0, 20, 0, u""}},
+         {}, "line", &gJianpuArcEntryStateB},
     };
-    Form1Window& form = ShowScore();
+    Form1Window& form = ShowScore(2);
     StaffNote(5, 1, 20, 12);
     StaffNote(6, 1, 22, 12);
+    StaffNote(7, 1, 20, 12);
+    StaffNote(6, 2, 20, 12);
+    StaffNote(6, 5, 20, 12);
     Note(5, 0, 5);
     Note(6, 0, 5);
+    for (int column : {8, 9}) {
+        Note(column, 0, 3);
+        Note(column, 0, 5, 12, 17);
+    }
+    gArcIdCounter = 0;
     ResetUndoRings();
+    RedrawCurrentPage(0);
     auto* label = form.findChild<QLabel*>(QStringLiteral("界面光标"));
     ASSERT_NE(label, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.button == 24) CloseNextModalDialog();  // the volta number window 设置跳转
-        PressButton(c.button);
+        if (!c.toolDialog.empty()) ArmDialog(c.toolDialog);  // the volta number window 设置跳转
+        ClickTool(form, c.button);
         const Snapshot before = Cells();
+        const std::vector<std::string> pageBefore = PageDrawing();
+        const std::u16string labelBefore = label->text().toStdU16String();
         const int undoIndex = gUndoIndex;
-        ClickPage(form, c.headColumn, c.headLine, c.headSlot);
+        ClickPage(form, c.first.column, c.first.line, c.first.slot);
         EXPECT_EQ(gTwoClickStep, 1);
-        if (!c.prompt.empty()) {
-            EXPECT_EQ(label->text().toStdU16String(), c.prompt);
-            EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(*c.state, 1);
+        EXPECT_EQ(label->text().toStdU16String(), c.prompt.empty() ? labelBefore : c.prompt);
+        boxes.boxes.shown.clear();
+        if (c.answer != 0) boxes.boxes.QueueAnswer(c.answer);
+        if (c.curveDialog) CloseNextModalDialog();  // the curve dialog, by its close box
+        ClickPage(form, c.second.column, c.second.line, c.second.slot);
+        std::vector<std::u16string> messages;
+        int questions = 0;
+        for (const auto& shown : boxes.boxes.shown) {
+            if (shown.title == u"请选择弧线的类型") ++questions;
+            else messages.push_back(shown.text);
         }
-        if (c.dialog) CloseNextModalDialog();  // the curve dialog, by its close box
-        ClickPage(form, c.tailColumn, c.tailLine, c.tailSlot);
-        EXPECT_EQ(gTwoClickStep, 2);  // the tool is armed again
-        if (c.dialog) {
-            const int id = ArcIdInItemText(c.headColumn, c.headLine, c.headSlot);
-            EXPECT_GT(id, 0);
-            EXPECT_EQ(ArcIdInItemText(c.tailColumn, c.tailLine, c.tailSlot), id);
-            EXPECT_EQ(GetItemText(c.tailColumn, c.tailLine, c.tailSlot, kAttrText).rfind(u"~圆滑尾~", 0), 0u);
-        } else {
-            EXPECT_EQ(GetItemCode(c.headColumn, c.headLine, c.checkSlot, kAttrCode), c.headCode);
-            EXPECT_EQ(GetItemCode(c.tailColumn, c.tailLine, c.checkSlot, kAttrCode), c.tailCode);
-            if (!c.headText.empty()) {
-                EXPECT_EQ(GetItemText(c.headColumn, c.headLine, c.checkSlot, kAttrText), c.headText);
+        EXPECT_EQ(questions, c.answer != 0 ? 1 : 0);
+        EXPECT_EQ(messages, c.messages);
+        for (const End& e : c.ends) {
+            SCOPED_TRACE(testing::Message() << "item " << e.column << "," << e.line << "," << e.slot);
+            EXPECT_EQ(GetItemCode(e.column, e.line, e.slot, kAttrCode), e.code);
+            EXPECT_EQ(GetItemText(e.column, e.line, e.slot, kAttrText), e.text);
+            if (e.voicesBit >= 0) {
+                EXPECT_EQ(GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0), e.voicesBit);
             }
-            if (!c.tailText.empty()) {
-                EXPECT_EQ(GetItemText(c.tailColumn, c.tailLine, c.checkSlot, kAttrText), c.tailText);
-            }
         }
-        if (!c.prompt.empty()) {
-            EXPECT_EQ(label->text().toStdU16String(), u"v");
+        // The same tool waits for the next first point; a numbered arc resets the label to "v".
+        EXPECT_EQ(gTwoClickStep, 2);
+        EXPECT_EQ(*c.state, 2);
+        EXPECT_EQ(gLastButton, c.button);
+        EXPECT_EQ(label->text().toStdU16String(), c.prompt.empty() ? labelBefore : u"v");
+        // The volta and span-arc buttons are shown released, the others stay pressed.
+        EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("a%1").arg(c.button))->isChecked(),
+                  c.button != 24 && c.button != 27);
+        const std::vector<std::string> added = AddedCalls(pageBefore, PageDrawing());
+        if (c.drawn == nullptr) {
+            EXPECT_EQ(added, std::vector<std::string>{});
+            EXPECT_EQ(Cells(), before);
+            EXPECT_EQ(gUndoIndex, undoIndex);  // a refused pair leaves no step
+            continue;
         }
+        // The arc starts between the two clicked columns.
+        const int x1 = PointOf(c.first.column, c.first.line, c.first.slot).x();
+        const int x2 = PointOf(c.second.column, c.second.line, c.second.slot).x();
+        const auto between = [&](const std::string& call) {
+            if (call.rfind(std::string(c.drawn) + " ", 0) != 0) return false;
+            const int x = std::atoi(call.c_str() + std::strlen(c.drawn) + 1);
+            return x >= std::min(x1, x2) - 2 && x <= std::max(x1, x2) + 2;
+        };
+        EXPECT_TRUE(std::any_of(added.begin(), added.end(), between))
+            << testing::PrintToString(added);
         EXPECT_EQ(gUndoIndex, (undoIndex + 1) % kUndoRingSize);  // both clicks are one step
         UndoStep();
         EXPECT_EQ(Cells(), before);
+        EXPECT_EQ(AddedCalls(PageDrawing(), pageBefore), std::vector<std::string>{});
     }
     Shoot(form, "arcs");
+}
+
+// Between the two clicks on the page: choosing another tool on the toolbar takes back what the
+// first click wrote, and an Undo from the menu leaves no arc state, so the next click on the
+// page is a new first point.
+TEST_F(ClickEntryWindowTest, AHalfEnteredArcGoesWithAnotherToolOrAnUndoFromTheMenu) {
+    struct Case {
+        const char* name;
+        int button;
+        std::vector<std::string> toolDialog;
+        int column, line, slot;          // the first click
+        int writtenSlot, code;           // what it wrote
+    };
+    const Case cases[] = {
+        {"staff slur head on an empty slot", 52, {}, 5, 1, 12, 12, 30},
+        {"staff tie head on a note", 51, {}, 5, 1, 20, 20, kCodeStaffNote},
+        {"older arc head on an empty slot", 30, {}, 7, 0, 23, 23, 28},
+        {"volta start", 24, {"Command1_2", "Command2"}, 5, 0, 30, 16, 34},
+        {"span arc head", 27, {}, 5, 0, 20, 20, 36},
+    };
+    Form1Window& form = ShowScore();
+    StaffNote(5, 1, 20, 12);
+    ResetUndoRings();
+    for (bool byUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (byUndo ? ", undone" : ", another tool"));
+            if (!c.toolDialog.empty()) ArmDialog(c.toolDialog);
+            ClickTool(form, c.button);
+            const Snapshot before = Cells();
+            ClickPage(form, c.column, c.line, c.slot);
+            ASSERT_EQ(gTwoClickStep, 1);
+            ASSERT_EQ(GetItemCode(c.column, c.line, c.writtenSlot, kAttrCode), c.code);
+            ASSERT_NE(Cells(), before);
+            if (byUndo) {
+                ClickMenuEntry(form, "undofh");  // "撤消输入"
+                EXPECT_EQ(Cells(), before);
+                ClickPage(form, c.column, c.line, c.slot);  // a new first point
+                EXPECT_EQ(gTwoClickStep, 1);
+                EXPECT_EQ(GetItemCode(c.column, c.line, c.writtenSlot, kAttrCode), c.code);
+            }
+            ClickTool(form, 38);  // the eraser
+            EXPECT_EQ(Cells(), before);
+            EXPECT_EQ(gSlurEntryState + gTieEntryState + gJianpuArcEntryStateA + gJianpuArcEntryStateB, 0);
+        }
+    }
 }
 
 // The eraser on an empty spot reaches the item of the line above at the clicked height, and
@@ -379,8 +663,8 @@ struct ScriptEvent {
     int lineNumber;
 };
 
-std::vector<ScriptEvent> ReadScript() {
-    std::ifstream in(fs::path(NOTARION_TEST_DIR) / "click_entry_script.txt");
+std::vector<ScriptEvent> ReadScript(const char* name = "click_entry_script.txt") {
+    std::ifstream in(fs::path(NOTARION_TEST_DIR) / name);
     std::vector<ScriptEvent> events;
     std::string text;
     int number = 0;
@@ -470,6 +754,90 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
         }
         EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
     }
+}
+
+// A recorded session of arc entry on both rows, every event a mouse event on the real main
+// window (arc_entry_script.txt): slurs, one reshaped by dragging a control square in the curve
+// dialog, tie chains, triplets and a volta. Saved through the save-as command and read back into
+// a fresh score: every item, with the arc ids and shapes, comes back as it was.
+TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShapes) {
+    const std::vector<ScriptEvent> events = ReadScript("arc_entry_script.txt");
+    ASSERT_GT(events.size(), 40u);
+    Form1Window& form = ShowScore();
+    gArcIdCounter = 0;
+    boxes.boxes.shown.clear();
+    for (const ScriptEvent& e : events) {
+        SCOPED_TRACE(testing::Message() << "script line " << e.lineNumber);
+        if (e.kind == "button") {
+            PressButton(std::stoi(e.args[0]));
+        } else if (e.kind == "tool") {
+            ClickTool(form, std::stoi(e.args[0]));
+        } else if (e.kind == "dialog") {
+            ArmDialog(std::vector<std::string>(e.args.begin() + 1, e.args.end()));
+        } else if (e.kind == "curve") {
+            ArmCurveDialog(std::stoi(e.args[0]), std::stoi(e.args[1]));
+        } else if (e.kind == "click") {
+            ClickPage(form, std::stoi(e.args[0]), std::stoi(e.args[1]), std::stoi(e.args[2]));
+        } else {
+            ADD_FAILURE() << "unknown event " << e.kind;
+        }
+    }
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << ToUtf8(boxes.boxes.shown.front().text);
+    // Staff: the reshaped slur keeps the dragged handle in a1 and r1; a2 and r2 are those of the
+    // standard upper curve over its ends (12 px apart, one slot up), as the plain slur's are.
+    EXPECT_EQ(GetItemText(4, 1, 20, kAttrText), u"~圆滑头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(5, 1, 19, kAttrText), u"~圆滑尾~0001~U~+5.62~1.43~+0.32~0.40");
+    EXPECT_EQ(GetItemText(9, 1, 16, kAttrText), u"~圆滑头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(11, 1, 17, kAttrText), u"~圆滑尾~0002~U~+5.90~0.38~+0.30~0.37");
+    // The tie chain 6-7-8 is one tie with one id: the middle note's marks are gone.
+    EXPECT_EQ(GetItemText(6, 1, 18, kAttrText), u"~延音头~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemText(7, 1, 18, kAttrText), u"");
+    EXPECT_EQ(GetItemText(8, 1, 18, kAttrText), u"~延音尾~0003~U~+5.90~0.38~+0.30~0.37");
+    // The triplet's ends beside the slurred notes, on anchors of the nearest free slots.
+    EXPECT_EQ(GetItemCode(9, 1, 15, kAttrCode), 30);
+    EXPECT_EQ(GetItemText(9, 1, 15, kAttrText), u"~连音头~0004~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(GetItemCode(11, 1, 16, kAttrCode), 31);
+    EXPECT_EQ(GetItemText(11, 1, 16, kAttrText), u"~连音尾~0004~U~+5.90~0.38~+0.30~0.37");
+    // Numbered: marks on the notes, the volta through the system.
+    EXPECT_EQ(GetItemText(4, 0, 23, kAttrText), u"~YT0000~AA0000~SS0000");
+    EXPECT_EQ(GetItemText(5, 0, 23, kAttrText), u"~YW0000~AA0000~SS0000");
+    EXPECT_EQ(GetItemText(6, 0, 23, kAttrText), u"~YY0000~AT0000~SS0000");
+    EXPECT_EQ(GetItemText(7, 0, 23, kAttrText), u"");
+    EXPECT_EQ(GetItemText(8, 0, 23, kAttrText), u"~YY0000~AW0000~SS0000");
+    EXPECT_EQ(GetItemText(9, 0, 23, kAttrText), u"~YY0000~AA0000~ST0000");
+    EXPECT_EQ(GetItemText(11, 0, 23, kAttrText), u"~YY0000~AA0000~SW0000");
+    for (int line : {0, 1}) {
+        EXPECT_EQ(GetItemCode(6, line, 16, kAttrCode), 34);
+        EXPECT_EQ(GetItemCode(8, line, 16, kAttrCode), 35);
+        EXPECT_EQ(GetItemText(6, line, 16, kAttrText), u"1.");
+    }
+    Shoot(form, "arc_session");
+
+    const auto session = StoredCells();
+    const std::u16string saved = (folder / "arcs.mjp").u16string();
+    dialogs.dialogs.QueuePath(saved);
+    ClickMenuEntry(form, "CXWJ");  // "另存为"
+    ASSERT_EQ(gScoreFilePath, saved);
+    EXPECT_EQ(gScoreModified, 0);
+    // Kept in the build folder, for a look at it in the program.
+    fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / "arc_entry_session.mjp",
+                  fs::copy_options::overwrite_existing);
+    ResetDocument();
+    gArcIdCounter = 0;
+    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
+    ASSERT_TRUE(ReadScoreFile(saved, 0));
+    const auto readBack = StoredCells();
+    EXPECT_EQ(readBack.size(), session.size());
+    for (const auto& [cell, items] : session) {
+        const auto found = readBack.find(cell);
+        if (found == readBack.end()) {
+            ADD_FAILURE() << "cell " << cell.first << "," << cell.second << " not read back";
+            continue;
+        }
+        EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
+    }
+    // The next arc gets a new id.
+    EXPECT_GE(gArcIdCounter, 4);
 }
 
 }  // namespace

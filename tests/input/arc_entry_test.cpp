@@ -10,7 +10,10 @@
 #include "arcs/arc_entry_view.h"
 #include "arcs/bezier_dialog.h"
 #include "click_fixture.h"
+#include "layout/page_coords.h"
 #include "model/arc_marks.h"
+#include "model/line_tables.h"
+#include "platform/screen.h"
 #include "model/score_helpers.h"
 #include "platform/msgbox.h"
 #include "files/score_file.h"
@@ -190,6 +193,41 @@ TEST_F(StaffArcTest, SlurAcrossRowsAsksAndNoMovesTheTailOntoTheHeadsRow) {
     }
 }
 
+// The curve dialog starts from the end that becomes the head, whichever way the slur was
+// clicked, so the page draws its first handle where the dialog showed it.
+TEST_F(StaffArcTest, TheCurveDialogStartsFromTheHead) {
+    struct Case {
+        const char* name;
+        int firstColumn, firstLine, firstSlot, secondColumn, secondLine, secondSlot;
+        int answer;  // to the cross-row question, when it is asked
+        int headColumn, headLine, headSlot;
+    };
+    const Case cases[] = {
+        {"left to right", 10, 0, 20, 12, 0, 22, 0, 10, 0, 20},
+        {"right to left", 12, 0, 22, 10, 0, 20, 0, 10, 0, 20},
+        {"onto the next row, kept there", 10, 0, 20, 12, 1, 10, kAnswerYes, 10, 0, 20},
+        {"onto the next row, moved back", 10, 0, 20, 12, 1, 10, kAnswerNo, 10, 0, 20},
+        {"leftwards onto the next row", 12, 0, 22, 10, 1, 10, 0, 12, 0, 22},
+        {"leftwards onto the row above", 12, 1, 10, 10, 0, 20, 0, 10, 0, 20},
+    };
+    StaffNote(12, 1, 10, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.view.dialogs.clear();
+        if (c.answer != 0) boxes.boxes.QueueAnswer(c.answer);
+        PressButton(kSlur);
+        ClickCell(c.firstColumn, c.firstLine, c.firstSlot);
+        ClickCell(c.secondColumn, c.secondLine, c.secondSlot);
+        ASSERT_EQ(view.view.dialogs.size(), 1u);
+        const double tpp = gScreenTwipsPerPixel;
+        EXPECT_NEAR(view.view.dialogs[0].x1, ColumnToX(c.headColumn, c.secondLine) / tpp, 1.0);
+        EXPECT_NEAR(view.view.dialogs[0].y1, LineSlotToY(c.headSlot, gLineToShownLine[c.headLine]) / tpp, 1.0);
+        EXPECT_EQ(ArcIdInItemText(c.headColumn, c.headLine, c.headSlot), gArcIdCounter);
+        EXPECT_EQ(Text(c.headColumn, c.headLine, c.headSlot).substr(0, 4), kSlurHeadKind);
+        UndoStep();
+    }
+}
+
 TEST_F(StaffArcTest, OneUndoAfterTheSecondClickGivesBackTheScoreBeforeTheFirst) {
     const UndoCellSnapshot head = TakeCellSnapshot(10, 0);
     const UndoCellSnapshot tail = TakeCellSnapshot(12, 0);
@@ -358,6 +396,86 @@ TEST_F(JianpuArcTest, VoltaOnAnOccupiedSlot16IsRefused) {
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(Code(10, 0, 16), kCodeBarline);
     EXPECT_EQ(gTwoClickStep, 2);
+}
+
+// The volta goes into slot 16 of every line of the system: an item there in any line refuses
+// the click with a message, and nothing is written. A refused second click keeps the first
+// point, so the next click on a free column finishes the volta as one undo step.
+TEST_F(JianpuArcTest, AVoltaIsRefusedWhereAnyLineOfTheSystemHoldsAnItemAtSlot16) {
+    Build(kVoiceJianpu, 2);
+    SetItemAttr(10, 1, 16, kAttrCode, kCodeAccent);
+    SetItemAttr(14, 1, 16, kAttrCode, kCodeAccent);
+    ResetUndoRings();
+    VoltaNumberText = u"2.";
+    const Snapshot before = TakeSnapshot(1);
+    PressButton(kVolta);
+    ClickCell(10, 0, 30);  // the first point over the accent of line 1
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgInputError);
+    EXPECT_EQ(TakeSnapshot(1), before);
+    EXPECT_EQ(gTwoClickStep, 2);
+    ClickCell(12, 0, 30);
+    EXPECT_EQ(gTwoClickStep, 1);
+    const Snapshot firstPoint = TakeSnapshot(1);
+    ClickCell(14, 0, 30);  // the second point over the other accent
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.boxes.shown[1].text, gMsgInputError);
+    EXPECT_EQ(TakeSnapshot(1), firstPoint);
+    EXPECT_EQ(Code(14, 1, 16), kCodeAccent);
+    EXPECT_EQ(gTwoClickStep, 1);
+    ClickCell(16, 0, 30);
+    EXPECT_EQ(gTwoClickStep, 2);
+    for (int line : {0, 1}) {
+        EXPECT_EQ(Code(12, line, 16), 34);
+        EXPECT_EQ(Code(16, line, 16), 35);
+        EXPECT_EQ(Text(16, line, 16), u"2.");
+    }
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(1), before);
+}
+
+// The first points that write at the first click (older arc, volta, span arc) are taken back
+// exactly by choosing another tool; after an Undo between the two clicks no arc state is left,
+// and the next click is a new first point.
+TEST_F(JianpuArcTest, AHalfEnteredFirstPointGoesWithAnotherToolOrAnUndo) {
+    struct Case {
+        const char* name;
+        int tool, column, slot;
+        int writtenSlot, code;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"older arc on a note", kOldArc, 10, 23, 23, kCodeJianpuNote, u"弧线头"},
+        {"older arc beside the notes", kOldArc, 14, 23, 23, 28, u""},
+        {"volta", kVolta, 14, 30, 16, 34, u"1."},
+        {"span arc", kSpan, 14, 20, 20, 36, u""},
+    };
+    for (bool byUndo : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (byUndo ? ", undone" : ", another tool"));
+            VoltaNumberText = u"1.";
+            const Snapshot before = TakeSnapshot(7);
+            PressButton(c.tool);
+            ClickCell(c.column, 0, c.slot);
+            ASSERT_EQ(Code(c.column, 0, c.writtenSlot), c.code);
+            ASSERT_EQ(Text(c.column, 0, c.writtenSlot), c.text);
+            ASSERT_EQ(gTwoClickStep, 1);
+            if (byUndo) {
+                UndoStep();
+                EXPECT_EQ(TakeSnapshot(7), before);
+                ClickCell(c.column, 0, c.slot);  // a new first point, not a second
+                EXPECT_EQ(gTwoClickStep, 1);
+                EXPECT_EQ(Code(c.column, 0, c.writtenSlot), c.code);
+            }
+            PressButton(-3);
+            EXPECT_EQ(TakeSnapshot(7), before);
+            EXPECT_EQ(gSlurEntryState, 0);
+            EXPECT_EQ(gJianpuArcEntryStateA, 0);
+            EXPECT_EQ(gJianpuArcEntryStateB, 0);
+            RedoStep();  // nothing brings the half arc back
+            EXPECT_EQ(TakeSnapshot(7), before);
+        }
+    }
 }
 
 TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
