@@ -51,6 +51,7 @@ private:
     void ShowPopup(const std::vector<bool>& visibleItems);
     void SyncRowControls();
     bool RowHandleEvent(QObject* watched, QEvent* event);
+    bool LyricBoxEvent(QObject* watched, QEvent* event);
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;

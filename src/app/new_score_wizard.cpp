@@ -1,16 +1,19 @@
 #include "app/new_score_wizard.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/options.h"
 #include "app/page_commands.h"
+#include "app/recent_files.h"
 #include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "base/text.h"
 #include "files/layout_templates.h"
 #include "files/new_score.h"
+#include "input/popup_menu.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
@@ -29,6 +32,7 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
+#include "platform/file_dialog.h"
 #include "platform/msgbox.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
@@ -39,8 +43,27 @@ namespace notarion {
 
 namespace {
 
-void NoTemplate(int32_t) {}
-void NoVoiceSettings() {}
+// "调入模板": a template or score file chosen in the open dialog; a cancel ends the command.
+void LoadChosenTemplate(int32_t) {
+    FileDialogRequest request;
+    request.title = u"调入模板";
+    request.filter = u"模板文件(*.mmb,*.mjp;*.mus;*.mjw)|*.mmb;*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*";
+    request.filterIndex = 1;
+    request.fileName = u"*.mmb;*.mus;*.mjp;*.mjw";
+    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
+    if (!path) return;
+    // A file that could not be read (the reader has said why) leaves the score and the recent
+    // list as they were.
+    if (!LoadLayoutTemplate(*path, nullptr)) return;
+    if (*path != KSLQM[0]) AddRecentFile(*path);
+    gScoreModified = 0;
+}
+
+// "设定音色及节拍": the voice settings dialog opens at measure 0 for the score's voice count.
+void OpenVoiceSettingsFromWizard() {
+    PopupMenuRef().PopupMeasure = 0;
+    if (SetVoiceCountFromDialog(gVoiceCount)) OpenVoiceSettings(0);
+}
 void NoWizardWindow() {}
 
 // Settings #2200 onwards: the bracket group of voices 0 to 20.
@@ -136,12 +159,12 @@ constexpr CaptionRow kCaptions[] = {
 
 }  // namespace
 
-void (*WizardApplyTemplate)(int32_t) = &NoTemplate;
-void (*WizardShowVoiceSettings)() = &NoVoiceSettings;
+void (*WizardApplyTemplate)(int32_t) = &LoadChosenTemplate;
+void (*WizardShowVoiceSettings)() = &OpenVoiceSettingsFromWizard;
 
 void ResetNewScoreWizardHooks() {
-    WizardApplyTemplate = &NoTemplate;
-    WizardShowVoiceSettings = &NoVoiceSettings;
+    WizardApplyTemplate = &LoadChosenTemplate;
+    WizardShowVoiceSettings = &OpenVoiceSettingsFromWizard;
     ShowNewScoreWizardModal = &NoWizardWindow;
     ShowPageTextWindow = &NoWizardWindow;
     gWizardAwaitsVoiceSettings = 0;

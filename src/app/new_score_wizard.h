@@ -20,11 +20,14 @@ void 设置风格3();
 void 处理风格变化后的变量变动(double value);
 void 处理风格变化后的变量变动(float value);
 
-// Windows the wizard opens, installed by their owners.
-// STAND-IN: the template chooser of "调入模板" and the voice-settings dialog install these; until
-// then the buttons do nothing.
-extern void (*WizardApplyTemplate)(int32_t index);     // Command3(6): a template file chosen
-extern void (*WizardShowVoiceSettings)();             // Command1
+// Windows the wizard opens; tests replace them.
+// Command3(6) "调入模板": a template or score file chosen in the open dialog is read as the
+// layout (into a staff score: as the whole score), added to the recent files, and the score
+// counts as unmodified.
+extern void (*WizardApplyTemplate)(int32_t index);
+// Command1: the voice settings dialog at measure 0; it brings the waiting wizard back when it
+// closes.
+extern void (*WizardShowVoiceSettings)();
 
 // Notation types that have a button Option6(type).
 inline constexpr std::array<int32_t, 7> kWizardNotationTypes = {1, 5, 6, 11, 12, 13, 51};
