@@ -15,19 +15,23 @@ cd "$BUILD"
 # Every test program once more as one process, shuffled and run twice: a test that relies on
 # what another test left behind, or on a fresh process, fails here.
 one_process_failed=0
+one_process_report=""
 for t in tests/*/test_*; do
   [ -f "$t" ] && [ -x "$t" ] || continue
   if "$t" --gtest_shuffle --gtest_repeat=2 >"$t.one-process.log" 2>&1; then
     echo "one process: $t passed (shuffled, twice)"
   else
     one_process_failed=1
-    echo "one process: $t FAILED (shuffled, twice); the failures:"
-    grep -E '^\[  FAILED  \]|Failure|random seed' "$t.one-process.log" | sort -u | head -n 40 || true
-    echo "  whole log: $BUILD/$t.one-process.log"
+    failures="$(grep -E '^\[  FAILED  \]|Failure|seed of' -A3 "$t.one-process.log" | head -n 60 || true)"
+    [ -n "$failures" ] || failures="$(tail -n 30 "$t.one-process.log")"
+    one_process_report+="one process: $t FAILED (shuffled, twice):"$'\n'"$failures"$'\n'"  whole log: $BUILD/$t.one-process.log"$'\n'
+    echo "one process: $t FAILED (shuffled, twice); its failures are repeated after CTest's summary"
   fi
 done
 # CTest last, so that its closing summary is the last thing printed.
 ctest_rc=0
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 || ctest_rc=$?
+# A program that failed as one process is repeated here, so that the end of the run shows it.
+if [ -n "$one_process_report" ]; then printf '%s' "$one_process_report"; fi
 if [ "$ctest_rc" -ne 0 ]; then exit "$ctest_rc"; fi
 exit "$one_process_failed"

@@ -10,6 +10,7 @@
 #include "layout/page_coords.h"
 #include "model/edit_state.h"
 #include "model/line_tables.h"
+#include "model/voice_playback.h"
 #include "platform/screen.h"
 #include "playback/channels.h"
 #include "playback/pitch_tables.h"
@@ -25,9 +26,8 @@ public:
     int32_t JianpuDegreeToMidiKey(int32_t degree, int32_t octaveCode, int32_t line) override {
         return notarion::JianpuDegreeToMidiKey(degree, octaveCode, 0, line, gLineClefOffset[0]);
     }
-    // STAND-IN: the staff-drum map of the voice settings replaces this; until then a staff drum
-    // note sounds the acoustic snare.
-    int32_t StaffDrumKey(int32_t, int32_t) override { return 38; }
+    // A staff-drum note sounds the key that the voice settings' drum map gives its position.
+    int32_t StaffDrumKey(int32_t voice, int32_t slot) override { return StaffDrumMapKey(voice, slot); }
     bool KeyEntryMode() override { return gKeyEntryMode == 1; }
     bool KeyboardSessionBusy() override { return gKeyboardSessionBusy == 1; }
     // The picked join point: the conversion dialog Form4 comes back.

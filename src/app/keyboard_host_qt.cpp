@@ -5,6 +5,7 @@
 #include "app/form1_qt.h"
 #include "app/main_window_playback.h"
 #include "base/numeric.h"
+#include "input/small_dialogs_qt.h"
 #include "input/tool_state.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_host.h"
@@ -35,8 +36,13 @@ public:
     void SetStatusText(std::u16string_view text) override { CurrentPlaybackView().SetStatusText(text); }
     void ShowKeyboardWindow(bool shown) override { notarion::ShowKeyboardWindow(shown); }
     void ShowForm4(bool shown) override { ShowForm4Window(shown, MainForm()); }
-    // STAND-IN: the key chooser Form8 of the note input replaces this; until then the key stays.
-    void ShowKeyChooser() override {}
+    // The key chooser Form8, modally over the conversion dialog that asked for it (the main
+    // window when that is not shown); the choice comes back in gChosenKeyCode.
+    void ShowKeyChooser() override {
+        QWidget* owner = Form4Window();
+        if (owner == nullptr || !owner->isVisible()) owner = MainForm();
+        ShowForm8Modal(owner);
+    }
     int32_t CursorLine() override { return gCursorLine; }
     int32_t CursorColumn() override { return gCursorColumn; }
     void SetCursor(int32_t shownLine, int32_t column) override {

@@ -27,6 +27,7 @@
 #include "model/score_store.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
+#include "playback/barline_effects.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/page_redraw_entry.h"
@@ -172,6 +173,7 @@ void InstallMainWindowPorts() {
     ShowVoiceSettingsWindow = [] { OpenVoiceSettings(0); };
     SetPageRedrawWindow(&gMainWindowRedrawPort);
     InstallMainWindowPlayback();
+    InstallBarlineEffects();
     InstallMainWindowInput();
     InstallMidiKeyboardEntry();
     InstallMainWindowInputView();

@@ -62,6 +62,11 @@ void MainWindowPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     ScrollRowIntoView(line);
 }
 
+void MainWindowPlaybackView::PlaceRowMarker(int32_t column, int32_t line) {
+    RecordingPlaybackView::PlaceRowMarker(column, line);
+    MoveRowMarkerLine(column, line);
+}
+
 void MainWindowPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
     RecordingPlaybackView::ShowPageOfRow(line, column);
     notarion::ShowPageOfRow(line, column);

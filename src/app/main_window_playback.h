@@ -16,6 +16,7 @@ public:
     void GoToFirstPage() override;
     void ShowRowMarkers(bool shown) override;
     void MoveRowMarker(int32_t column, int32_t line) override;
+    void PlaceRowMarker(int32_t column, int32_t line) override;
     void ShowPageOfRow(int32_t line, int32_t column) override;
     void LoadMidiInputWindow(bool loaded) override;
     void LockEditingUi() override;

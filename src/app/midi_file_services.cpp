@@ -1,7 +1,9 @@
 #include "app/midi_file_services.h"
 
 #include "app/file_commands.h"
+#include "input/note_entry.h"
 #include "midi/midi_export_port.h"
+#include "midi/midi_converter.h"
 #include "midi/midi_import.h"
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
@@ -36,6 +38,7 @@ void InstallMidiFileServices() {
     static PlaybackExportServices services;
     SetMidiExportServices(&services);
     ReadMidiFileForImport = &ImportMidiFile;
+    gOrderConvertedChord = &NormalizeWrittenChord;
 }
 
 }  // namespace notarion

@@ -1,6 +1,9 @@
 #include "input/note_entry.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "input/audition.h"
 #include "input/click_undo.h"
@@ -92,6 +95,27 @@ void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
             break;
         }
     }
+    OrderChordTones(column, line, slot);
+}
+
+void NormalizeWrittenChord(int32_t column, int32_t line, int32_t slot) {
+    // No click to take back: of a tone written twice the copy in the later slot is cleared. A
+    // written chord carries its accidentals already, so a flattened degree is another tone.
+    if (!CellInGrid(column, line)) return;
+    std::vector<std::array<int32_t, 3>> tones;  // (degree, octave, accidental) kept so far
+    for (int32_t s : {23, 17, 11, 5, -1}) {
+        if (GetItemCode(column, line, s, kAttrCode) != kCodeJianpuNote) continue;
+        const std::array<int32_t, 3> tone{GetItemAttr(column, line, s, kAttrPitch),
+                                          GetItemAttr(column, line, s, kAttrOctave),
+                                          GetItemAttr(column, line, s, kAttrAccidental)};
+        if (tone[0] == 0) continue;
+        if (std::find(tones.begin(), tones.end(), tone) != tones.end()) ResetSlotItem(column, line, s);
+        else tones.push_back(tone);
+    }
+    OrderChordTones(column, line, slot);
+}
+
+void OrderChordTones(int32_t column, int32_t line, int32_t slot) {
     int32_t duration = GetItemAttr(column, line, slot, kAttrDuration);
     const int32_t layer = GetItemAttr(column, line, slot, kAttrLayer);
     auto isLayerNote = [&](int32_t s) {

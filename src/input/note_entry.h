@@ -25,6 +25,13 @@ void EnterStaffNoteIfStaffLine(int32_t& column, int32_t& line, int32_t& slot);
 // the slot's layer share its duration (a slot left empty gives none); the tones are ordered by
 // pitch, highest at the smallest slot, empty chord slots gathered at the top.
 void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot);
+// The same rules for a chord written outside a click (the MIDI file converter): a tone the
+// column has twice (same degree, octave and accidental) keeps its first copy (in the slot
+// nearest 23) and the later one is cleared, with nothing undone; then the tones are ordered as
+// above.
+void NormalizeWrittenChord(int32_t column, int32_t line, int32_t slot);
+// The last two rules alone: one duration per layer, the tones ordered by pitch.
+void OrderChordTones(int32_t column, int32_t line, int32_t slot);
 
 // The slot of a new staff note: rests sit at fixed heights.
 int32_t StaffRestSlotRule(int32_t kind, int32_t ticks, int32_t slot);

@@ -157,6 +157,43 @@ bool NumberedPlace(int32_t key, int32_t keyCode, CarriedAccidentals& carried, Nu
     return true;
 }
 
+// The writing pass that both conversions share, once every note of the source was found
+// writable: the target is cleared (after asking when it holds notes), the undo rings start
+// afresh, the target voice takes its notation, and with the measure check held off each
+// source line t hands its system's target line p its lyrics and line head (`writeHead`(p) adds
+// the key) and each column its barline, before `writeColumn`(column, t, p, carried) writes the
+// column's items. `carried` holds the accidentals of the measure, cleared at a barline of
+// either line.
+template <class WriteHead, class WriteColumn>
+ConversionResult WriteConvertedVoice(int32_t source, int32_t target, int32_t targetType,
+                                     const ConversionOptions& options, WriteHead writeHead,
+                                     WriteColumn writeColumn) {
+    const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
+    const int32_t last = ScoreLastLine();
+    if (!PrepareTarget(target)) return ConversionResult::TargetKept;
+    ResetUndoRings();
+    gVoiceInfo[target % count].notationType = targetType;
+    const int32_t savedCheck = gMeasureCheckOff;
+    gMeasureCheckOff = 1;
+    for (int32_t t = source; t <= last; t += count) {
+        const int32_t p = FirstLineOfSystem(t) + target;
+        CarryLyrics(t, p, options);
+        SetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrCode, kLineHeadCode);
+        writeHead(p);
+        CarriedAccidentals carried;
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, t)) continue;
+            if (IsBarOrJumpCode(GetItemCode(column, t, kSlotBarline, 0)) ||
+                IsBarOrJumpCode(GetItemCode(column, p, kSlotBarline, 0)))
+                carried.Clear();
+            CarryBarline(column, t, p);
+            writeColumn(column, t, p, carried);
+        }
+    }
+    gMeasureCheckOff = savedCheck;
+    return ConversionResult::Done;
+}
+
 }  // namespace
 
 std::u16string LastConversionProblemPlace() { return gProblemPlace; }
@@ -198,76 +235,65 @@ ConversionResult ConvertJianpuRowToStaff(int32_t source, int32_t target, const C
             }
         }
     }
-    if (!PrepareTarget(target)) return ConversionResult::TargetKept;
-    ResetUndoRings();
-    gVoiceInfo[target % count].notationType = kVoiceStaff;
-    const int32_t savedCheck = gMeasureCheckOff;
-    gMeasureCheckOff = 1;
-    for (int32_t t = source; t <= last; t += count) {
-        const int32_t p = FirstLineOfSystem(t) + target;
-        CarryLyrics(t, p, options);
-        SetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrCode, kLineHeadCode);
+    int32_t clef = 0;  // of the target line being written
+    const auto writeHead = [&](int32_t p) {
         SetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrAccidental, signature);
-        const int32_t clef = GetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrPitch);
-        CarriedAccidentals carried;
-        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-            if (!CellInGrid(column, t)) continue;
-            if (IsBarOrJumpCode(GetItemCode(column, t, kSlotBarline, 0)) ||
-                IsBarOrJumpCode(GetItemCode(column, p, kSlotBarline, 0)))
-                carried.Clear();
-            CarryBarline(column, t, p);
-            const int32_t items = gCellGrid(column, t).itemCount;
-            for (int32_t n = 1; n <= items; ++n) {
-                const ScoreItem* item = CellItem(column, t, n);
-                if (item == nullptr) continue;
-                if (item->code == kCodeJianpuNote) {
-                    const ScoreItem src = *item;
-                    int32_t code = src.duration, dots = src.dots;
-                    SplitDottedHalf(code, dots);
-                    if (!IsChordSlot(src.slot)) {  // a grace note
-                        const int32_t mark = GetItemCode(column, t, kSlotGraceAnchor, 0);
-                        const int32_t at = mark == kCodeGraceBefore ? column - 1
-                                           : mark == kCodeGraceAfter ? column + 1 : 0;
-                        int32_t slot = 0, accidental = 0;
-                        if (at == 0 || src.pitch == 128 ||
-                            !StaffPlace(clef, signature, NumberedNoteKey(column, t, n), carried, slot, accidental))
-                            continue;
-                        SetItemAttr(at, p, slot, kAttrCode, kCodeStaffNote);
-                        SetItemAttr(at, p, slot, kAttrPitch, kStaffKindHead);
-                        SetItemAttr(at, p, slot, kAttrAccidental, accidental);
-                        SetItemAttr(at, p, slot, kAttrLayer, 3);
-                        SetItemAttr(at, p, slot, kAttrDuration, 24);
-                        continue;
-                    }
-                    if (src.pitch == 128) {  // a rest goes to the middle line
-                        ResetSlotItem(column, p, kSlotMiddle);
-                        SetItemAttr(column, p, kSlotMiddle, kAttrCode, kCodeStaffNote);
-                        SetItemAttr(column, p, kSlotMiddle, kAttrPitch, kStaffKindRest);
-                        SetItemAttr(column, p, kSlotMiddle, kAttrDuration, code);
-                        SetItemAttr(column, p, kSlotMiddle, kAttrDots, dots);
-                        SetItemAttr(column, p, kSlotMiddle, kAttrLayer, src.layer);
-                        continue;
-                    }
+        clef = GetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrPitch);
+    };
+    const auto writeColumn = [&](int32_t column, int32_t t, int32_t p, CarriedAccidentals& carried) {
+        const int32_t items = gCellGrid(column, t).itemCount;
+        for (int32_t n = 1; n <= items; ++n) {
+            const ScoreItem* item = CellItem(column, t, n);
+            if (item == nullptr) continue;
+            if (item->code == kCodeJianpuNote) {
+                const ScoreItem src = *item;
+                int32_t code = src.duration, dots = src.dots;
+                SplitDottedHalf(code, dots);
+                if (!IsChordSlot(src.slot)) {  // a grace note
+                    const int32_t mark = GetItemCode(column, t, kSlotGraceAnchor, 0);
+                    const int32_t at = mark == kCodeGraceBefore ? column - 1
+                                       : mark == kCodeGraceAfter ? column + 1 : 0;
                     int32_t slot = 0, accidental = 0;
-                    StaffPlace(clef, signature, CompiledKey(column, t, n), carried, slot, accidental);
-                    carried.Apply(slot, accidental);
-                    ResetSlotItem(column, p, slot);
-                    SetItemAttr(column, p, slot, kAttrCode, kCodeStaffNote);
-                    SetItemAttr(column, p, slot, kAttrPitch, kStaffKindHead);
-                    SetItemAttr(column, p, slot, kAttrDuration, code);
-                    SetItemAttr(column, p, slot, kAttrAccidental, accidental);
-                    SetItemAttr(column, p, slot, kAttrGroup, src.group);
-                    SetItemAttr(column, p, slot, kAttrText, src.text);
-                    SetItemAttr(column, p, slot, kAttrLayer, src.layer);
-                    SetItemAttr(column, p, slot, kAttrDots, dots);
-                    CheckMeasureStaff(column, p, slot);
-                } else if (!IsExcludedCode(item->code)) {
-                    CopyItemByType(column, item->slot, p, column, item->slot, t);
+                    if (at == 0 || src.pitch == 128 ||
+                        !StaffPlace(clef, signature, NumberedNoteKey(column, t, n), carried, slot, accidental))
+                        continue;
+                    SetItemAttr(at, p, slot, kAttrCode, kCodeStaffNote);
+                    SetItemAttr(at, p, slot, kAttrPitch, kStaffKindHead);
+                    SetItemAttr(at, p, slot, kAttrAccidental, accidental);
+                    SetItemAttr(at, p, slot, kAttrLayer, 3);
+                    SetItemAttr(at, p, slot, kAttrDuration, 24);
+                    continue;
                 }
+                if (src.pitch == 128) {  // a rest goes to the middle line
+                    ResetSlotItem(column, p, kSlotMiddle);
+                    SetItemAttr(column, p, kSlotMiddle, kAttrCode, kCodeStaffNote);
+                    SetItemAttr(column, p, kSlotMiddle, kAttrPitch, kStaffKindRest);
+                    SetItemAttr(column, p, kSlotMiddle, kAttrDuration, code);
+                    SetItemAttr(column, p, kSlotMiddle, kAttrDots, dots);
+                    SetItemAttr(column, p, kSlotMiddle, kAttrLayer, src.layer);
+                    continue;
+                }
+                int32_t slot = 0, accidental = 0;
+                StaffPlace(clef, signature, CompiledKey(column, t, n), carried, slot, accidental);
+                carried.Apply(slot, accidental);
+                ResetSlotItem(column, p, slot);
+                SetItemAttr(column, p, slot, kAttrCode, kCodeStaffNote);
+                SetItemAttr(column, p, slot, kAttrPitch, kStaffKindHead);
+                SetItemAttr(column, p, slot, kAttrDuration, code);
+                SetItemAttr(column, p, slot, kAttrAccidental, accidental);
+                SetItemAttr(column, p, slot, kAttrGroup, src.group);
+                SetItemAttr(column, p, slot, kAttrText, src.text);
+                SetItemAttr(column, p, slot, kAttrLayer, src.layer);
+                SetItemAttr(column, p, slot, kAttrDots, dots);
+                CheckMeasureStaff(column, p, slot);
+            } else if (!IsExcludedCode(item->code)) {
+                CopyItemByType(column, item->slot, p, column, item->slot, t);
             }
         }
-    }
-    gMeasureCheckOff = savedCheck;
+    };
+    const ConversionResult written =
+        WriteConvertedVoice(source, target, kVoiceStaff, options, writeHead, writeColumn);
+    if (written != ConversionResult::Done) return written;
     ExpandCompactArcCodes(target);
     gScoreModified = 1;
     RedrawCurrentPage(0);
@@ -307,77 +333,65 @@ ConversionResult ConvertStaffRowToJianpu(int32_t source, int32_t target, const C
             }
         }
     }
-    if (!PrepareTarget(target)) return ConversionResult::TargetKept;
-    ResetUndoRings();
-    gVoiceInfo[target % count].notationType = kVoiceJianpu;
-    const int32_t savedCheck = gMeasureCheckOff;
-    gMeasureCheckOff = 1;
-    for (int32_t t = source; t <= last; t += count) {
-        const int32_t p = FirstLineOfSystem(t) + target;
-        CarryLyrics(t, p, options);
-        SetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrCode, kLineHeadCode);
+    const auto writeHead = [&](int32_t p) {
         SetItemAttr(gFirstColumn, p, kLineHeadSlot, kAttrPitch, keyCode);
-        CarriedAccidentals carried;
-        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-            if (!CellInGrid(column, t)) continue;
-            if (IsBarOrJumpCode(GetItemCode(column, t, kSlotBarline, 0)) ||
-                IsBarOrJumpCode(GetItemCode(column, p, kSlotBarline, 0)))
-                carried.Clear();
-            CarryBarline(column, t, p);
-            int32_t counter = 29;
-            for (int32_t slot = 57; slot >= kSlotStaffTop; --slot) {
-                if (slot == kSlotBarline) continue;
-                const int32_t n = LocateItemBySlot(column, t, slot);
-                if (n == 0) continue;
-                const ScoreItem* found = CellItem(column, t, n);
-                if (found == nullptr || found->layer == 3) continue;
-                const ScoreItem src = *found;
-                if (src.code == kCodeStaffNote && slot <= kSlotStaffBottom) {
-                    counter -= 6;
-                    NumberedSpelling s;
-                    if (src.pitch == kStaffKindRest) s = NumberedSpelling{128, 0, 0};
-                    else NumberedPlace(CompiledKey(column, t, n), keyCode, carried, s, true);
-                    int32_t code = src.duration, dots = src.dots;
-                    SplitDottedHalf(code, dots);
-                    ResetSlotItem(column, p, counter);
-                    SetItemAttr(column, p, counter, kAttrCode, kCodeJianpuNote);
-                    SetItemAttr(column, p, counter, kAttrPitch, s.degree);
-                    SetItemAttr(column, p, counter, kAttrAccidental, s.accidental);
-                    SetItemAttr(column, p, counter, kAttrOctave, s.octave);
-                    SetItemAttr(column, p, counter, kAttrDuration, code);
-                    SetItemAttr(column, p, counter, kAttrGroup, src.group);
-                    SetItemAttr(column, p, counter, kAttrDots, dots);
-                    if (IsArcTag(src.text) && src.text.size() >= 4) {
-                        const std::u16string marks = GetItemText(column, p, counter, kAttrText);
-                        SetItemAttr(column, p, counter, kAttrText,
-                                    SetJianpuArcMark(marks, MapTupletTagName(std::u16string_view(src.text).substr(1, 3)), 1, 0));
-                    } else if (GetItemText(column, p, counter, kAttrText).empty()) {
-                        SetItemAttr(column, p, counter, kAttrText, src.text);
-                    }
-                    SetItemAttr(column, p, counter, kAttrLayer, src.layer);
-                    CheckMeasureJianpu(column, p, counter);
-                } else if (!IsExcludedCode(src.code)) {
-                    int32_t at = slot;
-                    if (IsArcTag(src.text) && src.text.size() >= 4) {
-                        at = kSlotMiddle;
-                        if (GetItemCode(column, p, at, 0) == 0) SetItemAttr(column, p, at, kAttrCode, src.code);
-                        const std::u16string marks = GetItemText(column, p, at, kAttrText);
-                        SetItemAttr(column, p, at, kAttrText,
-                                    SetJianpuArcMark(marks, MapTupletTagName(std::u16string_view(src.text).substr(1, 3)), 1, 0));
-                    } else {
-                        SetItemAttr(column, p, at, kAttrCode, src.code);
-                        SetItemAttr(column, p, at, kAttrText, src.text);
-                        SetItemAttr(column, p, at, kAttrPitch, src.pitch);
-                        SetItemAttr(column, p, at, kAttrGroup, src.group);
-                        SetItemAttr(column, p, at, kAttrLayer, src.layer);
-                        SetItemAttr(column, p, at, kAttrColour, static_cast<double>(src.color));
-                        SetItemAttr(column, p, at, kAttrFineOffset, src.fineOffset);
-                    }
+    };
+    const auto writeColumn = [&](int32_t column, int32_t t, int32_t p, CarriedAccidentals& carried) {
+        int32_t counter = 29;
+        for (int32_t slot = 57; slot >= kSlotStaffTop; --slot) {
+            if (slot == kSlotBarline) continue;
+            const int32_t n = LocateItemBySlot(column, t, slot);
+            if (n == 0) continue;
+            const ScoreItem* found = CellItem(column, t, n);
+            if (found == nullptr || found->layer == 3) continue;
+            const ScoreItem src = *found;
+            if (src.code == kCodeStaffNote && slot <= kSlotStaffBottom) {
+                counter -= 6;
+                NumberedSpelling s;
+                if (src.pitch == kStaffKindRest) s = NumberedSpelling{128, 0, 0};
+                else NumberedPlace(CompiledKey(column, t, n), keyCode, carried, s, true);
+                int32_t code = src.duration, dots = src.dots;
+                SplitDottedHalf(code, dots);
+                ResetSlotItem(column, p, counter);
+                SetItemAttr(column, p, counter, kAttrCode, kCodeJianpuNote);
+                SetItemAttr(column, p, counter, kAttrPitch, s.degree);
+                SetItemAttr(column, p, counter, kAttrAccidental, s.accidental);
+                SetItemAttr(column, p, counter, kAttrOctave, s.octave);
+                SetItemAttr(column, p, counter, kAttrDuration, code);
+                SetItemAttr(column, p, counter, kAttrGroup, src.group);
+                SetItemAttr(column, p, counter, kAttrDots, dots);
+                if (IsArcTag(src.text) && src.text.size() >= 4) {
+                    const std::u16string marks = GetItemText(column, p, counter, kAttrText);
+                    SetItemAttr(column, p, counter, kAttrText,
+                                SetJianpuArcMark(marks, MapTupletTagName(std::u16string_view(src.text).substr(1, 3)), 1, 0));
+                } else if (GetItemText(column, p, counter, kAttrText).empty()) {
+                    SetItemAttr(column, p, counter, kAttrText, src.text);
+                }
+                SetItemAttr(column, p, counter, kAttrLayer, src.layer);
+                CheckMeasureJianpu(column, p, counter);
+            } else if (!IsExcludedCode(src.code)) {
+                int32_t at = slot;
+                if (IsArcTag(src.text) && src.text.size() >= 4) {
+                    at = kSlotMiddle;
+                    if (GetItemCode(column, p, at, 0) == 0) SetItemAttr(column, p, at, kAttrCode, src.code);
+                    const std::u16string marks = GetItemText(column, p, at, kAttrText);
+                    SetItemAttr(column, p, at, kAttrText,
+                                SetJianpuArcMark(marks, MapTupletTagName(std::u16string_view(src.text).substr(1, 3)), 1, 0));
+                } else {
+                    SetItemAttr(column, p, at, kAttrCode, src.code);
+                    SetItemAttr(column, p, at, kAttrText, src.text);
+                    SetItemAttr(column, p, at, kAttrPitch, src.pitch);
+                    SetItemAttr(column, p, at, kAttrGroup, src.group);
+                    SetItemAttr(column, p, at, kAttrLayer, src.layer);
+                    SetItemAttr(column, p, at, kAttrColour, static_cast<double>(src.color));
+                    SetItemAttr(column, p, at, kAttrFineOffset, src.fineOffset);
                 }
             }
         }
-    }
-    gMeasureCheckOff = savedCheck;
+    };
+    const ConversionResult written =
+        WriteConvertedVoice(source, target, kVoiceJianpu, options, writeHead, writeColumn);
+    if (written != ConversionResult::Done) return written;
     gScoreModified = 1;
     RedrawCurrentPage(0);
     return ConversionResult::Done;

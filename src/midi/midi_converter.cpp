@@ -28,6 +28,8 @@
 
 namespace notarion {
 
+void (*gOrderConvertedChord)(int32_t column, int32_t line, int32_t slot) = nullptr;
+
 namespace {
 
 using It = MidiNodeList::iterator;
@@ -546,8 +548,7 @@ private:
                 Attr(column, line, other, 10, dots);
                 if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
             }
-            // STAND-IN: the chord rules of note entry (same degree, layer durations, pitch order)
-            // replace this; until then the chord stays in the order of the file.
+            if (gOrderConvertedChord) gOrderConvertedChord(column, line, s);
         }
         if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
         if (n.延长 == 2 || n.延长 == 3) {

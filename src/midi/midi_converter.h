@@ -67,6 +67,12 @@ struct MidiConversion {
     std::vector<std::u16string> report;  // what was left out or changed, one line each
 };
 
+// The chord rules of numbered note entry for a chord the converter has just finished at
+// (column, line), its last tone in `slot`: each tone kept once, one duration for the chord, the
+// tones ordered by pitch, highest at the smallest slot. The program installs note entry's rules
+// with the MIDI file services; while none is installed a chord keeps the order of the file.
+extern void (*gOrderConvertedChord)(int32_t column, int32_t line, int32_t slot);
+
 // Turns a read file into the open score (replacing it) unless no track holds melodic notes,
 // when the score stays as it was. `options` are those of the options form.
 MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOptions& options);

@@ -1,5 +1,7 @@
 #include "model/voice_playback.h"
 
+#include <algorithm>
+
 namespace notarion {
 
 int32_t gVoicePercussion[kPlaybackVoices] = {};
@@ -23,6 +25,13 @@ uint8_t& DrumMapKey(int32_t voice, int32_t position) {
         filled = true;
     }
     return map[voice][position + 3];
+}
+
+int32_t StaffDrumMapKey(int32_t voice, int32_t position) {
+    constexpr int32_t kDefaultDrumKey = 35;
+    constexpr int32_t kFirstPosition = -3, kLastPosition = 44;
+    if (voice < 0 || voice >= kPlaybackVoices) return kDefaultDrumKey;
+    return DrumMapKey(voice, std::clamp(position, kFirstPosition, kLastPosition));
 }
 
 void InitDefaultDrumMap() {

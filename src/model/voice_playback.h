@@ -19,6 +19,10 @@ extern int32_t gStaccatoSlider, gNormalGateSlider, gNormalGateEighths;
 
 // Percussion key of a note at a staff position (-3 to 44) of a voice; 35 by default.
 uint8_t& DrumMapKey(int32_t voice, int32_t position);
+// The key that a staff-drum note at staff position `position` of `voice` sounds: the voice's
+// drum map entry. A position beyond the map (-3 to 44) takes the nearest end of it; a voice
+// beyond the table takes the default key 35.
+int32_t StaffDrumMapKey(int32_t voice, int32_t position);
 // Voices 0 to 16: every position key 35, positions 15 to 31 their General MIDI drum keys.
 void InitDefaultDrumMap();
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "base/text.h"
+#include "platform/alsa_seq_ports.h"
 #include "platform/clock.h"
 #include "platform/midi_input.h"
 
@@ -18,37 +18,8 @@ namespace {
 constexpr const char* kSequencerDevice = "/dev/snd/seq";
 constexpr int kPollMilliseconds = 50;  // how soon the reader notices a close
 
-struct SeqPort {
-    int client = 0;
-    int port = 0;
-    std::u16string name;  // "client name:port name"
-};
-
-// Every port of another client that can be read by subscription.
-std::vector<SeqPort> ReadablePorts(snd_seq_t* seq) {
-    std::vector<SeqPort> ports;
-    const int self = snd_seq_client_id(seq);
-    snd_seq_client_info_t* client;
-    snd_seq_port_info_t* port;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(seq, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
-        if (id == self || id == SND_SEQ_CLIENT_SYSTEM) continue;
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(seq, port) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
-            const unsigned wanted = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
-            ports.push_back({id, snd_seq_port_info_get_port(port),
-                             FromUtf8(snd_seq_client_info_get_name(client)) + u":" +
-                                 FromUtf8(snd_seq_port_info_get_name(port))});
-        }
-    }
-    return ports;
-}
+// Ports that can be read by subscription.
+constexpr unsigned kInputCaps = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
 
 snd_seq_t* OpenSequencer(int mode) {
     if (!AlsaSeqMidiInput::Available()) return nullptr;
@@ -90,7 +61,7 @@ std::vector<std::u16string> AlsaSeqMidiInput::ListInputs() {
     std::vector<std::u16string> names;
     snd_seq_t* seq = OpenSequencer(SND_SEQ_NONBLOCK);
     if (!seq) return names;
-    for (auto& p : ReadablePorts(seq)) names.push_back(p.name);
+    for (auto& p : SequencerPorts(seq, kInputCaps)) names.push_back(p.name);
     snd_seq_close(seq);
     return names;
 }
@@ -99,7 +70,7 @@ int32_t AlsaSeqMidiInput::Open(std::u16string_view name) {
     impl_->Release();
     impl_->seq = OpenSequencer(SND_SEQ_NONBLOCK);
     if (!impl_->seq) return kMidiInNoSequencer;
-    for (auto& p : ReadablePorts(impl_->seq)) {
+    for (auto& p : SequencerPorts(impl_->seq, kInputCaps)) {
         if (p.name != name) continue;
         impl_->ownPort = snd_seq_create_simple_port(
             impl_->seq, "Notarion input", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,

@@ -2,7 +2,7 @@
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
-#include "base/text.h"
+#include "platform/alsa_seq_ports.h"
 #include "platform/midi_out.h"
 
 namespace notarion {
@@ -11,37 +11,8 @@ namespace {
 
 constexpr const char* kSequencerDevice = "/dev/snd/seq";
 
-struct SeqPort {
-    int client = 0;
-    int port = 0;
-    std::u16string name;  // "client name:port name"
-};
-
-// Every port of another client that accepts written events by subscription.
-std::vector<SeqPort> WritablePorts(snd_seq_t* seq) {
-    std::vector<SeqPort> ports;
-    const int self = snd_seq_client_id(seq);
-    snd_seq_client_info_t* client;
-    snd_seq_port_info_t* port;
-    snd_seq_client_info_alloca(&client);
-    snd_seq_port_info_alloca(&port);
-    snd_seq_client_info_set_client(client, -1);
-    while (snd_seq_query_next_client(seq, client) >= 0) {
-        const int id = snd_seq_client_info_get_client(client);
-        if (id == self || id == SND_SEQ_CLIENT_SYSTEM) continue;
-        snd_seq_port_info_set_client(port, id);
-        snd_seq_port_info_set_port(port, -1);
-        while (snd_seq_query_next_port(seq, port) >= 0) {
-            const unsigned caps = snd_seq_port_info_get_capability(port);
-            const unsigned wanted = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
-            ports.push_back({id, snd_seq_port_info_get_port(port),
-                             FromUtf8(snd_seq_client_info_get_name(client)) + u":" +
-                                 FromUtf8(snd_seq_port_info_get_name(port))});
-        }
-    }
-    return ports;
-}
+// Ports that take written events by subscription.
+constexpr unsigned kOutputCaps = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
 
 snd_seq_t* OpenSequencer() {
     if (!AlsaSeqBackend::Available()) return nullptr;
@@ -77,7 +48,7 @@ std::vector<std::u16string> AlsaSeqBackend::ListOutputs() {
     std::vector<std::u16string> names;
     snd_seq_t* seq = impl_->seq ? impl_->seq : OpenSequencer();
     if (!seq) return names;
-    for (auto& p : WritablePorts(seq)) names.push_back(p.name);
+    for (auto& p : SequencerPorts(seq, kOutputCaps)) names.push_back(p.name);
     if (seq != impl_->seq) snd_seq_close(seq);
     return names;
 }
@@ -86,7 +57,7 @@ int32_t AlsaSeqBackend::Open(std::u16string_view name) {
     impl_->Release();
     impl_->seq = OpenSequencer();
     if (!impl_->seq) return kMidiOutNoSequencer;
-    for (auto& p : WritablePorts(impl_->seq)) {
+    for (auto& p : SequencerPorts(impl_->seq, kOutputCaps)) {
         if (p.name != name) continue;
         impl_->ownPort = snd_seq_create_simple_port(
             impl_->seq, "Notarion output", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,

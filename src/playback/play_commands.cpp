@@ -43,6 +43,14 @@ uint64_t gRunGeneration = 0;       // tells a finished run's late report from th
 
 PlaybackView& View() { return CurrentPlaybackView(); }
 
+// True from the start of a run, when the row markers are shown, until they are hidden again.
+bool gRowMarkersShown = false;
+
+void ShowRowMarkers(bool shown) {
+    gRowMarkersShown = shown;
+    View().ShowRowMarkers(shown);
+}
+
 std::u16string PlayingText() { return gTitleSystemInfo + u":" + gStatusPlaying; }
 std::u16string PausedText() { return gTitleSystemInfo + u":"; }
 std::u16string WelcomeText() { return gTitleSystemInfo + u":" + gTextWelcome; }
@@ -71,7 +79,7 @@ void Unlock(bool keepMenus) {
 // Back to idle after any end: the worker is joined, the output silent.
 void FinishToIdle() {
     CurrentPlaybackWorker().Join();
-    View().ShowRowMarkers(false);
+    ShowRowMarkers(false);
     Unlock(false);
     ShowIdleButtons();
     View().SetEditTimer(true);
@@ -140,7 +148,7 @@ void Start() {
     PlaybackView& v = View();
     v.GoToFirstPage();
     v.RedrawPage();
-    v.ShowRowMarkers(true);
+    ShowRowMarkers(true);
     CompilePerformanceOrder(0);
     gPlaybackStatus = kPlaybackRunning;
     v.LockEditingUi();
@@ -184,7 +192,7 @@ void Continue() {
 
 void Back() {
     gPlayStartFlag = 1;
-    View().ShowRowMarkers(true);
+    ShowRowMarkers(true);
     RestorePlaybackSnapshot();
     if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
 }
@@ -269,6 +277,8 @@ void (*gToggleVoltaTool)() = NoVoltaTool;
 
 PlayCommandState CurrentPlayCommandState() { return gState; }
 
+bool RowMarkersShown() { return gRowMarkersShown; }
+
 void HandleSmoothPlayButton() {
     switch (gState) {
         case PlayCommandState::Playing:
@@ -338,6 +348,7 @@ void ResetPlayCommands() {
     ShutdownPlayback();
     CurrentPlaybackWorker().Join();
     gState = PlayCommandState::Idle;
+    gRowMarkersShown = false;
     gRunButton = kButtonPlay;
     ++gRunGeneration;
     gKeyboardPianoMode = 0;

@@ -32,6 +32,9 @@ void EndPlaybackUi();
 void ReopenMidiOut();
 
 PlayCommandState CurrentPlayCommandState();
+// True while a run shows the row markers: from its start (and the back command) until the run
+// is over and the markers are hidden.
+bool RowMarkersShown();
 
 // The volta-check toggle of button 32: installed by the note input (a stand-in until then).
 extern void (*gToggleVoltaTool)();

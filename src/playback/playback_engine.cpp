@@ -93,6 +93,24 @@ struct PlaybackSnapshot {
 };
 std::array<PlaybackSnapshot, 2> gSnapshots{};
 
+// Per voice the event whose note the row marker shows (-1: none yet). The loop writes it as it
+// strikes; the page redraw reads it on the user-interface thread to put the markers back.
+std::array<std::atomic<int32_t>, kMaxVoices + 1> gMarkedEvent{};
+
+// The playing style of each voice as the run started or continued: a voice of style 1 ends on
+// its last event's length, not its gate. Kept by the run, so that the page redraw, which makes
+// a measure's settings the current ones as it draws, never changes what the loop reads.
+std::array<int32_t, kMaxVoices + 1> gRunDrumKind{};
+
+void TakeRunDrumKinds() {
+    for (int32_t v = 1; v <= kMaxVoices; ++v)
+        gRunDrumKind[static_cast<size_t>(v)] = gVoiceDrumKind[v - 1];
+}
+
+void ClearMarkedEvents() {
+    for (auto& e : gMarkedEvent) e.store(-1, std::memory_order_relaxed);
+}
+
 int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
 
 VoiceQueue& Queue(int32_t v) { return gVoiceQueues[static_cast<size_t>(v)]; }
@@ -139,6 +157,7 @@ void Strike(int32_t v, double position) {
         if (on >= 65536) sounding = true;
     }
     gSounding[static_cast<size_t>(v)] = sounding;
+    gMarkedEvent[static_cast<size_t>(v)].store(q.nextEvent, std::memory_order_release);
     const int32_t column = e.column, line = e.line;
     PostToUiThread([column, line] { FollowMusicOnPage(column, line); });
     if (v == 1) {
@@ -160,7 +179,7 @@ bool VoiceDone(int32_t v, double p) {
     const VoiceQueue& q = Queue(v);
     if (q.nextEvent < EventCount(v)) return false;
     if (EventCount(v) == 0) return true;
-    const double until = gVoiceDrumKind[v - 1] == 1 ? CurrentLength(v) : CurrentGate(v);
+    const double until = gRunDrumKind[static_cast<size_t>(v)] == 1 ? CurrentLength(v) : CurrentGate(v);
     return q.timeBase + until < p;
 }
 
@@ -170,10 +189,19 @@ double NextDue(double p) {
         const VoiceQueue& q = Queue(v);
         if (gSounding[static_cast<size_t>(v)]) due = std::min(due, q.timeBase + CurrentGate(v));
         if (q.nextEvent < EventCount(v)) due = std::min(due, q.timeBase + CurrentLength(v));
-        else if (EventCount(v) > 0 && gVoiceDrumKind[v - 1] == 1)
+        else if (EventCount(v) > 0 && gRunDrumKind[static_cast<size_t>(v)] == 1)
             due = std::min(due, q.timeBase + CurrentLength(v));
     }
     return std::isinf(due) ? p : due;
+}
+
+// The row marker follows a note of a shown line (normal, or every line shown) that has a
+// column and no barline-slot item in its cell.
+bool MarkerFollows(int32_t column, int32_t line) {
+    const GrowableTable<LineLayout, -1>& layouts = gLineLayouts;
+    const bool shownLine = line < layouts.FirstIndex() || layouts[line].kind == kLineNormal ||
+                           gShowAllLines != 0;
+    return shownLine && column != 0 && LocateItemBySlot(column, line, kSlotBarline) == 0;
 }
 
 }  // namespace
@@ -219,7 +247,9 @@ void PrepareFreshRun() {
     ApplyInitialMeasureState(0);
     BuildPlaybackQueues(std::max(gStartRow, 1));
     ApplyInitialMeasureState(0);
+    TakeRunDrumKinds();
     gSounding.fill(false);
+    ClearMarkedEvents();
     gLoopStarted = false;
     gSnapshotRequest = false;
     gSendFailed = false;
@@ -242,6 +272,7 @@ void PrepareContinue() {
         if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
         RestorePlaybackSnapshot();
     }
+    TakeRunDrumKinds();
     gSendFailed = false;
     gPlayState = kPlayStatePlaying;
     gPlaybackEndReason = kEndReasonNone;
@@ -326,9 +357,20 @@ void RestorePlaybackSnapshot() {
     for (int32_t v = 1; v <= Voices(); ++v) {
         const VoiceQueue& q = Queue(v);
         const int32_t k = q.nextEvent - 1;
+        gMarkedEvent[static_cast<size_t>(v)].store(k, std::memory_order_release);
         if (k < 0 || k >= EventCount(v)) continue;
         const PlayEvent& e = q.events[static_cast<size_t>(k)];
         if (e.column != 0) CurrentPlaybackView().MoveRowMarker(e.column, e.line);
+    }
+}
+
+void ShowPlayMarkers() {
+    PlaybackView& view = CurrentPlaybackView();
+    for (int32_t v = 1; v <= Voices(); ++v) {
+        const int32_t k = gMarkedEvent[static_cast<size_t>(v)].load(std::memory_order_acquire);
+        if (k < 0 || k >= EventCount(v)) continue;
+        const PlayEvent& e = Queue(v).events[static_cast<size_t>(k)];
+        if (MarkerFollows(e.column, e.line)) view.PlaceRowMarker(e.column, e.line);
     }
 }
 
@@ -339,11 +381,7 @@ void SilencePlayback() {
 
 void FollowMusicOnPage(int32_t column, int32_t line) {
     PlaybackView& view = CurrentPlaybackView();
-    const GrowableTable<LineLayout, -1>& layouts = gLineLayouts;
-    const bool shownLine = line < layouts.FirstIndex() || layouts[line].kind == kLineNormal ||
-                           gShowAllLines != 0;
-    const bool noMark = LocateItemBySlot(column, line, kSlotBarline) == 0;
-    if (shownLine && column != 0 && noMark) view.MoveRowMarker(column, line);
+    if (MarkerFollows(column, line)) view.MoveRowMarker(column, line);
     view.ShowPageOfRow(line, column);
 }
 
@@ -428,6 +466,8 @@ void ResetPlaybackEngine() {
     gSnapshotRequest = false;
     gSendFailed = false;
     gSnapshots = {};
+    gRunDrumKind.fill(0);
+    ClearMarkedEvents();
     gSnapshotPosition[0] = gSnapshotPosition[1] = 0;
     gVoice1Strikes = gPlayTickCount = gSnapshotIndex = gPlayStartFlag = 0;
     gLastCyclePosition = 0;

@@ -76,6 +76,11 @@ CycleResult RunPlaybackCycle(double& nextDue);
 void SavePlaybackSnapshot();
 void RestorePlaybackSnapshot();
 
+// Puts the row markers back after the page was redrawn during a run (the system frame asks for
+// it): each voice's marker runs to the note it sounds, or after the back command to the note
+// the run goes back to. Nothing is scrolled. User-interface thread.
+void ShowPlayMarkers();
+
 // Releases every sounding note of the run and sends a panic.
 void SilencePlayback();
 

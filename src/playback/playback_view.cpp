@@ -54,6 +54,9 @@ void RecordingPlaybackView::ShowRowMarkers(bool shown) {
 void RecordingPlaybackView::MoveRowMarker(int32_t column, int32_t line) {
     markerMoves.push_back({column, line});
 }
+void RecordingPlaybackView::PlaceRowMarker(int32_t column, int32_t line) {
+    markerPlacements.push_back({column, line});
+}
 void RecordingPlaybackView::ShowPageOfRow(int32_t line, int32_t column) {
     pageRequests.push_back({column, line});
 }
@@ -94,10 +97,10 @@ void RecordingPlaybackView::SetJianpuKeyInput(int32_t value) {
 
 namespace {
 // The view while no window is installed (the main window installs its own at start-up): the
-// requests are only recorded.
-// STAND-IN: the MIDI input window (NEWmidiin) that the MIDI input mode loads is only recorded,
-// in this view and the main window's, until it exists. The main window's view loads the
-// on-screen keyboard (FORMDZQ) itself.
+// requests are only recorded. The MIDI input window NEWmidiin is a form that is never shown:
+// loading it opens the chosen MIDI input and starts real-time entry, unloading it stops entry
+// and closes the input; the main window's view does both (LoadMidiInputForm), and loads the
+// on-screen keyboard (FORMDZQ) as well.
 RecordingPlaybackView& DefaultView() {
     static RecordingPlaybackView view;
     return view;

@@ -37,6 +37,9 @@ public:
     // The note at (column, line) sounds: the row's marker runs from the row's start to it and
     // the row is scrolled into view.
     virtual void MoveRowMarker(int32_t column, int32_t line) = 0;
+    // After a redraw of the page during a run: the row's marker runs to the note at (column,
+    // line) again; nothing is scrolled.
+    virtual void PlaceRowMarker(int32_t column, int32_t line) = 0;
     // Switches to the page of the line when page switching is on and the line belongs to the
     // voice of the first shown row.
     virtual void ShowPageOfRow(int32_t line, int32_t column) = 0;
@@ -78,6 +81,7 @@ public:
     void GoToFirstPage() override;
     void ShowRowMarkers(bool shown) override;
     void MoveRowMarker(int32_t column, int32_t line) override;
+    void PlaceRowMarker(int32_t column, int32_t line) override;
     void ShowPageOfRow(int32_t line, int32_t column) override;
     void SetSpeedSliderEnabled(bool enabled) override;
     void FocusSlider2() override;
@@ -104,6 +108,7 @@ public:
         bool operator==(const Marker&) const = default;
     };
     std::vector<Marker> markerMoves;
+    std::vector<Marker> markerPlacements;  // (column, line) of each PlaceRowMarker
     std::vector<Marker> pageRequests;  // (column, line) of each ShowPageOfRow
     bool speedSliderEnabled = true;
     int32_t slider2Focus = 0;

@@ -54,8 +54,8 @@ void BarExtentTable::Set(int32_t column, int32_t pageRow, int32_t value) {
 
 namespace {
 
-// STAND-IN: the playback installs its own barline effects; until then nothing is applied or
-// shown.
+// The effects while the playback has installed none (the renderer on its own, as in a page
+// export tool or the drawing tests): nothing is applied or shown.
 class NoBarlinePlayback : public BarlinePlayback {
 public:
     void CopyDrumFlag(int32_t, int32_t) override {}

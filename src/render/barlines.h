@@ -88,8 +88,8 @@ struct BarlineRun {
     int32_t topRow = 0;      // page row whose top the run's line starts at
 };
 
-// Upward effects of the barline drawer and the system frame. The playback installs its own;
-// until then nothing is applied or shown.
+// Upward effects of the barline drawer and the system frame. The program installs the
+// playback's (playback/barline_effects.h); without them nothing is applied or shown.
 class BarlinePlayback {
 public:
     virtual ~BarlinePlayback() = default;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "input/input_services.h"
 #include "midi/midi_file_reader.h"
 #include "midi_test_support.h"
 #include "model/arc_marks.h"
@@ -142,6 +146,43 @@ TEST_F(MidiConverterTest, AFifthChordNoteTakesTheLowestSlot) {
     ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
     int column = Line(0).at(0).column;
     for (int slot : {23, 17, 11, 5, -1}) EXPECT_EQ(GetItemCode(column, 0, slot, 0), kCodeJianpuNote) << slot;
+}
+
+// A finished chord goes through the chord rules of note entry, which the program installs with
+// the MIDI file services: each tone once, the lowest at slot 23 and the higher ones above it.
+TEST_F(MidiConverterTest, AChordIsOrderedByPitchAndKeepsEachToneOnce) {
+    InstallMidiFileServices();
+    struct Case {
+        const char* what;
+        std::vector<int> keys;  // struck together, in the file's order
+        size_t tones;
+    };
+    const Case cases[] = {
+        {"given low, high, middle", {60, 67, 64}, 3},
+        {"given high to low, two of one degree", {72, 67, 64, 60}, 4},
+        {"a tone given twice", {60, 64, 60}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string t;
+        for (int key : c.keys) t += Ev(0, 0x90, key, 80);
+        t += Ev(96, 0x80, c.keys[0], 0);
+        for (size_t i = 1; i < c.keys.size(); ++i) t += Ev(0, 0x80, c.keys[i], 0);
+        ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+        const int column = Line(0).at(0).column;
+        // The sounding key of each tone from slot 23 up, as the chord rules reckon it.
+        std::vector<int> pitches;
+        for (int slot : {23, 17, 11, 5, -1}) {
+            if (GetItemCode(column, 0, slot, 0) != kCodeJianpuNote) continue;
+            pitches.push_back(CurrentInputServices().JianpuDegreeToMidiKey(
+                GetItemAttr(column, 0, slot, 3), GetItemAttr(column, 0, slot, 7), 0));
+            EXPECT_EQ(GetItemAttr(column, 0, slot, 6), 12) << "slot " << slot << ": the chord's quarter";
+        }
+        EXPECT_EQ(pitches.size(), c.tones);
+        EXPECT_EQ(std::adjacent_find(pitches.begin(), pitches.end(), std::greater_equal<int>()), pitches.end())
+            << "rising from slot 23, no tone twice";
+        EXPECT_EQ(GetItemCode(column, 0, 23 - 6 * static_cast<int>(c.tones), 0), 0) << "the tones stay together";
+    }
 }
 
 TEST_F(MidiConverterTest, TheClefOfAStaffVoiceFollowsItsMeanKey) {

@@ -2,6 +2,9 @@
 
 #include <tuple>
 
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/voice_playback.h"
 #include "platform/clock.h"
 #include "platform/ui_thread.h"
 #include "playback/performance_walk.h"
@@ -202,6 +205,82 @@ TEST_F(EngineTest, BackPlaysOnFromTheSnapshot) {
             break;
         }
     EXPECT_EQ(firstKey, 46);
+}
+
+// A redraw of the page during a run puts each voice's row marker back at the note it sounds,
+// without scrolling; a note in a cell with a barline-slot mark moves no marker.
+TEST_F(EngineTest, ARedrawPutsTheMarkersBackAtTheNotesBeingPlayed) {
+    using Marker = RecordingPlaybackView::Marker;
+    MakeScore(2, 1);
+    const auto at = [](PlayEvent e, int32_t column, int32_t line) {
+        e.column = column;
+        e.line = line;
+        return e;
+    };
+    Prepare({{at(Note(60, 50, 100), 3, 0), at(Note(62, 50, 100), 5, 0), at(Note(64, 50, 100), 7, 0)},
+             {at(Note(48, 50, 100), 4, 1), at(Note(50, 50, 100), 9, 1)}});
+    ShowPlayMarkers();
+    EXPECT_TRUE(view.view.markerPlacements.empty()) << "nothing struck yet";
+    RunFor(150);  // both voices are on their second note
+    ShowPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<Marker>{{5, 0}, {9, 1}}));
+    view.view.markerPlacements.clear();
+    SetItemAttr(9, 1, kSlotBarline, kAttrCode, kCodeFine);
+    ShowPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<Marker>{{5, 0}}));
+}
+
+TEST_F(EngineTest, AfterTheBackCommandARedrawShowsTheNotesTheRunGoesBackTo) {
+    gDebugNoteStep = 5;
+    std::vector<PlayEvent> events;
+    for (int i = 0; i < 20; ++i) {
+        events.push_back(Note(40 + i, 50, 100));
+        events.back().column = 3 + i;
+    }
+    Prepare({events});
+    while (gVoice1Strikes < 8) {
+        ASSERT_EQ(Cycle(), CycleResult::Going);
+        clock.Advance(1);
+    }
+    gPlayState = kPlayStateStopRequested;
+    ASSERT_EQ(Cycle(), CycleResult::Left);
+    view.view.markerPlacements.clear();
+    ShowPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<RecordingPlaybackView::Marker>{{3 + 7, 0}})) << "paused";
+    gPlayStartFlag = 1;
+    RestorePlaybackSnapshot();
+    if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
+    view.view.markerPlacements.clear();
+    ShowPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<RecordingPlaybackView::Marker>{{3 + 5, 0}}))
+        << "the sixth note, where the continue goes on from";
+}
+
+// The page redraw makes a measure's settings current as it draws; the run keeps the playing
+// style it started with, so a voice that ends on its length still does.
+TEST_F(EngineTest, ThePlayingStyleIsTheOneTheRunStartedWith) {
+    struct Case {
+        int32_t style;
+        uint32_t endsAt;
+    };
+    for (const Case& c : {Case{1, 301}, Case{0, 101}}) {
+        ResetPlayCommands();
+        MeasureStateAt(0).voiceDrumKind[0] = c.style;  // the start state the run takes
+        Prepare({{Note(60, 100, 300)}});
+        ASSERT_EQ(gVoiceDrumKind[0], c.style);
+        gVoiceDrumKind[0] = 1 - c.style;  // a redraw during the run changes the table
+        const uint32_t start = clock.now;
+        CycleResult r = CycleResult::Going;
+        uint32_t endedAt = 0;
+        for (int i = 0; i < 1000 && r == CycleResult::Going; ++i) {
+            r = Cycle();
+            endedAt = clock.now - start;
+            clock.Advance(1);
+        }
+        EXPECT_EQ(r, CycleResult::Ended);
+        EXPECT_EQ(endedAt, c.endsAt) << "style " << c.style;
+    }
+    gVoiceDrumKind[0] = 0;
 }
 
 TEST_F(EngineTest, TheRunEndsWhenEveryVoicePassedItsLastGate) {

@@ -9,6 +9,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/midi_out.h"
 #include "platform/ui_thread.h"
@@ -99,6 +100,27 @@ TEST_F(WorkerThreadTest, AStopFlagEndsTheLoopAndThePauseContinues) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     worker.RequestStop();
     EXPECT_EQ(WaitForFinish(), kEndReasonStopped);
+}
+
+// Page redraws on the user-interface thread while the worker plays: the markers are put back
+// from what the worker struck, and the measure settings the redraw makes current (the playing
+// styles among them) never reach the running loop.
+TEST_F(WorkerThreadTest, RedrawsDuringARunReadTheMarkersAndChangeTheSettingsSafely) {
+    Prepare(40);  // the voices reach their ends, where the loop asks how each voice ends
+    PlaybackWorker worker;
+    worker.Start([&](int32_t reason) { finished = reason; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (int i = 0; finished == 0 && std::chrono::steady_clock::now() < until; ++i) {
+        ShowPlayMarkers();
+        gVoiceDrumKind[0] = i % 2;
+        gVoiceDrumKind[1] = 1 - i % 2;
+        ui.poster.RunPosted();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    EXPECT_EQ(finished, kEndReasonEnd);
+    worker.Join();
+    EXPECT_FALSE(view.view.markerPlacements.empty());
+    gVoiceDrumKind[0] = gVoiceDrumKind[1] = 0;
 }
 
 TEST_F(WorkerThreadTest, DestroyingTheWorkerStopsAndJoinsIt) {

@@ -44,6 +44,7 @@ protected:
         gLineUnitInt = 60;
         gHeadExtraWidth = 345.0f;
     }
+    void TearDown() override { gPic0 = nullptr; }  // the screen dies with the fixture
 
     struct Sign {
         int x;         // twips

@@ -18,6 +18,7 @@
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
+#include "support/test_world.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
@@ -55,6 +56,9 @@ inline void DrawTestBody(int32_t) {
 class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The world's own reset first: a drawing target another test pointed at its own device
+        // must not be drawn on here.
+        testworld::ResetWorld();
         gScreenTwipsPerPixel = 15;
         testworld::UseSimplePage();
         gZoomedPaperWidth = 11906;

@@ -23,6 +23,7 @@
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
+#include "midi/midi_converter.h"
 #include "midi/midi_input_entry.h"
 #include "midi/realtime_entry.h"
 #include "model/cell_ops.h"
@@ -95,6 +96,8 @@ void ResetWorld() {
     SetRealtimeEntryHooks({});
     DefaultRealtimeCursor() = {};
     ResetRealtimeEntry();
+    // The MIDI file converter: no chord rules until the MIDI file services are installed.
+    gOrderConvertedChord = nullptr;
 }
 
 void ResetEditing() {

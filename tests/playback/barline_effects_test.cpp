@@ -1,0 +1,172 @@
+// What the page redraw's barline drawer and system frame do to the playing state through the
+// playback: drum flags of the record in force, the settings of a measure that changes them, and
+// the row markers put back during a run.
+#include "playback/barline_effects.h"
+
+#include <chrono>
+#include <thread>
+
+#include "model/measures.h"
+#include "model/play_order.h"
+#include "model/voice_playback.h"
+#include "platform/clock.h"
+#include "platform/ui_thread.h"
+#include "playback/play_commands.h"
+#include "playback/play_order.h"
+#include "playback/playback_view.h"
+#include "playback_fixture.h"
+#include "score_builder.h"
+
+namespace notarion {
+namespace {
+
+class BarlineEffectsTest : public PlaybackTest {
+protected:
+    PlaybackBarlineEffects effects;
+};
+
+TEST_F(BarlineEffectsTest, AMeasureWithoutChangesTakesTheDrumFlagOfTheRecordInForce) {
+    MeasureStateAt(3).changeFlag = 0;
+    MeasureStateAt(3).recordInForce = 1;
+    MeasureStateAt(1).voiceDrumFlag[2] = 1;
+    gVoicePercussion[2] = 0;
+    effects.CopyDrumFlag(3, 2);
+    EXPECT_EQ(gVoicePercussion[2], 1);
+    MeasureStateAt(1).voiceDrumFlag[2] = 0;
+    effects.CopyDrumFlag(3, 2);
+    EXPECT_EQ(gVoicePercussion[2], 0);
+    EXPECT_EQ(gVoicePercussion[1], 0) << "only the barline's voice";
+}
+
+TEST_F(BarlineEffectsTest, AMeasureOrRecordOutsideTheTableChangesNothing) {
+    const auto states = static_cast<int32_t>(gMeasureStates.size());
+    MeasureStateAt(4).recordInForce = states + 7;  // a damaged file's record number
+    MeasureStateAt(5).recordInForce = -2;
+    MeasureStateAt(6).recordInForce = 1;
+    MeasureStateAt(1).voiceDrumFlag[0] = 1;
+    struct Case {
+        int32_t measure, voice;
+    };
+    for (const Case& c : {Case{-1, 0}, Case{states, 0}, Case{4, 0}, Case{5, 0}, Case{6, -1}, Case{6, 40}}) {
+        gVoicePercussion[0] = 7;
+        effects.CopyDrumFlag(c.measure, c.voice);
+        EXPECT_EQ(gVoicePercussion[0], 7) << c.measure << "," << c.voice;
+    }
+    EXPECT_EQ(gMeasureStates.size(), static_cast<size_t>(states)) << "the table did not grow";
+}
+
+TEST_F(BarlineEffectsTest, ABarlineOfAChangingMeasureMakesItsSettingsCurrentWithoutSending) {
+    MakeScore(3, 5);
+    SetStartState(4, 4, 100);
+    for (int line = 0; line <= 2; ++line) {
+        Bar(8, line);
+        Bar(14, line);
+    }
+    RenumberMeasures();
+    const int32_t measure = gCellGrid(8, 1).measureIndex;
+    const int32_t plain = gCellGrid(14, 1).measureIndex;
+    ASSERT_GT(measure, 0);
+    ASSERT_NE(plain, measure);
+    MeasureStateAt(plain).changeFlag = 0;
+    MeasureState& change = MeasureStateAt(measure);
+    change.changeFlag = 1;
+    change.meterNumerator = 3;
+    change.meterDenominator = 4;
+    change.tempo = 72;
+    for (size_t v = 0; v < 3; ++v) change.voiceProgram[v] = 40 + static_cast<int32_t>(v);
+    for (int32_t& p : gVoiceProgram) p = 0;
+    midi.backend->messages.clear();
+    // The barline drawer's call for the row of voice 2 (line 1).
+    EXPECT_EQ(effects.ApplyMeasureState(8, kSlotBarline, 1, kBarlineModeSystemFrame), 1);
+    EXPECT_EQ(gSettingsFloats[kSettingTempo], 72.0f);
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 3.0f);
+    EXPECT_EQ(gVoiceProgram[0], 40);
+    EXPECT_EQ(gVoiceProgram[1], 41);
+    EXPECT_EQ(gVoiceProgram[2], 0) << "voices below the drawn row's keep theirs";
+    EXPECT_TRUE(midi.backend->messages.empty()) << "drawing sends no program change";
+    // A barline of a measure that changes nothing answers 0 and leaves the settings.
+    EXPECT_EQ(effects.ApplyMeasureState(14, kSlotBarline, 1, kBarlineModeSystemFrame), 0);
+    EXPECT_EQ(gSettingsFloats[kSettingTempo], 72.0f);
+}
+
+TEST_F(BarlineEffectsTest, TheProgramInstallsThePlaybacksEffects) {
+    SetBarlinePlayback(nullptr);
+    InstallBarlineEffects();
+    EXPECT_NE(dynamic_cast<PlaybackBarlineEffects*>(&CurrentBarlinePlayback()), nullptr);
+    SetBarlinePlayback(nullptr);
+    EXPECT_EQ(dynamic_cast<PlaybackBarlineEffects*>(&CurrentBarlinePlayback()), nullptr);
+}
+
+// The markers during real runs of the play commands (the steady clock, the real worker).
+class RunMarkersTest : public PlaybackTest {
+protected:
+    void SetUp() override {
+        PlaybackTest::SetUp();
+        SetClock(&steady);
+        ResetPlayCommands();
+        saved = CompilePerformanceOrder;
+        CompilePerformanceOrder = [](int32_t) {
+            RenumberMeasures();
+            CompilePlayOrder(kCompilePlayback);
+        };
+        gVoiceInfo[0].notationType = kVoiceJianpu;
+        SetStartState(4, 4, 60);
+        for (size_t v = 0; v < 32; ++v) {
+            MeasureStateAt(0).voiceVolume[v] = 120;
+            MeasureStateAt(0).beatVelocity[v] = 100;
+        }
+        // Whole notes at tempo 60: four seconds each.
+        Note(3, 0, 1, 3);
+        Note(5, 0, 2, 3);
+    }
+    void TearDown() override {
+        ResetPlayCommands();
+        ui.poster.RunPosted();
+        CompilePerformanceOrder = saved;
+        SetClock(&clock.clock);
+        PlaybackTest::TearDown();
+    }
+    // Runs what the worker posts until the first note moved its marker (at most five seconds).
+    bool WaitForFirstNote() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            ui.poster.RunPosted();
+            if (!view.view.markerMoves.empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    PlaybackBarlineEffects effects;
+    void (*saved)(int32_t) = nullptr;
+    SteadyClock steady;
+    ScopedUiPoster ui;
+    ScopedPlaybackView view;
+};
+
+TEST_F(RunMarkersTest, ARedrawPutsTheMarkersBackOnlyWhileARunIsPlayingOrPaused) {
+    using Marker = RecordingPlaybackView::Marker;
+    effects.RefreshPlayMarkers();
+    EXPECT_TRUE(view.view.markerPlacements.empty()) << "no run";
+
+    HandlePlaybackButtons(5);
+    ASSERT_TRUE(WaitForFirstNote());
+    effects.RefreshPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<Marker>{Marker{3, 0}})) << "playing";
+
+    HandlePlaybackButtons(7);
+    ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+    view.view.markerPlacements.clear();
+    effects.RefreshPlayMarkers();
+    EXPECT_EQ(view.view.markerPlacements, (std::vector<Marker>{Marker{3, 0}})) << "paused";
+
+    HandlePlaybackButtons(5);
+    ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+    view.view.markerPlacements.clear();
+    effects.RefreshPlayMarkers();
+    EXPECT_TRUE(view.view.markerPlacements.empty()) << "stopped";
+    EXPECT_EQ(view.view.markerMoves.size(), 1u) << "putting the markers back scrolls nothing";
+}
+
+}  // namespace
+}  // namespace notarion
