@@ -38,6 +38,8 @@
 #include <QWheelEvent>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QTextEdit>
+#include <QAbstractSpinBox>
 #include <QCursor>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -56,6 +58,8 @@
 #include "app/main_window_input.h"
 #include "input/bezier_dialog_qt.h"
 #include "input/tool_state.h"
+#include "input/key_entry.h"
+#include "input/key_entry_keys_qt.h"
 #include "app/main_window_life.h"
 #include "app/main_window_playback.h"
 #include "app/main_window_timers.h"
@@ -227,6 +231,33 @@ private:
     Form1Window* form_;
 };
 
+// The window's key preview stands on an application event filter: it sees every key event
+// before the widget it is meant for.
+class Form1Window::KeyPreviewFilter : public QObject {
+public:
+    explicit KeyPreviewFilter(Form1Window* form) : form_(form) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        return form_->PreviewKey(watched, static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    Form1Window* form_;
+};
+
+namespace {
+// The key event being routed, which piano mode hands on to the electronic keyboard.
+QKeyEvent* gRoutedKey = nullptr;
+
+bool IsTextInput(const QWidget* widget) {
+    return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           (qobject_cast<const QComboBox*>(widget) != nullptr &&
+            static_cast<const QComboBox*>(widget)->isEditable());
+}
+}  // namespace
+
 void (*Form1Window::OnShown)() = nullptr;
 
 Form1Window::Form1Window() {
@@ -238,6 +269,19 @@ Form1Window::Form1Window() {
         if (gForm != nullptr) gForm->SyncPromptLabel();
     };
     SetDefaultArcEntryView(arcView_.get());
+    keyPreview_ = std::make_unique<KeyPreviewFilter>(this);
+    qApp->installEventFilter(keyPreview_.get());
+    // Piano mode hands the routed keys on to the electronic keyboard loaded hidden.
+    PianoFormKeyDown = [](int32_t, int32_t) {
+        if (gRoutedKey != nullptr && KeyboardWindow()) KeyboardWindow()->ForwardKey(gRoutedKey, true);
+    };
+    PianoFormKeyUp = [](int32_t, int32_t) {
+        if (gRoutedKey != nullptr && KeyboardWindow()) KeyboardWindow()->ForwardKey(gRoutedKey, false);
+    };
+    // The page picture takes the focus that the focus control Slider2 takes during key entry.
+    FocusSlider2 = [] {
+        if (gForm != nullptr) gForm->pic0_->setFocus(Qt::OtherFocusReason);
+    };
     setObjectName("Form1");
     auto* central = new QWidget(this);
     central->setObjectName("Form1Client");
@@ -254,6 +298,7 @@ Form1Window::Form1Window() {
     shadowPal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
     shadow_->setPalette(shadowPal);
     pic0_ = new PagePictureWidget(central, this);
+    pic0_->setFocusPolicy(Qt::StrongFocus);
     marker_ = new QLabel(QStringLiteral("V"), pic0_);
     marker_->setObjectName("界面光标");
     marker_->hide();
@@ -371,6 +416,10 @@ Form1Window::~Form1Window() {
     ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
     DestroyVoiceSettingsForm();
     SetDefaultArcEntryView(nullptr);
+    qApp->removeEventFilter(keyPreview_.get());
+    PianoFormKeyDown = [](int32_t, int32_t) {};
+    PianoFormKeyUp = [](int32_t, int32_t) {};
+    FocusSlider2 = [] {};
     if (gForm == this) gForm = nullptr;
 }
 
@@ -954,47 +1003,40 @@ void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
     menu->popup(pic0_->mapToGlobal(lastPress_));
 }
 
-// Piano mode: the keys of the main window play the electronic keyboard loaded hidden.
-// STAND-IN: otherwise the computer-keyboard routing replaces this least key-down route, which
-// gives the arrow keys to the numbered note under the pointer.
-void Form1Window::keyPressEvent(QKeyEvent* event) {
-    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
-        KeyboardWindow()->ForwardKey(event, true);
-        return;
-    }
-    int32_t code = 0;
-    switch (event->key()) {
-        case Qt::Key_Left: code = 37; break;
-        case Qt::Key_Up: code = 38; break;
-        case Qt::Key_Right: code = 39; break;
-        case Qt::Key_Down: code = 40; break;
-        default: break;
-    }
-    if (code != 0 && RouteKeyDown(code, ShiftCode(event->modifiers()))) {
-        Sync();
-        event->accept();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+
+// A key event for a widget of this window goes to the key routing once, with its entry code
+// and shift mask. Keys the routing knows are kept from the widget, except in text boxes, which
+// take their keys as typed (the routing itself ignores them while Text3 has the focus).
+bool Form1Window::PreviewKey(QObject* watched, QKeyEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+    const bool down = event->type() == QEvent::KeyPress;
+    const QKeyEvent*& last = down ? lastKeyDown_ : lastKeyUp_;
+    (down ? lastKeyUp_ : lastKeyDown_) = nullptr;
+    if (last == event) return false;  // already routed for a child of this widget
+    last = event;
+    const EntryKey key = EntryKeyOf(event->key(), event->modifiers());
+    if (key.code == 0) return false;
+    int32_t code = key.code, shift = key.shift;
+    gRoutedKey = event;
+    if (down) OnFormKeyDown(code, shift);
+    else OnFormKeyUp(code, shift);
+    gRoutedKey = nullptr;
+    Sync();
+    if (IsTextInput(widget)) return false;
+    event->accept();
+    return true;
 }
 
 Form1Window* MainForm() { return gForm; }
-
-void Form1Window::keyReleaseEvent(QKeyEvent* event) {
-    if (gKeyboardPianoMode == 1 && KeyboardWindow()) {
-        KeyboardWindow()->ForwardKey(event, false);
-        return;
-    }
-    QMainWindow::keyReleaseEvent(event);
-}
 
 void Form1Window::SyncPromptLabel() {
     marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
     marker_->adjustSize();
     marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
     // Shown in key entry, and between the two clicks of an arc, whose prompt it carries.
-    marker_->setVisible(Form1.界面光标.Visible &&
-                        (gKeyEntryMode == 1 || gKeyboardPianoMode == 1 || gTwoClickStep == 1));
+    marker_->setVisible(Form1.界面光标.Visible && (gKeyEntryMode == 1 || gKeyboardPianoMode == 1 ||
+                                                  gJianpuKeyInput == 1 || gTwoClickStep == 1));
 }
 
 Form1Window& CreateMainForm() {

@@ -38,8 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void TakeSize();
@@ -52,6 +50,13 @@ private:
     void SyncRowControls();
     bool RowHandleEvent(QObject* watched, QEvent* event);
     bool LyricBoxEvent(QObject* watched, QEvent* event);
+    // The window's key preview: every key-down and key-up meant for a widget of this window.
+    bool PreviewKey(QObject* watched, QKeyEvent* event);
+
+    class KeyPreviewFilter;
+    std::unique_ptr<KeyPreviewFilter> keyPreview_;
+    const QKeyEvent* lastKeyDown_ = nullptr;  // a key event is routed once, not again as it
+    const QKeyEvent* lastKeyUp_ = nullptr;    // passes on to the parents of its widget
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;

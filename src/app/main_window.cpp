@@ -164,6 +164,7 @@ MainWindowRedrawPort gMainWindowRedrawPort;
 void (*SetProductTexts)() = &DefaultSetProductTexts;
 void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
+void (*FocusSlider2)() = [] {};
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
 
 RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }

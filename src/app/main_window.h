@@ -164,6 +164,8 @@ extern void (*Opennew_Click)();
 extern void (*SetForm1Caption)(const std::u16string& caption);
 // Font of the main window's text box Text1(0).
 extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
+// The keyboard focus goes to the window's focus control (Slider2), away from the text boxes.
+extern void (*FocusSlider2)();
 // The main window's side of the page redraw's port (it counts the redraws of its page).
 RecordingPageRedrawWindow& MainWindowRedrawPort();
 

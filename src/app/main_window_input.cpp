@@ -182,6 +182,16 @@ void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
     Form1.PromptCaption = std::u16string(caption);
 }
 
+void MainWindowInputView::FocusSlider2() {
+    RecordingInputWindow::FocusSlider2();
+    notarion::FocusSlider2();
+}
+
+void MainWindowInputView::SetPromptLabelVisible(bool visible) {
+    RecordingInputWindow::SetPromptLabelVisible(visible);
+    Form1.界面光标.Visible = visible;
+}
+
 namespace {
 // The arc hint letters follow the tool in use and the option "不显示控制符".
 class MainWindowArcHints : public ArcHintSource {

@@ -40,6 +40,8 @@ public:
     void SetPicWidth(int32_t width) override;
     void SetPageScrollEnabled(bool enabled) override;
     void SetPromptLabel(std::u16string_view caption) override;
+    void SetPromptLabelVisible(bool visible) override;
+    void FocusSlider2() override;
     void MovePointerTo(double pixelX, double pixelY) override;
     void ShowLyricBoxes(bool shown) override;
     void SetVoiceDialogMeter(int32_t numerator, int32_t denominator) override;

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/recent_files.h"
 #include "app/tips.h"
+#include "input/key_entry.h"
 #include "input/pointer_tracking.h"
 #include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
@@ -103,9 +104,7 @@ void RemoveWheelHook() { gWheelHookInstalled = false; }
 void Form_Load() {
     if (GetSystemLanguageCode() == 2) ApplyTraditionalScript();
     for (std::u16string_view name : {u"xz5000", u"sominyujisu", u"yyxz"}) SetMenuVisible(name, false);
-    // STAND-IN: the note input's ResetEntryModes replaces this.
-    gKeyEntryMode = 0;
-    gKeyboardPianoMode = 0;
+    ResetEntryModes();
     Form_Resize();
     ApplyForm1Texts();
     // STAND-IN: the extended symbol sets put their tool-bar images here.

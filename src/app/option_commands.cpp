@@ -7,6 +7,7 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/options.h"
+#include "input/key_entry.h"
 #include "render/page_redraw_entry.h"
 #include "layout/key_change.h"
 #include "render/key_time_marks.h"
@@ -31,10 +32,6 @@ void ResetOptionFlags() {
 namespace {
 
 void NoForm() {}
-void LeaveEntryModes() {
-    gKeyEntryMode = 0;
-    gKeyboardPianoMode = 0;
-}
 
 void FullRedraw() {
     RedrawPageAt(0);
@@ -159,7 +156,6 @@ void ShowArticulation(int32_t kind) {
 
 void (*ShowArticulationFormModal)() = &NoForm;
 void (*ShowMeasureNumberStyleModal)() = &NoForm;
-void (*ResetEntryModes)() = &LeaveEntryModes;
 
 std::span<const OptionToggle> OptionToggles() { return kToggles; }
 std::span<const OptionGroupEntry> OptionGroupEntries() { return kGroupEntries; }

@@ -66,8 +66,5 @@ void Chancecrsc();
 extern void (*ShowArticulationFormModal)();
 // STAND-IN: the measure-number style form installs itself here.
 extern void (*ShowMeasureNumberStyleModal)();
-// STAND-IN: note input installs its ResetEntryModes here; until then the two entry modes of the
-// main window are left.
-extern void (*ResetEntryModes)();
 
 }  // namespace notarion

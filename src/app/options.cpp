@@ -8,7 +8,6 @@
 
 namespace notarion {
 
-int32_t gJianpuKeyInput = 1;
 int32_t gScrollByVoices = 0;
 int32_t gChordStacking = 0;
 int32_t gConfigField21 = 500;

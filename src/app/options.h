@@ -13,6 +13,7 @@
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/edit_state.h"
+#include "model/input_modes.h"  // gJianpuKeyInput
 #include "model/score_texts.h"
 #include "render/draw_options.h"
 #include "render/jianpu_group_lines.h"
@@ -20,7 +21,6 @@
 
 namespace notarion {
 
-extern int32_t gJianpuKeyInput;       // numbered-only keyboard input
 extern int32_t gScrollByVoices;       // page scrolling: 0 by page rows, 1 by voice count
 extern int32_t gChordStacking;        // 0 replace, 1 stack
 extern int32_t gConfigField21;

@@ -35,7 +35,6 @@ namespace notarion {
 
 int32_t gPlaySpeed = 4;
 PageControlsState gPageControls;
-int32_t gIgnoreKeys = 0;
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "input/key_entry.h"  // gIgnoreKeys
+
 namespace notarion {
 
 // Playback speed: the slider's value, 4 = normal speed.
@@ -19,8 +21,7 @@ struct PageControlsState {
     int32_t HScroll1 = 0;
 };
 extern PageControlsState gPageControls;
-// 1 while the start-line box has the focus: the keys then enter no notes.
-extern int32_t gIgnoreKeys;
+// gIgnoreKeys (1 while the start-line box has the focus) lives with the key routing.
 
 // The ten entries of the zoom box.
 inline constexpr const char16_t* kZoomEntries[] = {u"25%",  u"50%",  u"75%",  u"100%", u"125%",

@@ -189,13 +189,6 @@ void EditHoveredNoteByKey(int32_t keyCode) {
     CurrentInputWindow().RedrawPage(false);
 }
 
-bool RouteKeyDown(int32_t keyCode, int32_t /*shift*/) {
-    if (gHoverActive != -1) return false;
-    if (keyCode < kKeyLeft || keyCode > kKeyDown) return false;
-    EditHoveredNoteByKey(keyCode);
-    return true;
-}
-
 void ResetPromptLabel() { CurrentInputWindow().SetPromptLabel(u"v"); }
 
 void ResetInputCursor() {

@@ -24,9 +24,6 @@ void CursorKeyCommand(int32_t keyCode);
 // Arrow keys change the duration (left, right) or degree (up, down) of the numbered note under
 // the pointer: one undo step, the score marked modified, the page redrawn.
 void EditHoveredNoteByKey(int32_t keyCode);
-// The key route of the main window until keyboard entry takes it over: arrow keys go to the
-// hovered note while the pointer is over one. True when the key was used.
-bool RouteKeyDown(int32_t keyCode, int32_t shift);
 
 // The cursor label 界面光标 shows "v" again (after the arc entry's prompts).
 void ResetPromptLabel();

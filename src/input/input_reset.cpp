@@ -4,6 +4,7 @@
 #include "input/drag.h"
 #include "input/input_cursor.h"
 #include "input/input_window.h"
+#include "input/key_entry.h"
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
 #include "input/popup_menu.h"
@@ -24,6 +25,7 @@ void ResetNoteInput() {
     ResetPointerTracking();
     ResetPopupMenu();
     ResetInputCursor();
+    ResetKeyEntry();
     ResetDefaultInputWindow();
 }
 

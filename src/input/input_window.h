@@ -103,6 +103,9 @@ public:
     virtual void SetPageScrollEnabled(bool enabled) = 0;
     // The cursor label 界面光标 shows `caption`, as wide as its text.
     virtual void SetPromptLabel(std::u16string_view caption) = 0;
+    virtual void SetPromptLabelVisible(bool visible) = 0;
+    // The keyboard focus goes to the focus control Slider2 (away from the window's text boxes).
+    virtual void FocusSlider2() = 0;
     // State of other subsystems.
     virtual bool Playing() = 0;           // gPlaybackStatus <> 0
     virtual bool MovesIgnored() = 0;      // the play flag is set or MIDI-keyboard entry is on
@@ -163,6 +166,8 @@ public:
     void SetPicWidth(int32_t width) override { picWidth = width; }
     void SetPageScrollEnabled(bool enabled) override { pageScrollEnabled = enabled; }
     void SetPromptLabel(std::u16string_view caption) override { promptLabel = std::u16string(caption); }
+    void SetPromptLabelVisible(bool visible) override { promptLabelVisible = visible; }
+    void FocusSlider2() override { ++slider2Focus; }
     bool Playing() override { return playing; }
     bool MovesIgnored() override { return movesIgnored; }
     int32_t PicHeight() override { return picHeight; }
@@ -203,6 +208,8 @@ public:
     int32_t picWidth = 12000;
     bool pageScrollEnabled = true;
     std::u16string promptLabel;
+    bool promptLabelVisible = false;
+    int32_t slider2Focus = 0;
     bool midiStepEntry = false;
     bool placementBusy = false;
     double pointerX = -1, pointerY = -1;  // where the pointer was last moved to

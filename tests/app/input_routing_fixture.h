@@ -1,0 +1,126 @@
+#pragma once
+// The real main window over a numbered score of one voice, lines 0 to 15, laid out on its first
+// page, with helpers that click toolbar buttons by their object names and press, move and click
+// on the page canvas at score positions.
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/form1_qt.h"
+#include "app/main_window.h"
+#include "app/main_window_input.h"
+#include "app/main_window_life.h"
+#include "app/print_commands_qt.h"
+#include "app_fixture.h"
+#include "input/button_dispatch.h"
+#include "input/input_window.h"
+#include "input/toolbar_state.h"
+#include "input/tool_category.h"
+#include "layout/page_coords.h"
+#include "layout/systems.h"
+#include "model/line_tables.h"
+#include "model/voices.h"
+#include "platform/screen.h"
+#include "playback/playback_engine.h"
+
+namespace notarion {
+
+class InputRoutingTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        InstallPrintCommands();
+        form_ = &CreateMainForm();
+        InstallMainWindowPorts();
+        Form_Load();
+        ResetDocument();
+        ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        gPageFirstLine = 0;
+        ResetMainWindowInput();
+        form_->resize(1100, 820);
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
+        form_->Sync();
+    }
+    void TearDown() override {
+        gPlaybackStatus = kPlaybackIdle;
+        DestroyMainForm();
+        UninstallPrintCommands();
+        AppTest::TearDown();
+    }
+
+    QWidget* ButtonWidget(const QString& toolbar, const QString& key) {
+        auto* bar = form_->findChild<QToolBar*>(toolbar);
+        if (bar == nullptr) return nullptr;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == key) return bar->widgetForAction(action);
+        return nullptr;
+    }
+    // Clicks button "a<code>" on the toolbar that holds it.
+    void Click(int32_t code) {
+        const QString bar = QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code));
+        const QString key = QString::fromStdU16String(ButtonKey(code));
+        QWidget* button = ButtonWidget(bar, key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        ASSERT_TRUE(button->isEnabled()) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    bool Down(int32_t code) {
+        QWidget* w = ButtonWidget(QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code)),
+                                  QString::fromStdU16String(ButtonKey(code)));
+        auto* tool = qobject_cast<QToolButton*>(w);
+        return tool != nullptr && tool->isChecked();
+    }
+    QWidget* Canvas() { return form_->findChild<QWidget*>(QStringLiteral("Pic0")); }
+    static QPoint At(int column, int line, int slot) {
+        const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+        return QPoint(static_cast<int>(ColumnToX(column, line) / tpp + 0.5),
+                      static_cast<int>(LineSlotToY(static_cast<double>(slot), gLineToShownLine[line]) / tpp + 0.5));
+    }
+    void Press(Qt::MouseButton b, QPoint p) { QTest::mousePress(Canvas(), b, {}, p); }
+    void Release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(Canvas(), b, {}, p); }
+    void ClickCanvas(Qt::MouseButton b, QPoint p) { QTest::mouseClick(Canvas(), b, {}, p); }
+    void MoveTo(QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, Canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    }
+    void DoubleClick(QPoint p) {
+        ClickCanvas(Qt::LeftButton, p);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, Canvas()->mapToGlobal(p), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &dbl);
+        Release(Qt::LeftButton, p);
+    }
+    QMenu* Popup() { return form_->findChild<QMenu*>(QStringLiteral("tccd")); }
+    std::vector<std::string> VisiblePopupItems() {
+        std::vector<std::string> items;
+        for (QAction* a : Popup()->actions())
+            if (a->isVisible()) items.push_back(a->objectName().toStdString());
+        return items;
+    }
+    // The window with the open popup drawn where it stands, saved into the build folder.
+    void Shoot(const char* name) {
+        QCoreApplication::processEvents();
+        QImage picture = form_->grab().toImage();
+        if (Popup()->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(form_->mapFromGlobal(Popup()->pos()), Popup()->grab());
+        }
+        const std::filesystem::path file = std::filesystem::path(NOTARION_BINARY_TEST_DIR) / (std::string("input_") + name + ".png");
+        EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
+    }
+
+    Form1Window* form_ = nullptr;
+};
+
+}  // namespace notarion

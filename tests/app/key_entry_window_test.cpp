@@ -1,0 +1,441 @@
+// Keyboard note entry on the real main window: QTest key events on the page picture reach the
+// key routing through the window's key preview, and the tables below check the cells, the input
+// cursor and the toolbar buttons they leave; every key that changes the score is one undo step.
+#include <QAction>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/option_commands.h"
+#include "input/key_entry.h"
+#include "input/pointer_tracking.h"
+#include "input/tool_state.h"
+#include "input_routing_fixture.h"
+#include "model/arc_marks.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "platform/midi_out.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+constexpr int kDo = 1, kRe = 2, kMi = 4, kRest = 128;
+
+struct Stroke {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
+
+class KeyEntryWindowTest : public InputRoutingTest {
+protected:
+    void SetUp() override {
+        InputRoutingTest::SetUp();
+        Restart();
+    }
+    // A fresh numbered score of `voices` voices on the window, the entry modes reset.
+    void Restart(int voices = 1, int lastLine = 15, int type = kVoiceJianpu) {
+        ScoreBuilder().Voices(voices).Notation(type, type == kVoiceStaff ? 5 : 0).LastLine(lastLine).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        gPageFirstLine = 0;
+        gClickOnlyInput = 0;
+        gSlideInputMode = 0;
+        gJianpuKeyInput = 1;
+        ResetEntryModes();
+        ResetUndoRings();
+        gScoreModified = 0;
+        form_->Sync();
+    }
+    void Type(const std::vector<Stroke>& strokes) {
+        for (const Stroke& s : strokes) QTest::keyClick(Canvas(), s.key, s.modifiers);
+        form_->Sync();
+    }
+    void Menu(const char* name) {
+        QAction* action = form_->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        form_->Sync();
+    }
+    static void PutCursor(int column, int line) {
+        gCursorColumn = column;
+        gCursorLine = gLineToShownLine[line];
+        ShowInputLineMarker(gCursorLine);
+    }
+    static int Code(int column, int line, int slot) {
+        return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0
+                   ? GetItemCode(column, line, slot, kAttrCode)
+                   : 0;
+    }
+    static int Attr(int column, int line, int slot, int attribute) {
+        return Code(column, line, slot) != 0 ? GetItemAttr(column, line, slot, attribute) : 0;
+    }
+    static bool HasMark(int column, int line, std::u16string_view mark, int slot = 23) {
+        const std::u16string text = Code(column, line, slot) ? GetItemText(column, line, slot, kAttrText) : u"";
+        return JianpuArcMarkNames(text, mark) == 1 && SetJianpuArcMark(text, mark, 1, 0) == text;
+    }
+    // The items of the note columns with their stored attributes (the drawing's work values
+    // and the line-head columns' marks aside).
+    using Stored = std::tuple<int, int, int, std::u16string, int, int, int, int, int, int, int>;
+    static std::map<std::pair<int, int>, std::vector<Stored>> Cells() {
+        std::map<std::pair<int, int>, std::vector<Stored>> cells;
+        const int last = static_cast<int>(gSettingsFloats[kSettingLastLine]);
+        for (const auto& [cell, items] : TakeSnapshot(last)) {
+            if (cell.first < gFirstNoteColumn) continue;
+            for (const ScoreItem& i : items)
+                if (i.code != 0)
+                    cells[cell].emplace_back(i.slot, i.code, i.pitch, i.text, i.accidental, i.dots, i.duration,
+                                             i.octave, i.group, i.stem, i.layer);
+        }
+        for (auto& [cell, items] : cells) std::sort(items.begin(), items.end());
+        return cells;
+    }
+    using Cellset = std::map<std::pair<int, int>, std::vector<Stored>>;
+
+    ScopedRecordingMidiOut midi;
+};
+
+TEST_F(KeyEntryWindowTest, KeyDownTableOfCellsCursorAndButtons) {
+    struct Case {
+        const char* name;
+        std::function<void(KeyEntryWindowTest&)> setup;
+        std::vector<Stroke> keys;
+        std::vector<std::pair<int, int>> degrees;  // column offset -> degree on line 0
+        int cursorOffset;
+        std::vector<int> down;  // toolbar buttons shown pressed afterwards
+    };
+    const Case cases[] = {
+        {"digits", {}, {{Qt::Key_1}, {Qt::Key_2}, {Qt::Key_3}}, {{0, kDo}, {1, kRe}, {2, kMi}}, 3, {46}},
+        {"keypad digits", {}, {{Qt::Key_1, kPad}, {Qt::Key_2, kPad}}, {{0, kDo}, {1, kRe}}, 2, {45}},
+        {"8 is a rest", {}, {{Qt::Key_8}}, {{0, kRest}}, 1, {43}},
+        {"keypad 0 is a rest", {}, {{Qt::Key_0, kPad}, {Qt::Key_3, kPad}}, {{0, kRest}, {1, kMi}}, 2, {46}},
+        {"main-row 0 enters nothing", {}, {{Qt::Key_0}}, {}, 0, {}},
+        {"a barline cell is skipped",
+         [](KeyEntryWindowTest&) { testworld::Bar(gFirstNoteColumn + 1, 0); },
+         {{Qt::Key_1}},
+         {{1, kDo}},
+         2,
+         {}},
+        {"half note (G): four columns", {}, {{Qt::Key_G}, {Qt::Key_1}, {Qt::Key_2}}, {{0, kDo}, {4, kRe}}, 8, {77}},
+        {"arrows", {}, {{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Left}, {Qt::Key_2}}, {{1, kRe}}, 2, {}},
+        {"a72: the cursor stays", [](KeyEntryWindowTest&) { PressButton(72); }, {{Qt::Key_1}}, {{0, kDo}}, 0, {72}},
+    };
+    const int c = gFirstNoteColumn + 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Restart();
+        PressButton(76);  // one column a step
+        if (k.setup) k.setup(*this);
+        Type(k.keys);
+        int notes = 0;
+        for (int column = gFirstNoteColumn; column < gEndColumn; ++column)
+            notes += Code(column, 0, 23) == kCodeJianpuNote ? 1 : 0;
+        EXPECT_EQ(notes, static_cast<int>(k.degrees.size()));
+        for (auto [offset, degree] : k.degrees) EXPECT_EQ(Attr(c + offset, 0, 23, kAttrPitch), degree) << offset;
+        EXPECT_EQ(gCursorColumn, c + k.cursorOffset);
+        EXPECT_EQ(gCursorLine, 0);
+        for (int code : k.down) EXPECT_TRUE(Down(code)) << code;
+    }
+}
+
+TEST_F(KeyEntryWindowTest, ThePeriodDotsTheNoteAndEachKeyIsOneUndoStep) {
+    const int c = gFirstNoteColumn + 1;
+    const Cellset empty = Cells();
+    Type({{Qt::Key_1}});
+    const Cellset one = Cells();
+    Type({{Qt::Key_Period}});
+    EXPECT_EQ(Attr(c, 0, 23, kAttrDots), 1);
+    EXPECT_EQ(gScoreModified, 1);
+    const Cellset dotted = Cells();
+    Menu("undofh");
+    EXPECT_EQ(Cells(), one);
+    Menu("undofh");
+    EXPECT_EQ(Cells(), empty);
+    Menu("redofh");
+    Menu("redofh");
+    EXPECT_EQ(Cells(), dotted);
+}
+
+TEST_F(KeyEntryWindowTest, LettersSetTheCursorNoteOneUndoStepEach) {
+    struct Case {
+        Qt::Key key;
+        int button, attribute, value;
+    };
+    const Case cases[] = {
+        {Qt::Key_Q, 12, kAttrOctave, 8},    {Qt::Key_W, 13, kAttrOctave, 9},
+        {Qt::Key_R, 15, kAttrOctave, 11},   {Qt::Key_T, 16, kAttrOctave, 12},
+        {Qt::Key_Y, 17, kAttrOctave, 13},   {Qt::Key_E, 14, kAttrOctave, 0},
+        {Qt::Key_A, 73, kAttrDuration, 96}, {Qt::Key_S, 74, kAttrDuration, 48},
+        {Qt::Key_D, 75, kAttrDuration, 24}, {Qt::Key_F, 76, kAttrDuration, 12},
+        {Qt::Key_G, 77, kAttrDuration, 6},  {Qt::Key_H, 78, kAttrDuration, 4},
+        {Qt::Key_J, 79, kAttrDuration, 3},
+    };
+    const int c = gFirstNoteColumn + 1;
+    testworld::Note(c, 0, kRe, 192);
+    SetItemAttr(c, 0, 23, kAttrOctave, 13);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.button);
+        // No octave dots and a72 chosen: the letter's button is up before its key.
+        PressButton(14);
+        PressButton(72);
+        const Cellset before = Cells();
+        gScoreModified = 0;
+        Type({{k.key}});
+        EXPECT_TRUE(Down(k.button));
+        EXPECT_EQ(Attr(c, 0, 23, k.attribute), k.value);
+        EXPECT_EQ(gScoreModified, 1);
+        EXPECT_EQ(gCursorColumn, c);
+        const Cellset after = Cells();
+        UndoStep();
+        EXPECT_EQ(Cells(), before);
+        RedoStep();
+        EXPECT_EQ(Cells(), after);
+    }
+    Type({{Qt::Key_U}});
+    EXPECT_EQ(gLastButton, 8) << "U presses a8";
+}
+
+TEST_F(KeyEntryWindowTest, EntryPastTheLastLineAndThePageTurn) {
+    Restart(2, 7);
+    PutCursor(gFirstNoteColumn + 1, 8);
+    Type({{Qt::Key_5}});
+    EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), 23);
+    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 8, 23, kAttrPitch), 16);
+    Menu("undofh");
+    EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), 7);
+    EXPECT_EQ(Code(gFirstNoteColumn + 1, 8, 23), 0);
+
+    Restart(1, 80);
+    ASSERT_GT(gLastPageIndex, 0);
+    const int shown = gPageFirstLine + CurrentPageLineCount();  // the first row of page 2
+    const int line = gShownLineToLine[shown];
+    PutCursor(gFirstNoteColumn + 1, line);
+    Type({{Qt::Key_1}});
+    EXPECT_EQ(gPageFirstLine, shown);
+    EXPECT_EQ(form_->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->value(), gLineLayouts[line].page);
+    EXPECT_EQ(Attr(gFirstNoteColumn + 1, line, 23, kAttrPitch), kDo);
+}
+
+TEST_F(KeyEntryWindowTest, SlurAndTieKeysWithTheReversedTieAndBothWarnings) {
+    const int c = gFirstNoteColumn + 1;
+    // A slur over two typed notes of the same pitch: the same-pitch note, one Undo for the arc.
+    Type({{Qt::Key_BracketLeft}, {Qt::Key_1}, {Qt::Key_1}, {Qt::Key_Left}});
+    const Cellset typed = [&] {
+        // The head went onto an anchor of the empty cursor cell, the notes beside it.
+        return Cells();
+    }();
+    EXPECT_EQ(MainWindowInput().promptLabel, gPromptSlurEnd);
+    Type({{Qt::Key_BracketRight}});
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgSlurSamePitches);
+    EXPECT_EQ(MainWindowInput().promptLabel, u"v");
+    const Cellset slurred = Cells();
+    EXPECT_NE(slurred, typed);
+    Menu("undofh");
+    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch) + Attr(c + 1, 0, 23, kAttrPitch) + Attr(c, 0, 17, kAttrPitch) +
+                  Attr(c + 1, 0, 17, kAttrPitch),
+              2 * kDo)
+        << "the typed notes stay";
+    Menu("redofh");
+    EXPECT_EQ(Cells(), slurred);
+
+    // A tie typed backwards over two notes of different pitches: the warning, the earlier note
+    // the head; one Undo takes both marks back.
+    Restart();
+    boxes.boxes.shown.clear();
+    testworld::Note(c, 0, kDo);
+    testworld::Note(c + 2, 0, kMi);
+    const Cellset before = Cells();
+    PutCursor(c + 2, 0);
+    Type({{Qt::Key_Semicolon}});
+    EXPECT_EQ(MainWindowInput().promptLabel, gPromptTieEnd);
+    EXPECT_TRUE(HasMark(c + 2, 0, u"延音头"));
+    Type({{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Apostrophe}});
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgTieDifferentPitches);
+    EXPECT_TRUE(HasMark(c, 0, u"延音头"));
+    EXPECT_TRUE(HasMark(c + 2, 0, u"延音尾"));
+    EXPECT_EQ(gScoreModified, 1);
+    Menu("undofh");
+    EXPECT_EQ(Cells(), before);
+}
+
+TEST_F(KeyEntryWindowTest, EnterSpaceDeleteAndBackspace) {
+    const int c = gFirstNoteColumn + 1;
+    testworld::Note(c, 0, kDo);
+    testworld::Note(c + 1, 0, kRe);
+    testworld::Note(c + 2, 0, kMi);
+    testworld::Bar(c + 6, 0);
+    // Enter picks up the cell under the cursor and puts it down on an empty one.
+    PutCursor(c + 1, 0);
+    Type({{Qt::Key_Return}});
+    EXPECT_EQ(MainWindowInput().promptLabel, gPromptMove);
+    Type({{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Return}});
+    EXPECT_EQ(Attr(c + 4, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(Code(c + 1, 0, 23), 0);
+    Menu("undofh");
+    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kRe);
+    // Space opens a column at the cursor, Delete closes it again.
+    PutCursor(c + 1, 0);
+    Type({{Qt::Key_Space}});
+    EXPECT_EQ(Code(c + 1, 0, 23), 0);
+    EXPECT_EQ(Attr(c + 2, 0, 23, kAttrPitch), kRe);
+    Type({{Qt::Key_Delete}});
+    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kRe);
+    // Backspace closes the column before the cursor, but not a barline.
+    Type({{Qt::Key_Backspace}});
+    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(gCursorColumn, c);
+    testworld::Bar(c + 1, 0);
+    PutCursor(c + 2, 0);
+    const Cellset before = Cells();
+    Type({{Qt::Key_Backspace}});
+    EXPECT_EQ(Cells(), before);
+    EXPECT_EQ(gCursorColumn, c + 2);
+}
+
+TEST_F(KeyEntryWindowTest, TheBackslashWritesABarlineThroughTheSystem) {
+    Restart(2, 7);
+    const int c = gFirstNoteColumn + 1;
+    Type({{Qt::Key_Backslash}});
+    EXPECT_EQ(Code(c, 0, 45), kCodeBarline);
+    EXPECT_EQ(Code(c, 1, 45), kCodeBarline);
+    EXPECT_EQ(gScoreModified, 1);
+    Menu("undofh");
+    EXPECT_EQ(Code(c, 0, 45), 0);
+    EXPECT_EQ(Code(c, 1, 45), 0);
+}
+
+TEST_F(KeyEntryWindowTest, KeypadCyclesWrapAfterSevenPresses) {
+    const std::vector<int> octaves = {11, 12, 13, 0, 15, 16, 17, 11};
+    for (size_t i = 0; i < octaves.size(); ++i) {
+        SCOPED_TRACE(i);
+        Type({{Qt::Key_Asterisk, kPad}});
+        if (octaves[i] != 0) {
+            EXPECT_TRUE(Down(octaves[i]));
+        }
+    }
+    const std::vector<int> values = {75, 74, 73, 0, 77, 78, 79, 75};
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        Type({{Qt::Key_Plus, kPad}});
+        if (values[i] != 0) {
+            EXPECT_TRUE(Down(values[i]));
+        }
+    }
+    Type({{Qt::Key_Slash, kPad}});
+    EXPECT_TRUE(Down(17));
+    Type({{Qt::Key_Minus, kPad}});
+    EXPECT_TRUE(Down(79));
+}
+
+TEST_F(KeyEntryWindowTest, ArrowsGoToTheHoveredNoteAndOtherKeysDoNothingThere) {
+    const int c = gFirstNoteColumn + 1;
+    testworld::Note(c + 6, 0, kDo);
+    gSlideInputMode = 1;
+    MoveTo(At(c + 6, 0, 23));
+    ASSERT_EQ(gHoverActive, -1);
+    const Cellset before = Cells();
+    Type({{Qt::Key_Up}, {Qt::Key_1}, {Qt::Key_Backslash}});
+    EXPECT_EQ(Attr(c + 6, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(Code(c, 0, 23), 0);
+    EXPECT_EQ(Code(c, 0, 45), 0);
+    EXPECT_EQ(gCursorColumn, c);
+    Menu("undofh");
+    EXPECT_EQ(Cells(), before);
+}
+
+TEST_F(KeyEntryWindowTest, KeyUpMapsWithANumberedAndAStaffLineZero) {
+    struct Case {
+        Qt::Key key;
+        int numbered, staff;  // the button pressed; 0 nothing
+    };
+    const Case cases[] = {
+        {Qt::Key_QuoteLeft, 43, 43}, {Qt::Key_1, 44, -1}, {Qt::Key_7, 50, -7},  {Qt::Key_Q, 12, 0},
+        {Qt::Key_Z, 74, 0},          {Qt::Key_K, 43, 0},  {Qt::Key_A, 44, 0},   {Qt::Key_L, 51, 51},
+        {Qt::Key_Semicolon, 52, 52}, {Qt::Key_Comma, 35, 35}, {Qt::Key_BracketLeft, 54, 54},
+    };
+    for (int type : {kVoiceJianpu, kVoiceStaff}) {
+        Restart(1, 15, type);
+        // The menu toggle switches key-down entry off, and the cursor label goes.
+        Menu("简谱专用输入CD");
+        ASSERT_EQ(gJianpuKeyInput, 0);
+        EXPECT_FALSE(MainWindowInput().promptLabelVisible);
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.key);
+            gLastButton = 0;
+            QTest::keyPress(Canvas(), k.key);
+            EXPECT_EQ(gLastButton, 0) << "nothing on key-down";
+            QTest::keyRelease(Canvas(), k.key);
+            EXPECT_EQ(gLastButton, type == kVoiceJianpu ? k.numbered : k.staff);
+        }
+        Menu("简谱专用输入CD");
+        EXPECT_EQ(gJianpuKeyInput, 1);
+        EXPECT_TRUE(MainWindowInput().promptLabelVisible);
+        EXPECT_EQ(gCursorColumn, gFirstNoteColumn + 1);
+    }
+}
+
+TEST_F(KeyEntryWindowTest, NothingReachesEntryWhileText3HasTheFocus) {
+    auto* text3 = form_->findChild<QLineEdit*>(QStringLiteral("Text3"));
+    ASSERT_NE(text3, nullptr);
+    // The focus events the box gets when it is clicked into and left.
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(text3, &in);
+    ASSERT_EQ(gIgnoreKeys, 1);
+    const Cellset before = Cells();
+    QTest::keyClick(text3, Qt::Key_1);
+    QTest::keyClick(text3, Qt::Key_Backslash);
+    QTest::keyClick(Canvas(), Qt::Key_2);
+    EXPECT_EQ(Cells(), before);
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(text3, &out);
+    EXPECT_EQ(gIgnoreKeys, 0);
+    Type({{Qt::Key_1}});
+    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 0, 23, kAttrPitch), kDo);
+}
+
+// A short tune typed as a user types it: notes, barlines, a slur over two notes and a tie; the
+// window's picture is saved for a look.
+TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
+    Restart(1, 15);
+    PressButton(76);
+    const std::vector<Stroke> tune = {
+        {Qt::Key_1}, {Qt::Key_1}, {Qt::Key_5}, {Qt::Key_5}, {Qt::Key_Backslash},
+        // a slur over "6 6": the head on the first, the end on the second
+        {Qt::Key_6}, {Qt::Key_Left}, {Qt::Key_BracketLeft}, {Qt::Key_Right}, {Qt::Key_6}, {Qt::Key_Left},
+        {Qt::Key_BracketRight}, {Qt::Key_Right}, {Qt::Key_G}, {Qt::Key_5}, {Qt::Key_Backslash},
+        {Qt::Key_F}, {Qt::Key_4}, {Qt::Key_4}, {Qt::Key_3}, {Qt::Key_3}, {Qt::Key_Backslash},
+        // "2" tied over into the next beat, an upper-octave note, then a rest
+        {Qt::Key_2}, {Qt::Key_Left}, {Qt::Key_Semicolon}, {Qt::Key_Right}, {Qt::Key_2}, {Qt::Key_Left},
+        {Qt::Key_Apostrophe}, {Qt::Key_Right}, {Qt::Key_1}, {Qt::Key_Left}, {Qt::Key_R}, {Qt::Key_Right},
+        {Qt::Key_8}, {Qt::Key_Backslash},
+    };
+    Type(tune);
+    const int c = gFirstNoteColumn + 1;
+    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(Code(c + 4, 0, 45), kCodeBarline);
+    EXPECT_TRUE(HasMark(c + 5, 0, u"圆滑头"));
+    EXPECT_TRUE(HasMark(c + 6, 0, u"圆滑尾"));
+    EXPECT_EQ(Attr(c + 7, 0, 23, kAttrDuration), 6) << "the half note";
+    EXPECT_TRUE(HasMark(c + 17, 0, u"延音头"));
+    EXPECT_TRUE(HasMark(c + 18, 0, u"延音尾"));
+    EXPECT_EQ(Attr(c + 19, 0, 23, kAttrOctave), 11);
+    EXPECT_EQ(Attr(c + 20, 0, 23, kAttrPitch), kRest);
+    EXPECT_TRUE(boxes.boxes.shown.empty() || boxes.boxes.shown.size() == 1u);
+    Shoot("typed_tune");
+}
+
+}  // namespace
+}  // namespace notarion
