@@ -1,8 +1,9 @@
 // A whole session on the real main window, replayed from score_session_script.txt: the wizard
-// makes a two-voice score with a title, a numbered tune with a slur and a tie is entered on the
-// page, a verse is typed in the lyric view and aligned by a double click, a page text is typed in
+// makes a two-voice score with a title, a numbered tune with a slur and a tie is typed with the
+// computer keyboard, a verse is typed in the lyric view and aligned by a double click, a page text is typed in
 // its window; every edit on the page is one undo step. The score is saved through "另存为", read
 // back into a fresh score and compared cell by cell, page text, title and lyrics included.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -139,16 +140,23 @@ protected:
         return cells;
     }
 
-    void RunWizard(int preset, const std::string& title) {
-        static int chosen = 0;
+    void RunWizard(int preset, int bars, const std::string& title) {
+        static int chosen = 0, barsItem = 0;
         static QString typed;
         chosen = preset;
+        barsItem = bars;
         typed = Q(title);
         WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
             Shoot(*wizard, "session_wizard");
             auto* option = wizard->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(chosen));
             ASSERT_NE(option, nullptr);
             QTest::mouseClick(option, Qt::LeftButton);
+            // The bars-per-row list, stepped through with the arrow key to its item.
+            auto* bars = wizard->findChild<QComboBox*>(QStringLiteral("Combo1"));
+            ASSERT_NE(bars, nullptr);
+            bars->setFocus();
+            for (int k = 0; k <= barsItem; ++k) QTest::keyClick(bars, Qt::Key_Down);
+            EXPECT_EQ(gBarsPerRowMode, barsItem - 1);
             auto* box = wizard->findChild<QLineEdit*>(QStringLiteral("Text4"));
             ASSERT_NE(box, nullptr);
             box->setFocus();
@@ -179,6 +187,58 @@ protected:
         ChooseMenuEntry("SuRuYewenben");
     }
 
+    void Undo() {
+        MenuEntry("undofh")->trigger();
+        form_->Sync();
+    }
+    void Redo() {
+        MenuEntry("redofh")->trigger();
+        form_->Sync();
+    }
+    // The arc role of every note column of the first row.
+    static std::vector<int> ArcRolesOfFirstRow() {
+        std::vector<int> roles;
+        for (int c = gFirstNoteColumn; c <= gEndColumn; ++c) roles.push_back(NoteArcRole(c, 0));
+        return roles;
+    }
+    static Qt::Key KeyOf(const std::string& token) {
+        static const std::map<std::string, Qt::Key> named = {
+            {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up}, {"Down", Qt::Key_Down},
+            {"[", Qt::Key_BracketLeft}, {"]", Qt::Key_BracketRight}, {";", Qt::Key_Semicolon},
+            {"'", Qt::Key_Apostrophe}, {"\\", Qt::Key_Backslash}, {".", Qt::Key_Period}};
+        if (auto it = named.find(token); it != named.end()) return it->second;
+        if (token.size() == 1 && token[0] >= '0' && token[0] <= '9') return Qt::Key(Qt::Key_0 + (token[0] - '0'));
+        if (token.size() == 1 && token[0] >= 'A' && token[0] <= 'Z') return Qt::Key(Qt::Key_A + (token[0] - 'A'));
+        ADD_FAILURE() << "unknown key " << token;
+        return Qt::Key_unknown;
+    }
+    // A key typed on the page picture. A key that changes the score is one undo step: Undo gives
+    // back the score before it (after a closing arc key: without both ends of the arc), Redo the
+    // score after it.
+    void TypeKey(const std::string& token) {
+        SCOPED_TRACE("key " + token);
+        const bool opensArc = token == "[" || token == ";";
+        const bool closesArc = token == "]" || token == "'";
+        if (opensArc) rolesBeforeArc_ = ArcRolesOfFirstRow();
+        const Snapshot before = Cells();
+        const int undoIndex = gUndoIndex;
+        gScoreModified = 0;
+        QTest::keyClick(Page(), KeyOf(token));
+        form_->Sync();
+        const Snapshot after = Cells();
+        if (after == before) return;  // the cursor keys
+        ++changingKeys_;
+        EXPECT_EQ(gScoreModified, 1);
+        EXPECT_EQ(gUndoIndex, (undoIndex + 1) % kUndoRingSize);
+        Undo();
+        if (closesArc)
+            EXPECT_EQ(ArcRolesOfFirstRow(), rolesBeforeArc_);
+        else
+            EXPECT_EQ(Cells(), before);
+        Redo();
+        EXPECT_EQ(Cells(), after);
+    }
+
     // An edit on the page: one undo step that Undo takes back and Redo puts again.
     template <typename Edit>
     void OneUndoStep(Edit edit) {
@@ -188,12 +248,14 @@ protected:
         const Snapshot after = Cells();
         ASSERT_NE(after, before) << "the edit changed nothing";
         EXPECT_EQ(gUndoIndex, (undoIndex + 1) % kUndoRingSize);
-        UndoStep();
+        Undo();
         EXPECT_EQ(Cells(), before);
-        RedoStep();
+        Redo();
         EXPECT_EQ(Cells(), after);
     }
 
+    std::vector<int> rolesBeforeArc_;
+    int changingKeys_ = 0;
     fs::path folder;
     ScopedFileDialogs dialogs;
     ScopedRecordingMidiOut midi;
@@ -209,8 +271,7 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
     for (const ScriptEvent& e : events) {
         SCOPED_TRACE(testing::Message() << "script line " << e.lineNumber);
         if (e.kind == "wizard") {
-            RunWizard(std::stoi(e.args[0]), e.args[1]);
-            gClickOnlyInput = 1;
+            RunWizard(std::stoi(e.args[0]), std::stoi(e.args[1]), e.args[2]);
             ResetUndoRings();
         } else if (e.kind == "menu") {
             ChooseMenuEntry(e.args[0].c_str());
@@ -244,6 +305,8 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
             }
             OneUndoStep([&] { QTest::mouseClick(Page(), Qt::LeftButton, {}, at); });
             QCoreApplication::processEvents();
+        } else if (e.kind == "key") {
+            for (const std::string& token : e.args) TypeKey(token);
         } else if (e.kind == "lyrics") {
             QPlainTextEdit* box = LyricBox(std::stoi(e.args[0]));
             ASSERT_NE(box, nullptr);
@@ -271,17 +334,23 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
     EXPECT_EQ(gVoiceCount, 2);
     EXPECT_EQ(gScoreTitle, u"茉莉花");
     const int line = 0;
-    // The tune: degrees as their bits (do 1, re 2, mi 4, sol 16, la 32).
-    const std::pair<int, int> notes[] = {{3, 1}, {6, 2}, {9, 4}, {12, 16}, {17, 16}, {20, 32}, {23, 16}, {26, 4}};
+    // The tune, typed from the cursor's first column on: degrees as their bits (do 1, re 2, mi 4,
+    // sol 16, la 32), barlines after four quarters.
+    EXPECT_EQ(changingKeys_, 14);  // eight notes, two barlines, two slur keys and two tie keys
+    const int c = gFirstNoteColumn + 1;
+    const std::pair<int, int> notes[] = {{c, 1},      {c + 1, 2},  {c + 2, 4},  {c + 3, 16},
+                                         {c + 5, 16}, {c + 6, 32}, {c + 7, 16}, {c + 8, 4}};
     for (const auto& [column, degree] : notes) EXPECT_EQ(GetItemAttr(column, line, 23, kAttrPitch), degree) << column;
-    EXPECT_EQ(GetItemCode(16, line, kSlotBarline, kAttrCode), kCodeBarline);
-    EXPECT_EQ(NoteArcRole(6, line), 1);   // the slur
-    EXPECT_EQ(NoteArcRole(9, line), -1);
-    EXPECT_EQ(NoteArcRole(12, line), 1);  // the tie over the barline
-    EXPECT_EQ(NoteArcRole(17, line), -1);
+    EXPECT_EQ(GetItemCode(c + 4, line, kSlotBarline, kAttrCode), kCodeBarline);
+    EXPECT_EQ(GetItemCode(c + 9, line, kSlotBarline, kAttrCode), kCodeBarline);
+    EXPECT_EQ(NoteArcRole(c + 1, line), 1);  // the slur
+    EXPECT_EQ(NoteArcRole(c + 2, line), -1);
+    EXPECT_EQ(NoteArcRole(c + 3, line), 1);  // the tie over the barline
+    EXPECT_EQ(NoteArcRole(c + 5, line), -1);
     // The syllables stand under the notes that take one: not under the slur's or the tie's end.
-    const std::pair<int, std::u16string> syllables[] = {{3, u"好"}, {6, u"一"}, {9, u""},  {12, u"朵"},
-                                                        {17, u""},  {20, u"茉"}, {23, u"莉"}, {26, u"花"}};
+    const std::pair<int, std::u16string> syllables[] = {{c, u"好"},      {c + 1, u"一"}, {c + 2, u""},
+                                                        {c + 3, u"朵"},  {c + 5, u""},  {c + 6, u"茉"},
+                                                        {c + 7, u"莉"},  {c + 8, u"花"}};
     for (const auto& [column, syllable] : syllables)
         EXPECT_EQ(WithoutBlanks(GetItemText(column, line, kSlotFirstLyric, kAttrText)), syllable) << column;
     EXPECT_EQ(gPageTable[0].freeText, u"第一页\r\n说明");
