@@ -2,10 +2,9 @@
 // comes from the text dialog's font button, the text typed into it and moved with the page is
 // stored in the page record by "退出" and by the close box alike, and the editing tools stay locked
 // while it is open.
-#include <QGuiApplication>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/page_text_window.h"
 #include "app/page_text_window_qt.h"
@@ -102,13 +101,17 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
                 ChooseFontInTextDialog(current->menuSize);
                 WindowMenu(window, "seziziti")->trigger();
             }
-            if (current->byExit) MainWindowTest::Shoot(*window, "page_text_window");
-            if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && current->byExit) {
-                // The whole screen as the user sees it: the window over the page.
-                const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
-                if (!dir.isEmpty() && QGuiApplication::primaryScreen() != nullptr)
-                    QGuiApplication::primaryScreen()->grabWindow(0).save(
-                        QString::fromLocal8Bit(dir) + QStringLiteral("/page_text_screen.png"));
+            const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
+            if (current->byExit && !dir.isEmpty()) {
+                MainWindowTest::Shoot(*window, "page_text_window");
+                // The window over the main window at its opacity, as a compositing desktop shows
+                // it (a bare X server shows it opaque).
+                QImage screen = MainForm()->grab().toImage();
+                QPainter painter(&screen);
+                painter.setOpacity(window->windowOpacity());
+                painter.drawPixmap(window->pos() - MainForm()->pos(), window->grab());
+                painter.end();
+                screen.save(QString::fromLocal8Bit(dir) + QStringLiteral("/page_text_over_page.png"));
             }
             if (current->byExit)
                 WindowMenu(window, "tvcu")->trigger();
