@@ -44,17 +44,14 @@ void FullRedraw() {
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
-// The save question of the commands that replace the score: false ends the command. A Yes runs
-// the save command; a cancelled save dialog goes on, but a save that failed ends the command,
-// so the only copy of the changes is never discarded.
+}  // namespace
+
 bool SaveQuestionLetsGoOn() {
     const int32_t answer = AskSaveIfModified();
     if (answer == kAnswerCancel) return false;
     if (answer == kAnswerYes) return SaveCommand() != SaveResult::Failed;
     return true;
 }
-
-}  // namespace
 
 void (*ShowNewScoreWizardModal)() = &NoWizard;
 void (*ShowAboutBoxModal)() = &NoAboutBox;

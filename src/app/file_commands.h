@@ -24,6 +24,10 @@ void 调入MIDI_Click();
 SaveResult CXWJ_Click();
 // "保存文件": save under the current name, or as "另存为" when the score has none.
 SaveResult SaveCommand();
+// The save question of the commands that replace the score: false ends the command. A Yes runs
+// the save command; a cancelled save dialog goes on, but a save that failed ends the command,
+// so the only copy of the changes is never discarded.
+bool SaveQuestionLetsGoOn();
 // "退出系统": marks the program as closing and closes the main window, which may refuse.
 void m16_Click();
 // The five web-page entries ("下载新版", "下载乐曲", "上传作品", "网上正版解答", "访问主页").

@@ -23,7 +23,9 @@
 #include <map>
 #include <set>
 
+#include "app/button_pictures_qt.h"
 #include "app/language_switch.h"
+#include "input/input_window.h"
 #include "base/text.h"
 #include "texts/captions_qt.h"
 #include "texts/language.h"
@@ -109,23 +111,12 @@ void BuildMenus(QMainWindow& form) {
     language->addAction(QStringLiteral("简体中文"))->setObjectName(QStringLiteral("jtzw"));
 }
 
-// STAND-IN: the button pictures come with the tool-bar commands; until then a button shows its
-// key drawn as its picture. The action's text stays empty: a text would also serve as the
-// tooltip of a button that has none.
-QIcon KeyPicture(const QString& key) {
-    QString label = key;
-    if (label.startsWith(QLatin1Char('a')) && label.size() > 1) label.remove(0, 1);
-    if (label.size() > 3) label.truncate(2);
-    QPixmap picture(24, 22);
-    picture.fill(QColor(236, 236, 236));
-    QPainter painter(&picture);
-    QFont font = painter.font();
-    font.setPixelSize(9);
-    painter.setFont(font);
-    painter.setPen(QColor(60, 60, 60));
-    painter.drawRect(0, 0, picture.width() - 1, picture.height() - 1);
-    painter.drawText(picture.rect(), Qt::AlignCenter, label);
-    return QIcon(picture);
+// The number the pictures know a tool bar by: its Toolbar1 index, kToolbar4, or -2 for the
+// cursor and curve bars.
+int PictureToolbar(const Form1Toolbar& spec) {
+    if (spec.name == u"Toolbar1") return spec.index;
+    if (spec.name == u"Toolbar4") return kToolbar4;
+    return -2;
 }
 
 // The boxes that sit on the first two tool bars.
@@ -169,7 +160,9 @@ void BuildToolbars(QMainWindow& form) {
         for (const Form1ToolbarButton& button : spec.buttons) {
             auto* action = bar->addAction(QString());
             action->setObjectName(Q(button.key));
-            action->setIcon(KeyPicture(Q(button.key)));
+            // The action's text stays empty: a text would also serve as the tooltip of a
+            // button that has none.
+            action->setIcon(ButtonIcon(PictureOfButton(PictureToolbar(spec), button.key, button.tooltip, -1)));
             if (!button.tooltip.empty()) action->setToolTip(Q(button.tooltip));
         }
         AddToolbarControls(form, *bar, spec.name == u"Toolbar1" ? spec.index : -1);

@@ -65,6 +65,8 @@
 #include "app/main_window_timers.h"
 #include "app/main_window_view.h"
 #include "app/tool_commands.h"
+#include "app/button_pictures_qt.h"
+#include "app/layout_windows_qt.h"
 #include "app/tool_windows_qt.h"
 #include "platform/qt_text.h"
 #include "app/recent_files.h"
@@ -335,6 +337,8 @@ Form1Window::Form1Window() {
     }
     // Menus and tool bars; the captioned controls made above are taken as they are.
     BuildForm1MenusAndToolbars(*this);
+    symbolToolbars_ = std::make_unique<QtSymbolToolbars>(*this);
+    SetSymbolToolbarWindow(symbolToolbars_.get());
 
     // Design-time sizes of the controls the layout stacks, in twips.
     Form1.VScroll1Box.Width = 255;
@@ -413,6 +417,8 @@ Form1Window::~Form1Window() {
     gMovePointerOnPage = nullptr;
     SetVoiceSettingsHost(nullptr);
     ShowArticulationFormModal = [] {};
+    UninstallLayoutWindows();
+    if (&CurrentSymbolToolbarWindow() == symbolToolbars_.get()) SetSymbolToolbarWindow(nullptr);
     ShowVoiceSettings = [](int32_t measure) { OpenDlgModel().Load(measure); };
     DestroyVoiceSettingsForm();
     SetDefaultArcEntryView(nullptr);
@@ -426,6 +432,20 @@ Form1Window::~Form1Window() {
 QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
 
 namespace {
+
+// The tool bar of the staff duration buttons a-1 .. a-7.
+constexpr int kDurationToolbar = 30;
+
+// Buttons whose picture is made from their tooltip: not the play, smooth-play, pause and back
+// buttons (drawn by the run's state), the duration buttons (notes or rests), the set toggle
+// and the symbol palettes (drawn from the music faces).
+bool ShowsTooltipPicture(int toolbar, const std::u16string& key) {
+    if (toolbar == kDurationToolbar && key.size() == 3 && key[1] == u'-') return false;
+    if (toolbar >= 3 && toolbar <= 14) return false;
+    if (toolbar == 1 && key == u"a61") return false;
+    if (toolbar == 0 && (key == u"a5" || key == u"a6" || key == u"a7" || key == u"a8")) return false;
+    return true;
+}
 
 // Menu entries whose commands come with later parts of the program: shown with their captions,
 // disabled.
@@ -497,6 +517,7 @@ void ShowAboutModal() {
 
 void Form1Window::ConnectMenus() {
     InstallToolWindows();
+    InstallLayoutWindows();
     // Opening the tool menu shows the debug step in its two entries; opening the settings menu
     // ticks the voice-settings entry.
     for (QMenu* menu : findChildren<QMenu*>()) {
@@ -706,6 +727,8 @@ void Form1Window::Sync() {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
     }
     pic0_->setCursor(input.pointerCross ? Qt::CrossCursor : Qt::ArrowCursor);
+    // The base symbol buttons take their pictures once the start-up glyph table is filled.
+    if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
     for (QAction* action : findChildren<QAction*>()) {
         const std::u16string name = action->objectName().toStdU16String();
         if (name.empty()) continue;
@@ -715,6 +738,23 @@ void Form1Window::Sync() {
             action->setCheckable(true);
             action->setChecked(pressed);
             action->setEnabled(enabled);
+            if (ShowsTooltipPicture(toolbar, name)) {
+                // The words of the picture follow the tooltip in the current script.
+                const QString tip = action->toolTip();
+                const QVariant shown = action->property("pictureTip");
+                if (!shown.isValid() || shown.toString() != tip) {
+                    action->setIcon(ButtonIcon(PictureOfButton(toolbar, name, tip.toStdU16String(), -1)));
+                    action->setProperty("pictureTip", tip);
+                }
+            }
+            if (toolbar == kDurationToolbar) {
+                // The duration buttons show notes, or rests while the rest head is chosen.
+                const int32_t image = input.State(toolbar, name).image;
+                if (image >= 0 && action->property("durationImage").toInt() != image) {
+                    action->setIcon(ButtonIcon(PictureOfButton(toolbar, name, {}, image)));
+                    action->setProperty("durationImage", image);
+                }
+            }
             if (toolbar != kToolbar4 && IsPlaybackButtonKey(name)) {
                 // The play commands change the tooltips of their buttons with the run's state.
                 const int number = std::stoi(std::string(name.begin() + 1, name.end()));

@@ -18,6 +18,7 @@ namespace notarion {
 
 class QtImageDevice;
 class QtArcEntryView;
+class QtSymbolToolbars;
 
 class Form1Window : public QMainWindow {
 public:
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<QtImageDevice> page_;
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
+    std::unique_ptr<QtSymbolToolbars> symbolToolbars_;  // icons of the extended symbol sets
+    bool baseSymbolIcons_ = false;  // the base symbol buttons have their pictures
     bool syncing_ = false;
     QPoint lastPress_;  // the last mouse press on the page picture
     std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture

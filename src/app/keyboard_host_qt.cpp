@@ -4,6 +4,7 @@
 
 #include "app/form1_qt.h"
 #include "app/main_window_playback.h"
+#include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "input/small_dialogs_qt.h"
 #include "input/tool_state.h"
@@ -82,6 +83,7 @@ void InstallKeyboardHost() {
     static QtKeyboardHost host;
     SetKeyboardHost(&host);
     LoadKeyboardWindowHook = &LoadHidden;
+    ShowElectronicKeyboard = &xingshang_Click;
 }
 
 void xingshang_Click() {

@@ -15,6 +15,7 @@
 #include "app/tips.h"
 #include "input/key_entry.h"
 #include "input/pointer_tracking.h"
+#include "render/ext_symbols.h"
 #include "render/page_redraw_entry.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
@@ -107,7 +108,8 @@ void Form_Load() {
     ResetEntryModes();
     Form_Resize();
     ApplyForm1Texts();
-    // STAND-IN: the extended symbol sets put their tool-bar images here.
+    // The icons of the symbol buttons, drawn from the Chinese set's face.
+    gExtSymbols.工具栏图标对应(u"中");
     InstallWheelHook();
     BuildGlyphCache();
     if (gScreenTwipsPerPixel != 15.0f) ShowMessage(gMsgLargeFontsWarning, {}, MsgIcon::None);

@@ -51,7 +51,7 @@ std::u16string TickerPad() {
 
 void MoveCursorMarker() {
     if (gKeyEntryMode != 1 && gKeyboardPianoMode != 1 && gJianpuKeyInput != 1) return;
-    const int32_t line = gShownLineToLine[gCursorLine + 1];
+    const int32_t line = gShownLineToLine[gCursorLine];  // the score line of the cursor row
     Form1.界面光标.Left =
         ColumnToX(gCursorColumn, line) - RoundToLong(MainWindowTextWidth(u"v") / 2.0);
     Form1.界面光标.Top = LineSlotToY(kCursorMarkerSlot, gCursorLine);

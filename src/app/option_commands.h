@@ -64,7 +64,7 @@ void Chancecrsc();
 // Ports of the dialogs the entries open.
 // The articulation form, installed by the Qt main window; by default the kind is only set.
 extern void (*ShowArticulationFormModal)();
-// STAND-IN: the measure-number style form installs itself here.
+// The measure-number style form, installed by the Qt main window (InstallLayoutWindows).
 extern void (*ShowMeasureNumberStyleModal)();
 
 }  // namespace notarion

@@ -13,6 +13,7 @@
 #include "app/main_window_view.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "model/barline_commands.h"
@@ -208,6 +209,7 @@ void Text3_LostFocus() { gIgnoreKeys = 0; }
 void Picture2_MouseMove() { Form1.Picture2Visible = false; }
 
 void TabStrip1_Click(std::u16string_view key) {
+    SeZiWindow.Hide();  // every tab first puts the layout centre away
     if (key == u"打印乐曲") PrecisePrintCommand();
     else if (key == u"屏幕设置") ShowLayoutCentreModal();
     else if (key == u"排版效果") PrintPreviewCommand();

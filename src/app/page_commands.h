@@ -55,8 +55,8 @@ void TabStrip1_Click(std::u16string_view key);
 // a test installs doubles.
 extern void (*PrecisePrintCommand)();
 extern void (*PrintPreviewCommand)();
-// STAND-IN: the layout centre window installs itself here; until then its tab and menu entry
-// do nothing.
+// The layout centre, prepared and shown modally; the Qt main window installs it
+// (InstallLayoutWindows), a test installs a double.
 extern void (*ShowLayoutCentreModal)();
 
 }  // namespace notarion

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/form1_qt.h"
+#include "app/layout_windows.h"
 #include "app/page_commands.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
@@ -44,6 +45,7 @@ PrintPreviewWindow& PrintPreviewForm() {
     if (!gPreview) {
         gPreview = std::make_unique<PrintPreviewWindow>();
         gPreview->installEventFilter(new PreviewCloseWatcher(gPreview.get()));
+        gPreview->onSettings = [] { ShowLayoutCentreModal(); };
     }
     return *gPreview;
 }
@@ -53,6 +55,7 @@ void InstallPrintCommands() {
     SetDefaultSaveDialogs(&gQtSaveDialogs);
     PrintPreviewCommand = &dyyp_Click;
     PrecisePrintCommand = &精密打印_Click;
+    RenderPrintPreviewHidden = [] { PrintPreviewForm().RenderOnly(); };
 }
 
 void UninstallPrintCommands() {
@@ -60,6 +63,7 @@ void UninstallPrintCommands() {
     SetDefaultSaveDialogs(nullptr);
     PrintPreviewCommand = &NoPrintCommand;
     PrecisePrintCommand = &NoPrintCommand;
+    RenderPrintPreviewHidden = &NoPrintCommand;
 }
 
 void dyyp_Click() {

@@ -22,6 +22,7 @@
 #include "model/voice_playback.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
+#include "render/item_draw.h"
 #include "render/render_device.h"
 #include "texts/language.h"
 
@@ -154,6 +155,10 @@ void InitApplication() {
     gVariantTable[kProgramFolderEntry] = FromUtf8(UserDataDir().string()) + u"/";
     gConfigField21 = 500;
     gChosenKeyCode = 2;
+    // The glyphs of the base user symbols, and the offset of the first glyph drawn.
+    FillSymbolGlyphTable();
+    gGlyphOffsetX = 7;
+    gGlyphOffsetY = 17;
     RestoreDefaultOptions();
     ReadConfigFile();
     // The electronic keyboard: empty logs, blank recent entries, its start-up settings and,

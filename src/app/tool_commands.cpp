@@ -86,12 +86,12 @@ void guitar_Click() {
     request.fileName = u"*.jcx";
     const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
     if (!path || path->empty()) return;
-    const int32_t line = gShownLineToLine[gCursorLine + 1];
+    const int32_t line = gShownLineToLine[gCursorLine];  // the score line of the cursor row
     EntryCursor cursor{gCursorColumn > gFirstNoteColumn ? gCursorColumn : gFirstNoteColumn + 1,
                        line >= 0 ? line : 0};
     if (ImportAbcFile(*path, cursor)) {
         gCursorColumn = cursor.column;
-        gCursorLine = gLineToShownLine[cursor.line] >= 0 ? gLineToShownLine[cursor.line] - 1 : gCursorLine;
+        if (gLineToShownLine[cursor.line] >= 0) gCursorLine = gLineToShownLine[cursor.line];
     }
 }
 

@@ -32,9 +32,10 @@ extern void (*ShowSplitWindow)();        // 分解为小文件
 // The voice settings window, which the main window installs (InstallMainWindowPorts).
 extern void (*ShowVoiceSettingsWindow)();
 
-// STAND-IN: the windows of other parts of the program install themselves here; until then
-// their entries do nothing. The page-text window 全屏文本 and the score styles 设置风格1 to
-// 设置风格3 (keyboard entry), the electronic keyboard and the MIDI input device picker.
+// Windows of other parts of the program, installed by their Qt forms: the page-text window
+// 全屏文本 (InstallPageTextWindow), the score styles 设置风格1 to 设置风格3 (the new-score
+// wizard), the electronic keyboard (InstallKeyboardHost) and the MIDI device chooser (the
+// application's start-up). Tests install doubles; uninstalled, an entry does nothing.
 extern void (*ShowPageTextWindow)();
 extern void (*ApplyScoreStyle)(int32_t style);  // 1 to 3
 extern void (*ShowElectronicKeyboard)();

@@ -243,11 +243,13 @@ SeZiWindowDialog::SeZiWindowDialog(QWidget* parent) : QDialog(parent) {
 
     auto* apply = findChild<QPushButton*>("Command4");
     connect(apply, &QPushButton::clicked, this, [this] {
-        if (SeZiWindow.ApplyLayoutDialog()) SeZiWindow.LayoutChanged = 0;
+        if (onApply) onApply();
+        else if (SeZiWindow.ApplyLayoutDialog()) SeZiWindow.LayoutChanged = 0;
         ShowModel();
     });
     connect(findChild<QPushButton*>("Command1"), &QPushButton::clicked, this, [this] {
-        if (SeZiWindow.LayoutChanged == 1 && SeZiWindow.ApplyLayoutDialog()) SeZiWindow.LayoutChanged = 0;
+        if (onRefresh) onRefresh();
+        else if (SeZiWindow.LayoutChanged == 1 && SeZiWindow.ApplyLayoutDialog()) SeZiWindow.LayoutChanged = 0;
         ShowModel();
     });
     connect(findChild<QPushButton*>("Command2"), &QPushButton::clicked, this, [this] {

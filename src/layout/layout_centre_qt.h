@@ -29,6 +29,10 @@ public:
     // "标准模板" ... "还原模板" by button index, and "打 印".
     std::function<void(int)> onTemplate;
     std::function<void()> onPrint;
+    // "应用新的纸张设置" and "刷 新" where the application also moves the page, redraws it and
+    // renders the preview; without them the buttons only apply the dialog.
+    std::function<void()> onApply;
+    std::function<void()> onRefresh;
 
 protected:
     void closeEvent(class QCloseEvent* event) override;

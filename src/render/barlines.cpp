@@ -21,6 +21,7 @@
 #include "render/glyph_cache.h"
 #include "render/measure_number.h"
 #include "render/music_glyph_map.h"
+#include "render/page_headings.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
 #include "texts/ui_fonts.h"
@@ -39,7 +40,6 @@ int32_t gPlainRunLine = 0;
 RunCounters gPlainRunCounts{};
 int32_t gSystemFramePass = 0;
 
-void (*gDrawRowInstrumentName)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) = nullptr;
 int32_t gShowSystemLine = 0;
 
 int32_t BarExtentTable::Get(int32_t column, int32_t pageRow) const {
@@ -238,7 +238,7 @@ int32_t GetDisplayedRowKind(int32_t shownIndex) {
     return group;
 }
 
-void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
+void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/, int32_t line,
                            int32_t shownIndex, int32_t code, int32_t measureCheckFlag) {
     const int32_t s = shownIndex;
     const float z = gZoom;
@@ -458,9 +458,10 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int
     SetPicForeColour(kColourBlack);
     gPenColour = kColourBlack;
     if (code != kCodeLineStartBarline) {
-        if (CurrentBarlinePlayback().ApplyMeasureState(column, kSlotBarline, line, 3) != 0 &&
-            gDrawRowInstrumentName != nullptr)
-            gDrawRowInstrumentName(column, itemNumber, 29, mode, s, line);
+        // A measure whose settings took effect here gets its new meter and, when the voice's
+        // instrument changed, the instrument name below the row.
+        if (CurrentBarlinePlayback().ApplyMeasureState(column, kSlotBarline, line, 3) != 0)
+            DrawRowInstrumentName(column, line, kInstrumentNameSlot, s);
     }
     bankOut();
 }

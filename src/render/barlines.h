@@ -65,8 +65,9 @@ void ResetRepeatSignState();
 int32_t GetDisplayedRowKind(int32_t shownIndex);
 
 // Draws the slot-45 mark of `code` at (column, line) for the row at `shownIndex`. itemNumber
-// is the item's number in the cell's list; measureCheckFlag is 1 when the play-order compiler
-// found the measure before the barline incomplete. mode is 3 for the system frame, else 0.
+// is the item's number in the cell's list (the drawing needs only the code); measureCheckFlag
+// is 1 when the play-order compiler found the measure before the barline incomplete. mode is 3
+// for the system frame, else 0.
 void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
                            int32_t shownIndex, int32_t code, int32_t measureCheckFlag);
 
@@ -104,11 +105,6 @@ public:
 };
 BarlinePlayback& CurrentBarlinePlayback();
 void SetBarlinePlayback(BarlinePlayback* playback);  // nullptr restores the default
-
-// STAND-IN: the row-label painter (time signature and instrument name after a barline whose
-// measure changes them) installs itself here; nullptr draws nothing.
-extern void (*gDrawRowInstrumentName)(int32_t column, int32_t itemNumber, int32_t position,
-                                      int32_t mode, int32_t shownIndex, int32_t line);
 
 // Flipped by the voice settings dialog's check box Check5 ("显示连谱线"). 0 draws the system
 // line of a system of more than one weighted line; 1 leaves it out (unless every line is shown).

@@ -5,6 +5,7 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/screen.h"
+#include "render/item_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
@@ -99,21 +100,43 @@ void 扩充字体类::处理中西按钮() {
     }
 }
 
+namespace {
+
+// Clears the canvas and draws character c of `face` centred on the canvas's middle, shrunk
+// when it is wide.
+void DrawIconCharacter(OutputDevice* canvas, std::u16string_view face, int32_t c) {
+    const double t = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15;
+    canvas->Clear(PaletteColour(15));
+    const std::u16string name(face);
+    canvas->SetFont(FontSpec{name, gFontZoom * kIconPoints, false, false});
+    const double w0 = GetGlyphPixelWidth(canvas, c) * t;
+    canvas->SetFont(FontSpec{name, IconPointSize(w0), false, false});
+    const double x = kIconCentre - GetGlyphPixelWidth(canvas, c) * t / 2;
+    const double h = canvas->TextHeight(CodeText(c)) * canvas->TwipsPerPixelY();
+    DrawGlyphTextOut(canvas, static_cast<float>(x), RoundToLong(kIconCentre - h / 2), c);
+}
+
+}  // namespace
+
+bool DrawBaseSymbolIcon(OutputDevice* canvas, int32_t button) {
+    if (canvas == nullptr || button < kFirstSymbolButton || button >= kFirstSetSymbolButton) return false;
+    const int32_t c = gToolGlyphCode[static_cast<size_t>(button)];  // element code - 900
+    if (c <= 0) return false;
+    if (CurrentSymbolFaceMap() == nullptr) InstallMusicGlyphMap();
+    DrawIconCharacter(canvas, kBaseMusicFace, c);
+    return true;
+}
+
 void 扩充字体类::工具栏图标对应(std::u16string_view set) {
     SymbolToolbarWindow& w = CurrentSymbolToolbarWindow();
     const std::u16string face = set == u"西" ? kWesternSymbolFace : kChineseSymbolFace;
+    // The icons may be built before the first glyph cache: the faces need their map.
+    if (CurrentSymbolFaceMap() == nullptr) InstallMusicGlyphMap();
     w.ClearIcons();
     OutputDevice* canvas = w.IconCanvas();
     if (canvas != nullptr) {
-        const double t = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15;
         for (int32_t c = kFirstIconCharacter; c <= kLastIconCharacter; ++c) {
-            canvas->Clear(PaletteColour(15));
-            canvas->SetFont(FontSpec{face, gFontZoom * kIconPoints, false, false});
-            const double w0 = GetGlyphPixelWidth(canvas, c) * t;
-            canvas->SetFont(FontSpec{face, IconPointSize(w0), false, false});
-            const double x = kIconCentre - GetGlyphPixelWidth(canvas, c) * t / 2;
-            const double h = canvas->TextHeight(CodeText(c)) * canvas->TwipsPerPixelY();
-            DrawGlyphTextOut(canvas, static_cast<float>(x), RoundToLong(kIconCentre - h / 2), c);
+            DrawIconCharacter(canvas, face, c);
             w.StoreIcon(c, *canvas);
         }
     }

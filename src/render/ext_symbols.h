@@ -73,6 +73,11 @@ public:
 };
 extern 扩充字体类 gExtSymbols;
 
+// Draws the icon of base symbol button `button` (101 .. 120) on a cleared icon canvas: the
+// character of the base music face that the start-up glyph table gives its element code,
+// centred as the set icons are. False when the table gives the button no character.
+bool DrawBaseSymbolIcon(OutputDevice* canvas, int32_t button);
+
 // The point size an icon character is drawn at, from its width in twips at the standard size:
 // wide symbols shrink by one point per 40 twips above 200.
 double IconPointSize(double widthTwips);

@@ -42,6 +42,33 @@ std::array<int32_t, kToolGlyphTableSize> gToolGlyphDY{};
 int32_t gPrintTextX = 0;
 int32_t gPrintTextY = 0;
 
+void FillSymbolGlyphTable() {
+    // Element code, x offset, y offset (kScreenTwips: the screen's twips per pixel) and the
+    // character of the base music face.
+    constexpr int32_t kScreenTwips = -1000;
+    struct Row {
+        int32_t code, dx, dy, character;
+    };
+    constexpr Row kRows[] = {
+        {973, 6, kScreenTwips, 93},  {974, 6, kScreenTwips, 93},  {975, 6, kScreenTwips, 78},
+        {976, 6, kScreenTwips, 120}, {977, -5, -5, 120},          {1001, 6, kScreenTwips, 59},
+        {1002, 6, kScreenTwips, 58}, {1003, 6, kScreenTwips, 57}, {1004, 6, kScreenTwips, 60},
+        {1005, 6, kScreenTwips, 61}, {1006, 6, kScreenTwips, 65}, {1007, 6, kScreenTwips, 62},
+        {1008, 6, kScreenTwips, 63}, {1009, 6, kScreenTwips, 64}, {1010, 6, kScreenTwips, 66},
+        {1011, 6, 5, 75},            {1012, 6, kScreenTwips, 89}, {1013, 6, kScreenTwips, 77},
+        {1014, 6, kScreenTwips, 76}, {1015, 6, kScreenTwips, 80}, {1016, 6, kScreenTwips, 83},
+        {1017, 6, kScreenTwips, 84}, {1018, 6, kScreenTwips, 85}, {1019, 6, kScreenTwips, 86},
+        {1020, 6, kScreenTwips, 110},
+    };
+    const int32_t twips = RoundToLong(gScreenTwipsPerPixel);
+    for (const Row& row : kRows) {
+        const auto entry = static_cast<size_t>(row.code - 900);
+        gToolGlyphDX[entry] = row.dx;
+        gToolGlyphDY[entry] = row.dy == kScreenTwips ? twips : row.dy;
+        gToolGlyphCode[entry] = row.character;
+    }
+}
+
 namespace {
 
 // Element codes of the user symbols.

@@ -51,6 +51,9 @@ inline constexpr int32_t kToolGlyphTableSize = 121;
 extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphCode;
 extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphDX;
 extern std::array<int32_t, kToolGlyphTableSize> gToolGlyphDY;
+// Gives the three tables their values (once, at start-up; the y offsets follow the screen's
+// twips per pixel at that moment).
+void FillSymbolGlyphTable();
 
 // The text position the clef-and-key and ornament drawing last wrote at (twips).
 extern int32_t gPrintTextX;

@@ -25,6 +25,8 @@ void DrawRowVoiceLabel(int32_t line, int32_t shownRow);
 // The meter change at (column, line) when due, then the voice's instrument name below the row
 // at `slot` where the score starts or where the voice's instrument changed.
 void DrawRowInstrumentName(int32_t column, int32_t line, double slot, int32_t shownRow);
+// The slot of the instrument name: below the row (for the page head and for a barline alike).
+inline constexpr double kInstrumentNameSlot = 29;
 
 // The name of the voice's instrument as the row label writes it (the part of its list entry
 // after the first "-"), or empty when the program lies outside its list.

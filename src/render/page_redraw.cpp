@@ -55,7 +55,6 @@ constexpr int32_t kMeasureEmpty = 2;
 constexpr int32_t kBlockBoxColour = 9;      // light blue of the standard palette
 constexpr int32_t kBlockBoxTopSlot = 11;
 constexpr int32_t kBlockBoxBottomSlot = 44;
-constexpr double kInstrumentNameSlot = 29;
 constexpr int32_t kApplyForHeadings = 1;    // ApplyMeasureState mode of the page's first system
 
 // Runs one step of the redraw; a failure skips the step and is told once per redraw.

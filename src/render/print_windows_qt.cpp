@@ -182,6 +182,9 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
     connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(pic1_.Picture()); });
     connect(buttons[5], &QPushButton::clicked, this,
             [this] { ExportPreviewPicture(pic1_.Picture(), PrintPreviewModel::PreviewPage()); });
+    connect(buttons[6], &QPushButton::clicked, this, [this] {
+        if (onSettings) onSettings();
+    });
     connect(buttons[7], &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -189,6 +192,11 @@ void PrintPreviewWindow::RenderAndShow() {
     model.Render();
     ShowPicture();
     show();
+}
+
+void PrintPreviewWindow::RenderOnly() {
+    model.Render();
+    ShowPicture();
 }
 
 void PrintPreviewWindow::ShowPicture() {

@@ -4,6 +4,7 @@
 // printer dialog on QPrintDialog). Each form forwards its events to its model.
 #include <QDialog>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "platform/device_qt.h"
@@ -45,6 +46,10 @@ public:
     explicit PrintPreviewWindow(QWidget* parent = nullptr);
     // Renders the preview page and shows it.
     void RenderAndShow();
+    // Renders the preview page into the picture without showing the window.
+    void RenderOnly();
+    // "设置": opens the layout centre, which the application installs.
+    std::function<void()> onSettings;
     PrintPreviewModel model;
     QtImageDevice& Picture() { return pic1_; }
 

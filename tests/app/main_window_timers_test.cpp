@@ -8,13 +8,17 @@
 #include "app/options.h"
 #include "app/tips.h"
 #include "app_fixture.h"
+#include "base/numeric.h"
 #include "base/text.h"
 #include "files/score_file.h"
+#include "layout/page_coords.h"
+#include "layout/systems.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/midi_out.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -210,6 +214,26 @@ TEST_F(TimersTest, CursorMarkerMovesOnlyDuringKeyboardEntry) {
     界面光标_MouseDown();
     EXPECT_FALSE(Form1.界面光标.Visible);
     Form1.界面光标.Visible = true;
+}
+
+TEST_F(TimersTest, CursorMarkerStandsOverTheCursorColumnOfTheCursorRow) {
+    // An indented first system puts column 12 at another x on line 0 than on the lines below.
+    gFirstLineIndent = 20;
+    BuildShownLineList();
+    ASSERT_EQ(gShownLineToLine[0], 0);
+    ASSERT_EQ(gShownLineToLine[1], 1);
+    ASSERT_NE(ColumnToX(12, 0), ColumnToX(12, 1));
+    gKeyEntryMode = 1;
+    gCursorColumn = 12;
+    const int32_t half = RoundToLong(MainWindowTextWidth(u"v") / 2.0);
+    for (const int32_t row : {0, 1}) {
+        gCursorLine = row;
+        Timer1_Timer();
+        EXPECT_EQ(Form1.界面光标.Left, ColumnToX(12, row) - half) << row;
+        EXPECT_EQ(Form1.界面光标.Top, LineSlotToY(14, row)) << row;
+    }
+    gKeyEntryMode = 0;
+    gFirstLineIndent = 0;
 }
 
 }  // namespace

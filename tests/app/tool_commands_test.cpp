@@ -177,11 +177,13 @@ TEST_F(ToolCommandsTest, RecordedSessionImportConvertCountSaveReadBack) {
         for (const AbcNote& n : ParseAbcText(FileBytes(abc)).notes) keys.push_back(n.key);
         return keys;
     }();
-    gCursorLine = -1;
+    gCursorLine = 0;  // the first row, line 0
     gCursorColumn = gFirstNoteColumn + 1;
     dialogs.dialogs.QueuePath(PathText(abc));
     RunToolCommand(u"guitar");
     ASSERT_EQ(VoiceKeys(0), tune);
+    EXPECT_EQ(gCursorLine, 0);  // the cursor stays on the row it entered into
+    EXPECT_GT(gCursorColumn, gFirstNoteColumn + 1);
     EXPECT_EQ(gScoreTitle, u"Tune");
     form.Sync();
     Shoot(form, "1_imported");

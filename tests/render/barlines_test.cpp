@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "model/score_texts.h"
+#include "model/voice_playback.h"
 #include "page_fixture.h"
+#include "render/page_headings.h"
 
 namespace notarion {
 namespace {
@@ -33,7 +38,6 @@ protected:
     }
     void TearDown() override {
         SetBarlinePlayback(nullptr);
-        gDrawRowInstrumentName = nullptr;
         PageFixture::TearDown();
     }
     // Pixel column of a column's barline on a line.
@@ -169,20 +173,30 @@ TEST_F(BarlinesTest, CounterMelodyRowDrawsNothingAndAppliesNoMeasureState) {
     EXPECT_EQ(playback.applied[0], (std::array<int32_t, 3>{10, 0, 3}));
 }
 
-TEST_F(BarlinesTest, AChangedMeasureStateHasTheRowLabelsDrawn) {
+TEST_F(BarlinesTest, AChangedMeasureStateHasTheInstrumentNameDrawnBelowTheRow) {
     MakeScore(1, 0);
     Bar(10, 0);
-    playback.answer = 1;
-    std::vector<std::array<int32_t, 6>> labels;
-    static std::vector<std::array<int32_t, 6>>* sink = nullptr;
-    sink = &labels;
-    gDrawRowInstrumentName = [](int32_t c, int32_t item, int32_t pos, int32_t mode, int32_t s, int32_t line) {
-        sink->push_back({c, item, pos, mode, s, line});
-    };
-    DrawPageBarlines();
-    EXPECT_THAT(labels, ElementsAre(std::array<int32_t, 6>{10, 1, 29, 0, 0, 0}));
-    // The line-start marker applies nothing.
-    EXPECT_EQ(playback.applied.size(), 1u);
+    gShowTimbre = 1;
+    gVoiceProgram[0] = 40;  // 小提琴
+    // "text x,y [codes]" of the name, one column right of the barline, at the row's slot 29.
+    const std::string name = "text " + std::to_string(Px(ColumnToX(11, 0))) + "," +
+                             std::to_string(Px(LineSlotToY(0, kInstrumentNameSlot, 0))) +
+                             " [23567,25552,29748]";
+    for (const int32_t changed : {1, 0}) {
+        screen.ClearCalls();
+        playback.applied.clear();
+        playback.answer = changed;
+        DrawPageBarlines();
+        const auto texts = Matching(screen, "text");
+        const bool drawn = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.rfind(name, 0) == 0;
+        });
+        EXPECT_EQ(drawn, changed == 1) << (texts.empty() ? std::string("no text") : texts[0]);
+        // The line-start marker applies nothing: one barline, one measure state.
+        EXPECT_EQ(playback.applied.size(), 1u);
+    }
+    gShowTimbre = 0;
+    gVoiceProgram[0] = 0;
 }
 
 TEST_F(BarlinesTest, MeasureNumbersOnlyOnTheFirstRowOfEachSystem) {

@@ -12,6 +12,7 @@
 #include "platform/device.h"
 #include "platform/screen.h"
 #include "render/ext_symbols.h"
+#include "render/item_draw.h"
 
 namespace notarion {
 namespace {
@@ -123,6 +124,35 @@ TEST_F(ExtSymbols, IconsAreDrawnInMemoryFromTheActiveFace) {
 
     gExtSymbols.工具栏图标对应(u"中");
     EXPECT_NE(toolbar.icons[1].second.back().find("Ntfontw2"), std::string::npos);
+}
+
+TEST_F(ExtSymbols, BaseSymbolIconsComeFromTheStartUpGlyphTable) {
+    const auto codes = gToolGlyphCode;
+    const auto dx = gToolGlyphDX;
+    const auto dy = gToolGlyphDY;
+    RecordingDevice& canvas = toolbar.canvas;
+    gToolGlyphCode.fill(0);  // as before the start-up fills it
+    EXPECT_FALSE(DrawBaseSymbolIcon(&canvas, 101));
+    FillSymbolGlyphTable();
+    struct Case {
+        int32_t button;
+        const char* written;  // the base face's character, or nullptr: no icon
+    };
+    for (const Case& c : {Case{101, "[59] Duduvoz1"}, Case{111, "[75] Duduvoz1"}, Case{120, "[110] Duduvoz1"},
+                          Case{100, nullptr}, Case{121, nullptr}}) {
+        canvas.ClearCalls();
+        EXPECT_EQ(DrawBaseSymbolIcon(&canvas, c.button), c.written != nullptr) << c.button;
+        if (c.written == nullptr) {
+            EXPECT_TRUE(canvas.calls.empty()) << c.button;
+            continue;
+        }
+        ASSERT_FALSE(canvas.calls.empty());
+        EXPECT_EQ(canvas.calls.front(), "clear 255,255,255");
+        EXPECT_NE(canvas.calls.back().find(c.written), std::string::npos) << canvas.calls.back();
+    }
+    gToolGlyphCode = codes;
+    gToolGlyphDX = dx;
+    gToolGlyphDY = dy;
 }
 
 TEST_F(ExtSymbols, WideSymbolsShrinkOnePointPer40Twips) {

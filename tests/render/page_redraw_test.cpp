@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/numeric.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "render/grace_notes.h"
 #include "render/item_draw.h"
 #include "render/page_redraw.h"
@@ -413,6 +415,33 @@ TEST_F(ItemDraw, UserSymbolsOfTheExtendedSetsAndTheGap) {
             EXPECT_EQ(texts[0].face, k.face);
         }
     }
+}
+
+TEST_F(ItemDraw, BaseUserSymbolsDrawTheGlyphsOfTheStartUpTable) {
+    const auto codes = gToolGlyphCode;
+    const auto dx = gToolGlyphDX;
+    const auto dy = gToolGlyphDY;
+    FillSymbolGlyphTable();
+    struct Case {
+        int32_t code;
+        int32_t glyph;
+        int32_t dx, dy;
+    };
+    const int32_t t = RoundToLong(gScreenTwipsPerPixel);
+    for (const Case& k : {Case{1001, 59, 6, t}, Case{1011, 75, 6, 5}, Case{1020, 110, 6, t}}) {
+        const auto entry = static_cast<size_t>(k.code - 900);
+        EXPECT_EQ(gToolGlyphCode[entry], k.glyph) << k.code;
+        EXPECT_EQ(gToolGlyphDX[entry], k.dx) << k.code;
+        EXPECT_EQ(gToolGlyphDY[entry], k.dy) << k.code;
+        SetItemAttr(gFirstNoteColumn, 0, 10, kAttrCode, k.code);
+        screen.ClearCalls();
+        DrawAt(gFirstNoteColumn, 0, 10);
+        EXPECT_EQ(Copies(screen, k.glyph), 1) << k.code;
+    }
+    EXPECT_EQ(gToolGlyphDX[77], -5);  // code 977
+    gToolGlyphCode = codes;
+    gToolGlyphDX = dx;
+    gToolGlyphDY = dy;
 }
 
 // ---- Line tops ---------------------------------------------------------------------------------

@@ -1,0 +1,143 @@
+#include "app/button_pictures.h"
+
+#include <algorithm>
+#include <array>
+
+#include "input/input_window.h"
+#include "render/ext_symbols.h"
+
+namespace notarion {
+
+namespace {
+
+struct GlyphButton {
+    int32_t toolbar;  // Toolbar1 index, or kToolbar4
+    const char16_t* key;
+    char32_t glyph;
+};
+
+// Buttons that enter or stand for one music symbol, with the SMuFL code point drawn for it.
+constexpr GlyphButton kGlyphButtons[] = {
+    {0, u"a18", 0xE4C0},   // fermata
+    {0, u"a19", 0xE1E7},   // augmentation dot
+    {0, u"a20", 0xE4A0},   // accent
+    {0, u"a21", 0xE4A2},   // staccato
+    {0, u"a22", 0xE4A4},   // tenuto
+    {0, u"a23", 0xE560},   // grace note
+    {0, u"a27", 0xE53E},   // crescendo hairpin
+    {1, u"a41", 0xE500},   // repeat the last bar
+    {1, u"a42", 0xE0A9},   // percussion symbols: a cross note head
+    {1, u"a43", 0xE4E5},   // quarter rest
+    {1, u"a54", 0xE030},   // single barline
+    {1, u"a55", 0xE031},   // double barline
+    {1, u"a58", 0xE262},   // sharp
+    {1, u"a59", 0xE260},   // flat
+    {2, u"a80", 0xE040},   // start repeat
+    {2, u"a81", 0xE041},   // end repeat
+    {2, u"a83", 0xE045},   // dal segno
+    {2, u"a84", 0xE046},   // da capo
+    {2, u"a85", 0xE047},   // segno
+    {2, u"a87", 0xE032},   // final barline
+    {2, u"a89", 0xE263},   // double sharp
+    {2, u"a90", 0xE264},   // double flat
+    {2, u"a91", 0xE261},   // natural
+    {kToolbar4, u"a0", 0xE0A4},   // normal note head
+    {kToolbar4, u"a1", 0xE0A4},
+    {kToolbar4, u"a2", 0xE4E5},   // rest
+    {kToolbar4, u"a3", 0xE0A9},   // drum note heads
+    {kToolbar4, u"a4", 0xE0A9},
+    {kToolbar4, u"a5", 0xE0A9},
+    {kToolbar4, u"a6", 0xE0A9},
+    {kToolbar4, u"a7", 0xE0A9},
+    {kToolbar4, u"a8", 0xE0A9},
+};
+
+// Notes (stem up) and rests from the whole note to the sixty-fourth.
+constexpr std::array<char32_t, 7> kNotes = {0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
+constexpr std::array<char32_t, 7> kRests = {0xE4E3, 0xE4E4, 0xE4E5, 0xE4E6, 0xE4E7, 0xE4E8, 0xE4E9};
+constexpr int32_t kDurationToolbar = 30;
+
+// Short texts where the tooltip's first words say little on a small button.
+struct TextButton {
+    int32_t toolbar;
+    const char16_t* key;
+    const char16_t* text;
+};
+constexpr TextButton kTextButtons[] = {
+    {0, u"a11", u"八度\n-3"}, {0, u"a12", u"八度\n-2"}, {0, u"a13", u"八度\n-1"}, {0, u"a14", u"八度\n0"},
+    {0, u"a15", u"八度\n+1"}, {0, u"a16", u"八度\n+2"}, {0, u"a17", u"八度\n+3"},
+    {1, u"a44", u"1"}, {1, u"a45", u"2"}, {1, u"a46", u"3"}, {1, u"a47", u"4"},
+    {1, u"a48", u"5"}, {1, u"a49", u"6"}, {1, u"a50", u"7"},
+    {1, u"a57", u"3/4"}, {2, u"a88", u"4/4"}, {2, u"a82", u"Fine"},
+};
+
+bool IsBreak(char16_t c) {
+    switch (c) {
+    case u'(': case u'（': case u',': case u'，': case u'。': case u'、': case u':': case u'：':
+    case u'-': case u' ': case u')': case u'）':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsLatin(std::u16string_view text) {
+    for (char16_t c : text)
+        if (c > 0x7F) return false;
+    return true;
+}
+
+// -1 .. -7 for the keys a-1 .. a-7, else 0.
+int32_t DurationButton(std::u16string_view key) {
+    if (key.size() != 3 || key[0] != u'a' || key[1] != u'-' || key[2] < u'1' || key[2] > u'7') return 0;
+    return -(key[2] - u'0');
+}
+
+}  // namespace
+
+std::u16string PictureWords(std::u16string_view key, std::u16string_view tooltip) {
+    std::u16string words;
+    for (char16_t c : tooltip) {
+        if (IsBreak(c)) {
+            if (words.empty()) continue;  // leading marks
+            break;
+        }
+        words.push_back(c);
+    }
+    if (words.empty()) {
+        // A numbered key ("a25") says nothing to the user: such a button stays blank. A key
+        // that is a word ("暂停") is shown as its tooltip would be.
+        if (key.size() > 1 && key[0] == u'a' &&
+            key.find_first_not_of(u"-0123456789", 1) == std::u16string_view::npos)
+            return {};
+        if (key == tooltip) return {};
+        return PictureWords(key, key);
+    }
+    if (IsLatin(words)) return words.substr(0, 5);
+    // A Latin name before the characters ("MIDI键盘") keeps its own row.
+    size_t latin = 0;
+    while (latin < words.size() && words[latin] <= 0x7F) ++latin;
+    if (latin >= 2) return words.substr(0, std::min<size_t>(latin, 5)) + u'\n' + words.substr(latin, 2);
+    if (words.size() <= 2) return words;
+    return words.substr(0, 2) + u'\n' + words.substr(2, 2);
+}
+
+ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16string_view tooltip,
+                              int32_t image) {
+    if (toolbar == kDurationToolbar) {
+        if (const int32_t d = DurationButton(key); d != 0) {
+            const size_t value = static_cast<size_t>(-d - 1);
+            const bool rest = image >= kFirstRestImage && image < kFirstRestImage + 7;
+            return {ButtonPicture::Kind::MusicGlyph, {}, rest ? kRests[value] : kNotes[value]};
+        }
+    }
+    if (toolbar == 1 && key == u"a61")
+        return {ButtonPicture::Kind::Text, image == kWesternSetImage ? u"西" : u"中", 0};
+    for (const GlyphButton& b : kGlyphButtons)
+        if (b.toolbar == toolbar && key == b.key) return {ButtonPicture::Kind::MusicGlyph, {}, b.glyph};
+    for (const TextButton& b : kTextButtons)
+        if (b.toolbar == toolbar && key == b.key) return {ButtonPicture::Kind::Text, b.text, 0};
+    return {ButtonPicture::Kind::Text, PictureWords(key, tooltip), 0};
+}
+
+}  // namespace notarion

@@ -1,0 +1,162 @@
+// The pictures of the tool-bar buttons, and the symbol-set icons drawn when the main window
+// loads and when the set toggle switches the sets.
+#include "app/button_pictures.h"
+
+#include <QAction>
+#include <QToolBar>
+
+#include "app/button_pictures_qt.h"
+#include "app/form1_qt.h"
+#include "app/main_window_input.h"
+#include "app/main_window_life.h"
+#include "app_fixture.h"
+#include "input/button_dispatch.h"
+#include "input/input_window.h"
+#include "input/toolbar_state.h"
+#include "model/settings.h"
+#include "render/ext_symbols.h"
+#include "render/item_draw.h"
+
+namespace notarion {
+namespace {
+
+using Kind = ButtonPicture::Kind;
+
+TEST(ButtonPictures, DurationButtonsShowNotesOrRestsAsTheirImageSays) {
+    struct Case {
+        const char16_t* key;
+        int32_t image;
+        char32_t glyph;
+    };
+    const Case cases[] = {
+        {u"a-1", -1, 0xE1D2}, {u"a-1", 1, 0xE1D2},  {u"a-3", 3, 0xE1D5},  {u"a-7", 7, 0xE1DD},
+        {u"a-1", 25, 0xE4E3}, {u"a-3", 27, 0xE4E5}, {u"a-7", 31, 0xE4E9},
+    };
+    for (const Case& c : cases) {
+        const ButtonPicture p = PictureOfButton(30, c.key, u"", c.image);
+        EXPECT_EQ(p.kind, Kind::MusicGlyph);
+        EXPECT_EQ(p.glyph, c.glyph) << c.image;
+    }
+    // The same key on another tool bar is no duration button.
+    EXPECT_EQ(PictureOfButton(31, u"a-1", u"", 25).kind, Kind::Text);
+}
+
+TEST(ButtonPictures, SymbolsTheSetToggleAndTheWordsOfTheTooltip) {
+    EXPECT_EQ(PictureOfButton(1, u"a58", u"增加后面半音", -1), (ButtonPicture{Kind::MusicGlyph, {}, 0xE262}));
+    EXPECT_EQ(PictureOfButton(kToolbar4, u"a2", u"休止符号", -1).glyph, 0xE4E5u);
+    EXPECT_EQ(PictureOfButton(1, u"a61", u"", kChineseSetImage).text, u"中");
+    EXPECT_EQ(PictureOfButton(1, u"a61", u"", kWesternSetImage).text, u"西");
+    EXPECT_EQ(PictureOfButton(1, u"a61", u"", -1).text, u"中");
+    EXPECT_EQ(PictureOfButton(1, u"a46", u"mi-点两次切换鼠标滑动", -1).text, u"3");
+
+    struct Case {
+        const char16_t* key;
+        const char16_t* tooltip;
+        const char16_t* words;
+    };
+    const Case cases[] = {
+        {u"a1", u"保存文件", u"保存\n文件"},
+        {u"a10", u"删除块(请先用复制方式选择好块)", u"删除\n块"},
+        {u"a26", u"文本输入", u"文本\n输入"},
+        {u"a23", u"倚音", u"倚音"},
+        {u"a69", u"UNDO-撤消", u"UNDO"},
+        {u"a4", u"MIDI键盘输入", u"MIDI\n键盘"},
+        {u"a71", u"(行设置)", u"行设\n置"},
+        {u"a25", u"", u""},
+        {u"a-17", u"", u""},
+        {u"akong", u"", u"akong"},
+        {u"大回头", u"", u"大回\n头"},
+        {u"暂停", u"暂停", u"暂停"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PictureWords(c.key, c.tooltip), c.words) << static_cast<int>(c.key[1]);
+}
+
+class SymbolIconsTest : public AppTest {
+protected:
+    void TearDown() override {
+        gSettingsFloats[kSettingSymbolSet] = 0;
+        gExtSetOffset = 0;
+        AppTest::TearDown();
+    }
+    static QAction* Button(QMainWindow& form, int toolbar, const QString& key) {
+        auto* bar = form.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar));
+        if (bar == nullptr) return nullptr;
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key) return a;
+        return nullptr;
+    }
+    // Pixels of an icon that are not the canvas's white.
+    static int InkPixels(const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 200) ++ink;
+        return ink;
+    }
+};
+
+TEST_F(SymbolIconsTest, LoadDrawsTheChineseSetAndTheToggleSwitchesBothWays) {
+    Form1Window& form = CreateMainForm();
+    Form_Load();
+    auto* icons = dynamic_cast<QtSymbolToolbars*>(&CurrentSymbolToolbarWindow());
+    ASSERT_NE(icons, nullptr);
+    // Button 121 shows character 34 of the set on Toolbar1_4; the last, 340, character 253.
+    const QImage chinese = icons->Icon(34);
+    ASSERT_FALSE(chinese.isNull());
+    EXPECT_EQ(chinese.size(), QSize(16, 16));
+    EXPECT_GT(InkPixels(chinese), 0);
+    for (const auto& [toolbar, key] : {std::pair{4, "a121"}, std::pair{14, "a340"}}) {
+        QAction* button = Button(form, toolbar, QString::fromLatin1(key));
+        ASSERT_NE(button, nullptr) << key;
+        EXPECT_FALSE(button->icon().isNull()) << key;
+        EXPECT_TRUE(button->isCheckable()) << key;
+    }
+
+    PressButton(kSetToggleButton);
+    EXPECT_EQ(gExtSetOffset, kWesternSetOffset);
+    EXPECT_TRUE(Button(form, 1, QStringLiteral("a61"))->isChecked());
+    EXPECT_EQ(Button(form, 2, QStringLiteral("a97"))->toolTip(), QStringLiteral("扩充符号"));
+    EXPECT_NE(icons->Icon(34), chinese);  // the Western set's character 34
+
+    PressButton(kSetToggleButton);
+    EXPECT_EQ(gExtSetOffset, 0);
+    EXPECT_FALSE(Button(form, 1, QStringLiteral("a61"))->isChecked());
+    EXPECT_EQ(Button(form, 2, QStringLiteral("a97"))->toolTip(), QStringLiteral("拉奏类(二胡,京胡等)"));
+    EXPECT_EQ(icons->Icon(34), chinese);
+    // The base symbols take their pictures from the start-up glyph table once it is filled.
+    const auto codes = gToolGlyphCode;
+    const auto dx = gToolGlyphDX;
+    const auto dy = gToolGlyphDY;
+    gToolGlyphCode.fill(0);  // as before the start-up fills it
+    EXPECT_FALSE(icons->ShowBaseSymbolIcons());
+    FillSymbolGlyphTable();
+    EXPECT_TRUE(icons->ShowBaseSymbolIcons());
+    const QIcon base = Button(form, 3, QStringLiteral("a101"))->icon();
+    ASSERT_FALSE(base.isNull());
+    EXPECT_GT(InkPixels(base.pixmap(QSize(16, 16)).toImage()), 0);
+    gToolGlyphCode = codes;
+    gToolGlyphDX = dx;
+    gToolGlyphDY = dy;
+    DestroyMainForm();
+    EXPECT_NE(dynamic_cast<QtSymbolToolbars*>(&CurrentSymbolToolbarWindow()), icons);
+}
+
+TEST_F(SymbolIconsTest, DurationButtonsTurnToRestsWhileTheRestHeadIsChosen) {
+    Form1Window& form = CreateMainForm();
+    InstallMainWindowInputView();
+    QAction* quarter = Button(form, 30, QStringLiteral("a-3"));
+    ASSERT_NE(quarter, nullptr);
+    const qint64 note = quarter->icon().cacheKey();
+    EXPECT_EQ(note, ButtonIcon(PictureOfButton(30, u"a-3", u"", -1)).cacheKey());
+    OnToolbar4ButtonClick(u"a2");
+    form.Sync();
+    EXPECT_EQ(quarter->icon().cacheKey(), ButtonIcon(PictureOfButton(30, u"a-3", u"", 27)).cacheKey());
+    EXPECT_NE(quarter->icon().cacheKey(), note);
+    OnToolbar4ButtonClick(u"a0");
+    form.Sync();
+    EXPECT_EQ(quarter->icon().cacheKey(), note);
+    DestroyMainForm();
+}
+
+}  // namespace
+}  // namespace notarion
