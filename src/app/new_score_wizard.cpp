@@ -1,13 +1,12 @@
 #include "app/new_score_wizard.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/layout_windows.h"
 #include "app/page_commands.h"
-#include "app/recent_files.h"
 #include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -32,7 +31,6 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
-#include "platform/file_dialog.h"
 #include "platform/msgbox.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
@@ -42,22 +40,6 @@
 namespace notarion {
 
 namespace {
-
-// "调入模板": a template or score file chosen in the open dialog; a cancel ends the command.
-void LoadChosenTemplate(int32_t) {
-    FileDialogRequest request;
-    request.title = u"调入模板";
-    request.filter = u"模板文件(*.mmb,*.mjp;*.mus;*.mjw)|*.mmb;*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*";
-    request.filterIndex = 1;
-    request.fileName = u"*.mmb;*.mus;*.mjp;*.mjw";
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path) return;
-    // A file that could not be read (the reader has said why) leaves the score and the recent
-    // list as they were.
-    if (!LoadLayoutTemplate(*path, nullptr)) return;
-    if (*path != KSLQM[0]) AddRecentFile(*path);
-    gScoreModified = 0;
-}
 
 // "设定音色及节拍": the voice settings dialog opens at measure 0 for the score's voice count.
 void OpenVoiceSettingsFromWizard() {
@@ -159,11 +141,11 @@ constexpr CaptionRow kCaptions[] = {
 
 }  // namespace
 
-void (*WizardApplyTemplate)(int32_t) = &LoadChosenTemplate;
+void (*WizardApplyTemplate)(int32_t) = &LayoutCentreTemplate;
 void (*WizardShowVoiceSettings)() = &OpenVoiceSettingsFromWizard;
 
 void ResetNewScoreWizardHooks() {
-    WizardApplyTemplate = &LoadChosenTemplate;
+    WizardApplyTemplate = &LayoutCentreTemplate;
     WizardShowVoiceSettings = &OpenVoiceSettingsFromWizard;
     ShowNewScoreWizardModal = &NoWizardWindow;
     ShowPageTextWindow = &NoWizardWindow;

@@ -21,9 +21,8 @@ void 处理风格变化后的变量变动(double value);
 void 处理风格变化后的变量变动(float value);
 
 // Windows the wizard opens; tests replace them.
-// Command3(6) "调入模板": a template or score file chosen in the open dialog is read as the
-// layout (into a staff score: as the whole score), added to the recent files, and the score
-// counts as unmodified.
+// Command3(6) "调入模板": the layout centre's own button, which asks for a template or score
+// file and reads it as the layout (into a staff score: as the whole score).
 extern void (*WizardApplyTemplate)(int32_t index);
 // Command1: the voice settings dialog at measure 0; it brings the waiting wizard back when it
 // closes.

@@ -1,4 +1,5 @@
-// The new-score wizard shown from the real main window: "调入模板" reads a chosen template file,
+// The new-score wizard shown from the real main window: "调入模板" reads a chosen template file
+// through the layout centre's own button,
 // and "设定音色及节拍" leaves the wizard waiting behind the voice settings window, which brings it
 // back when it closes.
 #include <QPushButton>
@@ -88,7 +89,7 @@ TEST_F(NewScoreWizardWindowTest, LoadTemplateAsksForAFileAndReadsItsLayout) {
     EXPECT_EQ(seen.recentAfterBad, u"earlier.mjp");
     EXPECT_EQ(seen.spacingAfterRead, 1300);
     EXPECT_EQ(seen.recentAfterRead, path);
-    EXPECT_EQ(seen.modifiedAfterRead, 0);
+    EXPECT_EQ(seen.modifiedAfterRead, 1) << "a layout read leaves the modified mark as it was";
     EXPECT_TRUE(seen.wizardBack);
 }
 
