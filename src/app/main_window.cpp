@@ -190,6 +190,11 @@ bool ToolbarButtonPressed(std::u16string_view key) {
     return it != PressedStates().end() && it->second;
 }
 
+void ResetToolbarButtonStates() {
+    EnabledStates().clear();
+    PressedStates().clear();
+}
+
 // Opening the settings menu ticks its voice-settings entry.
 void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
 

@@ -98,6 +98,9 @@ extern WizardFormState 向导;
 // Enabled and pressed state of the buttons of the main window's toolbars, by key ("a69").
 bool ToolbarButtonEnabled(std::u16string_view key);
 bool ToolbarButtonPressed(std::u16string_view key);
+// Forgets every enabled and pressed state the window was told: all buttons enabled and up, as
+// a freshly made window shows them.
+void ResetToolbarButtonStates();
 // Number of times the page picture was cleared.
 extern int32_t gPagePictureClears;
 

@@ -22,6 +22,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 
 void ResetAppWorld() {
     InstallMainWindowPorts();
+    ResetToolbarButtonStates();
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
     ResetToolCommandState();
