@@ -5,6 +5,7 @@
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_window_qt.h"
+#include "model/edit_state.h"
 #include "model/input_modes.h"
 
 #include "render/page_redraw_entry.h"
@@ -40,6 +41,8 @@
 #include <QTextEdit>
 #include <QAbstractSpinBox>
 #include <QCursor>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "app/file_commands.h"
 #include "midi/midi_forms_qt.h"
@@ -172,8 +175,7 @@ public:
         gTimer1Enabled = true;
         if (gForm) gForm->show();
     }
-    // STAND-IN: the new-score wizard shows itself again here once it exists.
-    void ReturnToWizard() override {}
+    void ReturnToWizard() override { ReturnToNewScoreWizard(); }
 };
 MainWindowVoiceSettingsHost gVoiceSettingsHost;
 }  // namespace
@@ -805,6 +807,10 @@ void Form1Window::SyncRowControls() {
             typed.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
             gRowControls[static_cast<size_t>(i)].Text1Text = typed.toStdU16String();
         });
+        // Presses and double clicks reach the box's viewport: the caret they leave and the
+        // alignment of the verse under it.
+        text->viewport()->setProperty("lyricBox", i);
+        text->viewport()->installEventFilter(this);
         rowTexts_.push_back(text);
         auto* handle = new QPushButton(pic0_);
         handle->setObjectName(QStringLiteral("Command1_%1").arg(i));
@@ -830,6 +836,38 @@ void Form1Window::SyncRowControls() {
         rowHandles_[i]->hide();
         rowTexts_[i]->hide();
     }
+}
+
+// A press in a lyric box remembers the caret; a double click (whose second press arrives as the
+// double click itself) aligns the verse under it; the box's own word selection is not wanted then.
+bool Form1Window::LyricBoxEvent(QObject* watched, QEvent* event) {
+    const QVariant index = watched->property("lyricBox");
+    if (!index.isValid()) return false;
+    const auto i = static_cast<size_t>(index.toInt());
+    if (i >= rowTexts_.size()) return false;
+    QPlainTextEdit* box = rowTexts_[i];
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const int caret = box->cursorForPosition(mouse->position().toPoint()).position();
+        RowLyricBoxPressed(i, box->toPlainText().toStdU16String(), caret);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || gLyricAutoAlign == 0) return false;
+        // The second press of a double click arrives as this event: it sets the caret too.
+        const int caret = box->cursorForPosition(mouse->position().toPoint()).position();
+        RowLyricBoxPressed(i, box->toPlainText().toStdU16String(), caret);
+        if (RowLyricBoxDoubleClicked(i)) {
+            Sync();
+            QTextCursor cursor = box->textCursor();
+            cursor.setPosition(std::min(caret, static_cast<int>(box->document()->characterCount()) - 1));
+            box->setTextCursor(cursor);
+        }
+        return true;
+    }
+    return false;
 }
 
 // A press on a row handle starts a row drag; its release over the page picture drops the row
@@ -904,6 +942,7 @@ void Form1Window::closeEvent(QCloseEvent* event) {
 
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (RowHandleEvent(watched, event)) return true;
+    if (LyricBoxEvent(watched, event)) return true;
     if (event->type() == QEvent::Wheel && gWheelHookInstalled) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();

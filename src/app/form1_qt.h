@@ -50,6 +50,7 @@ private:
     void ShowPopup(const std::vector<bool>& visibleItems);
     void SyncRowControls();
     bool RowHandleEvent(QObject* watched, QEvent* event);
+    bool LyricBoxEvent(QObject* watched, QEvent* event);
     // The window's key preview: every key-down and key-up meant for a widget of this window.
     bool PreviewKey(QObject* watched, QKeyEvent* event);
 

@@ -15,6 +15,8 @@
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
+#include "model/edit_state.h"
+#include "model/lyric_align.h"
 #include "model/lyrics.h"
 #include "model/score_texts.h"
 #include "input/drag.h"
@@ -275,6 +277,21 @@ void ShowRowLyricBoxes(bool shown) {
         row.Text1.Visible = shown;
         row.Text1Enabled = shown;
     }
+}
+
+void RowLyricBoxPressed(size_t index, std::u16string_view shown, int32_t caret) {
+    if (index >= gRowControls.size()) return;
+    GetTextBoxCaret(shown, caret, gLyricCaretLine, gLyricCaretColumn);
+}
+
+bool RowLyricBoxDoubleClicked(size_t index) {
+    if (gLyricAutoAlign == 0 || index >= gRowControls.size()) return false;
+    RowControl& row = gRowControls[index];
+    if (!row.Text1.Visible || !row.Text1Enabled) return false;
+    std::u16string aligned = AlignVerseOfBox(row.line, row.Text1Text, gLyricCaretLine);
+    if (aligned == row.Text1Text) return false;
+    row.Text1Text = std::move(aligned);
+    return true;
 }
 
 void ResetRowControls() { gRowControls.assign(kRowControlsAtStart, RowControl{}); }

@@ -127,6 +127,12 @@ void RowHandlePressed(size_t index);
 // The lyric entry view opens (the boxes show the lyric texts of the page's rows) or closes (the
 // typed texts go back into the score lines and the boxes hide).
 void ShowRowLyricBoxes(bool shown);
+// A mouse press in the lyric box i: the caret at `caret` (UTF-16 units into the box's text
+// `shown`, lines ended by LF as the box shows them) becomes the remembered caret line and column.
+void RowLyricBoxPressed(size_t index, std::u16string_view shown, int32_t caret);
+// A double click in the lyric box i: while lyrics follow the notes, the verse on the remembered
+// caret line is re-spaced under the notes of the box's row. True when the box's text changed.
+bool RowLyricBoxDoubleClicked(size_t index);
 void ResetRowControls();
 // The row marker lines `Line1`(i) of playback, one per shown line of the current page, in
 // page twips: a short line at the top left of the row that runs on to the note being played.

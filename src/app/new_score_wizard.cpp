@@ -5,12 +5,14 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/options.h"
+#include "app/layout_windows.h"
 #include "app/page_commands.h"
 #include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "base/text.h"
 #include "files/layout_templates.h"
 #include "files/new_score.h"
+#include "input/popup_menu.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
@@ -39,8 +41,11 @@ namespace notarion {
 
 namespace {
 
-void NoTemplate(int32_t) {}
-void NoVoiceSettings() {}
+// "设定音色及节拍": the voice settings dialog opens at measure 0 for the score's voice count.
+void OpenVoiceSettingsFromWizard() {
+    PopupMenuRef().PopupMeasure = 0;
+    if (SetVoiceCountFromDialog(gVoiceCount)) OpenVoiceSettings(0);
+}
 void NoWizardWindow() {}
 
 // Settings #2200 onwards: the bracket group of voices 0 to 20.
@@ -136,12 +141,12 @@ constexpr CaptionRow kCaptions[] = {
 
 }  // namespace
 
-void (*WizardApplyTemplate)(int32_t) = &NoTemplate;
-void (*WizardShowVoiceSettings)() = &NoVoiceSettings;
+void (*WizardApplyTemplate)(int32_t) = &LayoutCentreTemplate;
+void (*WizardShowVoiceSettings)() = &OpenVoiceSettingsFromWizard;
 
 void ResetNewScoreWizardHooks() {
-    WizardApplyTemplate = &NoTemplate;
-    WizardShowVoiceSettings = &NoVoiceSettings;
+    WizardApplyTemplate = &LayoutCentreTemplate;
+    WizardShowVoiceSettings = &OpenVoiceSettingsFromWizard;
     ShowNewScoreWizardModal = &NoWizardWindow;
     ShowPageTextWindow = &NoWizardWindow;
     gWizardAwaitsVoiceSettings = 0;

@@ -20,11 +20,13 @@ void 设置风格3();
 void 处理风格变化后的变量变动(double value);
 void 处理风格变化后的变量变动(float value);
 
-// Windows the wizard opens, installed by their owners.
-// STAND-IN: the template chooser of "调入模板" and the voice-settings dialog install these; until
-// then the buttons do nothing.
-extern void (*WizardApplyTemplate)(int32_t index);     // Command3(6): a template file chosen
-extern void (*WizardShowVoiceSettings)();             // Command1
+// Windows the wizard opens; tests replace them.
+// Command3(6) "调入模板": the layout centre's own button, which asks for a template or score
+// file and reads it as the layout (into a staff score: as the whole score).
+extern void (*WizardApplyTemplate)(int32_t index);
+// Command1: the voice settings dialog at measure 0; it brings the waiting wizard back when it
+// closes.
+extern void (*WizardShowVoiceSettings)();
 
 // Notation types that have a button Option6(type).
 inline constexpr std::array<int32_t, 7> kWizardNotationTypes = {1, 5, 6, 11, 12, 13, 51};

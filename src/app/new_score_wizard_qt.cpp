@@ -15,6 +15,8 @@
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
 #include "app/tool_commands.h"
+#include "playback/voice_settings_dialog.h"
+#include "playback/voice_settings_dialog_qt.h"
 
 namespace notarion {
 
@@ -27,11 +29,23 @@ QString Caption(const NewScoreWizardModel& model, const std::string& control) {
 
 QString Name(const char* base, int index) { return QStringLiteral("%1_%2").arg(base).arg(index); }
 
+// The wizard while it is open (it is modal: at most one).
+NewScoreWizardDialog* gOpenWizard = nullptr;
+
 }  // namespace
+
+void ReturnToNewScoreWizard() {
+    if (gOpenWizard != nullptr && !gOpenWizard->model.unloaded) gOpenWizard->show();
+}
+
+NewScoreWizardDialog::~NewScoreWizardDialog() {
+    if (gOpenWizard == this) gOpenWizard = nullptr;
+}
 
 NewScoreWizardDialog::NewScoreWizardDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("向导"));
     setModal(true);
+    gOpenWizard = this;
     auto* grid = new QGridLayout(this);
 
     // Notation of the chosen voice.
@@ -160,9 +174,9 @@ NewScoreWizardDialog::NewScoreWizardDialog(QWidget* parent) : QDialog(parent) {
     connect(voiceSettings, &QPushButton::clicked, this, [this] {
         hide();
         model.Command1_Click();
-        // STAND-IN: the voice-settings dialog brings the waiting wizard back when it closes;
-        // until that return is wired the wizard shows itself again at once.
-        show();
+        // The dialog brings the waiting wizard back when it closes; when it did not open (or
+        // closed at once) the wizard comes back now.
+        if (gWizardAwaitsVoiceSettings != 1 || !VoiceSettingsForm().isVisible()) show();
     });
     auto* manual = new QLabel(this);
     manual->setObjectName(QStringLiteral("Label1"));

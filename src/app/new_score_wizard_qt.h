@@ -17,6 +17,7 @@ namespace notarion {
 class NewScoreWizardDialog : public QDialog {
 public:
     explicit NewScoreWizardDialog(QWidget* parent = nullptr);
+    ~NewScoreWizardDialog() override;
     NewScoreWizardModel model;
     // Shows the model's state in the controls.
     void Sync();
@@ -38,6 +39,9 @@ private:
     QLineEdit* lyricist_ = nullptr;
     QLineEdit* composer_ = nullptr;
 };
+
+// The wizard waiting behind the voice settings dialog shows itself again (the dialog has closed).
+void ReturnToNewScoreWizard();
 
 // Installs the wizard as the new-score window and the score sizes as the style commands.
 void InstallNewScoreWizard();

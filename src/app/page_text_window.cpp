@@ -2,7 +2,9 @@
 
 #include "app/main_window.h"
 #include "app/main_window_view.h"
+#include "input/input_window.h"
 #include "input/small_dialogs.h"
+#include "input/toolbar_state.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
 #include "texts/language.h"
@@ -42,7 +44,9 @@ void PageTextWindowModel::Open() {
     SetVScroll3Value(kOpeningScroll);
     ShowTextDialogForPageText();
     font = TextDialogFont();
-    // STAND-IN: the editing lock of the toolbars takes the window while it is open.
+    // The tool buttons, the note-head toolbar and the editing menus stay locked while the
+    // window is open.
+    LockEditingUi();
     width = Form1.Pic0.Width;
     height = Form1.Pic0.Height;
     textTop = 0;
@@ -79,9 +83,11 @@ void PageTextWindowModel::Form_QueryUnload() {
     if (!loaded) return;
     loaded = false;
     gPageTextInput = 0;
+    UnlockEditingUi();
     StorePageText(gCurrentPage, text, font);
     font = TextDialogFont();
     CurrentScoreWindow().RedrawPage(0);
+    CurrentInputWindow().SetPageScrollEnabled(true);
 }
 
 }  // namespace notarion

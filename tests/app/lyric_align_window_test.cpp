@@ -1,0 +1,150 @@
+// Lyric alignment in the lyric entry view of the real main window: a double click in a row's
+// text box re-spaces the verse under the caret so each syllable stands under the note that takes
+// it.
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "main_window_fixture.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/lyric_align.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+
+namespace notarion {
+namespace {
+
+// Arc marks of a numbered note: slur and tie heads and tails in their places.
+constexpr std::u16string_view kSlurHead = u"~YT0000~AA0000~SS0000";
+constexpr std::u16string_view kSlurTail = u"~YW0000~AA0000~SS0000";
+constexpr std::u16string_view kTieHead = u"~YY0000~AT0000~SS0000";
+constexpr std::u16string_view kTieTail = u"~YY0000~AW0000~SS0000";
+
+class LyricAlignWindowTest : public MainWindowTest {
+protected:
+    // A numbered note at the n-th note column (1 for the first) of the first row, with arc marks.
+    static void NoteAt(int n, std::u16string_view marks = {}) {
+        const int column = gFirstNoteColumn + n - 1;
+        Note(column, FirstRow(), 1);
+        if (!marks.empty()) SetItemAttr(column, FirstRow(), kSlotMiddle, kAttrText, marks);
+    }
+    static int FirstRow() { return gShownLineToLine[gPageFirstLine]; }
+    QPlainTextEdit* Box() { return form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_0")); }
+    // Double click on the text of line `line` (from 1) of the first row's box.
+    void DoubleClickLine(int line) {
+        QPlainTextEdit* box = Box();
+        QTextCursor cursor(box->document()->findBlockByNumber(line - 1));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        const QPoint at = box->cursorRect(cursor).center() - QPoint(3, 0);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
+    struct Row {
+        const char* what;
+        void (*build)();
+        QString box;      // as typed, one verse a line
+        int clickedLine;  // from 1
+        QString aligned;  // the box afterwards
+    };
+    const Row rows[] = {
+        {"a slurred pair: the second note takes no syllable",
+         [] { NoteAt(1, kSlurHead); NoteAt(2, kSlurTail); NoteAt(4); },
+         QStringLiteral("一二"), 1, QStringLiteral("一    二")},
+        {"a tie over three notes: the notes up to its end take none",
+         [] { NoteAt(1, kTieHead); NoteAt(2); NoteAt(3, kTieTail); NoteAt(5); NoteAt(6); },
+         QStringLiteral("一二三"), 1, QStringLiteral("一      二三")},
+        {"code 1017 starts the count again at its column",
+         [] {
+             NoteAt(1); NoteAt(2); NoteAt(4);
+             SetItemAttr(gFirstNoteColumn + 3, FirstRow(), 40, kAttrCode, 1017);
+         },
+         QStringLiteral("一二"), 1, QStringLiteral("      一二")},
+        {"full-width punctuation takes a column and is never aligned",
+         [] { NoteAt(1); NoteAt(4); },
+         QStringLiteral("一，二"), 1, QStringLiteral("一，  二")},
+        {"more syllables than notes: the surplus keeps its place",
+         [] { NoteAt(1); NoteAt(3); },
+         QStringLiteral("一二三四"), 1, QStringLiteral("一  二三四")},
+        {"ASCII only stays as it is",
+         [] { NoteAt(1); NoteAt(5); },
+         QStringLiteral("la la la"), 1, QStringLiteral("la la la")},
+        {"only the verse under the caret: the second line",
+         [] { NoteAt(1); NoteAt(3); },
+         QStringLiteral("甲乙\n一二"), 2, QStringLiteral("甲乙\n一  二")},
+        {"only the verse under the caret: the first line",
+         [] { NoteAt(1); NoteAt(3); },
+         QStringLiteral("甲乙\n一二"), 1, QStringLiteral("甲  乙\n一二")},
+    };
+    gLyricAutoAlign = -1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int c = gFirstNoteColumn; c <= gEndColumn; ++c) gCellGrid(c, FirstRow()) = ScoreCell{};
+        row.build();
+        Click(62);
+        form_->Sync();
+        ASSERT_EQ(gLyricEntryView, 1);
+        QPlainTextEdit* box = Box();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        box->clear();
+        const QStringList verses = row.box.split(QLatin1Char('\n'));
+        for (int v = 0; v < verses.size(); ++v) {
+            if (v > 0) QTest::keyClick(box, Qt::Key_Return);
+            Commit(box, verses[v]);
+        }
+        ASSERT_EQ(box->toPlainText(), row.box);
+        DoubleClickLine(row.clickedLine);
+        EXPECT_EQ(box->toPlainText().toStdU16String(), row.aligned.toStdU16String());
+        EXPECT_EQ(gLyricCaretLine, row.clickedLine);
+        QString stored = row.aligned;
+        stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        EXPECT_EQ(gRowControls[0].Text1Text, stored.toStdU16String());
+        Click(62);  // the view closes and the verses go back into the row
+        form_->Sync();
+        ASSERT_EQ(gLyricEntryView, 0);
+    }
+}
+
+// The aligned verse reaches the cells: after the view closes each syllable stands in the cell of
+// the note that takes it; without the alignment option a double click changes nothing.
+TEST_F(LyricAlignWindowTest, AlignedSyllablesLandOnTheirNotesAndTheOptionGatesTheDoubleClick) {
+    NoteAt(1, kSlurHead);
+    NoteAt(2, kSlurTail);
+    NoteAt(4);
+    for (int16_t option : {int16_t{0}, int16_t{-1}}) {
+        gLyricAutoAlign = option;
+        Click(62);
+        form_->Sync();
+        QPlainTextEdit* box = Box();
+        box->clear();
+        Commit(box, QStringLiteral("春风"));
+        DoubleClickLine(1);
+        if (option == 0) {
+            EXPECT_EQ(gRowControls[0].Text1Text, u"春风");
+            Click(62);
+            continue;
+        }
+        EXPECT_EQ(gRowControls[0].Text1Text, u"春    风");
+        Click(62);
+        form_->Sync();
+        const int first = gFirstNoteColumn;
+        // Cells keep the half-column blanks spread into them.
+        auto syllable = [](int column) {
+            std::u16string text = GetItemText(column, FirstRow(), kSlotFirstLyric, kAttrText);
+            std::erase(text, u' ');
+            return text;
+        };
+        EXPECT_EQ(syllable(first), u"春");
+        EXPECT_EQ(syllable(first + 1), u"");
+        EXPECT_EQ(syllable(first + 2), u"");
+        EXPECT_EQ(syllable(first + 3), u"风");
+    }
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,166 @@
+// The full-screen page text window opened from its menu entry in the real main window: its font
+// comes from the text dialog's font button, the text typed into it and moved with the page is
+// stored in the page record by "退出" and by the close box alike, and the editing tools stay locked
+// while it is open.
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/page_text_window.h"
+#include "app/page_text_window_qt.h"
+#include "app/main_window_view.h"
+#include "input/small_dialogs.h"
+#include "input/small_dialogs_qt.h"
+#include "main_window_fixture.h"
+#include "model/line_tables.h"
+#include "model/page_text.h"
+#include "model/score_texts.h"
+
+namespace notarion {
+namespace {
+
+class PageTextMenuTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        savedChooser_ = Form10::ChooseFont;
+    }
+    void TearDown() override {
+        Form10::ChooseFont = savedChooser_;
+        MainWindowTest::TearDown();
+    }
+    // The text dialog's font button picks this size; its OK closes it.
+    static void ChooseFontInTextDialog(double size) {
+        static double chosen = 0;
+        chosen = size;
+        Form10::ChooseFont = [](QWidget*, Form10State& state) {
+            state.FontName = u"宋体";
+            state.FontSize = chosen;
+            state.FontBold = false;
+            state.FontItalic = false;
+            return true;
+        };
+        WhenModal(QStringLiteral("Form10"), [](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        });
+    }
+    static QAction* WindowMenu(QWidget* window, const char* name) {
+        return window->findChild<QAction*>(QString::fromUtf8(name));
+    }
+
+    bool (*savedChooser_)(QWidget*, Form10State&) = nullptr;
+};
+
+TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachThePageRecord) {
+    struct Row {
+        bool byExit;
+        double openingSize;   // chosen in the text dialog as the window opens
+        double menuSize;      // chosen again through "设置字体"; 0 keeps the opening font
+        int16_t stored;
+        std::u16string text;  // as stored, lines ended by CR LF
+    };
+    const Row rows[] = {
+        {true, 10.5, 0, 10, u"ab\r\n第一页"},
+        {false, 14, 11.5, 12, u"ab\r\n第一页"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.byExit ? "退出" : "close box");
+        gCurrentPage = 0;
+        gPageTable[0].freeText.clear();
+        gScoreModified = 0;
+        ChooseFontInTextDialog(row.openingSize);
+        struct Seen {
+            bool locked = false, inputFlag = false, translucent = false, pageSized = false;
+            int scrollBefore = 0, scrollUp = 0, scrollBack = 0, topUp = 0, topBack = 0;
+        };
+        static Seen seen;
+        seen = Seen{};
+        static const Row* current = nullptr;
+        current = &row;
+        WhenModal(QStringLiteral("全屏文本"), [](QWidget* window) {
+            auto* text4 = window->findChild<QPlainTextEdit*>(QStringLiteral("Text4"));
+            seen.locked = !ToolbarButtonEnabled(u"a46") && !ToolbarButtonEnabled(u"a69");
+            seen.inputFlag = gPageTextInput == 1;
+            seen.translucent = window->windowOpacity() < 1.0 && window->windowOpacity() > 0.5;
+            seen.pageSized = text4->width() > 0 &&
+                             std::abs(window->width() - Form1.Pic0.Width / 15) <= 1;
+            text4->setFocus();
+            QTest::keyClicks(text4, QStringLiteral("ab"));
+            QTest::keyClick(text4, Qt::Key_Return);
+            MainWindowTest::Commit(text4, QStringLiteral("第一页"));
+            seen.scrollBefore = VScroll3.Value;
+            const int top = text4->y();
+            WindowMenu(window, "sangyi")->trigger();
+            seen.scrollUp = VScroll3.Value;
+            seen.topUp = text4->y() - top;
+            WindowMenu(window, "xiayi")->trigger();
+            seen.scrollBack = VScroll3.Value;
+            seen.topBack = text4->y() - top;
+            if (current->menuSize > 0) {
+                ChooseFontInTextDialog(current->menuSize);
+                WindowMenu(window, "seziziti")->trigger();
+            }
+            const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
+            if (current->byExit && !dir.isEmpty()) {
+                MainWindowTest::Shoot(*window, "page_text_window");
+                // The window over the main window at its opacity, as a compositing desktop shows
+                // it (a bare X server shows it opaque).
+                QImage screen = MainForm()->grab().toImage();
+                QPainter painter(&screen);
+                painter.setOpacity(window->windowOpacity());
+                painter.drawPixmap(window->pos() - MainForm()->pos(), window->grab());
+                painter.end();
+                screen.save(QString::fromLocal8Bit(dir) + QStringLiteral("/page_text_over_page.png"));
+            }
+            if (current->byExit)
+                WindowMenu(window, "tvcu")->trigger();
+            else
+                window->close();
+        });
+        QAction* entry = MenuEntry("SuRuYewenben");
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        form_->Sync();
+
+        EXPECT_TRUE(seen.locked);
+        EXPECT_TRUE(seen.inputFlag);
+        EXPECT_TRUE(seen.translucent);
+        EXPECT_TRUE(seen.pageSized);
+        EXPECT_EQ(seen.scrollUp, seen.scrollBefore - 1);
+        EXPECT_EQ(seen.topUp, 200 / 15);
+        EXPECT_EQ(seen.scrollBack, seen.scrollBefore);
+        EXPECT_EQ(seen.topBack, 0);
+        const PageRecord& record = gPageTable[0];
+        EXPECT_EQ(record.freeText, row.text);
+        EXPECT_EQ(record.freeTextFont, u"宋体");
+        EXPECT_EQ(record.freeTextSize, row.stored);
+        EXPECT_EQ(gScoreModified, 1);
+        EXPECT_EQ(gPageTextInput, 0);
+        EXPECT_TRUE(ToolbarButtonEnabled(u"a46"));
+        EXPECT_TRUE(ToolbarButtonEnabled(u"a69"));
+    }
+}
+
+// Opening and closing without a change leaves the score unmodified.
+TEST_F(PageTextMenuTest, ClosingWithoutAChangeLeavesTheScoreUnmodified) {
+    gCurrentPage = 0;
+    gForm10.FontName = u"宋体";
+    gForm10.FontSize = 12;
+    StorePageText(0, u"旧", PageTextFont{u"宋体", 12, false, false});
+    gScoreModified = 0;
+    WhenModal(QStringLiteral("Form10"), [](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    WhenModal(QStringLiteral("全屏文本"), [](QWidget* window) {
+        EXPECT_EQ(window->findChild<QPlainTextEdit*>(QStringLiteral("Text4"))->toPlainText(),
+                  QStringLiteral("旧"));
+        window->close();
+    });
+    MenuEntry("SuRuYewenben")->trigger();
+    EXPECT_EQ(gPageTable[0].freeText, u"旧");
+    EXPECT_EQ(gScoreModified, 0);
+}
+
+}  // namespace
+}  // namespace notarion
