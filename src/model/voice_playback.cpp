@@ -16,20 +16,32 @@ int32_t gStaccatoSlider = 0, gNormalGateSlider = 0, gNormalGateEighths = 0;
 int32_t gMidiImportTable[kMidiImportVoices] = {};
 int32_t gSettingsDialogVoice = 0;
 
+namespace {
+
+constexpr uint8_t kDefaultDrumKey = 35;
+constexpr int32_t kFirstPosition = -3, kLastPosition = 44;
+
+}  // namespace
+
 uint8_t& DrumMapKey(int32_t voice, int32_t position) {
-    static uint8_t map[kPlaybackVoices][48] = {};
+    static uint8_t map[kPlaybackVoices][kLastPosition - kFirstPosition + 1] = {};
     static bool filled = false;
     if (!filled) {
         for (auto& v : map)
-            for (auto& k : v) k = 35;
+            for (auto& k : v) k = kDefaultDrumKey;
         filled = true;
     }
-    return map[voice][position + 3];
+    if (voice < 0 || voice >= kPlaybackVoices || position < kFirstPosition || position > kLastPosition) {
+        // No entry there: a byte outside the map that reads as the default key every time and
+        // takes a write without touching any voice's entries.
+        static uint8_t outside = kDefaultDrumKey;
+        outside = kDefaultDrumKey;
+        return outside;
+    }
+    return map[voice][position - kFirstPosition];
 }
 
 int32_t StaffDrumMapKey(int32_t voice, int32_t position) {
-    constexpr int32_t kDefaultDrumKey = 35;
-    constexpr int32_t kFirstPosition = -3, kLastPosition = 44;
     if (voice < 0 || voice >= kPlaybackVoices) return kDefaultDrumKey;
     return DrumMapKey(voice, std::clamp(position, kFirstPosition, kLastPosition));
 }

@@ -17,7 +17,8 @@ extern int32_t gForceSync;  // 1 = forced synchronisation off
 extern float gAccentFactor, gFermataFactor, gPendingAccent, gStaccatoFactor;
 extern int32_t gStaccatoSlider, gNormalGateSlider, gNormalGateEighths;
 
-// Percussion key of a note at a staff position (-3 to 44) of a voice; 35 by default.
+// Percussion key of a note at a staff position (-3 to 44) of a voice; 35 by default. A voice
+// or position beyond the map answers the default key 35, and a write there changes no entry.
 uint8_t& DrumMapKey(int32_t voice, int32_t position);
 // The key that a staff-drum note at staff position `position` of `voice` sounds: the voice's
 // drum map entry. A position beyond the map (-3 to 44) takes the nearest end of it; a voice
