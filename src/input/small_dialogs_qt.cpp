@@ -53,11 +53,8 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
     }
     QPushButton* ok = MakeButton(this, "Command2");
     grid->addWidget(ok, 3, 1, 1, 3);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        model_.Command2_Click();
-        confirmed_ = true;
-        accept();
-    });
+    // The key goes over when the form closes (done), by this button or from the title bar.
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     QtCaptionResolver resolver(this);
     (void)ApplyWindowTexts(Form8Captions(), resolver);
     model_.Form_Load();
@@ -66,8 +63,8 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
 }
 
 void Form8::done(int result) {
-    if (!confirmed_) model_.CloseFromTitleBar();
-    confirmed_ = true;
+    if (!unloaded_) model_.Form_Unload();
+    unloaded_ = true;
     QDialog::done(result);
 }
 

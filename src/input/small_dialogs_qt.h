@@ -19,7 +19,7 @@ public:
 
 private:
     Form8Model model_;
-    bool confirmed_ = false;
+    bool unloaded_ = false;
 };
 
 class Sezi2 : public QDialog {
