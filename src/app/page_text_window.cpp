@@ -4,9 +4,12 @@
 #include "app/main_window_view.h"
 #include "input/input_window.h"
 #include "input/small_dialogs.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
+#include "model/edit_state.h"
 #include "model/line_tables.h"
 #include "model/score_window.h"
+#include "playback/play_commands.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
 
@@ -23,6 +26,14 @@ constexpr std::u16string_view kCaptionTraditional =
 
 // The page scrolls to its top edge while the window is open.
 constexpr int32_t kOpeningScroll = -7;
+
+// A mode that keeps the editing tools locked for as long as it lasts and unlocks them when it
+// ends: the lyric entry view, drag mode, and a run of playback, paused or not.
+bool EditingLockedByAnotherMode() {
+    const PlayCommandState play = CurrentPlayCommandState();
+    return gLyricEntryView == 1 || gInputLocked == 1 || play == PlayCommandState::Playing ||
+           play == PlayCommandState::Paused;
+}
 
 }  // namespace
 
@@ -45,8 +56,10 @@ void PageTextWindowModel::Open() {
     ShowTextDialogForPageText();
     font = TextDialogFont();
     // The tool buttons, the note-head toolbar and the editing menus stay locked while the
-    // window is open.
-    LockEditingUi();
+    // window is open. A mode that holds the lock already keeps it, with the buttons it left
+    // enabled (the lyric view's and drag mode's own), and unlocks when it ends.
+    lockTaken = !EditingLockedByAnotherMode();
+    if (lockTaken) LockEditingUi();
     width = Form1.Pic0.Width;
     height = Form1.Pic0.Height;
     textTop = 0;
@@ -83,7 +96,8 @@ void PageTextWindowModel::Form_QueryUnload() {
     if (!loaded) return;
     loaded = false;
     gPageTextInput = 0;
-    UnlockEditingUi();
+    if (lockTaken) UnlockEditingUi();
+    lockTaken = false;
     StorePageText(gCurrentPage, text, font);
     font = TextDialogFont();
     CurrentScoreWindow().RedrawPage(0);

@@ -26,6 +26,9 @@ public:
     // "退出" and the close box alike.
     void Form_QueryUnload();
 
+    // True when the opening locked the editing tools: closing unlocks only a lock the window
+    // took itself, never the one the lyric entry view, drag mode or playback holds.
+    bool lockTaken = false;
     std::u16string caption, sezizitiCaption;
     std::u16string text;     // Text4
     PageTextFont font;       // Text4's font
