@@ -1,6 +1,6 @@
 // The page text window and the editing lock of the other modes: the window unlocks the tools
-// only when it locked them itself, so the lyric entry view and drag mode keep their lock (and
-// the button that ends them) while the window comes and goes.
+// only when it locked them itself, so the lyric entry view, drag mode and a paused run keep
+// their lock (and the button that ends them) while the window comes and goes.
 #include <optional>
 #include <string>
 
@@ -10,6 +10,14 @@
 #include "input/input_window.h"
 #include "input/tool_state.h"
 #include "model/line_tables.h"
+#include "model/measures.h"
+#include "model/play_order.h"
+#include "model/voices.h"
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
+#include "playback/play_commands.h"
+#include "playback/play_order.h"
 
 namespace notarion {
 namespace {
@@ -76,6 +84,63 @@ TEST_F(PageTextLockTest, ClosingLeavesTheLockOfTheModeThatHoldsIt) {
         EXPECT_TRUE(W().Enabled(1, u"a46")) << c.mode;
         EXPECT_TRUE(W().MenuEnabled(u"m1")) << c.mode;
     }
+}
+
+void CompileForPlay(int32_t) {
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+}
+
+// A paused run keeps the menus locked (all but the tools menu): the page text window opened
+// during the pause leaves them locked, and stopping the run unlocks them.
+class PageTextDuringPlaybackTest : public PageTextLockTest {
+protected:
+    void SetUp() override {
+        PageTextLockTest::SetUp();
+        SetClock(&steady);  // the run plays in real time
+        ResetPlayCommands();
+        saved = CompilePerformanceOrder;
+        CompilePerformanceOrder = CompileForPlay;
+        ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
+        MeasureState& start = MeasureStateAt(0);
+        start.changeFlag = 1;
+        start.meterNumerator = 4;
+        start.meterDenominator = 4;
+        start.tempo = 60;
+        for (int c = 3; c < 6; ++c) Note(c, 0, 1, 3);  // whole notes: a long run
+    }
+    void TearDown() override {
+        if (CurrentPlayCommandState() != PlayCommandState::Idle) HandlePlaybackButtons(5);
+        ResetPlayCommands();
+        ui.poster.RunPosted();
+        CompilePerformanceOrder = saved;
+        SetClock(&clock.clock);
+        PageTextLockTest::TearDown();
+    }
+    void (*saved)(int32_t) = nullptr;
+    SteadyClock steady;
+    ScopedUiPoster ui;
+    ScopedRecordingMidiOut midi;
+};
+
+TEST_F(PageTextDuringPlaybackTest, ClosingDuringAPauseLeavesThePlaybackLock) {
+    HandlePlaybackButtons(5);
+    HandlePlaybackButtons(7);
+    ui.poster.RunPosted();
+    ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+    // A pause gives the tools back but keeps the menus locked, the tools menu aside.
+    ASSERT_TRUE(W().MenuEnabled(u"M4")) << "the page text command is reachable in a pause";
+    ASSERT_FALSE(W().MenuEnabled(u"m1"));
+    OpenAndClosePageText();
+    EXPECT_EQ(gPageTable[0].freeText, u"页");
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+    EXPECT_FALSE(W().MenuEnabled(u"m1"));
+    EXPECT_FALSE(W().MenuEnabled(u"m3"));
+    EXPECT_TRUE(W().Enabled(1, u"a46"));
+    HandlePlaybackButtons(5);  // stop
+    ui.poster.RunPosted();
+    EXPECT_TRUE(W().Enabled(1, u"a46"));
+    EXPECT_TRUE(W().MenuEnabled(u"m1"));
 }
 
 }  // namespace
