@@ -17,7 +17,7 @@
 #include "input/key_entry.h"
 #include "input/pointer_tracking.h"
 #include "input/tool_state.h"
-#include "input_routing_fixture.h"
+#include "main_window_fixture.h"
 #include "model/arc_marks.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
@@ -38,10 +38,10 @@ struct Stroke {
 };
 constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
 
-class KeyEntryWindowTest : public InputRoutingTest {
+class KeyEntryWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        InputRoutingTest::SetUp();
+        MainWindowTest::SetUp();
         Restart();
     }
     // A fresh numbered score of `voices` voices on the window, the entry modes reset.
@@ -434,7 +434,7 @@ TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
     EXPECT_EQ(Attr(c + 19, 0, 23, kAttrOctave), 11);
     EXPECT_EQ(Attr(c + 20, 0, 23, kAttrPitch), kRest);
     EXPECT_TRUE(boxes.boxes.shown.empty() || boxes.boxes.shown.size() == 1u);
-    Shoot("typed_tune");
+    ShootWithPopup("typed_tune");
 }
 
 }  // namespace
