@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -215,14 +216,24 @@ protected:
     static StoredCellMap StoredCells() {
         return StoredCellsWhere([](const ScoreItem& i) { return i.slot >= kSlotStaffTop && i.slot <= kSlotBarline; });
     }
-    // The score saved through the save-as command as `saved`, not modified after it, and a copy
-    // kept in the build folder as `kept` for a look at it in the program.
-    static void SaveAs(Form1Window& form, ScopedFileDialogs& dialogs, const std::u16string& saved, const char* kept) {
+    // The score saved through the save-as command as `file` in the test folder, not modified after
+    // it, a copy kept in the build folder as `kept` for a look at it in the program; then read
+    // back into a fresh score (`fresh` runs on the emptied score first): the same cells.
+    void SaveAsAndReadBack(Form1Window& form, const char* file, const char* kept,
+                           const std::function<void()>& fresh = {}) {
+        const auto session = StoredCells();
+        const std::u16string saved = (folder / file).u16string();
         dialogs.dialogs.QueuePath(saved);
         ClickMenuEntry(form, "CXWJ");  // "另存为"
         ASSERT_EQ(gScoreFilePath, saved);
         EXPECT_EQ(gScoreModified, 0);
         fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / kept, fs::copy_options::overwrite_existing);
+        ResetDocument();
+        EXPECT_NE(StoredCells(), session);
+        if (fresh) fresh();
+        boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
+        ASSERT_TRUE(ReadScoreFile(saved, 0));
+        ExpectSameCells(session, StoredCells());
     }
 
     fs::path folder;
@@ -704,14 +715,7 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     Shoot(form, "session");
 
     // Saved through the save-as command, read back into a fresh score: the same cells.
-    const auto session = StoredCells();
-    const std::u16string saved = (folder / "session.mjp").u16string();
-    ASSERT_NO_FATAL_FAILURE(SaveAs(form, dialogs, saved, "click_entry_session.mjp"));
-    ResetDocument();
-    EXPECT_NE(StoredCells(), session);
-    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
-    ASSERT_TRUE(ReadScoreFile(saved, 0));
-    ExpectSameCells(session, StoredCells());
+    SaveAsAndReadBack(form, "session.mjp", "click_entry_session.mjp");
 }
 
 // A recorded session of arc entry on both rows, every event a mouse event on the real main
@@ -771,14 +775,8 @@ TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShap
     }
     Shoot(form, "arc_session");
 
-    const auto session = StoredCells();
-    const std::u16string saved = (folder / "arcs.mjp").u16string();
-    ASSERT_NO_FATAL_FAILURE(SaveAs(form, dialogs, saved, "arc_entry_session.mjp"));
-    ResetDocument();
-    gArcIdCounter = 0;
-    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
-    ASSERT_TRUE(ReadScoreFile(saved, 0));
-    ExpectSameCells(session, StoredCells());
+    // Saved through the save-as command, read back into a fresh score that counts arc ids from 0.
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(form, "arcs.mjp", "arc_entry_session.mjp", [] { gArcIdCounter = 0; }));
     // The next arc gets a new id.
     EXPECT_GE(gArcIdCounter, 4);
 }

@@ -147,7 +147,8 @@ protected:
             QPainter painter(&picture);
             painter.drawPixmap(form_->mapFromGlobal(Popup()->pos()), Popup()->grab());
         }
-        const std::filesystem::path file = std::filesystem::path(NOTARION_BINARY_TEST_DIR) / (std::string("input_") + name + ".png");
+        const std::filesystem::path file =
+            std::filesystem::path(NOTARION_BINARY_TEST_DIR) / (std::string("input_") + name + ".png");
         EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
     }
 
