@@ -39,13 +39,10 @@ void SaveTemplateFromDialog() {
 }
 
 void LoadTemplateFromDialog() {
-    FileDialogRequest request;
-    request.title = u"调入模板";
-    request.filter = u"模板文件(*.mmb,*.mjp;*.mus;*.mjw)|*.mmb;*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*";
-    request.filterIndex = 1;
-    request.fileName = u"*.mmb;*.mus;*.mjp;*.mjw";
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path || path->empty()) return;
+    const std::optional<std::u16string> path =
+        AskOpenPath(u"调入模板", u"模板文件(*.mmb,*.mjp;*.mus;*.mjw)|*.mmb;*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*",
+                    u"*.mmb;*.mus;*.mjp;*.mjw");
+    if (!path) return;
     if (LoadLayoutTemplate(*path, [] { return SaveQuestionLetsGoOn(); })) RememberTemplateFile(*path);
 }
 

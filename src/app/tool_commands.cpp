@@ -79,13 +79,9 @@ int32_t VoiceCountOfEntry(std::u16string_view name) {
 }
 
 void guitar_Click() {
-    FileDialogRequest request;
-    request.title = u"调入guitar";
-    request.filter = u"music Files (*.jcx)|*.jcx|ABC (*.abc)|*.abc";
-    request.filterIndex = 1;
-    request.fileName = u"*.jcx";
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path || path->empty()) return;
+    const std::optional<std::u16string> path =
+        AskOpenPath(u"调入guitar", u"music Files (*.jcx)|*.jcx|ABC (*.abc)|*.abc", u"*.jcx");
+    if (!path) return;
     const int32_t line = gShownLineToLine[gCursorLine];  // the score line of the cursor row
     EntryCursor cursor{gCursorColumn > gFirstNoteColumn ? gCursorColumn : gFirstNoteColumn + 1,
                        line >= 0 ? line : 0};

@@ -25,6 +25,18 @@ void SetDefaultFileDialogs(FileDialogs* dialogs) {
     gDefaultDialogs = dialogs ? dialogs : &gCancelling;
 }
 
+std::optional<std::u16string> AskOpenPath(std::u16string_view title, std::u16string_view filter,
+                                          std::u16string_view fileName) {
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = filter;
+    request.filterIndex = 1;
+    request.fileName = fileName;
+    std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
+    if (path && path->empty()) path.reset();
+    return path;
+}
+
 std::vector<std::pair<std::u16string, std::u16string>> SplitDialogFilter(std::u16string_view filter) {
     std::vector<std::u16string> parts;
     size_t start = 0;

@@ -37,6 +37,11 @@ FileDialogs& CurrentFileDialogs();
 void SetFileDialogs(FileDialogs* dialogs);  // nullptr restores the default
 void SetDefaultFileDialogs(FileDialogs* dialogs);
 
+// The path chosen in the open dialog of `title`, `filter` (its first entry shown) and the
+// proposed `fileName`; nothing when the user cancelled or chose an empty name.
+std::optional<std::u16string> AskOpenPath(std::u16string_view title, std::u16string_view filter,
+                                          std::u16string_view fileName);
+
 // The filter split into its (description, patterns) pairs; a trailing "|" is ignored.
 std::vector<std::pair<std::u16string, std::u16string>> SplitDialogFilter(std::u16string_view filter);
 

@@ -18,10 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <tuple>
-#include <fstream>
-#include <sstream>
 
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
@@ -53,6 +52,7 @@
 #include "platform/device.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
+#include "recorded_session.h"
 
 namespace notarion {
 namespace {
@@ -213,20 +213,27 @@ protected:
 
     // The items a score file keeps, cell by cell: every item of slots -3 to 45 that has a code,
     // with its stored attributes.
-    using ItemKey = std::tuple<int, int, int, std::u16string, int, int, int, int, int, int, int>;
-    static std::map<std::pair<int, int>, std::vector<ItemKey>> StoredCells() {
-        std::map<std::pair<int, int>, std::vector<ItemKey>> cells;
-        const int last = static_cast<int>(gSettingsFloats[kSettingLastLine]);
-        for (int line = 0; line <= last; ++line)
-            for (int column = gFirstColumn; column < gEndColumn; ++column)
-                for (int n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
-                    const ScoreItem& i = *CellItem(column, line, n);
-                    if (i.code == 0 || i.slot < kSlotStaffTop || i.slot > kSlotBarline) continue;
-                    cells[{column, line}].emplace_back(i.slot, i.code, i.pitch, i.text, i.accidental, i.dots,
-                                                       i.duration, i.octave, i.group, i.stem, i.layer);
-                }
-        for (auto& [cell, items] : cells) std::sort(items.begin(), items.end());
-        return cells;
+    static StoredCellMap StoredCells() {
+        return StoredCellsWhere([](const ScoreItem& i) { return i.slot >= kSlotStaffTop && i.slot <= kSlotBarline; });
+    }
+    // The score saved through the save-as command as `file` in the test folder, not modified after
+    // it, a copy kept in the build folder as `kept` for a look at it in the program; then read
+    // back into a fresh score (`fresh` runs on the emptied score first): the same cells.
+    void SaveAsAndReadBack(Form1Window& form, const char* file, const char* kept,
+                           const std::function<void()>& fresh = {}) {
+        const auto session = StoredCells();
+        const std::u16string saved = (folder / file).u16string();
+        dialogs.dialogs.QueuePath(saved);
+        ClickMenuEntry(form, "CXWJ");  // "另存为"
+        ASSERT_EQ(gScoreFilePath, saved);
+        EXPECT_EQ(gScoreModified, 0);
+        fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / kept, fs::copy_options::overwrite_existing);
+        ResetDocument();
+        EXPECT_NE(StoredCells(), session);
+        if (fresh) fresh();
+        boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
+        ASSERT_TRUE(ReadScoreFile(saved, 0));
+        ExpectSameCells(session, StoredCells());
     }
 
     fs::path folder;
@@ -657,31 +664,8 @@ TEST_F(ClickEntryWindowTest, TheTimerEndsTheEnteredNoteAfterOneBeat) {
     }
 }
 
-struct ScriptEvent {
-    std::string kind;
-    std::vector<std::string> args;
-    int lineNumber;
-};
-
-std::vector<ScriptEvent> ReadScript(const char* name = "click_entry_script.txt") {
-    std::ifstream in(fs::path(NOTARION_TEST_DIR) / name);
-    std::vector<ScriptEvent> events;
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream words(text);
-        ScriptEvent e{{}, {}, number};
-        words >> e.kind;
-        for (std::string w; words >> w;) e.args.push_back(w);
-        events.push_back(e);
-    }
-    return events;
-}
-
 TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
-    const std::vector<ScriptEvent> events = ReadScript();
+    const std::vector<ScriptEvent> events = ReadScript("click_entry_script.txt");
     ASSERT_GT(events.size(), 40u);
     Form1Window& form = ShowScore();
     int clicks = 0;
@@ -731,29 +715,7 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     Shoot(form, "session");
 
     // Saved through the save-as command, read back into a fresh score: the same cells.
-    const auto session = StoredCells();
-    const std::u16string saved = (folder / "session.mjp").u16string();
-    dialogs.dialogs.QueuePath(saved);
-    ClickMenuEntry(form, "CXWJ");  // "另存为"
-    ASSERT_EQ(gScoreFilePath, saved);
-    EXPECT_EQ(gScoreModified, 0);
-    // Kept in the build folder, for a look at it in the program.
-    fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / "click_entry_session.mjp",
-                  fs::copy_options::overwrite_existing);
-    ResetDocument();
-    EXPECT_NE(StoredCells(), session);
-    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
-    ASSERT_TRUE(ReadScoreFile(saved, 0));
-    const auto readBack = StoredCells();
-    EXPECT_EQ(readBack.size(), session.size());
-    for (const auto& [cell, items] : session) {
-        const auto found = readBack.find(cell);
-        if (found == readBack.end()) {
-            ADD_FAILURE() << "cell " << cell.first << "," << cell.second << " not read back";
-            continue;
-        }
-        EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
-    }
+    SaveAsAndReadBack(form, "session.mjp", "click_entry_session.mjp");
 }
 
 // A recorded session of arc entry on both rows, every event a mouse event on the real main
@@ -813,29 +775,8 @@ TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShap
     }
     Shoot(form, "arc_session");
 
-    const auto session = StoredCells();
-    const std::u16string saved = (folder / "arcs.mjp").u16string();
-    dialogs.dialogs.QueuePath(saved);
-    ClickMenuEntry(form, "CXWJ");  // "另存为"
-    ASSERT_EQ(gScoreFilePath, saved);
-    EXPECT_EQ(gScoreModified, 0);
-    // Kept in the build folder, for a look at it in the program.
-    fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / "arc_entry_session.mjp",
-                  fs::copy_options::overwrite_existing);
-    ResetDocument();
-    gArcIdCounter = 0;
-    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
-    ASSERT_TRUE(ReadScoreFile(saved, 0));
-    const auto readBack = StoredCells();
-    EXPECT_EQ(readBack.size(), session.size());
-    for (const auto& [cell, items] : session) {
-        const auto found = readBack.find(cell);
-        if (found == readBack.end()) {
-            ADD_FAILURE() << "cell " << cell.first << "," << cell.second << " not read back";
-            continue;
-        }
-        EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
-    }
+    // Saved through the save-as command, read back into a fresh score that counts arc ids from 0.
+    ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(form, "arcs.mjp", "arc_entry_session.mjp", [] { gArcIdCounter = 0; }));
     // The next arc gets a new id.
     EXPECT_GE(gArcIdCounter, 4);
 }

@@ -21,7 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include "app/print_commands_qt.h"
-#include "input_routing_fixture.h"
+#include "main_window_fixture.h"
 #include "files/score_file.h"
 #include "input/button_dispatch.h"
 #include "input/page_mouse.h"
@@ -48,6 +48,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using InputRoutingTest = MainWindowTest;
 
 // Code -> input values, current tool, pointer glyph and the buttons shown down.
 TEST_F(InputRoutingTest, DispatcherTableThroughTheToolbarButtons) {
@@ -256,7 +257,7 @@ TEST_F(InputRoutingTest, LyricEntryViewEditsTheRowTextsInTheBoxes) {
     QTest::keyClicks(box1, QStringLiteral("x"));
     QTest::keyClick(box1, Qt::Key_Return);
     QTest::keyClicks(box1, QStringLiteral("y"));
-    Shoot("lyric_view");
+    ShootWithPopup("lyric_view");
     Click(62);
     form_->Sync();
     EXPECT_EQ(gLyricEntryView, 0);
@@ -315,7 +316,7 @@ TEST_F(InputRoutingTest, RightClickOpensThePopupAndItsStemCommandIsOneStep) {
     ClickCanvas(Qt::RightButton, At(14, 0, 20));
     ASSERT_TRUE(Popup()->isVisible());
     EXPECT_EQ(VisiblePopupItems(), (std::vector<std::string>{"yfsx", "gaibianzuhesx", "kuahang"}));
-    Shoot("popup");
+    ShootWithPopup("popup");
     QAction* down = form_->findChild<QAction*>(QStringLiteral("caoxia"));
     ASSERT_NE(down, nullptr);
     down->trigger();
@@ -348,7 +349,7 @@ TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     MoveTo(At(11, 0, 14));
     MoveTo(At(12, 0, 14));
     form_->Sync();
-    Shoot("pointer");
+    ShootWithPopup("pointer");
 }
 
 TEST_F(InputRoutingTest, CursorToolbarButtonsRunTheCursorCommands) {

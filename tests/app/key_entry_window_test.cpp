@@ -17,13 +17,14 @@
 #include "input/key_entry.h"
 #include "input/pointer_tracking.h"
 #include "input/tool_state.h"
-#include "input_routing_fixture.h"
+#include "main_window_fixture.h"
 #include "model/arc_marks.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "support/entry_probes.h"
 #include "platform/midi_out.h"
 #include "texts/global_texts.h"
 
@@ -38,10 +39,10 @@ struct Stroke {
 };
 constexpr Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
 
-class KeyEntryWindowTest : public InputRoutingTest {
+class KeyEntryWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        InputRoutingTest::SetUp();
+        MainWindowTest::SetUp();
         Restart();
     }
     // A fresh numbered score of `voices` voices on the window, the entry modes reset.
@@ -67,23 +68,6 @@ protected:
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
         form_->Sync();
-    }
-    static void PutCursor(int column, int line) {
-        gCursorColumn = column;
-        gCursorLine = gLineToShownLine[line];
-        ShowInputLineMarker(gCursorLine);
-    }
-    static int Code(int column, int line, int slot) {
-        return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0
-                   ? GetItemCode(column, line, slot, kAttrCode)
-                   : 0;
-    }
-    static int Attr(int column, int line, int slot, int attribute) {
-        return Code(column, line, slot) != 0 ? GetItemAttr(column, line, slot, attribute) : 0;
-    }
-    static bool HasMark(int column, int line, std::u16string_view mark, int slot = 23) {
-        const std::u16string text = Code(column, line, slot) ? GetItemText(column, line, slot, kAttrText) : u"";
-        return JianpuArcMarkNames(text, mark) == 1 && SetJianpuArcMark(text, mark, 1, 0) == text;
     }
     // The items of the note columns with their stored attributes (the drawing's work values
     // and the line-head columns' marks aside).
@@ -140,9 +124,9 @@ TEST_F(KeyEntryWindowTest, KeyDownTableOfCellsCursorAndButtons) {
         Type(k.keys);
         int notes = 0;
         for (int column = gFirstNoteColumn; column < gEndColumn; ++column)
-            notes += Code(column, 0, 23) == kCodeJianpuNote ? 1 : 0;
+            notes += CodeAt(column, 0, 23) == kCodeJianpuNote ? 1 : 0;
         EXPECT_EQ(notes, static_cast<int>(k.degrees.size()));
-        for (auto [offset, degree] : k.degrees) EXPECT_EQ(Attr(c + offset, 0, 23, kAttrPitch), degree) << offset;
+        for (auto [offset, degree] : k.degrees) EXPECT_EQ(AttrAt(c + offset, 0, 23, kAttrPitch), degree) << offset;
         EXPECT_EQ(gCursorColumn, c + k.cursorOffset);
         EXPECT_EQ(gCursorLine, 0);
         for (int code : k.down) EXPECT_TRUE(Down(code)) << code;
@@ -155,7 +139,7 @@ TEST_F(KeyEntryWindowTest, ThePeriodDotsTheNoteAndEachKeyIsOneUndoStep) {
     Type({{Qt::Key_1}});
     const Cellset one = Cells();
     Type({{Qt::Key_Period}});
-    EXPECT_EQ(Attr(c, 0, 23, kAttrDots), 1);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrDots), 1);
     EXPECT_EQ(gScoreModified, 1);
     const Cellset dotted = Cells();
     Menu("undofh");
@@ -193,7 +177,7 @@ TEST_F(KeyEntryWindowTest, LettersSetTheCursorNoteOneUndoStepEach) {
         gScoreModified = 0;
         Type({{k.key}});
         EXPECT_TRUE(Down(k.button));
-        EXPECT_EQ(Attr(c, 0, 23, k.attribute), k.value);
+        EXPECT_EQ(AttrAt(c, 0, 23, k.attribute), k.value);
         EXPECT_EQ(gScoreModified, 1);
         EXPECT_EQ(gCursorColumn, c);
         const Cellset after = Cells();
@@ -211,10 +195,10 @@ TEST_F(KeyEntryWindowTest, EntryPastTheLastLineAndThePageTurn) {
     PutCursor(gFirstNoteColumn + 1, 8);
     Type({{Qt::Key_5}});
     EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), 23);
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 8, 23, kAttrPitch), 16);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, 8, 23, kAttrPitch), 16);
     Menu("undofh");
     EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), 7);
-    EXPECT_EQ(Code(gFirstNoteColumn + 1, 8, 23), 0);
+    EXPECT_EQ(CodeAt(gFirstNoteColumn + 1, 8, 23), 0);
 
     Restart(1, 80);
     ASSERT_GT(gLastPageIndex, 0);
@@ -224,7 +208,7 @@ TEST_F(KeyEntryWindowTest, EntryPastTheLastLineAndThePageTurn) {
     Type({{Qt::Key_1}});
     EXPECT_EQ(gPageFirstLine, shown);
     EXPECT_EQ(form_->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->value(), gLineLayouts[line].page);
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, line, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, line, 23, kAttrPitch), kDo);
 }
 
 TEST_F(KeyEntryWindowTest, SlurAndTieKeysWithTheReversedTieAndBothWarnings) {
@@ -243,8 +227,8 @@ TEST_F(KeyEntryWindowTest, SlurAndTieKeysWithTheReversedTieAndBothWarnings) {
     const Cellset slurred = Cells();
     EXPECT_NE(slurred, typed);
     Menu("undofh");
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch) + Attr(c + 1, 0, 23, kAttrPitch) + Attr(c, 0, 17, kAttrPitch) +
-                  Attr(c + 1, 0, 17, kAttrPitch),
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch) + AttrAt(c + 1, 0, 23, kAttrPitch) + AttrAt(c, 0, 17, kAttrPitch) +
+                  AttrAt(c + 1, 0, 17, kAttrPitch),
               2 * kDo)
         << "the typed notes stay";
     Menu("redofh");
@@ -260,12 +244,12 @@ TEST_F(KeyEntryWindowTest, SlurAndTieKeysWithTheReversedTieAndBothWarnings) {
     PutCursor(c + 2, 0);
     Type({{Qt::Key_Semicolon}});
     EXPECT_EQ(MainWindowInput().promptLabel, gPromptTieEnd);
-    EXPECT_TRUE(HasMark(c + 2, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c + 2, 0, u"延音头"));
     Type({{Qt::Key_Left}, {Qt::Key_Left}, {Qt::Key_Apostrophe}});
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgTieDifferentPitches);
-    EXPECT_TRUE(HasMark(c, 0, u"延音头"));
-    EXPECT_TRUE(HasMark(c + 2, 0, u"延音尾"));
+    EXPECT_TRUE(HasArcMark(c, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c + 2, 0, u"延音尾"));
     EXPECT_EQ(gScoreModified, 1);
     Menu("undofh");
     EXPECT_EQ(Cells(), before);
@@ -282,20 +266,20 @@ TEST_F(KeyEntryWindowTest, EnterSpaceDeleteAndBackspace) {
     Type({{Qt::Key_Return}});
     EXPECT_EQ(MainWindowInput().promptLabel, gPromptMove);
     Type({{Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Return}});
-    EXPECT_EQ(Attr(c + 4, 0, 23, kAttrPitch), kRe);
-    EXPECT_EQ(Code(c + 1, 0, 23), 0);
+    EXPECT_EQ(AttrAt(c + 4, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0);
     Menu("undofh");
-    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(c + 1, 0, 23, kAttrPitch), kRe);
     // Space opens a column at the cursor, Delete closes it again.
     PutCursor(c + 1, 0);
     Type({{Qt::Key_Space}});
-    EXPECT_EQ(Code(c + 1, 0, 23), 0);
-    EXPECT_EQ(Attr(c + 2, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0);
+    EXPECT_EQ(AttrAt(c + 2, 0, 23, kAttrPitch), kRe);
     Type({{Qt::Key_Delete}});
-    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(c + 1, 0, 23, kAttrPitch), kRe);
     // Backspace closes the column before the cursor, but not a barline.
     Type({{Qt::Key_Backspace}});
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kRe);
     EXPECT_EQ(gCursorColumn, c);
     testworld::Bar(c + 1, 0);
     PutCursor(c + 2, 0);
@@ -309,12 +293,12 @@ TEST_F(KeyEntryWindowTest, TheBackslashWritesABarlineThroughTheSystem) {
     Restart(2, 7);
     const int c = gFirstNoteColumn + 1;
     Type({{Qt::Key_Backslash}});
-    EXPECT_EQ(Code(c, 0, 45), kCodeBarline);
-    EXPECT_EQ(Code(c, 1, 45), kCodeBarline);
+    EXPECT_EQ(CodeAt(c, 0, 45), kCodeBarline);
+    EXPECT_EQ(CodeAt(c, 1, 45), kCodeBarline);
     EXPECT_EQ(gScoreModified, 1);
     Menu("undofh");
-    EXPECT_EQ(Code(c, 0, 45), 0);
-    EXPECT_EQ(Code(c, 1, 45), 0);
+    EXPECT_EQ(CodeAt(c, 0, 45), 0);
+    EXPECT_EQ(CodeAt(c, 1, 45), 0);
 }
 
 TEST_F(KeyEntryWindowTest, KeypadCyclesWrapAfterSevenPresses) {
@@ -348,9 +332,9 @@ TEST_F(KeyEntryWindowTest, ArrowsGoToTheHoveredNoteAndOtherKeysDoNothingThere) {
     ASSERT_EQ(gHoverActive, -1);
     const Cellset before = Cells();
     Type({{Qt::Key_Up}, {Qt::Key_1}, {Qt::Key_Backslash}});
-    EXPECT_EQ(Attr(c + 6, 0, 23, kAttrPitch), kRe);
-    EXPECT_EQ(Code(c, 0, 23), 0);
-    EXPECT_EQ(Code(c, 0, 45), 0);
+    EXPECT_EQ(AttrAt(c + 6, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(CodeAt(c, 0, 23), 0);
+    EXPECT_EQ(CodeAt(c, 0, 45), 0);
     EXPECT_EQ(gCursorColumn, c);
     Menu("undofh");
     EXPECT_EQ(Cells(), before);
@@ -403,7 +387,7 @@ TEST_F(KeyEntryWindowTest, NothingReachesEntryWhileText3HasTheFocus) {
     QApplication::sendEvent(text3, &out);
     EXPECT_EQ(gIgnoreKeys, 0);
     Type({{Qt::Key_1}});
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, 0, 23, kAttrPitch), kDo);
 }
 
 // A short tune typed as a user types it: notes, barlines, a slur over two notes and a tie; the
@@ -424,17 +408,17 @@ TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
     };
     Type(tune);
     const int c = gFirstNoteColumn + 1;
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
-    EXPECT_EQ(Code(c + 4, 0, 45), kCodeBarline);
-    EXPECT_TRUE(HasMark(c + 5, 0, u"圆滑头"));
-    EXPECT_TRUE(HasMark(c + 6, 0, u"圆滑尾"));
-    EXPECT_EQ(Attr(c + 7, 0, 23, kAttrDuration), 6) << "the half note";
-    EXPECT_TRUE(HasMark(c + 17, 0, u"延音头"));
-    EXPECT_TRUE(HasMark(c + 18, 0, u"延音尾"));
-    EXPECT_EQ(Attr(c + 19, 0, 23, kAttrOctave), 11);
-    EXPECT_EQ(Attr(c + 20, 0, 23, kAttrPitch), kRest);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(CodeAt(c + 4, 0, 45), kCodeBarline);
+    EXPECT_TRUE(HasArcMark(c + 5, 0, u"圆滑头"));
+    EXPECT_TRUE(HasArcMark(c + 6, 0, u"圆滑尾"));
+    EXPECT_EQ(AttrAt(c + 7, 0, 23, kAttrDuration), 6) << "the half note";
+    EXPECT_TRUE(HasArcMark(c + 17, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c + 18, 0, u"延音尾"));
+    EXPECT_EQ(AttrAt(c + 19, 0, 23, kAttrOctave), 11);
+    EXPECT_EQ(AttrAt(c + 20, 0, 23, kAttrPitch), kRest);
     EXPECT_TRUE(boxes.boxes.shown.empty() || boxes.boxes.shown.size() == 1u);
-    Shoot("typed_tune");
+    ShootWithPopup("typed_tune");
 }
 
 }  // namespace

@@ -12,24 +12,15 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
+#include "support/marked_notes.h"
 
 namespace notarion {
 namespace {
 
-// Arc marks of a numbered note: slur and tie heads and tails in their places.
-constexpr std::u16string_view kSlurHead = u"~YT0000~AA0000~SS0000";
-constexpr std::u16string_view kSlurTail = u"~YW0000~AA0000~SS0000";
-constexpr std::u16string_view kTieHead = u"~YY0000~AT0000~SS0000";
-constexpr std::u16string_view kTieTail = u"~YY0000~AW0000~SS0000";
-
 class LyricAlignWindowTest : public MainWindowTest {
 protected:
     // A numbered note at the n-th note column (1 for the first) of the first row, with arc marks.
-    static void NoteAt(int n, std::u16string_view marks = {}) {
-        const int column = gFirstNoteColumn + n - 1;
-        Note(column, FirstRow(), 1);
-        if (!marks.empty()) SetItemAttr(column, FirstRow(), kSlotMiddle, kAttrText, marks);
-    }
+    static void NoteAt(int n, std::u16string_view marks = {}) { MarkedNoteAt(n, FirstRow(), marks); }
     static int FirstRow() { return gShownLineToLine[gPageFirstLine]; }
     QPlainTextEdit* Box() { return form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_0")); }
     // Double click on the text of line `line` (from 1) of the first row's box.
@@ -53,10 +44,10 @@ TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
     };
     const Row rows[] = {
         {"a slurred pair: the second note takes no syllable",
-         [] { NoteAt(1, kSlurHead); NoteAt(2, kSlurTail); NoteAt(4); },
+         [] { NoteAt(1, kSlurHeadMarks); NoteAt(2, kSlurTailMarks); NoteAt(4); },
          QStringLiteral("一二"), 1, QStringLiteral("一    二")},
         {"a tie over three notes: the notes up to its end take none",
-         [] { NoteAt(1, kTieHead); NoteAt(2); NoteAt(3, kTieTail); NoteAt(5); NoteAt(6); },
+         [] { NoteAt(1, kTieHeadMarks); NoteAt(2); NoteAt(3, kTieTailMarks); NoteAt(5); NoteAt(6); },
          QStringLiteral("一二三"), 1, QStringLiteral("一      二三")},
         {"code 1017 starts the count again at its column",
          [] {
@@ -113,8 +104,8 @@ TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
 // The aligned verse reaches the cells: after the view closes each syllable stands in the cell of
 // the note that takes it; without the alignment option a double click changes nothing.
 TEST_F(LyricAlignWindowTest, AlignedSyllablesLandOnTheirNotesAndTheOptionGatesTheDoubleClick) {
-    NoteAt(1, kSlurHead);
-    NoteAt(2, kSlurTail);
+    NoteAt(1, kSlurHeadMarks);
+    NoteAt(2, kSlurTailMarks);
     NoteAt(4);
     for (int16_t option : {int16_t{0}, int16_t{-1}}) {
         gLyricAutoAlign = option;

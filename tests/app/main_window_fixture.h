@@ -1,18 +1,24 @@
 #pragma once
-// The real main window over a fresh one-voice numbered score, for tests that drive it with QTest:
-// toolbar buttons by key, menu entries by name, text typed as an input method commits it, and
-// pictures of the window for a look by eye.
+// The real main window over a fresh one-voice numbered score, lines 0 to 15, laid out on its first
+// page, for tests that drive it with QTest: toolbar buttons by key, menu entries by name, presses,
+// moves and clicks on the page canvas at score positions, text typed as an input method commits it,
+// and pictures of the window for a look by eye.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/form1_qt.h"
 #include "app/main_window.h"
@@ -20,11 +26,16 @@
 #include "app/main_window_life.h"
 #include "app/print_commands_qt.h"
 #include "app_fixture.h"
+#include "input/button_dispatch.h"
+#include "input/input_window.h"
 #include "input/toolbar_state.h"
+#include "input/tool_category.h"
 #include "input/tool_state.h"
+#include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "model/line_tables.h"
 #include "model/voices.h"
+#include "platform/screen.h"
 #include "playback/playback_engine.h"
 
 namespace notarion {
@@ -55,18 +66,57 @@ protected:
         AppTest::TearDown();
     }
 
-    // The toolbar button "a<code>", clicked as the user clicks it.
+    // The widget of the button `key` on the toolbar `toolbar`, or null.
+    QWidget* ButtonWidget(const QString& toolbar, const QString& key) {
+        auto* bar = form_->findChild<QToolBar*>(toolbar);
+        if (bar == nullptr) return nullptr;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == key) return bar->widgetForAction(action);
+        return nullptr;
+    }
+    // The toolbar button "a<code>", clicked as the user clicks it on the toolbar that holds it.
     void Click(int32_t code) {
         const QString bar = QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code));
         const QString key = QString::fromStdU16String(ButtonKey(code));
-        auto* toolbar = form_->findChild<QToolBar*>(bar);
-        ASSERT_NE(toolbar, nullptr) << key.toStdString();
-        QWidget* button = nullptr;
-        for (QAction* action : toolbar->actions())
-            if (action->objectName() == key) button = toolbar->widgetForAction(action);
+        QWidget* button = ButtonWidget(bar, key);
         ASSERT_NE(button, nullptr) << key.toStdString();
         ASSERT_TRUE(button->isEnabled()) << key.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Whether the toolbar button "a<code>" stands pressed.
+    bool Down(int32_t code) {
+        QWidget* w = ButtonWidget(QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code)),
+                                  QString::fromStdU16String(ButtonKey(code)));
+        auto* tool = qobject_cast<QToolButton*>(w);
+        return tool != nullptr && tool->isChecked();
+    }
+    QWidget* Canvas() { return form_->findChild<QWidget*>(QStringLiteral("Pic0")); }
+    // The canvas pixel of a score position.
+    static QPoint At(int column, int line, int slot) {
+        const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+        return QPoint(static_cast<int>(ColumnToX(column, line) / tpp + 0.5),
+                      static_cast<int>(LineSlotToY(static_cast<double>(slot), gLineToShownLine[line]) / tpp + 0.5));
+    }
+    void Press(Qt::MouseButton b, QPoint p) { QTest::mousePress(Canvas(), b, {}, p); }
+    void Release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(Canvas(), b, {}, p); }
+    void ClickCanvas(Qt::MouseButton b, QPoint p) { QTest::mouseClick(Canvas(), b, {}, p); }
+    void MoveTo(QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, Canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &move);
+    }
+    void DoubleClick(QPoint p) {
+        ClickCanvas(Qt::LeftButton, p);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, p, Canvas()->mapToGlobal(p), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(Canvas(), &dbl);
+        Release(Qt::LeftButton, p);
+    }
+    QMenu* Popup() { return form_->findChild<QMenu*>(QStringLiteral("tccd")); }
+    std::vector<std::string> VisiblePopupItems() {
+        std::vector<std::string> items;
+        for (QAction* a : Popup()->actions())
+            if (a->isVisible()) items.push_back(a->objectName().toStdString());
+        return items;
     }
     // The menu entry with this object name.
     QAction* MenuEntry(const char* name) {
@@ -88,6 +138,18 @@ protected:
         const std::filesystem::path file =
             std::filesystem::path(dir.toStdString()) / (std::string(name) + ".png");
         EXPECT_TRUE(widget.grab().save(QString::fromStdString(file.string()))) << file;
+    }
+    // The window with the open popup drawn where it stands, saved into the build folder.
+    void ShootWithPopup(const char* name) {
+        QCoreApplication::processEvents();
+        QImage picture = form_->grab().toImage();
+        if (Popup()->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(form_->mapFromGlobal(Popup()->pos()), Popup()->grab());
+        }
+        const std::filesystem::path file =
+            std::filesystem::path(NOTARION_BINARY_TEST_DIR) / (std::string("input_") + name + ".png");
+        EXPECT_TRUE(picture.save(QString::fromStdString(file.string()))) << file;
     }
 
     // Runs `step` on the modal window named `name` once it is shown: the caller then opens it

@@ -10,9 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBlock>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <tuple>
 
 #include "app/file_commands.h"
@@ -36,34 +34,12 @@
 #include "platform/midi_out.h"
 #include "platform/screen.h"
 #include "playback/voice_settings_dialog.h"
+#include "recorded_session.h"
 
 namespace notarion {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ScriptEvent {
-    std::string kind;
-    std::vector<std::string> args;
-    int lineNumber;
-};
-
-std::vector<ScriptEvent> ReadScript() {
-    std::ifstream in(fs::path(NOTARION_TEST_DIR) / "score_session_script.txt");
-    std::vector<ScriptEvent> events;
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        if (text.empty() || text[0] == '#') continue;
-        std::istringstream words(text);
-        ScriptEvent e{{}, {}, number};
-        words >> e.kind;
-        for (std::string w; words >> w;) e.args.push_back(w);
-        events.push_back(e);
-    }
-    return events;
-}
 
 QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 
@@ -107,13 +83,6 @@ protected:
         QCoreApplication::processEvents();
         form_->Sync();
     }
-    QWidget* Page() { return form_->findChild<QWidget*>(QStringLiteral("Pic0")); }
-    static QPoint PointOf(int column, int line, int slot) {
-        const double tpp = static_cast<double>(gScreenTwipsPerPixel);
-        const int x = ColumnToX(column, line);
-        const int y = LineSlotToY(slot, gLineToShownLine[line]);
-        return QPoint(static_cast<int>(x / tpp + 0.5), static_cast<int>(y / tpp + 0.5));
-    }
     static Snapshot Cells() { return TakeSnapshot(static_cast<int>(gSettingsFloats[kSettingLastLine])); }
     QPlainTextEdit* LyricBox(int row) {
         return form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_%1").arg(row));
@@ -121,23 +90,11 @@ protected:
 
     // The items a score file keeps, cell by cell: every item with a code in the note, mark and
     // lyric slots, with its stored attributes.
-    using ItemKey = std::tuple<int, int, int, std::u16string, int, int, int, int, int, int, int>;
-    static std::map<std::pair<int, int>, std::vector<ItemKey>> StoredCells() {
-        std::map<std::pair<int, int>, std::vector<ItemKey>> cells;
-        const int last = static_cast<int>(gSettingsFloats[kSettingLastLine]);
-        for (int line = 0; line <= last; ++line)
-            for (int column = gFirstColumn; column < gEndColumn; ++column)
-                for (int n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
-                    const ScoreItem& i = *CellItem(column, line, n);
-                    if (i.code == 0 || i.slot < kSlotStaffTop || i.slot == 46 || i.slot == 47 ||
-                        i.slot > kSlotFirstLyric + 9)
-                        continue;
-                    if (i.slot >= kSlotFirstLyric && i.text.empty()) continue;
-                    cells[{column, line}].emplace_back(i.slot, i.code, i.pitch, i.text, i.accidental, i.dots,
-                                                       i.duration, i.octave, i.group, i.stem, i.layer);
-                }
-        for (auto& [cell, items] : cells) std::sort(items.begin(), items.end());
-        return cells;
+    static StoredCellMap StoredCells() {
+        return StoredCellsWhere([](const ScoreItem& i) {
+            if (i.slot < kSlotStaffTop || i.slot == 46 || i.slot == 47 || i.slot > kSlotFirstLyric + 9) return false;
+            return i.slot < kSlotFirstLyric || !i.text.empty();
+        });
     }
 
     void RunWizard(int preset, int bars, const std::string& title) {
@@ -223,7 +180,7 @@ protected:
         const Snapshot before = Cells();
         const int undoIndex = gUndoIndex;
         gScoreModified = 0;
-        QTest::keyClick(Page(), KeyOf(token));
+        QTest::keyClick(Canvas(), KeyOf(token));
         form_->Sync();
         const Snapshot after = Cells();
         if (after == before) return;  // the cursor keys
@@ -262,7 +219,7 @@ protected:
 };
 
 TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCell) {
-    const std::vector<ScriptEvent> events = ReadScript();
+    const std::vector<ScriptEvent> events = ReadScript("score_session_script.txt");
     ASSERT_FALSE(events.empty());
     std::u16string saved;
     bool armed = false;  // the first click of a two-click arc tool is in
@@ -280,19 +237,19 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
             form_->Sync();
             armed = false;
         } else if (e.kind == "click") {
-            const QPoint at = PointOf(std::stoi(e.args[0]), std::stoi(e.args[1]), std::stoi(e.args[2]));
+            const QPoint at = At(std::stoi(e.args[0]), std::stoi(e.args[1]), std::stoi(e.args[2]));
             const bool arcTool = gCurrentTool == 51 || gCurrentTool == 52;
             if (arcTool && !armed) {
                 // The first end of an arc: the step is finished by the second click.
                 arcBefore = Cells();
                 arcUndoIndex = gUndoIndex;
-                QTest::mouseClick(Page(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(Canvas(), Qt::LeftButton, {}, at);
                 armed = true;
                 continue;
             }
             if (arcTool) {
                 // Both ends together are one step: one Undo takes the whole arc back.
-                QTest::mouseClick(Page(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(Canvas(), Qt::LeftButton, {}, at);
                 armed = false;
                 EXPECT_EQ(gUndoIndex, (arcUndoIndex + 1) % kUndoRingSize);
                 const Snapshot after = Cells();
@@ -303,7 +260,7 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
                 EXPECT_EQ(Cells(), after);
                 continue;
             }
-            OneUndoStep([&] { QTest::mouseClick(Page(), Qt::LeftButton, {}, at); });
+            OneUndoStep([&] { QTest::mouseClick(Canvas(), Qt::LeftButton, {}, at); });
             QCoreApplication::processEvents();
         } else if (e.kind == "key") {
             for (const std::string& token : e.args) TypeKey(token);
@@ -373,16 +330,7 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
     EXPECT_EQ(gPageTable[0].freeText, page.freeText);
     EXPECT_EQ(gPageTable[0].freeTextFont, page.freeTextFont);
     EXPECT_EQ(gPageTable[0].freeTextSize, page.freeTextSize);
-    const auto readBack = StoredCells();
-    EXPECT_EQ(readBack.size(), session.size());
-    for (const auto& [cell, items] : session) {
-        const auto found = readBack.find(cell);
-        if (found == readBack.end()) {
-            ADD_FAILURE() << "cell " << cell.first << "," << cell.second << " not read back";
-            continue;
-        }
-        EXPECT_EQ(found->second, items) << "cell " << cell.first << "," << cell.second;
-    }
+    ExpectSameCells(session, StoredCells());
 }
 
 }  // namespace

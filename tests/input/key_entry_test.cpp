@@ -26,6 +26,7 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "support/entry_probes.h"
 #include "platform/midi_out.h"
 #include "texts/global_texts.h"
 
@@ -55,26 +56,6 @@ protected:
         for (int32_t code : codes) Key(code);
     }
     static void KeyUp(int32_t code, int32_t shift = 0) { OnFormKeyUp(code, shift); }
-    static void PutCursor(int column, int line) {
-        gCursorColumn = column;
-        gCursorLine = gLineToShownLine[line];
-        ShowInputLineMarker(gCursorLine);
-    }
-    static int Code(int column, int line, int slot) {
-        return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0
-                   ? GetItemCode(column, line, slot, kAttrCode)
-                   : 0;
-    }
-    static int Attr(int column, int line, int slot, int attribute) {
-        return Code(column, line, slot) != 0 ? GetItemAttr(column, line, slot, attribute) : 0;
-    }
-    static std::u16string Text(int column, int line, int slot = 23) {
-        return Code(column, line, slot) != 0 ? GetItemText(column, line, slot, kAttrText) : u"";
-    }
-    static bool HasMark(int column, int line, std::u16string_view mark, int slot = 23) {
-        return JianpuArcMarkNames(Text(column, line, slot), mark) == 1 &&
-               SetJianpuArcMark(Text(column, line, slot), mark, 1, 0) == Text(column, line, slot);
-    }
     static Snapshot Cells() { return TakeSnapshot(static_cast<int>(gSettingsFloats[kSettingLastLine])); }
     static int UndoSteps(int from) { return (gUndoIndex - from + kUndoRingSize) % kUndoRingSize; }
 
@@ -109,12 +90,12 @@ TEST_F(KeyEntryTest, DigitKeysEnterAtTheCursorAndAdvanceByTheStepKind) {
         k.setup();
         Keys(k.keys);
         for (auto [column, degree] : k.degrees) {
-            EXPECT_EQ(Code(column, 0, 23), kCodeJianpuNote) << column;
-            EXPECT_EQ(Attr(column, 0, 23, kAttrPitch), degree) << column;
+            EXPECT_EQ(CodeAt(column, 0, 23), kCodeJianpuNote) << column;
+            EXPECT_EQ(AttrAt(column, 0, 23, kAttrPitch), degree) << column;
         }
         int notes = 0;
         for (int column = gFirstNoteColumn; column < gEndColumn; ++column)
-            notes += Code(column, 0, 23) == kCodeJianpuNote ? 1 : 0;
+            notes += CodeAt(column, 0, 23) == kCodeJianpuNote ? 1 : 0;
         EXPECT_EQ(notes, static_cast<int>(k.degrees.size()));
         EXPECT_EQ(gCursorColumn, k.cursorColumn);
         EXPECT_EQ(gCursorLine, 0);
@@ -141,21 +122,21 @@ TEST_F(KeyEntryTest, ThePeriodDotsTheNoteBeforeTheCursor) {
     const int c = gFirstNoteColumn + 1;
     Keys({49, kKeyPeriod});
     EXPECT_EQ(gLastButton, 19);
-    EXPECT_EQ(Attr(c, 0, 23, kAttrDots), 1);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrDots), 1);
     EXPECT_EQ(gScoreModified, 1);
     UndoStep();
-    EXPECT_EQ(Attr(c, 0, 23, kAttrDots), 0);
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrDots), 0);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kDo);
 }
 
 TEST_F(KeyEntryTest, TheRowEndWrapsIntoTheNextRowOfTheVoice) {
     PutCursor(gEndColumn - 1, 1);  // voice 2 of the first system
     Key(49);
-    EXPECT_EQ(Code(gEndColumn - 1, 1, 23), kCodeJianpuNote);
+    EXPECT_EQ(CodeAt(gEndColumn - 1, 1, 23), kCodeJianpuNote);
     EXPECT_EQ(gCursorColumn, gEndColumn);
     // Nothing can stand in column gEndColumn: the next note goes to the next row of the voice.
     Key(50);
-    EXPECT_EQ(Attr(gFirstNoteColumn, 3, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn, 3, 23, kAttrPitch), kRe);
     EXPECT_EQ(gShownLineToLine[gCursorLine], 3);
     EXPECT_EQ(gCursorColumn, gFirstNoteColumn + 1);
 }
@@ -172,7 +153,7 @@ TEST_F(KeyEntryTest, EntryPastTheLastLineAddsWholeSystems) {
         PutCursor(gFirstNoteColumn + 1, line);
         Key(49);
         EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), k.lastLine + k.added);
-        EXPECT_EQ(Attr(gFirstNoteColumn + 1, line, 23, kAttrPitch), kDo);
+        EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, line, 23, kAttrPitch), kDo);
         EXPECT_EQ(gScoreModified, 1);
         UndoStep();
         EXPECT_EQ(static_cast<int>(gSettingsFloats[kSettingLastLine]), k.lastLine);
@@ -188,7 +169,7 @@ TEST_F(KeyEntryTest, EntryBelowThePageTurnsToTheCursorRow) {
     Key(51);
     EXPECT_EQ(gPageFirstLine, first);
     EXPECT_EQ(W().pageScroll, gLineLayouts[gShownLineToLine[first]].page);
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, gShownLineToLine[first], 23, kAttrPitch), kMi);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, gShownLineToLine[first], 23, kAttrPitch), kMi);
 }
 
 TEST_F(KeyEntryTest, LettersSetTheOctaveAndValueOfTheCursorNote) {
@@ -217,7 +198,7 @@ TEST_F(KeyEntryTest, LettersSetTheOctaveAndValueOfTheCursorNote) {
         const int from = gUndoIndex;
         Key(LetterKey(k.letter));
         EXPECT_TRUE(W().Pressed(k.toolbar, k.button));
-        EXPECT_EQ(Attr(c, 0, 23, k.attribute), k.value);
+        EXPECT_EQ(AttrAt(c, 0, 23, k.attribute), k.value);
         EXPECT_EQ(gCursorColumn, c);
         EXPECT_EQ(UndoSteps(from), 1);
         EXPECT_EQ(gScoreModified, 1);
@@ -240,8 +221,8 @@ TEST_F(KeyEntryTest, LettersOnAnEmptyCursorCellOnlyChooseTheButton) {
     // The chosen octave and value go to the next digit.
     PressButton(16);
     Key(49);
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 0, 23, kAttrOctave), 12);
-    EXPECT_EQ(Attr(gFirstNoteColumn + 1, 0, 23, kAttrDuration), 6);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, 0, 23, kAttrOctave), 12);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, 0, 23, kAttrDuration), 6);
 }
 
 TEST_F(KeyEntryTest, ASlurTypedAroundNotesIsUndoneWholeByOneUndo) {
@@ -249,22 +230,22 @@ TEST_F(KeyEntryTest, ASlurTypedAroundNotesIsUndoneWholeByOneUndo) {
     testworld::Note(c, 0, kDo, 12);
     const Snapshot start = Cells();
     Key(kKeyBracketLeft);
-    EXPECT_TRUE(HasMark(c, 0, u"圆滑头"));
+    EXPECT_TRUE(HasArcMark(c, 0, u"圆滑头"));
     EXPECT_EQ(W().promptLabel, gPromptSlurEnd);
     EXPECT_EQ(gTwoClickStep, 1);
     Keys({kKeyRight, 50, 51});  // notes typed between the two keys
     EXPECT_EQ(gTwoClickStep, 1) << "the typed arc stays armed";
     Key(kKeyLeft);
     Key(kKeyBracketRight);
-    EXPECT_TRUE(HasMark(c + 2, 0, u"圆滑尾"));
+    EXPECT_TRUE(HasArcMark(c + 2, 0, u"圆滑尾"));
     EXPECT_EQ(W().promptLabel, u"v");
     EXPECT_EQ(gSlurEntryState, -1);
     const Snapshot arc = Cells();
     UndoStep();
-    EXPECT_FALSE(HasMark(c, 0, u"圆滑头"));
-    EXPECT_FALSE(HasMark(c + 2, 0, u"圆滑尾"));
-    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kRe) << "the notes typed between stay";
-    EXPECT_EQ(Attr(c + 2, 0, 23, kAttrPitch), kMi);
+    EXPECT_FALSE(HasArcMark(c, 0, u"圆滑头"));
+    EXPECT_FALSE(HasArcMark(c + 2, 0, u"圆滑尾"));
+    EXPECT_EQ(AttrAt(c + 1, 0, 23, kAttrPitch), kRe) << "the notes typed between stay";
+    EXPECT_EQ(AttrAt(c + 2, 0, 23, kAttrPitch), kMi);
     RedoStep();
     EXPECT_EQ(Cells(), arc);
     UndoStep();
@@ -280,12 +261,12 @@ TEST_F(KeyEntryTest, TheTieEndBeforeTheHeadReversesThePair) {
     const Snapshot before = Cells();
     PutCursor(c + 2, 0);
     Key(kKeySemicolon);
-    EXPECT_TRUE(HasMark(c + 2, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c + 2, 0, u"延音头"));
     EXPECT_EQ(W().promptLabel, gPromptTieEnd);
     Keys({kKeyLeft, kKeyLeft, kKeyQuote});
-    EXPECT_TRUE(HasMark(c, 0, u"延音头"));
-    EXPECT_TRUE(HasMark(c + 2, 0, u"延音尾"));
-    EXPECT_FALSE(HasMark(c + 2, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c, 0, u"延音头"));
+    EXPECT_TRUE(HasArcMark(c + 2, 0, u"延音尾"));
+    EXPECT_FALSE(HasArcMark(c + 2, 0, u"延音头"));
     EXPECT_TRUE(boxes.boxes.shown.empty()) << "same pitches: no warning";
     EXPECT_EQ(gTieEntryState, -1);
     UndoStep();
@@ -298,8 +279,8 @@ TEST_F(KeyEntryTest, TieMarksGoOnlyToTheNumberedNotesOfTheCell) {
     testworld::Note(c, 0, kDo, 12, 17);
     testworld::Lyric(c, 0, 0, u"啊");
     Key(kKeySemicolon);
-    EXPECT_TRUE(HasMark(c, 0, u"延音头", 23));
-    EXPECT_TRUE(HasMark(c, 0, u"延音头", 17));
+    EXPECT_TRUE(HasArcMark(c, 0, u"延音头", 23));
+    EXPECT_TRUE(HasArcMark(c, 0, u"延音头", 17));
     EXPECT_EQ(testworld::LyricAt(c, 0, 0), u"啊");
 }
 
@@ -341,7 +322,7 @@ TEST_F(KeyEntryTest, ArcKeysWarnAboutPitchesAndWriteInAnyCase) {
         }
         const bool tie = k.head == kKeySemicolon;
         const std::u16string_view tail = tie ? u"延音尾" : u"圆滑尾";
-        EXPECT_EQ(HasMark(c + 1, 0, tail), k.endColumnOffset == 1) << "written in any case";
+        EXPECT_EQ(HasArcMark(c + 1, 0, tail), k.endColumnOffset == 1) << "written in any case";
         EXPECT_EQ(tie ? gTieEntryState : gSlurEntryState, state - 1);
     }
 }
@@ -349,15 +330,15 @@ TEST_F(KeyEntryTest, ArcKeysWarnAboutPitchesAndWriteInAnyCase) {
 TEST_F(KeyEntryTest, ArcKeysWithoutANoteWriteAnchors) {
     const int c = gFirstNoteColumn + 1;
     Keys({kKeyBracketLeft, kKeyRight, kKeyBracketRight});
-    EXPECT_EQ(Code(c, 0, 23), 30);
-    EXPECT_EQ(Code(c + 1, 0, 23), 31);
+    EXPECT_EQ(CodeAt(c, 0, 23), 30);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 31);
     Start(2, 7);
     Keys({kKeySemicolon, kKeyRight, kKeyQuote});
-    EXPECT_EQ(Code(c, 0, 23), 32);
-    EXPECT_EQ(Code(c + 1, 0, 23), 33);
+    EXPECT_EQ(CodeAt(c, 0, 23), 32);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 33);
     UndoStep();
-    EXPECT_EQ(Code(c, 0, 23), 0);
-    EXPECT_EQ(Code(c + 1, 0, 23), 0);
+    EXPECT_EQ(CodeAt(c, 0, 23), 0);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0);
 }
 
 TEST_F(KeyEntryTest, ArcKeysDoNothingOnAStaffLine) {
@@ -389,9 +370,9 @@ TEST_F(KeyEntryTest, EnterPicksUpACellAndPutsItDownOnAnEmptyOne) {
     Keys({kKeyRight, kKeyEnter});
     EXPECT_EQ(gMovePending, 0);
     EXPECT_EQ(W().promptLabel, u"V");
-    EXPECT_EQ(Attr(c + 3, 0, 23, kAttrPitch), kMi);
-    EXPECT_EQ(Code(c + 2, 0, 23), 0);
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(c + 3, 0, 23, kAttrPitch), kMi);
+    EXPECT_EQ(CodeAt(c + 2, 0, 23), 0);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kDo);
     EXPECT_EQ(UndoSteps(from), 1);
     EXPECT_EQ(gScoreModified, 1);
     UndoStep();
@@ -402,14 +383,14 @@ TEST_F(KeyEntryTest, TheBackslashWritesABarlineThroughTheSystem) {
     const int c = gFirstNoteColumn + 1;
     const int from = gUndoIndex;
     Key(kKeyBackslash);
-    EXPECT_EQ(Code(c, 0, 45), kCodeBarline);
-    EXPECT_EQ(Code(c, 1, 45), kCodeBarline);
-    EXPECT_EQ(Code(c, 2, 45), 0);
+    EXPECT_EQ(CodeAt(c, 0, 45), kCodeBarline);
+    EXPECT_EQ(CodeAt(c, 1, 45), kCodeBarline);
+    EXPECT_EQ(CodeAt(c, 2, 45), 0);
     EXPECT_EQ(UndoSteps(from), 1);
     EXPECT_EQ(gScoreModified, 1);
     UndoStep();
-    EXPECT_EQ(Code(c, 0, 45), 0);
-    EXPECT_EQ(Code(c, 1, 45), 0);
+    EXPECT_EQ(CodeAt(c, 0, 45), 0);
+    EXPECT_EQ(CodeAt(c, 1, 45), 0);
     // On a note cell nothing.
     testworld::Note(c + 1, 0, kDo, 12);
     PutCursor(c + 1, 0);
@@ -443,7 +424,7 @@ TEST_F(KeyEntryTest, SpaceDeleteAndBackspaceOpenAndCloseAColumn) {
         const int from = gUndoIndex;
         PutCursor(c + k.cursorColumn, 0);
         Key(k.key);
-        for (auto [offset, degree] : k.degrees) EXPECT_EQ(Attr(c + offset, 0, 23, kAttrPitch), degree) << offset;
+        for (auto [offset, degree] : k.degrees) EXPECT_EQ(AttrAt(c + offset, 0, 23, kAttrPitch), degree) << offset;
         EXPECT_EQ(gCursorColumn, c + k.cursorAfter);
         EXPECT_EQ(gMoveMode, 0);
         EXPECT_EQ(UndoSteps(from), 1);
@@ -513,12 +494,12 @@ TEST_F(KeyEntryTest, ArrowsMoveTheCursorOrEditTheHoveredNote) {
     gHoverSlot = 23;
     const Snapshot before = Cells();
     Key(kKeyUp);
-    EXPECT_EQ(Attr(c + 3, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(c + 3, 0, 23, kAttrPitch), kRe);
     EXPECT_EQ(gCursorLine, 0);
     EXPECT_EQ(gCursorColumn, c + 1);
     Keys({49, kKeyBackslash, kKeySpace});
-    EXPECT_EQ(Code(c + 1, 0, 23), 0);
-    EXPECT_EQ(Code(c + 1, 0, 45), 0);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0);
+    EXPECT_EQ(CodeAt(c + 1, 0, 45), 0);
     UndoStep();
     EXPECT_EQ(Cells(), before);
 }
@@ -563,13 +544,13 @@ TEST_F(KeyEntryTest, PianoModeSendsKeysToTheKeyboardAndOpensColumnsOnKeyUp) {
     Key(49);
     Key(kKeyRight);
     EXPECT_EQ(down, (std::vector<int>{49, kKeyRight}));
-    EXPECT_EQ(Code(c + 1, 0, 23), 0) << "no entry in piano mode";
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0) << "no entry in piano mode";
     EXPECT_EQ(gCursorColumn, c + 1) << "the cursor keys still move the cursor";
     PutCursor(c, 0);
     KeyUp(kKeySpace);
-    EXPECT_EQ(Attr(c + 1, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(c + 1, 0, 23, kAttrPitch), kDo);
     KeyUp(kKeyDelete);
-    EXPECT_EQ(Attr(c, 0, 23, kAttrPitch), kDo);
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kDo);
     KeyUp(kKeyBackspace);
     KeyUp(50);
     EXPECT_EQ(up, (std::vector<int>{50}));

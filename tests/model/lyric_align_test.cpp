@@ -5,26 +5,16 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/voices.h"
+#include "support/marked_notes.h"
 #include "support/world_fixture.h"
 
 namespace notarion {
 namespace {
 
-// Marks of a numbered note: slur and tie heads and tails in their places.
-constexpr std::u16string_view kSlurHead = u"~YT0000~AA0000~SS0000";
-constexpr std::u16string_view kSlurTail = u"~YW0000~AA0000~SS0000";
-constexpr std::u16string_view kTieHead = u"~YY0000~AT0000~SS0000";
-constexpr std::u16string_view kTieTail = u"~YY0000~AW0000~SS0000";
-constexpr std::u16string_view kTuplet = u"~YY0000~AA0000~ST0000";
-
 class LyricAlignTest : public WorldTest {
 protected:
     // A numbered note at the n-th note column (1 for the first), with arc marks.
-    static void NoteAt(int n, std::u16string_view marks = {}) {
-        const int column = gFirstNoteColumn + n - 1;
-        Note(column, 0, 1);
-        if (!marks.empty()) SetItemAttr(column, 0, kSlotMiddle, kAttrText, marks);
-    }
+    static void NoteAt(int n, std::u16string_view marks = {}) { MarkedNoteAt(n, 0, marks); }
     static void RestAt(int n) {
         const int column = gFirstNoteColumn + n - 1;
         Note(column, 0, 1);
@@ -44,13 +34,13 @@ TEST_F(LyricAlignTest, SyllablesGoUnderTheNotesThatTakeThem) {
          [] { NoteAt(1); NoteAt(3); NoteAt(5); },
          u"一二三", u"一  二  三"},
         {"a slurred pair: the second note takes no syllable",
-         [] { NoteAt(1, kSlurHead); NoteAt(2, kSlurTail); NoteAt(4); },
+         [] { NoteAt(1, kSlurHeadMarks); NoteAt(2, kSlurTailMarks); NoteAt(4); },
          u"一二", u"一    二"},
         {"a tie across a note: the notes up to its end take none",
-         [] { NoteAt(1, kTieHead); NoteAt(2); NoteAt(3, kTieTail); NoteAt(5); NoteAt(6); },
+         [] { NoteAt(1, kTieHeadMarks); NoteAt(2); NoteAt(3, kTieTailMarks); NoteAt(5); NoteAt(6); },
          u"一二三", u"一      二三"},
         {"a tuplet bracket is no arc",
-         [] { NoteAt(1, kTuplet); NoteAt(2); },
+         [] { NoteAt(1, kTupletHeadMarks); NoteAt(2); },
          u"一  二", u"一 二"},
         {"rests take no syllable",
          [] { NoteAt(1); RestAt(2); NoteAt(3); },

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/file_dialog.h"
 #include "platform/fonts.h"
 #include "platform/fonts_qt.h"
 #include "platform/msgbox.h"
@@ -68,6 +69,30 @@ TEST(FontsTest, CatalogLookups) {
     SetFontCatalog(nullptr);
     QtFontCatalog qt;
     EXPECT_FALSE(qt.InstalledFontNames().empty());
+}
+
+TEST(FileDialogTest, AskOpenPathShowsTheRequestAndTreatsAnEmptyNameAsCancelled) {
+    struct Case {
+        std::optional<std::u16string> answer;
+        std::optional<std::u16string> path;
+    };
+    const Case cases[] = {
+        {u"/scores/a.mjp", u"/scores/a.mjp"},
+        {std::nullopt, std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ScopedFileDialogs dialogs;
+        dialogs.dialogs.QueuePath(c.answer);
+        EXPECT_EQ(AskOpenPath(u"调入", u"乐谱(*.mjp)|*.mjp|AllFiles(*.*)|*.*", u"*.mjp"), c.path);
+        ASSERT_EQ(dialogs.dialogs.shown.size(), 1u);
+        const ScriptedFileDialogs::Shown& shown = dialogs.dialogs.shown[0];
+        EXPECT_EQ(shown.kind, ScriptedFileDialogs::Kind::Open);
+        EXPECT_EQ(shown.request.title, u"调入");
+        EXPECT_EQ(shown.request.filter, u"乐谱(*.mjp)|*.mjp|AllFiles(*.*)|*.*");
+        EXPECT_EQ(shown.request.filterIndex, 1);
+        EXPECT_EQ(shown.request.fileName, u"*.mjp");
+    }
 }
 
 }  // namespace

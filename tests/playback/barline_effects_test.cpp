@@ -3,9 +3,6 @@
 // the row markers put back during a run.
 #include "playback/barline_effects.h"
 
-#include <chrono>
-#include <thread>
-
 #include "model/measures.h"
 #include "model/play_order.h"
 #include "model/voice_playback.h"
@@ -14,7 +11,7 @@
 #include "playback/play_commands.h"
 #include "playback/play_order.h"
 #include "playback/playback_view.h"
-#include "playback_fixture.h"
+#include "real_time_play_fixture.h"
 #include "score_builder.h"
 
 namespace notarion {
@@ -98,50 +95,18 @@ TEST_F(BarlineEffectsTest, TheProgramInstallsThePlaybacksEffects) {
 }
 
 // The markers during real runs of the play commands (the steady clock, the real worker).
-class RunMarkersTest : public PlaybackTest {
+class RunMarkersTest : public RealTimePlayTest {
 protected:
     void SetUp() override {
-        PlaybackTest::SetUp();
-        SetClock(&steady);
-        ResetPlayCommands();
-        saved = CompilePerformanceOrder;
-        CompilePerformanceOrder = [](int32_t) {
-            RenumberMeasures();
-            CompilePlayOrder(kCompilePlayback);
-        };
-        gVoiceInfo[0].notationType = kVoiceJianpu;
-        SetStartState(4, 4, 60);
-        for (size_t v = 0; v < 32; ++v) {
-            MeasureStateAt(0).voiceVolume[v] = 120;
-            MeasureStateAt(0).beatVelocity[v] = 100;
-        }
-        // Whole notes at tempo 60: four seconds each.
-        Note(3, 0, 1, 3);
-        Note(5, 0, 2, 3);
-    }
-    void TearDown() override {
-        ResetPlayCommands();
-        ui.poster.RunPosted();
-        CompilePerformanceOrder = saved;
-        SetClock(&clock.clock);
-        PlaybackTest::TearDown();
+        RealTimePlayTest::SetUp();
+        LongScore();
     }
     // Runs what the worker posts until the first note moved its marker (at most five seconds).
     bool WaitForFirstNote() {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            ui.poster.RunPosted();
-            if (!view.view.markerMoves.empty()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return RunPostedUntil([this] { return !view.view.markerMoves.empty(); });
     }
 
     PlaybackBarlineEffects effects;
-    void (*saved)(int32_t) = nullptr;
-    SteadyClock steady;
-    ScopedUiPoster ui;
-    ScopedPlaybackView view;
 };
 
 TEST_F(RunMarkersTest, ARedrawPutsTheMarkersBackOnlyWhileARunIsPlayingOrPaused) {

@@ -10,7 +10,7 @@
 #include "playback/play_order.h"
 #include "playback/playback_engine.h"
 #include "playback/playback_view.h"
-#include "playback_fixture.h"
+#include "real_time_play_fixture.h"
 #include "score_builder.h"
 
 namespace notarion {
@@ -25,35 +25,12 @@ void CountingCompile(int32_t) {
 
 // The play commands with the real worker and clock; the test is the user-interface thread and
 // runs what the worker posts.
-class PlayCommandsTest : public PlaybackTest {
+class PlayCommandsTest : public RealTimePlayTest {
 protected:
     void SetUp() override {
-        PlaybackTest::SetUp();
-        // The test world's fake clock stands still; these runs play in real time, so the
-        // steady clock is put back before the play clock takes its anchor.
-        SetClock(&steady);
-        ResetPlayCommands();
-        saved = CompilePerformanceOrder;
+        RealTimePlayTest::SetUp();
         CompilePerformanceOrder = CountingCompile;
         gCompiles = 0;
-        gVoiceInfo[0].notationType = kVoiceJianpu;
-        SetStartState(4, 4, 60);
-        for (size_t v = 0; v < 32; ++v) {
-            MeasureStateAt(0).voiceVolume[v] = 120;
-            MeasureStateAt(0).beatVelocity[v] = 100;
-        }
-    }
-    void TearDown() override {
-        ResetPlayCommands();
-        ui.poster.RunPosted();
-        CompilePerformanceOrder = saved;
-        SetClock(&clock.clock);
-        PlaybackTest::TearDown();
-    }
-    // Whole notes at tempo 60: four seconds each.
-    void LongScore() {
-        Note(3, 0, 1, 3);
-        Note(5, 0, 2, 3);
     }
     // Sixteenths at tempo 600: a run of a few tenths of a second.
     void ShortScore() {
@@ -62,20 +39,9 @@ protected:
     }
     // Runs what the worker posts until the state is `wanted` (at most five seconds).
     bool WaitFor(PlayCommandState wanted) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            ui.poster.RunPosted();
-            if (CurrentPlayCommandState() == wanted) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
+        return RunPostedUntil([wanted] { return CurrentPlayCommandState() == wanted; });
     }
     const RecordingPlaybackView::Button& Button(int32_t n) { return view.view.buttons[n]; }
-
-    void (*saved)(int32_t) = nullptr;
-    SteadyClock steady;
-    ScopedUiPoster ui;
-    ScopedPlaybackView view;
 };
 
 TEST_F(PlayCommandsTest, ButtonsFollowTheTransitionTable) {

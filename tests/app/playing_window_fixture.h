@@ -1,0 +1,100 @@
+#pragma once
+// The real main window with runs that play in real time: the steady clock, the real worker, the
+// UI-thread poster run by the test, MIDI going to a recording output.
+#include <QCoreApplication>
+#include <QTest>
+#include <chrono>
+#include <algorithm>
+#include <initializer_list>
+#include <thread>
+
+#include "app/form1_qt.h"
+#include "app/main_window_life.h"
+#include "app_fixture.h"
+#include "model/measures.h"
+#include "model/play_order.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
+#include "playback/play_commands.h"
+#include "playback/play_order.h"
+
+namespace notarion {
+
+class PlayingWindowFixture : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        SetClock(&steady);  // the run plays in real time
+        ResetPlayCommands();
+        saved = CompilePerformanceOrder;
+        CompilePerformanceOrder = CompileForPlay;
+    }
+    void TearDown() override {
+        ResetPlayCommands();
+        ui.poster.RunPosted();
+        DestroyMainForm();
+        CompilePerformanceOrder = saved;
+        SetClock(&clock.clock);
+        AppTest::TearDown();
+    }
+
+    // The compile a run starts with: measures numbered, then the play order.
+    static void CompileForPlay(int32_t) {
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);
+    }
+    // Two numbered voices of quarter notes at tempo 60 in 4/4 from column 3 up to `endColumn`
+    // along the first system, a barline through both at each of `barColumns`.
+    static void TwoVoicesOfQuarters(int endColumn, std::initializer_list<int> barColumns = {}) {
+        ScoreBuilder().Voices(2).LastLine(7).Notation(kVoiceJianpu).Build();
+        ResetCellDataPool(40);
+        MeasureState& start = MeasureStateAt(0);
+        start.changeFlag = 1;
+        start.meterNumerator = 4;
+        start.meterDenominator = 4;
+        start.tempo = 60;
+        for (size_t v = 0; v < 32; ++v) {
+            start.voiceVolume[v] = 120;
+            start.beatVelocity[v] = 100;
+        }
+        for (int c = 3; c < endColumn; ++c) {
+            if (std::find(barColumns.begin(), barColumns.end(), c) != barColumns.end()) {
+                Bar(c, 0);
+                Bar(c, 1);
+                continue;
+            }
+            Note(c, 0, 1 + c % 7, 12);
+            Note(c, 1, 1 + (c + 2) % 7, 12);
+        }
+    }
+    // The main window over the score, shown and drawn.
+    static Form1Window& ShowWindow() {
+        Form1Window& form = CreateMainForm();
+        InstallMainWindowPorts();
+        Form_Load();
+        form.resize(1000, 760);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.Sync();
+        return form;
+    }
+    // Runs what the worker posts for `ms` milliseconds, as the window's event loop would.
+    void Play(int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+            ui.poster.RunPosted();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    SteadyClock steady;
+    ScopedUiPoster ui;
+    ScopedRecordingMidiOut midi;
+    void (*saved)(int32_t) = nullptr;
+};
+
+}  // namespace notarion
