@@ -203,9 +203,9 @@ SaveResult SaveCommand() {
 }
 
 void m16_Click() {
-    gSettingsFloats[kSettingClosing] = 1.0f;
+    gSettingsFloats[kSettingExiting] = 1.0f;
     // A refused close leaves the program running and the other windows hiding, not unloading.
-    if (!CloseMainWindow()) gSettingsFloats[kSettingClosing] = 0.0f;
+    if (!CloseMainWindow()) gSettingsFloats[kSettingExiting] = 0.0f;
 }
 
 std::u16string WebPageAddress() {

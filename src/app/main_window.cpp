@@ -195,6 +195,17 @@ void ResetToolbarButtonStates() {
     PressedStates().clear();
 }
 
+void ResetMainWindowState() {
+    Form1 = MainWindowState{};
+    undofh = MenuItemState{};
+    redofh = MenuItemState{};
+    VScroll1 = ScrollBarState{};
+    VScroll3 = ScrollBarState{0, 163, -163, 1, 5};
+    StatusBar1 = StatusBarState{};
+    向导 = WizardFormState{};
+    ResetToolbarButtonStates();
+}
+
 // Opening the settings menu ticks its voice-settings entry.
 void XXSZ_Click() { SetMenuChecked(u"xsbsz", true); }
 

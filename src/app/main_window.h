@@ -101,6 +101,9 @@ bool ToolbarButtonPressed(std::u16string_view key);
 // Forgets every enabled and pressed state the window was told: all buttons enabled and up, as
 // a freshly made window shows them.
 void ResetToolbarButtonStates();
+// The window's own state, its scroll bars, status bar and undo entries as a freshly made
+// window has them, before it is laid out.
+void ResetMainWindowState();
 // Number of times the page picture was cleared.
 extern int32_t gPagePictureClears;
 

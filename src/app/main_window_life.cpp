@@ -192,7 +192,7 @@ void Form_QueryUnload(bool& cancel) {
         cancel = true;
         return;
     }
-    gSettingsFloats[kSettingClosing] = 1.0f;
+    gSettingsFloats[kSettingExiting] = 1.0f;
     RemoveWheelHook();
 }
 
@@ -207,7 +207,7 @@ void Form_Unload() {
         gSaveStateOff = keep;
     }
     WriteConfigAtExit();
-    gSettingsFloats[kSettingClosing] = 1.0f;
+    gSettingsFloats[kSettingExiting] = 1.0f;
 }
 
 }  // namespace notarion

@@ -22,8 +22,6 @@ void ResetMenuStates();
 // (gKeyboardSessionBusy of the keyboard, 1), and a run playing (gPlaybackStatus of the playback
 // engine, kPlaybackPlaying).
 inline constexpr int32_t kPlaybackPlaying = kPlaybackRunning;
-// Settings float #1022: 1.0 while the program closes.
-inline constexpr int kSettingClosing = 1022;
 
 extern bool gTimer1Enabled;
 extern bool gWheelHookInstalled;

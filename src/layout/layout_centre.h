@@ -20,7 +20,6 @@ namespace notarion {
 
 // Settings floats of the dialog.
 inline constexpr int kSettingLayoutFillLock = 1221;  // 1 while the dialog fills its controls
-inline constexpr int kSettingExiting = 1022;         // 1 once the program is exiting
 
 extern int32_t gFillingLayoutDialog;  // 1 while the check boxes are set from stored values
 extern int32_t gNoteSpacingShift;     // -(page option 22 x gEndColumn) / 2

@@ -26,6 +26,9 @@ inline constexpr int kSettingPanFirst = 2500;
 inline constexpr int kStoredPanCount = 16;
 // Settings float #1131: 1.0 while the beautify switch is on (staff curves drawn one column
 // shorter at both ends).
+// 1.0 while the program exits: the main window's unload sets it, and the windows that would
+// otherwise show the main window again read it.
+inline constexpr int kSettingExiting = 1022;
 inline constexpr int kSettingBeautify = 1131;
 // Settings float #1176: the page the print preview shows, a 0-based page index.
 inline constexpr int kSettingPreviewPage = 1176;

@@ -26,8 +26,6 @@ int32_t gWizardAwaitsVoiceSettings = 0;
 namespace {
 
 constexpr int32_t kVoices = 32;
-// Settings float #1022: 1.0 while the program exits.
-constexpr int kSettingExitingFlag = 1022;
 constexpr int32_t kMelodicAuditionChannel = 1;
 
 RecordingVoiceSettingsHost gDefaultHost;
@@ -399,7 +397,7 @@ void VoiceSettingsDialog::Close() {
     }
     ReleaseAudition();
     SendProgramChanges(0);
-    if (gSettingsFloats[kSettingExitingFlag] != 1.0f) {
+    if (gSettingsFloats[kSettingExiting] != 1.0f) {
         ResetMidiOut();
         CurrentVoiceSettingsHost().ShowMainWindow();
     }

@@ -248,11 +248,11 @@ TEST_F(FileCommandsTest, ExitClosesTheWindowAndARefusalClearsTheClosingMark) {
     bool (*saved)() = CloseMainWindow;
     CloseMainWindow = [] { return false; };
     m16_Click();
-    EXPECT_EQ(gSettingsFloats[kSettingClosing], 0.0f);
+    EXPECT_EQ(gSettingsFloats[kSettingExiting], 0.0f);
     CloseMainWindow = [] { return true; };
     m16_Click();
-    EXPECT_EQ(gSettingsFloats[kSettingClosing], 1.0f);
-    gSettingsFloats[kSettingClosing] = 0.0f;
+    EXPECT_EQ(gSettingsFloats[kSettingExiting], 1.0f);
+    gSettingsFloats[kSettingExiting] = 0.0f;
     CloseMainWindow = saved;
 }
 

@@ -18,7 +18,7 @@ protected:
         AppTest::SetUp();
         ResetMenuStates();
         RestoreDefaultOptions();
-        gSettingsFloats[kSettingClosing] = 0;
+        gSettingsFloats[kSettingExiting] = 0;
         gScoreModified = 0;
     }
     void TearDown() override {
@@ -106,7 +106,7 @@ TEST_F(LifeTest, CloseIsRefusedWhileBusy) {
     EXPECT_TRUE(cancel);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgCannotCloseNow);
-    EXPECT_EQ(gSettingsFloats[kSettingClosing], 0.0f);
+    EXPECT_EQ(gSettingsFloats[kSettingExiting], 0.0f);
 }
 
 TEST_F(LifeTest, CloseGoesOnOnlyWhenTheScoreIsSafe) {
@@ -128,7 +128,7 @@ TEST_F(LifeTest, CloseGoesOnOnlyWhenTheScoreIsSafe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InstallWheelHook();
-        gSettingsFloats[kSettingClosing] = 0;
+        gSettingsFloats[kSettingExiting] = 0;
         gScoreModified = c.modified;
         saveResult = c.saveOk;
         boxes.boxes.shown.clear();
@@ -137,7 +137,7 @@ TEST_F(LifeTest, CloseGoesOnOnlyWhenTheScoreIsSafe) {
         Form_QueryUnload(cancel);
         EXPECT_EQ(cancel, c.cancelled);
         EXPECT_EQ(boxes.boxes.shown.size(), c.modified == 1 ? 1u : 0u);
-        EXPECT_EQ(gSettingsFloats[kSettingClosing], c.cancelled ? 0.0f : 1.0f);
+        EXPECT_EQ(gSettingsFloats[kSettingExiting], c.cancelled ? 0.0f : 1.0f);
         EXPECT_EQ(gWheelHookInstalled, c.cancelled);
     }
 }

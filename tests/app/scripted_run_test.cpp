@@ -119,7 +119,6 @@ TEST_F(ScriptedRunTest, OpenSwitchAddSaveAsCloseReopenKeepsTheChanges) {
     Shoot(form, "1_open");
 
     ClickMenuEntry(form, "JPHXFG");
-    fprintf(stderr, "DBG opt arc=%d\n", gArcStyle);  // the arc style: 0 becomes 2
     EXPECT_EQ(gArcStyle, 2);
     Shoot(form, "2_option");
 
@@ -155,7 +154,7 @@ TEST_F(ScriptedRunTest, OpenSwitchAddSaveAsCloseReopenKeepsTheChanges) {
     // A fresh window and a fresh score; the saved file brings the changes back.
     ResetDocument();
     gArcStyle = 0;
-    gSettingsFloats[kSettingClosing] = 0.0f;
+    gSettingsFloats[kSettingExiting] = 0.0f;
     Form1Window& again = ShowWindow();
     dialogs.dialogs.QueuePath(copy);
     boxes.boxes.QueueAnswer(kAnswerNo);

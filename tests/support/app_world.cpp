@@ -22,7 +22,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 
 void ResetAppWorld() {
     InstallMainWindowPorts();
-    ResetToolbarButtonStates();
+    ResetMainWindowState();
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
     ResetToolCommandState();

@@ -115,6 +115,7 @@ void ResetEditing() {
     ResetLyricAlignment();
     gPageTextInput = 0;
     gSettingsFloats[kSettingUndoFloor] = 0;
+    gSettingsFloats[kSettingExiting] = 0;  // a test that closed the main window exited
     ResetUndoRings();
     ResetToolState();
     ResetAudition();
