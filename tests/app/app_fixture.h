@@ -1,6 +1,11 @@
 #pragma once
 // A fresh new score under the simplified interface, with the design's faces installed and
 // message boxes answered from a script: the test world with the main window.
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QWidget>
+
 #include "app/main_window.h"
 #include "app/options.h"
 #include "files/new_score.h"
@@ -19,5 +24,14 @@
 namespace notarion {
 
 class AppTest : public AppWorldTest {};
+
+// With NOTARION_SHOT_DIR set, saves a picture of the widget there as `fileName`, for a look by
+// eye. False only when a picture was asked for and could not be written.
+inline bool SaveShot(QWidget& widget, const char* fileName) {
+    const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
+    if (dir.isEmpty()) return true;
+    QApplication::processEvents();
+    return widget.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(fileName)));
+}
 
 }  // namespace notarion

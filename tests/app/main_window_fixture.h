@@ -132,12 +132,8 @@ protected:
     }
     // With NOTARION_SHOT_DIR set, a picture of the widget.
     static void Shoot(QWidget& widget, const char* name) {
-        const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
-        if (dir.isEmpty()) return;
-        QApplication::processEvents();
-        const std::filesystem::path file =
-            std::filesystem::path(dir.toStdString()) / (std::string(name) + ".png");
-        EXPECT_TRUE(widget.grab().save(QString::fromStdString(file.string()))) << file;
+        const std::string file = std::string(name) + ".png";
+        EXPECT_TRUE(SaveShot(widget, file.c_str())) << file;
     }
     // The window with the open popup drawn where it stands, saved into the build folder.
     void ShootWithPopup(const char* name) {

@@ -25,14 +25,6 @@
 namespace notarion {
 namespace {
 
-// With NOTARION_SHOT_DIR set, a picture of the window for a look by eye.
-void SaveShot(QWidget& window, const char* name) {
-    const QByteArray dir = qgetenv("NOTARION_SHOT_DIR");
-    if (dir.isEmpty()) return;
-    QApplication::processEvents();
-    window.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
-}
-
 class NewScoreWizardTest : public AppTest {
 protected:
     void SetUp() override {
