@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "input/input_window.h"
+#include "input/key_entry.h"  // the key codes
 #include "input/pointer_tracking.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
@@ -21,12 +22,6 @@ int32_t gCursorMaxColumn = 0;
 int32_t gMidiEntryDuration = 1;
 
 namespace {
-
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
 
 int32_t LastLine() { return static_cast<int32_t>(gSettingsFloats[kSettingLastLine]); }
 
