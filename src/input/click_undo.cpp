@@ -35,9 +35,7 @@ ClickUndoScope::~ClickUndoScope() {
 bool ClickUndoScope::Finish() {
     if (finished_) return false;
     finished_ = true;
-    bool changed = gSettingsFloats[kSettingLastLine] != lastLineBefore_;
-    for (const UndoCellSnapshot& snapshot : OpenUndoStep().Snapshots())
-        if (!CellMatchesSnapshot(snapshot)) changed = true;
+    bool changed = OpenUndoStepChangedScore(lastLineBefore_);
     for (UndoCellSnapshot& snapshot : before_) {
         if (CellMatchesSnapshot(snapshot)) continue;
         changed = true;

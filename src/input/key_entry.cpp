@@ -122,9 +122,7 @@ bool AsOneUndoStep(Edit&& edit) {
     {
         ScopedUndoStep step;
         edit();
-        changed = gSettingsFloats[kSettingLastLine] != lastLineBefore;
-        for (const UndoCellSnapshot& snapshot : OpenUndoStep().Snapshots())
-            if (!CellMatchesSnapshot(snapshot)) changed = true;
+        changed = OpenUndoStepChangedScore(lastLineBefore);
     }
     if (!changed) {
         checkpoint.Discard();

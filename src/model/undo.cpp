@@ -231,6 +231,13 @@ void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
 
 const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)]; }
 
+bool OpenUndoStepChangedScore(float lastLineBefore) {
+    if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
+    for (const UndoCellSnapshot& snapshot : OpenUndoStep().Snapshots())
+        if (!CellMatchesSnapshot(snapshot)) return true;
+    return false;
+}
+
 UndoCheckpoint::UndoCheckpoint()
     : undoIndex_(gUndoIndex),
       redoIndex_(gRedoIndex),

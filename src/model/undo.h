@@ -86,6 +86,9 @@ void RestoreCellSnapshot(const UndoCellSnapshot& snapshot);
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot);
 // The open (newest) step.
 const Ctrlz& OpenUndoStep();
+// True when the open step changed the score: a cell it recorded no longer matches what it
+// recorded, or the score's last line is no longer `lastLineBefore`.
+bool OpenUndoStepChangedScore(float lastLineBefore);
 
 // Remembers the rings as they are, so that a step opened afterwards can be taken back whole
 // when it turns out to change nothing: Discard() puts the rings, their indexes and the undo and
