@@ -43,7 +43,11 @@ MainWindowState Form1;
 MenuItemState undofh;
 MenuItemState redofh;
 ScrollBarState VScroll1;
-ScrollBarState VScroll3{0, 163, -163, 1, 5};
+namespace {
+// The page's vertical position scroll bar as the window starts.
+constexpr ScrollBarState kVScroll3AtStart{0, 163, -163, 1, 5};
+}  // namespace
+ScrollBarState VScroll3 = kVScroll3AtStart;
 StatusBarState StatusBar1;
 WizardFormState 向导;
 int32_t gPagePictureClears = 0;
@@ -190,20 +194,16 @@ bool ToolbarButtonPressed(std::u16string_view key) {
     return it != PressedStates().end() && it->second;
 }
 
-void ResetToolbarButtonStates() {
-    EnabledStates().clear();
-    PressedStates().clear();
-}
-
 void ResetMainWindowState() {
     Form1 = MainWindowState{};
     undofh = MenuItemState{};
     redofh = MenuItemState{};
     VScroll1 = ScrollBarState{};
-    VScroll3 = ScrollBarState{0, 163, -163, 1, 5};
+    VScroll3 = kVScroll3AtStart;
     StatusBar1 = StatusBarState{};
     向导 = WizardFormState{};
-    ResetToolbarButtonStates();
+    EnabledStates().clear();
+    PressedStates().clear();
 }
 
 // Opening the settings menu ticks its voice-settings entry.

@@ -98,11 +98,8 @@ extern WizardFormState 向导;
 // Enabled and pressed state of the buttons of the main window's toolbars, by key ("a69").
 bool ToolbarButtonEnabled(std::u16string_view key);
 bool ToolbarButtonPressed(std::u16string_view key);
-// Forgets every enabled and pressed state the window was told: all buttons enabled and up, as
-// a freshly made window shows them.
-void ResetToolbarButtonStates();
-// The window's own state, its scroll bars, status bar and undo entries as a freshly made
-// window has them, before it is laid out.
+// The window's own state, its scroll bars, status bar, undo entries and tool-bar buttons (all
+// enabled and up) as a freshly made window has them, before it is laid out.
 void ResetMainWindowState();
 // Number of times the page picture was cleared.
 extern int32_t gPagePictureClears;
