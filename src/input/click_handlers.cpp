@@ -309,7 +309,9 @@ void TextAndSpecialByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t
         case kToolGrace: GraceClick(column, line, slot); break;
         case kToolText: TextItemClick(column, line, slot); break;
         case kToolEraser: EraseAtClick(column, line, slot); break;
-        case kToolKeyChange: ChangeVoiceKey(column, line, slot); break;
+        case kToolKeyChange:
+            if (gKeyChoiceCancelled == 0) ChangeVoiceKey(column, line, slot);
+            break;
         case kToolGroupRange: RangeClick(column, line, slot); break;
         default: break;
     }

@@ -8,6 +8,7 @@
 
 namespace notarion {
 
+int32_t gKeyChoiceCancelled = 0;
 Form10State gForm10;
 
 namespace {
@@ -41,12 +42,13 @@ void Form8Model::Command1_Click(int index) {
     spelling = kKeyTable[index].spelling;
 }
 
-void Form8Model::Command2_Click() { Form_Unload(); }
-
-void Form8Model::Form_Unload() {
+void Form8Model::Command2_Click() {
     gChosenKeyCode = keyCode;
     gChosenKeySpelling = spelling;
+    gKeyChoiceCancelled = 0;
 }
+
+void Form8Model::CloseFromTitleBar() { gKeyChoiceCancelled = 1; }
 
 void Sezi2Model::Form_Load() {
     Text1 = gComposerText.empty() ? gLabelComposer : gComposerText;
@@ -82,6 +84,7 @@ void 设置跳转Model::Command2_Click() {
 std::u16string 跳转rt() { return VoltaNumberText; }
 
 void ResetSmallDialogs() {
+    gKeyChoiceCancelled = 0;
     gForm10 = Form10State{};
 }
 

@@ -15,14 +15,16 @@ public:
     static std::u16string KeyCaption(int index);
     void Form_Load();
     void Command1_Click(int index);
-    // "确   定": unloads the form.
+    // "确   定": hands the key (C when no key button was pressed) to gChosenKeyCode and
+    // gChosenKeySpelling.
     void Command2_Click();
-    // The form closes, by "确   定" or from its title bar alike: hands the key (C when no key
-    // button was pressed) to gChosenKeyCode and gChosenKeySpelling.
-    void Form_Unload();
+    // Closed from the title bar: nothing is chosen and the next key click applies no key.
+    void CloseFromTitleBar();
     int32_t keyCode = 0;
     int32_t spelling = 0;
 };
+// 1 after the key chooser was closed without "确   定": the key tool's click does nothing.
+extern int32_t gKeyChoiceCancelled;
 
 // Sezi2: composer, lyricist and title.
 class Sezi2Model {

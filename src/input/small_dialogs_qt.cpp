@@ -53,8 +53,11 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
     }
     QPushButton* ok = MakeButton(this, "Command2");
     grid->addWidget(ok, 3, 1, 1, 3);
-    // The key goes over when the form closes (done), by this button or from the title bar.
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    connect(ok, &QPushButton::clicked, this, [this] {
+        model_.Command2_Click();
+        confirmed_ = true;
+        accept();
+    });
     QtCaptionResolver resolver(this);
     (void)ApplyWindowTexts(Form8Captions(), resolver);
     model_.Form_Load();
@@ -63,8 +66,8 @@ Form8::Form8(QWidget* parent) : QDialog(parent) {
 }
 
 void Form8::done(int result) {
-    if (!unloaded_) model_.Form_Unload();
-    unloaded_ = true;
+    if (!confirmed_) model_.CloseFromTitleBar();
+    confirmed_ = true;
     QDialog::done(result);
 }
 

@@ -19,7 +19,7 @@ public:
 
 private:
     Form8Model model_;
-    bool unloaded_ = false;
+    bool confirmed_ = false;
 };
 
 class Sezi2 : public QDialog {

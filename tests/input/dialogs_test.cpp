@@ -10,7 +10,6 @@
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
 #include "layout/key_names.h"
-#include "model/page_layout.h"
 #include "platform/qt_text.h"
 #include "texts/global_texts.h"
 #include "texts/input_captions.h"
@@ -240,34 +239,24 @@ TEST_F(DialogsTest, KeyChooser) {
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(gChosenKeyCode, c.key);
         EXPECT_EQ(gChosenKeySpelling, c.spelling);
+        EXPECT_EQ(gKeyChoiceCancelled, 0);
     }
 }
 
-// Closed from its title bar the chooser hands over its key as "确   定" does: C when no key
-// button was pressed, else the key last pressed; the next key click applies that key.
-TEST_F(DialogsTest, TheKeyChooserClosedFromItsTitleBarHandsOverItsKey) {
-    struct Case {
-        const char* button;  // nullptr: closed at once
-        int key, spelling;
-    };
-    const Case cases[] = {{nullptr, 0, 0}, {"Command1_3", 2, 0}, {"Command1_11", 6, 1}, {"Command1_10", -2, 0}};
-    for (const Case& c : cases) {
-        gChosenKeyCode = 7;
-        gChosenKeySpelling = 1;
-        SetItemAttr(gFirstColumn, 0, kLineHeadSlot, kAttrPitch, 7);
-        {
-            Form8 dialog;
-            dialog.show();
-            if (c.button) Press(dialog, c.button);
-            dialog.close();  // the close box
-            EXPECT_FALSE(dialog.isVisible());
-        }
-        EXPECT_EQ(gChosenKeyCode, c.key) << (c.button ? c.button : "at once");
-        EXPECT_EQ(gChosenKeySpelling, c.spelling) << (c.button ? c.button : "at once");
-        EXPECT_TRUE(Click(39, 5, 0, 23));
-        EXPECT_EQ(Attr(gFirstColumn, 0, kLineHeadSlot, kAttrPitch), c.key);
-        EXPECT_EQ(Attr(gFirstColumn, 0, kLineHeadSlot, kAttrWork), c.spelling);
+// Closed from its title bar the chooser chooses nothing, and the next key click applies no key.
+TEST_F(DialogsTest, TheKeyChooserClosedFromItsTitleBarChangesNothing) {
+    gChosenKeyCode = 7;
+    {
+        Form8 dialog;
+        dialog.show();
+        Press(dialog, "Command1_3");
+        dialog.close();
     }
+    EXPECT_EQ(gChosenKeyCode, 7);
+    EXPECT_EQ(gKeyChoiceCancelled, 1);
+    const Snapshot before = TakeSnapshot(7);
+    EXPECT_FALSE(Click(39, 5, 0, 23));
+    EXPECT_EQ(TakeSnapshot(7), before);
 }
 
 TEST_F(DialogsTest, CreditsDialog) {
