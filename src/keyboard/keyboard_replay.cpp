@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/midi_out.h"
+#include "platform/thread_priority.h"
 #include "platform/ui_thread.h"
 
 namespace notarion {
@@ -107,6 +108,8 @@ void Command6Click() {
         gWorkerActive = true;
         std::lock_guard lock(gWorkerMutex);
         gWorker = std::jthread([schedule = std::move(schedule), endPause](std::stop_token stop) {
+            // Its notes must come on time on a busy machine, as the playback worker's do.
+            RaiseCurrentThreadForTiming();
             if (RunReplay(schedule, endPause, stop)) {
                 // The end of the log: the user-interface thread puts the window back.
                 PostToUiThread([] {
