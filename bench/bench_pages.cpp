@@ -17,17 +17,7 @@ constexpr int kSystems = 500;
 constexpr int kVoices = 4;
 
 void PrepareScore(bool hideVoice) {
-    BenchWorld();
-    gPageOptions.fill(0);
-    gPaperScale = 1.0f;
-    ResetFineTuneFactors();
-    InitLayoutZoom();
-    SetDefaultPageGeometry();
-    SetDefaultLayoutMetrics();
-    gHeadExtraWidth = 345.0f;
-    ComputeZoomedLayout();
-    const int lastLine = MakeBenchScore(kVoices, kSystems);
-    ClearLineLayouts();
+    const int lastLine = MakeLaidOutBenchScore(kVoices, kSystems, 345.0f);
     for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{v < 2 ? kVoiceStaff : kVoiceJianpu, 5};
     if (hideVoice) {
         for (int l = 3; l <= lastLine; l += kVoices) gLineLayouts[l].kind = kLineHidden;

@@ -2,6 +2,7 @@
 // The test world for the benchmarks: its hooks for the whole run (a private data folder, the
 // design's fonts, message boxes answered No, a fake clock) and its reset, done once, then empty
 // scores of the default width built by the world's score builder.
+#include "files/new_score.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
@@ -33,6 +34,24 @@ inline testworld::Hooks& BenchWorld() {
 inline int32_t MakeBenchScore(int voices, int systems) {
     BenchWorld();
     return testworld::ScoreBuilder().Voices(voices).LastLine(systems * voices - 1).Build();
+}
+
+// An empty score as MakeBenchScore makes it, on the default page at zoom 1 with the default
+// layout and no fine tuning, its line layouts cleared; a `headExtraWidth` of 0 or more sets the
+// line head's extra width.
+inline int32_t MakeLaidOutBenchScore(int voices, int systems, float headExtraWidth = -1.0f) {
+    BenchWorld();
+    gPageOptions.fill(0);
+    gPaperScale = 1.0f;
+    ResetFineTuneFactors();
+    InitLayoutZoom();
+    SetDefaultPageGeometry();
+    SetDefaultLayoutMetrics();
+    if (headExtraWidth >= 0.0f) gHeadExtraWidth = headExtraWidth;
+    ComputeZoomedLayout();
+    const int32_t lastLine = MakeBenchScore(voices, systems);
+    ClearLineLayouts();
+    return lastLine;
 }
 
 // Fills `line` from the first note column to the end column: a barline in every 13th column and

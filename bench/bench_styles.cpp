@@ -20,16 +20,7 @@ constexpr int kVoices = 4;
 constexpr int kPages = 200;
 
 int PagesOf(int systems) {
-    BenchWorld();
-    gPageOptions.fill(0);
-    gPaperScale = 1.0f;
-    ResetFineTuneFactors();
-    InitLayoutZoom();
-    SetDefaultPageGeometry();
-    SetDefaultLayoutMetrics();
-    ComputeZoomedLayout();
-    MakeBenchScore(kVoices, systems);
-    ClearLineLayouts();
+    MakeLaidOutBenchScore(kVoices, systems);
     for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
     BuildShownLineList();
     ComputeLineHeights(0);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "model/element_codes.h"
+
 namespace notarion {
 
 namespace {
@@ -23,18 +25,6 @@ int32_t DegreeSemitone(int32_t degree) {
     }
 }
 
-int32_t OctaveShift(int32_t code) {
-    switch (code) {
-        case 11: return 12;
-        case 12: return 24;
-        case 13: return 36;
-        case 9: return -12;
-        case 8: return -24;
-        case 7: return -36;
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 InputServices& CurrentInputServices() { return gServices ? *gServices : gPlainServices; }
@@ -43,7 +33,7 @@ void SetInputServices(InputServices* services) { gServices = services; }
 int32_t PlainInputServices::SendProgramChanges(int32_t) { return 0; }
 
 int32_t PlainInputServices::JianpuDegreeToMidiKey(int32_t degree, int32_t octaveCode, int32_t) {
-    return 60 + DegreeSemitone(degree) + OctaveShift(octaveCode);
+    return 60 + DegreeSemitone(degree) + OctaveCodeSemitones(octaveCode);
 }
 
 int32_t PlainInputServices::StaffDrumKey(int32_t, int32_t) { return 0; }

@@ -96,6 +96,19 @@ inline constexpr int32_t kAttrBeamOffset = 13;
 inline constexpr int32_t kAttrFlags = 14;
 inline constexpr int32_t kAttrColour = 15;
 inline constexpr int32_t kAttrFineOffset = 16;
+// Semitones by which a numbered note's octave code (attribute 7) moves it: 11 to 13 one to three
+// octaves up, 9 to 7 one to three down, anything else (10, the middle, or unset) none.
+constexpr int32_t OctaveCodeSemitones(int32_t code) {
+    switch (code) {
+        case 11: return 12;
+        case 12: return 24;
+        case 13: return 36;
+        case 9: return -12;
+        case 8: return -24;
+        case 7: return -36;
+        default: return 0;
+    }
+}
 constexpr int32_t ByNumber(int32_t attribute) {
     return attribute < 10 ? 100 + attribute : 1000 + attribute;
 }

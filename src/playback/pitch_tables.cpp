@@ -1,5 +1,6 @@
 #include "playback/pitch_tables.h"
 
+#include "model/element_codes.h"
 #include "model/score_helpers.h"
 #include "model/voices.h"
 #include "model/voice_playback.h"
@@ -23,24 +24,12 @@ int32_t DegreeSemitone(int32_t degree) {
     }
 }
 
-int32_t OctaveCodeShift(int32_t code) {
-    switch (code) {
-        case 11: return 12;
-        case 12: return 24;
-        case 13: return 36;
-        case 9: return -12;
-        case 8: return -24;
-        case 7: return -36;
-        default: return 0;
-    }
-}
-
 }  // namespace
 
 int32_t JianpuDegreeToMidiKey(int32_t degree, int32_t octaveCode, int32_t octaveOffset,
                               int32_t line, int32_t keyOffset) {
     const int32_t semitone = DegreeSemitone(degree);
-    const int32_t shift = OctaveCodeShift(octaveCode);
+    const int32_t shift = OctaveCodeSemitones(octaveCode);
     const int32_t base = 59 + 12 * octaveOffset;
     const int32_t voice = VoiceOfLine(line);
     const int32_t type = (voice >= 0 && voice < kVoiceInfoCount) ? gVoiceInfo[voice].notationType : 0;
