@@ -500,44 +500,20 @@ TEST_F(JianpuArcTest, SpanArcsAcrossRowsStayOnTheHeadsRow) {
 namespace notarion {
 namespace {
 
-TEST_F(StaffArcTest, ATieBegunWhereATieEndsContinuesItsChain) {
-    StaffNote(12, 0, 20, 12);
-    StaffNote(14, 0, 20, 12);
-    PressButton(kTie);
-    ClickCell(10, 0, 20);
-    ClickCell(12, 0, 20);
-    ClickCell(12, 0, 20);
-    ClickCell(14, 0, 20);
-    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
-    EXPECT_EQ(Text(12, 0, 20), u"");
-    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0001~U~-0.00~0.00~-0.00~0.00");
-    EXPECT_EQ(gArcIdCounter, 1);
-}
-
-TEST_F(StaffArcTest, ATieEndedWhereATieBeginsJoinsTheLaterTie) {
-    StaffNote(12, 0, 20, 12);
-    StaffNote(14, 0, 20, 12);
-    PressButton(kTie);
-    ClickCell(12, 0, 20);
-    ClickCell(14, 0, 20);
-    ClickCell(10, 0, 20);
-    ClickCell(12, 0, 20);
-    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
-    EXPECT_EQ(Text(12, 0, 20), u"");
-    EXPECT_EQ(Text(14, 0, 20), u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
-}
-
-// Ties entered right to left join a chain as in order: through the middle note 12, whichever
-// tie came first, and one Undo takes the second tie back whole.
-TEST_F(StaffArcTest, ATieEnteredRightToLeftThroughAChainNoteJoinsTheChain) {
+// A second tie through the middle note 12 of a tie joins the chain, whichever way each tie is
+// entered: the chain keeps the id of the tie that stands, and one Undo takes the second tie back
+// whole.
+TEST_F(StaffArcTest, ATieThroughAChainNoteJoinsTheChainEnteredEitherWay) {
     struct Case {
         const char* name;
         int firstHead, firstTail, secondFrom, secondTo;
         std::u16string id;
     };
     const Case cases[] = {
-        {"the earlier tie stands", 10, 12, 14, 12, u"0001"},
-        {"the later tie stands", 12, 14, 12, 10, u"0002"},
+        {"begun where a tie ends", 10, 12, 12, 14, u"0001"},
+        {"ended where a tie begins", 12, 14, 10, 12, u"0002"},
+        {"right to left, the earlier tie stands", 10, 12, 14, 12, u"0001"},
+        {"right to left, the later tie stands", 12, 14, 12, 10, u"0002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
