@@ -11,6 +11,7 @@
 #include "input/arc_click.h"
 #include "input/click_handlers.h"
 #include "input/small_dialogs.h"
+#include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
 #include "model/arc_marks.h"
@@ -36,12 +37,7 @@ int32_t gJianpuArcEntryStateB = 0;
 
 namespace {
 
-constexpr int32_t kToolVolta = 24;
-constexpr int32_t kToolSpanArc = 27;
 constexpr int32_t kToolOldArc = 30;
-constexpr int32_t kToolTie = 51;
-constexpr int32_t kToolSlur = 52;
-constexpr int32_t kToolTuplet = 53;
 
 // Anchor codes of arc ends on slots without a note.
 constexpr int32_t kAnchorHead = 30;

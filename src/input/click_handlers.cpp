@@ -8,6 +8,7 @@
 #include "input/input_services.h"
 #include "input/note_entry.h"
 #include "input/small_dialogs.h"
+#include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "layout/key_change.h"
 #include "layout/line_width.h"
@@ -37,10 +38,7 @@ namespace {
 // Tool codes of this file.
 constexpr int32_t kToolDeleteLines = 9;
 constexpr int32_t kToolDot = 19;
-constexpr int32_t kToolGrace = 23;
-constexpr int32_t kToolVolta = 24;
 constexpr int32_t kToolText = 26;
-constexpr int32_t kToolSpanArc = 27;
 constexpr int32_t kToolRaiseOctave = 28;
 constexpr int32_t kToolLowerOctave = 29;
 constexpr int32_t kToolCopyAll = 33;
@@ -50,9 +48,6 @@ constexpr int32_t kToolInsertInMeasure = 36;
 constexpr int32_t kToolInsertAcross = 37;
 constexpr int32_t kToolEraser = 38;
 constexpr int32_t kToolKeyChange = 39;
-constexpr int32_t kToolTie = 51;
-constexpr int32_t kToolSlur = 52;
-constexpr int32_t kToolTuplet = 53;
 constexpr int32_t kToolBarline = 54;
 constexpr int32_t kToolGroupRange = 60;
 constexpr int32_t kToolPasteAll = 64;

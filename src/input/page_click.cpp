@@ -25,7 +25,6 @@ namespace notarion {
 
 namespace {
 
-constexpr int32_t kToolGrace = 23;
 constexpr int32_t kGraceClickSlot = 20;
 constexpr int32_t kLowestClickSlot = -3;
 constexpr int32_t kHighestClickSlot = 46;

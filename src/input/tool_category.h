@@ -21,6 +21,14 @@ enum ToolCategory : int32_t {
     kCategoryPlayback = 13,    // no click action
 };
 
+// Tool codes that more than one of the click handlers names.
+inline constexpr int32_t kToolGrace = 23;
+inline constexpr int32_t kToolVolta = 24;
+inline constexpr int32_t kToolSpanArc = 27;
+inline constexpr int32_t kToolTie = 51;
+inline constexpr int32_t kToolSlur = 52;
+inline constexpr int32_t kToolTuplet = 53;
+
 // The category of a tool code; 0 for a code no category holds.
 int32_t CategoryOfTool(int32_t tool);
 
