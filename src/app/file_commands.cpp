@@ -102,13 +102,9 @@ void KSLQM_Click(int32_t index) {
 
 void M12_Click() {
     if (!SaveQuestionLetsGoOn()) return;
-    FileDialogRequest request;
-    request.title = gTitleOpenOldScore;
-    request.filter = kScoreFilesFilter;
-    request.filterIndex = 1;
-    request.fileName = kScoreFilesPattern;
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path || path->empty()) return;
+    const std::optional<std::u16string> path =
+        AskOpenPath(gTitleOpenOldScore, kScoreFilesFilter, kScoreFilesPattern);
+    if (!path) return;
     LoadScore(*path, gMsgFormatNoLongerSupported2);
     FullRedraw();
 }
@@ -129,13 +125,8 @@ std::u16string ImportedScorePath(const std::u16string& midiPath) {
 
 void 调入MIDI_Click() {
     if (!SaveQuestionLetsGoOn()) return;
-    FileDialogRequest request;
-    request.title = gTitleOpenOldScore;
-    request.filter = kMidiFilter;
-    request.filterIndex = 1;
-    request.fileName = u"*.mid";
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path || path->empty()) return;
+    const std::optional<std::u16string> path = AskOpenPath(gTitleOpenOldScore, kMidiFilter, u"*.mid");
+    if (!path) return;
     // The reader checks the whole file before it replaces the score; a refused file changes
     // nothing.
     if (!ReadMidiFileForImport(*path)) return;

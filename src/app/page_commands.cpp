@@ -229,12 +229,9 @@ bool PictureFileExists(const std::u16string& path) {
 bool (*CanLoadPicture)(const std::u16string&) = &PictureFileExists;
 
 void m32_Click() {
-    FileDialogRequest request;
-    request.title = gTitleOpenBackground;
-    request.filter = u"Graphic Files (*.BMP;*.Gif;*.JPG)|*.BMP;*.GIF;*.JPG|All Files(*.*)|*.*";
-    request.filterIndex = 1;
-    const std::optional<std::u16string> path = CurrentFileDialogs().ShowOpen(request);
-    if (!path || path->empty()) {
+    const std::optional<std::u16string> path = AskOpenPath(
+        gTitleOpenBackground, u"Graphic Files (*.BMP;*.Gif;*.JPG)|*.BMP;*.GIF;*.JPG|All Files(*.*)|*.*", {});
+    if (!path) {
         gBackgroundPicture.clear();
         CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
     } else if (CanLoadPicture(*path)) {
