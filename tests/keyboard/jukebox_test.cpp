@@ -8,6 +8,7 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/midi_file_player.h"
+#include "support/file_size_limit.h"
 #include "support/world_fixture.h"
 #include "texts/language.h"
 
@@ -200,6 +201,31 @@ TEST_F(JukeboxTest, DraggingAddsToTheDiscAndRemovingKeepsTheOrder) {
     EXPECT_EQ(left[2].file, u"d.mid");
     EXPECT_EQ(Shown(m), 3);
     EXPECT_EQ(m.mnusounds[1].caption, u"c");
+}
+
+// A play list that cannot be written (here: past a file-size limit, which holds even for root)
+// stays as it was on file and on screen, and the user is told once per failed change.
+TEST_F(JukeboxTest, AFailedWriteOfThePlayListKeepsTheOldList) {
+    const std::string list = "\"/a\",\"one.mid\"\r\n\"/a\",\"two.mid\"\r\n";
+    WriteDisc(0, list);
+    std::ofstream(folder / "three.mid") << "x";
+    JukeboxModel& m = Listed();
+    {
+        test::FileSizeLimit limit(8);
+        m.MouseDownOnSong(0, 2);
+        m.DropOnFigures();  // adding "three.mid"
+        m.VScroll1_Change(0);
+        ASSERT_EQ(Shown(m), 2);
+        m.MouseDownOnSong(0, 2);
+        m.DropOnTitle();  // removing "one.mid"
+    }
+    std::ifstream in(DiscFilePath(0), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), list);
+    EXPECT_EQ(Shown(m), 2);
+    EXPECT_EQ(m.mnusounds[0].caption, u"one");
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u);
+    for (const auto& shown : boxes.boxes.shown)
+        EXPECT_NE(shown.text.find(u"歌单没有改变"), std::u16string::npos) << ToUtf8(shown.text);
 }
 
 TEST_F(JukeboxTest, PointerAreasRevealTheChoosersAndTheDiscAreaSwitchesToDiscMode) {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "recorder/encoder.h"
-#include "file_size_limit.h"
 #include "signals.h"
+#include "support/file_size_limit.h"
 #include "wav_readers.h"
 
 namespace notarion {
