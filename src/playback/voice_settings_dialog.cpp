@@ -59,7 +59,8 @@ void VoiceSettingsDialog::Reset() {
 }
 
 std::u16string VoiceSettingsDialog::NameOf(int32_t voice) const {
-    if (gVoicePercussion[voice] == 1) {
+    // A drum voice, flagged or of a drum notation, names its drum sound, never an instrument.
+    if (gVoicePercussion[voice] == 1 || IsDrumNotation(gVoiceInfo[voice].notationType)) {
         const int32_t k = gVoiceProgram[voice] - kFirstDrumListKey;
         return k >= 0 && k < static_cast<int32_t>(list2.size()) ? list2[static_cast<size_t>(k)]
                                                                 : std::u16string();

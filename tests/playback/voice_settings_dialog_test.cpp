@@ -163,6 +163,11 @@ TEST_F(VoiceSettingsTest, PercussionAuditionOnTheDrumChannelAndStaffDrumMap) {
     EXPECT_EQ(DrumMapKey(0, 20), 38);
     EXPECT_EQ(DrumMapKey(0, 21), other) << "only the chosen position changes";
     EXPECT_EQ(LastSent(2), (std::vector<Bytes>{{0xC9, 0}, {0x99, 38, 110}}));
+    // Closed and opened again, the drum voice's row names the drum sound chosen, not an
+    // instrument.
+    d.Close();
+    d.Load(0);
+    EXPECT_EQ(d.rows[0].name, d.list2[38 - 35]);
 }
 
 TEST_F(VoiceSettingsTest, ApplyBrowseAndClearMeasureRecords) {
