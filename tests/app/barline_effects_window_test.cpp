@@ -42,7 +42,7 @@ TEST_F(BarlineEffectsWindowTest, DrawingAPageMakesTheSettingsOfItsChangingMeasur
 TEST_F(BarlineEffectsWindowTest, ARedrawDuringARunPutsTheMarkersBackAtTheNotes) {
     Form1Window& form = ShowWindow();
     HandlePlaybackButtons(5);
-    Play(1600);
+    ASSERT_TRUE(PlayUntilTheMarkersMoveOn(2, 9000));
     HandlePlaybackButtons(7);
     ui.poster.RunPosted();  // the markers of the last notes struck
     ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);

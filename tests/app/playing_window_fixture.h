@@ -3,12 +3,14 @@
 // UI-thread poster run by the test, MIDI going to a recording output.
 #include <QCoreApplication>
 #include <QTest>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 
 #include "app/form1_qt.h"
+#include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app_fixture.h"
 #include "model/measures.h"
@@ -89,6 +91,40 @@ protected:
             QCoreApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+    }
+
+    // Runs what the worker posts, as Play does, until `reached` holds; false when it still does
+    // not after `maxMs` milliseconds. A busy machine starts and plays a run late, so a test waits
+    // for what it looks at instead of a fixed time.
+    bool PlayUntil(const std::function<bool()>& reached, int maxMs) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+        while (!reached()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            Play(5);
+        }
+        return true;
+    }
+    // True when the row marker of each of the first `rows` rows is shown and runs past the
+    // row's first note.
+    static bool MarkersRunPastTheFirstNote(size_t rows) {
+        if (gRowMarkerLines.size() < rows) return false;
+        for (size_t row = 0; row < rows; ++row) {
+            const RowMarkerLine& m = gRowMarkerLines[row];
+            if (!m.Visible || m.X2 <= m.X1 + 23) return false;
+        }
+        return true;
+    }
+
+    // Plays until the markers of the first `rows` rows run to a note and the first row's marker
+    // then moves on to a later note; false when that does not happen within `maxMs`.
+    bool PlayUntilTheMarkersMoveOn(size_t rows, int maxMs) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!PlayUntil([rows] { return MarkersRunPastTheFirstNote(rows); }, maxMs)) return false;
+        const int32_t first = gRowMarkerLines[0].X2;
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        return PlayUntil([rows, first] { return MarkersRunPastTheFirstNote(rows) && gRowMarkerLines[0].X2 > first; },
+                         std::max(0, maxMs - static_cast<int>(spent.count())));
     }
 
     SteadyClock steady;

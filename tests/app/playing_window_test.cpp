@@ -32,19 +32,25 @@ TEST_F(PlayingWindowTest, PlayTurnsTheButtonIntoStopAndMarkersFollowTheRow) {
     const qint64 idlePicture = play->icon().cacheKey();
 
     play->trigger();
-    Play(2600);
+    // The notes come a second apart and the run lasts 12 s: the markers reach the second note
+    // after about a second, however late a busy machine starts the run.
+    EXPECT_TRUE(PlayUntilTheMarkersMoveOn(2, 9000))
+        << "the markers run from their rows' start to the notes playing";
     form.Sync();
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
     EXPECT_EQ(play->toolTip(), "停止演奏");
     EXPECT_NE(play->icon().cacheKey(), idlePicture) << "the stop picture";
-    bool running = false;
-    for (const RowMarkerLine& m : gRowMarkerLines) running = running || (m.Visible && m.X2 > m.X1 + 23);
-    EXPECT_TRUE(running) << "a marker runs from its row's start to the note playing";
     const fs::path file = fs::path(NOTARION_BINARY_TEST_DIR) / "playing_window.png";
     EXPECT_TRUE(form.grab().save(QString::fromStdString(file.string())));
 
     play->trigger();
-    Play(100);
+    const auto stopped = [] {
+        if (CurrentPlayCommandState() != PlayCommandState::Idle) return false;
+        for (const RowMarkerLine& m : gRowMarkerLines)
+            if (m.Visible) return false;
+        return true;
+    };
+    EXPECT_TRUE(PlayUntil(stopped, 5000));
     form.Sync();
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
     EXPECT_EQ(play->toolTip(), "试听乐曲");
