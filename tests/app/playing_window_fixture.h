@@ -68,8 +68,8 @@ protected:
                 Bar(c, 1);
                 continue;
             }
-            Note(c, 0, 1 + c % 7, 12);
-            Note(c, 1, 1 + (c + 2) % 7, 12);
+            Note(c, 0, 1 << (c % 7), 12);  // degree flags 1, 2, 4 .. 64: do to ti
+            Note(c, 1, 1 << ((c + 2) % 7), 12);
         }
     }
     // The main window over the score, shown and drawn.
