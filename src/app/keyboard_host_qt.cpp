@@ -39,10 +39,10 @@ public:
     void ShowForm4(bool shown) override { ShowForm4Window(shown, MainForm()); }
     // The key chooser Form8, modally over the conversion dialog that asked for it (the main
     // window when that is not shown); the choice comes back in gChosenKeyCode.
-    void ShowKeyChooser() override {
+    bool ShowKeyChooser() override {
         QWidget* owner = Form4Window();
         if (owner == nullptr || !owner->isVisible()) owner = MainForm();
-        ShowForm8Modal(owner);
+        return ShowForm8Modal(owner);
     }
     int32_t CursorLine() override { return gCursorLine; }
     int32_t CursorColumn() override { return gCursorColumn; }

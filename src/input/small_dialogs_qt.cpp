@@ -173,9 +173,9 @@ void 设置跳转::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void ShowForm8Modal(QWidget* parent) {
+bool ShowForm8Modal(QWidget* parent) {
     Form8 dialog(parent);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void ShowSezi2Modal(QWidget* parent) {

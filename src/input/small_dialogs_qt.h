@@ -57,7 +57,8 @@ private:
 
 // Modal showings: the key tool, the credits menu, the text tool (at a point of the screen)
 // and the volta tool.
-void ShowForm8Modal(QWidget* parent);
+// True when a key was chosen with "确   定"; closed from its title bar, nothing is chosen.
+bool ShowForm8Modal(QWidget* parent);
 void ShowSezi2Modal(QWidget* parent);
 void ShowForm10Modal(QWidget* parent, QPoint topLeft);
 void Show设置跳转Modal(QWidget* parent);

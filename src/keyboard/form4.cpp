@@ -78,7 +78,8 @@ void SSPanel8Click() {
 
 void qca12Click() {
     gKeyChooserFromForm4 = 1;
-    CurrentKeyboardHost().ShowKeyChooser();
+    // A chooser closed without a choice leaves the dialog's key as it was.
+    if (!CurrentKeyboardHost().ShowKeyChooser()) return;
     gForm4.keyChosen = true;
     gForm4.chosenKey = gChosenKeyCode;
 }

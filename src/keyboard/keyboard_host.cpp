@@ -4,9 +4,11 @@
 
 namespace notarion {
 
-void RecordingKeyboardHost::ShowKeyChooser() {
+bool RecordingKeyboardHost::ShowKeyChooser() {
     Log("show Form8");
-    if (keyChooserAnswer >= 0) gChosenKeyCode = keyChooserAnswer;
+    if (keyChooserAnswer < 0) return false;
+    gChosenKeyCode = keyChooserAnswer;
+    return true;
 }
 
 void RecordingKeyboardHost::StaffMidiNoteEvent(uint32_t, int32_t note, int32_t, int32_t direction) {

@@ -21,8 +21,9 @@ public:
     virtual void ShowKeyboardWindow(bool shown) = 0;
     // The conversion dialog Form4 shown (not modal) or unloaded.
     virtual void ShowForm4(bool shown) = 0;
-    // The key chooser Form8, modal; it leaves its choice in gChosenKeyCode.
-    virtual void ShowKeyChooser() = 0;
+    // The key chooser Form8, modal; it leaves its choice in gChosenKeyCode. False when the user
+    // closed it without choosing.
+    virtual bool ShowKeyChooser() = 0;
     // The input cursor: a shown-line index and a column.
     virtual int32_t CursorLine() = 0;
     virtual int32_t CursorColumn() = 0;
@@ -47,7 +48,7 @@ public:
     void SetStatusText(std::u16string_view text) override { status = text; }
     void ShowKeyboardWindow(bool shown) override { Log(shown ? "show keyboard" : "hide keyboard"); }
     void ShowForm4(bool shown) override { Log(shown ? "show Form4" : "unload Form4"); }
-    void ShowKeyChooser() override;
+    bool ShowKeyChooser() override;
     int32_t CursorLine() override { return cursorLine; }
     int32_t CursorColumn() override { return cursorColumn; }
     void SetCursor(int32_t shownLine, int32_t column) override {
@@ -64,7 +65,7 @@ public:
     std::u16string status;
     int32_t cursorLine = 0;
     int32_t cursorColumn = 0;
-    int32_t keyChooserAnswer = -1;  // what the key chooser leaves in gChosenKeyCode; -1 nothing
+    int32_t keyChooserAnswer = -1;  // what the key chooser leaves in gChosenKeyCode; -1: closed
 };
 
 KeyboardHost& CurrentKeyboardHost();

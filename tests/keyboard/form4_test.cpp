@@ -92,6 +92,10 @@ TEST_F(Form4Test, ThePickedJoinPointAndKeySurviveStartsReset) {
     host.host.SetCursor(2, 17);
     Form4JoinPointPicked();
     EXPECT_EQ(host.host.status, gTitleSystemInfo + u":欢迎使用。");
+    host.host.keyChooserAnswer = -1;  // closed without a choice: nothing is picked
+    gChosenKeyCode = 4;
+    qca12Click();
+    EXPECT_FALSE(gForm4.keyChosen);
     host.host.keyChooserAnswer = 7;
     qca12Click();
     EXPECT_EQ(gKeyChooserFromForm4, 1);
