@@ -40,10 +40,10 @@ namespace {
 constexpr int32_t kToolOldArc = 30;
 
 // Anchor codes of arc ends on slots without a note.
-constexpr int32_t kAnchorHead = 30;
-constexpr int32_t kAnchorTail = 31;
-constexpr int32_t kJianpuTieHead = 32;
-constexpr int32_t kJianpuTieTail = 33;
+constexpr int32_t kAnchorHead = kCodeSlurStart;  // of slurs and tuplet brackets alike
+constexpr int32_t kAnchorTail = kCodeSlurEnd;
+constexpr int32_t kJianpuTieHead = kCodeTieStart;
+constexpr int32_t kJianpuTieTail = kCodeTieEnd;
 constexpr int32_t kJianpuTupletHead = 16;
 constexpr int32_t kJianpuTupletTail = 17;
 constexpr int32_t kOldArcHead = 28;
@@ -83,25 +83,15 @@ int32_t gCurrentArcId = 0;
 
 int32_t PreviousRingSlot(int32_t slot) { return slot <= 0 ? kUndoRingSize - 1 : slot - 1; }
 
-bool IsChordSlot(int32_t slot) {
-    return slot == 23 || slot == 17 || slot == 11 || slot == 5 || slot == -1;
-}
-
-bool HasItem(int32_t column, int32_t line, int32_t slot) {
-    return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0;
-}
-int32_t CodeAt(int32_t column, int32_t line, int32_t slot) {
-    return HasItem(column, line, slot) ? GetItemCode(column, line, slot, kAttrCode) : 0;
-}
 std::u16string TextAt(int32_t column, int32_t line, int32_t slot) {
-    return HasItem(column, line, slot) ? GetItemText(column, line, slot, kAttrText) : std::u16string();
+    return HasItemAtSlot(column, line, slot) ? GetItemText(column, line, slot, kAttrText) : std::u16string();
 }
 
 // The nearest slot of the cell holding no item, looking one step up, then one down, and so on.
 int32_t NearestFreeSlot(int32_t column, int32_t line, int32_t slot) {
     for (int32_t d = 1; d <= kHighestEndSlot - kLowestEndSlot; ++d) {
-        if (slot - d >= kLowestEndSlot && !HasItem(column, line, slot - d)) return slot - d;
-        if (slot + d <= kHighestEndSlot && !HasItem(column, line, slot + d)) return slot + d;
+        if (slot - d >= kLowestEndSlot && !HasItemAtSlot(column, line, slot - d)) return slot - d;
+        if (slot + d <= kHighestEndSlot && !HasItemAtSlot(column, line, slot + d)) return slot + d;
     }
     return slot;
 }
@@ -109,8 +99,8 @@ int32_t NearestFreeSlot(int32_t column, int32_t line, int32_t slot) {
 // The slot a staff arc end goes on: the clicked slot when it is empty, holds a note free of arc
 // ends, or (ties) any note; else the nearest free slot, as an anchor.
 int32_t StaffEndSlot(int32_t column, int32_t line, int32_t slot, bool tie) {
-    if (!HasItem(column, line, slot)) return slot;
-    if (CodeAt(column, line, slot) == kCodeStaffNote &&
+    if (!HasItemAtSlot(column, line, slot)) return slot;
+    if (ItemCodeAtSlot(column, line, slot) == kCodeStaffNote &&
         (tie || TextAt(column, line, slot).empty()))
         return slot;
     return NearestFreeSlot(column, line, slot);
@@ -119,7 +109,7 @@ int32_t StaffEndSlot(int32_t column, int32_t line, int32_t slot, bool tie) {
 // A tie end must sit on its note's slot: a slur or tuplet end the note holds moves onto an
 // anchor on the nearest free slot, so that it is not lost.
 void MoveOtherMarkerToAnchor(int32_t column, int32_t line, int32_t slot) {
-    if (CodeAt(column, line, slot) != kCodeStaffNote) return;
+    if (ItemCodeAtSlot(column, line, slot) != kCodeStaffNote) return;
     const std::u16string text = TextAt(column, line, slot);
     if (text.empty()) return;
     ArcMarkerFields f;
@@ -138,7 +128,7 @@ void WriteStaffEnd(int32_t column, int32_t line, int32_t slot, int32_t anchorCod
     if (marker.starts_with(kTieHeadKind) || marker.starts_with(kTieTailKind))
         MoveOtherMarkerToAnchor(column, line, slot);
     RecordCellForUndo(column, line);
-    if (CodeAt(column, line, slot) != kCodeStaffNote) SetItemAttr(column, line, slot, kAttrCode, anchorCode);
+    if (ItemCodeAtSlot(column, line, slot) != kCodeStaffNote) SetItemAttr(column, line, slot, kAttrCode, anchorCode);
     SetItemAttr(column, line, slot, kAttrText, marker);
 }
 
@@ -201,7 +191,7 @@ std::u16string Marker(std::u16string_view kind, float a1, float r1, float a2, fl
 
 // The id of the tie marker of `kind` on the staff note at the slot, 0 when there is none.
 int32_t TieIdOnNote(int32_t column, int32_t line, int32_t slot, std::u16string_view kind) {
-    if (CodeAt(column, line, slot) != kCodeStaffNote) return 0;
+    if (ItemCodeAtSlot(column, line, slot) != kCodeStaffNote) return 0;
     ArcMarkerFields fields;
     if (!ParseArcMarker(TextAt(column, line, slot), kind, fields)) return 0;
     return fields.id;
@@ -363,7 +353,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
             SetItemAttr(hc, hl, hs, kAttrText, u"");
             RenumberTieTail(hc, hl, laterTie, gCurrentArcId);
         } else {
-            if (CodeAt(hc, hl, hs) == kAnchorHead) SetItemAttr(hc, hl, hs, kAttrCode, kAnchorTail);
+            if (ItemCodeAtSlot(hc, hl, hs) == kAnchorHead) SetItemAttr(hc, hl, hs, kAttrCode, kAnchorTail);
             SetItemAttr(hc, hl, hs, kAttrText, Marker(tailKind, a1, r1, a2, r2));
         }
     }
@@ -371,8 +361,8 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         const int32_t flags = GetItemAttr(c, l, s, kAttrFlags);
         SetItemAttr(c, l, s, kAttrFlags, SetBit(flags, kDifferentVoicesBit, voicesDiffer ? 1 : 0));
     }
-    if (gSlurEntryState == 1 && slot == hs && CodeAt(column, line, hs) == kCodeStaffNote &&
-        CodeAt(hc, hl, hs) == kCodeStaffNote)
+    if (gSlurEntryState == 1 && slot == hs && ItemCodeAtSlot(column, line, hs) == kCodeStaffNote &&
+        ItemCodeAtSlot(hc, hl, hs) == kCodeStaffNote)
         ShowMessage(gMsgSlurSamePitches);
     gSlurEntryState = gTieEntryState = gTupletEntryState = 0;
     // The same tool waits for the next head.
@@ -389,12 +379,12 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
 namespace {
 
 bool IsJianpuNoteAt(int32_t column, int32_t line, int32_t slot) {
-    return CodeAt(column, line, slot) == kCodeJianpuNote;
+    return ItemCodeAtSlot(column, line, slot) == kCodeJianpuNote;
 }
 
 // The slot an anchor goes on: the slot itself when free, else the nearest free one.
 int32_t AnchorSlot(int32_t column, int32_t line, int32_t slot) {
-    return HasItem(column, line, slot) ? NearestFreeSlot(column, line, slot) : slot;
+    return HasItemAtSlot(column, line, slot) ? NearestFreeSlot(column, line, slot) : slot;
 }
 
 void PutAnchor(int32_t column, int32_t line, int32_t slot, int32_t code) {
@@ -417,7 +407,7 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
     const bool tie = name == u"延音头" || name == u"延音尾";
     if (tie && JianpuArcMarkNames(text, otherName) == 1) {
         RecordCellForUndo(column, line);
-        for (int32_t s : {23, 17, 11, 5, -1}) {
+        for (int32_t s : kChordSlots) {
             if (!IsJianpuNoteAt(column, line, s)) continue;
             const std::u16string marks = TextAt(column, line, s);
             if (JianpuArcMarkNames(marks, otherName) == 1)
@@ -435,7 +425,7 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
     const std::u16string marked = SetJianpuArcMarkInPlace(marks, name, 0);
     SetItemAttr(column, line, slot, kAttrText, marked);
     if (!wholeChord) return;
-    for (int32_t s : {23, 17, 11, 5, -1}) {
+    for (int32_t s : kChordSlots) {
         if (s == slot || !IsJianpuNoteAt(column, line, s)) continue;
         std::u16string other = TextAt(column, line, s);
         SetItemAttr(column, line, s, kAttrText, SetJianpuArcMarkInPlace(other, name, 0));
@@ -446,8 +436,8 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
 // line's system: the volta is written into every line there and would destroy it.
 bool VoltaSlotTaken(int32_t column, int32_t line) {
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
-        const int32_t code = CodeAt(column, l, kVoltaSlot);
-        if (HasItem(column, l, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) return true;
+        const int32_t code = ItemCodeAtSlot(column, l, kVoltaSlot);
+        if (HasItemAtSlot(column, l, kVoltaSlot) && code != kVoltaStart && code != kVoltaEnd) return true;
     }
     return false;
 }
@@ -548,7 +538,7 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         case kToolSlur:
             MarkJianpuEnd(c1, l1, hs, u"圆滑头", u"圆滑尾", kAnchorHead, false);
             MarkJianpuEnd(c2, l2, hs, u"圆滑尾", u"圆滑头", kAnchorTail, false);
-            if (CodeAt(hc, hl, hs - 1) == CodeAt(column, line, hs - 1) &&
+            if (ItemCodeAtSlot(hc, hl, hs - 1) == ItemCodeAtSlot(column, line, hs - 1) &&
                 GetItemAttr(hc, hl, hs, kAttrPitch) == GetItemAttr(column, line, hs, kAttrPitch) &&
                 GetItemAttr(column, line, hs, kAttrPitch) != 0)
                 ShowMessage(gMsgSlurSamePitches);
@@ -583,7 +573,7 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
                 else
                     SetItemAttr(column, line, AnchorSlot(column, line, hs), kAttrCode, kOldArcHead);
                 if (TextAt(hc, hl, hs) == kOldArcHeadText) SetItemAttr(hc, hl, hs, kAttrText, kOldArcTailText);
-                else if (CodeAt(hc, hl, hs) == kOldArcHead) SetItemAttr(hc, hl, hs, kAttrCode, kOldArcTail);
+                else if (ItemCodeAtSlot(hc, hl, hs) == kOldArcHead) SetItemAttr(hc, hl, hs, kAttrCode, kOldArcTail);
             }
             gSlurEntryState = 2;
             break;
@@ -605,7 +595,7 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
             } else {
                 PutAnchor(column, hl, slot, kSpanHead2);
                 RecordCellForUndo(hc, hl);
-                if (CodeAt(hc, hl, hs) == kSpanHead) SetItemAttr(hc, hl, hs, kAttrCode, kSpanTail2);
+                if (ItemCodeAtSlot(hc, hl, hs) == kSpanHead) SetItemAttr(hc, hl, hs, kAttrCode, kSpanTail2);
             }
             gJianpuArcEntryStateB = 2;
             CurrentScoreWindow().SetToolbarButtonPressed(u"a27", false);

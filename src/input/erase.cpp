@@ -20,9 +20,7 @@ namespace {
 // A click at this slot or below beside a barline leaves the barline.
 constexpr int32_t kLowestBarlineEraseSlot = 34;
 
-bool HasCode(int32_t column, int32_t line, int32_t slot) {
-    return CellInGrid(column, line) && GetItemCode(column, line, slot, kAttrCode) != 0;
-}
+bool HasCode(int32_t column, int32_t line, int32_t slot) { return ItemCodeAtSlot(column, line, slot) != 0; }
 
 void RemoveSlot(int32_t column, int32_t line, int32_t slot) {
     BeginUndoStep();
@@ -69,7 +67,7 @@ int32_t EraseAtClick(int32_t column, int32_t line, int32_t slot) {
                 if (HasCode(column, line, s)) RemoveSlot(column, line, s);
         }
     }
-    const int32_t volta = CellInGrid(column, line) ? GetItemCode(column, line, kSlotMarkAbove, kAttrCode) : 0;
+    const int32_t volta = ItemCodeAtSlot(column, line, kSlotMarkAbove);
     if ((volta == kCodeVoltaStart || volta == kCodeVoltaEnd) && slot == kSlotMarkAbove)
         RemoveThroughSystem(column, line, kSlotMarkAbove);
     if (gClefAddManual == 1) return 1;

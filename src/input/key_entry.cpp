@@ -69,18 +69,10 @@ constexpr int32_t kButtonDot = 19;
 constexpr int32_t kToolbarOctaves = 0;
 constexpr int32_t kToolbarValues = 2;
 
-constexpr int32_t kAnchorSlurHead = 30;
-constexpr int32_t kAnchorSlurTail = 31;
-constexpr int32_t kAnchorTieHead = 32;
-constexpr int32_t kAnchorTieTail = 33;
-
 constexpr std::u16string_view kSlurHead = u"圆滑头";
 constexpr std::u16string_view kSlurTail = u"圆滑尾";
 constexpr std::u16string_view kTieHead = u"延音头";
 constexpr std::u16string_view kTieTail = u"延音尾";
-
-// The chord slots of a numbered cell, top first.
-constexpr int32_t kChordSlots[] = {23, 17, 11, 5, -1};
 
 // The arc whose head a key typed and whose first closing key has not come yet: one Undo after
 // that closing key takes back both ends.
@@ -99,17 +91,11 @@ bool HasItemList(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 &&
            gCellGrid(column, line).itemCount > 0;
 }
-bool HasItemAt(int32_t column, int32_t line, int32_t slot) {
-    return HasItemList(column, line) && FindItemBySlot(column, line, slot) > 0;
-}
-int32_t CodeAt(int32_t column, int32_t line, int32_t slot) {
-    return HasItemAt(column, line, slot) ? GetItemCode(column, line, slot, kAttrCode) : 0;
-}
 int32_t AttrAt(int32_t column, int32_t line, int32_t slot, int32_t attribute) {
-    return HasItemAt(column, line, slot) ? GetItemAttr(column, line, slot, attribute) : 0;
+    return HasItemAtSlot(column, line, slot) ? GetItemAttr(column, line, slot, attribute) : 0;
 }
 bool IsNumberedNoteAt(int32_t column, int32_t line, int32_t slot) {
-    return CodeAt(column, line, slot) == kCodeJianpuNote;
+    return ItemCodeAtSlot(column, line, slot) == kCodeJianpuNote;
 }
 
 // Runs one edit of the score as one undo step: the score is marked modified when a recorded
@@ -142,7 +128,7 @@ void RedrawPage() { Window().RedrawPage(false); }
 
 void SetCursorNoteAttr(int32_t attribute, int32_t value) {
     const int32_t column = gCursorColumn, line = CursorLine();
-    if (!HasItemList(column, line) || CodeAt(column, line, kCursorSlot) != kCodeJianpuNote) return;
+    if (!HasItemList(column, line) || ItemCodeAtSlot(column, line, kCursorSlot) != kCodeJianpuNote) return;
     AsOneUndoStep([&] {
         RecordCellForUndo(column, line);
         SetItemAttr(column, line, kCursorSlot, attribute, static_cast<double>(value));
@@ -177,12 +163,11 @@ std::optional<UndoCellSnapshot> StartCellWithoutHead(const TypedArcHead& head) {
     if (!HasItemList(head.column, head.line)) return std::nullopt;
     UndoCellSnapshot snapshot = TakeCellSnapshot(head.column, head.line);
     const std::u16string_view name = head.tie ? kTieHead : kSlurHead;
-    const int32_t anchor = head.tie ? kAnchorTieHead : kAnchorSlurHead;
+    const int32_t anchor = head.tie ? kCodeTieStart : kCodeSlurStart;
     bool found = false;
     for (size_t i = 0; i < snapshot.items.size(); ++i) {
         ScoreItem& item = snapshot.items[i];
-        const bool chordSlot = std::ranges::find(kChordSlots, item.slot) != std::end(kChordSlots);
-        if (item.code == kCodeJianpuNote && (item.slot == gArcStartSlot || (head.tie && chordSlot)) &&
+        if (item.code == kCodeJianpuNote && (item.slot == gArcStartSlot || (head.tie && IsChordSlot(item.slot))) &&
             JianpuArcMarkNames(item.text, name) == 1) {
             item.text = ClearJianpuArcMark(item.text, name, 0, 0);
             found = true;
@@ -210,7 +195,7 @@ void ArcHeadKey(bool tie) {
     const int32_t column = gCursorColumn, line = CursorLine();
     const bool written = AsOneUndoStep([&] {
         PutArcMark(column, line, kCursorSlot, tie ? kTieHead : kSlurHead,
-                   tie ? kAnchorTieHead : kAnchorSlurHead, tie);
+                   tie ? kCodeTieStart : kCodeSlurStart, tie);
     });
     Window().SetPromptLabel(tie ? gPromptTieEnd : gPromptSlurEnd);
     gTwoClickStep = 1;
@@ -231,11 +216,11 @@ void SlurEndKey() {
         const int32_t sc = gArcStartColumn, sl = gArcStartLine, ss = gArcStartSlot;
         AsOneUndoStep([&] {
             JoinTypedHead(false);
-            if (CursorAfterStart()) PutArcMark(column, line, kCursorSlot, kSlurTail, kAnchorSlurTail, false);
+            if (CursorAfterStart()) PutArcMark(column, line, kCursorSlot, kSlurTail, kCodeSlurEnd, false);
         });
         const int32_t degree = AttrAt(column, line, ss, kAttrPitch);
-        if (CodeAt(sc, sl, ss - 1) == CodeAt(column, line, ss - 1) && AttrAt(sc, sl, ss, kAttrPitch) == degree &&
-            degree != 0)
+        if (ItemCodeAtSlot(sc, sl, ss - 1) == ItemCodeAtSlot(column, line, ss - 1) &&
+            AttrAt(sc, sl, ss, kAttrPitch) == degree && degree != 0)
             ShowMessage(gMsgSlurSamePitches, {}, MsgIcon::None);
         gSlurEntryState -= 1;
     }
@@ -254,11 +239,11 @@ void TieEndKey() {
         AsOneUndoStep([&] {
             JoinTypedHead(true);
             if (CursorAfterStart()) {
-                PutArcMark(column, line, ss, kTieTail, kAnchorTieTail, true);
+                PutArcMark(column, line, ss, kTieTail, kCodeTieEnd, true);
             } else {
                 // The earlier point always becomes the head.
-                PutArcMark(column, line, ss, kTieHead, kAnchorTieHead, true);
-                PutArcMark(sc, sl, ss, kTieTail, kAnchorTieTail, true);
+                PutArcMark(column, line, ss, kTieHead, kCodeTieStart, true);
+                PutArcMark(sc, sl, ss, kTieTail, kCodeTieEnd, true);
             }
         });
         gTieEntryState -= 1;
@@ -319,7 +304,7 @@ void MoveColumns(int32_t mode, int32_t column, bool insert) {
 
 void BackspaceKey() {
     const int32_t column = gCursorColumn - 1, line = CursorLine();
-    if (IsBarOrJumpCode(CodeAt(column, line, kBarSlot)) != 0) return;
+    if (IsBarOrJumpCode(ItemCodeAtSlot(column, line, kBarSlot)) != 0) return;
     MoveColumns(2, column, false);
     CursorCommand(u"回头");
 }
@@ -485,7 +470,7 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         gCursorColumn = gEndColumn + 1;
         WrapCursorToVoiceRow();
     }
-    if (CodeAt(gCursorColumn, CursorLine(), kBarSlot) != 0) {
+    if (ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0) {
         gCursorColumn += 1;
         WrapCursorToVoiceRow();
     }

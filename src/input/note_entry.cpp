@@ -103,7 +103,7 @@ void NormalizeWrittenChord(int32_t column, int32_t line, int32_t slot) {
     // written chord carries its accidentals already, so a flattened degree is another tone.
     if (!CellInGrid(column, line)) return;
     std::vector<std::array<int32_t, 3>> tones;  // (degree, octave, accidental) kept so far
-    for (int32_t s : {23, 17, 11, 5, -1}) {
+    for (int32_t s : kChordSlots) {
         if (GetItemCode(column, line, s, kAttrCode) != kCodeJianpuNote) continue;
         const std::array<int32_t, 3> tone{GetItemAttr(column, line, s, kAttrPitch),
                                           GetItemAttr(column, line, s, kAttrOctave),
@@ -123,7 +123,7 @@ void OrderChordTones(int32_t column, int32_t line, int32_t slot) {
     };
     // An emptied slot has no duration to share: the remaining tones keep theirs.
     if (duration == 0) {
-        for (int32_t s : {23, 17, 11, 5, -1})
+        for (int32_t s : kChordSlots)
             if (isLayerNote(s) && GetItemAttr(column, line, s, kAttrDuration) != 0) {
                 duration = GetItemAttr(column, line, s, kAttrDuration);
                 break;

@@ -59,12 +59,6 @@ int32_t NumberedNoteKey(int32_t column, int32_t line, int32_t number) {
                                GoverningJianpuKey(column, line));
 }
 
-bool IsChordSlot(int32_t slot) {
-    for (int32_t s : kChordSlots)
-        if (s == slot) return true;
-    return false;
-}
-
 // Items neither conversion copies: barlines and jump marks, code 0, dots, grace-group marks and
 // the codes 58 to 69.
 bool IsExcludedCode(int32_t code) {

@@ -523,14 +523,13 @@ private:
 
     static constexpr int32_t kJianpuChordStart = 23;
     static constexpr int32_t kNoChord = -100;
-    static constexpr int32_t kJianpuSlots[5] = {23, 17, 11, 5, -1};
 
     void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
         if (chordIndex_ >= 5) {  // a sixth simultaneous note has no slot
             ++chordDropped_;
             return;
         }
-        const int32_t s = kJianpuSlots[chordIndex_];
+        const int32_t s = kChordSlots[chordIndex_];
         bool limited = false;
         Attr(column, line, s, 2, kCodeJianpuNote);
         Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_, &limited));
@@ -543,7 +542,7 @@ private:
         if (n.时间 != 0 && chordIndex_ > 0) {
             // The end of a chord whose earlier notes had no time: they take this note's length.
             for (int32_t i = 0; i < chordIndex_; ++i) {
-                const int32_t other = kJianpuSlots[i];
+                const int32_t other = kChordSlots[i];
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
                 if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
@@ -553,7 +552,7 @@ private:
         if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
         if (n.延长 == 2 || n.延长 == 3) {
             if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
-            for (int32_t other : kJianpuSlots) {
+            for (int32_t other : kChordSlots) {
                 if (other == s || prevColumn_ < 0) continue;
                 if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
                 const int32_t degree = GetItemAttr(prevColumn_, prevLine_, other, 3);

@@ -10,6 +10,12 @@ inline constexpr int32_t kSlotStaffTop = -3;       // staff positions -3 .. 44, 
 inline constexpr int32_t kSlotStaffBottom = 44;
 inline constexpr int32_t kSlotMiddle = 23;         // middle line of the five-line staff
 inline constexpr int32_t kChordSlots[5] = {23, 17, 11, 5, -1};  // numbered-notation chord notes
+// True for the slots of kChordSlots (a numbered cell's other note slots hold grace notes).
+constexpr bool IsChordSlot(int32_t slot) {
+    for (int32_t s : kChordSlots)
+        if (s == slot) return true;
+    return false;
+}
 inline constexpr int32_t kGraceSlots[4] = {21, 22, 24, 25};     // grace notes of a numbered note
 inline constexpr int32_t kSlotGraceAnchor = 20;
 inline constexpr int32_t kSlotMarkAbove = 16;      // octave lines above, voltas

@@ -208,6 +208,14 @@ int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
     return 0;
 }
 
+bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot) {
+    return CellInGrid(column, line) && FindItemBySlot(column, line, slot) > 0;
+}
+
+int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot) {
+    return CellInGrid(column, line) ? GetItemCode(column, line, slot, kAttrCode) : 0;
+}
+
 int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
     if (column == -1) return 0;
     return FindItemBySlot(column, line, slot);

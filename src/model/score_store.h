@@ -159,6 +159,11 @@ int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t 
 int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot);
+// True when the cell lies in the grid and holds an item at the slot.
+bool HasItemAtSlot(int32_t column, int32_t line, int32_t slot);
+// The element code of the item at the slot; 0 where the cell holds none there or lies outside
+// the grid.
+int32_t ItemCodeAtSlot(int32_t column, int32_t line, int32_t slot);
 int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot);
 int32_t GetItemSlot(int32_t column, int32_t line, int32_t number);
 void SwapItems(int32_t column, int32_t line, int32_t number1, int32_t number2);

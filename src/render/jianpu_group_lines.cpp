@@ -131,7 +131,7 @@ void DrawJianpuGroupLines(int32_t line, int32_t column, int32_t itemNumber, int3
     for (size_t m = 0; m < entries.size(); ++m) {
         const int32_t cm = entries[m].column;
         const int32_t d = CellInGrid(cm, line) ? GetItemAttr(cm, line, kSlotMiddle, kAttrDuration) : 0;
-        const int32_t code = CellInGrid(cm, line) ? GetItemCode(cm, line, kSlotMiddle, kAttrCode) : 0;
+        const int32_t code = ItemCodeAtSlot(cm, line, kSlotMiddle);
         if (d < kDurationEighth || code == kCodeNone) break;
         if (m + 1 == entries.size()) break;
         const Entry& next = entries[m + 1];
