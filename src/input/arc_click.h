@@ -22,6 +22,12 @@ extern ArcClickHook FinishStaffArc;
 extern ArcClickHook StartJianpuArc;
 extern ArcClickHook FinishJianpuArc;
 
+// True when (column, line) comes after an arc's first point (firstColumn, firstLine) in reading
+// order: a later line, or the same line further right. The earlier of the two ends is the head.
+constexpr bool ComesAfterArcStart(int32_t column, int32_t line, int32_t firstColumn, int32_t firstLine) {
+    return line > firstLine || (line == firstLine && column > firstColumn);
+}
+
 // The states off and the hooks back to the arc entry.
 void ResetArcClickState();
 

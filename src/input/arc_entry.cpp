@@ -283,23 +283,27 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     const bool tie = headKind == kTieHeadKind;
     float a1 = 0, r1 = 0, a2 = 0, r2 = 0;
     BezierDialogModel& dialog = CurrentBezierDialog();
-    if (gSlurEntryState == 1 && column != hc) {
-        if (line != hl && column > hc) {
-            const double v = (LineSlotToY(slot, gLineToShownLine[line]) -
-                              LineSlotToY(kMiddleSlot, gLineToShownLine[hl])) /
-                                 static_cast<double>(gLineUnit) + kMiddleSlot;
-            if (v >= -3 && v < 44) {
-                const int answer = AskYesNoCancel(kCrossRowQuestion, kCrossRowTitle);
-                if (answer != kAnswerYes) {
-                    slot = RoundToLong(v);
-                    line = hl;
-                }
+    if (gSlurEntryState == 1 && line != hl && column > hc) {
+        const double v = (LineSlotToY(slot, gLineToShownLine[line]) -
+                          LineSlotToY(kMiddleSlot, gLineToShownLine[hl])) /
+                             static_cast<double>(gLineUnit) + kMiddleSlot;
+        if (v >= -3 && v < 44) {
+            const int answer = AskYesNoCancel(kCrossRowQuestion, kCrossRowTitle);
+            if (answer != kAnswerYes) {
+                slot = RoundToLong(v);
+                line = hl;
             }
         }
+    }
+    // Taken after the cross-row question, which can move the tail onto the head's row; a tail
+    // moved there joins no other voice.
+    const bool inOrder = ComesAfterArcStart(column, line, hc, hl);
+    const bool voicesDiffer = line % voices != hl % voices;
+    if (gSlurEntryState == 1 && column != hc) {
         // The dialog's first point is the end that becomes the head, so that the page draws
         // the curve the dialog showed: its first handle (a1, r1) is drawn at the head.
         int32_t fc = hc, fl = hl, fs = hs, sc = column, sl = line, ss = slot;
-        if (!(line > hl || (line == hl && column > hc))) {
+        if (!inOrder) {
             fc = column, fl = line, fs = slot, sc = hc, sl = hl, ss = hs;
         }
         float ia1, ia2, ir1, ir2;
@@ -308,11 +312,8 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         CurrentArcEntryView().ShowBezierDialog(dialog);
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
-    // Taken after the cross-row question: a tail moved onto the head's row joins no other voice.
-    const bool voicesDiffer = line % voices != hl % voices;
     const UndoCellSnapshot firstBefore = gHalf->headBefore;
     JoinFirstClick();
-    const bool inOrder = line > hl || (line == hl && column > hc);
     // A tie entered right to left whose first point is a note that began a tie before the first
     // click: that note is the middle of a chain, so its earlier mark comes back to be joined.
     int32_t laterTie = 0;
@@ -404,7 +405,7 @@ void MarkJianpuEnd(int32_t column, int32_t line, int32_t slot, std::u16string_vi
     const std::u16string text = TextAt(column, line, slot);
     // A tie end on a note that ends or begins a tie the other way joins the two ties into one
     // chain: the note's tie mark goes, and the outer ends pair with each other.
-    const bool tie = name == u"延音头" || name == u"延音尾";
+    const bool tie = name == kTieHeadName || name == kTieTailName;
     if (tie && JianpuArcMarkNames(text, otherName) == 1) {
         RecordCellForUndo(column, line);
         for (int32_t s : kChordSlots) {
@@ -524,7 +525,7 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     JoinFirstClick();
     const int32_t hc = gArcStartColumn, hl = gArcStartLine;
     int32_t hs = gArcStartSlot;
-    const bool inOrder = line > hl || (line == hl && column > hc);
+    const bool inOrder = ComesAfterArcStart(column, line, hc, hl);
     // Ends in order: (c1, l1) the head's cell, (c2, l2) the tail's.
     const int32_t c1 = inOrder ? hc : column, l1 = inOrder ? hl : line;
     const int32_t c2 = inOrder ? column : hc, l2 = inOrder ? line : hl;
@@ -536,8 +537,8 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     }
     switch (tool) {
         case kToolSlur:
-            MarkJianpuEnd(c1, l1, hs, u"圆滑头", u"圆滑尾", kAnchorHead, false);
-            MarkJianpuEnd(c2, l2, hs, u"圆滑尾", u"圆滑头", kAnchorTail, false);
+            MarkJianpuEnd(c1, l1, hs, kSlurHeadName, kSlurTailName, kAnchorHead, false);
+            MarkJianpuEnd(c2, l2, hs, kSlurTailName, kSlurHeadName, kAnchorTail, false);
             if (ItemCodeAtSlot(hc, hl, hs - 1) == ItemCodeAtSlot(column, line, hs - 1) &&
                 GetItemAttr(hc, hl, hs, kAttrPitch) == GetItemAttr(column, line, hs, kAttrPitch) &&
                 GetItemAttr(column, line, hs, kAttrPitch) != 0)
@@ -549,8 +550,8 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
                 GetItemAttr(hc, hl, hs, kAttrOctave) != GetItemAttr(column, line, hs, kAttrOctave)) {
                 if (gArcKindAutoOff == 0) ShowMessage(gMsgTieDifferentPitches);
             }
-            MarkJianpuEnd(c1, l1, hs, u"延音头", u"延音尾", kJianpuTieHead, !inOrder);
-            MarkJianpuEnd(c2, l2, hs, u"延音尾", u"延音头", kJianpuTieTail, !inOrder);
+            MarkJianpuEnd(c1, l1, hs, kTieHeadName, kTieTailName, kJianpuTieHead, !inOrder);
+            MarkJianpuEnd(c2, l2, hs, kTieTailName, kTieHeadName, kJianpuTieTail, !inOrder);
             gTieEntryState = 2;
             break;
         case kToolTuplet:

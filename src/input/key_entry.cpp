@@ -69,11 +69,6 @@ constexpr int32_t kButtonDot = 19;
 constexpr int32_t kToolbarOctaves = 0;
 constexpr int32_t kToolbarValues = 2;
 
-constexpr std::u16string_view kSlurHead = u"圆滑头";
-constexpr std::u16string_view kSlurTail = u"圆滑尾";
-constexpr std::u16string_view kTieHead = u"延音头";
-constexpr std::u16string_view kTieTail = u"延音尾";
-
 // The arc whose head a key typed and whose first closing key has not come yet: one Undo after
 // that closing key takes back both ends.
 struct TypedArcHead {
@@ -162,7 +157,7 @@ void PutArcMark(int32_t column, int32_t line, int32_t slot, std::u16string_view 
 std::optional<UndoCellSnapshot> StartCellWithoutHead(const TypedArcHead& head) {
     if (!HasItemList(head.column, head.line)) return std::nullopt;
     UndoCellSnapshot snapshot = TakeCellSnapshot(head.column, head.line);
-    const std::u16string_view name = head.tie ? kTieHead : kSlurHead;
+    const std::u16string_view name = head.tie ? kTieHeadName : kSlurHeadName;
     const int32_t anchor = head.tie ? kCodeTieStart : kCodeSlurStart;
     bool found = false;
     for (size_t i = 0; i < snapshot.items.size(); ++i) {
@@ -194,7 +189,7 @@ void JoinTypedHead(bool tie) {
 void ArcHeadKey(bool tie) {
     const int32_t column = gCursorColumn, line = CursorLine();
     const bool written = AsOneUndoStep([&] {
-        PutArcMark(column, line, kCursorSlot, tie ? kTieHead : kSlurHead,
+        PutArcMark(column, line, kCursorSlot, tie ? kTieHeadName : kSlurHeadName,
                    tie ? kCodeTieStart : kCodeSlurStart, tie);
     });
     Window().SetPromptLabel(tie ? gPromptTieEnd : gPromptSlurEnd);
@@ -206,8 +201,7 @@ void ArcHeadKey(bool tie) {
 }
 
 bool CursorAfterStart() {
-    const int32_t line = CursorLine();
-    return line > gArcStartLine || (line == gArcStartLine && gCursorColumn > gArcStartColumn);
+    return ComesAfterArcStart(gCursorColumn, CursorLine(), gArcStartColumn, gArcStartLine);
 }
 
 void SlurEndKey() {
@@ -216,7 +210,7 @@ void SlurEndKey() {
         const int32_t sc = gArcStartColumn, sl = gArcStartLine, ss = gArcStartSlot;
         AsOneUndoStep([&] {
             JoinTypedHead(false);
-            if (CursorAfterStart()) PutArcMark(column, line, kCursorSlot, kSlurTail, kCodeSlurEnd, false);
+            if (CursorAfterStart()) PutArcMark(column, line, kCursorSlot, kSlurTailName, kCodeSlurEnd, false);
         });
         const int32_t degree = AttrAt(column, line, ss, kAttrPitch);
         if (ItemCodeAtSlot(sc, sl, ss - 1) == ItemCodeAtSlot(column, line, ss - 1) &&
@@ -239,11 +233,11 @@ void TieEndKey() {
         AsOneUndoStep([&] {
             JoinTypedHead(true);
             if (CursorAfterStart()) {
-                PutArcMark(column, line, ss, kTieTail, kCodeTieEnd, true);
+                PutArcMark(column, line, ss, kTieTailName, kCodeTieEnd, true);
             } else {
                 // The earlier point always becomes the head.
-                PutArcMark(column, line, ss, kTieHead, kCodeTieStart, true);
-                PutArcMark(sc, sl, ss, kTieTail, kCodeTieEnd, true);
+                PutArcMark(column, line, ss, kTieHeadName, kCodeTieStart, true);
+                PutArcMark(sc, sl, ss, kTieTailName, kCodeTieEnd, true);
             }
         });
         gTieEntryState -= 1;

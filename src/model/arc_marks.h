@@ -44,6 +44,12 @@ inline constexpr std::u16string_view kSlurAboveShapeTail = u"~U~+5.95~0.38~+0.33
 inline constexpr std::u16string_view kSlurBelowShapeTail = u"~U~-5.95~0.38~-0.33~0.38";
 
 // Marks of numbered notes.
+// The names of their slur and tie places, as SetJianpuArcMark and its kin take them: the staff
+// kinds without their "~".
+inline constexpr std::u16string_view kSlurHeadName = kSlurHeadKind.substr(1);
+inline constexpr std::u16string_view kSlurTailName = kSlurTailKind.substr(1);
+inline constexpr std::u16string_view kTieHeadName = kTieHeadKind.substr(1);
+inline constexpr std::u16string_view kTieTailName = kTieTailKind.substr(1);
 inline constexpr std::u16string_view kEmptyJianpuMarks = u"~YY0000~AA0000~SS0000";
 inline constexpr size_t kJianpuMarkWidth = 7;  // one place of the marks text
 
