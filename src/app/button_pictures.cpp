@@ -55,7 +55,6 @@ constexpr GlyphButton kGlyphButtons[] = {
 // Notes (stem up) and rests from the whole note to the sixty-fourth.
 constexpr std::array<char32_t, 7> kNotes = {0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
 constexpr std::array<char32_t, 7> kRests = {0xE4E3, 0xE4E4, 0xE4E5, 0xE4E6, 0xE4E7, 0xE4E8, 0xE4E9};
-constexpr int32_t kDurationToolbar = 30;
 
 // Short texts where the tooltip's first words say little on a small button.
 struct TextButton {

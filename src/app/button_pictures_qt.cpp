@@ -103,13 +103,19 @@ void QtSymbolToolbars::SetToolTip(std::u16string_view key, std::u16string_view t
     for (QAction* action : form_.findChildren<QAction*>(Q(key))) action->setToolTip(Q(text));
 }
 
+QList<QAction*> QtSymbolToolbars::ButtonActions(int32_t toolbar, const QString& key) const {
+    QList<QAction*> found;
+    auto* bar = form_.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar));
+    if (bar == nullptr) return found;
+    for (QAction* action : bar->actions())
+        if (action->objectName() == key) found.push_back(action);
+    return found;
+}
+
 void QtSymbolToolbars::ClearIcons() {
-    for (int32_t b = kFirstSetSymbolButton; b <= kLastSymbolButton; ++b) {
-        auto* bar = form_.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(SymbolButtonToolbar(b)));
-        if (bar == nullptr) continue;
-        for (QAction* action : bar->actions())
-            if (action->objectName() == QStringLiteral("a%1").arg(b)) action->setIcon(QIcon());
-    }
+    for (int32_t b = kFirstSetSymbolButton; b <= kLastSymbolButton; ++b)
+        for (QAction* action : ButtonActions(SymbolButtonToolbar(b), QStringLiteral("a%1").arg(b)))
+            action->setIcon(QIcon());
     icons_.clear();
 }
 
@@ -127,10 +133,7 @@ void QtSymbolToolbars::StoreIcon(int32_t characterCode, const OutputDevice& canv
 void QtSymbolToolbars::ShowButtonIcon(int32_t toolbar, std::u16string_view key, int32_t image) {
     const int32_t characterCode = image + kFirstIconCharacter - 1;
     const auto it = icons_.find(characterCode);
-    auto* bar = form_.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar));
-    if (bar == nullptr) return;
-    for (QAction* action : bar->actions()) {
-        if (action->objectName() != Q(key)) continue;
+    for (QAction* action : ButtonActions(toolbar, Q(key))) {
         action->setCheckable(true);
         if (it != icons_.end()) action->setIcon(QIcon(QPixmap::fromImage(it->second)));
     }
@@ -143,10 +146,8 @@ bool QtSymbolToolbars::ShowBaseSymbolIcons() {
         if (!DrawBaseSymbolIcon(canvas, b)) continue;
         drawn = true;
         const QIcon icon(QPixmap::fromImage(canvas_->Picture().copy()));
-        auto* bar = form_.findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(SymbolButtonToolbar(b)));
-        if (bar == nullptr) continue;
-        for (QAction* action : bar->actions())
-            if (action->objectName() == QStringLiteral("a%1").arg(b)) action->setIcon(icon);
+        for (QAction* action : ButtonActions(SymbolButtonToolbar(b), QStringLiteral("a%1").arg(b)))
+            action->setIcon(icon);
     }
     return drawn;
 }

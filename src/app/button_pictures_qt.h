@@ -3,12 +3,14 @@
 // the icons drawn from the active set's face, the set toggle and the group tooltips.
 #include <QIcon>
 #include <QImage>
+#include <QList>
 #include <map>
 #include <memory>
 
 #include "app/button_pictures.h"
 #include "render/ext_symbols.h"
 
+class QAction;
 class QMainWindow;
 
 namespace notarion {
@@ -40,6 +42,9 @@ public:
     bool ShowBaseSymbolIcons();
 
 private:
+    // The actions of button `key` on Toolbar1(toolbar); none when the bar is missing.
+    QList<QAction*> ButtonActions(int32_t toolbar, const QString& key) const;
+
     QMainWindow& form_;
     std::unique_ptr<QtImageDevice> canvas_;
     std::map<int32_t, QImage> icons_;

@@ -57,6 +57,7 @@
 #include "app/main_window.h"
 #include "app/main_window_input.h"
 #include "input/bezier_dialog_qt.h"
+#include "input/input_window.h"
 #include "input/tool_state.h"
 #include "input/key_entry.h"
 #include "input/key_entry_keys_qt.h"
@@ -433,9 +434,6 @@ Form1Window::~Form1Window() {
 QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
 
 namespace {
-
-// The tool bar of the staff duration buttons a-1 .. a-7.
-constexpr int kDurationToolbar = 30;
 
 // Buttons whose picture is made from their tooltip: not the play, smooth-play, pause and back
 // buttons (drawn by the run's state), the duration buttons (notes or rests), the set toggle

@@ -16,6 +16,8 @@ namespace notarion {
 
 // Toolbar numbers: Toolbar1(i) is i; the note-head toolbar Toolbar4 has its own number.
 inline constexpr int32_t kToolbar4 = 40;
+// The tool bar of the staff duration buttons a-1 .. a-9 and a0.
+inline constexpr int32_t kDurationToolbar = 30;
 
 // Dialogs a button shows modally.
 enum class InputDialog {

@@ -64,7 +64,7 @@ std::optional<int32_t> ToolbarIndexOfCode(int32_t code) {
     if (code >= 1 && code <= 32) return 0;
     if (code >= 33 && code <= 63) return 1;
     if (code >= 64 && code <= 95) return 2;
-    if (code >= -9 && code <= 0) return 30;
+    if (code >= -9 && code <= 0) return kDurationToolbar;
     if (code >= -19 && code <= -10) return 31;
     if (code >= 101 && code <= 340) return 3 + (code - 101) / 20;
     return std::nullopt;
