@@ -86,11 +86,6 @@ TEST_F(PageTextLockTest, ClosingLeavesTheLockOfTheModeThatHoldsIt) {
     }
 }
 
-void CompileForPlay(int32_t) {
-    RenumberMeasures();
-    CompilePlayOrder(kCompilePlayback);
-}
-
 // A paused run keeps the menus locked (all but the tools menu): the page text window opened
 // during the pause leaves them locked, and stopping the run unlocks them.
 class PageTextDuringPlaybackTest : public PageTextLockTest {
@@ -102,11 +97,7 @@ protected:
         saved = CompilePerformanceOrder;
         CompilePerformanceOrder = CompileForPlay;
         ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
-        MeasureState& start = MeasureStateAt(0);
-        start.changeFlag = 1;
-        start.meterNumerator = 4;
-        start.meterDenominator = 4;
-        start.tempo = 60;
+        SetStartState(4, 4, 60);
         for (int c = 3; c < 6; ++c) Note(c, 0, 1, 3);  // whole notes: a long run
     }
     void TearDown() override {

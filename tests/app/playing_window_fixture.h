@@ -43,25 +43,12 @@ protected:
         AppTest::TearDown();
     }
 
-    // The compile a run starts with: measures numbered, then the play order.
-    static void CompileForPlay(int32_t) {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-    }
     // Two numbered voices of quarter notes at tempo 60 in 4/4 from column 3 up to `endColumn`
     // along the first system, a barline through both at each of `barColumns`.
     static void TwoVoicesOfQuarters(int endColumn, std::initializer_list<int> barColumns = {}) {
         ScoreBuilder().Voices(2).LastLine(7).Notation(kVoiceJianpu).Build();
         ResetCellDataPool(40);
-        MeasureState& start = MeasureStateAt(0);
-        start.changeFlag = 1;
-        start.meterNumerator = 4;
-        start.meterDenominator = 4;
-        start.tempo = 60;
-        for (size_t v = 0; v < 32; ++v) {
-            start.voiceVolume[v] = 120;
-            start.beatVelocity[v] = 100;
-        }
+        SetAudibleStart(60);
         for (int c = 3; c < endColumn; ++c) {
             if (std::find(barColumns.begin(), barColumns.end(), c) != barColumns.end()) {
                 Bar(c, 0);

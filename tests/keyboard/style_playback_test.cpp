@@ -40,15 +40,7 @@ TEST_F(StylePlaybackTest, ATwoMeasureStyledScoreStrikesTheDrumChannel) {
     ScoreBuilder().Voices(2).LastLine(1).Build();
     for (int i = 0; i < 8; ++i) gShownLineToLine[i] = i;
     gPageFirstLine = 0;
-    MeasureState& start = MeasureStateAt(0);
-    start.changeFlag = 1;
-    start.meterNumerator = 4;
-    start.meterDenominator = 4;
-    start.tempo = 120;
-    for (size_t v = 0; v < 32; ++v) {
-        start.voiceVolume[v] = 120;
-        start.beatVelocity[v] = 100;
-    }
+    SetAudibleStart(120);
     CreateUndoRings();
     // Two measures of four quarter notes: the pattern fills each from its start.
     Bar(8, 0);

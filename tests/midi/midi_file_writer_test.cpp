@@ -41,16 +41,8 @@ protected:
     void MakeScore(int voices, int lastLine, int notation = kVoiceJianpu) {
         ScoreBuilder().Voices(voices).LastLine(lastLine).Notation(notation).Build();
         ResetCellDataPool(lastLine + 32);
-        MeasureState& m = MeasureStateAt(0);
-        m.changeFlag = 1;
-        m.meterNumerator = 4;
-        m.meterDenominator = 4;
-        m.tempo = 120;
-        for (size_t v = 0; v < 32; ++v) {
-            m.voiceVolume[v] = 120;
-            m.beatVelocity[v] = 100;
-            gSettingsFloats[kSettingPanFirst + v] = 64;
-        }
+        SetAudibleStart(120);
+        for (size_t v = 0; v < 32; ++v) gSettingsFloats[kSettingPanFirst + v] = 64;
     }
     std::string Bytes() {
         auto bytes = BuildMidiFileBytes();

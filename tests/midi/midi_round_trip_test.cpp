@@ -74,16 +74,8 @@ protected:
     void Score(int voices, int notation) {
         ScoreBuilder().Voices(voices).LastLine(voices * 2 - 1).Notation(notation).Build();
         ResetCellDataPool(voices * 2 + 32);
-        MeasureState& m = MeasureStateAt(0);
-        m.changeFlag = 1;
-        m.meterNumerator = 4;
-        m.meterDenominator = 4;
-        m.tempo = 100;
-        for (size_t v = 0; v < 32; ++v) {
-            m.voiceVolume[v] = 120;
-            m.beatVelocity[v] = 100;
-            gSettingsFloats[kSettingPanFirst + v] = 64;
-        }
+        SetAudibleStart(100);
+        for (size_t v = 0; v < 32; ++v) gSettingsFloats[kSettingPanFirst + v] = 64;
     }
     std::string Export() {
         auto bytes = BuildMidiFileBytes();

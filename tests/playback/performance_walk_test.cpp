@@ -36,11 +36,7 @@ protected:
     void SetUp() override {
         PlaybackTest::SetUp();
         gVoiceInfo[0].notationType = kVoiceJianpu;
-        SetStartState(4, 4, 60);
-        for (size_t v = 0; v < 32; ++v) {
-            MeasureStateAt(0).voiceVolume[v] = 120;
-            MeasureStateAt(0).beatVelocity[v] = 100;
-        }
+        SetAudibleStart(60);
     }
     // A measure holding one whole note of a degree (1 to 7) at the column.
     static void Measure(int32_t column, int32_t degree, int32_t line = 0) {

@@ -31,11 +31,7 @@ protected:
         SetClock(&fake);
         ResetPlayCommands();
         gVoiceInfo[0].notationType = kVoiceJianpu;
-        SetStartState(4, 4, 120);
-        for (size_t v = 0; v < 32; ++v) {
-            MeasureStateAt(0).voiceVolume[v] = 120;
-            MeasureStateAt(0).beatVelocity[v] = 100;
-        }
+        SetAudibleStart(120);
         synth = std::make_shared<FluidSynthBackend>(DefaultSoundfontPath(), false);
         out.AddBackend(synth);
         SetMidiOut(&out);

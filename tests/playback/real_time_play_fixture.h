@@ -28,11 +28,7 @@ protected:
         saved = CompilePerformanceOrder;
         CompilePerformanceOrder = CompileForPlay;
         gVoiceInfo[0].notationType = kVoiceJianpu;
-        SetStartState(4, 4, 60);
-        for (size_t v = 0; v < 32; ++v) {
-            MeasureStateAt(0).voiceVolume[v] = 120;
-            MeasureStateAt(0).beatVelocity[v] = 100;
-        }
+        SetAudibleStart(60);
     }
     void TearDown() override {
         ResetPlayCommands();
@@ -42,11 +38,6 @@ protected:
         PlaybackTest::TearDown();
     }
 
-    // The compile a run starts with: measures numbered, then the play order.
-    static void CompileForPlay(int32_t) {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-    }
     // Whole notes at tempo 60: four seconds each.
     static void LongScore() {
         Note(3, 0, 1, 3);

@@ -1,6 +1,6 @@
 #pragma once
-// What the play-order tests add to the test world's score helpers: the start state, marks of
-// any code and the compiled entry of an item.
+// What the play-order tests add to the test world's score helpers: marks of any code and the
+// compiled entry of an item.
 #include <cstdint>
 #include <string>
 
@@ -13,15 +13,6 @@
 #include "support/world_fixture.h"
 
 namespace notarion {
-
-// Meter, tempo and the per-voice volume and beat velocities of the score's start.
-inline void SetStartState(int32_t numerator, int32_t denominator, int32_t tempo) {
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = numerator;
-    m.meterDenominator = denominator;
-    m.tempo = tempo;
-}
 
 inline void Mark(int32_t column, int32_t line, int32_t code, int32_t slot = kSlotBarline) {
     SetItemAttr(column, line, slot, 2, code);

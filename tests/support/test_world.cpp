@@ -30,6 +30,7 @@
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/lyric_align.h"
+#include "model/measures.h"
 #include "model/page_text.h"
 #include "model/lyrics.h"
 #include "model/page_layout.h"
@@ -37,6 +38,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "playback/play_order.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
 #include "render/render_device.h"
@@ -162,6 +164,28 @@ void StaffHead(int line, int clef, int keySignature) {
 }
 
 void Bar(int column, int line, int code) { SetItemAttr(column, line, kSlotBarline, 2, code); }
+
+void SetStartState(int32_t numerator, int32_t denominator, int32_t tempo) {
+    MeasureState& m = MeasureStateAt(0);
+    m.changeFlag = 1;
+    m.meterNumerator = numerator;
+    m.meterDenominator = denominator;
+    m.tempo = tempo;
+}
+
+void CompileForPlay(int32_t) {
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+}
+
+void SetAudibleStart(int32_t tempo) {
+    SetStartState(4, 4, tempo);
+    MeasureState& m = MeasureStateAt(0);
+    for (size_t v = 0; v < 32; ++v) {
+        m.voiceVolume[v] = 120;
+        m.beatVelocity[v] = 100;
+    }
+}
 
 void Lyric(int column, int line, int verse, std::u16string_view text) {
     SetItemAttr(column, line, kSlotFirstLyric + verse, 2, kCodeLyric);

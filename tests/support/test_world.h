@@ -79,6 +79,13 @@ void StaffNote(int column, int line, int slot, int duration, int accidental = 0,
 void StaffHead(int line, int clef, int keySignature);
 // A barline (or another code of the barline slot).
 void Bar(int column, int line, int code = kCodeBarline);
+// The first measure record in force: meter `numerator`/`denominator` at `tempo`.
+void SetStartState(int32_t numerator, int32_t denominator, int32_t tempo);
+// A start every note sounds in: 4/4 at `tempo`, every voice at volume 120 and beat velocity 100.
+void SetAudibleStart(int32_t tempo);
+// The compile a run of the play commands starts with where a test's runs really play: the
+// measures numbered, then the play order.
+void CompileForPlay(int32_t mode);
 // Syllable of verse `verse` (0 to 9) under (column, line).
 void Lyric(int column, int line, int verse, std::u16string_view text);
 std::u16string LyricAt(int column, int line, int verse);

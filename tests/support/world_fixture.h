@@ -39,6 +39,7 @@ protected:
 namespace notarion {
 // The world's helpers by their short names in every test.
 using testworld::Bar;
+using testworld::CompileForPlay;
 using testworld::Barlines;
 using testworld::Degree;
 using testworld::Degrees;
@@ -49,6 +50,8 @@ using testworld::LyricAt;
 using testworld::Note;
 using testworld::PathText;
 using testworld::ScoreBuilder;
+using testworld::SetAudibleStart;
+using testworld::SetStartState;
 using testworld::Snapshot;
 using testworld::StaffHead;
 using testworld::StaffNote;
