@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 
-APT_PACKAGES=(g++ cmake ccache pkg-config make clang
+APT_PACKAGES=(g++ cmake ccache pkg-config make clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm

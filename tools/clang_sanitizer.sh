@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Sourced by tools/sanitize.sh and tools/fuzz.sh: the flags and the build folder they share, and
+# the check that clang can build and link a program under AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer before either of them configures a build.
+#   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
+#   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
+SAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+SAN_BUILD="${NOTARION_SAN_BUILD_DIR:-${NOTARION_BUILD_DIR:-$SAN_ROOT/build}-san}"
+SAN_JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+[ "$SAN_JOBS" -gt 4 ] && SAN_JOBS=4
+SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+
+# The clang runtimes come in their own package, which the compiler package only recommends.
+san_runtime_package() {
+  local major
+  major="$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  echo "libclang-rt-${major:-14}-dev"
+}
+
+# Builds and links a small fuzz target with every sanitizer the builds use. On failure prints one
+# line that names what to install, and returns 1.
+san_check_clang() {
+  local who="$1"
+  if ! command -v clang++ >/dev/null 2>&1; then
+    echo "$who: clang++ is missing: install the Debian package clang (tools/setup.sh installs it)" >&2
+    return 1
+  fi
+  local dir rc=0
+  dir="$(mktemp -d)"
+  cat >"$dir/check.cpp" <<'CPP'
+#include <cstddef>
+#include <cstdint>
+#include <string>
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  return static_cast<int>(text.size() % 2);
+}
+CPP
+  clang++ -fsanitize=address,undefined,fuzzer "$dir/check.cpp" -o "$dir/check" >"$dir/log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    echo "$who: clang++ cannot link with -fsanitize=address,undefined,fuzzer (the sanitizer and fuzzer runtimes are missing): install the Debian package $(san_runtime_package)" >&2
+  fi
+  rm -rf "$dir"
+  return "$rc"
+}
+
+# Configures the shared sanitizer build folder: every library instrumented for the fuzzers
+# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks off.
+san_configure() {
+  cmake -S "$SAN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="-O1 -g $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
+}
+
+# Every libFuzzer target, and the seeds each starts from.
+SAN_FUZZ_TARGETS="fuzz_score_reader fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader fuzz_pan_reader fuzz_style_reader"
+san_seeds() {
+  case "$1" in
+    fuzz_score_reader) echo "$SAN_ROOT/tests/files/corpus $SAN_ROOT/tests/files/golden" ;;
+    fuzz_abc_reader) echo "$SAN_ROOT/tests/files/abc_corpus $SAN_ROOT/tests/files/abc_malformed" ;;
+    fuzz_midi_reader) echo "$SAN_ROOT/tests/midi/corpus" ;;
+    fuzz_pan_reader) echo "$SAN_ROOT/tests/keyboard/corpus" ;;
+    fuzz_style_reader) echo "$SAN_ROOT/tests/keyboard/style_corpus" ;;
+    *) echo "" ;;
+  esac
+}
+
+# Runs one fuzz target for the given seconds. New inputs go to corpus folders in the build tree
+# (the seeds of the source tree stay as they are); crashes to <build>/fuzz-artifacts.
+san_fuzz() {
+  local target="$1" seconds="$2" who="$3"
+  local work="$SAN_BUILD/fuzz-corpus/$target"
+  mkdir -p "$work" "$SAN_BUILD/fuzz-artifacts"
+  echo "$who: fuzzing $target for ${seconds} s"
+  # shellcheck disable=SC2046
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$SAN_BUILD/fuzz/$target" \
+    -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
+    -dict="$SAN_ROOT/fuzz/numbers.dict" -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
+    -print_final_stats=1 "$work" $(san_seeds "$target")
+}
