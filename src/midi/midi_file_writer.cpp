@@ -179,10 +179,11 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         if (e.Length == 0) continue;
         if (first) {
             first = false;
+            // The length is in thousandths of the written value. For a staff whole rest the
+            // compiler has already given it its measure's length (750 in 3/4), so the written
+            // whole note's four beats are the base here, not the measure's beats.
             double beats = NoteBeats(column, line, f);
             double length = e.Length, fraction = std::clamp(e.Gate / 8.0, 0.0, 1.0);
-            if (staff && item->duration == 3 && item->pitch == 2)  // a whole-measure rest
-                beats = static_cast<double>(MeterNumerator()) * 4 / MeterDenominator();
             if (barLike) {  // the filler of an incomplete measure: its length is in beats
                 beats = e.Length;
                 length = 1000;

@@ -225,3 +225,97 @@ TEST_F(MidiRoundTripTest, StaffKeysOutsideTheClefTakeAnOctaveMarkEitherWay) {
 
 }  // namespace
 }  // namespace notarion
+
+#include "base/numeric.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+
+namespace notarion {
+namespace {
+
+// Notes as "track key onTick" lines, sorted.
+std::string Onsets(const std::vector<std::tuple<int, int, int64_t>>& notes) {
+    std::vector<std::string> lines;
+    for (const auto& [track, key, on] : notes)
+        lines.push_back(std::to_string(track) + " " + std::to_string(key) + " " + std::to_string(on));
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// A staff score in a meter whose lower voice opens with a whole-measure rest: the exported
+// notes start where the player's queues start them.
+struct RestMeter {
+    int numerator, denominator;
+    std::vector<int> upper, lower;  // durations of the notes after the rest's measure
+};
+
+class WholeRestExport : public MidiRoundTripTest, public ::testing::WithParamInterface<RestMeter> {};
+
+TEST_P(WholeRestExport, NotesAfterAWholeMeasureRestStartWhereThePlayerStartsThem) {
+    if (!miditest::HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+    const RestMeter& m = GetParam();
+    constexpr int kTempo = 100;
+    Score(2, kVoiceStaff);
+    SetStartState(m.numerator, m.denominator, kTempo);
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(m.numerator);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(m.denominator);
+    StaffHead(0, 0, 0);
+    StaffHead(1, 0, 0);
+    // Voice 1 fills the first measure with notes, voice 2 rests through it.
+    int column = 3;
+    for (int i = 0; i < (m.denominator == 8 ? 2 : m.numerator); ++i, column += 2) {
+        StaffNote(column, 0, 20 + i, kQuarter);
+        if (m.denominator == 8) SetItemAttr(column, 0, 20 + i, 10, 1);  // dotted quarters in 6/8
+    }
+    StaffNote(3, 1, 23, kWhole);
+    SetItemAttr(3, 1, 23, 3, 2);  // a whole-measure rest
+    const int bar = column;
+    Bar(bar, 0);
+    Bar(bar, 1);
+    int c0 = bar + 1, c1 = bar + 1;
+    for (size_t i = 0; i < m.upper.size(); ++i, c0 += 2) StaffNote(c0, 0, 18 + static_cast<int>(i), m.upper[i]);
+    for (size_t i = 0; i < m.lower.size(); ++i, c1 += 2) StaffNote(c1, 1, 26 + static_cast<int>(i), m.lower[i]);
+    Bar(std::max(c0, c1), 0);
+    Bar(std::max(c0, c1), 1);
+
+    // The player's onsets, in ticks of 96 to the quarter.
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+    ASSERT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+    std::vector<std::tuple<int, int, int64_t>> played;
+    for (int voice : {1, 2}) {
+        double ms = 0;
+        for (const auto& e : gVoiceQueues[static_cast<size_t>(voice)].events) {
+            for (int32_t on : e.noteOns)
+                if (((on >> 16) & 0x7F) != 0)  // a rest strikes its key silently
+                    played.emplace_back(voice, (on >> 8) & 0x7F, RoundHalfEven(ms * kTempo * 96 / 60000));
+            ms += e.length;
+        }
+    }
+    ASSERT_GE(played.size(), 4u);
+
+    miditest::TempFolder folder;
+    const auto path = folder.path / "rest.mid";
+    miditest::WriteBytesTo(path, Export());
+    const auto mido = miditest::MidoNotes(path);
+    ASSERT_TRUE(mido.has_value()) << "mido refused the file";
+    std::vector<std::tuple<int, int, int64_t>> exported;
+    std::istringstream lines(*mido);
+    int track, channel, key;
+    int64_t on, off;
+    while (lines >> track >> channel >> key >> on >> off) exported.emplace_back(track, key, on);
+    EXPECT_EQ(Onsets(exported), Onsets(played));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meters, WholeRestExport,
+                         ::testing::Values(RestMeter{3, 4, {kQuarter, kQuarter, kQuarter}, {kQuarter, kHalf}},
+                                           RestMeter{6, 8, {kEighth, kEighth, kEighth, kQuarter, kEighth},
+                                                     {kQuarter, kEighth, kQuarter, kEighth}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.numerator) + "_" + std::to_string(info.param.denominator);
+                         });
+
+}  // namespace
+}  // namespace notarion
