@@ -227,6 +227,7 @@ TEST_F(MidiRoundTripTest, StaffKeysOutsideTheClefTakeAnOctaveMarkEitherWay) {
 }  // namespace notarion
 
 #include "base/numeric.h"
+#include "model/arc_marks.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 
@@ -316,6 +317,87 @@ INSTANTIATE_TEST_SUITE_P(Meters, WholeRestExport,
                          [](const auto& info) {
                              return std::to_string(info.param.numerator) + "_" + std::to_string(info.param.denominator);
                          });
+
+// Notes and chords held over bars: the import ties every piece to the next, and the export
+// sounds each held note once, at its onset and for its whole length.
+struct Held {
+    const char* name;
+    int notation;
+    std::vector<int> keys;  // struck together
+    int ticks;              // held for
+    size_t pieces;          // columns it takes in the score
+};
+
+class HeldOverBars : public MidiRoundTripTest, public ::testing::WithParamInterface<Held> {};
+
+TEST_P(HeldOverBars, ImportTiesEveryPieceAndExportSoundsItOnce) {
+    const Held& h = GetParam();
+    Score(1, h.notation);
+    using miditest::Bytes;
+    std::string t;
+    for (int key : h.keys) t += Bytes({0x00, 0x90, key, 80});
+    std::string delta;
+    for (int d = h.ticks, shift = 21; shift >= 0; shift -= 7)
+        if ((d >> shift) != 0 || shift == 0) delta.push_back(static_cast<char>(((d >> shift) & 0x7F) | (shift ? 0x80 : 0)));
+    t += delta;
+    for (size_t i = 0; i < h.keys.size(); ++i) t += (i ? Bytes({0x00}) : std::string()) + Bytes({0x80, h.keys[i], 0});
+    const std::string source = miditest::Header(0, 1) + miditest::Track(t + miditest::kEnd);
+    miditest::TempFolder folder;
+    const auto path = folder.path / "held.mid";
+    miditest::WriteBytesTo(path, source);
+    ASSERT_TRUE(ImportMidiFile(path.u16string()));
+
+    // The cells: one column per piece, each holding every tone; ties start on the first piece,
+    // end on the last, and the pieces between carry them on without a mark.
+    const bool staff = h.notation == kVoiceStaff;
+    const int noteCode = staff ? kCodeStaffNote : kCodeJianpuNote, restKind = staff ? 2 : 128;
+    // The pieces in reading order; held notes may go on in the next system (one voice: line = system).
+    std::vector<std::pair<int, int>> pieces;  // line, column
+    for (int line = 0; line <= 3; ++line)
+        for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
+            for (int s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                if (GetItemCode(c, line, s, 0) == noteCode && GetItemAttr(c, line, s, 3) != restKind) {
+                    pieces.emplace_back(line, c);
+                    break;
+                }
+    ASSERT_EQ(pieces.size(), h.pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto [line, column] = pieces[i];
+        int tones = 0, heads = 0, tails = 0;
+        for (int s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+            if (GetItemCode(column, line, s, 0) != noteCode) continue;
+            ++tones;
+            const std::u16string text = GetItemText(column, line, s, 4);
+            if (staff) {
+                heads += text.find(u"~延音头") != std::u16string::npos;
+                tails += text.find(u"~延音尾") != std::u16string::npos;
+            } else {
+                heads += JianpuArcMarkNames(text, u"延音头");
+                tails += JianpuArcMarkNames(text, u"延音尾");
+            }
+        }
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const int n = static_cast<int>(h.keys.size());
+        EXPECT_EQ(tones, n);
+        EXPECT_EQ(heads, i == 0 ? n : 0);
+        EXPECT_EQ(tails, i + 1 == pieces.size() ? n : 0);
+    }
+
+    // The export: every source note once, at its tick and for its length.
+    std::vector<HeardNote> expected;
+    for (const HeardNote& n : NotesOf(source)) expected.push_back({1, 0, n.key, n.on, n.off});
+    EXPECT_EQ(NotesText(NotesOf(Export())), NotesText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, HeldOverBars,
+    ::testing::Values(Held{"NumberedNoteOverFourBars", kVoiceJianpu, {60}, 4 * 384, 4},
+                      Held{"StaffNoteOverFourBars", kVoiceStaff, {67}, 4 * 384, 4},
+                      Held{"NumberedChordOverABar", kVoiceJianpu, {60, 64, 67}, 384 + 192, 2},
+                      Held{"StaffChordOverABar", kVoiceStaff, {67, 71, 74}, 384 + 192, 2},
+                      Held{"NumberedChordOverThreeBars", kVoiceJianpu, {60, 64, 67}, 3 * 384 + 192, 4},
+                      Held{"StaffChordOverThreeBars", kVoiceStaff, {67, 71, 74}, 3 * 384 + 192, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace notarion
