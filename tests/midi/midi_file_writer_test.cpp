@@ -212,6 +212,31 @@ TEST_F(MidiWriterTest, ADrumVoicePlaysOnTheDrumChannelWithProgramZero) {
     EXPECT_EQ(Hex(tracks[2].substr(0, 3)), "00 C9 00");
 }
 
+// Playing styles 1 and 2 write no note-offs and keep every note's full length in time; style 1
+// ends its track with a note-off of key 0.
+TEST_F(MidiWriterTest, PlayingStylesOneAndTwoWriteNoNoteOffs) {
+    struct Case {
+        int style;
+        const char* body;
+    };
+    for (const Case& c : {Case{0, "00 90 3C 64 54 80 3C 00 0C 90 3E 64 54 80 3E 00 0C FF 2F 00"},
+                          Case{1, "00 90 3C 64 60 90 3E 64 60 80 00 00 00 FF 2F 00"},
+                          Case{2, "00 90 3C 64 60 90 3E 64 60 FF 2F 00"}}) {
+        SCOPED_TRACE("style " + std::to_string(c.style));
+        MakeScore(1, 0);
+        gNormalGateSlider = 7;
+        gVoiceDrumKind[0] = c.style;
+        MeasureStateAt(0).voiceDrumKind[0] = c.style;
+        Note(3, 0, 1, 12);
+        Note(5, 0, 2, 12);
+        const auto tracks = Tracks(Bytes());
+        ASSERT_EQ(tracks.size(), 2u);
+        EXPECT_EQ(Hex(tracks[1]), std::string("00 C0 00 00 B0 0A 40 ") + c.body);
+        const MidiReadResult read = ParseMidiBytes(Bytes());
+        EXPECT_TRUE(read.data.has_value()) << "the file reads back";
+    }
+}
+
 TEST_F(MidiWriterTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
     miditest::TempFolder folder;
     Note(3, 0, 1, 12);
