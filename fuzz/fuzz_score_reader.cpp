@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the score reader, as a score (mode 0) and as a template (mode -1), in
 // the shared test world: its hooks (message boxes answer OK or Yes, the design's fonts, a private
-// data folder) and its reset, once, before the first input. A score it reads must be written as a
-// file that it reads again.
+// data folder) and its reset, once, before the first input. A score it reads (also what a file
+// cut short keeps) is laid out by the reader, then drawn on a recording page and compiled and
+// walked for playback as any open score is; it must be written as a file that it reads again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,11 @@
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "model/settings.h"
+#include "platform/device.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 #include "support/test_world.h"
 
 namespace {
@@ -26,6 +32,22 @@ notarion::testworld::Hooks& World() {
     return *hooks;
 }
 
+// Draws the current page of the open score on a recording page, and compiles and walks the
+// score for playback.
+void DrawAndPlay() {
+    static notarion::RecordingDevice page;
+    notarion::OutputDevice* const saved = notarion::gPic0;
+    notarion::gPic0 = &page;
+    notarion::gDrawingToPrint = 0;
+    int32_t a = 0, b = 0, c = 0, p = 0;
+    notarion::RedrawPage(a, b, c, p);
+    page.ClearCalls();
+    notarion::gPic0 = saved;
+    notarion::CompilePlayOrder(notarion::kCompilePlayback);
+    notarion::BuildPlaybackQueues();
+    notarion::ResetPlaybackQueues();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -34,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
+        DrawAndPlay();
         const int32_t last =
             notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
         const std::string written =

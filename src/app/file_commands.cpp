@@ -73,8 +73,10 @@ bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message
 bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
     if (RefuseRetiredFile(path, retiredMessage)) return false;
     if (!OpenScoreFile(path)) return false;
-    gScoreFilePath = path;
     gScoreImportedUnnamed = false;
+    // A file cut short opens unnamed and changed, so that a save cannot overwrite it.
+    if (LastScoreReadCutShort()) return true;
+    gScoreFilePath = path;
     if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
     gScoreModified = 0;
     return true;

@@ -15,6 +15,15 @@ constexpr int32_t kMarginLeft = 800;   // second end left of the first
 constexpr int32_t kMarginY = 140;
 constexpr int32_t kSquareHalf = 3;
 
+// The chord's angle as the page's arc painter takes it: the plain arctangent of dy / dx, without
+// the quadrant of a chord that points left. Both build the control points from it, so a curve
+// whose second end lies left of its first looks on the page as it did here. Ends at one x give a
+// vertical chord (a quarter turn, down or up); coinciding ends give 0.
+float ChordAngle(float dy, float dx) {
+    if (dx == 0) return dy == 0 ? 0.f : (dy > 0 ? kBezierPi / 2 : -kBezierPi / 2);
+    return std::atan(dy / dx);
+}
+
 HandleSquare SquareAround(const BezierPoint& p) {
     return {p.x - kSquareHalf, p.y - kSquareHalf, p.x + kSquareHalf, p.y + kSquareHalf};
 }
@@ -43,7 +52,7 @@ void InitBezierPoints(BezierDialogGeometry& g, double meanSlot, int32_t x1, doub
     g.y2 = RoundToLong(y2);
     const float dx = static_cast<float>(g.x2 - g.x1);
     const float dy = static_cast<float>(g.y2 - g.y1);
-    g.chordAngle = std::atan2(dy, dx);
+    g.chordAngle = ChordAngle(dy, dx);
     g.chordAngle2 = g.chordAngle + kBezierPi;
     g.r1 = kStandardHandle;
     g.r2 = kStandardHandle;

@@ -23,6 +23,9 @@ inline constexpr float kMaxHandleLength = 9.99f;
 // Mean slot above which the ends lie below the middle of the staff (curve below).
 inline constexpr int32_t kBezierMiddleSlot = 23;
 
+// The dialog is translucent, so that the page shows through it: alpha 200 of 255.
+inline constexpr int32_t kBezierDialogAlpha = 200;
+
 // Direction codes: automatic (from the mean slot), above, below.
 inline constexpr int32_t kCurveAuto = 0;
 inline constexpr int32_t kCurveAbove = -2;
@@ -48,7 +51,7 @@ struct BezierDialogGeometry {
     std::array<BezierPoint, 4> points{};     // P0 first end, P1, P2 control points, P3 second end
     std::array<HandleSquare, 4> squares{};
     float chord = 0;        // d, distance of the two ends
-    float chordAngle = 0;   // t, atan2 of the chord (y down)
+    float chordAngle = 0;   // t, arctangent of dy / dx of the chord (y down), as the painter takes it
     float chordAngle2 = 0;  // t + pi
     // The shape numbers handed back to the entry, in member order a1, a2, r1, r2.
     float a1 = 0, a2 = 0, r1 = 0, r2 = 0;

@@ -63,14 +63,19 @@ std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int3
                              bool headerOnly);
 
 // Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
-// part (a template). The whole file is checked first: a missing file, a folder, a file that
-// cannot be read, one larger than kMaxScoreFileBytes, an unknown version (checked on the first
-// bytes, before the rest is read), a damaged or truncated file, a count or index out of bounds,
-// or a file too large for the memory left is refused with a message naming the cause, and
-// nothing changes.
+// part (a template). The file is checked before anything changes: a missing file, a folder, a
+// file that cannot be read, a path too long, one larger than kMaxScoreFileBytes, an empty file,
+// a file of another kind or an unknown version (checked on the first bytes, before the rest is
+// read), a damaged or truncated head, or a file too large for the memory left is refused with a
+// message naming the cause, and nothing changes. A file whose body or item records end early
+// or go bad opens with what was read before (see LastScoreReadCutShort).
 bool ReadScoreFile(const std::u16string& path, int32_t mode);
 // The same for file bytes already in memory; `path` names the file for titles.
 bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode);
+// True when the last ReadScoreFile, ReadScoreBytes or OpenScoreFile of a whole score opened a
+// file cut short or damaged after its head: the score holds what was read before, is unnamed
+// and marked changed, and a message said so.
+bool LastScoreReadCutShort();
 // 1 when the first value of the file is the retired staff tag "wxp#2.5", else 0.
 int32_t IsOldStaffFile(const std::u16string& path);
 

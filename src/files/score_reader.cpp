@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/codec.h"
 #include "base/csv.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -70,24 +72,28 @@ namespace {
 using namespace score_reader;
 
 // Why a file could not be taken; each cause has its own message.
-enum class ReadProblem { None, Missing, Folder, NoPermission, TooLarge, UnknownTag, NoMemory,
-                         Unreadable };
+enum class ReadProblem { None, Missing, Folder, NoPermission, PathTooLong, TooLarge, Empty,
+                         NotAScore, UnknownTag, NoMemory, Unreadable };
+
+// True when the last read of a whole score kept only what stood before damage or a cut.
+bool gLastReadCutShort = false;
 
 void ShowReadProblem(ReadProblem problem) {
+    const std::u16string* text = nullptr;
     switch (problem) {
         case ReadProblem::None: return;
-        case ReadProblem::Missing: ShowMessage(gMsgFileNotFound, {}, MsgIcon::Warning); return;
-        case ReadProblem::Folder: ShowMessage(gMsgPathIsFolder, {}, MsgIcon::Warning); return;
-        case ReadProblem::NoPermission:
-            ShowMessage(gMsgNoReadPermission, {}, MsgIcon::Warning);
-            return;
-        case ReadProblem::UnknownTag:
-            ShowMessage(gMsgUnsupportedNewerFormat, {}, MsgIcon::Warning);
-            return;
-        case ReadProblem::NoMemory: ShowMessage(gMsgNotEnoughMemory, {}, MsgIcon::Warning); return;
-        case ReadProblem::TooLarge:
-        case ReadProblem::Unreadable: ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning); return;
+        case ReadProblem::Missing: text = &gMsgFileNotFound; break;
+        case ReadProblem::Folder: text = &gMsgPathIsFolder; break;
+        case ReadProblem::NoPermission: text = &gMsgNoReadPermission; break;
+        case ReadProblem::PathTooLong: text = &gMsgPathTooLong; break;
+        case ReadProblem::TooLarge: text = &gMsgScoreFileTooLarge; break;
+        case ReadProblem::Empty: text = &gMsgScoreFileEmpty; break;
+        case ReadProblem::NotAScore: text = &gMsgNotAScoreFile; break;
+        case ReadProblem::UnknownTag: text = &gMsgUnsupportedNewerFormat; break;
+        case ReadProblem::NoMemory: text = &gMsgNotEnoughMemory; break;
+        case ReadProblem::Unreadable: text = &gMsgScoreFileDamaged; break;
     }
+    ShowMessage(*text, {}, MsgIcon::Warning);
 }
 
 ReadProblem ProblemOfErrno(int error) {
@@ -97,6 +103,7 @@ ReadProblem ProblemOfErrno(int error) {
         case EISDIR: return ReadProblem::Folder;
         case EACCES:
         case EPERM: return ReadProblem::NoPermission;
+        case ENAMETOOLONG: return ReadProblem::PathTooLong;
         case ENOMEM: return ReadProblem::NoMemory;
         default: return ReadProblem::Unreadable;
     }
@@ -116,6 +123,21 @@ std::u16string TagOfFirstLine(std::string_view bytes) {
     std::u16string tag;
     if (!in.ReadText(tag)) tag.clear();
     return tag;
+}
+
+bool IsBlankByte(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\x1A'; }
+
+// Whether the first value of the file is a version tag: an empty file, a file of another kind
+// and a score of a version this program does not know (a tag of the format's own families)
+// each have their own message (the retired staff format counts as a version not read here).
+ReadProblem TagProblem(std::string_view bytes) {
+    const std::u16string tag = TagOfFirstLine(bytes);
+    if (VersionOfTag(tag) >= 0) return ReadProblem::None;
+    std::string_view rest = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    if (std::all_of(rest.begin(), rest.end(), IsBlankByte)) return ReadProblem::Empty;
+    for (std::u16string_view family : {u"jianpu#", u"rizuraVuv#", u"wxp#"})
+        if (tag.starts_with(family)) return ReadProblem::UnknownTag;
+    return ReadProblem::NotAScore;
 }
 
 // The bytes of a score file: checked for size and version tag on the first bytes before the
@@ -149,11 +171,18 @@ ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
                 return ReadProblem::TooLarge;  // the file grew while it was read
             bytes.append(buffer, static_cast<size_t>(n));
             if (!tagChecked && bytes.size() >= 4096) {
-                tagChecked = true;
-                if (VersionOfTag(TagOfFirstLine(bytes)) < 0) return ReadProblem::UnknownTag;
+                // Blank first bytes may still be followed by something: decided at the end.
+                const ReadProblem tag = TagProblem(bytes);
+                if (tag != ReadProblem::Empty) {
+                    tagChecked = true;
+                    if (tag != ReadProblem::None) return tag;
+                }
             }
         }
-        if (!tagChecked && VersionOfTag(TagOfFirstLine(bytes)) < 0) return ReadProblem::UnknownTag;
+        if (!tagChecked) {
+            const ReadProblem tag = TagProblem(bytes);
+            if (tag != ReadProblem::None) return tag;
+        }
     } catch (const std::bad_alloc&) {
         bytes = std::string();
         return ReadProblem::NoMemory;
@@ -267,28 +296,96 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     SetMeasureWidthsFromRow();
 }
 
-// Reads and checks the whole file into `d`; the cause when it is not one of the nine versions,
-// damaged, or too large for the memory left.
-ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& d) {
+// The tag and the head of the file from the values of `r`: the head must be whole, or the file
+// is refused.
+void ParseTagAndHead(ValueReader& r, int32_t mode, ScoreFileData& d) {
     try {
-        ValueReader r(CsvReader::FromBytes(bytes));
-        try {
-            d.tag = r.Text();
-        } catch (const Damaged&) {
-            d.tag.clear();
-        }
-        const int found = VersionOfTag(d.tag);
-        if (found < 0) return ReadProblem::UnknownTag;
-        d.version = static_cast<Version>(found);
-        ParseHead(r, d, mode);
-        if (mode == 0) ParseBody(r, d);
+        d.tag = r.Text();
     } catch (const Damaged&) {
-        return ReadProblem::Unreadable;
+        d.tag.clear();
+    }
+    const int found = VersionOfTag(d.tag);
+    if (found < 0) throw Damaged{};
+    d.version = static_cast<Version>(found);
+    ParseHead(r, d, mode);
+}
+
+// The first bytes of a file that are decoded alone to check its head before the whole file is
+// decoded: a file of junk behind a good tag is refused at its first impossible value without
+// decoding the rest.
+constexpr size_t kHeadCheckBytes = size_t{64} << 10;
+
+// True when the head, read from the first bytes of a long file alone, is already impossible
+// there. A head that needs more than those bytes is decided by the whole read.
+bool HeadFailsOnFirstBytes(std::string_view bytes, int32_t mode) {
+    if (bytes.size() <= kHeadCheckBytes) return false;
+    const size_t lineEnd = bytes.rfind('\n', kHeadCheckBytes);
+    if (lineEnd == std::string_view::npos) return false;
+    const std::string_view first = bytes.substr(0, lineEnd + 1);
+    // The same decoding as for the whole file: UTF-8 only when the whole file is UTF-8.
+    ValueReader r(IsValidUtf8(bytes) ? CsvReader::FromBytes(first) : CsvReader(DecodeGb18030(first)));
+    ScoreFileData d;
+    try {
+        ParseTagAndHead(r, mode, d);
+    } catch (const Damaged&) {
+        return !r.AtEnd();  // a value went bad before the first bytes ran out
+    }
+    return false;
+}
+
+// The file up to its last line end. Every record of a score file ends with a line end, so
+// bytes after the last one are a line the file's end cut off; `cut` tells whether there were
+// any (beyond blanks).
+std::string_view CompleteLines(std::string_view bytes, bool& cut) {
+    size_t end = bytes.size();
+    while (end > 0 && IsBlankByte(bytes[end - 1]) && bytes[end - 1] != '\n') --end;
+    const size_t lineEnd = bytes.substr(0, end).rfind('\n');
+    const size_t keep = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+    cut = keep < end;
+    return bytes.substr(0, keep);
+}
+
+// Reads and checks the file into `d`; the cause when it is not one of the nine versions, its head
+// is damaged, or it is too large for the memory left. The body and the item records are read as
+// far as they go: when they end early or a value goes bad, what was read before stays (a record
+// cut midway is dropped whole) and d.cutShort is set.
+ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& d) {
+    const ReadProblem tag = TagProblem(bytes);
+    if (tag != ReadProblem::None) return tag;
+    try {
+        if (HeadFailsOnFirstBytes(bytes, mode)) return ReadProblem::Unreadable;
+        bool lineCut = false;
+        const std::string_view whole = CompleteLines(bytes, lineCut);
+        ValueReader r(CsvReader::FromBytes(whole));
+        try {
+            ParseTagAndHead(r, mode, d);
+        } catch (const Damaged&) {
+            return ReadProblem::Unreadable;
+        }
+        if (mode == 0) {
+            // A file that ends where its head ends is a template, not a score cut short.
+            if (r.AtEnd() && !lineCut) return ReadProblem::Unreadable;
+            try {
+                ParseBody(r, d);
+            } catch (const Damaged&) {
+                d.cutShort = true;
+            }
+            if (lineCut) d.cutShort = true;
+        }
     } catch (const std::bad_alloc&) {
         d = ScoreFileData{};
         return ReadProblem::NoMemory;
     }
     return ReadProblem::None;
+}
+
+// What a read cut short leaves: the score is open with what was read, without a name and marked
+// changed, so that a save asks for a new name and cannot overwrite the damaged file; one message
+// says so.
+void ReportCutShort() {
+    gScoreFilePath.clear();
+    gScoreModified = 1;
+    ShowMessage(gMsgScoreFileCutShort, {}, MsgIcon::Warning);
 }
 
 // Memory the score of `d` takes once applied: its cells with their item lists, cell-data
@@ -331,16 +428,25 @@ bool ApplyOrReset(const ScoreFileData& d, const std::u16string& path, int32_t mo
 }  // namespace
 
 bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t mode) {
+    gLastReadCutShort = false;
     ScoreFileData data;
     const ReadProblem problem = ParseScoreFile(bytes, mode, data);
     if (problem != ReadProblem::None) {
         ShowReadProblem(problem);
         return false;
     }
-    return ApplyOrReset(data, path, mode);
+    if (!ApplyOrReset(data, path, mode)) return false;
+    if (data.cutShort) {
+        gLastReadCutShort = true;
+        ReportCutShort();
+    }
+    return true;
 }
 
+bool LastScoreReadCutShort() { return gLastReadCutShort; }
+
 bool ReadScoreFile(const std::u16string& path, int32_t mode) {
+    gLastReadCutShort = false;
     std::string bytes;
     ReadProblem problem = ReadScoreFileBytes(path, bytes);
     if (problem != ReadProblem::None) {
@@ -351,6 +457,7 @@ bool ReadScoreFile(const std::u16string& path, int32_t mode) {
 }
 
 bool OpenScoreFile(const std::u16string& path) {
+    gLastReadCutShort = false;
     ScoreFileData data;
     {
         std::string bytes;
@@ -365,6 +472,11 @@ bool OpenScoreFile(const std::u16string& path) {
     }  // the file's bytes are given back before the open score is replaced
     ResetDocument();
     if (!ApplyOrReset(data, path, 0)) return false;
+    if (data.cutShort) {
+        gLastReadCutShort = true;
+        ReportCutShort();
+        return true;
+    }
     gScoreFilePath = path;
     return true;
 }

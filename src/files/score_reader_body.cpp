@@ -127,7 +127,10 @@ void ParseLineRecords(ValueReader& r, ScoreFileData& d) {
 }
 
 void ParsePans(ValueReader& r, ScoreFileData& d) {
-    for (auto& p : d.pans) p = r.Real();
+    for (auto& p : d.pans) {
+        p = r.Real();
+        ++d.panCount;
+    }
 }
 
 void ParseLyrics(ValueReader& r, ScoreFileData& d) {
@@ -136,8 +139,8 @@ void ParseLyrics(ValueReader& r, ScoreFileData& d) {
 
 void ParsePageTexts(ValueReader& r, ScoreFileData& d) {
     if (d.version != V72) return;
-    d.hasPages = true;
     d.lastPageIndex = r.Int(0, d.lastLine + kShownLinesBeyondLast);
+    d.hasPages = true;
     for (int32_t p = 0; p <= d.lastPageIndex; ++p) {
         PageRead page;
         page.text = r.Text();
@@ -242,13 +245,14 @@ void ApplyLineRecords(const ScoreFileData& d) {
 }
 
 void ApplyPans(const ScoreFileData& d) {
-    for (int i = 0; i < kStoredPanCount; ++i) gSettingsFloats[kSettingPanFirst + i] = d.pans[i];
+    for (int i = 0; i < d.panCount && i < kStoredPanCount; ++i) gSettingsFloats[kSettingPanFirst + i] = d.pans[i];
 }
 
 // A quote is stored as "~^"; 3.x and 4.0 kept their lyric lines in another line form.
 void ApplyLyrics(const ScoreFileData& d) {
     const Version v = d.version;
-    for (int32_t line = 0; line <= d.lastLine; ++line) {
+    const auto lines = static_cast<int32_t>(d.lyrics.size());  // fewer in a file cut short
+    for (int32_t line = 0; line < lines; ++line) {
         std::u16string text = StoredQuotesRestored(d.lyrics[static_cast<size_t>(line)]);
         if (v == V30 || v == V31 || v == V40) text = ReflowTextLines(text);
         LyricTextOfLine(line) = text;
@@ -259,7 +263,7 @@ void ApplyLyrics(const ScoreFileData& d) {
 void ApplyPageTexts(const ScoreFileData& d) {
     if (d.hasPages) {
         gLastPageIndex = d.lastPageIndex;
-        for (int32_t p = 0; p <= d.lastPageIndex; ++p) {
+        for (int32_t p = 0; p < static_cast<int32_t>(d.pages.size()); ++p) {
             const PageRead& x = d.pages[static_cast<size_t>(p)];
             PageRecord& r = gPageTable[p];
             r.freeText = x.text;

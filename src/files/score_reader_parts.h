@@ -169,6 +169,8 @@ struct ScoreFileData {
     std::vector<PageRead> pages;
     std::vector<std::u16string> lineTexts;
     std::vector<ItemRead> items;
+    int panCount = 0;        // pans read (fewer when the file was cut short there)
+    bool cutShort = false;   // the body or the items ended early or went bad: kept what was read
 };
 
 inline bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "arcs/bezier_geometry.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -96,6 +97,7 @@ private:
 贝赛尔::贝赛尔(BezierDialogModel& model, QWidget* parent) : QDialog(parent), model_(model) {
     setObjectName("贝赛尔");
     setModal(true);
+    setWindowOpacity(kBezierDialogAlpha / 255.0);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     menu_ = new QMenuBar(this);

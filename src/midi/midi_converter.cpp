@@ -56,6 +56,15 @@ bool IsOn(const 循环链表节点& n) { return n.类别 == 1; }
     return n;
 }
 
+// A note cut at a bar carries its tie on to the next piece: a note that starts here becomes a
+// tie start, a piece that continues a tie becomes a continuation that continues again. So every
+// piece of a note held over several bars is tied to the next and the note sounds once.
+void CarryTieOn(循环链表节点& n) {
+    if (!IsOn(n)) return;
+    if (n.延长 == 0) n.延长 = 1;
+    else if (n.延长 == 2) n.延长 = 3;
+}
+
 std::u16string Number(int64_t n) {
     std::u16string s;
     for (char c : std::to_string(n)) s.push_back(static_cast<char16_t>(c));
@@ -222,6 +231,11 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
             循环链表节点 rest = CopyNodeEvent(*last, carry);
             rest.标志 = last->标志;
             rest.类别 = last->延长 != 0 ? last->类别 : 8;
+            if (IsOn(rest)) {
+                // The remainder of a tied note continues its tie.
+                CarryTieOn(*last);
+                rest.延长 = 2;
+            }
             if (end != l.end() && end->延长 == 2) rest.延长 = 3;
             end = l.insert(end, rest);
             ++end;
@@ -243,7 +257,7 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
         if (f >= m) {
             if (f > m) {
                 n->时间 = m;
-                if (IsOn(*n) && n->延长 != 2) n->延长 = 1;
+                CarryTieOn(*n);
                 循环链表节点 rest = CopyNodeEvent(*n, f - m);
                 rest.延长 = IsOn(*n) ? 2 : 0;
                 l.insert(std::next(n), rest);
@@ -278,7 +292,7 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
                 if (after != l.end()) after->时间 += over;
                 else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
             } else {
-                if (IsOn(*j) && j->延长 != 2 && j->延长 != 3) j->延长 = 1;
+                CarryTieOn(*j);
                 循环链表节点 rest = CopyNodeEvent(*j, over);
                 rest.延长 = IsOn(*j) ? 2 : 0;
                 l.insert(std::next(j), rest);
@@ -613,12 +627,50 @@ private:
                 }
         }
         if (n.延长 == 1) {
-            const int32_t id = NextArcId();
-            tieIds_[static_cast<size_t>(p - kSlotStaffTop)] = id;
-            SetItemAttr(column, line, p, 4, StaffTieMarker(kTieHeadKind, id));
-        } else if (n.延长 == 2) {
-            SetItemAttr(column, line, p, 4,
-                        StaffTieMarker(kTieTailKind, tieIds_[static_cast<size_t>(p - kSlotStaffTop)]));
+            // A tie start: at a chord's end every note of the chord starts its own tie.
+            if (n.时间 != 0) {
+                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                    if (IsStaffNoteAt(column, line, s)) StartStaffTie(column, line, s);
+            } else {
+                StartStaffTie(column, line, p);
+            }
+        } else if (n.延长 == 2 || n.延长 == 3) {
+            // A continuation holds every note of the previous column (a chord held over the bar),
+            // each with this note's length; the last piece ends each tie with its own id.
+            CopyHeldStaffNotes(column, line, duration, dots);
+            if (n.延长 == 2) {
+                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                    if (IsStaffNoteAt(column, line, s))
+                        SetItemAttr(column, line, s, 4,
+                                    StaffTieMarker(kTieTailKind, tieIds_[static_cast<size_t>(s - kSlotStaffTop)]));
+            }
+        }
+    }
+
+    static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
+        return GetItemCode(column, line, slot, 0) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1;
+    }
+    void StartStaffTie(int32_t column, int32_t line, int32_t slot) {
+        const int32_t id = NextArcId();
+        tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = id;
+        SetItemAttr(column, line, slot, 4, StaffTieMarker(kTieHeadKind, id));
+    }
+    // Copies the notes of the previous note column that this column does not hold yet, with
+    // their accidentals and octave marks; the marks go first, so that they apply to their notes.
+    void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
+        if (prevColumn_ < 0) return;
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+            const int32_t code = GetItemCode(prevColumn_, prevLine_, s, 0);
+            if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && GetItemCode(column, line, s, 0) == 0)
+                Attr(column, line, s, 2, code);
+        }
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+            if (!IsStaffNoteAt(prevColumn_, prevLine_, s) || GetItemCode(column, line, s, 0) != 0) continue;
+            Attr(column, line, s, 2, kCodeStaffNote);
+            Attr(column, line, s, 3, 1);
+            Attr(column, line, s, 5, GetItemAttr(prevColumn_, prevLine_, s, 5));
+            Attr(column, line, s, 6, duration);
+            Attr(column, line, s, 10, dots);
         }
     }
 

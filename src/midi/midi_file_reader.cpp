@@ -27,6 +27,20 @@ uint16_t Be16(std::string_view b, size_t at) {
     return static_cast<uint16_t>((static_cast<uint8_t>(b[at]) << 8) | static_cast<uint8_t>(b[at + 1]));
 }
 
+// Where the track chunk expected at `expected` starts: "MTrk" is looked for at the expected
+// offset, then one and two bytes before it, then one and two bytes after it, because some
+// writers get their chunk lengths slightly wrong. Without a hit the chunk at the expected offset
+// is taken as it stands (a chunk of another kind is then skipped by its own length). `expected`
+// leaves room for a chunk head.
+size_t FindTrackChunk(std::string_view b, size_t expected) {
+    for (const int shift : {0, -1, -2, 1, 2}) {
+        if (shift < 0 && expected < static_cast<size_t>(-shift)) continue;
+        const size_t at = expected + static_cast<size_t>(static_cast<std::ptrdiff_t>(shift));
+        if (at + 8 <= b.size() && b.substr(at, 4) == "MTrk") return at;
+    }
+    return expected;
+}
+
 struct Failure {
     MidiText text;
 };
@@ -215,7 +229,8 @@ MidiReadResult ParseMidiBytes(std::string_view b) {
         if (data.format > 2) throw Failure{MidiText::UnknownFormat};
         if (tracks == 0) throw Failure{MidiText::NoTracks};
         if (data.format == 0 && tracks > 1) throw Failure{MidiText::FormatZeroTracks};
-        if ((division & 0x8000) || division == 0) throw Failure{MidiText::TimeCodeDivision};
+        if (division == 0) throw Failure{MidiText::ZeroDivision};
+        if (division & 0x8000) throw Failure{MidiText::TimeCodeDivision};
         data.division = division;
         // Every track chunk needs at least its eight header bytes: a count the file cannot
         // hold is refused before anything is made for it.
@@ -224,6 +239,7 @@ MidiReadResult ParseMidiBytes(std::string_view b) {
         data.tracks.reserve(static_cast<size_t>(tracks));
         while (static_cast<int32_t>(data.tracks.size()) < tracks) {
             if (b.size() - pos < 8) throw Failure{pos == b.size() ? MidiText::MissingTracks : MidiText::Truncated};
+            pos = FindTrackChunk(b, pos);
             const std::string_view tag = b.substr(pos, 4);
             const uint32_t length = Be32(b, pos + 4);
             pos += 8;

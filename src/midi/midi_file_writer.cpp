@@ -133,6 +133,16 @@ const CellDataRecord& RecordOf(int32_t column, int32_t line) {
     return gCellData[static_cast<size_t>(record)];
 }
 
+// Playing styles of a voice ("演奏方式" in the voice settings). Style 0 releases every chord
+// after its sounding part. Styles 1 and 2 write no note-offs: the notes ring on (percussion,
+// plucked sounds). A style-1 voice sounds each chord for its full length and ends its track with
+// a note-off of key 0. A style-2 voice (drum voices only) also keeps the full length of each
+// chord in time, so that it stays in step with the other voices and with the player.
+constexpr int32_t kStyleReleased = 0;
+constexpr int32_t kStyleHeld = 1;
+
+int32_t PlayingStyle(int32_t voice) { return gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)]; }
+
 bool TakesPart(int32_t code) {
     switch (code) {
         case -1: case -2: case -3: case -5: case -6: case 4: case 5: case 20: return true;
@@ -163,6 +173,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         }
     }
     const bool staff = IsStaffVoiceRow(line);
+    const int32_t style = PlayingStyle(voice);
     const CellDataRecord& rec = RecordOf(column, line);
     bool first = true;
     double ticks = 0, sounding = 0;
@@ -179,16 +190,17 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         if (e.Length == 0) continue;
         if (first) {
             first = false;
+            // The length is in thousandths of the written value. For a staff whole rest the
+            // compiler has already given it its measure's length (750 in 3/4), so the written
+            // whole note's four beats are the base here, not the measure's beats.
             double beats = NoteBeats(column, line, f);
             double length = e.Length, fraction = std::clamp(e.Gate / 8.0, 0.0, 1.0);
-            if (staff && item->duration == 3 && item->pitch == 2)  // a whole-measure rest
-                beats = static_cast<double>(MeterNumerator()) * 4 / MeterDenominator();
             if (barLike) {  // the filler of an incomplete measure: its length is in beats
                 beats = e.Length;
                 length = 1000;
                 fraction = 1;
             }
-            if (gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)] == 1) fraction = 1;
+            if (style == kStyleHeld) fraction = 1;
             ticks = kMidiExportDivision * beats * length / 1000;
             sounding = ticks * fraction;
         }
@@ -197,8 +209,10 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     if (first) return;
     if (!keys.empty()) {
         for (const auto& [key, velocity] : keys) t.Event(start, {0x90 + t.channel, key, velocity});
-        const int64_t off = std::max(RoundHalfEven(t.time + sounding), start);
-        for (const auto& [key, velocity] : keys) t.Event(off, {0x80 + t.channel, key, 0});
+        if (style == kStyleReleased) {
+            const int64_t off = std::max(RoundHalfEven(t.time + sounding), start);
+            for (const auto& [key, velocity] : keys) t.Event(off, {0x80 + t.channel, key, 0});
+        }
     }
     t.time += std::max(ticks, 0.0);
 }
@@ -269,6 +283,7 @@ std::optional<std::string> BuildMidiFileBytes() {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
         const int64_t end = std::max(RoundHalfEven(t.time), t.lastTick);
         if (end > kMaxTicks) return std::nullopt;
+        if (PlayingStyle(v) == kStyleHeld) t.Event(end, {0x80 + t.channel, 0, 0});
         PutVarLen(t.body, static_cast<uint32_t>(end - t.lastTick));
         PutBytes(t.body, {0xFF, 0x2F, 0x00});
         PutChunk(file, "MTrk", t.body);

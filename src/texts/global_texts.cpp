@@ -144,6 +144,11 @@ std::u16string gMsgCustomPaperHint;
 std::u16string gMsgSplitFilesSaved;
 std::u16string gMsgUnsupportedFileFormat;
 std::u16string gMsgScoreFileDamaged;
+std::u16string gMsgScoreFileEmpty;
+std::u16string gMsgNotAScoreFile;
+std::u16string gMsgScoreFileTooLarge;
+std::u16string gMsgPathTooLong;
+std::u16string gMsgScoreFileCutShort;
 std::u16string gMsgAbcNotText;
 std::u16string gMsgAbcTooLong;
 std::u16string gMsgAbcNoNotes;
@@ -664,6 +669,21 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgNotEnoughMemory", &gMsgNotEnoughMemory,
      u"内存不足，无法打开这个文件。当前的乐谱没有改变。",
      u"記憶體不足，無法開啟這個檔案。目前的樂譜沒有改變。"},
+    {"gMsgScoreFileEmpty", &gMsgScoreFileEmpty,
+     u"这个文件是空的，不是乐谱文件。当前的乐谱没有改变。",
+     u"這個檔案是空的，不是樂譜檔案。目前的樂譜沒有改變。"},
+    {"gMsgNotAScoreFile", &gMsgNotAScoreFile,
+     u"这个文件不是乐谱文件，无法打开。当前的乐谱没有改变。",
+     u"這個檔案不是樂譜檔案，無法開啟。目前的樂譜沒有改變。"},
+    {"gMsgScoreFileTooLarge", &gMsgScoreFileTooLarge,
+     u"文件太大，超过了乐谱文件的大小上限，无法打开。当前的乐谱没有改变。",
+     u"檔案太大，超過了樂譜檔案的大小上限，無法開啟。目前的樂譜沒有改變。"},
+    {"gMsgPathTooLong", &gMsgPathTooLong,
+     u"文件的路径或名称太长，无法打开。当前的乐谱没有改变。",
+     u"檔案的路徑或名稱太長，無法開啟。目前的樂譜沒有改變。"},
+    {"gMsgScoreFileCutShort", &gMsgScoreFileCutShort,
+     u"文件已损坏或不完整。现在显示的是损坏处之前读到的内容，乐谱没有文件名：请用新的文件名保存，以免覆盖原来的文件。",
+     u"檔案已損壞或不完整。現在顯示的是損壞處之前讀到的內容，樂譜沒有檔案名：請用新的檔案名保存，以免覆蓋原來的檔案。"},
     {"gMsgSaveFailedDiskFull", &gMsgSaveFailedDiskFull,
      u"保存文件失败：磁盘已满。原来的文件没有改变。",
      u"保存檔案失敗：磁碟已滿。原來的檔案沒有改變。"},

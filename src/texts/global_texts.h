@@ -183,6 +183,12 @@ extern std::u16string gMsgFileNotFound;
 extern std::u16string gMsgPathIsFolder;
 extern std::u16string gMsgNoReadPermission;
 extern std::u16string gMsgNotEnoughMemory;
+extern std::u16string gMsgScoreFileEmpty;     // the file holds nothing
+extern std::u16string gMsgNotAScoreFile;      // its first value is no score tag at all
+extern std::u16string gMsgScoreFileTooLarge;  // over the size limit of score files
+extern std::u16string gMsgPathTooLong;        // the path or one of its names is too long
+// A score file damaged or cut short after its head: what was read is open, unnamed.
+extern std::u16string gMsgScoreFileCutShort;
 extern std::u16string gMsgSaveFailedDiskFull;
 extern std::u16string gMsgSaveFailedNoPermission;
 extern std::u16string gMsgSaveFailedFolderMissing;

@@ -25,6 +25,9 @@ Pair TextOf(MidiText which) {
         case MidiText::NoTracks: return {u"MIDI文件没有音轨", u"MIDI文件沒有音軌"};
         case MidiText::TimeCodeDivision:
             return {u"不支持以时间码计时的MIDI文件", u"不支持以時間碼計時的MIDI文件"};
+        case MidiText::ZeroDivision:
+            return {u"MIDI文件头中每四分音符的时钟数为0，无法计算时值",
+                    u"MIDI文件頭中每四分音符的時鐘數為0，無法計算時值"};
         case MidiText::Truncated:
             return {u"MIDI文件不完整：数据超出了文件末尾", u"MIDI文件不完整：數據超出了文件末尾"};
         case MidiText::MissingTracks:

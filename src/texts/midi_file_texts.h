@@ -13,7 +13,8 @@ enum class MidiText {
     UnknownFormat,     // format other than 0, 1, 2
     FormatZeroTracks,  // format 0 with more than one track
     NoTracks,          // the header states no track
-    TimeCodeDivision,  // SMPTE timing or a division of zero
+    TimeCodeDivision,  // SMPTE timing
+    ZeroDivision,      // a division of zero ticks per quarter note
     Truncated,         // a chunk, event or text runs past the end of the file
     MissingTracks,     // fewer track chunks than the header states
     LongNumber,        // a variable-length number of more than four bytes

@@ -12,6 +12,7 @@
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -85,6 +86,35 @@ TEST_F(FileCommandsTest, FailedOpenKeepsPathModifiedFlagAndRecentList) {
         EXPECT_EQ(gScoreModified, 1);
         EXPECT_EQ(KSLQM[0], gTextBlank);
     }
+}
+
+// A file cut short after its head opens with what was read, unnamed and changed and out of the
+// recent list: a plain save asks for a new name and the damaged file stays as it was.
+TEST_F(FileCommandsTest, AFileCutShortOpensUnnamedAndAPlainSaveAsksForANewName) {
+    ResetDocument();
+    gSettingsFloats[kSettingLastLine] = 0;
+    for (int c = 3; c <= 11; c += 2) Note(c, 0, 1, 12);
+    const std::u16string whole = Path("whole.mjp");
+    ASSERT_TRUE(WriteScoreFile(whole, 0, 0, false));
+    std::string bytes = FileBytes(fs::path(whole));
+    bytes.resize(bytes.size() - 5);  // inside the last item record
+    const std::u16string cut = Path("cut.mjp");
+    WriteBytes(fs::path(cut), bytes);
+    gScoreFilePath = Path("current.mjp");
+    gScoreModified = 0;
+    dialogs.dialogs.QueuePath(cut);
+    M12_Click();
+    EXPECT_EQ(Degree(9, 0), 1);
+    EXPECT_EQ(Degree(11, 0), 0) << "the record cut midway is dropped";
+    EXPECT_TRUE(gScoreFilePath.empty());
+    EXPECT_EQ(gScoreModified, 1);
+    EXPECT_EQ(KSLQM[0], gTextBlank);
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(boxes.boxes.shown.back().text, gMsgScoreFileCutShort);
+    dialogs.dialogs.shown.clear();
+    EXPECT_EQ(SaveCommand(), SaveResult::Cancelled) << "the save dialog was cancelled";
+    EXPECT_EQ(dialogs.dialogs.shown.size(), 1u) << "a plain save asks for a name";
+    EXPECT_EQ(FileBytes(fs::path(cut)), bytes);
 }
 
 TEST_F(FileCommandsTest, CancelledSaveQuestionEndsNewOpenAndRecentBeforeAnyChange) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "render/arc_geometry.h"
+
 namespace notarion {
 namespace {
 
@@ -76,11 +78,50 @@ TEST(BezierGeometry, SecondEndLeftOfTheFirstUsesTheWideMargin) {
     EXPECT_EQ(g.points[0].x, 800);
     EXPECT_EQ(g.points[3].x, 600);
     EXPECT_EQ(BezierPictureWidth(g), 1800);
-    // The chord points left (atan2), so the curve round-trips its shape numbers.
+    // The chord's angle is the plain arctangent (0 here), and the shape numbers come back.
     const float a1 = g.a1, a2 = g.a2;
     ShapeFromPoints(g);
     EXPECT_NEAR(std::remainder(g.a1 - a1, 6.2831852f), 0, 0.01);
     EXPECT_NEAR(std::remainder(g.a2 - a2, 6.2831852f), 0, 0.01);
+}
+
+// A slur whose tail lies left of its head: the dialog's control points stand where the page's
+// painter puts them, measured from the ends, for the standard shapes above and below.
+TEST(BezierGeometry, ATailLeftOfTheHeadIsShownAsThePageDrawsIt) {
+    for (const double meanSlot : {21.0, 25.0}) {
+        SCOPED_TRACE(meanSlot);
+        BezierDialogGeometry g;
+        InitBezierPoints(g, meanSlot, 300, 140, 100, 140, kCurveAuto);
+        const BezierPoint p0 = g.points[0], p3 = g.points[3];
+        ArcFrame f;
+        f.staffRow = true;
+        f.twipsPerPixel = 15;
+        f.x = [](double column) { return column * 100 * 15; };  // column 3 at 300 px, 1 at 100 px
+        f.y = [](double) { return 140.0 * 15; };
+        ArcRequest r;
+        r.kind = kArcShaped;
+        r.headColumn = 3;
+        r.tailColumn = 1;
+        r.headSlot = r.tailSlot = meanSlot;
+        r.a1 = g.a1;
+        r.r1 = g.r1;
+        r.a2 = g.a2;
+        r.r2 = g.r2;
+        const ArcGeometry page = ComputeArcGeometry(r, f);
+        ASSERT_EQ(page.pieces.size(), 1u);
+        const auto& q = page.pieces[0].points;
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_EQ(q[0], std::make_pair(300, 140));
+        EXPECT_EQ(q[1].first - q[0].first, g.points[1].x - p0.x);
+        EXPECT_EQ(q[1].second - q[0].second, g.points[1].y - p0.y);
+        EXPECT_EQ(q[2].first - q[3].first, g.points[2].x - p3.x);
+        EXPECT_EQ(q[2].second - q[3].second, g.points[2].y - p3.y);
+        if (meanSlot < 23) {
+            // Above the notes: the page's (372, 115) and (28, 115).
+            EXPECT_EQ(q[1], std::make_pair(372, 115));
+            EXPECT_EQ(q[2], std::make_pair(28, 115));
+        }
+    }
 }
 
 TEST(BezierGeometry, EndsAtOneXAreAVerticalChord) {

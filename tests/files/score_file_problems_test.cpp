@@ -63,8 +63,8 @@ TEST_F(ScoreFileProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
         {"missing file", File("missing.mjp"), &gMsgFileNotFound},
         {"missing folder", File("no/such/folder/x.mjp"), &gMsgFileNotFound},
         {"folder", File("folder.mjp"), &gMsgPathIsFolder},
-        {"over the size limit", huge, &gMsgScoreFileDamaged},
-        {"long first line", other, &gMsgUnsupportedNewerFormat},
+        {"over the size limit", huge, &gMsgScoreFileTooLarge},
+        {"long first line", other, &gMsgNotAScoreFile},
         {"no permission", locked, &gMsgNoReadPermission},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
 // What a save or an open must never do: lose what was saved, replace the open score with part
-// of a damaged file, or crash on any input.
+// of a damaged file without saying so and without dropping its name, or crash on any input.
+#include <set>
+
 #include "files_fixture.h"
 #include "layout/view_state.h"
 #include "model/edit_state.h"
@@ -104,23 +106,48 @@ TEST_F(ScoreSafetyTest, ChordNotesOfOneLayerTakeTheFirstDuration) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, 6), 24);
 }
 
-// Every file of the corpus is refused with a message and leaves the open score as it was.
-TEST_F(ScoreSafetyTest, MalformedFilesAreRefusedAndTheOpenScoreStays) {
+// Every file of the corpus is refused with a message and leaves the open score as it was, or,
+// when only its body or item records are damaged or cut, opens with what was read before, unnamed
+// and changed, with the message that says so.
+TEST_F(ScoreSafetyTest, MalformedFilesAreRefusedOrOpenWithWhatWasReadBeforeTheDamage) {
     const std::filesystem::path corpus = std::filesystem::path(NOTARION_TEST_DIR) / "corpus";
+    // Damaged or cut after the head: the body's sections or the item records.
+    const std::set<std::string> opened = {
+        "drum_key_overflow.mus",  "item_column_huge.mjp",     "item_line_negative.mjp",
+        "item_slot_negative.mjp", "item_value_overflow.mjp",  "item_value_text.mjp",
+        "line_record_count_huge.mus", "line_record_line_huge.mus", "measure_count_huge.mjp",
+        "measure_index_huge.mjp", "measure_index_negative.mjp", "old20_truncated.mjp",
+        "page_count_huge.mjp",    "page_count_negative.mjp",  "page_font_size_overflow.mjp",
+        "truncated_in_item.mjp",  "truncated_in_voices.mjp"};
+    const std::set<std::u16string> refusals = {gMsgScoreFileDamaged, gMsgUnsupportedNewerFormat,
+                                               gMsgScoreFileEmpty, gMsgNotAScoreFile};
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
         ++files;
-        ResetDocument();
-        MakeOpenScore();
-        boxes.boxes.shown.clear();
-        EXPECT_FALSE(OpenScoreFile(PathText(entry.path()))) << entry.path();
-        ExpectOpenScoreKept();
-        ASSERT_EQ(boxes.boxes.shown.size(), 1u) << entry.path();
-        const std::u16string& shown = boxes.boxes.shown[0].text;
-        EXPECT_TRUE(shown == gMsgScoreFileDamaged || shown == gMsgUnsupportedNewerFormat)
-            << entry.path();
-        EXPECT_FALSE(ReadScoreFile(PathText(entry.path()), 0));
-        ExpectOpenScoreKept();
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const bool opens = opened.count(name) != 0;
+        for (bool open : {true, false}) {
+            ResetDocument();
+            MakeOpenScore();
+            boxes.boxes.shown.clear();
+            const bool ok = open ? OpenScoreFile(PathText(entry.path())) : ReadScoreFile(PathText(entry.path()), 0);
+            EXPECT_EQ(ok, opens);
+            ASSERT_FALSE(boxes.boxes.shown.empty());
+            // The last box says why; a score that opens may first have asked about empty
+            // systems at its end, as any score does.
+            const std::u16string& shown = boxes.boxes.shown.back().text;
+            if (opens) {
+                EXPECT_EQ(shown, gMsgScoreFileCutShort);
+                EXPECT_TRUE(LastScoreReadCutShort());
+                EXPECT_TRUE(gScoreFilePath.empty());
+                EXPECT_EQ(gScoreModified, 1);
+            } else {
+                EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+                EXPECT_TRUE(refusals.count(shown) != 0);
+                ExpectOpenScoreKept();
+            }
+        }
     }
     EXPECT_GE(files, 30);
     ResetDocument();

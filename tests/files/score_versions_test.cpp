@@ -237,13 +237,21 @@ TEST_F(ScoreVersionsTest, Utf8FilesAreReadAsUtf8) {
 }
 
 TEST_F(ScoreVersionsTest, UnknownVersionsAreRefused) {
-    for (const char* tag : {"rizuraVuv#6.1", "wxp#2.5", "hello"}) {
-        OldFile f; f.tag = tag;
+    // A tag of the format's families that this version does not know may come from a newer
+    // version; any other first value is no score at all.
+    struct Case {
+        const char* tag;
+        const std::u16string* message;
+    };
+    for (const Case& c : {Case{"rizuraVuv#6.1", &gMsgUnsupportedNewerFormat},
+                          Case{"jianpu#9.0", &gMsgUnsupportedNewerFormat},
+                          Case{"wxp#2.5", &gMsgUnsupportedNewerFormat}, Case{"hello", &gMsgNotAScoreFile}}) {
+        OldFile f; f.tag = c.tag;
         WriteBytes(File("x.mjp"), f.Text());
         boxes.boxes.shown.clear();
-        EXPECT_FALSE(ReadScoreFile(PathText(File("x.mjp")), 0));
+        EXPECT_FALSE(ReadScoreFile(PathText(File("x.mjp")), 0)) << c.tag;
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.boxes.shown[0].text, gMsgUnsupportedNewerFormat);
+        EXPECT_EQ(boxes.boxes.shown[0].text, *c.message) << c.tag;
     }
     EXPECT_EQ(IsOldStaffFile(PathText(File("x.mjp"))), 0);
     WriteBytes(File("x.mus"), "\"wxp#2.5\",1\r\n");

@@ -41,6 +41,11 @@ TEST_F(BezierWindowTest, DraggingP1AndClosingChangesA1AndR1Only) {
     EXPECT_FLOAT_EQ(model.r2(), r2);
 }
 
+TEST_F(BezierWindowTest, TheWindowIsTranslucent) {
+    贝赛尔 w(model);
+    EXPECT_NEAR(w.windowOpacity(), 200.0 / 255.0, 0.005);
+}
+
 TEST_F(BezierWindowTest, AnEndSquareDoesNotMove) {
     贝赛尔 w(model);
     w.show();

@@ -69,6 +69,30 @@ TEST(MidiFileReader, SkipsUnknownChunksAndTheRestOfALongHeader) {
     EXPECT_EQ(d.tracks[1].events[0].channel, 1);
 }
 
+// A track chunk found one or two bytes before or after where the previous chunk says it starts
+// is read normally; a later chunk is found the same way.
+TEST(MidiFileReader, FindsATrackChunkUpToTwoBytesAwayFromItsExpectedPlace) {
+    const std::string note = Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00});
+    const std::string header = Header(1, 2, 0x0060);
+    const std::string second = Track(Bytes({0x00, 0x90, 0x40, 0x40, 0x30, 0x80, 0x40, 0x00}) + kEnd);
+    struct Case {
+        size_t firstAt;       // offset of the first "MTrk"
+        std::string between;  // bytes between the two track chunks
+    };
+    for (const Case& c : {Case{12, ""}, Case{13, "x"}, Case{14, "xy"}, Case{15, ""}, Case{16, ""}}) {
+        SCOPED_TRACE("first MTrk at " + std::to_string(c.firstAt));
+        std::string head = header.substr(0, std::min<size_t>(c.firstAt, header.size()));
+        while (head.size() < c.firstAt) head += '\x00';
+        std::string first = Track(note + kEnd);
+        if (!c.between.empty()) first += c.between;
+        const MidiReadResult r = ParseMidiBytes(head + first + second);
+        ASSERT_TRUE(r.data.has_value()) << "refused: " << static_cast<int>(r.error);
+        ASSERT_EQ(r.data->tracks.size(), 2u);
+        EXPECT_EQ(Notes(r.data->tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {96, 8, 60}}));
+        EXPECT_EQ(Notes(r.data->tracks[1]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 64}, {48, 8, 64}}));
+    }
+}
+
 TEST(MidiFileReader, KeepsEveryTempoWithItsTickAndLimitsOrSkipsOddOnes) {
     const std::string t = Bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,    // 120 at 0
                                  0x60, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B,    // 90 at 96
@@ -140,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ManyTracks", Header(1, 65535) + Track(kNote + kEnd), MidiText::MissingTracks},
         Refusal{"FormatZeroTwoTracks", Header(0, 2) + Track(kEnd) + Track(kEnd), MidiText::FormatZeroTracks},
         Refusal{"Smpte", Header(0, 1, 0xE728) + Track(kEnd), MidiText::TimeCodeDivision},
-        Refusal{"ZeroDivision", Header(0, 1, 0) + Track(kEnd), MidiText::TimeCodeDivision},
+        Refusal{"ZeroDivision", Header(0, 1, 0) + Track(kEnd), MidiText::ZeroDivision},
+        Refusal{"TrackThreeBytesLate", Header(0, 1) + "abc" + Track(kNote + kEnd), MidiText::Truncated},
         Refusal{"ChunkPastEnd", Header(0, 1) + "MTrk" + miditest::Be32(100) + kNote, MidiText::Truncated},
         Refusal{"EventCut", Header(0, 1) + Track(Bytes({0x00, 0x90, 0x3C})), MidiText::Truncated},
         Refusal{"MetaPastEnd", Header(0, 1) + Track(Bytes({0x00, 0xFF, 0x01, 0x10, 'a'})), MidiText::Truncated},

@@ -212,6 +212,36 @@ TEST_F(MidiWriterTest, ADrumVoicePlaysOnTheDrumChannelWithProgramZero) {
     EXPECT_EQ(Hex(tracks[2].substr(0, 3)), "00 C9 00");
 }
 
+// Playing styles 1 and 2 write no note-offs and keep every note's full length in time; style 1
+// ends its track with a note-off of key 0.
+struct StyleCase {
+    int style;
+    const char* body;  // of the voice track after its program and pan
+};
+
+class MidiWriterStyle : public MidiWriterTest, public ::testing::WithParamInterface<StyleCase> {};
+
+TEST_P(MidiWriterStyle, StylesOneAndTwoWriteNoNoteOffs) {
+    const StyleCase& c = GetParam();
+    gNormalGateSlider = 7;
+    gVoiceDrumKind[0] = c.style;
+    MeasureStateAt(0).voiceDrumKind[0] = c.style;  // the first record, which the export applies
+    Note(3, 0, 1, 12);
+    Note(5, 0, 2, 12);
+    const std::string file = Bytes();
+    const auto tracks = Tracks(file);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(Hex(tracks[1]), std::string("00 C0 00 00 B0 0A 40 ") + c.body);
+    EXPECT_TRUE(ParseMidiBytes(file).data.has_value()) << "the file reads back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, MidiWriterStyle,
+    ::testing::Values(StyleCase{0, "00 90 3C 64 54 80 3C 00 0C 90 3E 64 54 80 3E 00 0C FF 2F 00"},
+                      StyleCase{1, "00 90 3C 64 60 90 3E 64 60 80 00 00 00 FF 2F 00"},
+                      StyleCase{2, "00 90 3C 64 60 90 3E 64 60 FF 2F 00"}),
+    [](const auto& info) { return "Style" + std::to_string(info.param.style); });
+
 TEST_F(MidiWriterTest, AWriteFailureIsReportedAndLeavesTheOldFile) {
     miditest::TempFolder folder;
     Note(3, 0, 1, 12);

@@ -225,3 +225,179 @@ TEST_F(MidiRoundTripTest, StaffKeysOutsideTheClefTakeAnOctaveMarkEitherWay) {
 
 }  // namespace
 }  // namespace notarion
+
+#include "base/numeric.h"
+#include "model/arc_marks.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+
+namespace notarion {
+namespace {
+
+// Notes as "track key onTick" lines, sorted.
+std::string Onsets(const std::vector<std::tuple<int, int, int64_t>>& notes) {
+    std::vector<std::string> lines;
+    for (const auto& [track, key, on] : notes)
+        lines.push_back(std::to_string(track) + " " + std::to_string(key) + " " + std::to_string(on));
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// A staff score in a meter whose lower voice opens with a whole-measure rest: the exported
+// notes start where the player's queues start them.
+struct RestMeter {
+    int numerator, denominator;
+    std::vector<int> upper, lower;  // durations of the notes after the rest's measure
+};
+
+class WholeRestExport : public MidiRoundTripTest, public ::testing::WithParamInterface<RestMeter> {};
+
+TEST_P(WholeRestExport, NotesAfterAWholeMeasureRestStartWhereThePlayerStartsThem) {
+    if (!miditest::HaveMido()) GTEST_SKIP() << "python3-mido is not installed";
+    const RestMeter& m = GetParam();
+    constexpr int kTempo = 100;
+    Score(2, kVoiceStaff);
+    SetStartState(m.numerator, m.denominator, kTempo);
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(m.numerator);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(m.denominator);
+    StaffHead(0, 0, 0);
+    StaffHead(1, 0, 0);
+    // Voice 1 fills the first measure with notes, voice 2 rests through it.
+    int column = 3;
+    for (int i = 0; i < (m.denominator == 8 ? 2 : m.numerator); ++i, column += 2) {
+        StaffNote(column, 0, 20 + i, kQuarter);
+        if (m.denominator == 8) SetItemAttr(column, 0, 20 + i, 10, 1);  // dotted quarters in 6/8
+    }
+    StaffNote(3, 1, 23, kWhole);
+    SetItemAttr(3, 1, 23, 3, 2);  // a whole-measure rest
+    const int bar = column;
+    Bar(bar, 0);
+    Bar(bar, 1);
+    int c0 = bar + 1, c1 = bar + 1;
+    for (size_t i = 0; i < m.upper.size(); ++i, c0 += 2) StaffNote(c0, 0, 18 + static_cast<int>(i), m.upper[i]);
+    for (size_t i = 0; i < m.lower.size(); ++i, c1 += 2) StaffNote(c1, 1, 26 + static_cast<int>(i), m.lower[i]);
+    Bar(std::max(c0, c1), 0);
+    Bar(std::max(c0, c1), 1);
+
+    // The player's onsets, in ticks of 96 to the quarter.
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+    ASSERT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+    std::vector<std::tuple<int, int, int64_t>> played;
+    for (int voice : {1, 2}) {
+        double ms = 0;
+        for (const auto& e : gVoiceQueues[static_cast<size_t>(voice)].events) {
+            for (int32_t on : e.noteOns)
+                if (((on >> 16) & 0x7F) != 0)  // a rest strikes its key silently
+                    played.emplace_back(voice, (on >> 8) & 0x7F, RoundHalfEven(ms * kTempo * 96 / 60000));
+            ms += e.length;
+        }
+    }
+    ASSERT_GE(played.size(), 4u);
+
+    miditest::TempFolder folder;
+    const auto path = folder.path / "rest.mid";
+    miditest::WriteBytesTo(path, Export());
+    const auto mido = miditest::MidoNotes(path);
+    ASSERT_TRUE(mido.has_value()) << "mido refused the file";
+    std::vector<std::tuple<int, int, int64_t>> exported;
+    std::istringstream lines(*mido);
+    int track, channel, key;
+    int64_t on, off;
+    while (lines >> track >> channel >> key >> on >> off) exported.emplace_back(track, key, on);
+    EXPECT_EQ(Onsets(exported), Onsets(played));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meters, WholeRestExport,
+                         ::testing::Values(RestMeter{3, 4, {kQuarter, kQuarter, kQuarter}, {kQuarter, kHalf}},
+                                           RestMeter{6, 8, {kEighth, kEighth, kEighth, kQuarter, kEighth},
+                                                     {kQuarter, kEighth, kQuarter, kEighth}}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.numerator) + "_" + std::to_string(info.param.denominator);
+                         });
+
+// Notes and chords held over bars: the import ties every piece to the next, and the export
+// sounds each held note once, at its onset and for its whole length.
+struct Held {
+    const char* name;
+    int notation;
+    std::vector<int> keys;  // struck together
+    int ticks;              // held for
+    size_t pieces;          // columns it takes in the score
+};
+
+class HeldOverBars : public MidiRoundTripTest, public ::testing::WithParamInterface<Held> {};
+
+TEST_P(HeldOverBars, ImportTiesEveryPieceAndExportSoundsItOnce) {
+    const Held& h = GetParam();
+    Score(1, h.notation);
+    using miditest::Bytes;
+    std::string t;
+    for (int key : h.keys) t += Bytes({0x00, 0x90, key, 80});
+    std::string delta;
+    for (int d = h.ticks, shift = 21; shift >= 0; shift -= 7)
+        if ((d >> shift) != 0 || shift == 0) delta.push_back(static_cast<char>(((d >> shift) & 0x7F) | (shift ? 0x80 : 0)));
+    t += delta;
+    for (size_t i = 0; i < h.keys.size(); ++i) t += (i ? Bytes({0x00}) : std::string()) + Bytes({0x80, h.keys[i], 0});
+    const std::string source = miditest::Header(0, 1) + miditest::Track(t + miditest::kEnd);
+    miditest::TempFolder folder;
+    const auto path = folder.path / "held.mid";
+    miditest::WriteBytesTo(path, source);
+    ASSERT_TRUE(ImportMidiFile(path.u16string()));
+
+    // The cells: one column per piece, each holding every tone; ties start on the first piece,
+    // end on the last, and the pieces between carry them on without a mark.
+    const bool staff = h.notation == kVoiceStaff;
+    const int noteCode = staff ? kCodeStaffNote : kCodeJianpuNote, restKind = staff ? 2 : 128;
+    // The pieces in reading order; held notes may go on in the next system (one voice: line = system).
+    std::vector<std::pair<int, int>> pieces;  // line, column
+    for (int line = 0; line <= 3; ++line)
+        for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
+            for (int s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                if (GetItemCode(c, line, s, 0) == noteCode && GetItemAttr(c, line, s, 3) != restKind) {
+                    pieces.emplace_back(line, c);
+                    break;
+                }
+    ASSERT_EQ(pieces.size(), h.pieces);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const auto [line, column] = pieces[i];
+        int tones = 0, heads = 0, tails = 0;
+        for (int s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+            if (GetItemCode(column, line, s, 0) != noteCode) continue;
+            ++tones;
+            const std::u16string text = GetItemText(column, line, s, 4);
+            if (staff) {
+                heads += text.find(u"~延音头") != std::u16string::npos;
+                tails += text.find(u"~延音尾") != std::u16string::npos;
+            } else {
+                heads += JianpuArcMarkNames(text, u"延音头");
+                tails += JianpuArcMarkNames(text, u"延音尾");
+            }
+        }
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const int n = static_cast<int>(h.keys.size());
+        EXPECT_EQ(tones, n);
+        EXPECT_EQ(heads, i == 0 ? n : 0);
+        EXPECT_EQ(tails, i + 1 == pieces.size() ? n : 0);
+    }
+
+    // The export: every source note once, at its tick and for its length.
+    std::vector<HeardNote> expected;
+    for (const HeardNote& n : NotesOf(source)) expected.push_back({1, 0, n.key, n.on, n.off});
+    EXPECT_EQ(NotesText(NotesOf(Export())), NotesText(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, HeldOverBars,
+    ::testing::Values(Held{"NumberedNoteOverFourBars", kVoiceJianpu, {60}, 4 * 384, 4},
+                      Held{"StaffNoteOverFourBars", kVoiceStaff, {67}, 4 * 384, 4},
+                      Held{"NumberedChordOverABar", kVoiceJianpu, {60, 64, 67}, 384 + 192, 2},
+                      Held{"StaffChordOverABar", kVoiceStaff, {67, 71, 74}, 384 + 192, 2},
+                      Held{"NumberedChordOverThreeBars", kVoiceJianpu, {60, 64, 67}, 3 * 384 + 192, 4},
+                      Held{"StaffChordOverThreeBars", kVoiceStaff, {67, 71, 74}, 3 * 384 + 192, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarion
