@@ -49,7 +49,9 @@ int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 bool SaveQuestionLetsGoOn() {
     const int32_t answer = AskSaveIfModified();
     if (answer == kAnswerCancel) return false;
-    if (answer == kAnswerYes) return SaveCommand() != SaveResult::Failed;
+    // Only a save that really stored the score lets the command replace it: a cancelled save
+    // dialog or a failed write leaves the only copy of the changes open.
+    if (answer == kAnswerYes) return SaveCommand() == SaveResult::Saved;
     return true;
 }
 
