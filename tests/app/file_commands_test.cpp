@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/layout_windows.h"
+#include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/recent_files.h"
 #include "app_fixture.h"
@@ -292,6 +293,21 @@ TEST_F(FileCommandsTest, ImportedScoreIsUnnamedUntilTheUserChoosesAName) {
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "keep me");
+}
+
+// The window title names the file the score now belongs to, with blanks and Chinese characters
+// as they stand.
+TEST_F(FileCommandsTest, WindowTitleFollowsSaveAsAndMidiImport) {
+    gScoreFilePath = Path("earlier.mjp");
+    CurrentScoreWindow().SetCaption(gAppTitleText + u"-earlier");
+    dialogs.dialogs.QueuePath(Path("新 曲.mjp"));
+    ASSERT_EQ(CXWJ_Click(), SaveResult::Saved);
+    EXPECT_EQ(Form1.Caption, gAppTitleText + u"-新 曲");
+
+    ReadMidiFileForImport = [](const std::u16string&) { return true; };
+    dialogs.dialogs.QueuePath(Path("Tune 2.mid"));
+    调入MIDI_Click();
+    EXPECT_EQ(Form1.Caption, gAppTitleText + u"-Tune 2");
 }
 
 TEST_F(FileCommandsTest, YesToTheSaveQuestionSavesBeforeTheNewScore) {
