@@ -162,7 +162,9 @@ TEST_F(FileCommandsTest, CancelledOrFailedSaveStopsEveryCommandThatAsked) {
             EXPECT_EQ(dialogs.dialogs.shown.size(),
                       (command.asksForAFileFirst ? 1u : 0u) +
                           (failure == Failure::CancelledDialog ? 1u : 0u));
-            if (failure == Failure::FailedWrite) EXPECT_GE(boxes.boxes.shown.size(), 2u);
+            if (failure == Failure::FailedWrite) {
+                EXPECT_GE(boxes.boxes.shown.size(), 2u);
+            }
         }
     }
     gSettingsFloats[kSettingExiting] = 0.0f;

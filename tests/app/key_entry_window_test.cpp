@@ -129,7 +129,16 @@ TEST_F(KeyEntryWindowTest, KeyDownTableOfCellsCursorAndButtons) {
         for (auto [offset, degree] : k.degrees) EXPECT_EQ(AttrAt(c + offset, 0, 23, kAttrPitch), degree) << offset;
         EXPECT_EQ(gCursorColumn, c + k.cursorOffset);
         EXPECT_EQ(gCursorLine, 0);
-        for (int code : k.down) EXPECT_TRUE(Down(code)) << code;
+        // The note buttons hold the chosen tool; while the slide input runs they are plain
+        // buttons and none stands down, the other buttons show their state.
+        for (int code : k.down) {
+            if (code >= 42 && code <= 50) {
+                EXPECT_TRUE(ToolbarButtonPressed(ButtonKey(code))) << code;
+                EXPECT_FALSE(Down(code)) << code;
+            } else {
+                EXPECT_TRUE(Down(code)) << code;
+            }
+        }
     }
 }
 
@@ -423,3 +432,4 @@ TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
 
 }  // namespace
 }  // namespace notarion
+
