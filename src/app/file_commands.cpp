@@ -43,6 +43,7 @@ void FullRedraw() {
     RedrawPageAt(0);
 }
 
+int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 // The window title names the score's current file, as opening a file does.
 void ShowScoreFileInTitle() {
@@ -184,7 +185,7 @@ SaveResult CXWJ_Click() {
         if (answer != kAnswerYes) return SaveResult::Cancelled;
     }
     // The writer reports its own failure and leaves the old file in place.
-    if (!WriteWholeScoreFile(*chosen)) return SaveResult::Failed;
+    if (!WriteScoreFile(*chosen, 0, LastLine(), false)) return SaveResult::Failed;
     gScoreFilePath = *chosen;
     gScoreImportedUnnamed = false;
     if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
@@ -197,7 +198,7 @@ SaveResult CXWJ_Click() {
 SaveResult SaveCommand() {
     if (gScoreFilePath.empty() || gScoreFilePath == u".mus" || gScoreImportedUnnamed)
         return CXWJ_Click();
-    if (!WriteWholeScoreFile(gScoreFilePath)) return SaveResult::Failed;
+    if (!WriteScoreFile(gScoreFilePath, 0, LastLine(), false)) return SaveResult::Failed;
     gScoreModified = 0;
     return SaveResult::Saved;
 }

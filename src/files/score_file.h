@@ -81,13 +81,6 @@ bool OpenScoreFile(const std::u16string& path);
 // The message that says why a save failed.
 const std::u16string& SaveProblemMessage(SaveProblem problem);
 
-// The whole score as a save stores it: lines 0 to the end of its last system that holds more
-// than barlines (at least the first system). The empty rows after it, which a new score and
-// entry past the end leave for writing in, are not stored, so that reopening the file does not
-// ask about blank rows; a final barline standing in them is written at the end of the last
-// stored system. The score in memory keeps them.
-int32_t StoredLastLine();
-bool WriteWholeScoreFile(const std::u16string& path);
 // Saving: writes the whole score; only a successful write clears the modified mark.
 bool SaveScoreFile(const std::u16string& path);
 

@@ -2,7 +2,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <vector>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -18,7 +17,6 @@
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
-#include "model/element_codes.h"
 #include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
@@ -66,65 +64,6 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
     WriteLineTexts(w, firstLine, lastLine);
 }
 
-// Whether a save must keep the line: it holds an item other than a barline in its note
-// columns, or lyric text.
-bool LineHoldsMoreThanBarlines(int32_t line) {
-    if (line >= gLyricTexts.FirstIndex() && line <= gLyricTexts.LastIndex() && !gLyricTexts[line].empty())
-        return true;
-    for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-        if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
-        for (int32_t slot = kSlotStaffTop; slot <= kSlotBarline; ++slot) {
-            const int32_t code = ItemCodeAtSlot(column, line, slot);
-            if (code != kCodeNone && !(slot == kSlotBarline && IsBarlineCode(code))) return true;
-        }
-    }
-    return false;
-}
-
-// The last line a whole-score save stores: the end of the last system that holds more than
-// barlines, at least the first system. The systems after it are the empty rows a new score or
-// entry past the end leaves for writing in; stored, they would have every opening of the file
-// ask about blank rows.
-int32_t LastStoredLine(int32_t lastLine) {
-    const int32_t voices = std::max<int32_t>(gVoiceCount, 1);
-    int32_t line = lastLine;
-    while (line >= voices) {
-        bool held = false;
-        for (int32_t l = line - voices + 1; l <= line && !held; ++l) held = LineHoldsMoreThanBarlines(l);
-        if (held) break;
-        line -= voices;
-    }
-    return line;
-}
-
-// While the rows after `lastStored` are left out, a final barline standing in them moves to the
-// end of the last stored system for the write; the cells are put back afterwards.
-class FinalBarlineCarried {
-public:
-    FinalBarlineCarried(int32_t lastStored, int32_t lastLine) {
-        bool dropped = false;
-        for (int32_t line = lastStored + 1; line <= lastLine && !dropped; ++line)
-            for (int32_t column = gFirstNoteColumn; column <= gEndColumn && !dropped; ++column)
-                dropped = CellInGrid(column, line) && CellItems(column, line) &&
-                          ItemCodeAtSlot(column, line, kSlotBarline) == kCodeFinalBarline;
-        if (!dropped) return;
-        const int32_t voices = std::max<int32_t>(gVoiceCount, 1);
-        for (int32_t line = lastStored - voices + 1; line <= lastStored; ++line) {
-            if (line < 0 || !CellInGrid(gEndColumn - 1, line)) continue;
-            kept_.push_back(TakeCellSnapshot(gEndColumn - 1, line));
-            SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
-        }
-    }
-    ~FinalBarlineCarried() {
-        for (const UndoCellSnapshot& cell : kept_) RestoreCellSnapshot(cell);
-    }
-    FinalBarlineCarried(const FinalBarlineCarried&) = delete;
-    FinalBarlineCarried& operator=(const FinalBarlineCarried&) = delete;
-
-private:
-    std::vector<UndoCellSnapshot> kept_;
-};
-
 }  // namespace
 
 std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
@@ -165,17 +104,9 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
     return gMsgSaveFailedOther;
 }
 
-int32_t StoredLastLine() { return LastStoredLine(RoundToLong(gSettingsFloats[kSettingLastLine])); }
-
-bool WriteWholeScoreFile(const std::u16string& path) {
-    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
-    const int32_t stored = LastStoredLine(last);
-    const FinalBarlineCarried carried(stored, last);
-    return WriteScoreFile(path, 0, stored, false);
-}
-
 bool SaveScoreFile(const std::u16string& path) {
-    const bool ok = WriteWholeScoreFile(path);
+    const bool ok =
+        WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
     if (ok) gScoreModified = 0;
     return ok;
 }

@@ -224,7 +224,6 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheOldFile) {
     const auto before = fs::file_size(fs::path(existing));
     ResetDocument();
     gSettingsFloats[kSettingLastLine] = 5;
-    testworld::Note(gFirstNoteColumn + 1, 0, 1);  // a score that differs from the file's
     gScoreModified = 1;
     dialogs.dialogs.QueuePath(existing);
     boxes.boxes.QueueAnswer(kAnswerNo);

@@ -10,10 +10,6 @@
 #include <QTest>
 
 #include "app/new_score_wizard_qt.h"
-#include "base/text.h"
-#include "files/score_file.h"
-#include "model/cell_predicates.h"
-#include "model/score_helpers.h"
 #include "app_fixture.h"
 #include "layout/layout_centre.h"
 #include "model/barline_commands.h"
@@ -337,60 +333,5 @@ TEST_F(NewScoreWizardTest, DialogDrivenByClicksAndTyping) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Notarion向导"));
 }
 
-// A score made with the wizard, given a few notes, saved and opened again: no question about
-// blank rows and no page warning, for every preset in both default notations; the open score
-// keeps its rows. A file that really ends in blank rows still gets the question.
-TEST_F(NewScoreWizardTest, ItsScoresSaveAndReopenWithoutQuestions) {
-    const std::u16string path = PathText(dataDir.Path() / "向导 乐曲.mjp");
-    const auto finalBarlineLine = [] {
-        int32_t column = 0;
-        return FindFinalBarline(column);
-    };
-    for (int preset = 0; preset < kWizardPresetCount - 1; ++preset) {
-        for (int notation : {1, 5}) {
-            SCOPED_TRACE(std::to_string(preset) + " / " + std::to_string(notation));
-            gStartNotation = notation;
-            ResetDocument();
-            NewScoreWizardModel wizard;
-            wizard.Form_Load();
-            wizard.Option1_Click(preset);
-            wizard.Combo1_Click(2);  // four bars a row
-            wizard.OKButton_Click();
-            const int first = gFirstNoteColumn + 1;
-            if (IsStaffVoiceRow(0)) {
-                StaffNote(first, 0, 20, 12);
-                StaffNote(first + 1, 0, 21, 12);
-            } else {
-                testworld::Note(first, 0, 1);
-                testworld::Note(first + 1, 0, 2);
-            }
-            const int lastBefore = LastLine();
-            const int finalBefore = finalBarlineLine();
-            ASSERT_TRUE(SaveScoreFile(path));
-            EXPECT_EQ(LastLine(), lastBefore) << "the open score keeps its rows";
-            EXPECT_EQ(finalBarlineLine(), finalBefore);
-            ResetDocument();
-            boxes.boxes.shown.clear();
-            ASSERT_TRUE(OpenScoreFile(path));
-            EXPECT_EQ(Messages(), std::vector<std::u16string>{});
-            EXPECT_EQ(LastLine(), gVoiceCount - 1) << "the first system, which holds the notes";
-            EXPECT_EQ(finalBarlineLine(), 0) << "the final barline closes the stored score";
-            EXPECT_TRUE(IsNoteCode(ItemCodeAtSlot(first, 0, IsStaffVoiceRow(0) ? 20 : 23)));
-        }
-    }
-
-    gStartNotation = 1;
-    ResetDocument();
-    testworld::Note(gFirstNoteColumn + 1, 0, 1);
-    ASSERT_TRUE(WriteScoreFile(path, 0, LastLine(), false));  // every row, the blank ones too
-    ResetDocument();
-    boxes.boxes.shown.clear();
-    boxes.boxes.QueueAnswer(kAnswerNo);
-    ASSERT_TRUE(OpenScoreFile(path));
-    ASSERT_FALSE(boxes.boxes.shown.empty());
-    EXPECT_EQ(boxes.boxes.shown[0].title, gMsgExtraEmptyRows);
-}
-
 }  // namespace
 }  // namespace notarion
-
