@@ -10,7 +10,7 @@ APT_PACKAGES=(g++ cmake ccache pkg-config make clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
   fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils sox abcmidi
-  python3-mido midicsv)
+  python3-mido midicsv qt6-translations-l10n)
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

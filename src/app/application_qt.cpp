@@ -1,6 +1,8 @@
 #include "app/application.h"
 #include "app/file_commands.h"
 #include "app/midi_file_services.h"
+#include "app/qt_translations_qt.h"
+#include "app/screen_fit_qt.h"
 #include "midi/midi_forms_qt.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_input_chooser_qt.h"
@@ -213,6 +215,10 @@ std::u16string CommandLineText(const QStringList& arguments) {
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own buttons and dialogs in the interface's script from the first box on.
+    InstallQtTranslations();
+    // Every window and dialog opens inside the screen's available area.
+    KeepWindowsOnScreen();
     // The playback worker hands its markers, pages and the end of a run to this event loop.
     InstallQtUiPoster();
     QtMessageBoxes boxes;

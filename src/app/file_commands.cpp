@@ -13,6 +13,7 @@
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
@@ -44,12 +45,19 @@ void FullRedraw() {
 
 int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
+// The window title names the score's current file, as opening a file does.
+void ShowScoreFileInTitle() {
+    CurrentScoreWindow().SetCaption(gAppTitleText + u"-" + FileTitleFromPath(gScoreFilePath));
+}
+
 }  // namespace
 
 bool SaveQuestionLetsGoOn() {
     const int32_t answer = AskSaveIfModified();
     if (answer == kAnswerCancel) return false;
-    if (answer == kAnswerYes) return SaveCommand() != SaveResult::Failed;
+    // Only a save that really stored the score lets the command replace it: a cancelled save
+    // dialog or a failed write leaves the only copy of the changes open.
+    if (answer == kAnswerYes) return SaveCommand() == SaveResult::Saved;
     return true;
 }
 
@@ -137,6 +145,7 @@ void 调入MIDI_Click() {
     gScoreHeaderFlag = 1;
     // The name comes from the MIDI file, not from the user: a plain save asks for one.
     gScoreImportedUnnamed = true;
+    ShowScoreFileInTitle();
 }
 
 std::u16string ExtensionOfKind(int32_t kind) {
@@ -183,6 +192,7 @@ SaveResult CXWJ_Click() {
     gScoreImportedUnnamed = false;
     if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
     gScoreModified = 0;
+    ShowScoreFileInTitle();
     FullRedraw();
     return SaveResult::Saved;
 }

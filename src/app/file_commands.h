@@ -25,8 +25,8 @@ SaveResult CXWJ_Click();
 // "保存文件": save under the current name, or as "另存为" when the score has none.
 SaveResult SaveCommand();
 // The save question of the commands that replace the score: false ends the command. A Yes runs
-// the save command; a cancelled save dialog goes on, but a save that failed ends the command,
-// so the only copy of the changes is never discarded.
+// the save command, and the command goes on only when the score was stored: a cancelled save
+// dialog or a failed write ends it, so the only copy of the changes is never discarded.
 bool SaveQuestionLetsGoOn();
 // "退出系统": marks the program as closing and closes the main window, which may refuse.
 void m16_Click();

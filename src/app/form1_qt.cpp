@@ -76,6 +76,7 @@
 #include "input/input_cursor.h"
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
+#include "layout/view_state.h"
 #include "input/popup_menu.h"
 #include "input/toolbar_state.h"
 #include "input/grace_dialog_qt.h"
@@ -97,6 +98,14 @@ namespace notarion {
 namespace {
 // The smooth-play button, which the recorder presses as it starts and stops.
 constexpr int32_t kRecorderPlayButton = 6;
+// The numbered note buttons "a42" .. "a50" of Toolbar1(1), whose style follows the slide input.
+constexpr int32_t kNoteButtonsToolbar = 1;
+bool IsSlideStyledButton(const std::u16string& key) {
+    if (key.size() != 3 || key[0] != u'a') return false;
+    for (int number = 42; number <= 50; ++number)
+        if (key[1] - u'0' == number / 10 && key[2] - u'0' == number % 10) return true;
+    return false;
+}
 Form1Window* gForm = nullptr;
 
 float Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f; }
@@ -725,7 +734,12 @@ void Form1Window::Sync() {
     for (auto [toolbar, visible] : input.toolbarsVisible) {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
     }
-    pic0_->setCursor(input.pointerCross ? Qt::CrossCursor : Qt::ArrowCursor);
+    // While the slide input runs the pointer's height picks the note: an up-down pointer over
+    // the numbered row says so, and no note button stays down.
+    const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
+    pic0_->setCursor(input.pointerCross                   ? Qt::CrossCursor
+                     : slideRuns && gInputMarkerShown     ? Qt::SizeVerCursor
+                                                          : Qt::ArrowCursor);
     // The base symbol buttons take their pictures once the start-up glyph table is filled.
     if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
     for (QAction* action : findChildren<QAction*>()) {
@@ -734,8 +748,10 @@ void Form1Window::Sync() {
         if (const int toolbar = ToolbarNumberOf(action); toolbar >= 0 && name[0] == u'a') {
             const bool pressed = toolbar == kToolbar4 ? input.Pressed(toolbar, name) : ToolbarButtonPressed(name);
             const bool enabled = toolbar == kToolbar4 ? input.Enabled(toolbar, name) : ToolbarButtonEnabled(name);
+            const bool slidePlain = slideRuns && toolbar == kNoteButtonsToolbar &&
+                                    IsSlideStyledButton(name) && input.State(toolbar, name).style == 0;
             action->setCheckable(true);
-            action->setChecked(pressed);
+            action->setChecked(pressed && !slidePlain);
             action->setEnabled(enabled);
             if (ShowsTooltipPicture(toolbar, name)) {
                 // The words of the picture follow the tooltip in the current script.

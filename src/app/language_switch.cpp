@@ -26,6 +26,7 @@ void FinishLanguageSwitch() {
 }  // namespace
 
 void (*SetForm1TextsSimplified)() = &NoForm1Captions;
+void (*FollowScriptInQtTexts)() = &NoForm1Captions;
 void (*SetForm1TextsTraditional)() = &NoForm1Captions;
 
 void ApplyForm1Texts() {
@@ -36,6 +37,7 @@ void ApplyForm1Texts() {
     }
     const std::u16string face = gLanguage == 1 ? gDefaultFontName : SubstituteFontFace(u"宋體");
     SetForm1Text1Font(face, 9.0f);
+    FollowScriptInQtTexts();
 }
 
 void ftzw_Click() {

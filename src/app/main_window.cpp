@@ -18,6 +18,7 @@
 #include "model/edit_state.h"
 #include "model/lyric_align.h"
 #include "model/lyrics.h"
+#include "model/undo.h"
 #include "model/score_texts.h"
 #include "input/drag.h"
 #include "layout/view_state.h"
@@ -301,6 +302,18 @@ bool RowLyricBoxDoubleClicked(size_t index) {
     if (!row.Text1.Visible || !row.Text1Enabled) return false;
     std::u16string aligned = AlignVerseOfBox(row.line, row.Text1Text, gLyricCaretLine);
     if (aligned == row.Text1Text) return false;
+    // The verses as typed go into the row's cells first; the alignment is then one undo step
+    // of its own, so that Undo gives back exactly what was typed.
+    LyricTextOfLine(row.line) = row.Text1Text;
+    DistributeLyrics(row.line);
+    {
+        ScopedUndoStep step;
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn + 2; ++column)
+            if (CellInGrid(column, row.line)) RecordCellForUndo(column, row.line);
+        LyricTextOfLine(row.line) = aligned;
+        DistributeLyrics(row.line);
+    }
+    gScoreModified = 1;
     row.Text1Text = std::move(aligned);
     return true;
 }

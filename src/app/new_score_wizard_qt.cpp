@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
@@ -35,7 +37,47 @@ NewScoreWizardDialog* gOpenWizard = nullptr;
 }  // namespace
 
 void ReturnToNewScoreWizard() {
-    if (gOpenWizard != nullptr && !gOpenWizard->model.unloaded) gOpenWizard->show();
+    if (gOpenWizard == nullptr || gOpenWizard->model.unloaded) return;
+    // The wizard that waits for the voice settings opens again as a modal dialog; one hidden
+    // for a moment inside its own handler only shows itself again.
+    if (!gOpenWizard->EndWaiting()) gOpenWizard->show();
+}
+
+bool NewScoreWizardDialog::EndWaiting() {
+    if (waiting_ == nullptr) return false;
+    waiting_->quit();
+    return true;
+}
+
+void NewScoreWizardDialog::StepAside() {
+    steppedAside_ = true;
+    hide();
+}
+
+void NewScoreWizardDialog::RunModal() {
+    for (;;) {
+        steppedAside_ = false;
+        // A dialog that came back visible from a handler is hidden first, so that exec() shows
+        // it as a modal dialog again.
+        if (isVisible()) hide();
+        exec();
+        if (model.unloaded || !steppedAside_) break;
+        // Hiding a dialog ends its exec(): the wizard that stepped aside for the voice settings
+        // waits here until they close, then opens again with everything typed into it.
+        if (gWizardAwaitsVoiceSettings == 1 && VoiceSettingsForm().isVisible()) {
+            QEventLoop waiting;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, &waiting, [&waiting] {
+                if (!VoiceSettingsForm().isVisible()) waiting.quit();
+            });
+            watch.start(100);
+            waiting_ = &waiting;
+            waiting.exec();
+            waiting_ = nullptr;
+        }
+        if (model.unloaded) break;
+    }
+    if (!model.unloaded) model.Form_QueryUnload();
 }
 
 NewScoreWizardDialog::~NewScoreWizardDialog() {
@@ -158,7 +200,7 @@ NewScoreWizardDialog::NewScoreWizardDialog(QWidget* parent) : QDialog(parent) {
         button->setObjectName(Name("Command3", index));
         buttons->addWidget(button, 0, column++);
         connect(button, &QPushButton::clicked, this, [this, index] {
-            hide();
+            StepAside();
             model.Command3_Click(index);
             show();
         });
@@ -172,7 +214,7 @@ NewScoreWizardDialog::NewScoreWizardDialog(QWidget* parent) : QDialog(parent) {
     auto* voiceSettings = new QPushButton(this);
     voiceSettings->setObjectName(QStringLiteral("Command1"));
     connect(voiceSettings, &QPushButton::clicked, this, [this] {
-        hide();
+        StepAside();
         model.Command1_Click();
         // The dialog brings the waiting wizard back when it closes; when it did not open (or
         // closed at once) the wizard comes back now.
@@ -271,7 +313,7 @@ void NewScoreWizardDialog::closeEvent(QCloseEvent* event) {
 void InstallNewScoreWizard() {
     ShowNewScoreWizardModal = [] {
         NewScoreWizardDialog dialog(MainForm());
-        dialog.exec();
+        dialog.RunModal();
     };
     ApplyScoreStyle = [](int32_t style) {
         if (style == 1) 设置风格1();

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -21,12 +22,21 @@ public:
     NewScoreWizardModel model;
     // Shows the model's state in the controls.
     void Sync();
+    // Shows the wizard modally until OK or its closing. The wizard hidden behind the voice
+    // settings or a template comes back, keeping its controls and what was typed into them.
+    void RunModal();
+    // Ends the wait behind the voice settings; false when the wizard was not waiting.
+    bool EndWaiting();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Hides the wizard for another window; RunModal opens it again afterwards.
+    void StepAside();
     bool syncing_ = false;
+    bool steppedAside_ = false;
+    QEventLoop* waiting_ = nullptr;
     QButtonGroup* notation_ = nullptr;
     QButtonGroup* presets_ = nullptr;
     QScrollBar* voices_ = nullptr;

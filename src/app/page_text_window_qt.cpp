@@ -1,4 +1,5 @@
 #include "app/page_text_window_qt.h"
+#include "app/screen_fit_qt.h"
 
 #include <algorithm>
 
@@ -52,7 +53,15 @@ PageTextWindow::PageTextWindow(const PageTextWindowModel& opened, QWidget* paren
     text4_->setPlainText(QString::fromStdU16String(model.text));
     setWindowOpacity(kPageTextAlpha / 255.0);
     if (model.width > 0 && model.height > 0) resize(Pixels(model.width), Pixels(model.height) + menu->sizeHint().height());
-    move(Pixels(model.left), Pixels(model.top));
+    // The window keeps the page's size, even where the page is larger than the screen, and its
+    // text area lies over the page picture, so the text stands where it will be printed.
+    setProperty(kKeepsItsSizeProperty, true);
+    QWidget* form = MainForm();
+    QWidget* picture = form != nullptr ? form->findChild<QWidget*>(QStringLiteral("Pic0")) : nullptr;
+    if (picture != nullptr)
+        setGeometry(QRect(picture->mapToGlobal(QPoint(0, 0)) - QPoint(0, menu->sizeHint().height()), size()));
+    else
+        move(Pixels(model.left), Pixels(model.top));
     ShowFont();
 
     connect(text4_, &QPlainTextEdit::textChanged, this,

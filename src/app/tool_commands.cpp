@@ -15,6 +15,10 @@
 #include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/undo.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/settings.h"
+#include "model/lyrics.h"
 #include "platform/file_dialog.h"
 #include "platform/msgbox.h"
 #include "playback/playback_engine.h"
@@ -24,6 +28,21 @@
 namespace notarion {
 
 namespace {
+
+// While the lyrics follow the notes, the cells hold them: after an undo or redo the lyric text
+// of every row whose cells hold syllables is read back from them (an undone alignment gives back
+// the verse as typed). Rows without syllables in their cells keep their text.
+void LyricTextsFollowCells() {
+    if (gLyricAutoAlign == 0) return;
+    const int32_t last = ScoreLastLine();
+    for (int32_t line = 0; line <= last; ++line) {
+        bool held = false;
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn + 2 && !held; ++column)
+            for (int32_t slot = kSlotFirstLyric; slot < kSlotFirstLyric + kLyricVerses && !held; ++slot)
+                held = CellInGrid(column, line) && ItemCodeAtSlot(column, line, slot) == kCodeLyric;
+        if (held) CollectLyricsFromCells(line);
+    }
+}
 
 void Nothing() {}
 void NoStyle(int32_t) {}
@@ -110,8 +129,10 @@ bool RunToolCommand(std::u16string_view name) {
         DeleteSelectedBlock();
     } else if (name == u"undofh") {
         UndoStep();
+        LyricTextsFollowCells();
     } else if (name == u"redofh") {
         RedoStep();
+        LyricTextsFollowCells();
     } else if (name == u"jxjx") {
         AddBarlinesToEmptyRows();
         RedrawCurrentPage(0);

@@ -204,13 +204,28 @@ bool CursorAfterStart() {
     return ComesAfterArcStart(gCursorColumn, CursorLine(), gArcStartColumn, gArcStartLine);
 }
 
+// Where the slur typed with "]" ends: the note at the cursor, or, when the cursor stands on a
+// cell without a note (as after typing a note), the last note before it on the row, provided
+// it comes after the head. Typing "1 [ 2 3 ] 5" thus ends the slur on the 3.
+int32_t SlurTailColumn(int32_t column, int32_t line) {
+    if (IsNumberedNoteAt(column, line, kCursorSlot)) return column;
+    for (int32_t c = column - 1; c >= gFirstNoteColumn; --c) {
+        if (!ComesAfterArcStart(c, line, gArcStartColumn, gArcStartLine)) break;
+        if (IsNumberedNoteAt(c, line, kCursorSlot)) return c;
+        if (CellHasNote(c, line)) break;
+    }
+    return column;
+}
+
 void SlurEndKey() {
     if (gTwoClickStep == 1) {
-        const int32_t column = gCursorColumn, line = CursorLine();
+        const int32_t line = CursorLine();
+        const int32_t column = SlurTailColumn(gCursorColumn, line);
         const int32_t sc = gArcStartColumn, sl = gArcStartLine, ss = gArcStartSlot;
         AsOneUndoStep([&] {
             JoinTypedHead(false);
-            if (CursorAfterStart()) PutArcMark(column, line, kCursorSlot, kSlurTailName, kCodeSlurEnd, false);
+            if (ComesAfterArcStart(column, line, sc, sl))
+                PutArcMark(column, line, kCursorSlot, kSlurTailName, kCodeSlurEnd, false);
         });
         const int32_t degree = AttrAt(column, line, ss, kAttrPitch);
         if (ItemCodeAtSlot(sc, sl, ss - 1) == ItemCodeAtSlot(column, line, ss - 1) &&

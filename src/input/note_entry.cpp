@@ -10,6 +10,7 @@
 #include "input/input_services.h"
 #include "input/tool_state.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -27,6 +28,17 @@
 namespace notarion {
 
 namespace {
+
+// The mark name of the slur or tie end that an anchor code stands for; empty for other codes.
+std::u16string_view ArcEndOfAnchor(int32_t code) {
+    switch (code) {
+        case kCodeSlurStart: return kSlurHeadName;
+        case kCodeSlurEnd: return kSlurTailName;
+        case kCodeTieStart: return kTieHeadName;
+        case kCodeTieEnd: return kTieTailName;
+        default: return {};
+    }
+}
 
 // The straight-line tool's glyph: its notes are entered as degree 129.
 constexpr int32_t kStraightLineGlyph = 120;
@@ -163,9 +175,15 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     slot = *free;
     if (IsBarlineColumn(column, line)) return 0;
     if (!IsPercussionVoice(line) && gGlyphCode == kStraightLineGlyph) gInputDegree = kStraightLineDegree;
+    // A slur or tie end typed onto the empty cell waits there as an anchor; the note entered
+    // into that slot takes the end as its own mark instead of wiping it out.
+    const std::u16string_view anchoredEnd = ArcEndOfAnchor(ItemCodeAtSlot(column, line, slot));
     SetItemAttr(column, line, slot, kAttrDots, 0);
     SetItemAttr(column, line, slot, kAttrPitch, gInputDegree);
     SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
+    if (!anchoredEnd.empty())
+        SetItemAttr(column, line, slot, kAttrText,
+                    SetJianpuArcMark(GetItemText(column, line, slot, kAttrText), anchoredEnd, 1, 0));
     SetItemAttr(column, line, slot, kAttrOctave, gInputOctave);
     SetItemAttr(column, line, slot, kAttrDuration, gInputTicks);
     if (GetItemAttr(column, line, slot, kAttrPitch) == kRestDegree) {

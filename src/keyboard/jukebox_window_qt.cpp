@@ -306,6 +306,12 @@ void Form2Window::Sync() {
         setProperty("full", false);
         showNormal();
         setFixedSize(Px(7305), Px(6690));
+        // Back from the full view: in the middle of the screen again, not at its corner.
+        if (QScreen* s = screen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(s->availableGeometry().center());
+            move(frame.topLeft());
+        }
     }
     syncing_ = false;
 }
@@ -376,6 +382,13 @@ void DestroyJukeboxWindow() { gJukeboxWindow.reset(); }
 
 void ShowJukeboxWindow() {
     gJukeboxWindow = std::make_unique<Form2Window>();
+    // The window opens in the middle of the screen's available area, not where the window
+    // system would drop a window without a parent.
+    if (QScreen* s = gJukeboxWindow->screen()) {
+        QRect frame(QPoint(0, 0), gJukeboxWindow->size());
+        frame.moveCenter(s->availableGeometry().center());
+        gJukeboxWindow->move(frame.topLeft());
+    }
     gJukeboxWindow->show();
     gJukeboxWindow->raise();
 }

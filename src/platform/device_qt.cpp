@@ -228,7 +228,9 @@ const QImage& QtImageDevice::Picture() {
 
 // ---- printer ----
 
-bool QtPrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+// Qt's print dialog on Linux always offers printing to a PDF file, with or without a system
+// printer, so printing is always available here.
+bool QtPrinterAvailable() { return true; }
 
 QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
     LoadNotationFonts();

@@ -88,7 +88,7 @@ public:
     int32_t cboDevIndex = -1;
     std::vector<std::u16string> cboRecLineItems;
     int32_t cboRecLineIndex = -1;
-    int32_t sldVolValue = 0;
+    int32_t sldVolValue = kVolumeSliderMax;  // the full volume that lblVolPer states
     std::u16string lblVolPer = u"100%";
     std::u16string txtFile;
     std::u16string txtWAVFmt;

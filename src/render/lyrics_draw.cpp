@@ -23,7 +23,7 @@ constexpr int kOptionLyricRight = 15;
 constexpr int kOptionVerseSpacing = 21;
 // The splitting looks at most this many line breaks.
 constexpr int kMaxVerseSplits = 11;
-// The lyric size at which the screen writes whole verses.
+// The standard lyric size, which the screen writes one point smaller in the interface face.
 constexpr float kStandardLyricPoints = 10.0f;
 constexpr char16_t kDigitSeven = u'7';
 
@@ -73,28 +73,19 @@ void DrawLineLyrics(int32_t shownRow, int32_t line) {
     }
     SetTargetFontBold(gZoomedLyricFont.bold != 0);
 
-    const bool firstSystem = gVoiceCount > 0 && line / gVoiceCount < 1;
-    const bool perCharacter = static_cast<float>(fz * lyricPoints) != kStandardLyricPoints ||
-                              gDrawingToPrint == 1 ||
-                              static_cast<float>(ColumnWidth(line)) != gSavedNoteSpacingX ||
-                              (firstSystem && gFirstLineIndent != 0);
+    // Every verse is placed character by character, each under its note column, at every zoom
+    // and on every target: written as one string, the font's own advances would drift away from
+    // the columns, and the screen at one zoom would differ from the others and from the print.
     const size_t drawn = std::min<size_t>(verses.size(), kDrawnLyricVerses);
     for (size_t k = 0; k < drawn; ++k) {
         const std::u16string& verse = verses[k];
         const int32_t y = RoundToLong(LineSlotToY(0, gLyricBoxSlot, shownRow) +
                                       gZoom * static_cast<double>(k) * gPageOptions[kOptionVerseSpacing] +
                                       gPageOptions[kOptionLyricDown]);
-        double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
-        if (!perCharacter) {
-            if (verse.empty()) continue;  // an empty verse writes nothing
-            const double x = ColumnToX(gFirstNoteColumn, line) + gPageOptions[kOptionLyricRight] - w;
-            PrintStringAt(RoundToLong(x), y, verse);
-            continue;
-        }
         double xc = gFirstNoteColumn;
         for (const char16_t ch : verse) {
             if (ch != u' ') {
-                w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
+                const double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
                 const double x = ColumnToXReal(xc, line) + gPageOptions[kOptionLyricRight] - w;
                 PrintStringAt(RoundToLong(x), y, std::u16string_view(&ch, 1));
             }

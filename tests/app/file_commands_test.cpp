@@ -1,8 +1,12 @@
 #include "app/file_commands.h"
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 
+#include "app/layout_windows.h"
+#include "app/main_window.h"
 #include "app/main_window_life.h"
 #include "app/recent_files.h"
 #include "app_fixture.h"
@@ -132,6 +136,71 @@ TEST_F(FileCommandsTest, CancelledSaveQuestionEndsNewOpenAndRecentBeforeAnyChang
     EXPECT_TRUE(dialogs.dialogs.shown.empty());
 }
 
+// Yes to the save question, then the save does not store the score: every command that asked
+// stops there and the edited score stays open, modified, under its old path.
+TEST_F(FileCommandsTest, CancelledOrFailedSaveStopsEveryCommandThatAsked) {
+    const std::u16string other = SavedScore("other.mjp", 3);
+    static bool wizardShown = false;
+    static bool midiRead = false;
+    void (*savedWizard)() = ShowNewScoreWizardModal;
+    ShowNewScoreWizardModal = [] { wizardShown = true; };
+    ReadMidiFileForImport = [](const std::u16string&) { return midiRead = true; };
+    constexpr int32_t kLoadTemplateButton = 6;
+    struct Command {
+        const char* name;
+        std::function<bool()> run;  // true when the command went on past the save
+        bool asksForAFileFirst;     // the template dialog comes before the save question
+        bool staffScore;            // the template asks only over a staff score
+    };
+    const std::vector<Command> commands = {
+        {"new", [] { NewScoreCommand(); return wizardShown; }, false, false},
+        {"open", [] { M12_Click(); return false; }, false, false},
+        {"recent", [] { KSLQM_Click(0); return false; }, false, false},
+        {"import MIDI", [] { 调入MIDI_Click(); return midiRead; }, false, false},
+        {"template", [] { LayoutCentreTemplate(kLoadTemplateButton); return false; }, true, true},
+        {"exit", [] { bool cancel = false; Form_QueryUnload(cancel); return !cancel; }, false,
+         false},
+    };
+    enum class Failure { CancelledDialog, FailedWrite };
+    for (const Command& command : commands) {
+        for (const Failure failure : {Failure::CancelledDialog, Failure::FailedWrite}) {
+            SCOPED_TRACE(std::string(command.name) +
+                         (failure == Failure::CancelledDialog ? " / cancelled" : " / failed"));
+            ResetDocument();
+            if (command.staffScore) SetVoiceType(kVoiceStaff, 0);
+            gSettingsFloats[kSettingLastLine] = 7;
+            const std::u16string kept = failure == Failure::CancelledDialog
+                                            ? std::u16string()
+                                            : (folder / "no_such_folder" / "kept.mjp").u16string();
+            gScoreFilePath = kept;
+            gScoreImportedUnnamed = false;
+            gScoreModified = 1;
+            KSLQM[0] = other;
+            wizardShown = midiRead = false;
+            dialogs.dialogs = ScriptedFileDialogs();
+            boxes.boxes.shown.clear();
+            if (command.asksForAFileFirst) dialogs.dialogs.QueuePath(other);
+            if (failure == Failure::CancelledDialog) dialogs.dialogs.QueuePath(std::nullopt);
+            // What the command would read next if it went on.
+            dialogs.dialogs.QueuePath(other);
+            boxes.boxes.QueueAnswer(kAnswerYes);
+
+            EXPECT_FALSE(command.run());
+            EXPECT_EQ(gScoreFilePath, kept);
+            EXPECT_EQ(gScoreModified, 1);
+            EXPECT_EQ(RoundToLong(gSettingsFloats[kSettingLastLine]), 7);
+            EXPECT_EQ(dialogs.dialogs.shown.size(),
+                      (command.asksForAFileFirst ? 1u : 0u) +
+                          (failure == Failure::CancelledDialog ? 1u : 0u));
+            if (failure == Failure::FailedWrite) {
+                EXPECT_GE(boxes.boxes.shown.size(), 2u);
+            }
+        }
+    }
+    gSettingsFloats[kSettingExiting] = 0.0f;
+    ShowNewScoreWizardModal = savedWizard;
+}
+
 TEST_F(FileCommandsTest, BlankRecentEntryDoesNothing) {
     gSettingsFloats[kSettingLastLine] = 5;
     KSLQM_Click(2);
@@ -256,6 +325,21 @@ TEST_F(FileCommandsTest, ImportedScoreIsUnnamedUntilTheUserChoosesAName) {
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "keep me");
+}
+
+// The window title names the file the score now belongs to, with blanks and Chinese characters
+// as they stand.
+TEST_F(FileCommandsTest, WindowTitleFollowsSaveAsAndMidiImport) {
+    gScoreFilePath = Path("earlier.mjp");
+    CurrentScoreWindow().SetCaption(gAppTitleText + u"-earlier");
+    dialogs.dialogs.QueuePath(Path("新 曲.mjp"));
+    ASSERT_EQ(CXWJ_Click(), SaveResult::Saved);
+    EXPECT_EQ(Form1.Caption, gAppTitleText + u"-新 曲");
+
+    ReadMidiFileForImport = [](const std::u16string&) { return true; };
+    dialogs.dialogs.QueuePath(Path("Tune 2.mid"));
+    调入MIDI_Click();
+    EXPECT_EQ(Form1.Caption, gAppTitleText + u"-Tune 2");
 }
 
 TEST_F(FileCommandsTest, YesToTheSaveQuestionSavesBeforeTheNewScore) {

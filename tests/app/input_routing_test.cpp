@@ -352,6 +352,28 @@ TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     ShootWithPopup("pointer");
 }
 
+// A click on the pressed degree button turns the slide input back on: the button no longer
+// stands down and the pointer over a numbered row shows that its height picks the note.
+TEST_F(InputRoutingTest, SlideInputShowsOnTheNoteButtonsAndThePointer) {
+    gClickOnlyInput = 0;
+    gSlideInputMode = 0;
+    Click(46);  // degree 3: the slide input stops and the button stays down
+    form_->Sync();
+    EXPECT_EQ(gSlideInputMode, 1);
+    EXPECT_TRUE(Down(46));
+    MoveTo(At(20, 2, 10));
+    form_->Sync();
+    EXPECT_NE(Canvas()->cursor().shape(), Qt::SizeVerCursor);
+
+    Click(46);  // the pressed button again: the slide input runs
+    form_->Sync();
+    EXPECT_EQ(gSlideInputMode, 0);
+    for (int32_t code = 42; code <= 50; ++code) EXPECT_FALSE(Down(code)) << code;
+    MoveTo(At(20, 2, 10));
+    form_->Sync();
+    EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeVerCursor);
+}
+
 TEST_F(InputRoutingTest, CursorToolbarButtonsRunTheCursorCommands) {
     gCursorLine = 0;
     gCursorColumn = 10;

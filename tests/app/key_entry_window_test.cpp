@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "app/option_commands.h"
+#include "base/text.h"
 #include "input/key_entry.h"
 #include "input/pointer_tracking.h"
 #include "input/tool_state.h"
 #include "main_window_fixture.h"
 #include "model/arc_marks.h"
+#include "files/score_file.h"
+#include "platform/device.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"
@@ -129,7 +134,16 @@ TEST_F(KeyEntryWindowTest, KeyDownTableOfCellsCursorAndButtons) {
         for (auto [offset, degree] : k.degrees) EXPECT_EQ(AttrAt(c + offset, 0, 23, kAttrPitch), degree) << offset;
         EXPECT_EQ(gCursorColumn, c + k.cursorOffset);
         EXPECT_EQ(gCursorLine, 0);
-        for (int code : k.down) EXPECT_TRUE(Down(code)) << code;
+        // The note buttons hold the chosen tool; while the slide input runs they are plain
+        // buttons and none stands down, the other buttons show their state.
+        for (int code : k.down) {
+            if (code >= 42 && code <= 50) {
+                EXPECT_TRUE(ToolbarButtonPressed(ButtonKey(code))) << code;
+                EXPECT_FALSE(Down(code)) << code;
+            } else {
+                EXPECT_TRUE(Down(code)) << code;
+            }
+        }
     }
 }
 
@@ -421,5 +435,53 @@ TEST_F(KeyEntryWindowTest, ATypedTuneIsDrawnOnThePage) {
     ShootWithPopup("typed_tune");
 }
 
+// "1 [ 2 3 ] 5 6" typed as a user types it: the slur runs from the 2 to the 3 and stays there
+// while later notes are typed; the page draws it as it draws the same marks set directly, and
+// the saved file reads back with both marks.
+TEST_F(KeyEntryWindowTest, TypedSlurHoldsAfterLaterNotes) {
+    const int c = gFirstNoteColumn + 1;
+    Type({{Qt::Key_1}, {Qt::Key_BracketLeft}, {Qt::Key_2}, {Qt::Key_3}, {Qt::Key_BracketRight},
+          {Qt::Key_5}, {Qt::Key_6}});
+    const auto slurMarks = [c] {
+        std::vector<std::string> marks;
+        for (int column = c; column < c + 5; ++column)
+            marks.push_back(std::string(HasArcMark(column, 0, u"圆滑头") ? "head" : "") +
+                            (HasArcMark(column, 0, u"圆滑尾") ? "tail" : ""));
+        return marks;
+    };
+    const std::vector<std::string> wanted = {"", "head", "tail", "", ""};
+    EXPECT_EQ(slurMarks(), wanted);
+    for (int column = c; column < c + 5; ++column)
+        for (int code : {kCodeSlurStart, kCodeSlurEnd}) EXPECT_NE(CodeAt(column, 0, 23), code) << column;
+    EXPECT_EQ(AttrAt(c + 3, 0, 23, kAttrPitch), 16) << "the 5 is a note";
+
+    // The page: the drawing equals that of the same notes with the marks set directly.
+    const auto pageDrawing = [] {
+        OutputDevice* const page = gPic0;
+        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
+                               page->HeightPixels());
+        gPic0 = &device;
+        int32_t a = 0, b = 0, d = 0, p = 0;
+        RedrawPage(a, b, d, p);
+        gPic0 = page;
+        return device.calls;
+    };
+    const std::vector<std::string> typed = pageDrawing();
+    Restart();
+    Type({{Qt::Key_1}, {Qt::Key_2}, {Qt::Key_3}, {Qt::Key_5}, {Qt::Key_6}});
+    SetItemAttr(c + 1, 0, 23, kAttrText, SetJianpuArcMark(u"", u"圆滑头", 1, 0));
+    SetItemAttr(c + 2, 0, 23, kAttrText, SetJianpuArcMark(u"", u"圆滑尾", 1, 0));
+    EXPECT_EQ(slurMarks(), wanted);
+    EXPECT_EQ(pageDrawing(), typed);
+
+    // The saved file reads back with both marks.
+    const std::filesystem::path file = dataDir.Path() / "slur.mjp";
+    ASSERT_TRUE(WriteScoreFile(PathText(file), 0, static_cast<int>(gSettingsFloats[kSettingLastLine]), false));
+    ResetDocument();
+    ASSERT_TRUE(OpenScoreFile(PathText(file)));
+    EXPECT_EQ(slurMarks(), wanted);
+}
+
 }  // namespace
 }  // namespace notarion
+

@@ -137,5 +137,55 @@ TEST_F(LyricAlignWindowTest, AlignedSyllablesLandOnTheirNotesAndTheOptionGatesTh
     }
 }
 
+// Syllables typed without blanks over notes with gaps: the double click moves each syllable to
+// the cell of its note and drops none; the alignment is one undo step, and Undo gives back the
+// verse as typed.
+TEST_F(LyricAlignWindowTest, AlignmentMovesEverySyllableUnderItsNoteAsOneUndoStep) {
+    const int notes[] = {1, 3, 4, 6, 7, 9};
+    for (int n : notes) NoteAt(n);
+    gLyricAutoAlign = -1;
+    Click(62);
+    form_->Sync();
+    QPlainTextEdit* box = Box();
+    box->clear();
+    Commit(box, QStringLiteral("好一朵茉莉花"));
+    DoubleClickLine(1);
+    const std::u16string aligned = gRowControls[0].Text1Text;
+    Click(62);  // the view closes and the verse goes into the cells
+    form_->Sync();
+    const std::u16string syllables = u"好一朵茉莉花";
+    for (size_t k = 0; k < syllables.size(); ++k) {
+        std::u16string text = GetItemText(gFirstNoteColumn + notes[k] - 1, FirstRow(), kSlotFirstLyric, kAttrText);
+        std::erase(text, u' ');
+        EXPECT_EQ(text, syllables.substr(k, 1)) << k;
+    }
+    std::u16string all = aligned;
+    std::erase(all, u' ');
+    EXPECT_EQ(all, syllables);
+
+    QAction* undo = MenuEntry("undofh");
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    form_->Sync();
+    // Undo: the verse as typed, one syllable a cell from the first note column, in the cells and
+    // in the row's lyric text alike.
+    const auto cellText = [](int column) {
+        std::u16string text = GetItemText(column, FirstRow(), kSlotFirstLyric, kAttrText);
+        std::erase(text, u' ');
+        return text;
+    };
+    for (size_t k = 0; k < syllables.size(); ++k)
+        EXPECT_EQ(cellText(gFirstNoteColumn + static_cast<int>(k)), syllables.substr(k, 1)) << k;
+    std::u16string restored = LyricTextOfLine(FirstRow());
+    std::erase_if(restored, [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+    EXPECT_EQ(restored, syllables);
+    // Redo: the alignment again.
+    QAction* redo = MenuEntry("redofh");
+    ASSERT_NE(redo, nullptr);
+    redo->trigger();
+    for (size_t k = 0; k < syllables.size(); ++k)
+        EXPECT_EQ(cellText(gFirstNoteColumn + notes[k] - 1), syllables.substr(k, 1)) << k;
+}
+
 }  // namespace
 }  // namespace notarion

@@ -2,6 +2,7 @@
 // through the layout centre's own button,
 // and "设定音色及节拍" leaves the wizard waiting behind the voice settings window, which brings it
 // back when it closes.
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "app/file_commands.h"
@@ -14,7 +15,10 @@
 #include "platform/file_dialog.h"
 #include "playback/voice_settings_dialog.h"
 #include "playback/voice_settings_dialog_qt.h"
+#include "base/numeric.h"
+#include "model/score_helpers.h"
 #include "model/score_texts.h"
+#include "model/settings.h"
 
 namespace notarion {
 namespace {
@@ -123,6 +127,56 @@ TEST_F(NewScoreWizardWindowTest, VoiceSettingsBringTheWaitingWizardBackWhenTheyC
     EXPECT_TRUE(seen.wizardBack);
     EXPECT_TRUE(seen.mainBack);
     EXPECT_EQ(gWizardAwaitsVoiceSettings, 0);
+}
+
+// The user's way through the wizard: the window events run between the steps, so the wizard's
+// own modal loop is what brings it back (hiding a modal dialog ends that loop).
+TEST_F(NewScoreWizardWindowTest, WizardComesBackAfterTheVoiceSettingsWithWhatWasTyped) {
+    struct Seen {
+        bool settingsShown = false, wizardBack = false, okClicked = false;
+        QString titleBack;
+    };
+    static Seen seen;
+    seen = Seen{};
+    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+        auto* title = wizard->findChild<QLineEdit*>(QStringLiteral("Text4"));
+        auto* lyricist = wizard->findChild<QLineEdit*>(QStringLiteral("Text2"));
+        auto* composer = wizard->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        ASSERT_TRUE(title && lyricist && composer);
+        title->clear();
+        Commit(title, QStringLiteral("茉莉花"));
+        lyricist->end(false);
+        Commit(lyricist, QStringLiteral("甲"));
+        composer->end(false);
+        Commit(composer, QStringLiteral("乙"));
+        ClickButton(wizard, "Command1");
+        QTimer::singleShot(20, [] {
+            seen.settingsShown = VoiceSettingsForm().isVisible();
+            VoiceSettingsForm().close();
+            WhenModal(QStringLiteral("向导"), [](QWidget* back) {
+                seen.wizardBack = true;
+                seen.titleBack = back->findChild<QLineEdit*>(QStringLiteral("Text4"))->text();
+                seen.okClicked = true;
+                ClickButton(back, "OKButton");
+            });
+        });
+    });
+    ShowNewScoreWizardModal();
+    for (int i = 0; i < 200 && !seen.okClicked; ++i) QTest::qWait(10);
+    EXPECT_TRUE(seen.settingsShown);
+    EXPECT_TRUE(seen.wizardBack);
+    EXPECT_EQ(seen.titleBack, QStringLiteral("茉莉花"));
+    EXPECT_EQ(gScoreTitle, u"茉莉花");
+    EXPECT_EQ(gLyricistText, u"作词:甲");
+    EXPECT_EQ(gComposerText, u"作曲:乙");
+    // OK completed the score: the final barline closes its last system.
+    const int32_t last = RoundToLong(gSettingsFloats[kSettingLastLine]);
+    bool finalBarline = false;
+    for (int32_t column = 1; column <= gEndColumn && !finalBarline; ++column)
+        finalBarline = ItemCodeAtSlot(column, last - gVoiceCount + 1, 45) == kCodeFinalBarline;
+    EXPECT_TRUE(finalBarline);
+    EXPECT_EQ(gWizardAwaitsVoiceSettings, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

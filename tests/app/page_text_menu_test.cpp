@@ -72,6 +72,7 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
         ChooseFontInTextDialog(row.openingSize);
         struct Seen {
             bool locked = false, inputFlag = false, translucent = false, pageSized = false;
+            bool overPage = false;
             int scrollBefore = 0, scrollUp = 0, scrollBack = 0, topUp = 0, topBack = 0;
         };
         static Seen seen;
@@ -85,6 +86,11 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
             seen.translucent = window->windowOpacity() < 1.0 && window->windowOpacity() > 0.5;
             seen.pageSized = text4->width() > 0 &&
                              std::abs(window->width() - Form1.Pic0.Width / 15) <= 1;
+            // The text area lies over the page picture on the screen.
+            const QWidget* page = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"));
+            seen.overPage = page != nullptr && (text4->parentWidget()->mapToGlobal(QPoint(0, 0)) -
+                                                page->mapToGlobal(QPoint(0, 0)))
+                                                       .manhattanLength() <= 1;
             text4->setFocus();
             QTest::keyClicks(text4, QStringLiteral("ab"));
             QTest::keyClick(text4, Qt::Key_Return);
@@ -127,6 +133,7 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
         EXPECT_TRUE(seen.inputFlag);
         EXPECT_TRUE(seen.translucent);
         EXPECT_TRUE(seen.pageSized);
+        EXPECT_TRUE(seen.overPage);
         EXPECT_EQ(seen.scrollUp, seen.scrollBefore - 1);
         EXPECT_EQ(seen.topUp, 200 / 15);
         EXPECT_EQ(seen.scrollBack, seen.scrollBefore);

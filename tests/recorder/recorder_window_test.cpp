@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "platform/audio_capture.h"
 #include "platform/device.h"
 #include "platform/save_dialog.h"
@@ -104,6 +105,19 @@ TEST_F(RecorderWindowTest, CaptionsFollowTheLanguageAtLoad) {
         EXPECT_EQ(m.captions[r.control], r.traditional);
     EXPECT_EQ(m.cmdDoCaption, u"開始演奏並錄音");
     EXPECT_EQ(m.sbarPanels[0], u"文件大小: 0 字節");
+}
+
+// The volume slider and its label tell the same volume, before any line is chosen too.
+TEST_F(RecorderWindowTest, VolumeSliderStandsAtTheVolumeItsLabelStates) {
+    const auto labelOf = [](int32_t value) {
+        return FromUtf8(std::to_string(value * 100 / 录音FrmModel::kVolumeSliderMax)) + u"%";
+    };
+    录音FrmModel& m = Load();
+    EXPECT_EQ(m.lblVolPer, labelOf(m.sldVolValue));
+    for (int32_t value : {0, 32768, 65535}) {
+        m.sldVol_Scroll(value);
+        EXPECT_EQ(m.lblVolPer, labelOf(m.sldVolValue)) << value;
+    }
 }
 
 TEST_F(RecorderWindowTest, ChoosingADeviceListsItsLinesAndLoadsTheVolume) {

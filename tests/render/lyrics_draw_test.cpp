@@ -19,7 +19,7 @@ protected:
         gLyricsOff = 0;
         PainterFixture::TearDown();
     }
-    // Makes the screen place whole verses: standard size, standard column width, no indent.
+    // The standard screen: standard size, standard column width, no indent.
     void StandardScreen() {
         gSavedNoteSpacingX = static_cast<float>(ColumnWidth(0));
         gFirstLineIndent = 0;
@@ -72,28 +72,33 @@ TEST_F(LyricsDrawTest, CharacterByCharacterPlacement) {
     }
 }
 
-TEST_F(LyricsDrawTest, ScreenWritesWholeVersesAndPrintPlacesCharacters) {
+// The standard screen (size, column width, no indent) places each character under its column
+// as every other zoom and the print do: one placement everywhere.
+TEST_F(LyricsDrawTest, ScreenAndPrintPlaceEveryCharacterUnderItsColumn) {
     StandardScreen();
     gLyricTexts[0] = u"天地\r\nxy\r\n";
+    const std::vector<std::pair<std::u16string, double>> want = {
+        {u"天", 3}, {u"地", 4}, {u"x", 3}, {u"y", 3.5}};
     DrawLineLyrics(0, 0);
     auto texts = Texts(screen);
-    ASSERT_EQ(texts.size(), 2u);  // the empty last verse writes nothing
-    EXPECT_EQ(texts[0].text, u"天地");
-    EXPECT_EQ(texts[0].x, Px(RoundToLong(ColumnToX(3, 0) - Seven(9))));
-    EXPECT_EQ(texts[1].text, u"xy");
-    EXPECT_EQ(texts[1].y, YOf(1));
+    ASSERT_EQ(texts.size(), want.size());  // the empty last verse writes nothing
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(texts[i].text, want[i].first) << i;
+        EXPECT_EQ(texts[i].x, XAt(want[i].second, 9)) << i;
+        EXPECT_EQ(texts[i].y, YOf(i < 2 ? 0 : 1)) << i;
+    }
 
     UsePreview();
     preview.SetFont(FontSpec{u"宋体", 10});
     DrawLineLyrics(0, 0);
     texts = Texts(preview);
-    ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[1].text, u"地");
+    ASSERT_EQ(texts.size(), want.size());
     // The size follows the page picture's face, which the screen drawing left at the interface
     // face: one point smaller here too.
-    EXPECT_EQ(texts[1].x, XAt(4, 9));
-    EXPECT_EQ(texts[3].x, XAt(3.5, 9));
-    EXPECT_EQ(texts[3].points, 9);
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(texts[i].x, XAt(want[i].second, 9)) << i;
+        EXPECT_EQ(texts[i].points, 9) << i;
+    }
 }
 
 TEST_F(LyricsDrawTest, OnlyTheFirstTenVersesAreDrawn) {
@@ -118,7 +123,7 @@ TEST_F(LyricsDrawTest, OffsetsAndBoldAreApplied) {
     const auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(texts[0].bold);
-    EXPECT_EQ(texts[0].x, Px(RoundToLong(ColumnToX(3, 0) + 90 - Seven(9))));
+    EXPECT_EQ(texts[0].x, Px(RoundToLong(ColumnToXReal(3, 0) + 90 - Seven(9))));
     EXPECT_EQ(texts[0].y, Px(RoundToLong(LineSlotToY(0, 27, 0) + 150)));
     EXPECT_FALSE(screen.Font().bold);
 }
