@@ -13,12 +13,22 @@ export QT_QPA_PLATFORM=offscreen
 if [ -x "$ROOT/tools/sanitize.sh" ]; then "$ROOT/tools/sanitize.sh"; fi
 cd "$BUILD"
 # Every test program once more as one process, shuffled and run twice: a test that relies on
-# what another test left behind, or on a fresh process, fails here.
+# what another test left behind, or on a fresh process, fails here. The programs run side by side,
+# one a processor, and are reported in order.
 one_process_failed=0
 one_process_report=""
+programs=()
 for t in tests/*/test_*; do
-  [ -f "$t" ] && [ -x "$t" ] || continue
-  if "$t" --gtest_shuffle --gtest_repeat=2 >"$t.one-process.log" 2>&1; then
+  [ -f "$t" ] && [ -x "$t" ] && programs+=("$t")
+done
+slots="$(nproc 2>/dev/null || echo 2)"
+for t in "${programs[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+  ( rc=0; "$t" --gtest_shuffle --gtest_repeat=2 >"$t.one-process.log" 2>&1 || rc=$?; echo "$rc" >"$t.one-process.rc" ) &
+done
+wait
+for t in "${programs[@]}"; do
+  if [ "$(cat "$t.one-process.rc")" = 0 ]; then
     echo "one process: $t passed (shuffled, twice)"
   else
     one_process_failed=1

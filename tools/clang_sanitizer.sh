@@ -45,11 +45,12 @@ CPP
 }
 
 # Configures the shared sanitizer build folder: every library instrumented for the fuzzers
-# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks off.
+# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks off; line
+# tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
 san_configure() {
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
     -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS="-O1 -g $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
 }
 
 # Every libFuzzer target, and the seeds each starts from.
