@@ -45,6 +45,7 @@
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 #include "platform/screen.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -71,7 +72,7 @@ using namespace score_reader;
 
 // Why a file could not be taken; each cause has its own message.
 enum class ReadProblem { None, Missing, Folder, NoPermission, TooLarge, UnknownTag, NoMemory,
-                         Unreadable };
+                         Unreadable, NotRegularFile };
 
 void ShowReadProblem(ReadProblem problem) {
     switch (problem) {
@@ -85,6 +86,9 @@ void ShowReadProblem(ReadProblem problem) {
             ShowMessage(gMsgUnsupportedNewerFormat, {}, MsgIcon::Warning);
             return;
         case ReadProblem::NoMemory: ShowMessage(gMsgNotEnoughMemory, {}, MsgIcon::Warning); return;
+        case ReadProblem::NotRegularFile:
+            ShowMessage(gMsgNotRegularFile, {}, MsgIcon::Warning);
+            return;
         case ReadProblem::TooLarge:
         case ReadProblem::Unreadable: ShowMessage(gMsgScoreFileDamaged, {}, MsgIcon::Warning); return;
     }
@@ -98,6 +102,7 @@ ReadProblem ProblemOfErrno(int error) {
         case EACCES:
         case EPERM: return ReadProblem::NoPermission;
         case ENOMEM: return ReadProblem::NoMemory;
+        case ENXIO: return ReadProblem::NotRegularFile;  // a socket
         default: return ReadProblem::Unreadable;
     }
 }
@@ -121,8 +126,9 @@ std::u16string TagOfFirstLine(std::string_view bytes) {
 // The bytes of a score file: checked for size and version tag on the first bytes before the
 // rest is read, so that a large file of another kind costs neither time nor memory.
 ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
-    const std::string name = ToUtf8(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string name = PathBytes(path);
+    // Non-blocking: a named pipe without a writer would hold the open forever.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return ProblemOfErrno(errno);
     struct FdCloser {
         int fd;
@@ -131,7 +137,7 @@ ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return ProblemOfErrno(errno);
     if (S_ISDIR(info.st_mode)) return ReadProblem::Folder;
-    if (!S_ISREG(info.st_mode)) return ReadProblem::Unreadable;
+    if (!S_ISREG(info.st_mode)) return ReadProblem::NotRegularFile;
     if (static_cast<uint64_t>(info.st_size) > kMaxScoreFileBytes) return ReadProblem::TooLarge;
     try {
         bytes.clear();
@@ -371,11 +377,8 @@ bool OpenScoreFile(const std::u16string& path) {
 
 int32_t IsOldStaffFile(const std::u16string& path) {
     // The tag stands on the first line: only the file's first bytes are read.
-    std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
-    if (!in) return 0;
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    std::string head;
+    if (ReadRegularFileHead(PathOfText(path), 4096, head) != FileReadProblem::None) return 0;
     return TagOfFirstLine(head) == kRetiredStaffTag ? 1 : 0;
 }
 
