@@ -1,6 +1,7 @@
 // Running out of memory while a score is opened keeps the open score. Each child process opens
 // a large score under a different address-space limit, from too little to enough: every open
 // either succeeds whole or fails with the open score as it was, never with an empty score.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,25 +57,51 @@ protected:
         return gScoreTitle == u"mine" && gScoreFilePath == u"/scores/mine.mjp" &&
                gScoreModified == 1 && GetItemAttr(gFirstNoteColumn + 2, 0, 23, 3) == 4;
     }
-    // Opens the large score in a child whose address space may grow by `room` bytes at most
-    // (no limit when `room` is 0).
+    // Opens the large score in a fresh process (this program again, running only the case
+    // below) whose address space may grow by `room` bytes at most. A fresh process, because
+    // the free memory this one's heap kept from earlier tests would serve any limit.
+    // The child writes how it ended into a file and then ends as a test does, so that its
+    // temporary folders go away with it.
     int OpenInChild(const std::u16string& path, uint64_t room) {
+        const std::filesystem::path result = File("child-end");
+        std::filesystem::remove(result);
         const pid_t child = fork();
         if (child == 0) {
-            if (room > 0) {
-                rlimit limit{};
-                limit.rlim_cur = limit.rlim_max = AddressSpace() + room;
-                if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(kNoLimit);
-            }
-            const bool opened = OpenScoreKeepingOpenOne(path);
-            if (opened) _exit(gScoreTitle == u"large" ? kOpened : kLost);
-            _exit(OpenScoreKept() ? kKept : kLost);
+            setenv("NOTARION_OOM_SCORE", PathBytes(path).c_str(), 1);
+            setenv("NOTARION_OOM_ROOM", std::to_string(room).c_str(), 1);
+            setenv("NOTARION_OOM_RESULT", result.c_str(), 1);
+            const int quiet = ::open("/dev/null", O_WRONLY);  // the child's report is its file
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            execl("/proc/self/exe", "/proc/self/exe",
+                  "--gtest_filter=OpenOutOfMemoryTest.OpensUnderTheLimitItIsGiven", nullptr);
+            _exit(127);
         }
         int status = 0;
         waitpid(child, &status, 0);
+        const std::string end = FileBytes(result);
+        if (!end.empty()) return std::stoi(end);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
     }
 };
+
+// The child's part: runs only in the processes the test below starts.
+TEST_F(OpenOutOfMemoryTest, OpensUnderTheLimitItIsGiven) {
+    const char* score = std::getenv("NOTARION_OOM_SCORE");
+    const char* room = std::getenv("NOTARION_OOM_ROOM");
+    const char* result = std::getenv("NOTARION_OOM_RESULT");
+    if (score == nullptr || room == nullptr || result == nullptr)
+        GTEST_SKIP() << "the child of the next case";
+    MakeOpenScore();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = AddressSpace() + std::stoull(room);
+    int end = kNoLimit;
+    if (setrlimit(RLIMIT_AS, &limit) == 0) {
+        const bool opened = OpenScoreKeepingOpenOne(TextOfPathBytes(score));
+        end = opened ? (gScoreTitle == u"large" ? kOpened : kLost) : (OpenScoreKept() ? kKept : kLost);
+    }
+    std::ofstream(result) << end;
+}
 
 TEST_F(OpenOutOfMemoryTest, EveryLimitKeepsTheOpenScoreOrOpensTheNewOne) {
 #ifdef NOTARION_NO_ADDRESS_LIMIT
@@ -85,7 +112,7 @@ TEST_F(OpenOutOfMemoryTest, EveryLimitKeepsTheOpenScoreOrOpensTheNewOne) {
     const std::u16string large = PathText(File("large.mjp"));
     const pid_t maker = fork();
     if (maker == 0) {
-        const int32_t lastLine = testworld::ScoreBuilder().Voices(2).LastLine(59).Build();
+        const int32_t lastLine = testworld::ScoreBuilder().Voices(2).LastLine(119).Build();
         for (int32_t line = 0; line <= lastLine; ++line) {
             for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
                 SetItemAttr(column, line, 23, 2, -1.0);
@@ -115,11 +142,11 @@ TEST_F(OpenOutOfMemoryTest, EveryLimitKeepsTheOpenScoreOrOpensTheNewOne) {
     uint64_t fails = uint64_t{1} << 20;
     uint64_t opens = uint64_t{1} << 30;
     ASSERT_TRUE(open(opens)) << "the large score did not open with a gigabyte to spare";
-    while (opens - fails > opens / 16) {
+    while (opens - fails > opens / 64) {
         const uint64_t room = fails + (opens - fails) / 2;
         (open(room) ? opens : fails) = room;
     }
-    for (const uint64_t percent : {50, 70, 80, 90, 95, 99}) open(opens * percent / 100);
+    for (const uint64_t permille : {500, 800, 900, 950, 970, 980, 990, 995}) open(opens * permille / 1000);
     EXPECT_GT(ends[kKept], 0) << "no limit was tight enough to refuse the score";
     EXPECT_GT(ends[kOpened], 0) << "no limit was wide enough to open the score";
     // This process's own open score was never touched.
