@@ -37,9 +37,11 @@ std::u16string Decimal(int64_t v) {
     return s;
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
+// Files of the data folder are read with FileOpen::NoLinks; files the user chose follow links.
+std::optional<std::string> ReadBytes(const std::filesystem::path& path,
+                                     FileOpen how = FileOpen::FollowLinks) {
     std::string bytes;
-    if (ReadRegularFile(path, kMaxKeyboardFileBytes, bytes) != FileReadProblem::None)
+    if (ReadRegularFile(path, kMaxKeyboardFileBytes, bytes, how) != FileReadProblem::None)
         return std::nullopt;
     return bytes;
 }
@@ -261,7 +263,7 @@ void ApplyDzqIni(std::string_view bytes) {
 }
 
 void loadinidzq() {
-    const auto bytes = ReadBytes(KeyboardDataPath(u"dzqj.ini"));
+    const auto bytes = ReadBytes(KeyboardDataPath(u"dzqj.ini"), FileOpen::NoLinks);
     if (bytes) ApplyDzqIni(*bytes);
 }
 
@@ -274,7 +276,7 @@ void ShowRecentCaptions() {
 }  // namespace
 
 void loadfilelistdzq() {
-    const auto bytes = ReadBytes(KeyboardDataPath(u"savefil2j.ini"));
+    const auto bytes = ReadBytes(KeyboardDataPath(u"savefil2j.ini"), FileOpen::NoLinks);
     if (bytes) {
         // One path a line, quoted; at most five are kept.
         const auto records = Records(*bytes);
@@ -318,7 +320,7 @@ std::array<int32_t, kKeyboardKeyCount> ParseKeyMap(std::string_view bytes) {
 bool ReadKeyMap(int slot) {
     if (slot < 1 || slot > 4) return false;
     const std::u16string name = u"zdy" + Decimal(slot);
-    auto bytes = ReadBytes(KeyboardDataPath(name));
+    auto bytes = ReadBytes(KeyboardDataPath(name), FileOpen::NoLinks);
     if (!bytes) bytes = ReadBytes(ResourceDir() / PathOf(name));
     if (!bytes) return false;
     gKeyboardKeyMap = ParseKeyMap(*bytes);
@@ -330,7 +332,7 @@ bool WriteKeyMap(int slot) {
     CsvWriter w;
     for (int32_t code : gKeyboardKeyMap) w.Number(code).EndRecord();
     const auto path = KeyboardDataPath(u"zdy" + Decimal(slot));
-    if (WriteFileAtomically(path, w.Bytes())) return true;
+    if (WriteFileAtomically(path, w.Bytes(), SaveLinks::Replace)) return true;
     DOERROR(Text(u"键盘定义未能保存：", u"鍵盤定義未能儲存：") + Shown(path));
     return false;
 }
