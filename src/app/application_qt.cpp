@@ -40,6 +40,8 @@
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "platform/paths.h"
+#include "platform/qt_text.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "model/page_layout.h"
@@ -184,7 +186,7 @@ public:
     bool ReadAutosave() override {
         SilentMessageBoxes silent;
         SetMessageBoxes(&silent);
-        const bool ok = ReadScoreFile(FromUtf8(AutosavePath().string()), 0);
+        const bool ok = ReadScoreFile(TextOfPath(AutosavePath()), 0);
         SetMessageBoxes(nullptr);
         if (ok) notarion::ComputeLineHeights(0);
         return ok;
@@ -205,16 +207,23 @@ private:
     std::unique_ptr<AboutBoxDialog> splash_;
 };
 
-// A score path of the command line: the arguments after the program name, joined by blanks.
-std::u16string CommandLineText(const QStringList& arguments) {
-    QStringList rest = arguments.mid(1);
-    return rest.join(QLatin1Char(' ')).toStdU16String();
+// A score path of the command line: the arguments after the program name (Qt has taken out
+// its own), joined by blanks, from their bytes: a file name need not be UTF-8.
+std::u16string CommandLineText(int argc, char** argv) {
+    std::u16string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += u' ';
+        text += TextOfPathBytes(argv[i]);
+    }
+    return text;
 }
+
 
 }  // namespace
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    KeepQtSettingsInDataFolder();
     // Qt's own buttons and dialogs in the interface's script from the first box on.
     InstallQtTranslations();
     // Every window and dialog opens inside the screen's available area.
@@ -263,7 +272,7 @@ int RunApplication(int argc, char** argv) {
 
     QtStartupServices services(app, quit && *quit == '1');
     const StartupOutcome outcome =
-        RunStartup(services, CommandLineText(QCoreApplication::arguments()),
+        RunStartup(services, CommandLineText(argc, argv),
                    std::filesystem::current_path());
     int rc = 0;
     if (outcome != StartupOutcome::Ended) {

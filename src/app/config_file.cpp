@@ -1,5 +1,7 @@
 #include "app/config_file.h"
 
+#include <climits>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -13,6 +15,9 @@
 #include "model/voice_playback.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
+#include "model/score_window.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 
@@ -21,7 +26,7 @@ namespace {
 constexpr int kSingleDigits = 7;
 
 bool WriteConfig(int32_t marker) {
-    return WriteFileAtomically(ConfigFilePath(), EncodeGb18030(ConfigRecordText(marker)));
+    return WriteFileAtomically(ConfigFilePath(), EncodeGb18030(ConfigRecordText(marker)), SaveLinks::Replace);
 }
 
 bool ReadShort(CsvReader& in, int16_t& value) {
@@ -50,7 +55,7 @@ bool Skip(CsvReader& in) {
 
 }  // namespace
 
-std::filesystem::path ConfigFilePath() { return UserDataDir() / "deza.ini"; }
+std::filesystem::path ConfigFilePath() { return UserDataFile("deza.ini"); }
 
 std::u16string ConfigRecordText(int32_t runningMarker) {
     CsvWriter w;
@@ -101,11 +106,17 @@ void WriteConfigAtStartup() { WriteConfig(1); }
 void WriteConfigAtExit() { WriteConfig(0); }
 
 void ReadConfigFile() {
-    std::ifstream file(ConfigFilePath(), std::ios::binary);
-    if (!file) return;
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    CsvReader in = CsvReader::FromBytes(bytes.str());
+    std::string bytes;
+    const FileReadProblem problem =
+        ReadRegularFile(ConfigFilePath(), kMaxConfigFileBytes, bytes, FileOpen::NoLinks);
+    if (problem != FileReadProblem::None) {
+        // A file that is far too large, or no file at all (a pipe, a link): the defaults stay
+        // and the file is rewritten at start-up.
+        if (problem != FileReadProblem::Missing)
+            CurrentScoreWindow().SetStatusText(1, gMsgSettingsStoreReset);
+        return;
+    }
+    CsvReader in = CsvReader::FromBytes(bytes);
     int16_t marker = 0, style = 0;
     double seZi = 0;
     bool align = false;
@@ -129,6 +140,8 @@ void ReadConfigFile() {
         ReadShort(in, gBarNumberStyle) && in.ReadInt(gStartNotation) && in.ReadBool(align) &&
         ((gLyricAutoAlign = align ? -1 : 0), true) && ReadShort(in, style) &&
         ReadShort(in, style);
+    // The picture field names a file; a text longer than any path names none.
+    if (gBackgroundPicture.size() > static_cast<size_t>(PATH_MAX)) gBackgroundPicture.clear();
     if (complete && seZi >= std::numeric_limits<int32_t>::min() &&
         seZi <= std::numeric_limits<int32_t>::max())
         gSeZiClassValue = static_cast<int32_t>(seZi);

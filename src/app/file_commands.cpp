@@ -9,6 +9,7 @@
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "files/score_open.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
@@ -80,7 +81,7 @@ bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message
 // its modified mark and the recent list as they were.
 bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
     if (RefuseRetiredFile(path, retiredMessage)) return false;
-    if (!OpenScoreFile(path)) return false;
+    if (!OpenScoreKeepingOpenOne(path)) return false;
     gScoreImportedUnnamed = false;
     // A file cut short opens unnamed and changed, so that a save cannot overwrite it.
     if (LastScoreReadCutShort()) return true;

@@ -1,6 +1,11 @@
 #include "app/main_window_timers.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 
 #include "app/main_window.h"
 #include "app/main_window_view.h"
@@ -37,6 +42,9 @@ int32_t gFormsReady = 0;
 int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
+uint64_t gTimer1Ticks = 0;
+uint64_t gAutosavedEditCount = 0;
+int32_t gKeepOldAutosave = 0;
 
 namespace {
 // Slot at whose height the input-cursor marker stands.
@@ -57,12 +65,33 @@ void MoveCursorMarker() {
     Form1.界面光标.Top = LineSlotToY(kCursorMarkerSlot, gCursorLine);
 }
 
+// An autosave writes only a score that changed since the last autosave or save: writing a
+// large score takes seconds, and an unchanged one is already safe in a file.
+bool AutosaveNeeded() {
+    return gScoreModified == 1 && gScoreEditCount != gAutosavedEditCount;
+}
+
 void Autosave() {
-    const int32_t ticks = RoundToLong(gSettingsFloats[kSettingTimerTicks]);
-    if (ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0) return;
+    if (gTimer1Ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0) return;
+    if (!AutosaveNeeded()) return;
     gSavingAutosave = 1;
-    if (!WriteAutosave()) CurrentScoreWindow().SetStatusText(1, AutosaveFailedNote());
+    std::u16string note;
+    if (gKeepOldAutosave == 1) {
+        // The autosave of a run that ended abnormally and was not recovered is moved aside
+        // first; the status bar says where. If that fails, nothing is overwritten.
+        std::filesystem::path kept;
+        if (KeepOldAutosave(kept)) {
+            gKeepOldAutosave = 0;
+            if (!kept.empty()) note = KeptAutosaveNote(kept);
+        }
+    }
+    if (gKeepOldAutosave == 1 || !WriteAutosave()) {
+        note = AutosaveFailedNote();
+    } else {
+        gAutosavedEditCount = gScoreEditCount;
+    }
     // A failure is told once in the status bar; the next autosave tries again.
+    if (!note.empty()) CurrentScoreWindow().SetStatusText(1, note);
     gSavingAutosave = 0;
 }
 
@@ -105,23 +134,57 @@ void SendDueNoteOff(uint32_t now) {
 }  // namespace
 
 
-std::filesystem::path AutosavePath() { return UserDataDir() / "temp.mus"; }
+std::filesystem::path AutosavePath() { return UserDataFile("temp.mus"); }
 
 bool WriteAutosave() {
     const std::filesystem::path path = AutosavePath();
-    const std::u16string name = FromUtf8(path.string());
+    if (path.empty()) return false;  // no data folder to write into
+    const std::u16string name = TextOfPath(path);
     const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
-    return WriteFileAtomically(path, EncodeGb18030(ScoreFileText(name, 0, lastLine, false)));
+    return WriteFileAtomically(path, EncodeGb18030(ScoreFileText(name, 0, lastLine, false)),
+                               SaveLinks::Replace);
 }
 
 std::u16string AutosaveFailedNote() {
-    return gLanguage == 0 ? u"自动保存失败：" + FromUtf8(AutosavePath().string())
-                          : u"自動保存失敗：" + FromUtf8(AutosavePath().string());
+    const std::u16string where = PathForDisplay(TextOfPath(AutosavePath()));
+    return gLanguage == 0 ? u"自动保存失败：" + where : u"自動保存失敗：" + where;
+}
+
+std::u16string KeptAutosaveNote(const std::filesystem::path& kept) {
+    const std::u16string where = PathForDisplay(TextOfPath(kept));
+    return gLanguage == 0 ? u"上次未恢复的自动保存文件已另存为：" + where
+                          : u"上次未恢復的自動保存檔案已另存為：" + where;
+}
+
+bool KeepOldAutosave(std::filesystem::path& kept) {
+    kept.clear();
+    const std::filesystem::path path = AutosavePath();
+    if (path.empty()) return false;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;  // nothing to keep
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // link() never replaces a file: an older kept copy of the same second gets a number.
+    for (int n = 0; n < 100; ++n) {
+        std::string name = std::string("temp-") + stamp;
+        if (n > 0) name += "-" + std::to_string(n);
+        const std::filesystem::path target = path.parent_path() / (name + ".mus");
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            kept = target;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void Timer1_Timer() {
     MoveCursorMarker();
-    gSettingsFloats[kSettingTimerTicks] += 1;
+    ++gTimer1Ticks;
     Autosave();
     const uint32_t now = TimeGetTime();
     StepTicker(now);
@@ -149,7 +212,9 @@ void Timer2_Timer() {
 void 界面光标_MouseDown() { Form1.界面光标.Visible = false; }
 
 void ResetMainWindowTimers() {
-    gSettingsFloats[kSettingTimerTicks] = 0;
+    gTimer1Ticks = 0;
+    gAutosavedEditCount = gScoreEditCount;
+    gKeepOldAutosave = 0;
     gTickerOn = 0;
     gTickerStep = 0;
     gTickerRounds = 0;

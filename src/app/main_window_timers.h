@@ -17,9 +17,16 @@ namespace notarion {
 
 inline constexpr int kTimer1IntervalMs = 56;
 inline constexpr int kTimer2IntervalMs = 1;
-// Settings float #1128: the tick count of Timer1.
-inline constexpr int kSettingTimerTicks = 1128;
 inline constexpr int kAutosaveTicks = 2600;
+// The tick count of Timer1: a whole number, so that counting goes on however long the program
+// runs (a float stops growing after 2^24 ticks, about eleven days).
+extern uint64_t gTimer1Ticks;
+// gScoreEditCount when the autosave last wrote (or when the timers were reset).
+extern uint64_t gAutosavedEditCount;
+// 1: the last run ended abnormally and its autosave was not recovered (a file named on the
+// command line, a failed recovery, autosave off): the first autosave keeps that file under a
+// dated name before it writes.
+extern int32_t gKeepOldAutosave;
 inline constexpr int32_t kNoPendingScroll = -1000;
 
 // Title ticker.
@@ -53,6 +60,11 @@ std::filesystem::path AutosavePath();
 bool WriteAutosave();
 // The status-bar note of a failed autosave, in the current script.
 std::u16string AutosaveFailedNote();
+// Moves the autosave file to "temp-<date>-<time>.mus" beside it (never over another file) and
+// names it in `kept`; true also when there was no file (`kept` empty).
+bool KeepOldAutosave(std::filesystem::path& kept);
+// The status-bar note that names the kept file.
+std::u16string KeptAutosaveNote(const std::filesystem::path& kept);
 
 void Timer1_Timer();
 void Timer2_Timer();

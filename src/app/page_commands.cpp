@@ -135,7 +135,7 @@ void Command3_Click() {
         // The last line follows the moved final barline, but never drops below where it was.
         SetLastLine(std::max(finalLine + 2 * gVoiceCount - 1, oldLast));
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     NoteFinalBarline();
     ComputeLineHeights(0);
     gCurrentPage = VScroll1.Value;
@@ -159,7 +159,7 @@ void Command2_Click() {
         RecordCellForUndo(gEndColumn - 1, 0);  // the step holds the last line even for one system
         DropLastSystem();
     }
-    if (last != LastLine()) gScoreModified = 1;
+    if (last != LastLine()) MarkScoreModified();
     NoteFinalBarline();
     ComputeLineHeights(0);
     RedrawWhole();
@@ -178,7 +178,7 @@ void StatusBarPanelClick(std::u16string_view key) {
                !RangeHasNotes(LastLine() - gVoiceCount + 1, LastLine()))
             DropLastSystem();
     }
-    if (before != LastLine()) gScoreModified = 1;
+    if (before != LastLine()) MarkScoreModified();
     NoteFinalBarline();
     ComputeLineHeights(0);
     if (gCurrentPage > gLastPageIndex) SetVScroll1Value(gLastPageIndex);
@@ -222,7 +222,7 @@ namespace notarion {
 namespace {
 bool PictureFileExists(const std::u16string& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+    return std::filesystem::is_regular_file(PathOfText(path), error);
 }
 }  // namespace
 

@@ -9,8 +9,14 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "texts/global_texts.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
+
+namespace {
+// Six paths and their quotes: a larger file is no list of ours.
+constexpr uint64_t kMaxRecentFilesBytes = 64 * 1024;
+}  // namespace
 
 std::array<std::u16string, kRecentFileEntries> gRecentFiles;
 std::array<std::u16string, 5> KSLQM = {u"空白", u"空白", u"空白", u"空白", u"空白"};
@@ -21,7 +27,7 @@ void SetRecentCaptions() {
 }
 }  // namespace
 
-std::filesystem::path RecentFilesPath() { return UserDataDir() / "savefilew.ini"; }
+std::filesystem::path RecentFilesPath() { return UserDataFile("savefilew.ini"); }
 
 void ClearRecentFiles() {
     for (int i = 1; i < kRecentFileEntries; ++i) gRecentFiles[static_cast<size_t>(i)] = gTextBlank;
@@ -38,16 +44,16 @@ void AddRecentFile(const std::u16string& path) {
     CsvWriter out;
     for (size_t i = 1; i <= 5; ++i) out.Text(gRecentFiles[i]).EndRecord();
     // A failed write keeps the old file; the list in memory is updated all the same.
-    WriteFileAtomically(RecentFilesPath(), out.Bytes());
+    WriteFileAtomically(RecentFilesPath(), out.Bytes(), SaveLinks::Replace);
     SetRecentCaptions();
 }
 
 void LoadRecentFiles() {
-    std::ifstream in(RecentFilesPath(), std::ios::binary);
-    if (!in) return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    CsvReader reader = CsvReader::FromBytes(bytes.str());
+    std::string bytes;
+    if (ReadRegularFile(RecentFilesPath(), kMaxRecentFilesBytes, bytes, FileOpen::NoLinks) !=
+        FileReadProblem::None)
+        return;
+    CsvReader reader = CsvReader::FromBytes(bytes);
     // The list has room for six entries: a longer, hand-edited file is read up to its sixth line.
     for (size_t n = 1; n < kRecentFileEntries && !reader.AtEnd(); ++n) {
         CsvField field;

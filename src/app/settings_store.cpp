@@ -12,6 +12,7 @@
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
 #include "texts/global_texts.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -116,16 +117,11 @@ StoreFile& LoadedStore() {
     store = StoreFile{};
     store.loaded = true;
     store.path = path;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return store;  // no file yet: an empty store
-    bool good = S_ISREG(info.st_mode) && static_cast<uint64_t>(info.st_size) <= kMaxSettingsStoreBytes;
-    if (good) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        good = static_cast<bool>(in) || in.eof();
-        good = good && ParseStore(bytes.str(), store);
-    }
+    std::string bytes;
+    const FileReadProblem problem =
+        ReadRegularFile(path, kMaxSettingsStoreBytes, bytes, FileOpen::NoLinks);
+    if (problem == FileReadProblem::Missing) return store;  // no file yet: an empty store
+    const bool good = problem == FileReadProblem::None && ParseStore(bytes, store);
     if (!good) {
         // Defaults in place of a damaged file; the file is replaced at the next write.
         store.raw.clear();
@@ -138,7 +134,7 @@ StoreFile& LoadedStore() {
 
 }  // namespace
 
-std::filesystem::path SettingsStorePath() { return UserDataDir() / "settings.ini"; }
+std::filesystem::path SettingsStorePath() { return UserDataFile("settings.ini"); }
 
 void ReloadSettingsStore() { Store() = StoreFile{}; }
 
@@ -199,7 +195,7 @@ bool WriteSetting(SettingsRoot root, std::u16string_view key, std::u16string_vie
     }
     std::string bytes;
     for (const auto& raw : next.raw) bytes += raw;
-    if (!WriteFileAtomically(next.path, bytes)) return false;
+    if (!WriteFileAtomically(next.path, bytes, SaveLinks::Replace)) return false;
     Store() = std::move(next);
     return true;
 }

@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
 #include "app/config_file.h"
+#include "app/main_window_timers.h"
 #include "app/jukebox_commands.h"
 #include "app/options.h"
 #include "app/recent_files.h"
@@ -20,10 +23,12 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "render/item_draw.h"
 #include "render/render_device.h"
+#include "texts/global_texts.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -40,9 +45,29 @@ std::u16string CommandLinePath(std::u16string_view commandLine,
     if (text.empty()) return {};
     if (text.size() >= 2 && text.front() == u'"' && text.back() == u'"')
         text = text.substr(1, text.size() - 2);
-    std::filesystem::path path(ToUtf8(text));
+    std::filesystem::path path = PathOfText(text);
     if (path.is_relative()) path = workingFolder / path;
-    return FromUtf8(path.lexically_normal().string());
+    // ".." is left to the file system, as the shell leaves it: "link/../song.mjp" is the
+    // song.mjp beside the folder the link points to, not the one beside the link. The name
+    // is made canonical only where it exists, for the title and the recent list.
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    return TextOfPath(ec ? path : resolved);
+}
+
+std::u16string DataFolderProblemText(const DataDirStatus& status) {
+    if (status.problem == DataDirProblem::None) return {};
+    const std::u16string* reason = &gMsgDataFolderNotAFolder;
+    switch (status.problem) {
+        case DataDirProblem::None: break;
+        case DataDirProblem::NoHome: reason = &gMsgDataFolderNoHome; break;
+        case DataDirProblem::NotCreated: reason = &gMsgDataFolderNotCreated; break;
+        case DataDirProblem::NotAFolder: reason = &gMsgDataFolderNotAFolder; break;
+        case DataDirProblem::ForeignOwner: reason = &gMsgDataFolderForeignOwner; break;
+        case DataDirProblem::OpenToOthers: reason = &gMsgDataFolderOpenToOthers; break;
+    }
+    return gMsgDataFolderUnusable + PathForDisplay(TextOfPath(status.path)) + u"\r\n" + *reason +
+           u"\r\n" + gMsgDataFolderRunsWithout;
 }
 
 StartupOutcome RunStartup(StartupServices& services, std::u16string_view commandLine,
@@ -59,6 +84,9 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.ShowTipOfTheDay();
     gStartNotation = 1;
     services.LoadFontsAndTexts();
+    // Without a private data folder the program runs on without per-user files, and says so.
+    if (const DataDirStatus data = CheckUserDataDir(); data.problem != DataDirProblem::None)
+        ShowMessage(DataFolderProblemText(data), {}, MsgIcon::Warning);
     services.TestPrinterAvailable();
     services.RegisterFileTypes();
     services.ShowSplash();
@@ -79,15 +107,30 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.CloseSplash();
     services.EnableTimer1();
 
+    // A run that did not end normally left its autosave: it is reopened when nothing else is
+    // asked for; otherwise it is kept under a dated name before this run's first autosave.
+    const bool crashed = gRunningMarker == 1;
     const std::u16string path = CommandLinePath(commandLine, workingFolder);
     if (!path.empty()) {
+        if (crashed) gKeepOldAutosave = 1;
         services.ResetDocument();
         return services.OpenScore(path) ? StartupOutcome::OpenedFile
                                          : StartupOutcome::FileNotOpened;
     }
-    if (gRunningMarker == 1 && gAutosaveOff == 0) {
+    if (crashed && gAutosaveOff == 0) {
+        struct stat info {};
+        const std::filesystem::path autosave = AutosavePath();
+        if (autosave.empty() || ::lstat(autosave.c_str(), &info) != 0) {
+            ShowMessage(gMsgNothingRecovered);
+            services.ShowNewScoreWizard();
+            return StartupOutcome::NothingToRecover;
+        }
         services.ResetDocument();
-        if (!services.ReadAutosave()) return StartupOutcome::RecoveryFailed;
+        if (!services.ReadAutosave()) {
+            gKeepOldAutosave = 1;
+            ShowMessage(gMsgRecoveryFailed, {}, MsgIcon::Warning);
+            return StartupOutcome::RecoveryFailed;
+        }
         // Unnamed and modified: the next autosave or the save question at exit keeps it.
         gScoreFilePath.clear();
         gScoreModified = 1;
@@ -95,6 +138,7 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
         services.RedrawPage();
         return StartupOutcome::Recovered;
     }
+    if (crashed) gKeepOldAutosave = 1;
     services.ShowNewScoreWizard();
     return StartupOutcome::Wizard;
 }
@@ -152,7 +196,8 @@ void InitApplication() {
         for (int p = -3; p <= 44; ++p) first.DrumMap(p, v) = DrumMapKey(v, p);
     }
     gSettingsFloats[1109] = 1;
-    gVariantTable[kProgramFolderEntry] = FromUtf8(UserDataDir().string()) + u"/";
+    const std::filesystem::path dataFolder = UserDataDir();
+    gVariantTable[kProgramFolderEntry] = dataFolder.empty() ? u"" : TextOfPath(dataFolder) + u"/";
     gConfigField21 = 500;
     gChosenKeyCode = 2;
     // The glyphs of the base user symbols, and the offset of the first glyph drawn.

@@ -58,7 +58,8 @@ enum class StartupOutcome {
     OpenedFile,       // the score named on the command line was opened
     FileNotOpened,    // the score named on the command line could not be read
     Recovered,        // the autosave of a run that did not end was reopened
-    RecoveryFailed,   // that reopening failed; the empty score stays
+    RecoveryFailed,   // that reopening failed; the empty score stays, the file is kept
+    NothingToRecover, // such a run left no autosave: the user is told, the wizard is shown
     Wizard,           // the new-score wizard was shown
 };
 
@@ -66,6 +67,10 @@ enum class StartupOutcome {
 // a relative path is taken relative to `workingFolder`. Empty stays empty.
 std::u16string CommandLinePath(std::u16string_view commandLine,
                                const std::filesystem::path& workingFolder);
+
+// The message that says why the per-user data folder is not used; empty when it is.
+struct DataDirStatus;
+std::u16string DataFolderProblemText(const DataDirStatus& status);
 
 // Runs the start-up steps in order and opens the command-line score, or recovers "temp.mus"
 // after a run that did not end (autosave on), or shows the wizard.

@@ -14,6 +14,7 @@
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "texts/ui_fonts.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -171,11 +172,10 @@ void TipWindow::Form_Load() {
 
 bool TipWindow::LoadTips(const std::filesystem::path& file) {
     if (file.empty()) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::u16string text = DecodeFileText(bytes.str());
+    constexpr uint64_t kMaxTipFileBytes = 1 << 20;
+    std::string bytes;
+    if (ReadRegularFile(file, kMaxTipFileBytes, bytes) != FileReadProblem::None) return false;
+    const std::u16string text = DecodeFileText(bytes);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(u'\n', start);

@@ -6,36 +6,118 @@
 
 namespace notarion {
 
-std::u16string FromUtf8(std::string_view s) {
+namespace {
+
+void PushCodePoint(std::u16string& out, char32_t cp) {
+    if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at s[i] and its code point, or 0 when the
+// bytes there do not form one (RFC 3629: no overlong forms, no surrogates, at most U+10FFFF).
+size_t DecodeOne(std::string_view s, size_t i, char32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = byte(i);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t len = 0;
+    char32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        const unsigned char d = byte(i + k);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+// Decodes UTF-8; a byte that starts no well-formed sequence goes to `bad(byte)`.
+template <typename Bad>
+std::u16string Decode(std::string_view s, Bad bad) {
     std::u16string out;
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-            cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-            cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
-                 (s[i + 3] & 0x3F);
-            len = 4;
+        char32_t cp = 0;
+        const size_t len = DecodeOne(s, i, cp);
+        if (len == 0) {
+            out.push_back(bad(static_cast<unsigned char>(s[i])));
+            ++i;
+            continue;
         }
+        PushCodePoint(out, cp);
         i += len;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
     }
+    return out;
+}
+
+constexpr char16_t kEscapedByteBase = 0xDC00;  // byte b (0x80 to 0xFF) is U+DC00 + b
+
+bool IsEscapedByte(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
+
+bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+
+}  // namespace
+
+std::u16string FromUtf8(std::string_view s) {
+    return Decode(s, [](unsigned char) { return char16_t{0xFFFD}; });
+}
+
+std::u16string TextOfPathBytes(std::string_view bytes) {
+    return Decode(bytes, [](unsigned char b) {
+        return static_cast<char16_t>(kEscapedByteBase + b);
+    });
+}
+
+std::u16string TextOfPath(const std::filesystem::path& path) {
+    return TextOfPathBytes(path.native());
+}
+
+std::string PathBytes(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    size_t from = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const bool pairedLow = i > 0 && IsHighSurrogate(text[i - 1]);
+        if (i < text.size() && !(IsEscapedByte(text[i]) && !pairedLow)) continue;
+        out += ToUtf8(text.substr(from, i - from));
+        if (i < text.size()) out.push_back(static_cast<char>(text[i] - kEscapedByteBase));
+        from = i + 1;
+    }
+    return out;
+}
+
+std::filesystem::path PathOfText(std::u16string_view text) {
+    return std::filesystem::path(PathBytes(text));
+}
+
+std::u16string PathForDisplay(std::u16string_view text) {
+    std::u16string out(text);
+    for (size_t i = 0; i < out.size(); ++i)
+        if (IsEscapedByte(out[i]) && !(i > 0 && IsHighSurrogate(out[i - 1]))) out[i] = 0xFFFD;
     return out;
 }
 

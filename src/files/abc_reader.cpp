@@ -19,6 +19,7 @@
 #include "model/undo.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -512,7 +513,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     gMeasureCheckOff = saved;
     if (gScoreTitle.empty() && !tune.title.empty()) gScoreTitle = tune.title;
     cursor = at;
-    gScoreModified = 1;
+    MarkScoreModified();
     RedrawCurrentPage(0);
     if (!tune.skipped.empty()) {
         std::u16string signs;
@@ -523,25 +524,28 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
 }
 
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor) {
-    std::error_code ec;
-    const std::filesystem::path p(ToUtf8(path));
-    const auto size = std::filesystem::file_size(p, ec);
-    std::ifstream in(p, std::ios::binary);
-    if (ec || !in || std::filesystem::is_directory(p, ec)) {
-        ShowMessage(gMsgFileNotFound, {}, MsgIcon::Warning);
-        return false;
-    }
-    if (size > kMaxAbcFileBytes) {
-        AbcTune tune;
-        tune.problem = AbcProblem::NotText;
-        ShowAbcProblem(tune);
-        return false;
-    }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    if (!in) {
-        ShowMessage(gMsgNoReadPermission, {}, MsgIcon::Warning);
-        return false;
+    std::string bytes;
+    switch (ReadRegularFile(PathOfText(path), kMaxAbcFileBytes, bytes)) {
+        case FileReadProblem::None: break;
+        case FileReadProblem::TooLarge: {
+            AbcTune tune;
+            tune.problem = AbcProblem::NotText;
+            ShowAbcProblem(tune);
+            return false;
+        }
+        case FileReadProblem::Folder: ShowMessage(gMsgPathIsFolder, {}, MsgIcon::Warning); return false;
+        case FileReadProblem::NotRegularFile:
+            ShowMessage(gMsgNotRegularFile, {}, MsgIcon::Warning);
+            return false;
+        case FileReadProblem::NoPermission:
+        case FileReadProblem::Unreadable:
+        case FileReadProblem::NoMemory:
+            ShowMessage(gMsgNoReadPermission, {}, MsgIcon::Warning);
+            return false;
+        case FileReadProblem::Missing:
+        case FileReadProblem::Link:
+            ShowMessage(gMsgFileNotFound, {}, MsgIcon::Warning);
+            return false;
     }
     return ImportAbcText(bytes, cursor);
 }

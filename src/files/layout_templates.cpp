@@ -1,4 +1,5 @@
 #include "files/layout_templates.h"
+#include "files/score_open.h"
 
 #include <filesystem>
 
@@ -65,7 +66,7 @@ std::u16string ProposedTemplateName() {
 
 bool SaveLayoutTemplate(const std::u16string& path) {
     KeepScoreState keep;
-    if (std::filesystem::exists(std::filesystem::path(ToUtf8(path)))) {
+    if (std::filesystem::exists(PathOfText(path))) {
         const int answer = CurrentMessageBoxes().Show(gMsgFileExistsOverwrite, gTitleStoreFile,
                                                       MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
         if (answer != kAnswerYes) return false;
@@ -82,7 +83,7 @@ bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>&
         if (IsOldStaffFile(path) == 1) {
             ShowMessage(gMsgFormatNoLongerSupported2);
         } else if (!askSaveFirst || askSaveFirst()) {
-            ok = OpenScoreFile(path);
+            ok = OpenScoreKeepingOpenOne(path);
             if (ok) keep.path = gScoreFilePath;  // the score now comes from this file
         }
     } else {

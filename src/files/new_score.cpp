@@ -115,7 +115,10 @@ void SelectDefaultInputTool() {
     }
 }
 
+uint64_t gDocumentResetCount = 0;
+
 void ResetDocument() {
+    ++gDocumentResetCount;
     ResetDisplayFlags();
     gForceSync = 0;
     ScoreWindow& window = CurrentScoreWindow();

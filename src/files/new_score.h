@@ -2,7 +2,12 @@
 // Putting the score back to its defaults: the new empty score, the measure widths of automatic
 // barlines, the default input tool, the line widths and the fine-tune factors. (The user
 // options are put back by RestoreDefaultOptions in app/options.h.)
+#include <cstdint>
+
 namespace notarion {
+
+// How many times ResetDocument ran: a caller sees from it whether the open score was reset.
+extern uint64_t gDocumentResetCount;
 
 // A new, empty one-voice score with default layout, fonts, per-voice settings and measure
 // state; the user options and the score file path stay.

@@ -47,6 +47,7 @@
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 #include "platform/screen.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -73,7 +74,7 @@ using namespace score_reader;
 
 // Why a file could not be taken; each cause has its own message.
 enum class ReadProblem { None, Missing, Folder, NoPermission, PathTooLong, TooLarge, Empty,
-                         NotAScore, UnknownTag, NoMemory, Unreadable };
+                         NotAScore, UnknownTag, NoMemory, Unreadable, NotRegularFile };
 
 // True when the last read of a whole score kept only what stood before damage or a cut.
 bool gLastReadCutShort = false;
@@ -91,6 +92,7 @@ void ShowReadProblem(ReadProblem problem) {
         case ReadProblem::NotAScore: text = &gMsgNotAScoreFile; break;
         case ReadProblem::UnknownTag: text = &gMsgUnsupportedNewerFormat; break;
         case ReadProblem::NoMemory: text = &gMsgNotEnoughMemory; break;
+        case ReadProblem::NotRegularFile: text = &gMsgNotRegularFile; break;
         case ReadProblem::Unreadable: text = &gMsgScoreFileDamaged; break;
     }
     ShowMessage(*text, {}, MsgIcon::Warning);
@@ -105,6 +107,7 @@ ReadProblem ProblemOfErrno(int error) {
         case EPERM: return ReadProblem::NoPermission;
         case ENAMETOOLONG: return ReadProblem::PathTooLong;
         case ENOMEM: return ReadProblem::NoMemory;
+        case ENXIO: return ReadProblem::NotRegularFile;  // a socket
         default: return ReadProblem::Unreadable;
     }
 }
@@ -143,8 +146,9 @@ ReadProblem TagProblem(std::string_view bytes) {
 // The bytes of a score file: checked for size and version tag on the first bytes before the
 // rest is read, so that a large file of another kind costs neither time nor memory.
 ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
-    const std::string name = ToUtf8(path);
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string name = PathBytes(path);
+    // Non-blocking: a named pipe without a writer would hold the open forever.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return ProblemOfErrno(errno);
     struct FdCloser {
         int fd;
@@ -153,7 +157,7 @@ ReadProblem ReadScoreFileBytes(const std::u16string& path, std::string& bytes) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return ProblemOfErrno(errno);
     if (S_ISDIR(info.st_mode)) return ReadProblem::Folder;
-    if (!S_ISREG(info.st_mode)) return ReadProblem::Unreadable;
+    if (!S_ISREG(info.st_mode)) return ReadProblem::NotRegularFile;
     if (static_cast<uint64_t>(info.st_size) > kMaxScoreFileBytes) return ReadProblem::TooLarge;
     try {
         bytes.clear();
@@ -384,7 +388,7 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
 // says so.
 void ReportCutShort() {
     gScoreFilePath.clear();
-    gScoreModified = 1;
+    MarkScoreModified();
     ShowMessage(gMsgScoreFileCutShort, {}, MsgIcon::Warning);
 }
 
@@ -483,11 +487,8 @@ bool OpenScoreFile(const std::u16string& path) {
 
 int32_t IsOldStaffFile(const std::u16string& path) {
     // The tag stands on the first line: only the file's first bytes are read.
-    std::ifstream in(std::filesystem::path(ToUtf8(path)), std::ios::binary);
-    if (!in) return 0;
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
+    std::string head;
+    if (ReadRegularFileHead(PathOfText(path), 4096, head) != FileReadProblem::None) return 0;
     return TagOfFirstLine(head) == kRetiredStaffTag ? 1 : 0;
 }
 

@@ -84,7 +84,7 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
             gScoreTitle = FileTitleFromPath(path);
     }
     const SaveProblem problem =
-        SaveFileAtomically(std::filesystem::path(ToUtf8(path)),
+        SaveFileAtomically(PathOfText(path),
                            EncodeGb18030(ScoreFileText(path, firstLine, lastLine, headerOnly)));
     if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
     return problem == SaveProblem::None;
@@ -98,6 +98,7 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
         case SaveProblem::NameTooLong: return gMsgSaveFailedNameTooLong;
         case SaveProblem::IsFolder: return gMsgSaveFailedIsFolder;
         case SaveProblem::DiskFull: return gMsgSaveFailedDiskFull;
+        case SaveProblem::NotRegularFile: return gMsgSaveFailedNotRegular;
         case SaveProblem::None:
         case SaveProblem::Other: break;
     }

@@ -54,7 +54,7 @@ SplitOutcome SplitIntoSmallFiles(int32_t multiplier) {
     bool anyExists = false;
     for (int32_t i = 0; i < count; ++i) {
         std::error_code ec;
-        if (std::filesystem::exists(std::filesystem::path(ToUtf8(SplitPartPath(gScoreFilePath, i))), ec))
+        if (std::filesystem::exists(PathOfText(SplitPartPath(gScoreFilePath, i)), ec))
             anyExists = true;
     }
     if (anyExists && CurrentMessageBoxes().Show(gMsgSplitPartsExist, {}, MsgButtons::YesNo,
@@ -66,7 +66,7 @@ SplitOutcome SplitIntoSmallFiles(int32_t multiplier) {
         const int32_t lastOfPart = std::min(size * (i + 1) - 1, last);
         const std::u16string part = SplitPartPath(gScoreFilePath, i);
         const SaveProblem problem = SaveFileAtomically(
-            std::filesystem::path(ToUtf8(part)),
+            PathOfText(part),
             EncodeGb18030(ScoreFileText(part, first, lastOfPart, false)));
         (problem == SaveProblem::None ? outcome.written : outcome.failed).push_back(part);
     }

@@ -57,7 +57,7 @@ void DragNoteTo(double x, double y) {
         if (GetItemAttr(column, line, slot, 2) == kJianpuNoteCode)
             ResetSlotItem(fromColumn, fromLine, fromSlot - 1);
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     CurrentInputWindow().RedrawPage(false);
 }
 
@@ -67,7 +67,7 @@ void DragRowTo(double x, double y) {
     LineLayout& layout = gLineLayouts[gRowDragIndex];
     layout.spacingOffset = RoundToLong(y - gRowDragStart[1] + layout.spacingOffset);
     layout.customised = 1;
-    gScoreModified = 1;
+    MarkScoreModified();
     ComputeLineHeights(0);
     CurrentInputWindow().RedrawPage(false);
     gRowDragStart[0] = 0;

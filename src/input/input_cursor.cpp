@@ -178,7 +178,7 @@ void EditHoveredNoteByKey(int32_t keyCode) {
             SetItemAttr(column, line, slot, 6, static_cast<double>(d));
             SetItemAttr(column, line, slot, 7, static_cast<double>(o));
             SetItemAttr(column, line, slot, 3, static_cast<double>(p));
-            gScoreModified = 1;
+            MarkScoreModified();
         }
     }
     CurrentInputWindow().RedrawPage(false);

@@ -109,7 +109,7 @@ bool AsOneUndoStep(Edit&& edit) {
         checkpoint.Discard();
         return false;
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     return true;
 }
 
@@ -496,7 +496,7 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         BuildShownLineList();
         ComputeLineHeights(0);
         gCursorLine = kept;
-        gScoreModified = 1;
+        MarkScoreModified();
     }
     if (gCursorLine > gPageFirstLine + CurrentPageLineCount() - 1) {
         const int32_t kept = gCursorLine;

@@ -92,7 +92,7 @@ bool ClickCell(int32_t column, int32_t line, int32_t slot) {
         changed = click.Finish();
         if (refused && !changed) return false;
     }
-    if (changed) gScoreModified = 1;
+    if (changed) MarkScoreModified();
     RedrawCurrentPage(0);
     return changed;
 }

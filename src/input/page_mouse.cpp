@@ -78,7 +78,7 @@ void CycleTail(int32_t button, int32_t shift, double x, double y) {
     }
     gClickX = RoundToLong(x);
     gClickY = RoundToLong(y);
-    gScoreModified = 1;
+    MarkScoreModified();
     if (gBlockMarked == 1) {
         gBlockMarked = 0;
         CurrentInputWindow().RedrawPage(false);
@@ -300,7 +300,7 @@ void OnPageDoubleClick() {
         ResetSlotItem(column, line, slot + 1);
     }
     w.RedrawPage(true);
-    gScoreModified = 1;
+    MarkScoreModified();
     if (gBlockMarked == 1) {
         gBlockMarked = 0;
         w.RedrawPage(false);

@@ -37,7 +37,7 @@ std::unique_ptr<弹出菜单类>& Instance() {
 void BeginItemEdit(const 弹出菜单类& p) {
     BeginUndoStep();
     RecordCellForUndo(p.PopupColumn, p.PopupLine);
-    gScoreModified = 1;
+    MarkScoreModified();
 }
 
 void Redraw() { CurrentInputWindow().RedrawPage(false); }

@@ -17,6 +17,7 @@
 #include "texts/global_texts.h"
 #include "texts/keyboard_captions.h"
 #include "texts/language.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -42,10 +43,12 @@ bool EndsWithMid(std::u16string_view name) {
 }
 
 std::string ReadAll(const std::filesystem::path& path, bool& opened) {
-    std::ifstream in(path, std::ios::binary);
-    opened = static_cast<bool>(in);
-    if (!opened) return {};
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A disc file lists a few hundred songs.
+    constexpr uint64_t kMaxDiscFileBytes = 4 << 20;
+    std::string bytes;
+    opened = ReadRegularFile(path, kMaxDiscFileBytes, bytes, FileOpen::NoLinks) ==
+             FileReadProblem::None;
+    return bytes;
 }
 
 // Collects the caption table's texts by control name.
@@ -153,7 +156,7 @@ std::string DiscFileBytes(const std::vector<DiscEntry>& entries) {
     return out.Bytes();
 }
 
-std::filesystem::path DiscFilePath(int32_t disc) { return UserDataDir() / ("midi" + std::to_string(disc)); }
+std::filesystem::path DiscFilePath(int32_t disc) { return UserDataFile("midi" + std::to_string(disc)); }
 
 // --- The model ---------------------------------------------------------------------------------
 
@@ -364,7 +367,7 @@ void JukeboxModel::DropOnFigures() {
     std::string bytes = ReadAll(discFile, opened);
     if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
     bytes += DiscFileBytes({scratch});
-    if (SaveFileAtomically(discFile, bytes) != SaveProblem::None) {
+    if (SaveFileAtomically(discFile, bytes, SaveLinks::Replace) != SaveProblem::None) {
         ShowMessage(Pick(u"无法写入歌单文件“", u"無法寫入歌單文件「") + discFile.u16string() +
                         Pick(u"”，歌单没有改变。", u"」，歌單沒有改變。"),
                     u"", MsgIcon::Warning);
@@ -381,7 +384,7 @@ void JukeboxModel::DropOnTitle() {
     std::vector<DiscEntry> entries = ReadDiscText(ReadAll(discFile, opened)).entries;
     const auto k = static_cast<size_t>(Val(gVariantTable[kVariantDraggedEntry]));
     if (k < entries.size()) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(k));
-    if (SaveFileAtomically(discFile, DiscFileBytes(entries)) != SaveProblem::None)
+    if (SaveFileAtomically(discFile, DiscFileBytes(entries), SaveLinks::Replace) != SaveProblem::None)
         ShowMessage(Pick(u"无法写入歌单文件“", u"無法寫入歌單文件「") + discFile.u16string() +
                         Pick(u"”，歌单没有改变。", u"」，歌單沒有改變。"),
                     u"", MsgIcon::Warning);

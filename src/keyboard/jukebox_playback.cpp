@@ -1,3 +1,4 @@
+#include <unistd.h>
 // Playback of the jukebox: one song through the song player on a click, or the whole list in a
 // loop through the list player, which a 500 ms poll keeps going.
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "model/settings.h"
 #include "platform/midi_file_player.h"
 #include "platform/msgbox.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -26,8 +28,11 @@ void CloseListSong() {
 }
 
 bool Readable(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return static_cast<bool>(in);
+    FileReadProblem problem = FileReadProblem::None;
+    const int fd = OpenRegularFile(path, problem);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/paths.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "platform/regular_file.h"
+#include "base/text.h"
 
 namespace notarion {
 
@@ -35,19 +37,18 @@ std::u16string Decimal(int64_t v) {
     return s;
 }
 
-std::optional<std::string> ReadBytes(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxKeyboardFileBytes) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Files of the data folder are read with FileOpen::NoLinks; files the user chose follow links.
+std::optional<std::string> ReadBytes(const std::filesystem::path& path,
+                                     FileOpen how = FileOpen::FollowLinks) {
+    std::string bytes;
+    if (ReadRegularFile(path, kMaxKeyboardFileBytes, bytes, how) != FileReadProblem::None)
+        return std::nullopt;
+    return bytes;
 }
 
-std::filesystem::path PathOf(std::u16string_view text) {
-    return std::filesystem::path(std::u16string(text));
-}
+std::filesystem::path PathOf(std::u16string_view text) { return PathOfText(text); }
+
+std::u16string Shown(const std::filesystem::path& path) { return PathForDisplay(TextOfPath(path)); }
 
 // The records of a comma-separated text, each a list of field texts.
 std::vector<std::vector<CsvField>> Records(std::string_view bytes) {
@@ -90,7 +91,7 @@ bool IsChannelMessage(int64_t m) {
 
 }  // namespace
 
-std::filesystem::path KeyboardDataPath(std::u16string_view name) { return UserDataDir() / PathOf(name); }
+std::filesystem::path KeyboardDataPath(std::u16string_view name) { return UserDataFile(PathOf(name)); }
 
 void ResetKeyboardFiles() {
     gKeyboardCurrentFile.clear();
@@ -183,27 +184,27 @@ bool SAVEPIANO(const std::filesystem::path& path) {
     if (WriteFileAtomically(path, PanBytes(gKeyboardKeyLog, gKeyboardMessageLog, gTimbreSliderOnAccomp)))
         return true;
     DOERROR(Text(u"演奏文件未能保存，原有文件保持不变：", u"演奏檔案未能儲存，原有檔案保持不變：") +
-            path.u16string());
+            Shown(path));
     return false;
 }
 
 bool loadpiano(const std::filesystem::path& path) {
     const auto bytes = ReadBytes(path);
     if (!bytes) {
-        DOERROR(Text(u"无法读取演奏文件：", u"無法讀取演奏檔案：") + path.u16string());
+        DOERROR(Text(u"无法读取演奏文件：", u"無法讀取演奏檔案：") + Shown(path));
         return false;
     }
     PanContents contents;
     std::u16string reason;
     if (!ParsePan(*bytes, contents, reason)) {
         DOERROR(Text(u"这不是可用的演奏文件，没有调入任何内容：", u"這不是可用的演奏檔案，沒有調入任何內容：") +
-                path.u16string() + u"\n" + reason);
+                Shown(path) + u"\n" + reason);
         return false;
     }
     gKeyboardKeyLog = LogOf(contents.keys);
     gKeyboardMessageLog = LogOf(contents.messages);
     gTimbreSliderOnAccomp = contents.sliderRole;
-    if (gKeyboardRecentFiles[1] != path.u16string()) savefilechange2(path.u16string());
+    if (gKeyboardRecentFiles[1] != Shown(path)) savefilechange2(Shown(path));
     return true;
 }
 
@@ -223,7 +224,7 @@ std::string DzqIniBytes() {
 
 void saveinidzq() {
     // A failed write keeps the old file; the settings stay in force for this run.
-    (void)WriteFileAtomically(KeyboardDataPath(u"dzqj.ini"), DzqIniBytes());
+    (void)WriteFileAtomically(KeyboardDataPath(u"dzqj.ini"), DzqIniBytes(), SaveLinks::Replace);
 }
 
 void ApplyDzqIni(std::string_view bytes) {
@@ -262,7 +263,7 @@ void ApplyDzqIni(std::string_view bytes) {
 }
 
 void loadinidzq() {
-    const auto bytes = ReadBytes(KeyboardDataPath(u"dzqj.ini"));
+    const auto bytes = ReadBytes(KeyboardDataPath(u"dzqj.ini"), FileOpen::NoLinks);
     if (bytes) ApplyDzqIni(*bytes);
 }
 
@@ -275,7 +276,7 @@ void ShowRecentCaptions() {
 }  // namespace
 
 void loadfilelistdzq() {
-    const auto bytes = ReadBytes(KeyboardDataPath(u"savefil2j.ini"));
+    const auto bytes = ReadBytes(KeyboardDataPath(u"savefil2j.ini"), FileOpen::NoLinks);
     if (bytes) {
         // One path a line, quoted; at most five are kept.
         const auto records = Records(*bytes);
@@ -299,7 +300,7 @@ void savefilechange2(const std::u16string& path) {
     e[1] = path;
     CsvWriter w;
     for (size_t i = 1; i <= 5; ++i) w.Text(e[i]).EndRecord();
-    (void)WriteFileAtomically(KeyboardDataPath(u"savefil2j.ini"), w.Bytes());
+    (void)WriteFileAtomically(KeyboardDataPath(u"savefil2j.ini"), w.Bytes(), SaveLinks::Replace);
     ShowRecentCaptions();
 }
 
@@ -319,7 +320,7 @@ std::array<int32_t, kKeyboardKeyCount> ParseKeyMap(std::string_view bytes) {
 bool ReadKeyMap(int slot) {
     if (slot < 1 || slot > 4) return false;
     const std::u16string name = u"zdy" + Decimal(slot);
-    auto bytes = ReadBytes(KeyboardDataPath(name));
+    auto bytes = ReadBytes(KeyboardDataPath(name), FileOpen::NoLinks);
     if (!bytes) bytes = ReadBytes(ResourceDir() / PathOf(name));
     if (!bytes) return false;
     gKeyboardKeyMap = ParseKeyMap(*bytes);
@@ -331,8 +332,8 @@ bool WriteKeyMap(int slot) {
     CsvWriter w;
     for (int32_t code : gKeyboardKeyMap) w.Number(code).EndRecord();
     const auto path = KeyboardDataPath(u"zdy" + Decimal(slot));
-    if (WriteFileAtomically(path, w.Bytes())) return true;
-    DOERROR(Text(u"键盘定义未能保存：", u"鍵盤定義未能儲存：") + path.u16string());
+    if (WriteFileAtomically(path, w.Bytes(), SaveLinks::Replace)) return true;
+    DOERROR(Text(u"键盘定义未能保存：", u"鍵盤定義未能儲存：") + Shown(path));
     return false;
 }
 

@@ -114,7 +114,7 @@ void 自动添加一声部的打击乐器(const PercussionStyle& style, int32_t 
         }
         return true;
     });
-    gScoreModified = 1;
+    MarkScoreModified();
 }
 
 void 清除声部音符(int32_t firstLine) {
@@ -133,7 +133,7 @@ void 清除声部音符(int32_t firstLine) {
                 SetItemAttr(column, line, number, ByNumber(kAttrPitch), 0);
             }
         }
-    gScoreModified = 1;
+    MarkScoreModified();
 }
 
 }  // namespace notarion

@@ -6,6 +6,7 @@
 
 #include "base/codec.h"
 #include "base/csv.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -116,14 +117,13 @@ StyleReadResult ReadStyleText(std::string_view bytes) {
 }
 
 StyleReadResult ReadStyleFile(const std::filesystem::path& path, bool& opened) {
-    std::ifstream in(path, std::ios::binary);
-    opened = static_cast<bool>(in);
+    std::string bytes;
+    opened = ReadRegularFile(path, kMaxStyleFileBytes, bytes) == FileReadProblem::None;
     if (!opened) {
         StyleReadResult r;
         r.ok = false;
         return r;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return ReadStyleText(bytes);
 }
 

@@ -34,6 +34,8 @@ inline constexpr int32_t kStyleFirstUsedSlot = -3;    // only -3 to 44 are read 
 inline constexpr int32_t kStyleLastUsedSlot = 44;
 inline constexpr int32_t kStyleLayers = 3;            // 0 upper voice, 1 voice below, 2 unused
 inline constexpr int32_t kStyleTableSize = 257;       // styles 0 to 256
+// A library larger than this is refused unread (a full table takes a few megabytes).
+inline constexpr uint64_t kMaxStyleFileBytes = uint64_t{64} << 20;
 inline constexpr std::u16string_view kStyleTag = u"NOTAR2005V1.0";
 inline constexpr int16_t kCapturedLevel = 100;
 

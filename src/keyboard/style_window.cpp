@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -26,7 +27,7 @@ std::u16string Pick(std::u16string_view simplified, std::u16string_view traditio
     return std::u16string(gLanguage == 1 ? traditional : simplified);
 }
 
-std::u16string PathText(const std::filesystem::path& p) { return p.u16string(); }
+std::u16string PathText(const std::filesystem::path& p) { return PathForDisplay(TextOfPath(p)); }
 
 void ReportRefusedLibrary(const std::filesystem::path& path, int32_t line) {
     std::u16string text = Pick(u"风格文件“", u"式樣文件「") + PathText(path) +
@@ -168,9 +169,8 @@ bool PercussionStyleWindowModel::添加在风格文件(const std::filesystem::pa
     std::string bytes;
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return ReportWrite(path, SaveProblem::Other);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (ReadRegularFile(path, kMaxStyleFileBytes, bytes) != FileReadProblem::None)
+            return ReportWrite(path, SaveProblem::Other);
         // A last line without its line end would join the tag line of the new style.
         if (!bytes.empty() && bytes.back() != '\n') bytes += "\r\n";
     }

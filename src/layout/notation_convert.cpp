@@ -289,7 +289,7 @@ ConversionResult ConvertJianpuRowToStaff(int32_t source, int32_t target, const C
         WriteConvertedVoice(source, target, kVoiceStaff, options, writeHead, writeColumn);
     if (written != ConversionResult::Done) return written;
     ExpandCompactArcCodes(target);
-    gScoreModified = 1;
+    MarkScoreModified();
     RedrawCurrentPage(0);
     return ConversionResult::Done;
 }
@@ -386,7 +386,7 @@ ConversionResult ConvertStaffRowToJianpu(int32_t source, int32_t target, const C
     const ConversionResult written =
         WriteConvertedVoice(source, target, kVoiceJianpu, options, writeHead, writeColumn);
     if (written != ConversionResult::Done) return written;
-    gScoreModified = 1;
+    MarkScoreModified();
     RedrawCurrentPage(0);
     return ConversionResult::Done;
 }

@@ -1,4 +1,5 @@
 #include "layout/page_coords.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -287,9 +288,11 @@ int32_t CurrentPageLineCount() {
 
 std::u16string FileTitleFromPath(const std::u16string& path) {
     if (path.empty()) return gLanguage == 0 ? u"新曲(存盘取名)" : u"新曲(存盤取名)";
-    std::u16string slashed = path;
-    std::replace(slashed.begin(), slashed.end(), u'\\', u'/');
-    const std::u16string name = std::filesystem::path(slashed).filename().u16string();
+    // The title is text shown and stored with the score: bytes of the name that are not UTF-8
+    // show as U+FFFD.
+    const std::u16string shown = PathForDisplay(path);
+    const size_t slash = shown.find_last_of(u"/\\");
+    const std::u16string name = slash == std::u16string::npos ? shown : shown.substr(slash + 1);
     const size_t dot = name.find(u'.');
     // A name without "." (or starting with one) is its own title.
     if (dot == std::u16string::npos || dot == 0) return name;

@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -78,9 +79,11 @@ std::filesystem::path DataFile(std::u16string_view name) {
 }
 
 bool ReadText(const std::filesystem::path& path, std::u16string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A paper size or a layout of a few dozen lines.
+    constexpr uint64_t kMaxLayoutFileBytes = 1 << 20;
+    std::string bytes;
+    if (ReadRegularFile(path, kMaxLayoutFileBytes, bytes, FileOpen::NoLinks) != FileReadProblem::None)
+        return false;
     text = DecodeFileText(bytes);
     return true;
 }
@@ -194,8 +197,8 @@ bool SaveCustomLayoutFile(int32_t n) {
         }
         text += u"\r\n";
     }
-    const auto path = UserDataDir() / ToUtf8(CustomLayoutFileName(n));
-    if (!WriteFileAtomically(path, EncodeGb18030(text))) return ReportWriteFailure(path);
+    const auto path = UserDataFile(ToUtf8(CustomLayoutFileName(n)));
+    if (!WriteFileAtomically(path, EncodeGb18030(text), SaveLinks::Replace)) return ReportWriteFailure(path);
     return true;
 }
 
@@ -297,8 +300,8 @@ bool CustomPaperForm::Command3_Click() {
         height = 588.7;
     }
     const std::u16string line = NumberText(width * 56.7) + u"," + NumberText(height * 56.7) + u"\r\n";
-    const auto path = UserDataDir() / "pagesize.txt";
-    if (!WriteFileAtomically(path, EncodeGb18030(line))) return ReportWriteFailure(path);
+    const auto path = UserDataFile("pagesize.txt");
+    if (!WriteFileAtomically(path, EncodeGb18030(line), SaveLinks::Replace)) return ReportWriteFailure(path);
     ShowMessage(gMsgCustomPaperHint);
     visible = false;
     return true;

@@ -207,7 +207,7 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
         gVoiceProgram[kDrumVoice] = kDrumProgram;
         gVoiceDrumKind[kDrumVoice] = 0;
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     if (gBlockMarked == 1) {
         gBlockMarked = 0;
         ClearSelectionMarks();
@@ -274,7 +274,7 @@ void ShiftStaffItemsDownOnPage(int32_t line) {
             }
         }
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     if (gBlockMarked == 1) {
         gBlockMarked = 0;
         ClearSelectionMarks();

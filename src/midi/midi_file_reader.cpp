@@ -1,11 +1,15 @@
 #include "midi/midi_file_reader.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "base/numeric.h"
+#include "base/text.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -258,10 +262,11 @@ MidiReadResult ParseMidiBytes(std::string_view b) {
 }
 
 MidiReadResult ReadMidiFileData(const std::u16string& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
-    if (!in) return {};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    // Only a regular file is read; a pipe or device is refused without waiting on it.
+    std::string bytes;
+    if (ReadRegularFile(PathOfText(path), std::numeric_limits<uint64_t>::max(), bytes) !=
+        FileReadProblem::None)
+        return {};
     return ParseMidiBytes(bytes);
 }
 

@@ -1,4 +1,5 @@
 #include "midi/midi_file_writer.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -298,7 +299,7 @@ bool WriteMidiFile(const std::u16string& path) {
                     {}, MsgIcon::Warning);
         return false;
     }
-    if (!WriteFileAtomically(std::filesystem::path(path), *bytes)) {
+    if (!WriteFileAtomically(PathOfText(path), *bytes)) {
         ShowMessage(MidiFileText(MidiText::ExportFailed, path), {}, MsgIcon::Warning);
         return false;
     }

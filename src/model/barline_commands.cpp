@@ -210,7 +210,7 @@ void AddBarlinesToEmptyRows() {
             }
             undo.Record(gEndColumn - 1, j);
             SetItemAttr(gEndColumn - 1, j, kSlotBarline, kAttrCode, kCodeBarline);
-            gScoreModified = 1;
+            MarkScoreModified();
         }
     }
 }
@@ -226,7 +226,7 @@ void RemoveAllBarlines() {
             item->code = 0;
             item->text.clear();
         }
-    gScoreModified = 1;
+    MarkScoreModified();
     DropSelectionMarks();
 }
 
@@ -246,7 +246,7 @@ void FillMeasuresWithRests() {
     CompilePerformanceOrder(0);
     RedrawWhole();
     gFillRestsMode = 0;
-    gScoreModified = 1;
+    MarkScoreModified();
 }
 
 void ToggleErrorCheck() {
@@ -278,7 +278,7 @@ void ShiftStaffItemsUpOnPage(int32_t line) {
             }
         }
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     DropSelectionMarks();
     RedrawWhole();
 }
@@ -289,7 +289,7 @@ void TidyScore() {
     GlobalTidyStep2();
     GlobalTidyStep3();
     GlobalTidyStep4();
-    gScoreModified = 1;
+    MarkScoreModified();
     CurrentScoreWindow().ClearPagePicture();
     RedrawWhole();
 }

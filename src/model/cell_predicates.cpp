@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include "model/cell_predicates.h"
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -204,11 +206,12 @@ bool IsFirstSystemJianpuRow(int32_t shownLine) {
 
 int32_t FileExists(std::u16string_view path) {
     if (path.empty()) return 0;
-    // A folder opens as a stream here but is no file that can be read.
-    std::error_code error;
-    if (std::filesystem::is_directory(std::filesystem::path(ToUtf8(path)), error)) return 0;
-    std::ifstream file(ToUtf8(path), std::ios::binary);
-    return file.is_open() ? 1 : 0;
+    // Only a regular file that can be read counts; a folder, pipe or device does not.
+    FileReadProblem problem = FileReadProblem::None;
+    const int fd = OpenRegularFile(PathOfText(path), problem);
+    if (fd < 0) return 0;
+    ::close(fd);
+    return 1;
 }
 
 }  // namespace notarion

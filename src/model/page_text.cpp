@@ -22,7 +22,7 @@ bool StorePageText(int32_t page, const std::u16string& text, const PageTextFont&
                          record.freeTextBold != before.freeTextBold ||
                          record.freeTextItalic != before.freeTextItalic ||
                          record.freeTextSize != before.freeTextSize;
-    if (changed) gScoreModified = 1;
+    if (changed) MarkScoreModified();
     return changed;
 }
 

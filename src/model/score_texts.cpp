@@ -3,6 +3,12 @@
 namespace notarion {
 
 int32_t gScoreModified = 0;
+uint64_t gScoreEditCount = 0;
+
+void MarkScoreModified() {
+    gScoreModified = 1;
+    ++gScoreEditCount;
+}
 std::u16string gScoreFilePath;
 std::u16string gScoreTitle;
 std::u16string gComposerText;

@@ -7,6 +7,10 @@
 namespace notarion {
 
 extern int32_t gScoreModified;         // 1 = unsaved changes since the last save
+extern uint64_t gScoreEditCount;       // grows with every edit marked by MarkScoreModified
+// Marks an edit of the score: gScoreModified := 1, and gScoreEditCount counts it (the autosave
+// writes only when the count moved since its last write).
+void MarkScoreModified();
 extern std::u16string gScoreFilePath;  // the file the score was read from or saved to
 extern std::u16string gScoreTitle;
 extern std::u16string gComposerText;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <ctime>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -36,17 +38,55 @@ fs::path FinalTarget(fs::path path, int& error) {
     return path;
 }
 
-// Removes temporary files of saves that were killed. A save holds a lock on its temporary file
-// while it runs, so a file whose lock can be taken belongs to no running save.
+// A temporary file is named kSaveTempPrefix, the id of the process that writes it, "-" and
+// six characters chosen by mkostemp. Returns the process id of such a name, or 0 for any other
+// name (a user's file that merely starts with the prefix is never taken for one of ours).
+pid_t WriterOfTempName(std::string_view name) {
+    constexpr std::string_view prefix = kSaveTempPrefix;
+    constexpr size_t kRandomPart = 6;
+    if (!name.starts_with(prefix)) return 0;
+    name.remove_prefix(prefix.size());
+    const size_t dash = name.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9) return 0;
+    if (name.size() != dash + 1 + kRandomPart) return 0;
+    long pid = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    for (size_t i = dash + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// True when the process is known to be gone. A process of another user answers EPERM and
+// counts as alive.
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes temporary files of saves that were killed, and only those: the name must be one this
+// module gives (with the writer's process id), the writer must be gone, the file must be a
+// plain file of this user with no other name, untouched for kLeftoverAgeSeconds, and nobody may
+// hold its lock. Anything else in the folder is left alone, whatever its name.
 void RemoveLeftoverTempFiles(const fs::path& folder) {
+    const time_t now = ::time(nullptr);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!name.starts_with(kSaveTempPrefix)) continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const pid_t writer = WriterOfTempName(name);
+        if (writer <= 0 || writer == ::getpid() || !ProcessIsGone(writer)) continue;
+        struct stat seen {};
+        if (::lstat(it->path().c_str(), &seen) != 0 || !S_ISREG(seen.st_mode) ||
+            seen.st_uid != ::geteuid() || seen.st_nlink != 1 ||
+            now - seen.st_mtime < kLeftoverAgeSeconds)
+            continue;
+        // Non-blocking and without following links: the name may have changed since lstat.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
         struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        if (::fstat(fd, &info) == 0 && info.st_dev == seen.st_dev && info.st_ino == seen.st_ino &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             std::error_code removeError;
             fs::remove(it->path(), removeError);
@@ -97,26 +137,37 @@ SaveProblem SaveProblemOfErrno(int error) {
     }
 }
 
-SaveProblem SaveFileAtomically(const fs::path& requested, std::string_view bytes) {
+SaveProblem SaveFileAtomically(const fs::path& requested, std::string_view bytes, SaveLinks links) {
     if (requested.empty()) return SaveProblem::FolderMissing;
     int linkError = 0;
-    const fs::path path = FinalTarget(requested, linkError);
+    const fs::path path = links == SaveLinks::Follow ? FinalTarget(requested, linkError) : requested;
     if (linkError != 0) return SaveProblemOfErrno(linkError);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
 
     struct stat old {};
-    const bool replacing = ::stat(path.c_str(), &old) == 0;
+    bool replacing = ::lstat(path.c_str(), &old) == 0;
+    // A link that is not followed is replaced as if there were no file: nothing of the file it
+    // points to (mode, owner) is taken over.
+    if (replacing && S_ISLNK(old.st_mode)) {
+        replacing = false;
+        errno = ENOENT;
+    }
     if (!replacing && errno != ENOENT) return SaveProblemOfErrno(errno);
     if (replacing && S_ISDIR(old.st_mode)) return SaveProblem::IsFolder;
+    // A pipe, socket or device of that name is not replaced by a file.
+    if (replacing && !S_ISREG(old.st_mode)) return SaveProblem::NotRegularFile;
     // A file the user made read-only is not replaced behind their back.
-    if (replacing && ::access(path.c_str(), W_OK) != 0)
+    if (replacing && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == EACCES || errno == EROFS ? SaveProblem::ReadOnlyFile
                                                  : SaveProblemOfErrno(errno);
     if (path.filename().string().size() > static_cast<size_t>(NAME_MAX))
         return SaveProblem::NameTooLong;
 
     RemoveLeftoverTempFiles(folder);
-    std::string tmpl = (folder / (std::string(kSaveTempPrefix) + "XXXXXX")).string();
+    std::string tmpl =
+        (folder / (std::string(kSaveTempPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    // mkostemp creates the file with O_EXCL: an existing name (a planted pipe or link among
+    // them) is never opened, another name is tried.
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) return SaveProblemOfErrno(errno);
     const fs::path tmp(tmpl);
@@ -145,8 +196,8 @@ SaveProblem SaveFileAtomically(const fs::path& requested, std::string_view bytes
     return SaveProblem::None;
 }
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-    return SaveFileAtomically(path, bytes) == SaveProblem::None;
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, SaveLinks links) {
+    return SaveFileAtomically(path, bytes, links) == SaveProblem::None;
 }
 
 }  // namespace notarion

@@ -4,7 +4,11 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QSettings>
 #include <QUrl>
+
+#include "platform/paths.h"
+#include "platform/qt_text.h"
 
 namespace notarion {
 
@@ -33,12 +37,23 @@ std::optional<std::u16string> Run(const FileDialogRequest& request, QFileDialog:
         }
     }
     if (!request.fileName.empty() && request.fileName.find(u'*') == std::u16string::npos)
-        dialog.selectFile(QString::fromStdU16String(request.fileName));
+        dialog.selectFile(QtPathOfText(request.fileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdU16String();
+    return PathTextOfQt(dialog.selectedFiles().front());
 }
 
 }  // namespace
+
+// Qt keeps its own settings (the file dialog's history and its last folder) in the data
+// folder, like every other per-user file; without a usable data folder it keeps none. The
+// path names a place where no file can be made, so Qt's writes fail quietly.
+void KeepQtSettingsInDataFolder() {
+    const std::filesystem::path dir = UserDataDir();
+    const QString folder = dir.empty() ? QStringLiteral("/dev/null")
+                                       : QFile::decodeName(QByteArray::fromStdString(dir.native()));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+}
 
 QStringList QtDialogFilters(std::u16string_view filter) {
     QStringList list;

@@ -18,4 +18,8 @@ public:
 // The filter in Qt's form: "description (pattern pattern)" entries joined by ";;".
 QStringList QtDialogFilters(std::u16string_view filter);
 
+// Points Qt's own per-user settings (the file dialog keeps its history there) into the data
+// folder, or nowhere when the data folder may not be used. Called once the application exists.
+void KeepQtSettingsInDataFolder();
+
 }  // namespace notarion

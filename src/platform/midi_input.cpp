@@ -8,6 +8,7 @@
 #include "base/csv.h"
 #include "platform/atomic_file.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace notarion {
 
@@ -60,12 +61,15 @@ MidiInput& CurrentMidiInput() {
 
 void SetMidiInput(MidiInput* input) { gInstalledMidiInput = input; }
 
-std::filesystem::path MidiPortIniPath() { return UserDataDir() / "MidiPort.ini"; }
+std::filesystem::path MidiPortIniPath() { return UserDataFile("MidiPort.ini"); }
 
 bool LoadMidiPortIni(MidiInChoice& choice) {
-    std::ifstream in(MidiPortIniPath(), std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One number and one port name.
+    constexpr uint64_t kMaxMidiPortIniBytes = 4096;
+    std::string bytes;
+    if (ReadRegularFile(MidiPortIniPath(), kMaxMidiPortIniBytes, bytes, FileOpen::NoLinks) !=
+        FileReadProblem::None)
+        return false;
     CsvReader reader = CsvReader::FromBytes(bytes);
     int32_t number = 0;
     std::u16string name;
@@ -80,7 +84,7 @@ bool SaveMidiPortIni(const MidiInChoice& choice) {
     writer.Number(choice.number).Text(choice.name).EndRecord();
     std::error_code ec;
     std::filesystem::create_directories(MidiPortIniPath().parent_path(), ec);
-    return WriteFileAtomically(MidiPortIniPath(), writer.Bytes());
+    return WriteFileAtomically(MidiPortIniPath(), writer.Bytes(), SaveLinks::Replace);
 }
 
 int32_t ResolveMidiInChoice(const MidiInChoice& choice, const std::vector<std::u16string>& ports) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 
+#include "platform/qt_text.h"
+
 namespace notarion {
 
 std::optional<std::filesystem::path> QtSaveDialogs::AskSaveFile(std::u16string_view title,
@@ -10,10 +12,10 @@ std::optional<std::filesystem::path> QtSaveDialogs::AskSaveFile(std::u16string_v
                                                                std::u16string_view filter) {
     const QString chosen = QFileDialog::getSaveFileName(
         QApplication::activeWindow(), QString::fromStdU16String(std::u16string(title)),
-        QString::fromStdString(initialPath.string()), QString::fromStdU16String(std::u16string(filter)),
+        QFile::decodeName(QByteArray::fromStdString(initialPath.native())), QString::fromStdU16String(std::u16string(filter)),
         nullptr, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
+    return std::filesystem::path(QFile::encodeName(chosen).toStdString());
 }
 
 }  // namespace notarion

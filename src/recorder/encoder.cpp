@@ -1,6 +1,7 @@
 #include "recorder/encoder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,8 +173,16 @@ int32_t 录音编码类::Encoder_EncoderInit(int32_t rate, int16_t channels, con
     pending_.reserve(source_.blockAlign);
     // One second of source converts into at most this many bytes.
     dest_.assign(static_cast<size_t>(source_.avgBytesPerSec / source_.blockAlign + 1) * target_.blockAlign, 0);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Non-blocking, and checked before anything is cut: a pipe or device of that name is
+    // refused instead of waited on (or written to).
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return kEncodeNoFile;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return kEncodeNoFile;
+    }
     fd_ = fd;
     dataBytes_ = 0;
     sinceRefresh_ = 0;

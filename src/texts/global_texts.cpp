@@ -176,6 +176,17 @@ std::u16string gMsgSaveFailedFolderMissing;
 std::u16string gMsgSaveFailedNameTooLong;
 std::u16string gMsgSaveFailedIsFolder;
 std::u16string gMsgSaveFailedOther;
+std::u16string gMsgNotRegularFile;
+std::u16string gMsgSaveFailedNotRegular;
+std::u16string gMsgNothingRecovered;
+std::u16string gMsgRecoveryFailed;
+std::u16string gMsgDataFolderUnusable;
+std::u16string gMsgDataFolderNoHome;
+std::u16string gMsgDataFolderNotCreated;
+std::u16string gMsgDataFolderNotAFolder;
+std::u16string gMsgDataFolderForeignOwner;
+std::u16string gMsgDataFolderOpenToOthers;
+std::u16string gMsgDataFolderRunsWithout;
 std::u16string gMsgSettingsStoreReset;
 std::u16string gMsgAddVoicesHint;
 std::u16string gMsgFormatNoLongerSupported;
@@ -702,6 +713,39 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgSaveFailedOther", &gMsgSaveFailedOther,
      u"保存文件失败，原来的文件没有改变。",
      u"保存檔案失敗，原來的檔案沒有改變。"},
+    {"gMsgNotRegularFile", &gMsgNotRegularFile,
+     u"这不是普通文件（而是管道、套接字或设备），无法打开。当前的内容没有改变。",
+     u"這不是普通檔案（而是管道、通訊端或裝置），無法開啟。目前的內容沒有改變。"},
+    {"gMsgSaveFailedNotRegular", &gMsgSaveFailedNotRegular,
+     u"保存文件失败：这个名字属于管道、套接字或设备，不是普通文件。请换一个文件名。",
+     u"保存檔案失敗：這個名稱屬於管道、通訊端或裝置，不是普通檔案。請換一個檔案名稱。"},
+    {"gMsgNothingRecovered", &gMsgNothingRecovered,
+     u"上次您没有正常退出，但没有找到自动保存的文件，没有可以恢复的内容。",
+     u"上次您沒有正常退出，但沒有找到自動保存的檔案，沒有可以恢復的內容。"},
+    {"gMsgRecoveryFailed", &gMsgRecoveryFailed,
+     u"上次您没有正常退出，但自动保存的文件无法读取。它不会被覆盖：下次自动保存之前会另存一份，状态栏会显示它的位置。",
+     u"上次您沒有正常退出，但自動保存的檔案無法讀取。它不會被覆蓋：下次自動保存之前會另存一份，狀態列會顯示它的位置。"},
+    {"gMsgDataFolderUnusable", &gMsgDataFolderUnusable,
+     u"个人数据文件夹无法安全使用：",
+     u"個人資料夾無法安全使用："},
+    {"gMsgDataFolderNoHome", &gMsgDataFolderNoHome,
+     u"找不到您的主文件夹。",
+     u"找不到您的主資料夾。"},
+    {"gMsgDataFolderNotCreated", &gMsgDataFolderNotCreated,
+     u"无法创建这个文件夹。",
+     u"無法建立這個資料夾。"},
+    {"gMsgDataFolderNotAFolder", &gMsgDataFolderNotAFolder,
+     u"这个名字不是文件夹。",
+     u"這個名稱不是資料夾。"},
+    {"gMsgDataFolderForeignOwner", &gMsgDataFolderForeignOwner,
+     u"这个文件夹属于别的用户。",
+     u"這個資料夾屬於別的使用者。"},
+    {"gMsgDataFolderOpenToOthers", &gMsgDataFolderOpenToOthers,
+     u"别的用户也可以写入这个文件夹。",
+     u"別的使用者也可以寫入這個資料夾。"},
+    {"gMsgDataFolderRunsWithout", &gMsgDataFolderRunsWithout,
+     u"本次运行不读写个人文件（选项、最近文件、自动保存都不保存）。",
+     u"本次執行不讀寫個人檔案（選項、最近檔案、自動保存都不保存）。"},
     {"gMsgSettingsStoreReset", &gMsgSettingsStoreReset,
      u"设置文件已损坏或过大，已改用默认设置。",
      u"設定檔已損壞或過大，已改用預設設定。"},

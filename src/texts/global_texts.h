@@ -194,6 +194,20 @@ extern std::u16string gMsgSaveFailedNoPermission;
 extern std::u16string gMsgSaveFailedFolderMissing;
 extern std::u16string gMsgSaveFailedNameTooLong;
 extern std::u16string gMsgSaveFailedIsFolder;
+// A pipe, socket or device where a file was expected: refused, never waited on.
+extern std::u16string gMsgNotRegularFile;
+extern std::u16string gMsgSaveFailedNotRegular;
+// After a run that did not end normally.
+extern std::u16string gMsgNothingRecovered;
+extern std::u16string gMsgRecoveryFailed;
+// The per-user data folder cannot be used: the head, one reason, and the consequence.
+extern std::u16string gMsgDataFolderUnusable;
+extern std::u16string gMsgDataFolderNoHome;
+extern std::u16string gMsgDataFolderNotCreated;
+extern std::u16string gMsgDataFolderNotAFolder;
+extern std::u16string gMsgDataFolderForeignOwner;
+extern std::u16string gMsgDataFolderOpenToOthers;
+extern std::u16string gMsgDataFolderRunsWithout;
 extern std::u16string gMsgSaveFailedOther;
 extern std::u16string gMsgSettingsStoreReset;
 

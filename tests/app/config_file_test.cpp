@@ -11,6 +11,8 @@
 #include "app_fixture.h"
 #include "model/voice_playback.h"
 #include "platform/paths.h"
+#include "model/score_window.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -139,6 +141,48 @@ TEST_F(ConfigFileTest, AFailedWriteChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(ConfigFilePath() / "keep"));
     ReadConfigFile();
     std::filesystem::remove_all(ConfigFilePath());
+}
+
+// "deza.ini" is bounded as the settings store is: a file far beyond one line is refused unread
+// (the options keep their values, the status bar says so), and a picture field longer than any
+// path is not kept.
+TEST_F(ConfigFileTest, AnOversizedFileIsRefusedUnread) {
+    ScopedScoreWindow window;
+    {
+        std::ofstream out(ConfigFilePath(), std::ios::binary);
+        out << "1,7,";
+    }
+    std::filesystem::resize_file(ConfigFilePath(), 200u << 20);  // sparse: costs no disk
+    gInsertDeleteCount = 3;
+    ReadConfigFile();
+    EXPECT_EQ(gInsertDeleteCount, 3);
+    EXPECT_EQ(gClefAddManual, 0);
+    EXPECT_EQ(window.window.StatusBar1.Panels[1], gMsgSettingsStoreReset);
+
+    std::string line = kDefaultLine;
+    line.replace(line.find("\"\""), 2, "\"" + std::string(kMaxConfigFileBytes / 2, 'p') + "\"");
+    std::ofstream(ConfigFilePath(), std::ios::binary | std::ios::trunc) << line;
+    gBackgroundPicture = u"kept.bmp";
+    ReadConfigFile();
+    EXPECT_EQ(gBackgroundPicture, u"");
+    EXPECT_EQ(gRunningMarker, 1);  // the fields after it are read
+}
+
+// A link planted as "deza.ini" is neither read nor written through: start-up replaces the link
+// with its own file and the file it pointed to stays as it was.
+TEST_F(ConfigFileTest, APlantedLinkIsNeitherReadNorWrittenThrough) {
+    const std::filesystem::path victim = UserDataDir() / "victim.txt";
+    std::string planted = kDefaultLine;
+    planted.replace(0, 2, "1,");  // clef adding manual
+    std::ofstream(victim, std::ios::binary) << planted;
+    std::filesystem::create_symlink(victim, ConfigFilePath());
+    ReadConfigFile();
+    EXPECT_EQ(gClefAddManual, 0);
+    WriteConfigAtStartup();
+    EXPECT_FALSE(std::filesystem::is_symlink(ConfigFilePath()));
+    EXPECT_EQ(FileBytes(victim), planted);
+    EXPECT_EQ(FileBytes(ConfigFilePath()), kDefaultLine);
+    std::filesystem::remove(victim);
 }
 
 }  // namespace

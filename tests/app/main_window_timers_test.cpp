@@ -1,7 +1,12 @@
 #include "app/main_window_timers.h"
 #include "playback/playback_engine.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/main_window_view.h"
@@ -14,10 +19,12 @@
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "model/line_tables.h"
+#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/midi_out.h"
+#include "platform/paths.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
 
@@ -57,23 +64,26 @@ protected:
 };
 
 TEST_F(TimersTest, AutosavesEvery2600TicksIntoTheDataFolder) {
+    MarkScoreModified();
     Ticks(2599);
     EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
     Ticks(1);
     ASSERT_TRUE(std::filesystem::exists(AutosavePath()));
     std::filesystem::remove(AutosavePath());
+    MarkScoreModified();
     Ticks(2599);
     EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
     Ticks(1);
     EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
     // Reading it back gives a score.
-    EXPECT_TRUE(ReadScoreFile(FromUtf8(AutosavePath().string()), 0));
+    EXPECT_TRUE(ReadScoreFile(TextOfPath(AutosavePath()), 0));
 }
 
 TEST_F(TimersTest, AutosaveOffStillCountsAndResumesAtTheNextMultiple) {
+    MarkScoreModified();
     gAutosaveOff = 1;
     Ticks(2600);
-    EXPECT_EQ(gSettingsFloats[kSettingTimerTicks], 2600.0f);
+    EXPECT_EQ(gTimer1Ticks, 2600u);
     EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
     gAutosaveOff = 0;
     Ticks(2599);
@@ -83,6 +93,7 @@ TEST_F(TimersTest, AutosaveOffStillCountsAndResumesAtTheNextMultiple) {
 }
 
 TEST_F(TimersTest, FailedAutosaveIsOneStatusNoteAndTheNextOneTriesAgain) {
+    MarkScoreModified();
     // A folder in the place of the file makes the rename fail.
     std::filesystem::create_directories(AutosavePath() / "x");
     Ticks(2600);
@@ -92,6 +103,87 @@ TEST_F(TimersTest, FailedAutosaveIsOneStatusNoteAndTheNextOneTriesAgain) {
     std::filesystem::remove_all(AutosavePath());
     Ticks(2600);
     EXPECT_TRUE(std::filesystem::is_regular_file(AutosavePath()));
+}
+
+// An autosave writes only what changed since the last autosave or save: an unchanged score,
+// however large, costs nothing at the autosave tick.
+TEST_F(TimersTest, AutosaveWritesOnlyAChangedScore) {
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        bool written;
+    } steps[] = {
+        {"new score, nothing entered", [] {}, false},
+        {"a note entered", [] { MarkScoreModified(); }, true},
+        {"nothing changed since", [] {}, false},
+        {"saved since (the mark cleared)", [] { gScoreModified = 0; }, false},
+        {"an edit after the save", [] { MarkScoreModified(); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::filesystem::remove(AutosavePath());
+        step.before();
+        Ticks(kAutosaveTicks);
+        EXPECT_EQ(std::filesystem::exists(AutosavePath()), step.written);
+    }
+}
+
+// The tick count is a whole number: past 2^24 ticks (about eleven days at 56 ms) it still
+// counts, and the autosave still comes every 2600 ticks.
+TEST_F(TimersTest, TicksCountOnAfterElevenDays) {
+    const uint64_t multipleAfter2To24 = (((uint64_t{1} << 24) / kAutosaveTicks) + 1) * kAutosaveTicks;
+    gTimer1Ticks = multipleAfter2To24 - 10;
+    MarkScoreModified();
+    Ticks(9);
+    EXPECT_FALSE(std::filesystem::exists(AutosavePath()));
+    Ticks(1);
+    EXPECT_EQ(gTimer1Ticks, multipleAfter2To24);
+    EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
+    std::filesystem::remove(AutosavePath());
+    MarkScoreModified();
+    Ticks(kAutosaveTicks);
+    EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
+}
+
+// After a run that ended abnormally and was not recovered, the first autosave keeps the old
+// autosave under a dated name and says where; later autosaves overwrite as usual.
+TEST_F(TimersTest, FirstAutosaveAfterASkippedRecoveryKeepsTheOldOne) {
+    { std::ofstream(AutosavePath(), std::ios::binary) << "the crashed session's work"; }
+    gKeepOldAutosave = 1;
+    MarkScoreModified();
+    Ticks(kAutosaveTicks);
+    std::filesystem::path kept;
+    for (const auto& e : std::filesystem::directory_iterator(AutosavePath().parent_path()))
+        if (e.path().filename().string().starts_with("temp-")) kept = e.path();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.extension(), ".mus");
+    EXPECT_EQ(FileBytes(kept), "the crashed session's work");
+    EXPECT_EQ(window.window.StatusBar1.Panels[1], KeptAutosaveNote(kept));
+    EXPECT_NE(FileBytes(AutosavePath()), "the crashed session's work");
+    EXPECT_EQ(gKeepOldAutosave, 0);
+    // Kept once: the next autosave overwrites its own file.
+    MarkScoreModified();
+    Ticks(kAutosaveTicks);
+    int keptFiles = 0;
+    for (const auto& e : std::filesystem::directory_iterator(AutosavePath().parent_path()))
+        keptFiles += e.path().filename().string().starts_with("temp-") ? 1 : 0;
+    EXPECT_EQ(keptFiles, 1);
+    std::filesystem::remove(kept);
+}
+
+// A data folder whose name is not UTF-8 autosaves and reads back like any other.
+TEST_F(TimersTest, DataFolderWithBytesThatAreNotUtf8) {
+    const std::filesystem::path folder = UserDataDir() / "caf\xe9-\xff";
+    std::filesystem::create_directories(folder);
+    ::chmod(folder.c_str(), 0700);
+    const std::string saved = std::getenv("NOTARION_DATA_DIR");
+    setenv("NOTARION_DATA_DIR", folder.c_str(), 1);
+    MarkScoreModified();
+    Ticks(kAutosaveTicks);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "temp.mus"));
+    EXPECT_TRUE(ReadScoreFile(TextOfPath(AutosavePath()), 0));
+    setenv("NOTARION_DATA_DIR", saved.c_str(), 1);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(TimersTest, TickerOfATenCharacterTextChangesTheCaption56TimesThenStops) {

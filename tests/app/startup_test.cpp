@@ -1,14 +1,22 @@
 #include "app/startup.h"
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/config_file.h"
+#include "app/main_window_timers.h"
 #include "app/options.h"
 #include "app_fixture.h"
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
+#include "base/text.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -88,47 +96,91 @@ struct EndingCase {
     const char16_t* commandLine;
     int32_t runningMarker;
     int32_t autosaveOff;
+    bool autosaveFile;  // "temp.mus" is in the data folder
     bool opens;
     bool autosaveReads;
     std::vector<std::string> tail;
     StartupOutcome outcome;
+    int32_t keepOldAutosave;  // the first autosave keeps the old file aside
 };
 
 TEST_F(StartupTest, CommandLineThenRecoveryThenWizard) {
     const EndingCase cases[] = {
-        {"file wins over recovery", u"/m/a.mjp", 1, 0, true, true, {"reset", "open"},
-         StartupOutcome::OpenedFile},
-        {"unreadable file: no wizard, no recovery", u"/m/a.mjp", 1, 0, false, true,
-         {"reset", "open"}, StartupOutcome::FileNotOpened},
-        {"last run did not end", u"", 1, 0, true, true,
-         {"reset", "autosave", "recovered", "redraw"}, StartupOutcome::Recovered},
-        {"recovery fails quietly", u"", 1, 0, true, false, {"reset", "autosave"},
-         StartupOutcome::RecoveryFailed},
-        {"autosave off shows the wizard", u"", 1, 1, true, true, {"wizard"},
-         StartupOutcome::Wizard},
-        {"clean last run shows the wizard", u"", 0, 0, true, true, {"wizard"},
-         StartupOutcome::Wizard},
+        {"file wins over recovery", u"/m/a.mjp", 1, 0, true, true, true, {"reset", "open"},
+         StartupOutcome::OpenedFile, 1},
+        {"unreadable file: no wizard, no recovery", u"/m/a.mjp", 1, 0, true, false, true,
+         {"reset", "open"}, StartupOutcome::FileNotOpened, 1},
+        {"file after a clean run", u"/m/a.mjp", 0, 0, true, true, true, {"reset", "open"},
+         StartupOutcome::OpenedFile, 0},
+        {"last run did not end", u"", 1, 0, true, true, true,
+         {"reset", "autosave", "recovered", "redraw"}, StartupOutcome::Recovered, 0},
+        {"recovery fails", u"", 1, 0, true, true, false, {"reset", "autosave"},
+         StartupOutcome::RecoveryFailed, 1},
+        {"nothing to recover", u"", 1, 0, false, true, true, {"wizard"},
+         StartupOutcome::NothingToRecover, 0},
+        {"autosave off shows the wizard", u"", 1, 1, true, true, true, {"wizard"},
+         StartupOutcome::Wizard, 1},
+        {"clean last run shows the wizard", u"", 0, 0, true, true, true, {"wizard"},
+         StartupOutcome::Wizard, 0},
     };
     for (const EndingCase& c : cases) {
         SCOPED_TRACE(c.name);
         LoggingStartup services;
         services.scoreOpens = c.opens;
         services.autosaveReads = c.autosaveReads;
+        std::filesystem::remove(AutosavePath());
+        if (c.autosaveFile) std::ofstream(AutosavePath()) << "work";
+        boxes.boxes.shown.clear();
+        ResetMainWindowTimers();
         // InitApplication reads these from deza.ini; the double leaves them as set here.
         gRunningMarker = c.runningMarker;
         gAutosaveOff = c.autosaveOff;
         EXPECT_EQ(RunStartup(services, c.commandLine, "/work"), c.outcome);
         EXPECT_EQ(Tail(services.log), c.tail);
+        EXPECT_EQ(gKeepOldAutosave, c.keepOldAutosave);
+        // Failed and empty recoveries are told; the others add no box of their own.
+        const std::u16string* told = c.outcome == StartupOutcome::RecoveryFailed ? &gMsgRecoveryFailed
+                                     : c.outcome == StartupOutcome::NothingToRecover
+                                         ? &gMsgNothingRecovered
+                                         : nullptr;
+        ASSERT_EQ(boxes.boxes.shown.size(), told ? 1u : 0u);
+        if (told) {
+            EXPECT_EQ(boxes.boxes.shown[0].text, *told);
+        }
     }
+    std::filesystem::remove(AutosavePath());
+    ResetMainWindowTimers();
+}
+
+// A data folder that others control is named at start-up, with the reason, and the program
+// runs on without per-user files.
+TEST_F(StartupTest, AnUnsafeDataFolderIsToldAtStartUp) {
+    const std::string saved = std::getenv("NOTARION_DATA_DIR");
+    const std::filesystem::path open = std::filesystem::path(saved) / "open-to-all";
+    std::filesystem::create_directories(open);
+    ::chmod(open.c_str(), 0777);
+    setenv("NOTARION_DATA_DIR", open.c_str(), 1);
+    LoggingStartup services;
+    boxes.boxes.shown.clear();
+    RunStartup(services, u"", "/work");
+    setenv("NOTARION_DATA_DIR", saved.c_str(), 1);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    const std::u16string& text = boxes.boxes.shown[0].text;
+    EXPECT_EQ(text.rfind(gMsgDataFolderUnusable, 0), 0u);
+    EXPECT_NE(text.find(TextOfPath(open)), std::u16string::npos);
+    EXPECT_NE(text.find(gMsgDataFolderOpenToOthers), std::u16string::npos);
+    std::filesystem::remove_all(open);
 }
 
 TEST_F(StartupTest, RecoveredScoreIsUnnamedAndModified) {
     LoggingStartup services;
     gRunningMarker = 1;
     gScoreFilePath = u"/data/temp.mus";
+    std::ofstream(AutosavePath()) << "work";
     ASSERT_EQ(RunStartup(services, u"", "/work"), StartupOutcome::Recovered);
     EXPECT_EQ(gScoreFilePath, u"");
     EXPECT_EQ(gScoreModified, 1);
+    std::filesystem::remove(AutosavePath());
 }
 
 TEST_F(StartupTest, NoMidiAndNoGoEndsBeforeTheConfigurationIsWritten) {
@@ -168,6 +220,25 @@ TEST(CommandLinePath, QuotesAndRelativePaths) {
     for (const Case& c : cases) {
         EXPECT_EQ(CommandLinePath(c.line, "/work"), c.path) << std::string(c.line, c.line + 0);
     }
+}
+
+// ".." after a link is resolved by the file system, as the shell resolves it, and a name that
+// is not UTF-8 keeps its bytes.
+TEST(CommandLinePath, DotDotIsResolvedByTheFileSystem) {
+    const std::filesystem::path base =
+        std::filesystem::path(std::getenv("NOTARION_DATA_DIR")) / "command-line";
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base / "real" / "inner");
+    std::filesystem::create_directories(base / "work");
+    std::ofstream(base / "real" / "song.mjp") << "the song beside the link's target";
+    std::ofstream(base / "work" / "song.mjp") << "the song beside the link";
+    std::filesystem::create_directory_symlink(base / "real" / "inner", base / "work" / "link");
+    EXPECT_EQ(CommandLinePath(u"link/../song.mjp", base / "work"),
+              TextOfPath(base / "real" / "song.mjp"));
+    std::ofstream(base / "work" / "caf\xe9.mjp") << "bytes";
+    const std::u16string named = CommandLinePath(TextOfPathBytes("caf\xe9.mjp"), base / "work");
+    EXPECT_EQ(PathOfText(named), base / "work" / "caf\xe9.mjp");
+    std::filesystem::remove_all(base);
 }
 
 TEST_F(StartupTest, InitApplicationEndsWithTheStoredOptions) {

@@ -105,5 +105,44 @@ TEST(CodecTest, Utf16Conversions) {
     EXPECT_EQ(FromUtf8(ToUtf8(withSurrogate)), withSurrogate);
 }
 
+// Each row: bytes, and the text FromUtf8 makes of them. A byte that starts no well-formed
+// sequence is one U+FFFD, and the bytes after it are decoded on their own.
+TEST(CodecTest, FromUtf8ReplacesMalformedBytesWithoutSwallowingTheNext) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {"lead byte followed by ASCII", "caf\xe9.mjp", u"caf\uFFFD.mjp"},
+        {"stray continuation byte", "a\x80" "b", u"a\uFFFD" u"b"},
+        {"two-byte lead at the end", "ab\xc3", u"ab\uFFFD"},
+        {"overlong slash", "\xc0\xaf", u"\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"four-byte lead cut short", "\xf0\x9f\x8e", u"\uFFFD\uFFFD\uFFFD"},
+        {"well-formed two, three and four bytes", "\xc3\xa9\xe6\x9b\xb2\xf0\x9f\x8e\xb5",
+         u"\u00e9\u66f2\U0001F3B5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.name;
+}
+
+// A file name keeps its bytes through the program's text and back; only its display shows
+// U+FFFD for the bytes that are not UTF-8.
+TEST(CodecTest, PathTextKeepsTheFileSystemsBytes) {
+    const std::string names[] = {"caf\xe9.mjp", "/tmp/\xff\xfe/\xe6\x9b\xb2.mus",
+                                 "\xed\xa0\x80x", "plain.mjp", "\xf0\x9f\x8e\xb5\x80"};
+    for (const std::string& name : names) {
+        const std::u16string text = TextOfPathBytes(name);
+        EXPECT_EQ(PathBytes(text), name);
+        EXPECT_EQ(PathOfText(text).native(), name);
+        EXPECT_EQ(TextOfPath(std::filesystem::path(name)), text);
+    }
+    EXPECT_EQ(PathForDisplay(TextOfPathBytes("caf\xe9.mjp")), u"caf\uFFFD.mjp");
+    EXPECT_EQ(TextOfPathBytes("\xe6\x9b\xb2"), u"\u66f2");
+    // A pair of surrogates that happens to end in the escape range is a character, not a byte.
+    const std::u16string pair = u"\U00010080";
+    EXPECT_EQ(PathBytes(pair), ToUtf8(pair));
+}
+
 }  // namespace
 }  // namespace notarion

@@ -2,6 +2,8 @@
 // survives every failure, and the failure says why.
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -144,23 +148,99 @@ TEST_F(FileSaveTest, NameAtTheLengthLimitCanBeSaved) {
     EXPECT_EQ(TempFilesIn(root / "here"), 0);
 }
 
-TEST_F(FileSaveTest, TemporaryFilesOfKilledSavesAreRemovedByTheNextSave) {
+// A process id that belongs to no process: a child that has ended and been reaped.
+pid_t GonePid() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+void MakeOld(const fs::path& p) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+std::string TempName(pid_t pid, const char* random) {
+    return std::string(kSaveTempPrefix) + std::to_string(pid) + "-" + random;
+}
+
+// A save removes a leftover only when it is provably one of its own killed saves; a user's
+// file with the same beginning, another process's save in progress, a recent leftover and a
+// pipe of that name are all left as they are (and the pipe does not stop the save).
+TEST_F(FileSaveTest, ASaveRemovesOnlyLeftoversOfKilledSaves) {
     const fs::path here = root / "here";
-    const fs::path killed = here / (std::string(kSaveTempPrefix) + "k1ll3d");
-    const fs::path running = here / (std::string(kSaveTempPrefix) + "runn1n");
-    const fs::path user = here / "song.mjp.abc123";
-    Put(killed, "half a score");
-    Put(running, "a save in progress");
-    Put(user, "the user's own file");
-    // A save in progress holds a lock on its temporary file.
-    const int fd = ::open(running.c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const pid_t gone = GonePid();
+    // A second process that is saving: alive, its temporary file old and not locked.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = fork();
+    if (other == 0) {
+        ::close(ready[1]);
+        char c;
+        (void)::read(ready[0], &c, 1);  // until the parent closes its end
+        _exit(0);
+    }
+    ::close(ready[0]);
+    const fs::path leftover = here / TempName(gone, "k1ll3d");
+    const fs::path recent = here / TempName(gone, "r3c3nt");
+    const fs::path running = here / TempName(other, "runn1n");
+    const fs::path mine = here / (std::string(kSaveTempPrefix) + "mine.mjp");
+    const fs::path pipe = here / TempName(gone, "p1p3ab");
+    for (const fs::path& p : {leftover, recent, running, mine}) Put(p, "bytes of " + p.filename().string());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& p : {leftover, running, mine, pipe}) MakeOld(p);
+
     EXPECT_EQ(SaveFileAtomically(here / "song.mjp", "score"), SaveProblem::None);
-    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_EQ(Bytes(here / "song.mjp"), "score");
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(Bytes(mine), "bytes of " + mine.filename().string());
     EXPECT_TRUE(fs::exists(running));
-    EXPECT_TRUE(fs::exists(user));
-    ::close(fd);
+    EXPECT_TRUE(fs::exists(recent));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(TempFilesIn(here), 4);  // the four left, none of this save's own
+
+    ::close(ready[1]);
+    waitpid(other, nullptr, 0);
+}
+
+// A pipe, a socket or a device under the name to save is refused with its own cause; nothing
+// waits on it and nothing replaces it.
+TEST_F(FileSaveTest, SpecialFilesAreNotReplaced) {
+    const fs::path here = root / "here";
+    const fs::path pipe = here / "pipe.mjp";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path socketPath = here / "socket.mjp";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const fs::path& p : {pipe, socketPath}) {
+        EXPECT_EQ(SaveFileAtomically(p, "new"), SaveProblem::NotRegularFile) << p;
+        EXPECT_EQ(SaveFileAtomically(p, "new", SaveLinks::Replace), SaveProblem::NotRegularFile) << p;
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_socket(socketPath));
+    if (geteuid() != 0) {
+        EXPECT_EQ(SaveFileAtomically("/dev/null", "new"), SaveProblem::NotRegularFile);
+    }
+    EXPECT_EQ(TempFilesIn(here), 0);
+    ::close(sock);
+}
+
+// The data folder's files are written without following links: a link planted under the name
+// is replaced by the file, and what it pointed to stays as it was.
+TEST_F(FileSaveTest, ReplacingALinkLeavesItsTargetAlone) {
+    const fs::path target = root / "other" / "victim";
+    Put(target, "precious");
+    const fs::path link = root / "here" / "deza.ini";
+    fs::create_symlink(target, link);
+    EXPECT_EQ(SaveFileAtomically(link, "options", SaveLinks::Replace), SaveProblem::None);
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(Bytes(link), "options");
+    EXPECT_EQ(Bytes(target), "precious");
 }
 
 TEST_F(FileSaveTest, FailuresKeepTheOldFileAndSayWhy) {

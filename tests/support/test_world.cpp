@@ -245,6 +245,6 @@ void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-std::u16string PathText(const std::filesystem::path& p) { return FromUtf8(p.string()); }
+std::u16string PathText(const std::filesystem::path& p) { return TextOfPath(p); }
 
 }  // namespace notarion::testworld
