@@ -1,5 +1,6 @@
 #include "layout/layout_params.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
@@ -197,6 +198,12 @@ void ReplaceMissingFonts() {
                      kFontMeasureNumber}) {
         FontRole& zoomed = gZoomedFonts[role];
         if (isInstalled(zoomed.face)) continue;
+        // A Windows face with an installed free stand-in draws with it, without a warning.
+        std::u16string mapped = MappedFontFace(zoomed.face);
+        if (!mapped.empty()) {
+            zoomed.face = std::move(mapped);
+            continue;
+        }
         ShowMessage(gMsgFontNotFound + zoomed.face, {}, MsgIcon::None);
         zoomed.face = (role == kFontTitle || role == kFontLyric) ? gDefaultFontName
                                                                  : gDefaultChineseFontName;
