@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "layout/page_coords.h"
 #include "model/line_tables.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
@@ -29,6 +30,7 @@ int16_t ZoomedInteger(int16_t value) {
 void InitLayoutZoom() {
     gZoom = 1.0f;
     gClefWidth = 120;
+    gStaffHeadMarks = {};  // measured again by the next redraw
 }
 
 void SetDefaultPageGeometry() {

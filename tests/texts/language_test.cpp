@@ -142,7 +142,7 @@ TEST_F(TextsTest, WindowsFacesMapToTheInstalledFreeFaceOfTheirKind) {
 TEST_F(TextsTest, DefaultFontLoadingFollowsTheScript) {
     gLanguage = 1;
     LoadUiFonts();
-    EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK TC");
+    EXPECT_EQ(gDefaultFontName, u"Noto Serif CJK TC");  // MingLiU's kind, though none is installed
     EXPECT_EQ(gDefaultChineseFontName, u"ZIZOV3I");
     fonts.names = {u"宋体"};
     gLanguage = 0;
