@@ -157,6 +157,7 @@ double StaffMeterLeft(int32_t line) {
     // gaps after the last sign, whose outline reaches a little beyond its advance.
     const double lastSignRight = StaffKeyLeft() + StaffKeyStep() * (n - 1) + 1.5 * gStaffHeadMarks.signWidth;
     const double measured = n > 0 ? lastSignRight + 2 * kStaffHeadGap : StaffKeyLeft();
+    if (gStaffHeadMarks.signWidth <= 0) return fixed;  // not measured yet
     return std::max(fixed, measured);
 }
 

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "layout/page_coords.h"
 #include "model/measures.h"
+#include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "texts/ui_fonts.h"
 #include "model/page_layout.h"
@@ -58,26 +59,37 @@ void MeasureStaffHeadMarks() {
     // per sign, 120 for the meter) were made for narrower faces; with the music font's clefs and
     // signs and the interface face's digits the marks overlapped. The widths are measured here in
     // the faces that draw them and handed to the layout, which places the marks one after the
-    // other and widens the line head to hold them.
+    // other and widens the line head to hold them. They are measured on the glyph cache's picture
+    // where there is one, whatever the target, so that the screen, the preview and the printer
+    // (and the clicks on the page) share one head width.
+    OutputDevice* d = gPic5 != nullptr ? gPic5 : CurrentTarget();
+    if (d == nullptr) return;
+    const FontSpec kept = d->Font();
+    const double tpp = d->TwipsPerPixelX();
+    auto use = [d](std::u16string_view face, double points) {
+        d->SetFont(FontSpec{std::u16string(face), points, false, false});
+    };
+    auto glyph = [&](int32_t code) { return GetGlyphPixelWidth(d, code) * tpp; };
+    auto text = [&](std::u16string_view t) { return d->TextWidth(t) * tpp; };
+
     const double z = gZoom > 0 ? gZoom : 1.0;
     const float f = gFontZoom;
     const float ornament = gZoomedOrnamentFont.size * f;
     double clef = 0.0;
     for (int32_t code : {164, 165, 166}) {
-        const float size = code == 166 && f != 1.0f ? f * 0.75f * gZoomedOrnamentFont.size : ornament;
-        clef = std::max(clef, MeasureCharWidthInFont(kBaseMusicFace, size, code));
+        use(kBaseMusicFace, code == 166 && f != 1.0f ? f * 0.75f * gZoomedOrnamentFont.size : ornament);
+        clef = std::max(clef, glyph(code));
     }
-    const float keySize = ornament / 20 * 16;
-    const double sign = std::max(MeasureCharWidthInFont(kBaseMusicFace, keySize, 51),
-                                 MeasureCharWidthInFont(kBaseMusicFace, keySize, 53));
-    SetTargetFontName(gDefaultFontName);
-    SetTargetFontSize(gZoomedKeyTempoFont.size * f * 13 / 12);
-    const double blank = TargetTextWidth(u" ");
-    double meter = TargetTextWidth(Str(4)) - blank;
+    use(kBaseMusicFace, ornament / 20 * 16);
+    const double sign = std::max(glyph(51), glyph(53));
+    use(gDefaultFontName, gZoomedKeyTempoFont.size * f * 13 / 12);
+    const double blank = text(u" ");
+    double meter = text(Str(4)) - blank;
     for (const MeasureState& m : gMeasureStates) {
-        meter = std::max(meter, TargetTextWidth(Str(m.meterNumerator)) - blank);
-        meter = std::max(meter, TargetTextWidth(Str(m.meterDenominator)) - blank);
+        meter = std::max(meter, text(Str(m.meterNumerator)) - blank);
+        meter = std::max(meter, text(Str(m.meterDenominator)) - blank);
     }
+    d->SetFont(kept);
     gStaffHeadMarks.clefRight = 75.0 + clef / z;
     gStaffHeadMarks.accidentalStep = sign / z + kStaffHeadGap / 4;
     gStaffHeadMarks.signWidth = sign / z;
