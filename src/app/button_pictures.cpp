@@ -5,6 +5,7 @@
 
 #include "input/input_window.h"
 #include "render/ext_symbols.h"
+#include "texts/language.h"
 
 namespace notarion {
 
@@ -55,6 +56,35 @@ constexpr GlyphButton kGlyphButtons[] = {
 // Notes (stem up) and rests from the whole note to the sixty-fourth.
 constexpr std::array<char32_t, 7> kNotes = {0xE1D2, 0xE1D3, 0xE1D5, 0xE1D7, 0xE1D9, 0xE1DB, 0xE1DD};
 constexpr std::array<char32_t, 7> kRests = {0xE4E3, 0xE4E4, 0xE4E5, 0xE4E6, 0xE4E7, 0xE4E8, 0xE4E9};
+
+// The standard actions, shown with the freedesktop icon theme's pictures (the play buttons a5 to
+// a8 change their pictures with the run's state: form1_qt.cpp).
+struct ThemeButton {
+    int32_t toolbar;
+    const char16_t* key;
+    const char* icon;
+};
+constexpr ThemeButton kThemeButtons[] = {
+    {0, u"a1", "document-save"},          {0, u"a2", "document-open"},
+    {2, u"a69", "edit-undo"},             {2, u"a70", "edit-redo"},
+};
+
+// Buttons whose tooltips begin with the same words as their neighbours' ("复制方式1…",
+// "复制方式2…"; "插入作用在所有声部", "…小节内", "…小节外"): a caption of their own that says how
+// they differ, in each script.
+struct ScriptButton {
+    int32_t toolbar;
+    const char16_t* key;
+    const char16_t* simplified;
+    const char16_t* traditional;
+};
+constexpr ScriptButton kScriptButtons[] = {
+    {1, u"a33", u"复制\n全部", u"複製\n全部"}, {1, u"a34", u"复制\n单声", u"複製\n單聲"},
+    {1, u"a35", u"插入\n全部", u"插入\n全部"}, {1, u"a36", u"插入\n节内", u"插入\n節內"},
+    {1, u"a37", u"插入\n节外", u"插入\n節外"}, {2, u"a64", u"粘贴\n全部", u"黏貼\n全部"},
+    {2, u"a65", u"粘贴\n单声", u"黏貼\n單聲"}, {2, u"a66", u"删除\n全部", u"刪除\n全部"},
+    {2, u"a67", u"删除\n节内", u"刪除\n節內"}, {2, u"a68", u"删除\n节外", u"刪除\n節外"},
+};
 
 // Short texts where the tooltip's first words say little on a small button.
 struct TextButton {
@@ -132,8 +162,14 @@ ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16
     }
     if (toolbar == 1 && key == u"a61")
         return {ButtonPicture::Kind::Text, image == kWesternSetImage ? u"西" : u"中", 0};
+    for (const ThemeButton& b : kThemeButtons)
+        if (b.toolbar == toolbar && key == b.key)
+            return {ButtonPicture::Kind::ThemeIcon, PictureWords(key, tooltip), 0, b.icon};
     for (const GlyphButton& b : kGlyphButtons)
         if (b.toolbar == toolbar && key == b.key) return {ButtonPicture::Kind::MusicGlyph, {}, b.glyph};
+    for (const ScriptButton& b : kScriptButtons)
+        if (b.toolbar == toolbar && key == b.key)
+            return {ButtonPicture::Kind::Text, gLanguage == 1 ? b.traditional : b.simplified, 0};
     for (const TextButton& b : kTextButtons)
         if (b.toolbar == toolbar && key == b.key) return {ButtonPicture::Kind::Text, b.text, 0};
     return {ButtonPicture::Kind::Text, PictureWords(key, tooltip), 0};

@@ -1,8 +1,10 @@
 #pragma once
-// The pictures of the main window's tool-bar buttons. A button that stands for a music symbol
-// shows that symbol in the music font; the staff duration buttons show notes or rests as the
-// program switches their images; the set toggle shows which symbol set is active; every other
-// button shows the first words of its tooltip. The symbol buttons of the extended sets get
+// The pictures of the main window's tool-bar buttons. The standard actions (open, save, play,
+// pause, undo, redo, …) show the icon of the freedesktop icon theme; a button that stands for a
+// music symbol shows that symbol in the music font; the staff duration buttons show notes or
+// rests as the program switches their images; the set toggle shows which symbol set is active;
+// buttons whose tooltips begin alike show short captions of their own; every other button
+// shows the first words of its tooltip. The symbol buttons of the extended sets get
 // their icons from the set's face (ext_symbols.h) and are not chosen here.
 #include <cstdint>
 #include <string>
@@ -11,10 +13,12 @@
 namespace notarion {
 
 struct ButtonPicture {
-    enum class Kind { Text, MusicGlyph };
+    enum class Kind { Text, MusicGlyph, ThemeIcon };
     Kind kind = Kind::Text;
-    std::u16string text;  // Text: one or two rows of characters ("\n" between them)
+    std::u16string text;  // Text: one or two rows of characters ("\n" between them); ThemeIcon:
+                          // the words shown when the theme lacks the icon
     char32_t glyph = 0;   // MusicGlyph: a code point of the music font (SMuFL)
+    const char* themeName = nullptr;  // ThemeIcon: the freedesktop icon name
     bool operator==(const ButtonPicture&) const = default;
 };
 
@@ -24,7 +28,8 @@ inline constexpr int32_t kFirstNoteImage = 1;
 inline constexpr int32_t kFirstRestImage = 25;
 
 // The picture of button `key` on tool bar `toolbar` (Toolbar1 index, or kToolbar4) with
-// its tooltip; `image` is the image the program last set for it (-1 when none).
+// its tooltip; `image` is the image the program last set for it (-1 when none). Captions of
+// the program's own follow the interface script (gLanguage).
 ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16string_view tooltip,
                               int32_t image);
 

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringList>
 #include <QToolBar>
 
 #include "input/button_dispatch.h"
@@ -27,8 +28,12 @@ const QColor kButtonFace(236, 236, 236);
 const QColor kInk(40, 40, 40);
 
 QString CacheKey(const ButtonPicture& picture) {
-    return picture.kind == ButtonPicture::Kind::MusicGlyph ? QStringLiteral("g%1").arg(picture.glyph)
-                                                           : QStringLiteral("t") + Q(picture.text);
+    switch (picture.kind) {
+        case ButtonPicture::Kind::MusicGlyph: return QStringLiteral("g%1").arg(picture.glyph);
+        case ButtonPicture::Kind::ThemeIcon: return QStringLiteral("i") + QString::fromLatin1(picture.themeName);
+        case ButtonPicture::Kind::Text: break;
+    }
+    return QStringLiteral("t") + Q(picture.text);
 }
 
 // The music glyph at the size that fits its ink into the picture, centred.
@@ -66,10 +71,39 @@ void PaintText(QPainter& painter, const std::u16string& text) {
 
 }  // namespace
 
+void UseIconTheme() {
+    // The desktop's own theme where it has the standard actions; the Tango theme (installed by
+    // the set-up) otherwise, also where no desktop names a theme (a bare X server, offscreen).
+    static const bool done = [] {
+        // Without a desktop's platform theme Qt looks only in its resources: add the system's
+        // icon folders ($XDG_DATA_DIRS/icons).
+        QStringList paths = QIcon::themeSearchPaths();
+        const QByteArray dirs = qgetenv("XDG_DATA_DIRS");
+        const QString data = dirs.isEmpty() ? QStringLiteral("/usr/local/share:/usr/share") : QString::fromLocal8Bit(dirs);
+        for (const QString& dir : data.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons)) paths.append(icons);
+        }
+        QIcon::setThemeSearchPaths(paths);
+        if (QIcon::themeName().isEmpty() || !QIcon::hasThemeIcon(QStringLiteral("document-open")))
+            QIcon::setThemeName(QString::fromLatin1(kIconTheme));
+        QIcon::setFallbackThemeName(QString::fromLatin1(kIconTheme));
+        return true;
+    }();
+    (void)done;
+}
+
 QIcon ButtonIcon(const ButtonPicture& picture) {
     static std::map<QString, QIcon> made;
     const QString key = CacheKey(picture);
     if (const auto it = made.find(key); it != made.end()) return it->second;
+    if (picture.kind == ButtonPicture::Kind::ThemeIcon) {
+        UseIconTheme();
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(picture.themeName));
+        if (!icon.isNull()) return made[key] = icon;
+        // Without the theme the button shows its words.
+        return made[key] = ButtonIcon(ButtonPicture{ButtonPicture::Kind::Text, picture.text, 0, nullptr});
+    }
     QPixmap pixmap(kPictureWidth, kPictureHeight);
     pixmap.fill(kButtonFace);
     QPainter painter(&pixmap);

@@ -17,7 +17,12 @@ namespace notarion {
 
 class QtImageDevice;
 
-// The 24 x 22 pixel picture of a button (kept once made).
+// The freedesktop icon theme the set-up installs (tango-icon-theme).
+inline constexpr char kIconTheme[] = "Tango";
+// Makes the standard icons come from the desktop's theme where it has them, else from kIconTheme.
+void UseIconTheme();
+
+// The 24 x 22 pixel picture of a button (kept once made); a theme icon as the theme draws it.
 QIcon ButtonIcon(const ButtonPicture& picture);
 
 // The symbol tool bars of a main window: icons drawn on a 16 x 16 pixel canvas, kept by

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStringList>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -146,6 +147,17 @@ QIcon PlayButtonPicture(int number, int32_t image) {
     static std::map<int, QIcon> pictures;
     const int key = PlayPictureKey(number, image);
     if (auto it = pictures.find(key); it != pictures.end()) return it->second;
+    // Play, stop, pause and back to the start are standard actions: the icon theme's pictures.
+    const char* standard = key == kImageStop       ? "media-playback-stop"
+                           : key == kImagePlayIdle ? "media-playback-start"
+                           : key == 1007           ? "media-playback-pause"
+                           : key == 1008           ? "media-skip-backward"
+                                                   : nullptr;
+    if (standard != nullptr) {
+        UseIconTheme();
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(standard));
+        if (!icon.isNull()) return pictures[key] = icon;
+    }
     QPixmap picture(24, 22);
     picture.fill(QColor(236, 236, 236));
     QPainter p(&picture);
@@ -328,6 +340,12 @@ Form1Window::Form1Window() {
     command2_->setObjectName("Command2");
     command3_ = new QPushButton(QStringLiteral("增行"), central);
     command3_->setObjectName("Command3");
+    for (QPushButton* rowButton : {command2_, command3_}) {
+        // One character wide beside the scroll bar: the caption stands in a column (Sync).
+        QFont small = rowButton->font();
+        small.setPixelSize(10);
+        rowButton->setFont(small);
+    }
     frame2_ = new QFrame(central);
     frame2_->setObjectName("Frame2");
     frame2_->setFrameShape(QFrame::StyledPanel);
@@ -701,6 +719,16 @@ void Form1Window::Sync() {
     Place(vscroll3_, Form1.VScroll3Box);
     Place(command2_, Form1.Command2);
     Place(command3_, Form1.Command3);
+    for (QPushButton* rowButton : {command2_, command3_}) {
+        // The row buttons are as narrow as the scroll bar: their captions (set in either script)
+        // stand one character a row, and the tooltip names the button.
+        const QString caption = rowButton->text().remove(QLatin1Char('\n'));
+        QStringList characters;
+        for (const QChar c : caption) characters.append(QString(c));
+        const QString column = characters.join(QLatin1Char('\n'));
+        if (rowButton->text() != column) rowButton->setText(column);
+        if (rowButton->toolTip() != caption) rowButton->setToolTip(caption);
+    }
     Place(frame2_, Form1.Frame2);
     Place(picture2_, Form1.Picture2Box);
     picture2_->setVisible(Form1.Picture2Visible);

@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "playback/midi_messages.h"
+#include "render/key_time_marks.h"
 #include "render/render_device.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -49,6 +50,8 @@ int32_t gKeepOldAutosave = 0;
 namespace {
 // Slot at whose height the input-cursor marker stands.
 constexpr int32_t kCursorMarkerSlot = 14;
+// Twips between the head marks of the first page and a marker moved below them.
+constexpr int32_t kCursorMarkerGap = 30;
 // Milliseconds between two ticker steps.
 constexpr uint32_t kTickerStepMs = 500;
 constexpr int32_t kTickerTextChoices = 33;
@@ -60,9 +63,19 @@ std::u16string TickerPad() {
 void MoveCursorMarker() {
     if (gKeyEntryMode != 1 && gKeyboardPianoMode != 1 && gJianpuKeyInput != 1) return;
     const int32_t line = gShownLineToLine[gCursorLine];  // the score line of the cursor row
-    Form1.界面光标.Left =
-        ColumnToX(gCursorColumn, line) - RoundToLong(MainWindowTextWidth(u"v") / 2.0);
-    Form1.界面光标.Top = LineSlotToY(kCursorMarkerSlot, gCursorLine);
+    const int32_t width = RoundToLong(MainWindowTextWidth(u"v"));
+    const int32_t left = ColumnToX(gCursorColumn, line) - RoundToLong(width / 2.0);
+    int32_t top = LineSlotToY(kCursorMarkerSlot, gCursorLine);
+    // The marker is never drawn over the key, meter and tempo of the first page: where it would
+    // meet them it stands just below them. Its height is taken as twice the width of "v", the
+    // proportions of the letter in the window's font.
+    const HeadMarksBox& marks = gHeadMarksBox;
+    if (gPageFirstLine == 0 && !marks.Empty() && left < marks.right && left + width > marks.left &&
+        top < marks.bottom && top + 2 * width > marks.top) {
+        top = marks.bottom + kCursorMarkerGap;
+    }
+    Form1.界面光标.Left = left;
+    Form1.界面光标.Top = top;
 }
 
 // An autosave writes only a score that changed since the last autosave or save: writing a

@@ -1,8 +1,10 @@
 #include "layout/layout_params.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
+#include "layout/page_coords.h"
 #include "model/line_tables.h"
 #include "platform/fonts.h"
 #include "platform/msgbox.h"
@@ -28,6 +30,7 @@ int16_t ZoomedInteger(int16_t value) {
 void InitLayoutZoom() {
     gZoom = 1.0f;
     gClefWidth = 120;
+    gStaffHeadMarks = {};  // measured again by the next redraw
 }
 
 void SetDefaultPageGeometry() {
@@ -197,6 +200,12 @@ void ReplaceMissingFonts() {
                      kFontMeasureNumber}) {
         FontRole& zoomed = gZoomedFonts[role];
         if (isInstalled(zoomed.face)) continue;
+        // A Windows face with an installed free stand-in draws with it, without a warning.
+        std::u16string mapped = MappedFontFace(zoomed.face);
+        if (!mapped.empty()) {
+            zoomed.face = std::move(mapped);
+            continue;
+        }
         ShowMessage(gMsgFontNotFound + zoomed.face, {}, MsgIcon::None);
         zoomed.face = (role == kFontTitle || role == kFontLyric) ? gDefaultFontName
                                                                  : gDefaultChineseFontName;

@@ -10,7 +10,7 @@
 namespace notarion {
 
 // ---- Operations ------------------------------------------------------------------------------
-void InitLayoutZoom();                 // gZoom = 1.0, gClefWidth = 120
+void InitLayoutZoom();                 // gZoom = 1.0, gClefWidth = 120, no measured head marks
 void SetDefaultPageGeometry();         // committed page = built-in defaults (name unchanged)
 void SetDefaultLayoutMetrics();        // default and committed metrics = built-in defaults
 void CopyCommittedMetricsToWorking();

@@ -142,9 +142,33 @@ int32_t MaxKeyAccidentalsInSystem(int32_t line) {
 
 int32_t ClefWidth() { return gClefWidth; }
 
+StaffHeadMarks gStaffHeadMarks;
+
+double StaffKeyLeft() {
+    const double measured = gStaffHeadMarks.clefRight > 0 ? gStaffHeadMarks.clefRight + kStaffHeadGap : 0.0;
+    return std::max(static_cast<double>(gHeadExtraWidth), measured);
+}
+
+double StaffKeyStep() { return std::max(90.0, gStaffHeadMarks.accidentalStep); }
+
+double StaffMeterLeft(int32_t line) {
+    const int32_t n = MaxKeyAccidentalsInSystem(line);
+    const double fixed = gHeadExtraWidth + 90.0 * n;  // where the fixed widths put the meter
+    // The first sign's left edge stands half a sign right of the key's left (key_draw.cpp); two
+    // gaps after the last sign, whose outline reaches a little beyond its advance.
+    const double lastSignRight = StaffKeyLeft() + StaffKeyStep() * (n - 1) + 1.5 * gStaffHeadMarks.signWidth;
+    const double measured = n > 0 ? lastSignRight + 2 * kStaffHeadGap : StaffKeyLeft();
+    if (gStaffHeadMarks.signWidth <= 0) return fixed;  // not measured yet
+    return std::max(fixed, measured);
+}
+
 double LineHeadWidth(int32_t line) {
-    return static_cast<double>(gZoom) *
-           (ClefWidth() + 90.0 * MaxKeyAccidentalsInSystem(line) + gHeadExtraWidth);
+    const double fixed = ClefWidth() + 90.0 * MaxKeyAccidentalsInSystem(line) + gHeadExtraWidth;
+    if (gStaffHeadMarks.meterWidth <= 0 || !IsStaffOrMixedScore()) return static_cast<double>(gZoom) * fixed;
+    // The measured head: the meter after the key signature, and a gap before the first column.
+    // The first note's accidental stands left of its column: two gaps before the first column.
+    const double measured = StaffMeterLeft(line) + gStaffHeadMarks.meterWidth + 2 * kStaffHeadGap;
+    return static_cast<double>(gZoom) * std::max(fixed, measured);
 }
 
 int32_t ColumnWidth(int32_t line) {

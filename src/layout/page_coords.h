@@ -30,7 +30,30 @@ namespace notarion {
 int32_t MaxKeyAccidentalsInSystem(int32_t line);
 // The clef part of the line head (gClefWidth).
 int32_t ClefWidth();
-// gZoom * (clef + 90 per key accidental + gHeadExtraWidth); not rounded.
+// The marks at the head of a staff row as their faces draw them, in twips at zoom 1: the right
+// edge of the widest clef (from the row's left edge), the step from one key-signature sign to
+// the next, the width of the widest sign and the width of the widest meter. The renderer
+// measures them at the start of every redraw; all zero until then, which leaves the fixed widths
+// below.
+struct StaffHeadMarks {
+    double clefRight = 0.0;
+    double accidentalStep = 0.0;
+    double signWidth = 0.0;
+    double meterWidth = 0.0;
+};
+extern StaffHeadMarks gStaffHeadMarks;
+// Twips (times the zoom) between two marks of a staff row's head.
+inline constexpr double kStaffHeadGap = 60.0;
+// From the row's left edge, in twips at zoom 1: the first key-signature sign (gHeadExtraWidth,
+// or further right where the clef reaches further), the step between the signs (90, or the
+// measured step where the signs are wider) and the meter (after the line's system's widest key
+// signature).
+double StaffKeyLeft();
+double StaffKeyStep();
+double StaffMeterLeft(int32_t line);
+// gZoom * (clef + 90 per key accidental + gHeadExtraWidth), not rounded; in a staff or mixed
+// score at least wide enough to hold the clef, key signature and meter as measured, so that the
+// first note stands after them.
 double LineHeadWidth(int32_t line);
 // Width of a note column of the line: (type area - line head) / (gEndColumn - gFirstColumn).
 int32_t ColumnWidth(int32_t line);

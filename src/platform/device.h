@@ -119,6 +119,13 @@ public:
     virtual double CharAdvance(char16_t code) = 0;  // advance width, bearings included
     virtual double TextWidth(std::u16string_view text) = 0;
     virtual double TextHeight(std::u16string_view text) = 0;  // height of the text line
+    // The rows the text's ink covers, in pixels below the top of its line (where DrawText puts
+    // it): the digits of a face stand between their cap height and their baseline, wherever the
+    // face puts those in its line. Devices without outlines answer the whole line.
+    virtual void InkRows(std::u16string_view text, double& top, double& bottom) {
+        top = 0.0;
+        bottom = TextHeight(text);
+    }
 
     // The text position, in twips, as the device's own text output uses it.
     double currentX = 0.0;

@@ -1,6 +1,7 @@
 #include "platform/device_qt.h"
 #include "platform/qt_text.h"
 
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QPainterPath>
@@ -185,6 +186,19 @@ double QtPainterDevice::TextWidth(std::u16string_view text) {
 
 double QtPainterDevice::TextHeight(std::u16string_view) {
     return QtTextHeight(font_, PaintDevice(), TwipsPerPixelY());
+}
+
+void QtPainterDevice::InkRows(std::u16string_view text, double& top, double& bottom) {
+    if (IsSymbolFace(font_.face) || text.empty()) {
+        OutputDevice::InkRows(text, top, bottom);
+        return;
+    }
+    const QFont f = MakeQFont(font_, PaintDevice());
+    const QFontMetricsF fm(f, PaintDevice());
+    const QRectF ink = fm.tightBoundingRect(Q(text));
+    const double ascent = QtAscent(font_, PaintDevice());
+    top = ascent + ink.top();
+    bottom = ascent + ink.bottom();
 }
 
 // ---- page and preview pictures ----

@@ -38,6 +38,7 @@ public:
     double CharAdvance(char16_t code) override;
     double TextWidth(std::u16string_view text) override;
     double TextHeight(std::u16string_view text) override;
+    void InkRows(std::u16string_view text, double& top, double& bottom) override;
 
 protected:
     virtual QPainter* Painter() = 0;

@@ -1,6 +1,7 @@
 #include "render/key_draw.h"
 
 #include "base/numeric.h"
+#include "layout/page_coords.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr char16_t kKeyFace[] = u"Duduvoz1";
 constexpr int32_t kSharpChar = 51;
 constexpr int32_t kFlatChar = 53;
-constexpr double kAccidentalSpacing = 90;  // twips between two signs, times the zoom
 
 constexpr std::array<int16_t, 7> kPlainSharps = {-6, -3, -7, -4, -1, -5, -2};
 constexpr std::array<int16_t, 7> kPlainFlats = {-2, -5, -1, -4, 0, -3, 1};
@@ -63,8 +63,8 @@ void DrawStaffKeySignature(int32_t clef, int32_t keySignature, int32_t x, int32_
     SetTargetFontName(kKeyFace);
     SetTargetFontSize(size);
     for (int32_t k = 1; k <= 7 && count >= k; ++k) {
-        const double cx = x + gScreenTwipsPerPixel +
-                          (halfWidth + kAccidentalSpacing * (k - 1)) * gZoom;
+        // The step is the fixed 90 twips or, where the signs are wider, their measured width.
+        const double cx = x + gScreenTwipsPerPixel + halfWidth + StaffKeyStep() * (k - 1) * gZoom;
         const double cy = y + static_cast<double>(offsets[static_cast<size_t>(k - 1)]) * gLineUnitInt -
                           halfHeight + shift;
         SetTargetCurrentX(RoundToLong(cx));

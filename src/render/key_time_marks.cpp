@@ -1,6 +1,9 @@
 #include "render/key_time_marks.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
+#include "base/text.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
@@ -26,8 +29,23 @@
 namespace notarion {
 
 int32_t gShowMeterChanges = 0;
+HeadMarksBox gHeadMarksBox;
 
 namespace {
+
+// Widens the head marks' box to hold a mark at (left, top)-(right, bottom), twips.
+void HoldInHeadBox(double left, double top, double right, double bottom) {
+    HeadMarksBox& b = gHeadMarksBox;
+    if (b.Empty()) {
+        b = {RoundToLong(left), RoundToLong(top), RoundToLong(right), RoundToLong(bottom)};
+        return;
+    }
+    b.left = std::min(b.left, RoundToLong(left));
+    b.top = std::min(b.top, RoundToLong(top));
+    b.right = std::max(b.right, RoundToLong(right));
+    b.bottom = std::max(b.bottom, RoundToLong(bottom));
+}
+
 
 // Page options (0 = ticked).
 constexpr int kOptionMeter = 4;
@@ -49,6 +67,13 @@ constexpr int32_t kClefDrum = 6;
 constexpr char16_t kDigitSeven = u'7';
 constexpr char16_t kPlus = u'+';
 constexpr char16_t kMeterDash[] = u"—";
+// Middles of the staff's upper and lower halves (the meter's numerator and denominator).
+constexpr int32_t kSlotUpperHalf = 21;
+constexpr int32_t kSlotLowerHalf = 25;
+// Twips between two marks of a numbered row's head (key, meter, tempo), times the zoom.
+constexpr double kHeadMarkGap = 90;
+// Twips between the ink of the meter's dash and its numbers, times the zoom.
+constexpr double kMeterInkGap = 15;
 
 bool OptionOn(int option) { return gPageOptions[static_cast<size_t>(option)] == 0; }
 
@@ -72,20 +97,21 @@ int32_t Tempo0() {
     return s ? s->tempo : 0;
 }
 
-// The tempo: the number 200 twips right of the note glyph, both centred on y.
-void DrawTempoAt(double y, bool withNumber) {
+// The tempo at `left`: the number 200 twips right of the note glyph, both centred on y.
+void DrawTempoAt(double left, double y, bool withNumber) {
     const double z = gZoom;
-    const double left = z * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine);
     const std::u16string face = gDefaultFontName;
     const float numberSize = KeyTempoSize() * 11 / 12;
     SetTargetFontSize(numberSize);
     double h = MeasureCharHeightInFont(face, numberSize, kDigitSeven);
     if (withNumber) WriteNumberAt(left + 200 * z, y - h / 2, Tempo0());
+    const double numberRight = left + 200 * z + (withNumber ? TargetTextWidth(Str(Tempo0())) : 0.0);
     const float glyphSize = KeyTempoSize() * 20 / 12;
     h = MeasureCharHeightInFont(kBaseMusicFace, glyphSize, kGlyphTempoNote);
     SetTargetCurrentX(RoundToLong(left));
     SetTargetCurrentY(RoundToLong(y - h / 2));
     PrintOnTarget(CodeText(kGlyphTempoNote));
+    HoldInHeadBox(left, y - h / 2, numberRight, y + h / 2);
 }
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }
@@ -133,6 +159,7 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
 }
 
 void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
+    gHeadMarksBox = {};
     const std::u16string face = gDefaultFontName;
     if (gPic0 != nullptr) {
         FontSpec f = gPic0->Font();
@@ -142,43 +169,90 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     const double z = gZoom;
     const double o22 = gPageOptions[kOptionMarksRight];
     const bool firstPage = gPageFirstLine == 0;
+    const double keyLeft = z * o22 + X(gFirstNoteColumn, kHeadingLine);
+    const double yk = KeyTextTopY();
 
-    bool keyItem = false;
-    for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line) && !keyItem; ++i) {
+    // The key text of the head and where it starts: the key item's of the first system's
+    // numbered rows (drawn by the item painter one column right of the head column), else "1=C".
+    std::u16string keyText;
+    double keyX = keyLeft;
+    for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line) && keyText.empty(); ++i) {
         if (i < gLineToShownLine.FirstIndex()) continue;
         const auto& shown = gLineToShownLine;
         if (!IsFirstSystemJianpuRow(shown[i])) continue;
-        for (int32_t c = gFirstColumn; c < gFirstNoteColumn; ++c) {
-            if (CellInGrid(c, i) && GetItemCode(c, i, kSlotClefKey, kAttrCode) == kCodeClefKey) keyItem = true;
+        for (int32_t c = gFirstColumn; c < gFirstNoteColumn && keyText.empty(); ++c) {
+            if (!CellInGrid(c, i) || GetItemCode(c, i, kSlotClefKey, kAttrCode) != kCodeClefKey) continue;
+            bool flat = false;
+            keyText = JianpuKeyText(GetItemAttr(c, i, kSlotClefKey, kAttrPitch),
+                                    GetItemAttr(c, i, kSlotClefKey, kAttrWork), flat);
+            if (keyText.empty()) keyText = u" ";  // a key item that shows nothing still counts
+            keyX = X(c == gFirstColumn ? c + 1 : c, kHeadingLine) + o22;
         }
     }
+    const bool keyItem = !keyText.empty();
     if (!keyItem && firstPage && OptionOn(kOptionKey)) {
         SetTargetFontSize(KeyTempoSize());
-        PrintStringAt(RoundToLong(z * o22 + X(gFirstNoteColumn, kHeadingLine)), RoundToLong(KeyTextTopY()),
-                      u"1=C");
+        PrintStringAt(RoundToLong(keyLeft), RoundToLong(yk), u"1=C");
+        keyText = u"1=C";
     }
+    // The marks of the head stand one after the other, each right of the one before it with a
+    // gap, at the widths and heights their face gives them: the fixed offsets of the meter and
+    // the tempo were made for narrower faces, and with ours the meter touched the key text, its
+    // dash touched the denominator and the tempo note's stem ran into the key text.
+    const double gap = kHeadMarkGap * z;
+    SetTargetFontName(face);
+    SetTargetFontSize(KeyTempoSize());
+    double keyTop = 0, keyBottom = 0;
+    TargetInkRows(u"1=C", keyTop, keyBottom);
+    const double keyMiddle = yk + (keyTop + keyBottom) / 2;
+    double right = OptionOn(kOptionKey) && !keyText.empty() ? keyX + TargetTextWidth(keyText) + gap : keyLeft;
+    if (firstPage && OptionOn(kOptionKey) && !keyText.empty())
+        HoldInHeadBox(keyX, yk, right - gap, yk + TargetTextHeight(u'1'));
 
     if (OptionOn(kOptionMeter) && firstPage && (shownRow == 0 || IsFirstSystemJianpuRow(shownRow))) {
         SetTargetFontName(face);
         SetTargetFontSize(KeyTempoSize());
-        const double xm = X(gFirstNoteColumn + 2, kHeadingLine);
-        const double yk = KeyTextTopY();
         const MeasureState* s = StateAt(0);
-        WriteNumberAt(z * (o22 + 45) + xm, yk - 145 * z, s ? s->meterNumerator : 0);
-        PrintStringAt(RoundToLong(z * (o22 + 105) + xm), RoundToLong(yk), kMeterDash);
-        WriteNumberAt(z * (o22 + 45) + xm, yk + 145 * z, s ? s->meterDenominator : 0);
+        const int32_t num = s ? s->meterNumerator : 0;
+        const int32_t den = s ? s->meterDenominator : 0;
+        const double xm = X(gFirstNoteColumn + 2, kHeadingLine);
+        // Numbers are written with a blank in front: their ink starts one blank right of x.
+        const double blank = TargetTextWidth(u" ");
+        const double numWidth = TargetTextWidth(Str(num)) - blank;
+        const double denWidth = TargetTextWidth(Str(den)) - blank;
+        const double dashWidth = TargetTextWidth(kMeterDash);
+        const double wide = std::max({numWidth, denWidth, dashWidth});
+        double left = z * (o22 + 45) + xm + blank;  // the ink's left edge as the offsets place it
+        left = std::max(left, right);
+        // The dash centred on the key text's middle, the numbers just above and below it by
+        // their ink, all three centred on one another.
+        double dashTop = 0, dashBottom = 0, numTop = 0, numBottom = 0, denTop = 0, denBottom = 0;
+        TargetInkRows(kMeterDash, dashTop, dashBottom);
+        TargetInkRows(Str(num), numTop, numBottom);
+        TargetInkRows(Str(den), denTop, denBottom);
+        const double dashY = keyMiddle - (dashTop + dashBottom) / 2;
+        const double space = kMeterInkGap * z;
+        WriteNumberAt(left + (wide - numWidth) / 2 - blank, dashY + dashTop - space - numBottom, num);
+        PrintStringAt(RoundToLong(left + (wide - dashWidth) / 2), RoundToLong(dashY), kMeterDash);
+        WriteNumberAt(left + (wide - denWidth) / 2 - blank, dashY + dashBottom + space - denTop, den);
+        HoldInHeadBox(left, dashY + dashTop - space - numBottom + numTop, left + wide,
+                      dashY + dashBottom + space - denTop + denBottom);
         SetTargetFontSize(KeyTempoSize() * 11 / 12);
+        right = left + wide + gap;
     }
 
     if (!OptionOn(kOptionTempo) || !firstPage) return;
     SetTargetFontName(face);
-    DrawTempoAt(195 * z + gZoomedTempoTop + gZoomedMarginTop, true);
+    // The tempo follows the key and the meter on their line, centred on the key text's middle.
+    DrawTempoAt(std::max(right, keyLeft), keyMiddle, true);
 }
 
 void DrawTempoMark() {
+    gHeadMarksBox = {};
     SetTargetFontName(gDefaultFontName);
     if (!OptionOn(kOptionTempo) || gPageFirstLine != 0) return;
-    DrawTempoAt(195 * gZoom + LineSlotToY(0, 11, 0), !ScoreMixesNotations());
+    DrawTempoAt(gZoom * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine),
+                195 * gZoom + LineSlotToY(0, 11, 0), !ScoreMixesNotations());
 }
 
 void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int32_t shownRow) {
@@ -195,7 +269,7 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     if (clef != kClefPercussion && !drum && OptionOn(kOptionKey)) {
         if (KeyPlacementOfClef(clef)) {
             glyph = ClefGlyphCode(clef);
-            DrawStaffKeySignature(clef, key, RoundToLong(x + gHeadExtraWidth * z), y);
+            DrawStaffKeySignature(clef, key, RoundToLong(x + StaffKeyLeft() * z), y);
             if (clef == 4) y += RoundToLong(2 * gLineUnit);
             if (clef == 5) y -= RoundToLong(2 * gLineUnit);
         }
@@ -228,9 +302,9 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     }
 
     if (!OptionOn(kOptionMeter) || !CellInGrid(gFirstNoteColumn, line)) return;
-    const int32_t num = GetMeasureMeterNumerator(gFirstNoteColumn, line);
-    const int32_t den = GetMeasureMeterDenominator(gFirstNoteColumn, line);
-    if (num == gSettingsFloats[kSettingMeterNumerator] && den == gSettingsFloats[kSettingMeterDenominator] &&
+    const int32_t before = GetMeasureMeterNumerator(gFirstNoteColumn, line);
+    const int32_t beforeDen = GetMeasureMeterDenominator(gFirstNoteColumn, line);
+    if (before == gSettingsFloats[kSettingMeterNumerator] && beforeDen == gSettingsFloats[kSettingMeterDenominator] &&
         !InFirstSystem(line)) {
         return;
     }
@@ -239,13 +313,27 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     SetTargetFontName(face);
     SetTargetFontSize(size);
     y = LineSlotToY(0, kSlotMiddle, shownRow);
-    const int32_t xs = RoundToLong(x + (LineHeadWidth(line) - ClefWidth()));
-    const double h = MeasureCharHeightInFont(face, size, kPlus);
+    // The meter after the key signature, as wide as the head's marks are measured (StaffMeterLeft);
+    // its two numbers centred on one another, each centred by its ink in its half of the staff
+    // (whatever the face puts above and below its digits in a text line).
+    const double xs = x + StaffMeterLeft(line) * z;
     int32_t m = 0;
     if (!InFirstSystem(line)) m = gCellGrid(gFirstNoteColumn, line).measureIndex;
     const MeasureState* s = StateAt(m);
-    WriteNumberAt(xs, y - h, s ? s->meterNumerator : 0);
-    WriteNumberAt(xs, y, s ? s->meterDenominator : 0);
+    const int32_t num = s ? s->meterNumerator : 0;
+    const int32_t den = s ? s->meterDenominator : 0;
+    const double blank = TargetTextWidth(u" ");
+    const double numWidth = TargetTextWidth(Str(num)) - blank;
+    const double denWidth = TargetTextWidth(Str(den)) - blank;
+    const double wide = std::max(numWidth, denWidth);
+    auto write = [&](int32_t value, double width, int32_t slot) {
+        double top = 0, bottom = 0;
+        TargetInkRows(Str(value), top, bottom);
+        const double centre = LineSlotToY(0, slot, shownRow);
+        WriteNumberAt(xs + (wide - width) / 2 - blank, centre - (top + bottom) / 2, value);
+    };
+    write(num, numWidth, kSlotUpperHalf);
+    write(den, denWidth, kSlotLowerHalf);
 }
 
 void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {

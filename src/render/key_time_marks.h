@@ -12,6 +12,14 @@ namespace notarion {
 // unticked).
 extern int32_t gShowMeterChanges;
 
+// Where the head marks of the first page (key, meter, tempo) were last drawn, in page twips;
+// empty where none were. The input cursor's marker keeps clear of it.
+struct HeadMarksBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+extern HeadMarksBox gHeadMarksBox;
+
 // The key text of a numbered key code (attribute 3 of a key item) and its spelling flag
 // (attribute 1): "1=C" .. "1=B", with a blank where a flat glyph is drawn (`flat` true), or
 // "1=#F" / "1=bC" for the other spelling of codes 6 and -1. Empty for codes outside the table.

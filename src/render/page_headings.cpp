@@ -50,10 +50,12 @@ bool gPageTextNoticeShown = false;
 
 // Writes the text from the text position line by line, as the target's own text output does
 // with line breaks in it.
-void PrintLines(std::u16string_view text) {
+// Each line starts at x (twips).
+void PrintLines(std::u16string_view text, int32_t x) {
     std::u16string_view rest = text;
     while (true) {
         const size_t end = rest.find_first_of(u"\r\n");
+        SetTargetCurrentX(x);
         PrintOnTarget(rest.substr(0, end));
         if (end == std::u16string_view::npos) break;
         const bool crlf = rest[end] == u'\r' && end + 1 < rest.size() && rest[end + 1] == u'\n';
@@ -114,9 +116,11 @@ void DrawPageFreeText() {
             gPageTextNoticeShown = true;
             ShowMessage(gMsgPageTextPrintNotice);
         }
-        SetTargetCurrentX(0);
-        SetTargetCurrentY(0);
-        PrintLines(p.freeText);
+        // The text stands inside the page's margins, as the score does, not at the paper's corner.
+        const int32_t left = gZoomedMarginLeft + gPageShiftX;
+        SetTargetCurrentX(left);
+        SetTargetCurrentY(gZoomedMarginTop + gPageShiftY);
+        PrintLines(p.freeText, left);
     }
     SetTargetFontItalic(false);
     SetTargetFontBold(false);
@@ -136,8 +140,11 @@ void DrawRowVoiceLabel(int32_t line, int32_t shownRow) {
     SetTargetFontSize(gZoomedExtraFont.size * gFontZoom);
     double y = LineSlotToY(0, kLabelSlot, shownRow);
     for (const std::u16string& text : labels) {
-        const double w = MainWindowTextWidth(text);
-        PrintStringAt(RoundToLong(ColumnToX(gFirstColumn, line) - w - kLabelGap), RoundToLong(y), text);
+        // The label ends a gap before the row head by its width as drawn here: the main window's
+        // own font (a fixed size) is narrower than the zoomed label, which then ran into the
+        // row's first note.
+        const double w = TargetTextWidth(text);
+        PrintStringAt(RoundToLong(ColumnToX(gFirstColumn, line) - w - kLabelGap * gZoom), RoundToLong(y), text);
         // A second label stands one text line lower instead of over the first.
         if (OutputDevice* t = CurrentTarget()) y += t->TextHeight(text) * t->TwipsPerPixelY();
     }

@@ -203,6 +203,8 @@ void RedrawPageNow(int32_t partial) {
     window.FocusWheelControl();
     guard.Run([] {
         MeasureDigitMetrics();
+        MeasureStaffHeadMarks();
+        gHeadMarksBox = {};  // the head marks of this page, if it has any, are drawn again
         gColumnWidthInt = RoundToLong(GetColumnWidth());
         gLineUnitInt = RoundToLong(GetStaffStep());
         gRendererMetricsReady = 1;

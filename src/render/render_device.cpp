@@ -152,6 +152,15 @@ void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code) {
     device->DrawText(RoundToLong(double(x) / tpp), RoundToLong(double(y) / tpp), text);
 }
 
+void TargetInkRows(std::u16string_view text, double& top, double& bottom) {
+    top = bottom = 0.0;
+    OutputDevice* t = CurrentTarget();
+    if (t == nullptr) return;
+    t->InkRows(text, top, bottom);
+    top *= t->TwipsPerPixelY();
+    bottom *= t->TwipsPerPixelY();
+}
+
 double TargetTextHeight(int32_t code) {
     OutputDevice* t = CurrentTarget();
     if (t == nullptr) return 0.0;

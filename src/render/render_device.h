@@ -59,6 +59,8 @@ std::u16string CodeText(int32_t code);
 
 // Width in twips of a text on the current target in its current font.
 float TargetTextWidth(std::u16string_view text);
+// The rows in twips below the text position that the text's ink covers on the current target.
+void TargetInkRows(std::u16string_view text, double& top, double& bottom);
 // The main window's own font (the interface face, size 9), as the drawing asks it for the width
 // of a text. The window installs its measure; the default measures on the page picture.
 class WindowTextMeasure {

@@ -21,5 +21,8 @@ double MeasureCharHeight(int32_t code);
 double MeasureCharHeightInFont(std::u16string_view face, float points, int32_t code);
 double MeasureCharWidthInFont(std::u16string_view face, float points, int32_t code);
 void MeasureDigitMetrics();
+// Measures the clef, key-signature sign and meter widths of staff row heads on the current
+// target into gStaffHeadMarks (layout/page_coords.h).
+void MeasureStaffHeadMarks();
 
 }  // namespace notarion

@@ -1,6 +1,6 @@
 #include "texts/ui_fonts.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/fonts.h"
 
@@ -8,38 +8,103 @@ namespace notarion {
 
 namespace {
 
-// Chinese system faces that score files name, by the script their glyphs follow.
-constexpr std::array<std::u16string_view, 8> kSimplifiedFaces = {
-    u"宋体", u"宋體", u"SimSun", u"新宋体", u"NSimSun", u"黑体", u"黑體", u"SimHei"};
-constexpr std::array<std::u16string_view, 6> kTraditionalFaces = {
-    u"MingLiU", u"PMingLiU", u"細明體", u"新細明體", u"微軟正黑體", u"Microsoft JhengHei"};
+// The Windows faces scores and the interface name, by the kind of face that stands in for them
+// and the script their glyphs follow.
+enum class FaceKind { kSerif, kSans, kKai };
+enum class Script { kSimplified, kTraditional };
 
-template <size_t N>
-bool Contains(const std::array<std::u16string_view, N>& faces, std::u16string_view face) {
-    for (auto f : faces) {
-        if (f == face) return true;
+struct WindowsFace {
+    std::u16string_view name;
+    FaceKind kind;
+    Script script;
+};
+
+constexpr WindowsFace kWindowsFaceMap[] = {
+    {u"宋体", FaceKind::kSerif, Script::kSimplified},
+    {u"宋體", FaceKind::kSerif, Script::kSimplified},
+    {u"新宋体", FaceKind::kSerif, Script::kSimplified},
+    {u"SimSun", FaceKind::kSerif, Script::kSimplified},
+    {u"NSimSun", FaceKind::kSerif, Script::kSimplified},
+    {u"仿宋", FaceKind::kSerif, Script::kSimplified},
+    {u"仿宋_GB2312", FaceKind::kSerif, Script::kSimplified},
+    {u"FangSong", FaceKind::kSerif, Script::kSimplified},
+    {u"MingLiU", FaceKind::kSerif, Script::kTraditional},
+    {u"PMingLiU", FaceKind::kSerif, Script::kTraditional},
+    {u"细明体", FaceKind::kSerif, Script::kTraditional},
+    {u"細明體", FaceKind::kSerif, Script::kTraditional},
+    {u"新細明體", FaceKind::kSerif, Script::kTraditional},
+    {u"黑体", FaceKind::kSans, Script::kSimplified},
+    {u"黑體", FaceKind::kSans, Script::kSimplified},
+    {u"SimHei", FaceKind::kSans, Script::kSimplified},
+    {u"微软雅黑", FaceKind::kSans, Script::kSimplified},
+    {u"Microsoft YaHei", FaceKind::kSans, Script::kSimplified},
+    {u"幼圆", FaceKind::kSans, Script::kSimplified},
+    {u"YouYuan", FaceKind::kSans, Script::kSimplified},
+    {u"微軟正黑體", FaceKind::kSans, Script::kTraditional},
+    {u"Microsoft JhengHei", FaceKind::kSans, Script::kTraditional},
+    {u"楷体", FaceKind::kKai, Script::kSimplified},
+    {u"楷体_GB2312", FaceKind::kKai, Script::kSimplified},
+    {u"KaiTi", FaceKind::kKai, Script::kSimplified},
+    {u"隶书", FaceKind::kKai, Script::kSimplified},
+    {u"LiSu", FaceKind::kKai, Script::kSimplified},
+    {u"标楷体", FaceKind::kKai, Script::kTraditional},
+    {u"標楷體", FaceKind::kKai, Script::kTraditional},
+    {u"DFKai-SB", FaceKind::kKai, Script::kTraditional},
+};
+
+const WindowsFace* FindWindowsFace(std::u16string_view face) {
+    for (const auto& f : kWindowsFaceMap) {
+        if (f.name == face) return &f;
     }
-    return false;
+    return nullptr;
+}
+
+// The free faces of each kind, best first: a kai face falls back on the serif face, a serif face
+// on the sans face of its script.
+std::vector<std::u16string_view> Candidates(const WindowsFace& f) {
+    const bool tc = f.script == Script::kTraditional;
+    const std::u16string_view serif = tc ? kTraditionalUiFont : kSimplifiedUiFont;
+    const std::u16string_view sans = tc ? u"Noto Sans CJK TC" : u"Noto Sans CJK SC";
+    switch (f.kind) {
+        case FaceKind::kSerif: return {serif, sans};
+        case FaceKind::kSans: return {sans};
+        case FaceKind::kKai: return {tc ? u"AR PL UKai TW" : u"AR PL UKai CN", serif};
+    }
+    return {};
 }
 
 }  // namespace
 
+std::u16string MappedFontFace(std::u16string_view face, FontCatalog& fonts) {
+    const WindowsFace* f = FindWindowsFace(face);
+    if (f == nullptr) return {};
+    for (auto candidate : Candidates(*f)) {
+        if (fonts.HasFont(candidate)) return std::u16string(candidate);
+    }
+    return {};
+}
+
+std::u16string MappedFontFace(std::u16string_view face) { return MappedFontFace(face, CurrentFontCatalog()); }
+
 std::u16string InterfaceFontName(int language, FontCatalog& fonts) {
     if (language == 0) {
-        return fonts.HasFont(u"宋体") ? u"宋体" : std::u16string(kSimplifiedUiFont);
+        return fonts.HasFont(u"宋体") ? u"宋体" : SubstituteFontFace(u"宋体", fonts);
     }
     if (fonts.HasFont(u"MingLiU")) return u"MingLiU";
     if (fonts.HasFont(u"SimSun")) return u"SimSun";
-    return std::u16string(kTraditionalUiFont);
+    return SubstituteFontFace(u"MingLiU", fonts);
 }
 
 std::u16string InterfaceFontName(int language) { return InterfaceFontName(language, CurrentFontCatalog()); }
 
 std::u16string SubstituteFontFace(std::u16string_view face, FontCatalog& fonts) {
     if (face.empty() || fonts.HasFont(face)) return std::u16string(face);
-    if (Contains(kSimplifiedFaces, face)) return std::u16string(kSimplifiedUiFont);
-    if (Contains(kTraditionalFaces, face)) return std::u16string(kTraditionalUiFont);
-    return std::u16string(face);
+    const WindowsFace* f = FindWindowsFace(face);
+    if (f == nullptr) return std::u16string(face);
+    std::u16string mapped = MappedFontFace(face, fonts);
+    // With none of its kind installed, the first free face is named still: the font system
+    // then picks the nearest installed one.
+    return mapped.empty() ? std::u16string(Candidates(*f).front()) : mapped;
 }
 
 std::u16string SubstituteFontFace(std::u16string_view face) { return SubstituteFontFace(face, CurrentFontCatalog()); }

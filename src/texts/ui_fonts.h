@@ -7,18 +7,25 @@ namespace notarion {
 
 class FontCatalog;
 
-// The Noto CJK faces that stand in for the design's Chinese faces.
-inline constexpr std::u16string_view kSimplifiedUiFont = u"Noto Sans CJK SC";
-inline constexpr std::u16string_view kTraditionalUiFont = u"Noto Sans CJK TC";
+// The free CJK faces that stand in for the Windows faces scores and the interface name.
+inline constexpr std::u16string_view kSimplifiedUiFont = u"Noto Serif CJK SC";
+inline constexpr std::u16string_view kTraditionalUiFont = u"Noto Serif CJK TC";
 
 // The interface font of a script: "宋体" under simplified characters; under traditional
-// characters "MingLiU", else "SimSun". A face that is not installed is replaced by Noto Sans
-// CJK SC or TC, as the script asks.
+// characters "MingLiU", else "SimSun". A face that is not installed is replaced through the
+// Windows face map (Noto Serif CJK SC or TC, as the script asks).
 std::u16string InterfaceFontName(int language, FontCatalog& fonts);
 std::u16string InterfaceFontName(int language);  // with the current font catalogue
 
-// An installed face for one the design names: the face itself when installed; the Noto CJK face
-// of its script for the known Chinese system faces; otherwise the face unchanged.
+// The installed free face that stands in for a Windows face a score or the interface names
+// (宋体, 黑体, 楷体, MingLiU, …), chosen by the face's kind (serif, sans, kai) and script; empty
+// when the face is not in the map or no face of its kind is installed.
+std::u16string MappedFontFace(std::u16string_view face, FontCatalog& fonts);
+std::u16string MappedFontFace(std::u16string_view face);
+
+// A face for one the design names: the face itself when installed; for a face of the Windows
+// face map its installed stand-in, else the map's first free face of that kind; otherwise the
+// face unchanged.
 std::u16string SubstituteFontFace(std::u16string_view face, FontCatalog& fonts);
 std::u16string SubstituteFontFace(std::u16string_view face);
 

@@ -6,6 +6,7 @@
 #include <QToolBar>
 
 #include "app/button_pictures_qt.h"
+#include "app/form1_captions.h"
 #include "app/form1_qt.h"
 #include "app/main_window_input.h"
 #include "app/main_window_life.h"
@@ -16,6 +17,10 @@
 #include "model/settings.h"
 #include "render/ext_symbols.h"
 #include "render/item_draw.h"
+#include "base/text.h"
+#include "texts/language.h"
+
+#include <map>
 
 namespace notarion {
 namespace {
@@ -69,6 +74,59 @@ TEST(ButtonPictures, SymbolsTheSetToggleAndTheWordsOfTheTooltip) {
         {u"暂停", u"暂停", u"暂停"},
     };
     for (const Case& c : cases) EXPECT_EQ(PictureWords(c.key, c.tooltip), c.words) << static_cast<int>(c.key[1]);
+}
+
+// Every button that has a tooltip shows a picture, and no two text pictures of one tool bar are
+// alike, in either script.
+TEST(ButtonPictures, EveryButtonWithATooltipShowsAPictureOfItsOwn) {
+    const int32_t language = gLanguage;
+    for (int32_t script : {0, 1}) {
+        gLanguage = script;
+        std::map<std::pair<std::u16string, int>, std::map<std::u16string, std::u16string>> texts;
+        for (const Form1ToolbarRow& row : Form1ToolbarRows()) {
+            if (row.toolbar == u"Toolbar2") continue;  // the cursor bar's buttons show their captions
+            const auto tip = script == 1 && row.traditional ? row.traditional : row.simplified;
+            const std::u16string tooltip(tip ? *tip : Form1ButtonCreatedTooltip(row));
+            if (tooltip.empty()) continue;
+            const int32_t toolbar = row.toolbar == u"Toolbar4" ? kToolbar4 : row.index;
+            const ButtonPicture p = PictureOfButton(toolbar, row.key, tooltip, -1);
+            const std::string key = ToUtf8(row.key);
+            switch (p.kind) {
+                case Kind::MusicGlyph: EXPECT_NE(p.glyph, 0u) << key; break;
+                case Kind::ThemeIcon: EXPECT_NE(p.themeName, nullptr) << key; break;
+                case Kind::Text: {
+                    EXPECT_FALSE(p.text.empty()) << key;
+                    auto& seen = texts[{std::u16string(row.toolbar), row.index}];
+                    const auto [it, added] = seen.emplace(p.text, std::u16string(row.key));
+                    EXPECT_TRUE(added) << key << " shows the words of " << ToUtf8(it->second) << ": "
+                                       << ToUtf8(p.text) << " (script " << script << ")";
+                    break;
+                }
+            }
+        }
+    }
+    gLanguage = language;
+}
+
+TEST(ButtonPictures, StandardActionsShowTheIconTheme) {
+    struct Case {
+        int32_t toolbar;
+        const char16_t* key;
+        const char* icon;
+    };
+    const Case cases[] = {{0, u"a1", "document-save"}, {0, u"a2", "document-open"},
+                          {2, u"a69", "edit-undo"},    {2, u"a70", "edit-redo"}};
+    for (const Case& c : cases) {
+        const ButtonPicture p = PictureOfButton(c.toolbar, c.key, u"保存文件", -1);
+        ASSERT_EQ(p.kind, Kind::ThemeIcon) << c.icon;
+        EXPECT_STREQ(p.themeName, c.icon);
+        // The theme the set-up installs has the picture.
+        EXPECT_FALSE(ButtonIcon(p).pixmap(QSize(22, 22)).isNull()) << c.icon;
+        UseIconTheme();
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(c.icon))) << c.icon;
+    }
+    for (const char* icon : {"media-playback-start", "media-playback-pause", "media-playback-stop"})
+        EXPECT_TRUE(QIcon::hasThemeIcon(QString::fromLatin1(icon))) << icon;
 }
 
 class SymbolIconsTest : public AppTest {

@@ -746,20 +746,21 @@ TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShap
     }
     EXPECT_TRUE(boxes.boxes.shown.empty()) << ToUtf8(boxes.boxes.shown.front().text);
     // Staff: the reshaped slur keeps the dragged handle in a1 and r1; a2 and r2 are those of the
-    // standard upper curve over its ends (12 px apart, one slot up), as the plain slur's are.
+    // standard upper curve over its ends (one slot up), as the plain slur's are. The columns are
+    // as narrow as the staff head holding its clef, key signature and meter leaves them.
     EXPECT_EQ(GetItemText(4, 1, 20, kAttrText), u"~圆滑头~0001~U~-0.00~0.00~-0.00~0.00");
-    EXPECT_EQ(GetItemText(5, 1, 19, kAttrText), u"~圆滑尾~0001~U~+5.62~1.43~+0.32~0.40");
+    EXPECT_EQ(GetItemText(5, 1, 19, kAttrText), u"~圆滑尾~0001~U~+5.60~1.49~+0.35~0.34");
     EXPECT_EQ(GetItemText(9, 1, 16, kAttrText), u"~圆滑头~0002~U~-0.00~0.00~-0.00~0.00");
-    EXPECT_EQ(GetItemText(11, 1, 17, kAttrText), u"~圆滑尾~0002~U~+5.90~0.38~+0.30~0.37");
+    EXPECT_EQ(GetItemText(11, 1, 17, kAttrText), u"~圆滑尾~0002~U~+6.00~0.39~+0.29~0.38");
     // The tie chain 6-7-8 is one tie with one id: the middle note's marks are gone.
     EXPECT_EQ(GetItemText(6, 1, 18, kAttrText), u"~延音头~0003~U~-0.00~0.00~-0.00~0.00");
     EXPECT_EQ(GetItemText(7, 1, 18, kAttrText), u"");
-    EXPECT_EQ(GetItemText(8, 1, 18, kAttrText), u"~延音尾~0003~U~+5.90~0.38~+0.30~0.37");
+    EXPECT_EQ(GetItemText(8, 1, 18, kAttrText), u"~延音尾~0003~U~+6.00~0.39~+0.29~0.38");
     // The triplet's ends beside the slurred notes, on anchors of the nearest free slots.
     EXPECT_EQ(GetItemCode(9, 1, 15, kAttrCode), 30);
     EXPECT_EQ(GetItemText(9, 1, 15, kAttrText), u"~连音头~0004~U~-0.00~0.00~-0.00~0.00");
     EXPECT_EQ(GetItemCode(11, 1, 16, kAttrCode), 31);
-    EXPECT_EQ(GetItemText(11, 1, 16, kAttrText), u"~连音尾~0004~U~+5.90~0.38~+0.30~0.37");
+    EXPECT_EQ(GetItemText(11, 1, 16, kAttrText), u"~连音尾~0004~U~+6.00~0.39~+0.29~0.38");
     // Numbered: marks on the notes, the volta through the system.
     EXPECT_EQ(GetItemText(4, 0, 23, kAttrText), u"~YT0000~AA0000~SS0000");
     EXPECT_EQ(GetItemText(5, 0, 23, kAttrText), u"~YW0000~AA0000~SS0000");

@@ -1,4 +1,6 @@
 #include "app/main_window_timers.h"
+
+#include "render/key_time_marks.h"
 #include "playback/playback_engine.h"
 
 #include <sys/stat.h>
@@ -326,6 +328,37 @@ TEST_F(TimersTest, CursorMarkerStandsOverTheCursorColumnOfTheCursorRow) {
     }
     gKeyEntryMode = 0;
     gFirstLineIndent = 0;
+}
+
+// Over the key, meter and tempo of the first page the marker stands just below them; on later
+// pages, or away from them, it keeps its place.
+TEST_F(TimersTest, CursorMarkerIsNeverDrawnOverTheHeadMarks) {
+    gKeyEntryMode = 1;
+    gCursorLine = 0;
+    gCursorColumn = gFirstNoteColumn;
+    const int32_t x = ColumnToX(gFirstNoteColumn, 0);
+    const int32_t y = LineSlotToY(14, 0);
+    struct Case {
+        const char* name;
+        HeadMarksBox marks;
+        int32_t pageFirstLine;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"over the marks", {x - 300, y - 200, x + 900, y + 100}, 0, true},
+        {"a later page", {x - 300, y - 200, x + 900, y + 100}, 4, false},
+        {"marks elsewhere", {x + 2000, y - 200, x + 3000, y + 100}, 0, false},
+        {"no marks", {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        gHeadMarksBox = c.marks;
+        gPageFirstLine = c.pageFirstLine;
+        Timer1_Timer();
+        EXPECT_EQ(Form1.界面光标.Top, c.moved ? y + 100 + 30 : LineSlotToY(14, 0)) << c.name;
+    }
+    gHeadMarksBox = {};
+    gPageFirstLine = 0;
+    gKeyEntryMode = 0;
 }
 
 }  // namespace

@@ -250,6 +250,32 @@ TEST_F(LayoutParamsTest, MissingFacesAreReplacedInTheZoomedCopyOnly) {
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
+// A score naming Windows faces draws with their installed free stand-ins and shows no warning;
+// a face neither installed nor in the map is still reported.
+TEST_F(LayoutParamsTest, WindowsFacesDrawWithTheirFreeStandInsWithoutAWarning) {
+    ScopedMessageBoxes boxes;
+    fonts.names = {u"Noto Serif CJK SC", u"Noto Sans CJK SC", u"AR PL UKai CN", u"ZIZOV3I"};
+    gSavedTitleFont = {u"黑体", 20, -1};
+    gSavedLyricFont = {u"宋体", 10, 0};
+    gSavedKeyTempoFont = {u"楷体_GB2312", 12, 0};
+    gSavedPageNumberFont = {u"Microsoft YaHei", 9, 0};
+    gSavedMeasureNumberFont = {u"Unknown Face", 15, 0};
+    gSavedJianpuNoteFont = {u"ZIZOV3I", 14, 0};
+    ComputeZoomedFonts();
+    ReplaceMissingFonts();
+
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgFontNotFound + u"Unknown Face");
+    EXPECT_EQ(gZoomedTitleFont.face, u"Noto Sans CJK SC");
+    EXPECT_EQ(gZoomedTitleFont.bold, -1);  // a mapped face keeps its bold flag
+    EXPECT_EQ(gZoomedLyricFont.face, u"Noto Serif CJK SC");
+    EXPECT_EQ(gZoomedKeyTempoFont.face, u"AR PL UKai CN");
+    EXPECT_EQ(gZoomedPageNumberFont.face, u"Noto Sans CJK SC");
+    // What the score file saves again is the name it named.
+    EXPECT_EQ(gSavedTitleFont.face, u"黑体");
+    EXPECT_EQ(gSavedKeyTempoFont.face, u"楷体_GB2312");
+}
+
 TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     gLanguage = 1;
     fonts.names = {u"SimSun"};
@@ -264,7 +290,7 @@ TEST_F(LayoutParamsTest, InterfaceFontsFollowTheLanguage) {
     EXPECT_EQ(gDefaultFontName, u"MingLiU");
     gLanguage = 0;
     LoadUiFonts();
-    EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK SC");  // "宋体" is not installed here
+    EXPECT_EQ(gDefaultFontName, u"Noto Serif CJK SC");  // "宋体" is not installed here
     fonts.names = {u"宋体"};
     LoadUiFonts();
     EXPECT_EQ(gDefaultFontName, u"宋体");

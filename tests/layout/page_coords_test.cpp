@@ -110,6 +110,45 @@ TEST_F(PageCoordsTest, KeySignatureWidensTheHeadOfItsSystem) {
     }
 }
 
+// In a staff or mixed score the head holds the clef, key signature and meter at their measured
+// widths, one after the other; where the fixed widths are wider they stay; a numbered score
+// keeps the fixed head; the new-score reset forgets the measured widths.
+TEST_F(PageCoordsTest, StaffHeadHoldsTheMeasuredClefKeySignatureAndMeter) {
+    struct Case {
+        const char* name;
+        StaffHeadMarks marks;
+        int mix;
+        int key;
+        double keyLeft, step, meterLeft, head;
+    };
+    const Case cases[] = {
+        {"not measured", {}, 5, -2, 345, 90, 525, 645},
+        // 75 + clef 400 + gap 60 = 535; the second sign of 100 one step of 110 further, 1.5 signs
+        // from its step: 535 + 110 + 150 = 795, and two gaps: 915; the meter 150 and two gaps: 1185.
+        {"wide faces", {475, 110, 100, 150}, 5, -2, 535, 110, 915, 1185},
+        {"no key", {475, 110, 100, 150}, 10, 0, 535, 110, 535, 805},
+        // Narrow faces: the fixed offsets where they are wider (the key at 345, a step of 90).
+        {"narrow faces", {200, 50, 20, 0.5}, 5, -2, 345, 90, 585, 705.5},
+        {"numbered score", {475, 110, 100, 150}, 1, -2, 535, 110, 915, 645},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gStaffHeadMarks = c.marks;
+        gScoreNotationMix = c.mix;
+        SetKey(4, c.key);
+        EXPECT_DOUBLE_EQ(StaffKeyLeft(), c.keyLeft);
+        EXPECT_DOUBLE_EQ(StaffKeyStep(), c.step);
+        EXPECT_DOUBLE_EQ(StaffMeterLeft(kLater), c.meterLeft);
+        EXPECT_DOUBLE_EQ(LineHeadWidth(kLater), c.head);
+    }
+    Zoom(2.0f);
+    gStaffHeadMarks = cases[1].marks;
+    gScoreNotationMix = 5;
+    EXPECT_DOUBLE_EQ(LineHeadWidth(kLater), 2 * 1185.0);
+    InitLayoutZoom();
+    EXPECT_EQ(gStaffHeadMarks.meterWidth, 0.0);
+}
+
 TEST_F(PageCoordsTest, HeadColumnOfStaffScoresStartsAtTheMargin) {
     gPageShiftX = 250;
     gFirstLineIndent = 10;

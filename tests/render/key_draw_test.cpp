@@ -142,8 +142,10 @@ TEST_F(KeyDrawTest, ZoomWidensTheSpacingButNotTheStaffStep) {
     int x1 = 0, x2 = 0, y = 0, code = 0;
     std::sscanf(screen_.calls[screen_.calls.size() - 2].c_str(), "text %d,%d [%d]", &x1, &y, &code);
     std::sscanf(screen_.calls.back().c_str(), "text %d,%d [%d]", &x2, &y, &code);
-    EXPECT_EQ(x1 * 15, Px(kX + 15 + 2 * 144));  // half a 288-twip flat, twice
-    EXPECT_EQ(x2 * 15, Px(kX + 15 + 2 * 144 + 180));
+    // Half a 288-twip flat (measured at the zoomed size, so zoomed once), then 90 twips per sign
+    // times the zoom.
+    EXPECT_EQ(x1 * 15, Px(kX + 15 + 144));
+    EXPECT_EQ(x2 * 15, Px(kX + 15 + 144 + 180));
 }
 
 TEST_F(KeyDrawTest, LineHeadDrawsSignatureThenClef) {

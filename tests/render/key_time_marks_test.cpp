@@ -81,6 +81,9 @@ TEST_F(KeyTimeMarksTest, KeyItemTextWithAndWithoutTheFlatGlyph) {
     EXPECT_TRUE(screen.calls.empty() || screen.Count("text") == 0);
 }
 
+// The key, the meter and the tempo stand one after the other on the key's line, each by the
+// width its face gives it (the recording device: 0.6 pixels per point and character, lines of 1.5
+// pixels per point), the meter's dash on the key text's middle with a number above and below it.
 TEST_F(KeyTimeMarksTest, HeadOfTheFirstPage) {
     DrawJianpuKeyAndTime(0, 0);
     const auto texts = Texts(screen);
@@ -90,12 +93,17 @@ TEST_F(KeyTimeMarksTest, HeadOfTheFirstPage) {
     const double yk = KeyTextTopY();
     EXPECT_EQ(texts[0].x, Px(X17(3)));
     EXPECT_EQ(texts[0].y, Px(yk));
-    EXPECT_EQ(texts[1].x, Px(45 + X17(5)));
-    EXPECT_EQ(texts[1].y, Px(yk - 145));
-    EXPECT_EQ(texts[2].x, Px(105 + X17(5)));
-    EXPECT_EQ(texts[3].y, Px(yk + 145));
-    EXPECT_EQ(texts[4].x, Px(X17(3) + 200));  // number right of the glyph
-    EXPECT_EQ(texts[5].x, Px(X17(3)));
+    const double line = 1.5 * 12, blank = 0.6 * 12;       // pixels at 12 points
+    const double keyRight = texts[0].x + 3 * 0.6 * 12;     // "1=C"
+    EXPECT_GE(texts[1].x + blank, keyRight + Px(90) - 1);  // the numerator's digit after a gap
+    EXPECT_GE(texts[1].x + blank, Px(45 + X17(5)) - 1);    // and not left of where the offsets put it
+    EXPECT_EQ(texts[1].x, texts[3].x);                     // numbers one above the other
+    EXPECT_NEAR(texts[2].y + line / 2, texts[0].y + line / 2, 1);  // the dash on the key's middle
+    EXPECT_NEAR(texts[1].y + line, texts[2].y - Px(15), 1);        // the numerator just above it
+    EXPECT_NEAR(texts[3].y, texts[2].y + line + Px(15), 1);        // the denominator just below
+    // The tempo after the meter: the note glyph, the number 200 twips right of it.
+    EXPECT_GE(texts[5].x, texts[1].x + 2 * blank + Px(90) - 1);
+    EXPECT_NEAR(texts[4].x, texts[5].x + Px(200), 1);
     EXPECT_EQ(texts[5].face, "Duduvoz1");
     EXPECT_EQ(texts[4].points, 11);
 }
@@ -160,8 +168,15 @@ TEST_F(KeyTimeMarksTest, StaffHeadClefKeyAndMeter) {
     EXPECT_EQ(texts[2].text, u" 3");
     EXPECT_EQ(texts[3].text, u" 4");
     EXPECT_EQ(y, LineSlotToY(0, 23, 0));
-    EXPECT_EQ(texts[3].x, Px(RoundToLong(x + LineHeadWidth(0) - ClefWidth())));
-    EXPECT_EQ(texts[3].y, Px(y));
+    // The digits' ink starts at the meter's place, one blank (0.6 x 13 pixels) right of x.
+    const double blank = 0.6 * 13;
+    EXPECT_NEAR(texts[3].x + blank, Px(x + StaffMeterLeft(0)), 1);
+    EXPECT_EQ(texts[2].x, texts[3].x);
+    // Each number centred by its ink (here its whole line: 1.5 pixels per point) in its half of
+    // the staff.
+    const double half = 1.5 * 13 / 2;
+    EXPECT_NEAR(texts[2].y + half, Px(LineSlotToY(0, 21, 0)), 1);
+    EXPECT_NEAR(texts[3].y + half, Px(LineSlotToY(0, 25, 0)), 1);
     EXPECT_EQ(texts[2].points, 13);
 
     // Option 9 off: neither clef nor key signature, the meter still.
@@ -171,6 +186,26 @@ TEST_F(KeyTimeMarksTest, StaffHeadClefKeyAndMeter) {
     DrawStaffClefKeyTime(0, 2, x, y, 0);
     EXPECT_EQ(screen.Count("copyand"), 0);
     EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u" 3", u" 4"}));
+}
+
+// The key signature starts after the clef as measured, its signs a measured step apart, and the
+// meter after the last sign.
+TEST_F(KeyTimeMarksTest, StaffHeadMarksStandAfterEachOtherAtTheirMeasuredWidths) {
+    MakeScore(1, 9, kVoiceStaff);
+    gStaffHeadMarks = StaffHeadMarks{600, 150, 120, 200};
+    const int32_t x = 1200;
+    int32_t y = LineSlotToY(0, 25, 0);
+    SetItemAttr(gFirstColumn, 0, kSlotClefKey, kAttrCode, kCodeClefKey);
+    SetItemAttr(gFirstColumn, 0, kSlotClefKey, kAttrAccidental, -2);
+    DrawStaffClefKeyTime(0, -2, x, y, 0);
+    const auto texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_GE(texts[0].x, Px(x + 600 + kStaffHeadGap) - 1);  // the first flat after the clef
+    EXPECT_NEAR(texts[1].x - texts[0].x, Px(150), 1);          // the step
+    const double blank = 0.6 * 13;  // the digits' ink starts one blank right of x
+    EXPECT_NEAR(texts[2].x + blank, Px(x + StaffMeterLeft(0)), 1);
+    EXPECT_GT(texts[2].x + blank, texts[1].x + Px(120));  // the meter after the second flat
+    gStaffHeadMarks = {};
 }
 
 TEST_F(KeyTimeMarksTest, StaffMeterOutsideTheFirstSystemOnlyWhenItChanged) {

@@ -114,9 +114,11 @@ TEST_F(PageHeadingsTest, FreeTextInItsOwnFontAndTheNoticeOncePerPrint) {
     auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, u"第一行");
-    EXPECT_EQ(texts[0].x, 0);
-    EXPECT_EQ(texts[0].y, 0);
-    EXPECT_GT(texts[1].y, 0);
+    // Inside the page's margins, every line from the left margin.
+    EXPECT_EQ(texts[0].x, Px(gZoomedMarginLeft));
+    EXPECT_EQ(texts[0].y, Px(gZoomedMarginTop));
+    EXPECT_EQ(texts[1].x, texts[0].x);
+    EXPECT_GT(texts[1].y, texts[0].y);
     EXPECT_EQ(texts[0].face, "黑体");
     EXPECT_EQ(texts[0].points, 14);
     EXPECT_TRUE(texts[0].bold);
@@ -153,9 +155,11 @@ TEST_F(PageHeadingsTest, RowLabelsAreStackedBeforeTheRowHead) {
     auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, u"笛子");
-    EXPECT_EQ(texts[0].x, Px(RoundToLong(ColumnToX(2, 0) - 200 - 180)));
+    // Each ends 180 twips before the row head by its width as drawn: two characters of 10 points
+    // at 0.6 pixels per point, 180 twips (not the main window's measure of 200).
+    EXPECT_EQ(texts[0].x, Px(RoundToLong(ColumnToX(2, 0) - 180 - 180)));
     EXPECT_EQ(texts[0].y, Px(LineSlotToY(0, 22, 0)));
-    EXPECT_EQ(texts[1].x, Px(RoundToLong(ColumnToX(2, 0) - 200 - 180)));
+    EXPECT_EQ(texts[1].x, Px(RoundToLong(ColumnToX(2, 0) - 180 - 180)));
     EXPECT_GT(texts[1].y, texts[0].y);
     EXPECT_EQ(texts[0].points, 10);
 

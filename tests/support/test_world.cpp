@@ -41,6 +41,7 @@
 #include "playback/play_order.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
+#include "render/key_time_marks.h"
 #include "render/render_device.h"
 #include "platform/audio_capture.h"
 #include "recorder/format_chooser.h"
@@ -57,6 +58,7 @@ void ResetWorld() {
     gPic0 = nullptr;
     gPrintSurface = nullptr;
     gPic5 = nullptr;
+    gHeadMarksBox = {};  // no head marks drawn yet
     ResetViewState();
     gTargetIsPrinter = 0;
     // The layout as the program's start-up computes it before its first new score, so that the

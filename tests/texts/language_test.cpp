@@ -54,7 +54,7 @@ TEST_F(TextsTest, SwitchSequencesRunTheirStepsInOrder) {
     EXPECT_EQ(gLanguage, 0);
     // The simplified filler sets the application title inside the fill, while the guard is up.
     EXPECT_EQ(gTrace, (std::vector<std::string>{"SetProductTexts", "SetAppTitle busy=-1", "SetAppTitle busy=0",
-                                                "SetForm1TextsSimplified", "Text1Font Noto Sans CJK SC 9",
+                                                "SetForm1TextsSimplified", "Text1Font Noto Serif CJK SC 9",
                                                 "Caption 乐谱", "Opennew_Click", "RedrawPage 0"}));
     EXPECT_EQ(gAppTitleText, u"乐谱");
     // The simplified switch keeps the interface font chosen for traditional characters.
@@ -77,10 +77,12 @@ TEST_F(TextsTest, InterfaceFontIsThePartFaceOrNotoCjk) {
         std::u16string simplified, traditional;
     };
     const Case cases[] = {
-        {{}, u"Noto Sans CJK SC", u"Noto Sans CJK TC"},
+        {{}, u"Noto Serif CJK SC", u"Noto Serif CJK TC"},
+        {{u"Noto Serif CJK SC", u"Noto Serif CJK TC", u"Noto Sans CJK SC"}, u"Noto Serif CJK SC",
+         u"Noto Serif CJK TC"},
         {{u"Noto Sans CJK SC", u"Noto Sans CJK TC"}, u"Noto Sans CJK SC", u"Noto Sans CJK TC"},
-        {{u"MingLiU"}, u"Noto Sans CJK SC", u"MingLiU"},
-        {{u"SimSun"}, u"Noto Sans CJK SC", u"SimSun"},
+        {{u"MingLiU"}, u"Noto Serif CJK SC", u"MingLiU"},
+        {{u"SimSun"}, u"Noto Serif CJK SC", u"SimSun"},
         {{u"mingliu", u"SimSun", u"宋体"}, u"宋体", u"MingLiU"},
     };
     for (const auto& c : cases) {
@@ -91,14 +93,56 @@ TEST_F(TextsTest, InterfaceFontIsThePartFaceOrNotoCjk) {
     fonts.names = {u"宋體"};
     EXPECT_EQ(SubstituteFontFace(u"宋體"), u"宋體");
     EXPECT_EQ(SubstituteFontFace(u"黑體"), u"Noto Sans CJK SC");
-    EXPECT_EQ(SubstituteFontFace(u"新細明體"), u"Noto Sans CJK TC");
+    EXPECT_EQ(SubstituteFontFace(u"新細明體"), u"Noto Serif CJK TC");
     EXPECT_EQ(SubstituteFontFace(u"ZIZOV3I"), u"ZIZOV3I");
+}
+
+// The Windows faces scores name, by kind and script, against the free faces installed.
+TEST_F(TextsTest, WindowsFacesMapToTheInstalledFreeFaceOfTheirKind) {
+    const std::vector<std::u16string> all = {u"Noto Serif CJK SC", u"Noto Serif CJK TC", u"Noto Sans CJK SC",
+                                             u"Noto Sans CJK TC",  u"AR PL UKai CN",     u"AR PL UKai TW"};
+    const std::vector<std::u16string> noKai = {u"Noto Serif CJK SC", u"Noto Serif CJK TC", u"Noto Sans CJK SC",
+                                               u"Noto Sans CJK TC"};
+    struct Case {
+        std::u16string face;
+        std::u16string withAll, withoutKai;
+    };
+    const Case cases[] = {
+        {u"宋体", u"Noto Serif CJK SC", u"Noto Serif CJK SC"},
+        {u"新宋体", u"Noto Serif CJK SC", u"Noto Serif CJK SC"},
+        {u"SimSun", u"Noto Serif CJK SC", u"Noto Serif CJK SC"},
+        {u"仿宋", u"Noto Serif CJK SC", u"Noto Serif CJK SC"},
+        {u"仿宋_GB2312", u"Noto Serif CJK SC", u"Noto Serif CJK SC"},
+        {u"MingLiU", u"Noto Serif CJK TC", u"Noto Serif CJK TC"},
+        {u"细明体", u"Noto Serif CJK TC", u"Noto Serif CJK TC"},
+        {u"黑体", u"Noto Sans CJK SC", u"Noto Sans CJK SC"},
+        {u"SimHei", u"Noto Sans CJK SC", u"Noto Sans CJK SC"},
+        {u"微软雅黑", u"Noto Sans CJK SC", u"Noto Sans CJK SC"},
+        {u"Microsoft YaHei", u"Noto Sans CJK SC", u"Noto Sans CJK SC"},
+        {u"幼圆", u"Noto Sans CJK SC", u"Noto Sans CJK SC"},
+        {u"楷体", u"AR PL UKai CN", u"Noto Serif CJK SC"},
+        {u"楷体_GB2312", u"AR PL UKai CN", u"Noto Serif CJK SC"},
+        {u"KaiTi", u"AR PL UKai CN", u"Noto Serif CJK SC"},
+        {u"隶书", u"AR PL UKai CN", u"Noto Serif CJK SC"},
+        {u"标楷体", u"AR PL UKai TW", u"Noto Serif CJK TC"},
+        {u"Some Other Face", u"", u""},
+        {u"simsun", u"", u""},  // the map compares names exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.face));
+        fonts.names = all;
+        EXPECT_EQ(MappedFontFace(c.face), c.withAll);
+        fonts.names = noKai;
+        EXPECT_EQ(MappedFontFace(c.face), c.withoutKai);
+    }
+    fonts.names = {};
+    EXPECT_EQ(MappedFontFace(u"宋体"), u"");  // nothing of its kind installed
 }
 
 TEST_F(TextsTest, DefaultFontLoadingFollowsTheScript) {
     gLanguage = 1;
     LoadUiFonts();
-    EXPECT_EQ(gDefaultFontName, u"Noto Sans CJK TC");
+    EXPECT_EQ(gDefaultFontName, u"Noto Serif CJK TC");  // MingLiU's kind, though none is installed
     EXPECT_EQ(gDefaultChineseFontName, u"ZIZOV3I");
     fonts.names = {u"宋体"};
     gLanguage = 0;

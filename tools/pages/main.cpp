@@ -1,5 +1,6 @@
-// notarion_pages score.mjp outdir/: writes every page of the score as outdir/page-NNN.png through
-// the screen drawing and the whole score as outdir/score.pdf through the print path.
+// notarion_pages score.mjp outdir/ [zoom]: writes every page of the score as outdir/page-NNN.png
+// through the screen drawing (at the zoom, 1 when not given) and the whole score as
+// outdir/score.pdf through the print path.
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -8,13 +9,18 @@
 #include "pages.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/ [zoom]\n");
+        return 2;
+    }
+    const float zoom = argc == 4 ? std::strtof(argv[3], nullptr) : 1.0f;
+    if (!(zoom >= 0.25f && zoom <= 4.0f)) {
+        std::fprintf(stderr, "notarion_pages: the zoom must lie between 0.25 and 4\n");
         return 2;
     }
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
-    const notarion::PagesResult r = notarion::WriteScorePages(argv[1], argv[2]);
+    const notarion::PagesResult r = notarion::WriteScorePages(argv[1], argv[2], zoom);
     if (r.exitCode != 0) {
         std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
         return r.exitCode;

@@ -14,6 +14,7 @@
 #include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
+#include "platform/fonts_qt.h"
 #include "platform/metrics_qt.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
@@ -65,37 +66,43 @@ QString PagePath(const std::filesystem::path& dir, int page) {
     return QString::fromStdString((dir / name).string());
 }
 
-}  // namespace
+// The installed faces, as the program sees them: a score naming a face that is missing is told
+// so, and a face of the Windows face map draws with its free stand-in.
+struct InstalledFonts {
+    InstalledFonts() { SetDefaultFontCatalog(&fonts); }
+    ~InstalledFonts() { SetDefaultFontCatalog(nullptr); }
+    InstalledFonts(const InstalledFonts&) = delete;
+    InstalledFonts& operator=(const InstalledFonts&) = delete;
+    QtFontCatalog fonts;
+};
 
-PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir, float zoom) {
-    PagesResult result;
-    CollectedMessages messages;
-    SetMessageBoxes(&messages);
-    ScopedPageRedrawWindow window;
-    DrawingTargets restore;
+// The glyph cache and the first page picture stay the caller's: the print path uses them after.
+struct ScreenPictures {
+    QtImageDevice cache{1, 1, 15};
+    QtImageDevice firstPicture{1, 1, 15};
+};
 
+// Opens the score as the open command does and draws every page through the screen drawing at
+// `zoom`, each on a new picture of `makePicture`, handed to `drawn` once the page is complete.
+bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                     const DrawnPage& drawn, const CollectedMessages& messages, ScopedPageRedrawWindow& window,
+                     ScreenPictures& pictures, PagesResult& result) {
     InstallMusicGlyphMap();
     LoadNotationFonts();
     gLanguage = 0;
     ApplyGlobalTexts();
     gScreenTwipsPerPixel = 15;
-    QtImageDevice cache(1, 1, 15);
-    QtImageDevice firstPicture(1, 1, 15);
-    gPic5 = &cache;
-    gPic0 = &firstPicture;
+    gPic5 = &pictures.cache;
+    gPic0 = &pictures.firstPicture;
 
     const std::u16string path = QString::fromStdString(scorePath).toStdU16String();
     if (!OpenScoreFile(path)) {
         result.exitCode = 1;
         result.message = "the score file was refused: " + scorePath;
         if (!messages.Text().empty()) result.message += "\n" + messages.Text();
-        SetMessageBoxes(nullptr);
-        return result;
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
 
-    // Screen pages.
     gZoom = zoom;
     ComputeZoomedLayout();
     BuildShownLineList();
@@ -105,20 +112,62 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
     const int width = RoundToLong(gZoomedPaperWidth / 15.0);
     const int height = RoundToLong(gZoomedPaperHeight / 15.0);
     for (int32_t p = 0; p < pages; ++p) {
-        QtImageDevice picture(width, height, 15);
-        gPic0 = &picture;
+        std::unique_ptr<QtImageDevice> picture = makePicture(width, height);
+        gPic0 = picture.get();
         gDrawingToPrint = 0;
         window.window.pageScrollValue = p;
         RedrawPageAt(0);
         // The page picture ends with this pass: the redraw must not reach it afterwards.
-        gPic0 = &firstPicture;
-        if (!picture.Picture().save(PagePath(outDir, p + 1))) {
-            result.exitCode = 1;
-            result.message = "cannot write " + PagePath(outDir, p + 1).toStdString();
-            SetMessageBoxes(nullptr);
-            return result;
-        }
+        gPic0 = &pictures.firstPicture;
+        if (!drawn(p + 1, *picture)) return false;
         ++result.pages;
+    }
+    return true;
+}
+
+}  // namespace
+
+PagesResult DrawScorePages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                           const DrawnPage& drawn) {
+    PagesResult result;
+    CollectedMessages messages;
+    SetMessageBoxes(&messages);
+    ScopedPageRedrawWindow window;
+    DrawingTargets restore;
+    InstalledFonts installed;
+    ScreenPictures pictures;
+    if (DrawScreenPages(scorePath, zoom, makePicture, drawn, messages, window, pictures, result) &&
+        result.message.empty())
+        result.message = messages.Text();
+    gCurrentPage = 0;
+    gPageFirstLine = 0;
+    SetMessageBoxes(nullptr);
+    return result;
+}
+
+PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir, float zoom) {
+    PagesResult result;
+    CollectedMessages messages;
+    SetMessageBoxes(&messages);
+    ScopedPageRedrawWindow window;
+    DrawingTargets restore;
+    InstalledFonts installed;
+
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    const auto makePicture = [](int width, int height) {
+        return std::make_unique<QtImageDevice>(width, height, 15);
+    };
+    const auto save = [&](int page, QtImageDevice& picture) {
+        if (picture.Picture().save(PagePath(outDir, page))) return true;
+        result.exitCode = 1;
+        result.message = "cannot write " + PagePath(outDir, page).toStdString();
+        return false;
+    };
+    ScreenPictures pictures;
+    if (!DrawScreenPages(scorePath, zoom, makePicture, save, messages, window, pictures, result)) {
+        SetMessageBoxes(nullptr);
+        return result;
     }
 
     // The print path at 100 %.

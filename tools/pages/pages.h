@@ -2,7 +2,11 @@
 // The page tool: opens a score file as the open command does and writes every page through the
 // screen drawing as page-001.png, page-002.png, … and the whole score through the print path as
 // score.pdf, one printed page per page.
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/device_qt.h"
 
 namespace notarion {
 
@@ -15,5 +19,13 @@ struct PagesResult {
 // `zoom` is the page zoom of the screen pictures (1 = 100 %); the PDF is always at 100 %.
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir,
                             float zoom = 1.0f);
+
+// Draws every page of the score at `zoom` through the screen drawing, as WriteScorePages does,
+// each on a new picture of `makePicture` (width and height in pixels), and hands it to `drawn`
+// (page number from 1) once complete; `drawn` answers false to stop. Nothing is written.
+using PictureMaker = std::function<std::unique_ptr<QtImageDevice>(int width, int height)>;
+using DrawnPage = std::function<bool(int page, QtImageDevice& picture)>;
+PagesResult DrawScorePages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                           const DrawnPage& drawn);
 
 }  // namespace notarion

@@ -1,0 +1,266 @@
+// Marks drawn over each other: every score fixture of the tests that opens, and a dense score of
+// each notation written by the program's own writer, drawn through the screen drawing at zoom 1
+// and 2 on a picture that keeps the ink box of every mark. No two marks of kinds that may not
+// meet overlap; the pairs on the list of joins the notation makes (ink_boxes.cpp) are allowed.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/new_score.h"
+#include "files/score_file.h"
+#include "ink_boxes.h"
+#include "model/element_codes.h"
+#include "model/lyrics.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "pages.h"
+#include "platform/msgbox.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+
+struct PageCollisions {
+    bool opened = false;
+    std::vector<std::string> faults;  // collisions that fail the check
+    std::vector<std::string> known;   // collisions of faults mended elsewhere
+};
+
+// Draws every page of the score at `zoom` and collects its collisions.
+PageCollisions CheckScore(const fs::path& score, float zoom) {
+    PageCollisions out;
+    const PagesResult r = DrawScorePages(
+        score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+        [&](int page, QtImageDevice& picture) {
+            auto& ink = dynamic_cast<InkBoxDevice&>(picture);
+            for (const Collision& c : FindCollisions(ink.marks)) {
+                const std::string line = "page " + std::to_string(page) + ": " + c.Describe();
+                (c.known ? out.known : out.faults).push_back(line);
+            }
+            return true;
+        });
+    out.opened = r.exitCode == 0;
+    return out;
+}
+
+std::string Report(const std::string& name, float zoom, const PageCollisions& c) {
+    std::string text = name + " at zoom " + std::to_string(static_cast<int>(zoom)) + ":\n";
+    for (const auto& f : c.faults) text += "  " + f + "\n";
+    return text;
+}
+
+// ---- dense scores of each notation ----
+
+void NewScore(const std::vector<int32_t>& types, int systems) {
+    ResetDocument();
+    gVoiceCount = static_cast<int32_t>(types.size());
+    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
+    SetScoreLineCount(gVoiceCount * systems - 1);
+    gScoreTitle = u"小河淌水";
+}
+
+void JianpuNote(int32_t c, int32_t line, int32_t degree, int32_t duration, int32_t group = 0,
+                int32_t octave = 0, int32_t accidental = 0) {
+    SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(c, line, kSlotMiddle, kAttrPitch, degree);
+    SetItemAttr(c, line, kSlotMiddle, kAttrDuration, duration);
+    if (group != 0) SetItemAttr(c, line, kSlotMiddle, kAttrGroup, group);
+    if (octave != 0) SetItemAttr(c, line, kSlotMiddle, kAttrOctave, octave);
+    if (accidental != 0) SetItemAttr(c, line, kSlotMiddle, kAttrAccidental, accidental);
+}
+
+void StaffNote(int32_t c, int32_t line, int32_t slot, int32_t duration, int32_t group = 0, int32_t accidental = 0) {
+    SetItemAttr(c, line, slot, kAttrCode, kCodeStaffNote);
+    SetItemAttr(c, line, slot, kAttrPitch, 1);
+    SetItemAttr(c, line, slot, kAttrDuration, duration);
+    if (group != 0) SetItemAttr(c, line, slot, kAttrGroup, group);
+    if (accidental != 0) SetItemAttr(c, line, slot, kAttrAccidental, accidental);
+}
+
+// The clef and key item at the head of a staff row: treble clef, the given key signature.
+void StaffHead(int32_t line, int32_t key) {
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch, 0);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental, key);
+}
+
+// The key item "1=D" at the head of a numbered row.
+void JianpuKey(int32_t line, int32_t key) {
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch, key);
+}
+
+void StartState(int32_t numerator, int32_t denominator, int32_t tempo) {
+    MeasureState& m = MeasureStateAt(0);
+    m.changeFlag = 1;
+    m.meterNumerator = numerator;
+    m.meterDenominator = denominator;
+    m.tempo = tempo;
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+}
+
+// A numbered row of 3/4 measures: a half note and a quarter with an octave dot, a dotted
+// quarter with a low octave dot and an eighth, two grouped eighths (the first with a sharp)
+// and a half note; a barline after each.
+void DenseJianpuRow(int32_t line, int32_t lastBar) {
+    int32_t c = gFirstNoteColumn;
+    int k = 0;
+    while (c + 5 < gEndColumn) {
+        switch (k % 3) {
+            case 0:
+                JianpuNote(c, line, 4, kDurationHalf);
+                JianpuNote(c + 3, line, 8, kDurationQuarter, 0, 11);
+                c += 4;
+                break;
+            case 1:
+                JianpuNote(c, line, 16, kDurationQuarter, 0, 9);
+                SetItemAttr(c, line, kSlotMiddle, kAttrDots, 1);
+                JianpuNote(c + 2, line, 32, kDurationEighth);
+                JianpuNote(c + 3, line, 64, kDurationQuarter);
+                c += 4;
+                break;
+            default:
+                JianpuNote(c, line, 1, kDurationEighth, kGroupMarkFirst, 0, 1);
+                JianpuNote(c + 1, line, 2, kDurationEighth, kGroupMarkLast);
+                JianpuNote(c + 2, line, 8, kDurationHalf);
+                c += 5;
+                break;
+        }
+        SetItemAttr(c, line, kSlotBarline, kAttrCode, c + 6 < gEndColumn ? kCodeBarline : lastBar);
+        ++c;
+        ++k;
+    }
+}
+
+// A staff row of the same measures as the numbered row (so that the barlines of a mixed system
+// meet): a half note with a natural and a quarter, three quarters on the upper lines with stems
+// down and a natural on the first, beamed eighths and a half note.
+void DenseStaffRow(int32_t line, int32_t lastBar) {
+    int32_t c = gFirstNoteColumn;
+    int k = 0;
+    while (c + 5 < gEndColumn) {
+        switch (k % 3) {
+            case 0:
+                StaffNote(c, line, 24, kDurationHalf, 0, 3);
+                StaffNote(c + 3, line, 22, kDurationQuarter);
+                c += 4;
+                break;
+            case 1:
+                StaffNote(c, line, 17, kDurationQuarter, 0, 3);
+                StaffNote(c + 1, line, 19, kDurationQuarter);
+                StaffNote(c + 3, line, 15, kDurationQuarter);
+                c += 4;
+                break;
+            default:
+                StaffNote(c, line, 25, kDurationEighth, kGroupMarkFirst);
+                StaffNote(c + 1, line, 23, kDurationEighth, kGroupMarkLast);
+                StaffNote(c + 2, line, 21, kDurationHalf);
+                c += 5;
+                break;
+        }
+        SetItemAttr(c, line, kSlotBarline, kAttrCode, c + 6 < gEndColumn ? kCodeBarline : lastBar);
+        ++c;
+        ++k;
+    }
+}
+
+class CollisionCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = fs::path(NOTARION_BINARY_TEST_DIR) / "collisions";
+        fs::create_directories(out);
+    }
+
+    void Write(const std::string& name) {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(WriteScoreFile(U16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
+                                   false));
+    }
+
+    static void ExpectNoCollisions(const fs::path& score, const std::string& name) {
+        for (float zoom : {1.0f, 2.0f}) {
+            const PageCollisions c = CheckScore(score, zoom);
+            ASSERT_TRUE(c.opened) << name;
+            for (const auto& k : c.known) std::printf("%s zoom %d, %s\n", name.c_str(), int(zoom), k.c_str());
+            EXPECT_TRUE(c.faults.empty()) << Report(name, zoom, c);
+        }
+    }
+
+    fs::path out;
+};
+
+// The fixtures of the tests that the reader opens (the damaged ones of the reader's corpus are
+// refused and left out).
+TEST_F(CollisionCheck, EveryScoreFixtureOfTheTestsDrawsWithoutMarksOverEachOther) {
+    std::vector<fs::path> scores;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(NOTARION_TEST_DIR).parent_path())) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".mjp" || ext == ".mus")) scores.push_back(e.path());
+    }
+    std::sort(scores.begin(), scores.end());
+    int opened = 0;
+    for (const auto& score : scores) {
+        for (float zoom : {1.0f, 2.0f}) {
+            const PageCollisions c = CheckScore(score, zoom);
+            if (!c.opened) break;
+            if (zoom == 1.0f) ++opened;
+            for (const auto& k : c.known) std::printf("%s: %s\n", score.filename().string().c_str(), k.c_str());
+            EXPECT_TRUE(c.faults.empty()) << Report(score.filename().string(), zoom, c);
+        }
+    }
+    EXPECT_GE(opened, 3);  // the golden scores at least
+}
+
+TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
+    NewScore({kVoiceJianpu}, 6);
+    StartState(3, 4, 96);
+    for (int32_t line = 0; line < 6; ++line) {
+        if (line == 0) JianpuKey(line, 2);
+        DenseJianpuRow(line, line == 5 ? kCodeFinalBarline : kCodeBarline);
+    }
+    Write("dense_jianpu.mjp");
+    ExpectNoCollisions(out / "dense_jianpu.mjp", "dense_jianpu.mjp");
+}
+
+TEST_F(CollisionCheck, DenseStaffScoreInBFlatMajorThreeFour) {
+    NewScore({kVoiceStaff, kVoiceStaff}, 4);
+    StartState(3, 4, 96);
+    for (int32_t line = 0; line < 8; ++line) {
+        StaffHead(line, -2);
+        DenseStaffRow(line, line >= 6 ? kCodeFinalBarline : kCodeBarline);
+    }
+    Write("dense_staff.mjp");
+    ExpectNoCollisions(out / "dense_staff.mjp", "dense_staff.mjp");
+}
+
+TEST_F(CollisionCheck, DenseMixedScoreInFourFour) {
+    NewScore({kVoiceJianpu, kVoiceStaff}, 3);
+    StartState(4, 4, 120);
+    for (int32_t line = 0; line < 6; ++line) {
+        const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
+        if (line % 2 == 0) {
+            DenseJianpuRow(line, bar);
+        } else {
+            StaffHead(line, 1);
+            DenseStaffRow(line, bar);
+        }
+    }
+    Write("dense_mixed.mjp");
+    ExpectNoCollisions(out / "dense_mixed.mjp", "dense_mixed.mjp");
+}
+
+}  // namespace
+}  // namespace notarion

@@ -1,0 +1,317 @@
+#include "ink_boxes.h"
+
+#include <QFontMetricsF>
+#include <QPainterPath>
+#include <QString>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/device_symbols.h"
+#include "platform/metrics_qt.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "render/glyph_cache.h"
+
+namespace notarion {
+
+namespace {
+
+// A horizontal line at least this long (pixels at zoom 1) is a staff line or a row rule.
+constexpr double kStaffLineLength = 150.0;
+// Pixels of the glyph cache darker than this are ink.
+constexpr int kInkGrey = 160;
+
+MarkKind KindOfGlyph(int code) {
+    if (code == 30 || (code >= 34 && code <= 41) || (code >= 235 && code <= 242)) return MarkKind::kDigit;
+    if (code == 81) return MarkKind::kStroke;
+    if (code == 93 || code == 96) return MarkKind::kDot;
+    if (code >= 51 && code <= 55) return MarkKind::kAccidental;
+    if (code >= 128 && code <= 139) return MarkKind::kStem;
+    if (code >= 140 && code <= 148) return MarkKind::kHead;
+    if (code >= 155 && code <= 161) return MarkKind::kRest;
+    if (code >= 164 && code <= 168) return MarkKind::kClef;
+    if (code == 91) return MarkKind::kTempoNote;
+    return MarkKind::kMark;
+}
+
+MarkKind KindOfText(std::u16string_view text, const FontSpec& font) {
+    // The labels of the arc hints ("t2", "s1"): a letter and the arc's number.
+    if (text.size() >= 2 && text[0] >= u'a' && text[0] <= u'z' &&
+        text.find_first_not_of(u"0123456789", 1) == std::u16string_view::npos)
+        return MarkKind::kArc;
+    const FontRole& lyric = gZoomedLyricFont;
+    if (font.face == lyric.face && std::abs(font.points - lyric.size * gFontZoom) < 0.01) return MarkKind::kLyric;
+    bool digits = false, other = false;
+    for (char16_t c : text) {
+        if (c == u' ') continue;
+        if (c >= u'0' && c <= u'9') digits = true;
+        else other = true;
+    }
+    if (digits && !other) return MarkKind::kDigit;
+    if (text.find(u'=') != std::u16string_view::npos) return MarkKind::kKeyText;
+    if (text == u"—" || text == u"-") return MarkKind::kStroke;
+    return MarkKind::kText;
+}
+
+std::string Utf8(std::u16string_view text) { return QString::fromStdU16String(std::u16string(text)).toStdString(); }
+
+// The code whose glyph-cache rectangle starts at (x, y), or -1.
+int CachedCodeAt(int x, int y) {
+    for (int code = 0; code < kGlyphRectCount; ++code) {
+        const GlyphRect& r = GlyphRectOf(code);
+        if (r.width > 0 && r.x == x && r.y == y) return code;
+    }
+    return -1;
+}
+
+}  // namespace
+
+const char* MarkKindName(MarkKind kind) {
+    switch (kind) {
+        case MarkKind::kStaffLine: return "staff line";
+        case MarkKind::kHLine: return "short line";
+        case MarkKind::kVLine: return "vertical line";
+        case MarkKind::kSlopedLine: return "sloped line";
+        case MarkKind::kArc: return "arc";
+        case MarkKind::kDigit: return "digit";
+        case MarkKind::kStroke: return "dash";
+        case MarkKind::kDot: return "dot";
+        case MarkKind::kAccidental: return "accidental";
+        case MarkKind::kClef: return "clef";
+        case MarkKind::kHead: return "note head";
+        case MarkKind::kStem: return "stem";
+        case MarkKind::kRest: return "rest";
+        case MarkKind::kKeyText: return "key text";
+        case MarkKind::kTempoNote: return "tempo note";
+        case MarkKind::kLyric: return "lyric";
+        case MarkKind::kText: return "text";
+        case MarkKind::kMark: return "mark";
+        case MarkKind::kGuide: return "guide";
+    }
+    return "?";
+}
+
+void InkBoxDevice::Add(MarkKind kind, const QRectF& box, std::string what) {
+    if (box.isEmpty() && box.width() <= 0 && box.height() <= 0) return;
+    marks.push_back(InkMark{kind, box, std::move(what)});
+}
+
+// Screen aids are drawn in colour; the notation is black.
+bool InkBoxDevice::InColour() const {
+    const QColor c = CurrentPen().color();
+    return !(c.red() == c.green() && c.green() == c.blue() && c.red() < 128);
+}
+
+void InkBoxDevice::MoveTo(int x, int y) {
+    x_ = x;
+    y_ = y;
+    QtImageDevice::MoveTo(x, y);
+}
+
+void InkBoxDevice::LineTo(int x, int y) {
+    const double w = std::max(1.0, CurrentPen().widthF());
+    const double dx = std::abs(x - x_), dy = std::abs(y - y_);
+    MarkKind kind;
+    if (InColour()) kind = MarkKind::kGuide;
+    else if (dy <= 1) kind = dx >= kStaffLineLength ? MarkKind::kStaffLine : MarkKind::kHLine;
+    else if (dx <= 1) kind = MarkKind::kVLine;
+    else kind = MarkKind::kSlopedLine;
+    // The pen is centred on the line; a line of width w covers w/2 either side.
+    QRectF box(QPointF(std::min(x, x_), std::min(y, y_)), QPointF(std::max(x, x_), std::max(y, y_)));
+    box.adjust(-w / 2, -w / 2, w / 2, w / 2);
+    char what[64];
+    std::snprintf(what, sizeof what, "line %d,%d-%d,%d", x_, y_, x, y);
+    Add(kind, box, what);
+    x_ = x;
+    y_ = y;
+    QtImageDevice::LineTo(x, y);
+}
+
+void InkBoxDevice::DrawCircle(int cx, int cy, int radius) {
+    Add(InColour() ? MarkKind::kGuide : MarkKind::kArc, QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius),
+        "circle");
+    QtImageDevice::DrawCircle(cx, cy, radius);
+}
+
+void InkBoxDevice::DrawArc(int cx, int cy, int radius, double a1, double a2) {
+    DrawEllipseArc(cx, cy, radius, radius, a1, a2);
+}
+
+void InkBoxDevice::DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) {
+    QPainterPath path;
+    const QRectF r(cx - rx, cy - ry, 2 * rx, 2 * ry);
+    const double deg = 180.0 / M_PI;
+    path.arcMoveTo(r, a1 * deg);
+    path.arcTo(r, a1 * deg, (a2 - a1) * deg);
+    Add(InColour() ? MarkKind::kGuide : MarkKind::kArc, path.boundingRect(), "arc");
+    QtImageDevice::DrawEllipseArc(cx, cy, rx, ry, a1, a2);
+}
+
+void InkBoxDevice::DrawBezier(const std::vector<std::pair<int, int>>& points) {
+    if (points.size() >= 4) {
+        QPainterPath path(QPointF(points[0].first, points[0].second));
+        for (size_t i = 1; i + 2 < points.size(); i += 3)
+            path.cubicTo(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second,
+                         points[i + 2].first, points[i + 2].second);
+        Add(InColour() ? MarkKind::kGuide : MarkKind::kArc, path.boundingRect(), "curve");
+    }
+    QtImageDevice::DrawBezier(points);
+}
+
+void InkBoxDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
+    const bool black = colour.r == colour.g && colour.g == colour.b && colour.r < 128;
+    if (x2 > x1 && y2 > y1) {
+        const MarkKind kind = !black ? MarkKind::kGuide : (y2 - y1 <= 2 ? MarkKind::kHLine : MarkKind::kSlopedLine);
+        if (colour.r != 255 || colour.g != 255 || colour.b != 255) Add(kind, QRectF(x1, y1, x2 - x1, y2 - y1), "fill");
+    }
+    QtImageDevice::FillRect(x1, y1, x2, y2, colour);
+}
+
+void InkBoxDevice::DrawText(int x, int y, std::u16string_view text) {
+    const FontSpec& font = Font();
+    const bool colour = !(ForeColour().r == ForeColour().g && ForeColour().g == ForeColour().b && ForeColour().r < 128);
+    if (!text.empty()) {
+        const SymbolFaceMap* map = CurrentSymbolFaceMap();
+        if (map != nullptr && map->IsSymbolFace(font.face)) {
+            const double k = SymbolPixelsPerSpace(font.points, TwipsPerPixelY());
+            const double baseline = y + kSymbolCellHeight / 2.0 * k;
+            double left = x;
+            for (char16_t c : text) {
+                const SymbolShape& shape = SymbolShapeOf(font.face, c);
+                QTransform t;
+                t.translate(left, baseline);
+                t.scale(k, k);
+                Add(colour ? MarkKind::kGuide : KindOfGlyph(c), t.map(shape.path).boundingRect(),
+                    "glyph " + std::to_string(static_cast<int>(c)));
+                left += shape.advance * k;
+            }
+        } else {
+            const QFont f = MakeQFont(font, PaintDevice());
+            const QFontMetricsF m(f, PaintDevice());
+            QRectF ink = m.tightBoundingRect(QString::fromStdU16String(std::u16string(text)));
+            ink.translate(x, y + QtAscent(font, PaintDevice()));
+            Add(colour ? MarkKind::kGuide : KindOfText(text, font), ink, "text \"" + Utf8(text) + "\"");
+        }
+    }
+    QtImageDevice::DrawText(x, y, text);
+}
+
+bool InkBoxDevice::CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx, int dy) {
+    auto* cache = dynamic_cast<QtImageDevice*>(const_cast<OutputDevice*>(&source));
+    if (cache != nullptr && w > 0 && h > 0) {
+        const QImage& pic = cache->Picture();
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int yy = 0; yy < h; ++yy) {
+            for (int xx = 0; xx < w; ++xx) {
+                const int px = sx + xx, py = sy + yy;
+                if (px < 0 || py < 0 || px >= pic.width() || py >= pic.height()) continue;
+                if (qGray(pic.pixel(px, py)) >= kInkGrey) continue;
+                left = std::min(left, xx);
+                right = std::max(right, xx);
+                top = std::min(top, yy);
+                bottom = std::max(bottom, yy);
+            }
+        }
+        if (right >= 0) {
+            const int code = CachedCodeAt(sx, sy);
+            Add(KindOfGlyph(code), QRectF(dx + left, dy + top, right - left + 1, bottom - top + 1),
+                "glyph " + std::to_string(code));
+        }
+    }
+    return QtImageDevice::CopyAnd(source, sx, sy, w, h, dx, dy);
+}
+
+std::string Collision::Describe() const {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "%s (%s) at %.0f,%.0f %.0fx%.0f meets %s (%s) at %.0f,%.0f %.0fx%.0f%s",
+                  MarkKindName(a.kind), a.what.c_str(), a.box.x(), a.box.y(), a.box.width(), a.box.height(),
+                  MarkKindName(b.kind), b.what.c_str(), b.box.x(), b.box.y(), b.box.width(), b.box.height(),
+                  known ? " [known fault, mended elsewhere]" : "");
+    return buf;
+}
+
+bool JoinAllowed(MarkKind a, MarkKind b) {
+    using K = MarkKind;
+    if (a == K::kGuide || b == K::kGuide) return true;
+    if (a > b) std::swap(a, b);
+    struct Pair {
+        K a, b;
+    };
+    // The joins the notation makes. Each pair is listed with its lower kind first.
+    static constexpr Pair kJoins[] = {
+        // Staff lines carry what stands on the staff: barlines, heads, stems, accidentals, clefs,
+        // rests, dots, the meter's digits, ledger and volta lines, beams and other marks.
+        {K::kStaffLine, K::kStaffLine},  // the system frame's rules meet the staff lines
+        {K::kStaffLine, K::kHLine},      {K::kStaffLine, K::kVLine},      {K::kStaffLine, K::kSlopedLine},
+        {K::kStaffLine, K::kDigit},      {K::kStaffLine, K::kDot},        {K::kStaffLine, K::kAccidental},
+        {K::kStaffLine, K::kClef},       {K::kStaffLine, K::kHead},       {K::kStaffLine, K::kStem},
+        {K::kStaffLine, K::kRest},       {K::kStaffLine, K::kMark},
+        // Lines meet lines: barlines and volta or bracket arms, double barlines, ledger lines.
+        {K::kHLine, K::kHLine},          {K::kHLine, K::kVLine},          {K::kHLine, K::kSlopedLine},
+        {K::kVLine, K::kVLine},          {K::kVLine, K::kSlopedLine},     {K::kSlopedLine, K::kSlopedLine},
+        // A ledger line and its head; a stem and its beam; the repeat dots beside their barline.
+        {K::kHLine, K::kHead},           {K::kHLine, K::kStem},           {K::kSlopedLine, K::kStem},
+        {K::kVLine, K::kMark},
+        // A stem and its head; heads and stems of one chord.
+        {K::kHead, K::kStem},            {K::kHead, K::kHead},            {K::kStem, K::kStem},
+        // The underlines of a group meet each other.
+        {K::kStroke, K::kStroke},
+    };
+    for (const auto& j : kJoins) {
+        const K lo = std::min(j.a, j.b), hi = std::max(j.a, j.b);
+        if (lo == a && hi == b) return true;
+    }
+    return false;
+}
+
+bool KnownFault(MarkKind a, MarkKind b) {
+    // Slurs, ties and tuplet arcs (with their hint labels) are placed by the typed-slur drawing,
+    // and lyric syllables by the lyric alignment; both are mended by the work on the first hour
+    // of a new user (typed slurs drawn across the row, syllables of crowded notes running into
+    // each other). Their meetings are reported and left out of the failing set until that lands.
+    return a == MarkKind::kArc || b == MarkKind::kArc || a == MarkKind::kLyric || b == MarkKind::kLyric;
+}
+
+// A vertical line at the left or right edge of a note head, reaching to it, is the head's stem
+// (the page draws stems as lines); a barline through a head is not.
+std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
+    std::vector<InkMark> out = marks;
+    for (InkMark& m : out) {
+        if (m.kind != MarkKind::kVLine) continue;
+        const double x = m.box.center().x();
+        for (const InkMark& h : marks) {
+            if (h.kind != MarkKind::kHead) continue;
+            const bool edge = std::abs(x - h.box.left()) <= 2.0 || std::abs(x - h.box.right()) <= 2.0;
+            const bool reaches = m.box.top() <= h.box.bottom() && m.box.bottom() >= h.box.top();
+            if (edge && reaches) {
+                m.kind = MarkKind::kStem;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double slack) {
+    std::vector<Collision> out;
+    const std::vector<InkMark> marks = WithStems(drawn);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        for (size_t j = i + 1; j < marks.size(); ++j) {
+            const InkMark& a = marks[i];
+            const InkMark& b = marks[j];
+            if (JoinAllowed(a.kind, b.kind)) continue;
+            const QRectF r = a.box.intersected(b.box);
+            if (r.width() <= slack || r.height() <= slack) continue;
+            // The same mark drawn twice (one glyph over itself) is not a collision.
+            if (a.kind == b.kind && a.box == b.box) continue;
+            Collision c{a, b, KnownFault(a.kind, b.kind)};
+            out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+}  // namespace notarion

@@ -1,0 +1,83 @@
+#pragma once
+// The collision check of drawn pages: a page picture that, besides painting, keeps the ink box
+// of every mark drawn on it (glyphs from the glyph cache by their inked pixels, music-face
+// characters by their outlines, text by its font metrics, lines with their width) with the kind
+// of the mark, and the pairs of marks of different kinds whose ink boxes overlap, less the joins
+// the notation makes.
+#include <QRectF>
+
+#include <string>
+#include <vector>
+
+#include "platform/device_qt.h"
+
+namespace notarion {
+
+// Kinds of marks, from what the page draws.
+enum class MarkKind {
+    kStaffLine,   // a long horizontal line: staff lines, row rules
+    kHLine,       // a short horizontal line: ledger lines, volta and bracket arms
+    kVLine,       // a vertical line: barlines, volta hooks, system frame
+    kSlopedLine,  // beams, hairpins
+    kArc,         // slurs, ties, tuplet brackets (curves and circle arcs)
+    kDigit,       // a numbered note, a meter or tempo number, any text of digits
+    kStroke,      // the numbered notation's duration line: a dash after a digit or an underline
+    kDot,         // octave and augmentation dots
+    kAccidental,  // sharps, flats, naturals: the notes' and the key signatures'
+    kClef,
+    kHead,  // staff note heads
+    kStem,  // stems with their flags
+    kRest,
+    kKeyText,    // "1=D" and its kin
+    kTempoNote,  // the note of the tempo mark
+    kLyric,      // lyric syllables (text in the lyric font)
+    kText,       // titles, labels and other texts
+    kMark,       // other music-face marks (ornaments, dynamics, repeat dots, braces)
+    kGuide,      // screen aids in colour (row guides, selection): never checked
+};
+
+const char* MarkKindName(MarkKind kind);
+
+struct InkMark {
+    MarkKind kind;
+    QRectF box;        // device pixels, ink only
+    std::string what;  // the text or glyph code, for messages
+};
+
+class InkBoxDevice : public QtImageDevice {
+public:
+    using QtImageDevice::QtImageDevice;
+
+    std::vector<InkMark> marks;
+
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void DrawCircle(int cx, int cy, int radius) override;
+    void DrawArc(int cx, int cy, int radius, double a1, double a2) override;
+    void DrawEllipseArc(int cx, int cy, int rx, int ry, double a1, double a2) override;
+    void DrawBezier(const std::vector<std::pair<int, int>>& points) override;
+    void FillRect(int x1, int y1, int x2, int y2, Colour colour) override;
+    void DrawText(int x, int y, std::u16string_view text) override;
+    bool CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx, int dy) override;
+
+private:
+    void Add(MarkKind kind, const QRectF& box, std::string what);
+    bool InColour() const;
+    int x_ = 0, y_ = 0;
+};
+
+struct Collision {
+    InkMark a, b;
+    bool known = false;  // a fault mended elsewhere (see KnownFault), reported but not failing
+    std::string Describe() const;
+};
+
+// True when two kinds may touch: the joins the notation makes (a closed list).
+bool JoinAllowed(MarkKind a, MarkKind b);
+// Pairs whose overlap is a known fault mended by other work, reported but not counted.
+bool KnownFault(MarkKind a, MarkKind b);
+// Every pair of marks of different kinds (or of kinds that may not meet their own kind) whose
+// ink boxes overlap by more than `slack` pixels each way, less the allowed joins.
+std::vector<Collision> FindCollisions(const std::vector<InkMark>& marks, double slack = 0.5);
+
+}  // namespace notarion
