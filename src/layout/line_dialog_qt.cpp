@@ -191,9 +191,9 @@ void 行设置Dialog::ShowModel() {
     showing_ = false;
 }
 
-void 行设置Dialog::closeEvent(QCloseEvent* event) {
-    model_.QueryUnload();
-    event->accept();
+void 行设置Dialog::done(int result) {
+    if (isVisible()) model_.QueryUnload();
+    QDialog::done(result);
 }
 
 }  // namespace notarion

@@ -20,8 +20,9 @@ public:
     void Load();
     void ShowModel();
 
-protected:
-    void closeEvent(class QCloseEvent* event) override;
+    // Every way of closing (the button "退 出", the close box, Escape) writes the shown values
+    // back: the dialog has no cancel.
+    void done(int result) override;
 
 private:
     LineDialogModel model_;
