@@ -192,8 +192,14 @@ void 行设置Dialog::ShowModel() {
 }
 
 void 行设置Dialog::done(int result) {
-    if (isVisible()) model_.QueryUnload();
+    model_.QueryUnload();
     QDialog::done(result);
+}
+
+// Closing a dialog that is not shown does not pass through done.
+void 行设置Dialog::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) model_.QueryUnload();
+    QDialog::closeEvent(event);
 }
 
 }  // namespace notarion

@@ -24,6 +24,9 @@ public:
     // back: the dialog has no cancel.
     void done(int result) override;
 
+protected:
+    void closeEvent(class QCloseEvent* event) override;
+
 private:
     LineDialogModel model_;
     bool showing_ = false;

@@ -127,7 +127,9 @@ TEST_F(PageWindowControlsTest, TheBackgroundPictureShowsAroundThePageAndBehindTh
     EXPECT_EQ(form_->grab().toImage().pixelColor(form_->centralWidget()->mapTo(form_, QPoint(2, 40))),
               QColor(200, 40, 40));
 
+    Shoot(*form_, "background_main");
     MenuEntry("dyyp")->trigger();
+    Shoot(PrintPreviewForm(), "background_preview");
     const QImage shown = PrintPreviewForm().ShownPicture();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.pixelColor(3, 3), QColor(200, 40, 40));  // a white corner of the page

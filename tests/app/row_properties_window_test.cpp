@@ -53,6 +53,7 @@ TEST_F(RowPropertiesWindowTest, ClickOnAHandleOpensTheDialogOfItsRowAndItsChange
         text->selectAll();
         QTest::keyClicks(text, QStringLiteral("Flute"));
         QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("Check4")), Qt::LeftButton);
+        Shoot(*dialog, "row_properties_dialog");
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     });
     QTest::mouseClick(handle, Qt::LeftButton);

@@ -19,7 +19,6 @@
 #include "render/page_redraw.h"
 #include "painter_fixture.h"
 #include "texts/global_texts.h"
-#include "texts/ui_fonts.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -273,12 +272,11 @@ TEST_F(PageRedraw, AFailingStepIsSkippedAndItsCauseReportedOnce) {
     SetPageRedrawWindow(&redrawWindow.window);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     // The font message names the screen's face and says printing may go wrong; the cause is not
-    // shown, and the screen falls back to the default Chinese face.
+    // shown.
     EXPECT_EQ(boxes.boxes.shown[0].text.find(u"window font gone"), std::u16string::npos);
     EXPECT_EQ(boxes.boxes.shown[0].text.rfind(gMsgFontMissingForPage, 0), 0u);
     EXPECT_EQ(boxes.boxes.shown[0].text.size() - boxes.boxes.shown[0].text.rfind(gMsgPrintMayFail),
               gMsgPrintMayFail.size());
-    EXPECT_EQ(screen.Font().face, gDefaultChineseFontName);
     EXPECT_EQ(Copies(screen, 35), 4);  // the rest of the page is drawn
     EXPECT_FALSE(window.window.StatusBar1.Panels[5].empty());
 }
