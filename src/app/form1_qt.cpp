@@ -658,6 +658,8 @@ void Form1Window::ConnectMenus() {
     if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"))) {
         // The tab strip stands over the top left of the page area, below the tool bars.
         tabs->setParent(centralWidget());
+        // Its own colours: the background picture of the area around the page is not its own.
+        tabs->setPalette(QApplication::palette(tabs));
         tabs->setDrawBase(false);
         tabs->show();
         tabs->raise();

@@ -91,6 +91,7 @@ void UninstallPrintCommands() {
     PrecisePrintCommand = &NoPrintCommand;
     RenderPrintPreviewHidden = &NoPrintCommand;
     ShowPreviewZoomText = &NoZoomText;
+    DestroyPrintPreviewForm();  // the preview goes with the commands that made it
 }
 
 void dyyp_Click() {

@@ -55,6 +55,7 @@
 #include "model/settings.h"
 #include "platform/beep.h"
 #include "platform/file_dialog.h"
+#include "playback/play_commands.h"
 #include "playback/playback_engine.h"
 
 namespace notarion {
@@ -372,6 +373,9 @@ protected:
         Script(GetParam());
     }
     void TearDown() override {
+        Baseline();
+        ResetPlayCommands();
+        gSettingsFloats[kSettingExiting] = 0.0f;
         watcher_->CloseAll();
         watcher_.reset();
         DestroyJukeboxWindow();
@@ -395,7 +399,9 @@ protected:
             QApplication::processEvents();
         }
         watcher_->CloseAll();
-        if (gPlaybackStatus != kPlaybackIdle) ShutdownPlayback();
+        // A run a play button started ends, and the play buttons stand as before it.
+        ShutdownPlayback();
+        ResetPlayCommands();
         gPlaybackStatus = kPlaybackIdle;
         if (gInputLocked == 1) PressButton(31);
         ResetEntryModes();
@@ -699,11 +705,12 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
     }
     // Buttons that the design gives no command: those only remembered as the last button, the
     // blank "akong" of the third bar and the note-head bar's first button, which has no key. The
-    // smooth play's run starts on the playback worker, which may show it only after the look.
+    // smooth play's run starts on the playback worker, which may show it only after the look;
+    // the pause ("a7") has nothing to pause while no run goes on.
     const std::set<std::string> allowed = {
         "Toolbar1_0 a8",    "Toolbar1_1 a63",   "Toolbar1_2 a93",   "Toolbar1_2 a94",   "Toolbar1_2 akong",
         "Toolbar1_30 a0",   "Toolbar1_30 a-8",  "Toolbar1_30 a-9",  "Toolbar1_31 a-10", "Toolbar1_31 a-17",
-        "Toolbar1_31 a-18", "Toolbar1_31 a-19", "Toolbar4 ",        "Toolbar1_0 a6"};
+        "Toolbar1_31 a-18", "Toolbar1_31 a-19", "Toolbar4 ",        "Toolbar1_0 a6",    "Toolbar1_0 a7"};
     for (const std::string& control : withoutEffect) EXPECT_TRUE(allowed.contains(control)) << control << " has no effect";
 }
 
