@@ -659,7 +659,10 @@ void Form1Window::ConnectMenus() {
         // The tab strip stands over the top left of the page area, below the tool bars.
         tabs->setParent(centralWidget());
         // Its own colours: the background picture of the area around the page is not its own.
-        tabs->setPalette(QApplication::palette(tabs));
+        QPalette own = QApplication::palette(tabs);
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            own.setColor(role, own.color(role));  // set, so not taken from the area around
+        tabs->setPalette(own);
         tabs->setDrawBase(false);
         tabs->show();
         tabs->raise();
