@@ -401,6 +401,7 @@ protected:
         watcher_->CloseAll();
         // A run a play button started ends, and the play buttons stand as before it.
         ShutdownPlayback();
+        if (CurrentPlayCommandState() != PlayCommandState::Idle) EndPlaybackUi();
         ResetPlayCommands();
         gPlaybackStatus = kPlaybackIdle;
         if (gInputLocked == 1) PressButton(31);
