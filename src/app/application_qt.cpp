@@ -101,6 +101,11 @@ void FetchNews(QObject* owner) {
         if (reply->error() == QNetworkReply::NoError && type.startsWith("text/plain")) {
             const QByteArray bytes = reply->read(kNewsMaxBytes);
             ApplyNewsText(DecodeFileText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+            // News that arrives after the main window loaded may still switch its menus on.
+            if (MainForm() != nullptr) {
+                ApplyNewsSwitches();
+                MainForm()->Sync();
+            }
         }
         reply->deleteLater();
         manager->deleteLater();

@@ -82,6 +82,7 @@
 #include "input/toolbar_state.h"
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "layout/staff_key_dialog_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
@@ -445,6 +446,7 @@ Form1Window::~Form1Window() {
     gShowInputDialog = nullptr;
     gMovePointerOnPage = nullptr;
     SetVoiceSettingsHost(nullptr);
+    ShowRowPropertiesDialog = [](int32_t) {};
     ShowArticulationFormModal = [] {};
     UninstallLayoutWindows();
     if (&CurrentSymbolToolbarWindow() == symbolToolbars_.get()) SetSymbolToolbarWindow(nullptr);
@@ -603,6 +605,13 @@ void Form1Window::ConnectMenus() {
         });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
+    ShowRowPropertiesDialog = [](int32_t rowIndexOnPage) {
+        行设置Dialog dialog(MainForm());
+        dialog.Model().lineIndexOnPage = static_cast<int16_t>(rowIndexOnPage);
+        dialog.Model().窗体显示();
+        dialog.Load();
+        dialog.exec();
+    };
     ShowArticulationFormModal = &ShowArticulationForm;
     ShowVoiceSettings = [](int32_t measure) {
         if (MainForm()) MainForm()->hide();
@@ -674,10 +683,26 @@ void Form1Window::ConnectMenus() {
         });
     }
     if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"))) {
-        connect(tabs, &QTabBar::tabBarClicked, this, [this, tabs](int index) {
-            if (index >= 0) TabStrip1_Click(tabs->tabText(index).toStdU16String());
+        // The tab strip stands over the top left of the page area, below the tool bars.
+        tabs->setParent(centralWidget());
+        // Its own colours: the background picture of the area around the page is not its own.
+        QPalette own = QApplication::palette(tabs);
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            own.setColor(role, own.color(role));  // set, so not taken from the area around
+        tabs->setPalette(own);
+        tabs->setDrawBase(false);
+        tabs->show();
+        tabs->raise();
+        connect(tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+            if (index >= 0) TabStrip1_Click(index);
             Sync();
         });
+    }
+    // The pointer over a tool bar of the palettes puts the page's pointer back to the arrow.
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+        if (!bar->objectName().startsWith(QStringLiteral("Toolbar1_"))) continue;
+        bar->setProperty("toolbarIndex", bar->objectName().mid(9).toInt());
+        bar->installEventFilter(this);
     }
     connect(command3_, &QPushButton::clicked, this, [this] {
         Command3_Click();
@@ -715,6 +740,19 @@ void Form1Window::Place(QWidget* widget, const ControlBox& box) {
 
 void Form1Window::Sync() {
     syncing_ = true;
+    // The background picture fills the window's area around the page (tiled); without one the
+    // area is grey.
+    if (shownBackground_ != Form1.PicturePath && centralWidget() != nullptr) {
+        shownBackground_ = Form1.PicturePath;
+        const QPixmap picture(QString::fromStdU16String(shownBackground_));
+        QPalette palette = centralWidget()->palette();
+        palette.setBrush(QPalette::Window, picture.isNull() ? QBrush(QColor(0x80, 0x80, 0x80)) : QBrush(picture));
+        centralWidget()->setPalette(palette);
+    }
+    if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1")); tabs != nullptr && tabs->parentWidget() == centralWidget()) {
+        tabs->setGeometry(QRect(QPoint(std::max(0, Px(Form1.Pic0.Left)), 0), tabs->sizeHint()));
+        tabs->raise();
+    }
     Place(vscroll1_, Form1.VScroll1Box);
     Place(vscroll3_, Form1.VScroll3Box);
     Place(command2_, Form1.Command2);
@@ -822,6 +860,9 @@ void Form1Window::Sync() {
         if (checked) action->setCheckable(true);
         if (action->isCheckable()) action->setChecked(checked);
         action->setVisible(MenuVisible(name));
+        if (!MenuEnabledByDesign(name)) action->setEnabled(false);
+        if (name == u"undofh") action->setEnabled(undofh.Enabled);
+        if (name == u"redofh") action->setEnabled(redofh.Enabled);
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
@@ -912,24 +953,39 @@ bool Form1Window::LyricBoxEvent(QObject* watched, QEvent* event) {
     return false;
 }
 
-// A press on a row handle starts a row drag; its release over the page picture drops the row
-// there, anywhere else abandons the drag.
+// A left press on a row handle starts a row drag while the drag mode is on. A release that ends
+// a drag (the pointer moved) drops the row over the page picture, anywhere else abandons it; a
+// release that ended no drag opens the row-properties dialog of the handle's row.
 bool Form1Window::RowHandleEvent(QObject* watched, QEvent* event) {
     const QVariant index = watched->property("rowHandle");
     if (!index.isValid()) return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) RowHandlePressed(static_cast<size_t>(index.toInt()));
+        if (mouse->button() != Qt::LeftButton) return false;
+        rowHandlePress_ = mouse->globalPosition().toPoint();
+        RowHandlePressed(static_cast<size_t>(index.toInt()));
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton || gRowDragStart[0] == 0) return false;
-        const QPoint at = pic0_->mapFromGlobal(mouse->globalPosition().toPoint());
-        if (pic0_->rect().contains(at)) {
-            OnPageDragDrop(at.x() * Tpp(), at.y() * Tpp());
-            Sync();
-        } else {
-            gRowDragStart[0] = 0;
+        if (mouse->button() != Qt::LeftButton) return false;
+        const QPoint global = mouse->globalPosition().toPoint();
+        const bool moved = (global - rowHandlePress_).manhattanLength() >= QApplication::startDragDistance();
+        if (gRowDragStart[0] != 0 && moved) {
+            const QPoint at = pic0_->mapFromGlobal(global);
+            if (pic0_->rect().contains(at)) {
+                OnPageDragDrop(at.x() * Tpp(), at.y() * Tpp());
+                Sync();
+            } else {
+                gRowDragStart[0] = 0;
+            }
+            return false;
         }
+        gRowDragStart[0] = 0;
+        // The button takes its release first, so that it stands up while the dialog shows.
+        auto* handle = qobject_cast<QPushButton*>(watched);
+        if (handle != nullptr) handle->setDown(false);
+        RowHandleReleased(static_cast<size_t>(index.toInt()));
+        Sync();
+        return true;
     }
     return false;
 }
@@ -984,6 +1040,12 @@ void Form1Window::closeEvent(QCloseEvent* event) {
 
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (RowHandleEvent(watched, event)) return true;
+    if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) &&
+        watched->property("toolbarIndex").isValid()) {
+        Toolbar1_MouseMove(watched->property("toolbarIndex").toInt());
+        Sync();
+        return false;
+    }
     if (LyricBoxEvent(watched, event)) return true;
     if (event->type() == QEvent::Wheel && gWheelHookInstalled) {
         auto* wheel = static_cast<QWheelEvent*>(event);

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPlainTextEdit>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -82,6 +83,8 @@ private:
     bool baseSymbolIcons_ = false;  // the base symbol buttons have their pictures
     bool syncing_ = false;
     QPoint lastPress_;  // the last mouse press on the page picture
+    QPoint rowHandlePress_;  // where the last press on a row handle was, on the screen
+    std::u16string shownBackground_;  // the background picture the window area shows
     std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture
     std::vector<QPlainTextEdit*> rowTexts_;  // Text1(i), over the page picture
 };

@@ -20,6 +20,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "playback/playback_engine.h"
 #include "playback/playback_view.h"
 
 namespace notarion {
@@ -33,6 +34,11 @@ public:
         if (MainForm()) MainForm()->setVisible(shown);
     }
     void LockEditingUi() override { CurrentPlaybackView().LockEditingUi(); }
+    void UnlockEditingUi() override { CurrentPlaybackView().UnlockEditingUi(false); }
+    void SetPlaybackIdle() override { gPlaybackStatus = kPlaybackIdle; }
+    void SetToolButtonEnabled(int32_t number, bool enabled) override {
+        CurrentPlaybackView().SetPlayButtonEnabled(number, enabled);
+    }
     void RedrawPage() override { CurrentPlaybackView().RedrawPage(); }
     void SetStatusText(std::u16string_view text) override { CurrentPlaybackView().SetStatusText(text); }
     void ShowKeyboardWindow(bool shown) override { notarion::ShowKeyboardWindow(shown); }

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/page_commands.h"
 #include "app/new_score_wizard.h"
 
 #include "app/file_commands.h"
@@ -21,6 +22,7 @@
 #include "model/undo.h"
 #include "model/score_texts.h"
 #include "input/drag.h"
+#include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
 #include "model/measures.h"
@@ -28,6 +30,7 @@
 #include "model/score_store.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
+#include "platform/screen.h"
 #include "playback/barline_effects.h"
 #include "playback/voice_settings_dialog.h"
 #include "render/glyph_cache.h"
@@ -41,8 +44,9 @@
 namespace notarion {
 
 MainWindowState Form1;
-MenuItemState undofh;
-MenuItemState redofh;
+// Undo and redo are disabled until the undo service has a step for them.
+MenuItemState undofh{false};
+MenuItemState redofh{false};
 ScrollBarState VScroll1;
 namespace {
 // The page's vertical position scroll bar as the window starts.
@@ -140,7 +144,7 @@ public:
         Form1.立体.Left = Form1.Pic0.Left + 100;
         Form1.立体.Top = Form1.Pic0.Top + 100;
         Form1.Combo1Text = u"100%";
-        Form1.PrintPreviewZoomText = u"100%";
+        ShowPreviewZoomText(u"100%");
     }
     void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
     void SizePagePicture() override { notarion::SizePagePicture(); }
@@ -161,6 +165,7 @@ public:
     int32_t PageScrollValue() override { return VScroll1.Value; }
     void FocusWheelControl() override {}
     void PlaceRowControls() override { notarion::PlaceRowControls(); }
+    int32_t PageBackColour() override { return gPic0BackColour; }
 };
 MainWindowRedrawPort gMainWindowRedrawPort;
 
@@ -197,8 +202,8 @@ bool ToolbarButtonPressed(std::u16string_view key) {
 
 void ResetMainWindowState() {
     Form1 = MainWindowState{};
-    undofh = MenuItemState{};
-    redofh = MenuItemState{};
+    undofh = MenuItemState{false};
+    redofh = MenuItemState{false};
     VScroll1 = ScrollBarState{};
     VScroll3 = kVScroll3AtStart;
     StatusBar1 = StatusBarState{};
@@ -259,10 +264,21 @@ void PlaceRowControls() {
     }
 }
 
+void (*ShowRowPropertiesDialog)(int32_t) = [](int32_t) {};
+
 void RowHandlePressed(size_t index) {
-    if (index >= gRowControls.size()) return;
+    if (index >= gRowControls.size() || gInputLocked != 1) return;
     const RowControl& row = gRowControls[index];
     BeginRowDrag(row.line, row.Command1.Left, row.Command1.Top);
+}
+
+void RowHandleReleased(size_t index) {
+    if (index >= gRowControls.size() || !gRowControls[index].Command1.Visible) return;
+    ShowRowPropertiesDialog(static_cast<int32_t>(index));
+    // The dialog's closing lays the lines out again; the page, its row controls and the status
+    // bar show the result.
+    PlaceRowControls();
+    RedrawPageAt(0);
 }
 
 void ShowRowLyricBoxes(bool shown) {
@@ -323,9 +339,8 @@ void ResetRowControls() { gRowControls.assign(kRowControlsAtStart, RowControl{})
 std::vector<RowMarkerLine> gRowMarkerLines;
 
 namespace {
-// The marker's height on its row: the slot of the marks above the notes, the top of the row's
-// own drawing.
-constexpr double kRowMarkerSlot = kSlotMarkAbove;
+// The marker stands ten screen pixels below the row's lyric-box slot, the height the row
+// controls are placed at.
 constexpr int32_t kRowMarkerStart = 233;
 constexpr int32_t kRowMarkerEnd = 256;
 
@@ -338,7 +353,7 @@ void PlaceRowMarkers(bool show) {
                              gRowMarkerLines[static_cast<size_t>(i)].Visible);
         m.X1 = gPageShiftX + kRowMarkerStart;
         m.X2 = gPageShiftX + kRowMarkerEnd;
-        m.Y = LineSlotToY(1, kRowMarkerSlot, gPageFirstLine + i);
+        m.Y = LineSlotToY(gLyricBoxSlot, gPageFirstLine + i) + RoundToLong(10.0 * gScreenTwipsPerPixel);
     }
     gRowMarkerLines = std::move(placed);
 }
@@ -378,7 +393,7 @@ void SizePagePicture() {
 void UpdateCanvasOverlays() {
     SetRowBandOffsets();
     PlaceRowControls();
-    ReplaceRowMarkerLines();
+    PlaceRowMarkerLines();  // a relayout shows the markers again at the rows' starts
 }
 
 }  // namespace notarion

@@ -50,8 +50,7 @@ struct MainWindowState {
     ControlBox 界面光标;    // the input-cursor marker "V" over the page picture
     // Values the program sets on the window's controls.
     std::u16string Caption;
-    std::u16string Combo1Text;  // zoom box
-    std::u16string PrintPreviewZoomText;
+    std::u16string Combo1Text;  // zoom box (the preview's shows the same text)
     bool qztbChecked = true;    // menu "强制同步" carries its check mark while gForceSync is 0
     bool Picture2Visible = false;  // hint window
     std::u16string Text4;          // its text
@@ -122,8 +121,16 @@ struct RowControl {
 // with fewer rows only hides the surplus.
 inline constexpr size_t kRowControlsAtStart = 8;
 extern std::vector<RowControl> gRowControls;
-// A press on the row handle i: a row drag of its score line starts at the handle's corner.
+// A left press on the row handle i: while the drag mode is on (gInputLocked = 1) a row drag of
+// its score line starts at the handle's corner; otherwise nothing happens.
 void RowHandlePressed(size_t index);
+// A release on the row handle i that ends no drag: the row-properties dialog opens modally for
+// the row the handle stands beside (index i among the rows of the current page), and the page is
+// laid out and drawn again with what it changed.
+void RowHandleReleased(size_t index);
+// Shows the row-properties dialog `行设置Dialog` modally for the row `rowIndexOnPage` of the
+// current page: the Qt window installs it; by default nothing shows.
+extern void (*ShowRowPropertiesDialog)(int32_t rowIndexOnPage);
 // The lyric entry view opens (the boxes show the lyric texts of the page's rows) or closes (the
 // typed texts go back into the score lines and the boxes hide).
 void ShowRowLyricBoxes(bool shown);

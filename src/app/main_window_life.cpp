@@ -93,16 +93,51 @@ bool MenuVisible(std::u16string_view name) {
 void SetMenuVisible(std::u16string_view name, bool visible) {
     Visible()[std::u16string(name)] = visible;
 }
+namespace {
+// The entries the window is made with hidden, and whether they are disabled too. Nothing shows
+// them but the news switches (the three web entries of the file menu); they take no command.
+// The ABC import `guitar` is left out on purpose: this program has it and shows it.
+struct HiddenEntry {
+    std::u16string_view name;
+    bool disabled;
+};
+constexpr HiddenEntry kHiddenAtLoad[] = {
+    {u"xzxb", false}, {u"xzyq", false}, {u"sczp", false},           // web pages, news switches
+    {u"scxz", false}, {u"LXYS", false}, {u"BZS", false}, {u"LJSE", false}, {u"Phtj", false},
+    {u"xjtj", false}, {u"yfdj", false}, {u"yxhdqy", false}, {u"XSFM", false},  // options
+    {u"KCXTYS", false},                                              // colour settings
+    {u"mhyp", false}, {u"ShenBuYeMian", true}, {u"zlyp", true}, {u"zdbz", true},
+    {u"znfp", true}, {u"zlyq", true},                                // tools
+    {u"BMSZ", true}, {u"xzMIDIsc", true},                            // settings
+};
+}  // namespace
+
+bool MenuEnabledByDesign(std::u16string_view name) {
+    for (const HiddenEntry& entry : kHiddenAtLoad)
+        if (entry.name == name) return !entry.disabled;
+    return true;
+}
+
 void ResetMenuStates() {
     Checked().clear();
     Visible().clear();
-    for (std::u16string_view name : {u"xzxb", u"xzyq", u"sczp"}) SetMenuVisible(name, false);
+    for (const HiddenEntry& entry : kHiddenAtLoad) SetMenuVisible(entry.name, false);
+}
+
+void ApplyNewsSwitches() {
+    if (NewsSwitchOn(36)) SetMenuVisible(u"xzxb", true);
+    if (NewsSwitchOn(38)) {
+        SetMenuVisible(u"xzyq", true);
+        SetMenuVisible(u"sczp", true);
+    }
 }
 
 void InstallWheelHook() { gWheelHookInstalled = true; }
 void RemoveWheelHook() { gWheelHookInstalled = false; }
 
 void Form_Load() {
+    // The menus as the window is made: the entries defined hidden are hidden.
+    ResetMenuStates();
     if (GetSystemLanguageCode() == 2) ApplyTraditionalScript();
     for (std::u16string_view name : {u"xz5000", u"sominyujisu", u"yyxz"}) SetMenuVisible(name, false);
     ResetEntryModes();
@@ -113,11 +148,7 @@ void Form_Load() {
     InstallWheelHook();
     BuildGlyphCache();
     if (gScreenTwipsPerPixel != 15.0f) ShowMessage(gMsgLargeFontsWarning, {}, MsgIcon::None);
-    if (NewsSwitchOn(36)) SetMenuVisible(u"xzxb", true);
-    if (NewsSwitchOn(38)) {
-        SetMenuVisible(u"xzyq", true);
-        SetMenuVisible(u"sczp", true);
-    }
+    ApplyNewsSwitches();
     gTimer1Enabled = false;
     ProcessPendingEvents();
     RefreshStatusBar();

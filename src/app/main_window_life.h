@@ -16,6 +16,10 @@ void SetMenuChecked(std::u16string_view name, bool checked);
 // A menu never told is visible.
 bool MenuVisible(std::u16string_view name);
 void SetMenuVisible(std::u16string_view name, bool visible);
+// False for the entries the window is made disabled (hidden ones that take no command).
+bool MenuEnabledByDesign(std::u16string_view name);
+// The check marks cleared and the visible state of the window as it is made: the entries defined
+// hidden are hidden. The load sequence starts with it.
 void ResetMenuStates();
 
 // Busy states that forbid closing: the join point for keyboard entry being picked
@@ -35,6 +39,10 @@ extern void (*Pic0_MouseMove)(int32_t button, int32_t shift, float x, float y);
 // Lets the window handle the events already queued (the Qt window installs it).
 extern void (*ProcessPendingEvents)();
 
+// The news switches of gTipTexts (a "y" as the third character of entry 36 shows "下载新版",
+// of entry 38 "下载乐曲" and "上传作品"): the load sequence applies them, and so does the news
+// text when it arrives after the window was loaded.
+void ApplyNewsSwitches();
 void Form_Load();
 void Initform();
 void Form_Activate();

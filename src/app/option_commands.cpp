@@ -18,12 +18,11 @@
 
 namespace notarion {
 
-int32_t gMeasureCheckOn = 0;
 int32_t gStepInputMode = 0;
 int32_t gTrackSounding = 0;
 
 void ResetOptionFlags() {
-    gMeasureCheckOn = 0;
+    gMeasureCheckOff = 0;
     gArcKindAutoOff = 0;
     gStepInputMode = 0;
     gTrackSounding = 0;
@@ -83,7 +82,7 @@ int32_t* ToggleTarget(std::u16string_view entry) {
     if (entry == u"CCYF") return &gHideGuideLines;
     if (entry == u"LXTS") return &gHideMarkHints;
     if (entry == u"aqbh") return &gAutosaveOff;
-    if (entry == u"zdpdxjsz") return &gMeasureCheckOn;
+    if (entry == u"zdpdxjsz") return &gMeasureCheckOff;
     if (entry == u"zdjclxlx") return &gArcKindAutoOff;
     if (entry == u"xsztxjbh") return &gShowMeterChanges;
     if (entry == u"Xsys") return &gShowTimbre;

@@ -9,16 +9,16 @@
 
 #include "arcs/arc_options.h"  // gArcKindAutoOff
 #include "layout/view_state.h"  // gHintsOff
+#include "model/measure_check.h"  // gMeasureCheckOff, switched by "自动判断小节时值"
 #include "playback/performance_dialogs.h"  // gArticulationKind
 
 namespace notarion {
 
 // Options that only these entries and the subsystems reading them know.
-extern int32_t gMeasureCheckOn;    // 0: barline routines check measure durations
 extern int32_t gStepInputMode;     // MIDI keyboard entry: 0 default, 1 step by step
 extern int32_t gTrackSounding;     // "跟踪发音": read by nothing but its own entry
 
-// Puts the options above back to their starting values (a new session).
+// Puts the options above and the measure check back to their starting values (a new session).
 void ResetOptionFlags();
 
 // How a toggle computes its new value from the old one.

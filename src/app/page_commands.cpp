@@ -1,4 +1,5 @@
 #include "app/page_commands.h"
+#include "app/main_window_input.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -80,13 +81,14 @@ void DropLastSystem() {
 void (*PrecisePrintCommand)() = &NoCommand;
 void (*ShowLayoutCentreModal)() = &NoCommand;
 void (*PrintPreviewCommand)() = &NoCommand;
+void (*ShowPreviewZoomText)(std::u16string_view) = [](std::u16string_view) {};
 
 void Combo1_Click(std::u16string_view text) {
     const double percent = Val(text);
     if (percent <= 0) return;  // a text without a number keeps the zoom
     gZoom = static_cast<float>(percent / 100.0);
     Form1.Combo1Text = text;
-    Form1.PrintPreviewZoomText = text;
+    ShowPreviewZoomText(text);
     ComputeZoomedLayout();
     BuildGlyphCache();
     ComputeLineHeights(0);
@@ -208,11 +210,17 @@ void Text3_LostFocus() { gIgnoreKeys = 0; }
 
 void Picture2_MouseMove() { Form1.Picture2Visible = false; }
 
-void TabStrip1_Click(std::u16string_view key) {
+void TabStrip1_Click(int index) {
     SeZiWindow.Hide();  // every tab first puts the layout centre away
-    if (key == u"打印乐曲") PrecisePrintCommand();
-    else if (key == u"屏幕设置") ShowLayoutCentreModal();
-    else if (key == u"排版效果") PrintPreviewCommand();
+    if (index == 0) PrecisePrintCommand();
+    else if (index == 1) ShowLayoutCentreModal();
+    else if (index == 2) PrintPreviewCommand();
+}
+
+void Toolbar1_MouseMove(int32_t index) {
+    MainWindowInputView& input = MainWindowInput();
+    input.SetPointerCross(false);
+    if (index == 3 || index == 4) input.SetToolbarVisible(5, true);
 }
 
 }  // namespace notarion

@@ -29,6 +29,9 @@ inline constexpr const char16_t* kZoomEntries[] = {u"25%",  u"50%",  u"75%",  u"
 
 // Zoom to the number at the start of `text` (percent), in both zoom boxes.
 void Combo1_Click(std::u16string_view text);
+// Shows a zoom text in the print preview's zoom box (loading the preview hidden when it is not
+// loaded): the Qt window installs it; by default nothing shows.
+extern void (*ShowPreviewZoomText)(std::u16string_view text);
 // Horizontal position of the page picture.
 void HScroll1_Change(int32_t value);
 // "增行": adds a system at the end of the score (one undo step).
@@ -48,8 +51,12 @@ void Text3_GotFocus();
 void Text3_LostFocus();
 // The pointer over the information window hides it.
 void Picture2_MouseMove();
-// A tab of the tab strip: "打印乐曲", "屏幕设置", "排版效果".
-void TabStrip1_Click(std::u16string_view key);
+// The tab of the tab strip at `index` (0 "打印乐曲", 1 "屏幕设置", 2 "排版效果"): the tabs act by
+// their place, whatever script their captions are in.
+void TabStrip1_Click(int index);
+// The pointer over the tool bar `Toolbar1`(index): the page picture's pointer goes back to the
+// default, and over the palettes 3 and 4 the third palette, 5, shows.
+void Toolbar1_MouseMove(int32_t index);
 
 // The precise print and the print preview; the Qt main window installs them (InstallPrintCommands),
 // a test installs doubles.

@@ -6,6 +6,12 @@
 
 #include "app/form1_qt.h"
 #include "app/layout_windows.h"
+#include "app/main_window.h"
+#include "app/main_window_view.h"
+#include "layout/view_state.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "render/page_redraw_entry.h"
 #include "app/page_commands.h"
 #include "platform/device.h"
 #include "platform/msgbox.h"
@@ -24,12 +30,24 @@ void NoPrintCommand() {}
 QtPrintJobWindow gQtPrintJobWindow;
 QtSaveDialogs gQtSaveDialogs;
 
-// Brings the main window back when the preview closes.
+// Brings the main window back when the preview closes. Closing unloads the preview (the next
+// preview starts on its first page) and puts the main window on its first page.
 class PreviewCloseWatcher : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+        if (event->type() == QEvent::Close) {
+            Form1Window* form = MainForm();
+            if (form != nullptr && !form->isVisible()) form->show();
+            if (form != nullptr) {
+                SetVScroll1Value(0);
+                gPageFirstLine = 0;
+                gDrawingToPrint = 0;
+                RedrawPageAt(0);
+                form->Sync();
+            }
+            if (gPreview) gPreview->Unload();
+        } else if (event->type() == QEvent::Hide) {
             if (Form1Window* form = MainForm(); form != nullptr && !form->isVisible()) {
                 form->show();
                 form->Sync();
@@ -39,6 +57,9 @@ public:
     }
 };
 
+void ShowZoomTextInPreview(std::u16string_view text) { PrintPreviewForm().SetZoomText(text); }
+void NoZoomText(std::u16string_view) {}
+
 }  // namespace
 
 PrintPreviewWindow& PrintPreviewForm() {
@@ -46,6 +67,10 @@ PrintPreviewWindow& PrintPreviewForm() {
         gPreview = std::make_unique<PrintPreviewWindow>();
         gPreview->installEventFilter(new PreviewCloseWatcher(gPreview.get()));
         gPreview->onSettings = [] { ShowLayoutCentreModal(); };
+        gPreview->onZoomText = [](std::u16string_view text) {
+            Form1.Combo1Text = text;
+            if (MainForm() != nullptr) MainForm()->Sync();
+        };
     }
     return *gPreview;
 }
@@ -56,6 +81,7 @@ void InstallPrintCommands() {
     PrintPreviewCommand = &dyyp_Click;
     PrecisePrintCommand = &精密打印_Click;
     RenderPrintPreviewHidden = [] { PrintPreviewForm().RenderOnly(); };
+    ShowPreviewZoomText = &ShowZoomTextInPreview;
 }
 
 void UninstallPrintCommands() {
@@ -64,6 +90,8 @@ void UninstallPrintCommands() {
     PrintPreviewCommand = &NoPrintCommand;
     PrecisePrintCommand = &NoPrintCommand;
     RenderPrintPreviewHidden = &NoPrintCommand;
+    ShowPreviewZoomText = &NoZoomText;
+    DestroyPrintPreviewForm();  // the preview goes with the commands that made it
 }
 
 void dyyp_Click() {

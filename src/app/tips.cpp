@@ -59,9 +59,6 @@ constexpr std::u16string_view kBuiltInTips[kBuiltInTipCount] = {
     u"感谢您使用Notarion简谱版。",
 };
 
-// Entries of gTipTexts that switch menus of the main window when it loads.
-constexpr int kFirstSwitchEntry = 36;
-constexpr int kLastSwitchEntry = 38;
 constexpr int kTipForEntry37 = 27;
 
 std::mt19937& RandomEngine() {
@@ -99,8 +96,7 @@ int32_t ApplyNewsText(std::u16string_view text) {
     size_t start = 0;
     for (size_t pos = 0; pos < text.size(); ++pos) {
         if (text[pos] != u';') continue;
-        if (stored < kFirstSwitchEntry || stored > kLastSwitchEntry)
-            gTipTexts[static_cast<size_t>(stored)] = std::u16string(text.substr(start, pos - start));
+        gTipTexts[static_cast<size_t>(stored)] = std::u16string(text.substr(start, pos - start));
         ++stored;
         if (stored >= kTipTextCount) return stored;
         start = pos + 1;

@@ -65,10 +65,14 @@ SplitOutcome SplitIntoSmallFiles(int32_t multiplier) {
         const int32_t first = size * i;
         const int32_t lastOfPart = std::min(size * (i + 1) - 1, last);
         const std::u16string part = SplitPartPath(gScoreFilePath, i);
-        const SaveProblem problem = SaveFileAtomically(
-            PathOfText(part),
-            EncodeGb18030(ScoreFileText(part, first, lastOfPart, false)));
-        (problem == SaveProblem::None ? outcome.written : outcome.failed).push_back(part);
+        // Each part goes through the score writer as a save does: the title question of an
+        // untitled score (part 0 asks it, a Yes answers it for the rest) and the writer's own
+        // failure message; the score keeps its own path.
+        const std::u16string kept = gScoreFilePath;
+        gScoreFilePath = part;
+        const bool written = WriteScoreFile(part, first, lastOfPart, false);
+        gScoreFilePath = kept;
+        (written ? outcome.written : outcome.failed).push_back(part);
     }
     std::u16string text = gMsgSplitFilesSaved;
     if (!outcome.written.empty()) {

@@ -56,7 +56,13 @@ void Form4Load() { Captions(); }
 
 void Form4Unload() {
     gKeyboardSessionBusy = 0;
-    CurrentKeyboardHost().ShowKeyboardWindow(true);
+    KeyboardHost& host = CurrentKeyboardHost();
+    // The main window, hidden since the join point was picked, comes back with the dialog's end.
+    if (gForm4.joinPicked) {
+        host.ShowMainWindow(true);
+        host.SetMainTimer(true);
+    }
+    host.ShowKeyboardWindow(true);
 }
 
 void SSPanel5Click() {
@@ -91,6 +97,7 @@ void SSPanel7Click() {
     gCursorSaveStale = 1;
     host.LockEditingUi();
     host.SetStatusText(gTitleSystemInfo + u":" + gPromptPickJoinPoint);
+    host.SetPlaybackIdle();
     host.ShowMainWindow(true);
     host.SetMainTimer(true);
     host.RedrawPage();
@@ -101,6 +108,12 @@ void Form4JoinPointPicked() {
     host.ShowMainWindow(false);
     host.SetMainTimer(false);
     host.ShowForm4(true);
+    // Editing is open again; of the playback buttons "a3" and "a4" are on, "a5" and "a8" off.
+    host.UnlockEditingUi();
+    host.SetToolButtonEnabled(3, true);
+    host.SetToolButtonEnabled(4, true);
+    host.SetToolButtonEnabled(5, false);
+    host.SetToolButtonEnabled(8, false);
     host.SetStatusText(gTitleSystemInfo + u":" + u"欢迎使用。");
     gForm4.joinPicked = true;
     gForm4.joinLine = host.CursorLine();

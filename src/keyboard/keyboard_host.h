@@ -15,6 +15,11 @@ public:
     virtual void SetMainTimer(bool on) = 0;
     virtual void ShowMainWindow(bool shown) = 0;
     virtual void LockEditingUi() = 0;
+    virtual void UnlockEditingUi() = 0;
+    // The playback status goes back to idle (no run is taken to be playing).
+    virtual void SetPlaybackIdle() = 0;
+    // The button "a<number>" of the main window's first tool bar enabled or disabled.
+    virtual void SetToolButtonEnabled(int32_t number, bool enabled) = 0;
     virtual void RedrawPage() = 0;
     virtual void SetStatusText(std::u16string_view text) = 0;
     // The keyboard window FORMDZQ shown or hidden (it stays loaded).
@@ -44,6 +49,11 @@ public:
     void SetMainTimer(bool on) override { Log(on ? "timer on" : "timer off"); }
     void ShowMainWindow(bool shown) override { Log(shown ? "show main" : "hide main"); }
     void LockEditingUi() override { Log("lock editing"); }
+    void UnlockEditingUi() override { Log("unlock editing"); }
+    void SetPlaybackIdle() override { Log("playback idle"); }
+    void SetToolButtonEnabled(int32_t number, bool enabled) override {
+        Log((enabled ? "enable a" : "disable a") + std::to_string(number));
+    }
     void RedrawPage() override { Log("redraw"); }
     void SetStatusText(std::u16string_view text) override { status = text; }
     void ShowKeyboardWindow(bool shown) override { Log(shown ? "show keyboard" : "hide keyboard"); }

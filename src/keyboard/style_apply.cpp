@@ -1,4 +1,5 @@
 #include "keyboard/style_apply.h"
+#include "model/line_tables.h"
 
 #include <string>
 
@@ -79,7 +80,10 @@ bool 模拟添加一声部的打击乐器(const PercussionStyle& style, int32_t 
     const bool completed = ForEachPatternTarget(v, style.lastColumn + 1, [&](const PatternTarget& t) {
         if (!BarOrJumpAt(t.column, t.line)) return true;
         result = false;
-        return AskYesNoCancel(gMsgRhythmWidthShort, gTitlePercussionTips) == kAnswerYes;
+        // The question names the row as the page counts it, from 1 for the first row.
+        const int32_t shown = t.line <= gLineToShownLine.LastIndex() ? gLineToShownLine[t.line] : -1;
+        return AskYesNoCancel(ComposeMsgRhythmWidthShort(shown >= 0 ? shown : t.line), gTitlePercussionTips) ==
+               kAnswerYes;
     });
     return completed && result;
 }

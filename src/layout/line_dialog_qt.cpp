@@ -191,9 +191,15 @@ void 行设置Dialog::ShowModel() {
     showing_ = false;
 }
 
-void 行设置Dialog::closeEvent(QCloseEvent* event) {
+void 行设置Dialog::done(int result) {
     model_.QueryUnload();
-    event->accept();
+    QDialog::done(result);
+}
+
+// Closing a dialog that is not shown does not pass through done.
+void 行设置Dialog::closeEvent(QCloseEvent* event) {
+    if (!isVisible()) model_.QueryUnload();
+    QDialog::closeEvent(event);
 }
 
 }  // namespace notarion

@@ -20,6 +20,10 @@ public:
     void Load();
     void ShowModel();
 
+    // Every way of closing (the button "退 出", the close box, Escape) writes the shown values
+    // back: the dialog has no cancel.
+    void done(int result) override;
+
 protected:
     void closeEvent(class QCloseEvent* event) override;
 

@@ -38,6 +38,7 @@
 #include "render/staff_frame.h"
 #include "render/status_bar.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -57,27 +58,32 @@ constexpr int32_t kBlockBoxTopSlot = 11;
 constexpr int32_t kBlockBoxBottomSlot = 44;
 constexpr int32_t kApplyForHeadings = 1;    // ApplyMeasureState mode of the page's first system
 
-// Runs one step of the redraw; a failure skips the step and is told once per redraw.
+// Runs one step of the redraw; a failure skips the step. The first failure of a redraw says
+// that a font may be missing (naming the screen picture's face) and that printing may go wrong,
+// and puts the pictures on the default Chinese face; the cause itself is no text for the user.
 class StepGuard {
 public:
     template <typename F>
     void Run(F&& step) {
         try {
             step();
-        } catch (const std::exception& e) {
-            Report(e.what());
         } catch (...) {
-            Report("unknown failure");
+            Report();
         }
     }
 
 private:
-    void Report(const char* cause) {
+    void Report() {
         if (reported_) return;
         reported_ = true;
-        std::u16string text = gMsgPageDrawFailed;
-        for (const char* c = cause; *c != '\0'; ++c) text.push_back(static_cast<unsigned char>(*c));
-        ShowMessage(text, {}, MsgIcon::Warning);
+        const std::u16string face = gPic0 != nullptr ? gPic0->Font().face : std::u16string();
+        ShowMessage(gMsgFontMissingForPage + face + gMsgPrintMayFail, {}, MsgIcon::Warning);
+        for (OutputDevice* device : {gDrawingToPrint != 0 ? gPrintSurface : nullptr, gPic0}) {
+            if (device == nullptr) continue;
+            FontSpec font = device->Font();
+            font.face = gDefaultChineseFontName;
+            device->SetFont(font);
+        }
     }
     bool reported_ = false;
 };
@@ -227,7 +233,8 @@ void RedrawPageNow(int32_t partial) {
     if (gDrawingToPrint != 0) ItalicBoldOff(gPrintSurface);
     ItalicBoldOff(gPic0);
     // A full redraw starts from a clean picture. While printing the screen keeps its page.
-    if (partial == 0 && gDrawingToPrint == 0 && gPic0 != nullptr) gPic0->Clear(PaletteColour(15));
+    if (partial == 0 && gDrawingToPrint == 0 && gPic0 != nullptr)
+        gPic0->Clear(Colour::FromRgbLong(window.PageBackColour()));
 
     // Every line top of the page is found once for the whole redraw.
     const LineTopsScope tops;

@@ -18,6 +18,9 @@ public:
     virtual void PlaceRowControls() = 0;         // row buttons and boxes beside the lines
     virtual double TextHeight(std::u16string_view text) = 0;  // twips, the window's font
     virtual void RedrawStarting(int32_t position) = 0;  // 0: the whole page
+    // The back colour of the page picture `Pic0` (red + 256 x green + 65536 x blue), which a full
+    // redraw clears the page to: white unless the window's desktop colour says otherwise.
+    virtual int32_t PageBackColour() { return 0xFFFFFF; }
 };
 PageRedrawWindow& CurrentPageRedrawWindow();
 void SetPageRedrawWindow(PageRedrawWindow* window);  // nullptr restores the default

@@ -18,6 +18,7 @@
 
 #include "layout/page_clipboard_qt.h"
 #include "model/page_layout.h"
+#include "model/score_texts.h"
 #include "platform/msgbox.h"
 #include "render/picture_export_qt.h"
 #include "render/render_device.h"
@@ -158,6 +159,7 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
 
     connect(combo1_, &QComboBox::textActivated, this, [this](const QString& text) {
         model.Combo1_Click(text.toStdU16String());
+        if (onZoomText) onZoomText(text.toStdU16String());
         ShowPicture();
     });
     connect(buttons[0], &QPushButton::clicked, this, [this] {
@@ -179,9 +181,9 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
         gTargetIsPrinter = 0;
     });
     connect(buttons[3], &QPushButton::clicked, this, [this] { UniversalPrint(); });
-    connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(pic1_.Picture()); });
+    connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(shown_); });
     connect(buttons[5], &QPushButton::clicked, this,
-            [this] { ExportPreviewPicture(pic1_.Picture(), PrintPreviewModel::PreviewPage()); });
+            [this] { ExportPreviewPicture(shown_, PrintPreviewModel::PreviewPage()); });
     connect(buttons[6], &QPushButton::clicked, this, [this] {
         if (onSettings) onSettings();
     });
@@ -194,14 +196,41 @@ void PrintPreviewWindow::RenderAndShow() {
     show();
 }
 
+void PrintPreviewWindow::SetZoomText(std::u16string_view text) {
+    combo1_->setEditText(QString::fromStdU16String(std::u16string(text)));
+}
+
+void PrintPreviewWindow::Unload() {
+    hide();
+    model.Form_Load();
+}
+
 void PrintPreviewWindow::RenderOnly() {
     model.Render();
     ShowPicture();
 }
 
 void PrintPreviewWindow::ShowPicture() {
-    pic1Label_->setPixmap(QPixmap::fromImage(pic1_.Picture()));
-    pic1Label_->resize(pic1_.Picture().size());
+    // The background picture lies behind the page: it shows where the page is white. A file that
+    // cannot be read keeps the picture of the last render; no name, no picture.
+    if (gBackgroundPicture.empty()) {
+        background_ = QImage();
+        backgroundPath_.clear();
+    } else if (gBackgroundPicture != backgroundPath_) {
+        QImage picture(QString::fromStdU16String(gBackgroundPicture));
+        if (!picture.isNull()) {
+            background_ = std::move(picture);
+            backgroundPath_ = gBackgroundPicture;
+        }
+    }
+    shown_ = pic1_.Picture().convertToFormat(QImage::Format_RGB32);
+    if (!background_.isNull()) {
+        QPainter painter(&shown_);
+        painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter.drawImage(0, 0, background_);
+    }
+    pic1Label_->setPixmap(QPixmap::fromImage(shown_));
+    pic1Label_->resize(shown_.size());
 }
 
 void PrintPreviewWindow::UniversalPrint() {
@@ -216,7 +245,7 @@ void PrintPreviewWindow::UniversalPrint() {
     // The page at the zoomed paper size, from the printer page's top-left corner.
     const double dotsPerTwip = printer.resolution() / 1440.0;
     painter.drawImage(QRectF(0, 0, gZoomedPaperWidth * dotsPerTwip, gZoomedPaperHeight * dotsPerTwip),
-                      pic1_.Picture());
+                      shown_);
     if (!painter.end()) ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Critical);
 }
 

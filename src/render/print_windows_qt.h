@@ -3,9 +3,11 @@
 // `分谱输出`, the print preview `printshow`, and the printer side of the page loop (the
 // printer dialog on QPrintDialog). Each form forwards its events to its model.
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/device_qt.h"
 #include "render/part_output.h"
@@ -50,13 +52,25 @@ public:
     void RenderOnly();
     // "设置": opens the layout centre, which the application installs.
     std::function<void()> onSettings;
+    // A zoom chosen here: the main window's zoom box shows the same text.
+    std::function<void(std::u16string_view)> onZoomText;
+    // The zoom box shows `text` (a zoom chosen in the main window).
+    void SetZoomText(std::u16string_view text);
+    // Back to the state of a freshly loaded window: the first page, the window hidden.
+    void Unload();
     PrintPreviewModel model;
     QtImageDevice& Picture() { return pic1_; }
+    // The page as the window shows, prints and exports it: the rendered page over the
+    // background picture.
+    const QImage& ShownPicture() const { return shown_; }
 
 private:
     void ShowPicture();
     void UniversalPrint();
     QtImageDevice pic1_;
+    QImage shown_;
+    QImage background_;
+    std::u16string backgroundPath_;
     QLabel* pic1Label_;
     QComboBox* combo1_;
 };

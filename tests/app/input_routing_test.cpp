@@ -196,9 +196,12 @@ TEST_F(InputRoutingTest, CanvasPressArmsReleaseEditsRightCyclesAndDoubleClickDel
     SetPageClickHandler(nullptr);
 }
 
-// A row handle pressed and released over the page adds the vertical distance from the handle's
-// corner to the drop point to the row's spacing offset; released off the page it drops nothing.
+// In drag mode (button 31) a row handle pressed and released over the page adds the vertical
+// distance from the handle's corner to the drop point to the row's spacing offset; released off
+// the page it drops nothing.
 TEST_F(InputRoutingTest, RowHandleDragMovesItsRowByTheDropOffset) {
+    Click(31);
+    ASSERT_EQ(gInputLocked, 1);
     PlaceRowControls();
     form_->Sync();
     auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_1"));

@@ -145,8 +145,7 @@ TEST_F(LayoutWindowsTest, EachTabPutsTheLayoutCentreAwayAndRunsItsCommand) {
     PrecisePrintCommand = [] { ran = "print"; };
     PrintPreviewCommand = [] { ran = "preview"; };
     ShowLayoutCentreModal = [] { ran = "centre"; };
-    for (const auto& [tab, command] : {std::pair{u"打印乐曲", "print"}, std::pair{u"屏幕设置", "centre"},
-                                       std::pair{u"排版效果", "preview"}}) {
+    for (const auto& [tab, command] : {std::pair{0, "print"}, std::pair{1, "centre"}, std::pair{2, "preview"}}) {
         ran.clear();
         SeZiWindow.visible = true;
         TabStrip1_Click(tab);
@@ -183,7 +182,7 @@ TEST_F(LayoutWindowsTest, TabMenuAndPreviewOpenTheLayoutCentre) {
             ASSERT_NE(apply, nullptr);
             apply->click();
         });
-        if (std::string(way) == "tab") TabStrip1_Click(u"屏幕设置");
+        if (std::string(way) == "tab") TabStrip1_Click(1);
         else ShowLayoutCentreModal();
         EXPECT_EQ(seen, QStringLiteral("SeZiWindow")) << way;
         EXPECT_EQ(SeZiWindow.LayoutChanged, 0) << way;

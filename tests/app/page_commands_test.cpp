@@ -59,12 +59,18 @@ TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
 }
 
 TEST_F(PageCommandsTest, ZoomSetsBothBoxes) {
+    static std::u16string previewText;
+    void (*kept)(std::u16string_view) = ShowPreviewZoomText;
+    ShowPreviewZoomText = [](std::u16string_view text) { previewText = text; };
     Combo1_Click(u"25%");
     EXPECT_FLOAT_EQ(gZoom, 0.25f);
-    EXPECT_EQ(Form1.PrintPreviewZoomText, u"25%");
+    EXPECT_EQ(Form1.Combo1Text, u"25%");
+    EXPECT_EQ(previewText, u"25%");
     Combo1_Click(u"放缩");
     EXPECT_FLOAT_EQ(gZoom, 0.25f);
+    EXPECT_EQ(previewText, u"25%");
     Combo1_Click(u"100%");
+    ShowPreviewZoomText = kept;
 }
 
 TEST_F(PageCommandsTest, AddSystemMovesTheFinalBarlineAndUndoBringsTheScoreBack) {

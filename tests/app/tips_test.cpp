@@ -60,14 +60,14 @@ TEST_F(TipsTest, NewsItemsEndWithASemicolon) {
     }
 }
 
-TEST_F(TipsTest, DownloadedTextNeverSetsTheMenuSwitchesAndStopsAt41Items) {
+TEST_F(TipsTest, DownloadedTextFillsTheMenuSwitchesAndStopsAt41Items) {
     std::u16string text;
-    for (int i = 0; i < 50; ++i) text += u"xyz;";
+    for (int i = 0; i < 50; ++i) text += i == 36 ? u"ony;" : u"xyz;";
     EXPECT_EQ(ApplyNewsText(text), 41);
     EXPECT_EQ(gTipTexts[40], u"xyz");
-    EXPECT_EQ(gTipTexts[36], u"");
-    EXPECT_EQ(gTipTexts[38], u"");
-    EXPECT_EQ(gTipTexts[37], BuiltInTip(27));
+    EXPECT_EQ(gTipTexts[36], u"ony");
+    EXPECT_EQ(gTipTexts[37], u"xyz");
+    EXPECT_EQ(gTipTexts[38], u"xyz");
     // With 41 items the limit keeps the length of the built-in entry 0.
     EXPECT_EQ(gTickerRoundLimit, static_cast<int32_t>(BuiltInTip(0).size()));
 }

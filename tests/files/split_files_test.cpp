@@ -100,4 +100,19 @@ TEST_F(SplitTest, AFailedPartIsNamedAndTheOthersAreWritten) {
     EXPECT_NE(boxes.boxes.shown.back().text.find(gMsgSplitPartFailed), std::u16string::npos);
 }
 
+// The parts are written as saves are: an untitled score asks the writer's title question once,
+// at part 0, and a Yes names the score after part 0's file; the score keeps its own path.
+TEST_F(SplitTest, AnUntitledScoreAsksTheTitleQuestionAtPartZeroOnly) {
+    gScoreTitle.clear();
+    const std::u16string path = gScoreFilePath;
+    boxes.boxes.defaultAnswer = kAnswerYes;
+    const SplitOutcome outcome = SplitIntoSmallFiles(1);
+    EXPECT_EQ(outcome.written.size(), 3u);
+    size_t questions = 0;
+    for (const auto& shown : boxes.boxes.shown) questions += shown.text == gMsgFileNameAsTitle;
+    EXPECT_EQ(questions, 1u);
+    EXPECT_EQ(gScoreTitle, u"song0");
+    EXPECT_EQ(gScoreFilePath, path);
+}
+
 }  // namespace notarion

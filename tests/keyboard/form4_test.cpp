@@ -83,6 +83,26 @@ TEST_F(Form4Test, StartWithAnotherVoiceCountAsksAndNoKeepsTheScore) {
     }
 }
 
+// Picking the join point sets playback idle and locks editing; the placing click opens it
+// again with the playback buttons a3 and a4 on and a5 and a8 off; the dialog's end brings back
+// the main window the placement hid.
+TEST_F(Form4Test, PlacingThePerformanceUnlocksEditingAndItsEndShowsTheMainWindow) {
+    ScoreBuilder().Voices(1).LastLine(3).Build();
+    OpenForm4FromKeyboard();
+    host.host.log.clear();
+    SSPanel7Click();
+    EXPECT_EQ(host.host.log, (std::vector<std::string>{"unload Form4", "lock editing", "playback idle",
+                                                        "show main", "timer on", "redraw"}));
+    host.host.log.clear();
+    Form4JoinPointPicked();
+    EXPECT_EQ(host.host.log, (std::vector<std::string>{"hide main", "timer off", "show Form4", "unlock editing",
+                                                        "enable a3", "enable a4", "disable a5", "disable a8"}));
+    host.host.log.clear();
+    Form4Unload();
+    EXPECT_EQ(host.host.log, (std::vector<std::string>{"show main", "timer on", "show keyboard"}));
+    EXPECT_EQ(gKeyboardSessionBusy, 0);
+}
+
 TEST_F(Form4Test, ThePickedJoinPointAndKeySurviveStartsReset) {
     ScoreBuilder().Voices(1).LastLine(3).Build();
     OpenForm4FromKeyboard();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "keyboard/style_window.h"
 #include "model/line_tables.h"
 #include "model/measures.h"
@@ -136,7 +137,9 @@ TEST_F(StyleApplyTest, ANarrowMeasureIsAskedAboutAndNothingIsApplied) {
     const Snapshot before = TakeSnapshot(3);
     auto w = StyleWindow(Pattern(4), 0);
     w.Command2_Click();  // Yes to every question: the check goes on, the result stays false
-    EXPECT_EQ(Texts(), (std::vector<std::u16string>{gMsgPercussionArrangeTips, gMsgRhythmWidthShort}));
+    // The question names the first row, where the barline stands in the way.
+    EXPECT_EQ(Texts(), (std::vector<std::u16string>{gMsgPercussionArrangeTips, ComposeMsgRhythmWidthShort(0)}));
+    EXPECT_NE(Texts().back().find(u"第1行小"), std::u16string::npos) << ToUtf8(Texts().back());
     EXPECT_EQ(TakeSnapshot(3), before);
     EXPECT_TRUE(w.closed);
 }

@@ -271,8 +271,12 @@ TEST_F(PageRedraw, AFailingStepIsSkippedAndItsCauseReportedOnce) {
     Redraw();
     SetPageRedrawWindow(&redrawWindow.window);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.boxes.shown[0].text.find(u"window font gone"), std::u16string::npos);
-    EXPECT_EQ(boxes.boxes.shown[0].text.rfind(gMsgPageDrawFailed, 0), 0u);
+    // The font message names the screen's face and says printing may go wrong; the cause is not
+    // shown.
+    EXPECT_EQ(boxes.boxes.shown[0].text.find(u"window font gone"), std::u16string::npos);
+    EXPECT_EQ(boxes.boxes.shown[0].text.rfind(gMsgFontMissingForPage, 0), 0u);
+    EXPECT_EQ(boxes.boxes.shown[0].text.size() - boxes.boxes.shown[0].text.rfind(gMsgPrintMayFail),
+              gMsgPrintMayFail.size());
     EXPECT_EQ(Copies(screen, 35), 4);  // the rest of the page is drawn
     EXPECT_FALSE(window.window.StatusBar1.Panels[5].empty());
 }

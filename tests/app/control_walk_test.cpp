@@ -1,0 +1,805 @@
+// One walk over every control of the real main window, in both scripts: each menu entry and each
+// tool-bar button has a row with the state it has when the window is loaded (typed here from the
+// window's design, not read from the program's tables) and the effect that triggering it has.
+// A control the window shows and enables without a row fails, and so does a row whose trigger
+// leaves everything as it was.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QWindow>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "app/jukebox_commands.h"
+#include "keyboard/jukebox_window_qt.h"
+#include "midi/midi_input_chooser_qt.h"
+#include "app/language_switch.h"
+#include "texts/global_texts.h"
+#include "texts/language.h"
+#include "app/option_commands.h"
+#include "app/options.h"
+#include "app/recent_files.h"
+#include "app/tool_commands.h"
+#include "base/text.h"
+#include "input/button_dispatch.h"
+#include "input/toolbar_state.h"
+#include "model/edit_copy.h"
+#include "model/element_codes.h"
+#include "model/barline_commands.h"
+#include "files/score_file.h"
+#include "input/key_entry.h"
+#include "layout/key_change.h"
+#include "layout/view_state.h"
+#include "main_window_fixture.h"
+#include "model/edit_state.h"
+#include "model/input_modes.h"
+#include "model/measure_check.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "platform/beep.h"
+#include "platform/file_dialog.h"
+#include "playback/play_commands.h"
+#include "playback/playback_engine.h"
+
+namespace notarion {
+
+namespace {
+
+// What triggering a control does, as the walk checks it.
+enum class Effect {
+    Submenu,     // opens a menu whose entries show
+    Window,      // shows the window named in `what` (closed again by the walk)
+    Message,     // shows a message box
+    FileDialog,  // asks for a file or a colour
+    Address,     // hands a web address to the browser
+    Value,       // changes the value named in `what` (a key of the state below)
+    Changes,     // changes something the program keeps (any key of the state below)
+    Nothing,     // does nothing, and `what` says why
+};
+
+// How a row prepares the window before its trigger, so that the trigger has something to change.
+enum class Prep { None, ClickOnly, StepInput, StyleHorizontal, ArcsMany, OtherCount, KeepPitch, BarsMode,
+                  ScrollByVoices, RecentFiles, Block };
+
+struct Row {
+    const char* name;  // objectName of the action: "KSLQM_0" for element 0 of an array
+    bool visible;      // as the window is loaded
+    bool enabled;
+    Effect effect;
+    const char* what = "";
+    Prep prep = Prep::None;
+};
+
+constexpr bool V = true, H = false, E = true, D = false;
+
+// The menus, entry by entry in their order.
+const Row kMenuRows[] = {
+    {"m1", V, E, Effect::Submenu},
+    {"opennew", V, E, Effect::Window, "向导"},
+    {"ZJQM", V, E, Effect::Submenu},
+    {"KSLQM_0", V, E, Effect::Value, "path", Prep::RecentFiles},
+    {"KSLQM_1", V, E, Effect::Value, "path", Prep::RecentFiles},
+    {"KSLQM_2", V, E, Effect::Value, "path", Prep::RecentFiles},
+    {"KSLQM_3", V, E, Effect::Value, "path", Prep::RecentFiles},
+    {"KSLQM_4", V, E, Effect::Value, "path", Prep::RecentFiles},
+    {"m12", V, E, Effect::FileDialog},
+    {"guitar", V, E, Effect::FileDialog},  // shown on purpose: the ABC import
+    {"调入MIDI", V, E, Effect::FileDialog},
+    {"FJXWJ", V, E, Effect::Window, "分解为小文件"},
+    {"CXWJ", V, E, Effect::FileDialog},
+    {"m14", V, E, Effect::FileDialog},  // an unnamed score asks for its name
+    {"zhmidi", V, E, Effect::Window, "Formbanquan"},
+    {"dysz", V, E, Effect::Window, "SeZiWindow"},
+    {"dyyp", V, E, Effect::Window, "printshow"},
+    {"精密打印", V, E, Effect::Changes},  // the start-page dialog, or the missing printer's message
+    {"wndy", V, E, Effect::Message},
+    {"xzxb", H, E, Effect::Address},
+    {"xzyq", H, E, Effect::Address},
+    {"sczp", H, E, Effect::Address},
+    {"wszbjd", V, E, Effect::Address},
+    {"m16", V, E, Effect::Value, "closing"},  // walked last: it closes the window
+    {"m3", V, E, Effect::Submenu},
+    {"xingshang", V, E, Effect::Window, "FORMDZQ"},
+    {"m31", V, E, Effect::Window, "Form2"},
+    {"m32", V, E, Effect::FileDialog},
+    {"M4", V, E, Effect::Submenu},
+    {"SuRuYewenben", V, E, Effect::Window, "Form10"},
+    {"luyin", V, E, Effect::Window, "录音Frm"},
+    {"zdjgd", V, E, Effect::Message},
+    {"ShenBuYeMian", H, D, Effect::Nothing, "hidden and disabled"},
+    {"fpscgn", V, E, Effect::Window, "分谱输出"},
+    {"zlyp", H, D, Effect::Nothing, "hidden and disabled"},
+    {"zdbz", H, D, Effect::Nothing, "hidden and disabled"},
+    {"znfp", H, D, Effect::Nothing, "hidden and disabled"},
+    {"jccw", V, E, Effect::Value, "gErrorCheckOn"},
+    {"kusjcu", V, E, Effect::Value, "score", Prep::Block},
+    {"jpzhxp", V, E, Effect::Window, "简线谱转换选项"},
+    {"xpzhjp", V, E, Effect::Window, "简线谱转换选项"},
+    {"简谱专用输入CD", V, E, Effect::Value, "gJianpuKeyInput"},
+    {"undofh", V, D, Effect::Nothing, "disabled until an edit"},
+    {"redofh", V, D, Effect::Nothing, "disabled until an undo"},
+    {"jxjx", V, E, Effect::Value, "score"},
+    {"zdbqxz", V, E, Effect::Value, "score"},
+    {"CCYF", V, E, Effect::Value, "check:CCYF"},
+    {"ZDDD", V, E, Effect::Nothing, "no command: its mark shows the value read at start"},
+    {"LXTS", V, E, Effect::Value, "check:LXTS"},
+    {"mhyp", H, E, Effect::Nothing, "hidden"},
+    {"zlyq", H, D, Effect::Nothing, "hidden and disabled"},
+    {"TSGJ", V, E, Effect::Submenu},
+    {"JWGYF", V, E, Effect::Value, "gDebugNoteStep"},
+    {"JIANWGYF", V, E, Effect::Value, "gDebugNoteStep"},
+    {"XXSZ", V, E, Effect::Submenu},
+    {"xsbsz", V, E, Effect::Window, "OpenDlg"},
+    {"BMSZ", H, D, Effect::Nothing, "hidden and disabled"},
+    {"shurufa", V, E, Effect::Submenu},
+    {"cgsr", V, E, Effect::Value, "gClickOnlyInput", Prep::ClickOnly},
+    {"qjpsr", V, E, Effect::Value, "gClickOnlyInput"},
+    {"xzmdsrsb", V, E, Effect::Window, "frmDevCap"},
+    {"xzMIDIsc", H, D, Effect::Nothing, "hidden and disabled"},
+    {"midisrfs", V, E, Effect::Submenu},
+    {"qssr", V, E, Effect::Value, "check:qssr", Prep::StepInput},
+    {"dbsr", V, E, Effect::Value, "check:dbsr"},
+    {"szysbj", V, E, Effect::Message},
+    {"SZZCZQ", V, E, Effect::Window, "Sezi2"},
+    {"wxpfg", V, E, Effect::Submenu},
+    {"fg1", V, E, Effect::Changes},
+    {"fg2", V, E, Effect::Changes},
+    {"ffgesj", V, E, Effect::Changes},
+    {"xtxx", V, E, Effect::Submenu},
+    {"scxz", H, E, Effect::Nothing, "hidden"},
+    {"YSSZ", V, E, Effect::Submenu},
+    {"YSSZ2", V, E, Effect::FileDialog},
+    {"KCXTYS", H, E, Effect::Nothing, "hidden"},
+    {"LXYS", H, E, Effect::Nothing, "hidden"},
+    {"BZS", H, E, Effect::Nothing, "hidden"},
+    {"LJSE", H, E, Effect::Nothing, "hidden"},
+    {"YZZH", V, E, Effect::Submenu},
+    {"ZRLX", V, E, Effect::Value, "check:ZRLX", Prep::StyleHorizontal},
+    {"SPLX", V, E, Effect::Value, "check:SPLX"},
+    {"ZDLX", V, E, Effect::Submenu},
+    {"CLYC", V, E, Effect::Value, "check:CLYC", Prep::ArcsMany},
+    {"CLDC", V, E, Effect::Value, "check:CLDC"},
+    {"Phtj", H, E, Effect::Nothing, "hidden"},
+    {"ZDTJ", H, E, Effect::Nothing, "in a hidden menu"},
+    {"SDTJ", H, E, Effect::Nothing, "in a hidden menu"},
+    {"Crsc", V, E, Effect::Submenu},
+    {"crsc1_0", V, E, Effect::Value, "check:crsc1_0", Prep::OtherCount},
+    {"crsc1_1", V, E, Effect::Value, "check:crsc1_1", Prep::OtherCount},
+    {"crsc1_2", V, E, Effect::Value, "check:crsc1_2", Prep::OtherCount},
+    {"crsc1_3", V, E, Effect::Value, "check:crsc1_3", Prep::OtherCount},
+    {"crsc1_4", V, E, Effect::Value, "check:crsc1_4", Prep::OtherCount},
+    {"crsc1_5", V, E, Effect::Value, "check:crsc1_5", Prep::OtherCount},
+    {"crsc1_6", V, E, Effect::Value, "check:crsc1_6", Prep::OtherCount},
+    {"crsc1_7", V, E, Effect::Value, "check:crsc1_7", Prep::OtherCount},
+    {"crsc1_8", V, E, Effect::Value, "check:crsc1_8", Prep::OtherCount},
+    {"crsc1_9", V, E, Effect::Value, "check:crsc1_9", Prep::OtherCount},
+    {"yihh", V, E, Effect::Value, "check:yihh"},
+    {"jpdx", V, E, Effect::Submenu},
+    {"soudiao", V, E, Effect::Value, "gKeepPitchOnKeyChange", Prep::KeepPitch},
+    {"gudindiao", V, E, Effect::Value, "gKeepPitchOnKeyChange"},
+    {"QTXX", V, E, Effect::Submenu},
+    {"zytj", V, E, Effect::Window, "form6"},
+    {"YCTZ", V, E, Effect::Window, "form6"},
+    {"DZJH", V, E, Effect::Window, "form6"},
+    {"PTYFSJ", V, E, Effect::Window, "form6"},
+    {"gcyypzddq", V, E, Effect::Value, "check:gcyypzddq"},
+    {"JPHXFG", V, E, Effect::Value, "gArcStyle"},
+    {"aqbh", V, E, Effect::Value, "check:aqbh"},
+    {"xjxh", V, E, Effect::Window, "小节号风格"},
+    {"zdpdxjsz", V, E, Effect::Value, "gMeasureCheckOff"},
+    {"zdjclxlx", V, E, Effect::Value, "check:zdjclxlx"},
+    {"XJJG", V, E, Effect::Submenu},
+    {"bzdtj", V, E, Effect::Value, "check:bzdtj", Prep::BarsMode},
+    {"ssyf", V, E, Effect::Value, "check:ssyf", Prep::BarsMode},
+    {"sbyf", V, E, Effect::Value, "check:sbyf", Prep::BarsMode},
+    {"yhwxja", V, E, Effect::Value, "check:yhwxja", Prep::BarsMode},
+    {"yhwxj", V, E, Effect::Value, "check:yhwxj", Prep::BarsMode},
+    {"xjtj", H, E, Effect::Nothing, "hidden"},
+    {"zidon", H, E, Effect::Nothing, "in a hidden menu"},
+    {"soudo", H, E, Effect::Nothing, "in a hidden menu"},
+    {"yfdj", H, E, Effect::Nothing, "hidden"},
+    {"zjqd", H, E, Effect::Nothing, "in a hidden menu"},
+    {"zddj", H, E, Effect::Nothing, "in a hidden menu"},
+    {"xsztxjbh", V, E, Effect::Value, "check:xsztxjbh"},
+    {"yxhdqy", H, E, Effect::Nothing, "hidden"},
+    {"Xsys", V, E, Effect::Value, "check:Xsys"},
+    {"clgc", V, E, Effect::Value, "check:clgc"},
+    {"qztb", V, E, Effect::Value, "check:qztb"},
+    {"GZFY", V, E, Effect::Value, "check:GZFY"},
+    {"ymqh", V, E, Effect::Value, "check:ymqh"},
+    {"XSFM", H, E, Effect::Nothing, "hidden"},
+    {"gdym", V, E, Effect::Submenu},
+    {"ashyygd", V, E, Effect::Value, "check:ashyygd", Prep::ScrollByVoices},
+    {"gjsbsjd", V, E, Effect::Value, "check:gjsbsjd"},
+    {"HFZD", V, E, Effect::Changes},
+    {"bbsm", V, E, Effect::Value, "check:bbsm"},
+    {"nxzh", V, E, Effect::Submenu},
+    {"ytor", V, E, Effect::Value, "voices"},
+    {"zhd3g", V, E, Effect::Value, "voices"},
+    {"ytos", V, E, Effect::Value, "voices"},
+    {"zhd5g", V, E, Effect::Value, "voices"},
+    {"zhd6g", V, E, Effect::Value, "voices"},
+    {"zhd7g", V, E, Effect::Value, "voices"},
+    {"ytob", V, E, Effect::Value, "voices"},
+    {"zhd9g", V, E, Effect::Value, "voices"},
+    {"zhd10g", V, E, Effect::Value, "voices"},
+    {"zhd11g", V, E, Effect::Value, "voices"},
+    {"zhd12g", V, E, Effect::Value, "voices"},
+    {"zhd13g", V, E, Effect::Value, "voices"},
+    {"zhd14g", V, E, Effect::Value, "voices"},
+    {"zhd15g", V, E, Effect::Value, "voices"},
+    {"yto16", V, E, Effect::Value, "voices"},
+    {"zhdrysb", V, E, Effect::Window, "转换到任意声部"},
+    {"cengxinjiemian", V, E, Effect::Submenu},
+    {"xiansixinxi", V, E, Effect::Value, "check:xiansixinxi"},
+    {"guanbitisi", V, E, Effect::Value, "check:guanbitisi"},
+    {"AXBZ", V, E, Effect::Submenu},
+    {"ZQXTBZ", V, E, Effect::Message},
+    {"fwzyy", V, E, Effect::Address},
+    {"bbsm2", V, E, Effect::Window, "frmAbout"},
+    // Hidden by the load sequence.
+    {"xz5000", H, E, Effect::Nothing, "hidden at load"},
+    {"sominyujisu", H, E, Effect::Nothing, "hidden at load"},
+    {"yyxz", H, E, Effect::Nothing, "hidden at load"},
+    {"ftzw", H, E, Effect::Nothing, "in a hidden menu"},
+    {"jtzw", H, E, Effect::Nothing, "in a hidden menu"},
+};
+
+// The tool bars as the window is loaded: the keys of their buttons and whether the bar shows.
+struct Bar {
+    std::string name;
+    bool visible;
+    std::vector<std::string> keys;
+};
+
+std::vector<std::string> Keys(int first, int last) {
+    std::vector<std::string> keys;
+    for (int code = first; code <= last; ++code) keys.push_back("a" + std::to_string(code));
+    return keys;
+}
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<Bar> DesignBars() {
+    std::vector<Bar> bars = {
+        {"Toolbar1_0", true, Keys(1, 32)},
+        {"Toolbar1_1", true, Keys(33, 63)},
+        {"Toolbar1_2", true, Join(Keys(64, 100), {"akong"})},
+        {"Toolbar1_3", true, Keys(101, 120)},
+        {"Toolbar1_4", true, Keys(121, 140)},
+        {"Toolbar1_5", true, Keys(141, 160)},
+    };
+    for (int i = 6; i <= 14; ++i)
+        bars.push_back({"Toolbar1_" + std::to_string(i), false, Keys(161 + 20 * (i - 6), 180 + 20 * (i - 6))});
+    bars.push_back({"Toolbar1_30", true, {"a0", "a-1", "a-2", "a-3", "a-4", "a-5", "a-6", "a-7", "a-8", "a-9"}});
+    bars.push_back({"Toolbar1_31", true,
+                    {"a-13", "a-14", "a-15", "a-16", "a-10", "a-11", "a-12", "a-17", "a-18", "a-19"}});
+    // The note heads: a first button without a key, then "a0" .. "a9".
+    bars.push_back({"Toolbar4", true, Join({""}, Keys(0, 9))});
+    bars.push_back({"Toolbar2", false,
+                    {"暂停", "回头", "向后", "大回头", "大向后", "上一行", "下一行", "打开节拍器", "停止节拍器",
+                     "输入音符间距方式"}});
+    bars.push_back({"Toolbar3", false, {"弧线", "直线"}});
+    return bars;
+}
+
+std::string U8(const QString& s) { return s.toStdString(); }
+
+// Buttons whose codes are in no tool category (and "a8", which goes back to the start of a
+// run that has not started): pressing them only remembers them as the last button.
+bool LastButtonOnly(const std::string& bar, const std::string& key) {
+    static const std::set<std::string> keys = {
+        "Toolbar1_0 a8",     "Toolbar1_1 a63",    "Toolbar1_2 a93",    "Toolbar1_2 a94",
+        "Toolbar1_30 a0",    "Toolbar1_30 a-8",   "Toolbar1_30 a-9",   "Toolbar1_31 a-10",
+        "Toolbar1_31 a-17",  "Toolbar1_31 a-18",  "Toolbar1_31 a-19"};
+    return keys.contains(bar + " " + key);
+}
+
+// Undo and redo start disabled: nothing is to be undone yet.
+bool DisabledAtStart(const std::string& bar, const std::string& key) {
+    return bar == "Toolbar1_2" && (key == "a69" || key == "a70");
+}
+
+// Everything of the program a control may change, by name.
+struct State {
+    std::map<std::string, std::string> values;
+    testworld::Snapshot score;
+};
+
+// Records every window other than the main window that shows, and closes the modal ones once
+// their loop runs, so that a trigger returns.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(QWidget* main) : main_(main) { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || !widget->isWindow() || widget == main_ || qobject_cast<QMenu*>(widget)) return false;
+        const Qt::WindowType type = widget->windowType();
+        if (type == Qt::ToolTip || type == Qt::Popup) return false;
+        shown.push_back(U8(widget->objectName()));
+        open.push_back(widget);
+        if (widget->isModal() || QApplication::activeModalWidget() == widget || qobject_cast<QDialog*>(widget)) {
+            QPointer<QWidget> guard(widget);
+            QTimer::singleShot(0, widget, [guard] {
+                if (guard) guard->close();
+            });
+        }
+        return false;
+    }
+    void CloseAll() {
+        for (const QPointer<QWidget>& w : open)
+            if (w && w->isVisible()) w->close();
+        open.clear();
+    }
+    std::vector<std::string> shown;
+
+private:
+    QWidget* main_;
+    std::vector<QPointer<QWidget>> open;
+};
+
+class ControlWalkTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // The window stays as the fixture made it: its controls are in their start states.
+        watcher_ = std::make_unique<WindowWatcher>(form_);
+        // The windows the program's start installs besides the main window's own.
+        keptJukebox_ = ShowJukeboxWindowHook;
+        keptPicker_ = ShowMidiInDevicePicker;
+        ShowJukeboxWindowHook = &ShowJukeboxWindow;
+        ShowMidiInDevicePicker = [] { ShowMidiDevicePicker(); };
+        Script(GetParam());
+    }
+    void TearDown() override {
+        Baseline();
+        ResetPlayCommands();
+        gSettingsFloats[kSettingExiting] = 0.0f;
+        watcher_->CloseAll();
+        watcher_.reset();
+        DestroyJukeboxWindow();
+        ShowJukeboxWindowHook = keptJukebox_;
+        ShowMidiInDevicePicker = keptPicker_;
+        Script(0);
+        MainWindowTest::TearDown();
+    }
+    // The window's texts in a script, as the language switch sets them (without its new score).
+    static void Script(int language) {
+        gLanguage = language;
+        SetProductTexts();
+        ApplyGlobalTexts();
+        ApplyForm1Texts();
+    }
+
+    // The fixture's score on its first page, every mode left, the main window shown alone.
+    void Baseline() {
+        for (int i = 0; i < 10 && QApplication::activeModalWidget() != nullptr; ++i) {
+            QApplication::activeModalWidget()->close();
+            QApplication::processEvents();
+        }
+        watcher_->CloseAll();
+        // A run a play button started ends, and the play buttons stand as before it.
+        ShutdownPlayback();
+        if (CurrentPlayCommandState() != PlayCommandState::Idle) EndPlaybackUi();
+        ResetPlayCommands();
+        gPlaybackStatus = kPlaybackIdle;
+        if (gInputLocked == 1) PressButton(31);
+        ResetEntryModes();
+        UnlockEditingUi(false);
+        ResetDocument();
+        // A few notes, so that a run started by a play button is still playing when looked at.
+        ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15).Note(3, 0, 1).Note(4, 0, 2).Note(5, 0, 4).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        gPageFirstLine = 0;
+        gScoreModified = 0;
+        gScoreFilePath.clear();
+        ResetMainWindowInput();
+        if (!form_->isVisible()) form_->show();
+        gTimer1Enabled = false;  // the editing timer's ticks are no effect of a control
+        form_->Sync();
+    }
+
+    QAction* Action(const std::string& name) {
+        for (QAction* action : form_->findChildren<QAction*>())
+            if (U8(action->objectName()) == name && !action->isSeparator()) return action;
+        return nullptr;
+    }
+    // Visible as the user reaches it: the entry and every menu above it.
+    static bool Reachable(QAction* action) {
+        if (!action->isVisible()) return false;
+        for (QObject* o = action->parent(); o != nullptr; o = o->parent()) {
+            if (auto* menu = qobject_cast<QMenu*>(o); menu != nullptr && !menu->menuAction()->isVisible()) return false;
+        }
+        return true;
+    }
+
+    State Take() {
+        State s;
+        auto& v = s.values;
+        for (QAction* action : form_->findChildren<QAction*>()) {
+            const std::string name = U8(action->objectName());
+            if (name.empty() || action->isSeparator()) continue;
+            if (action->isCheckable()) v["check:" + name] = action->isChecked() ? "1" : "0";
+            v["enabled:" + name] = action->isEnabled() ? "1" : "0";
+            v["visible:" + name] = action->isVisible() ? "1" : "0";
+        }
+        for (QToolBar* bar : form_->findChildren<QToolBar*>()) v["bar:" + U8(bar->objectName())] = bar->isVisible() ? "1" : "0";
+        auto n = [&](const char* key, double value) { v[key] = std::to_string(value); };
+        n("gCurrentTool", gCurrentTool);
+        n("gGlyphCode", gGlyphCode);
+        n("gInputLocked", gInputLocked);
+        n("gDragMode", gDragMode);
+        n("gSlideInputMode", gSlideInputMode);
+        n("gTwoClickStep", gTwoClickStep);
+        n("gRangeClickStep", gRangeClickStep);
+        n("gStaffNoteKind", gStaffNoteKind);
+        n("gInputTicks", gInputTicks);
+        n("gInputOctave", gInputOctave);
+        n("gInputLayer", gInputLayer);
+        n("gInsertModeOn", gInsertModeOn);
+        n("gKeyEntryMode", gKeyEntryMode);
+        n("gKeyboardPianoMode", gKeyboardPianoMode);
+        n("gJianpuKeyInput", gJianpuKeyInput);
+        n("gErrorCheckOn", gErrorCheckOn);
+        n("gArcStyle", gArcStyle);
+        n("gClickOnlyInput", gClickOnlyInput);
+        n("gKeepPitchOnKeyChange", gKeepPitchOnKeyChange);
+        n("gDebugNoteStep", gDebugNoteStep);
+        n("gMeasureCheckOff", gMeasureCheckOff);
+        n("gPlaybackStatus", gPlaybackStatus);
+        n("gZoom", gZoom);
+        n("gCurrentPage", gCurrentPage);
+        n("gPageFirstLine", gPageFirstLine);
+        n("voices", gVoiceCount);
+        n("lastLine", ScoreLastLine());
+        n("modified", gScoreModified);
+        n("closing", gSettingsFloats[kSettingExiting]);
+        n("mainVisible", form_->isVisible() ? 1 : 0);
+        n("picture2", Form1.Picture2Visible ? 1 : 0);
+        v["path"] = ToUtf8(gScoreFilePath);
+        v["text4"] = ToUtf8(Form1.Text4);
+        v["prompt"] = ToUtf8(Form1.PromptCaption);
+        v["tags"] = ToUtf8(gJpzhxpTag + u"|" + gXpzhjpTag);
+        for (int i = 1; i <= 6; ++i) v["status" + std::to_string(i)] = ToUtf8(StatusBar1.Panels[i]);
+        std::ostringstream rows;
+        for (int line = 0; line <= ScoreLastLine() && line < 64; ++line)
+            rows << gLineLayouts[line].kind << ',' << gLineLayouts[line].spacingOffset << ';';
+        v["rows"] = rows.str();
+        std::ostringstream settings;
+        for (int i = 0; i < kSettingsFloatCount; ++i) settings << gSettingsFloats[i] << ',';
+        v["settings"] = settings.str();
+        v["messages"] = std::to_string(boxes.boxes.shown.size());
+        v["dialogs"] = std::to_string(files_.dialogs.shown.size());
+        v["addresses"] = std::to_string(files_.dialogs.addresses.size());
+        std::string windows;
+        for (const std::string& w : watcher_->shown) windows += w + ";";
+        v["windows"] = windows;
+        s.score = testworld::TakeSnapshot(ScoreLastLine());
+        return s;
+    }
+
+    // The keys whose values differ, with "score" for a changed score.
+    static std::set<std::string> Changed(const State& before, const State& after) {
+        std::set<std::string> keys;
+        for (const auto& [key, value] : after.values) {
+            auto it = before.values.find(key);
+            if (it == before.values.end() || it->second != value) keys.insert(key);
+        }
+        if (!(before.score == after.score)) keys.insert("score");
+        return keys;
+    }
+
+    void Prepare(Prep prep) {
+        switch (prep) {
+            case Prep::None: break;
+            case Prep::ClickOnly: gClickOnlyInput = 1; break;
+            case Prep::StepInput: ClickOptionEntry(u"dbsr"); break;
+            case Prep::StyleHorizontal: ClickOptionEntry(u"SPLX"); break;
+            case Prep::ArcsMany: ClickOptionEntry(u"CLDC"); break;
+            case Prep::OtherCount: ClickOptionEntry(u"yihh"); break;
+            case Prep::KeepPitch: gKeepPitchOnKeyChange = 1; break;
+            case Prep::BarsMode:
+                gBarsPerRowMode = 7;  // none of the five
+                Initform();
+                break;
+            case Prep::ScrollByVoices: ClickOptionEntry(u"gjsbsjd"); break;
+            case Prep::RecentFiles: {
+                // Five saved scores in the recent list, the newest first.
+                for (int i = 4; i >= 0; --i) {
+                    const std::filesystem::path file = dataDir.Path() / ("recent" + std::to_string(i) + ".mjp");
+                    ASSERT_TRUE(WriteScoreFile(PathText(file), 0, ScoreLastLine(), false));
+                    AddRecentFile(PathText(file));
+                }
+                gScoreFilePath.clear();
+                break;
+            }
+            case Prep::Block:
+                // A note of the first row marked as the selected block.
+                SetItemAttr(10, 0, 23, 2, -1);
+                SetItemAttr(10, 0, 23, 3, 1);
+                SetItemAttr(10, 0, kSlotSelection, 2, 1);
+                gBlockMarked = 1;
+                break;
+        }
+        form_->Sync();
+    }
+
+    // Triggers the entry as a click in its menu does; a menu is opened and closed.
+    void Trigger(QAction* action) {
+        if (QMenu* menu = action->menu()) {
+            menu->popup(form_->mapToGlobal(QPoint(10, 10)));
+            QApplication::processEvents();
+            menu->hide();
+            return;
+        }
+        action->trigger();
+        QApplication::processEvents();
+    }
+
+    void CheckMenuRow(const Row& row) {
+        SCOPED_TRACE(row.name);
+        QAction* action = Action(row.name);
+        ASSERT_NE(action, nullptr) << "no entry " << row.name;
+        EXPECT_EQ(Reachable(action), row.visible) << row.name;
+        // A hidden entry is never enabled in the window, whatever its design says.
+        if (row.visible) {
+            EXPECT_EQ(action->isEnabled(), row.enabled) << row.name;
+        }
+        if (!row.visible || !row.enabled || row.effect == Effect::Nothing) return;
+        Prepare(row.prep);
+        if (row.effect == Effect::Submenu) {
+            ASSERT_NE(action->menu(), nullptr) << row.name;
+            int shown = 0;
+            for (QAction* entry : action->menu()->actions()) shown += entry->isVisible() && !entry->isSeparator();
+            EXPECT_GT(shown, 0) << row.name;
+            Trigger(action);
+            return;
+        }
+        const State before = Take();
+        const size_t windowsBefore = watcher_->shown.size();
+        Trigger(action);
+        const State after = Take();
+        const std::set<std::string> changed = Changed(before, after);
+        std::string list;
+        for (const std::string& key : changed) list += key + " ";
+        switch (row.effect) {
+            case Effect::Window: {
+                bool found = false;
+                for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) found |= watcher_->shown[i] == row.what;
+                EXPECT_TRUE(found) << row.name << " showed no " << row.what << "; changed: " << list;
+                break;
+            }
+            case Effect::Message: EXPECT_TRUE(changed.contains("messages")) << row.name << "; changed: " << list; break;
+            case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << row.name << "; changed: " << list; break;
+            case Effect::Address: EXPECT_TRUE(changed.contains("addresses")) << row.name << "; changed: " << list; break;
+            case Effect::Value: EXPECT_TRUE(changed.contains(row.what)) << row.name << " left " << row.what << "; changed: " << list; break;
+            case Effect::Changes: EXPECT_FALSE(changed.empty()) << row.name << " changed nothing"; break;
+            default: break;
+        }
+        Baseline();
+    }
+
+    ScopedFileDialogs files_;
+    std::unique_ptr<WindowWatcher> watcher_;
+    void (*keptJukebox_)() = nullptr;
+    void (*keptPicker_)() = nullptr;
+};
+
+// Every menu entry of the window has a row, and every row its entry in the state of the design;
+// each shown and enabled entry does what its row says.
+TEST_P(ControlWalkTest, EveryMenuEntryHasItsStartStateAndItsEffect) {
+    std::set<std::string> rows;
+    for (const Row& row : kMenuRows) rows.insert(row.name);
+    for (QAction* action : form_->findChildren<QAction*>()) {
+        const std::string name = U8(action->objectName());
+        if (name.empty() || action->isSeparator()) continue;
+        const QObject* owner = action->parent();
+        if (qobject_cast<const QToolBar*>(owner) != nullptr) continue;
+        bool inPopup = false;
+        for (const QObject* o = owner; o != nullptr; o = o->parent()) inPopup |= o->objectName() == QStringLiteral("tccd");
+        if (inPopup || name == "tccd") continue;  // the page's pop-up menu: Parts of the input
+        EXPECT_TRUE(rows.contains(name) || !Reachable(action)) << "the entry " << name << " has no row";
+    }
+    for (const Row& row : kMenuRows) {
+        if (std::strcmp(row.name, "m16") == 0) continue;
+        CheckMenuRow(row);
+    }
+    // The exit entry last: it closes the window.
+    for (const Row& row : kMenuRows)
+        if (std::strcmp(row.name, "m16") == 0) CheckMenuRow(row);
+    EXPECT_EQ(gSettingsFloats[kSettingExiting], 1.0f);
+}
+
+// Every tool-bar button of the window has a row, shown with its bar; each shown and enabled
+// button changes something the program keeps when clicked.
+TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
+    std::set<std::string> typed;
+    for (const Bar& bar : DesignBars()) {
+        auto* toolbar = form_->findChild<QToolBar*>(QString::fromStdString(bar.name));
+        ASSERT_NE(toolbar, nullptr) << bar.name;
+        EXPECT_EQ(toolbar->isVisible(), bar.visible) << bar.name;
+        std::multiset<std::string> keys;
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action) != nullptr) continue;
+            keys.insert(U8(action->objectName()));
+            // Every button of a shown bar starts enabled, but undo and redo, which wait for
+            // the undo service.
+            if (bar.visible) {
+                EXPECT_EQ(action->isEnabled(), !DisabledAtStart(bar.name, U8(action->objectName())))
+                    << bar.name << " " << U8(action->objectName());
+            }
+        }
+        EXPECT_EQ(keys, std::multiset<std::string>(bar.keys.begin(), bar.keys.end())) << bar.name;
+        typed.insert(bar.name);
+    }
+    for (QToolBar* toolbar : form_->findChildren<QToolBar*>())
+        EXPECT_TRUE(typed.contains(U8(toolbar->objectName()))) << "the bar " << U8(toolbar->objectName()) << " has no row";
+
+    std::vector<std::string> withoutEffect;
+    for (const Bar& bar : DesignBars()) {
+        if (!bar.visible) continue;
+        for (const std::string& key : bar.keys) {
+            if (DisabledAtStart(bar.name, key)) continue;
+            SCOPED_TRACE(bar.name + " " + key);
+            auto* toolbar = form_->findChild<QToolBar*>(QString::fromStdString(bar.name));
+            if (!toolbar->isVisible()) toolbar->show();
+            QAction* action = nullptr;
+            for (QAction* a : toolbar->actions())
+                if (U8(a->objectName()) == key) action = a;
+            ASSERT_NE(action, nullptr);
+            QWidget* button = toolbar->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(action->isEnabled()) << key;
+            // What changes without a click (work still posted by an earlier run) is no effect.
+            const State settled = Take();
+            QApplication::processEvents();
+            const State before = Take();
+            const std::set<std::string> noise = Changed(settled, before);
+            // As the button's click (or, for a button the bar has no room for, its entry in
+            // the bar's extension menu) triggers it.
+            action->trigger();
+            // A run started by a play button shows itself after its first steps: wait a while
+            // for an effect before calling a button one without.
+            std::set<std::string> changed;
+            for (int wait = 0; wait < 25 && changed.empty(); ++wait) {
+                QTest::qWait(20);
+                changed = Changed(before, Take());
+                for (const std::string& key : noise) changed.erase(key);
+            }
+            if (LastButtonOnly(bar.name, key)) {
+                // A code in no category is only remembered as the last button pressed, which the
+                // next click on the page reads.
+                EXPECT_EQ(gLastButton, std::stoi(key.substr(1))) << key;
+                withoutEffect.push_back(bar.name + " " + key);
+            } else if (changed.empty()) {
+                withoutEffect.push_back(bar.name + " " + key);
+            }
+            if (std::getenv("WALK_DEBUG")) {
+                std::cerr << "DBG " << bar.name << " " << key << ":";
+                for (const std::string& c : changed) std::cerr << " " << c;
+                std::cerr << "\n";
+            }
+            Baseline();
+        }
+    }
+    // Buttons that the design gives no command: those only remembered as the last button, the
+    // blank "akong" of the third bar and the note-head bar's first button, which has no key. The
+    // smooth play's run starts on the playback worker, which may show it only after the look;
+    // the pause ("a7") has nothing to pause while no run goes on.
+    const std::set<std::string> allowed = {
+        "Toolbar1_0 a8",    "Toolbar1_1 a63",   "Toolbar1_2 a93",   "Toolbar1_2 a94",   "Toolbar1_2 akong",
+        "Toolbar1_30 a0",   "Toolbar1_30 a-8",  "Toolbar1_30 a-9",  "Toolbar1_31 a-10", "Toolbar1_31 a-17",
+        "Toolbar1_31 a-18", "Toolbar1_31 a-19", "Toolbar4 ",        "Toolbar1_0 a6",    "Toolbar1_0 a7"};
+    for (const std::string& control : withoutEffect) EXPECT_TRUE(allowed.contains(control)) << control << " has no effect";
+}
+
+// The row handles and the lyric boxes beside the rows: every shown handle opens the row's
+// properties dialog; the lyric boxes start hidden and disabled, and in the lyric entry view each
+// shown box takes the text typed into it for its row.
+TEST_P(ControlWalkTest, RowHandlesAndLyricBoxesAreControlsToo) {
+    PlaceRowControls();
+    form_->Sync();
+    const int rows = CurrentPageLineCount();
+    ASSERT_GT(rows, 1);
+    for (int i = 0; i < rows; ++i) {
+        SCOPED_TRACE(i);
+        auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(i));
+        ASSERT_NE(handle, nullptr);
+        EXPECT_TRUE(handle->isVisible());
+        EXPECT_TRUE(handle->isEnabled());
+        auto* box = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_%1").arg(i));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_FALSE(box->isEnabled());
+        const size_t before = watcher_->shown.size();
+        QTest::mouseClick(handle, Qt::LeftButton);
+        ASSERT_GT(watcher_->shown.size(), before);
+        EXPECT_EQ(watcher_->shown[before], "行设置Dialog");
+        form_->Sync();
+    }
+    PressButton(62);  // the lyric entry view
+    form_->Sync();
+    for (int i = 0; i < rows && i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* box = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_%1").arg(i));
+        ASSERT_TRUE(box->isVisible());
+        ASSERT_TRUE(box->isEnabled());
+        box->setFocus();
+        Commit(box, QStringLiteral("词%1").arg(i));
+        EXPECT_NE(gRowControls[static_cast<size_t>(i)].Text1Text.find(u"词"), std::u16string::npos);
+    }
+    PressButton(62);
+}
+
+// "自动判断小节时值" switches the one measure check the note entry runs: on, a fifth quarter note
+// in a full 4/4 measure beeps and says so in the status bar; off, the same note says nothing.
+TEST_P(ControlWalkTest, MeasureCheckEntrySwitchesTheCheckOfEnteredNotes) {
+    struct Case {
+        bool on;
+        int beeps;
+    };
+    for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+        SCOPED_TRACE(c.on);
+        Baseline();
+        ASSERT_EQ(gMeasureCheckOff, 0);
+        if (!c.on) {
+            Action("zdpdxjsz")->trigger();
+            form_->Sync();
+            EXPECT_FALSE(Action("zdpdxjsz")->isChecked());
+        }
+        gSettingsFloats[kSettingMeterNumerator] = 4;
+        gSettingsFloats[kSettingMeterDenominator] = 4;
+        ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15)
+            .Note(3, 0, 1).Note(4, 0, 2).Note(5, 0, 3).Note(6, 0, 4).Bar(8, 0).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        form_->Sync();
+        StatusBar1.Panels[1].assign(1, u'-');
+        ScopedBeepRecorder beeps;
+        PressButton(76);
+        PressButton(46);
+        ClickCanvas(Qt::LeftButton, At(7, 0, 23));
+        ASSERT_EQ(GetItemAttr(7, 0, 23, kAttrCode), kCodeJianpuNote);
+        EXPECT_EQ(beeps.recorder.count, c.beeps);
+        EXPECT_EQ(StatusBar1.Panels[1] == gMsgMeasureOverflow, c.on) << ToUtf8(StatusBar1.Panels[1]);
+        if (!c.on) {
+            EXPECT_EQ(StatusBar1.Panels[1], u"-");
+        }
+        // The entry switches back.
+        if (!c.on) {
+            Action("zdpdxjsz")->trigger();
+            EXPECT_EQ(gMeasureCheckOff, 0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothScripts, ControlWalkTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 0 ? std::string("Simplified") : std::string("Traditional");
+                         });
+
+}  // namespace
+
+}  // namespace notarion
