@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -178,7 +179,7 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
 void DrawTempoMark() {
     SetTargetFontName(gDefaultFontName);
     if (!OptionOn(kOptionTempo) || gPageFirstLine != 0) return;
-    DrawTempoAt(195 * gZoom + LineSlotToY(0, 11, 0), !ScoreMixesNotations());
+    DrawTempoAt(195 * gZoom + LineSlotToY(0, 11, 0), gScoreNotationMix != kScoreMixedNotations);
 }
 
 void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int32_t shownRow) {
