@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "bench_gui_main.h"
 #include "base/numeric.h"
@@ -162,6 +165,33 @@ void BM_OpenAndDrawEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndDrawEveryPage)->Unit(benchmark::kMillisecond);
 
+// The page content of a PDF, uncompressed: the bytes of every page's content streams as
+// `qpdf --qdf` writes them; -1 when qpdf is not there.
+double UncompressedPageContentBytes(const fs::path& pdf) {
+    const fs::path qdf = fs::path(pdf).replace_extension(".qdf.pdf");
+    const std::string command = "qpdf --qdf --object-streams=disable '" + pdf.string() + "' '" +
+                                qdf.string() + "' >/dev/null 2>&1";
+    const int rc = std::system(command.c_str());
+    if (rc != 0 && !fs::exists(qdf)) return -1;
+    std::ifstream in(qdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double bytes = 0;
+    for (size_t at = text.find("%% Contents for page"); at != std::string::npos;
+         at = text.find("%% Contents for page", at + 1)) {
+        const size_t begin = text.find("stream\n", at);
+        const size_t end = begin == std::string::npos ? begin : text.find("endstream", begin);
+        if (end == std::string::npos) break;
+        bytes += static_cast<double>(end - (begin + 7));
+    }
+    fs::remove(qdf);
+    return bytes;
+}
+
+// Every page of the long score printed to a PDF file at 600 dpi: with each mark drawn once
+// (argument 0), and with the printer overstriking every line six times, every glyph 31 times and
+// every numbered digit six times (argument 1), as printing once did.
+// Goal: each mark once writes the PDF at least 5x faster and with at least 10x less uncompressed
+// page content than overstriking.
 void BM_PrintEveryPageToPdf(benchmark::State& state) {
     Prepare();
     const fs::path& path = LongScore();
@@ -170,9 +200,11 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
     Targets targets;
     OpenScoreFile(U16(path));
     targets.Layout(1.0f);
-    const QString pdf = QString::fromStdString((fs::temp_directory_path() / "notarion-bench.pdf").string());
+    const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench.pdf";
+    const QString pdf = QString::fromStdString(pdfPath.string());
     for (auto _ : state) {
         QtPrinterDevice printer(pdf, 600);
+        printer.overstrikeMarks = state.range(0) != 0;
         gPrintSurface = &printer;
         gTargetIsPrinter = -1;
         gDrawingToPrint = 1;
@@ -192,8 +224,13 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
         gPrintSurface = nullptr;
     }
     state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
+    state.counters["content_MB"] = UncompressedPageContentBytes(pdfPath) / 1e6;
+    state.SetLabel(state.range(0) != 0
+                       ? "overstruck, as printing once did"
+                       : "each mark once; goal: >=5x faster, >=10x less content_MB than overstruck");
 }
-BENCHMARK(BM_PrintEveryPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PrintEveryPageToPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace notarion

@@ -9,7 +9,7 @@ APT_PACKAGES=(g++ cmake ccache pkg-config make clang
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
-  fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils sox abcmidi
+  fonts-noto-cjk fonts-dejavu-core xvfb xauth poppler-utils qpdf sox abcmidi
   python3-mido midicsv)
 
 missing=()
