@@ -78,6 +78,8 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.ShowInputLineMarker();
     services.CloseSplash();
     services.EnableTimer1();
+    // The window comes first; the soundfont loads meanwhile.
+    services.OpenMidiOutAfterShown();
 
     const std::u16string path = CommandLinePath(commandLine, workingFolder);
     if (!path.empty()) {
