@@ -57,6 +57,7 @@ void ResetWorld() {
     gPic0 = nullptr;
     gPrintSurface = nullptr;
     gPic5 = nullptr;
+    InvalidateGlyphCache();
     ResetViewState();
     gTargetIsPrinter = 0;
     // The layout as the program's start-up computes it before its first new score, so that the
