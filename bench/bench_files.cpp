@@ -38,6 +38,13 @@ constexpr int kVoices = 4;
 constexpr int kSystemsPerPage = 4;
 constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
 
+// Milliseconds a page: an inverted rate gives seconds per unit counted, so pages are counted
+// in thousands.
+benchmark::Counter MillisecondsPerPage(const benchmark::State& state) {
+    return benchmark::Counter(static_cast<double>(kPages) * static_cast<double>(state.iterations()) / 1000.0,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void MakeScore() {
     BenchWorld();
     testworld::ResetWorld();
@@ -62,9 +69,7 @@ void BM_WriteScore(benchmark::State& state) {
         benchmark::DoNotOptimize(file.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.counters["ms_per_page"] = benchmark::Counter(
-        static_cast<double>(kPages) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = MillisecondsPerPage(state);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
@@ -77,9 +82,7 @@ void BM_ReadScore(benchmark::State& state) {
         if (!ok) state.SkipWithError("score not read");
     }
     state.SetBytesProcessed(static_cast<int64_t>(file.size()) * state.iterations());
-    state.counters["ms_per_page"] = benchmark::Counter(
-        static_cast<double>(kPages) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = MillisecondsPerPage(state);
 }
 
 BENCHMARK(BM_WriteScore)->Unit(benchmark::kMillisecond);
