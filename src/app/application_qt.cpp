@@ -136,6 +136,7 @@ int RunApplication(int argc, char** argv) {
                 OpenMidiOutAfterWindowShown();
                 CurrentMidiOut().WaitUntilOpened();
                 QApplication::processEvents();
+                MainForm()->Sync();
                 std::printf("notarion: resident %ld kB\n", ResidentKilobytes());
                 std::fflush(stdout);
             }
