@@ -2,6 +2,7 @@
 // text of the writer and the reader of that text (checking, applying, repairing).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "app/main_window.h"
@@ -38,6 +39,15 @@ constexpr int kVoices = 4;
 constexpr int kSystemsPerPage = 4;
 constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
 
+// Milliseconds a page over the timed loop that started at `start`: a plain number (an inverted
+// rate would print seconds with a time suffix).
+double MillisecondsPerPage(const benchmark::State& state,
+                           std::chrono::steady_clock::time_point start) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return ms / (static_cast<double>(kPages) * static_cast<double>(state.iterations()));
+}
+
 void MakeScore() {
     BenchWorld();
     testworld::ResetWorld();
@@ -56,30 +66,28 @@ void MakeScore() {
 void BM_WriteScore(benchmark::State& state) {
     MakeScore();
     size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const std::string file = EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
         bytes = file.size();
         benchmark::DoNotOptimize(file.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.counters["ms_per_page"] = benchmark::Counter(
-        static_cast<double>(kPages) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = MillisecondsPerPage(state, start);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 void BM_ReadScore(benchmark::State& state) {
     MakeScore();
     const std::string file = EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const bool ok = ReadScoreBytes(file, u"long.mjp", 0);
         benchmark::DoNotOptimize(ok);
         if (!ok) state.SkipWithError("score not read");
     }
     state.SetBytesProcessed(static_cast<int64_t>(file.size()) * state.iterations());
-    state.counters["ms_per_page"] = benchmark::Counter(
-        static_cast<double>(kPages) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_page"] = MillisecondsPerPage(state, start);
 }
 
 BENCHMARK(BM_WriteScore)->Unit(benchmark::kMillisecond);

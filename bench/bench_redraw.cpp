@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "bench_gui_main.h"
 #include "base/numeric.h"
@@ -140,6 +143,41 @@ const fs::path& LongScore() {
     return path;
 }
 
+// The same length in four staff voices: a quarter note in every other column, on and between
+// the staff lines and on ledger lines, a barline every five columns.
+const fs::path& LongStaffScore() {
+    static const fs::path path = [] {
+        ScopedMessageBoxes boxes;
+        ResetDocument();
+        gVoiceCount = kVoices;
+        for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceStaff, 5};
+        const int32_t last = kVoices * 250 - 1;
+        SetScoreLineCount(last);
+        gScoreTitle = u"我的祖国";
+        static constexpr int32_t kShape[8] = {14, 18, 20, 22, 32, 28, 26, 24};
+        for (int32_t line = 0; line <= last; ++line) {
+            int k = 0;
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+                if ((c - gFirstNoteColumn) % 5 == 4) {
+                    SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+                    continue;
+                }
+                if (k % 2 == 0) {
+                    const int32_t slot = kShape[k % 8];
+                    SetItemAttr(c, line, slot, kAttrCode, kCodeStaffNote);
+                    SetItemAttr(c, line, slot, kAttrPitch, kStaffKindHead);
+                    SetItemAttr(c, line, slot, kAttrDuration, kDurationQuarter);
+                }
+                ++k;
+            }
+        }
+        const fs::path p = fs::temp_directory_path() / "notarion-bench-long-staff.mus";
+        WriteScoreFile(U16(p), 0, last, false);
+        return p;
+    }();
+    return path;
+}
+
 void BM_OpenAndDrawEveryPage(benchmark::State& state) {
     Prepare();
     const fs::path& path = LongScore();
@@ -162,17 +200,46 @@ void BM_OpenAndDrawEveryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndDrawEveryPage)->Unit(benchmark::kMillisecond);
 
+// The page content of a PDF, uncompressed: the bytes of every page's content streams as
+// `qpdf --qdf` writes them; -1 when qpdf is not there.
+double UncompressedPageContentBytes(const fs::path& pdf) {
+    const fs::path qdf = fs::path(pdf).replace_extension(".qdf.pdf");
+    const std::string command = "qpdf --qdf --object-streams=disable '" + pdf.string() + "' '" +
+                                qdf.string() + "' >/dev/null 2>&1";
+    const int rc = std::system(command.c_str());
+    if (rc != 0 && !fs::exists(qdf)) return -1;
+    std::ifstream in(qdf, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    double bytes = 0;
+    for (size_t at = text.find("%% Contents for page"); at != std::string::npos;
+         at = text.find("%% Contents for page", at + 1)) {
+        const size_t begin = text.find("stream\n", at);
+        const size_t end = begin == std::string::npos ? begin : text.find("endstream", begin);
+        if (end == std::string::npos) break;
+        bytes += static_cast<double>(end - (begin + 7));
+    }
+    fs::remove(qdf);
+    return bytes;
+}
+
+// Every page of the long numbered or staff score printed to a PDF file at 600 dpi: with each
+// mark drawn once (first argument 0), and with the printer overstriking every line six times, every glyph 31 times and
+// every numbered digit six times (argument 1), as printing once did.
+// Goal: each mark once writes the PDF at least 5x faster and with at least 10x less uncompressed
+// page content than overstriking.
 void BM_PrintEveryPageToPdf(benchmark::State& state) {
     Prepare();
-    const fs::path& path = LongScore();
+    const fs::path& path = state.range(1) != 0 ? LongStaffScore() : LongScore();
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
     Targets targets;
     OpenScoreFile(U16(path));
     targets.Layout(1.0f);
-    const QString pdf = QString::fromStdString((fs::temp_directory_path() / "notarion-bench.pdf").string());
+    const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench.pdf";
+    const QString pdf = QString::fromStdString(pdfPath.string());
     for (auto _ : state) {
         QtPrinterDevice printer(pdf, 600);
+        printer.overstrikeMarks = state.range(0) != 0;
         gPrintSurface = &printer;
         gTargetIsPrinter = -1;
         gDrawingToPrint = 1;
@@ -192,8 +259,15 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
         gPrintSurface = nullptr;
     }
     state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
+    state.counters["content_MB"] = UncompressedPageContentBytes(pdfPath) / 1e6;
+    state.SetLabel(state.range(0) != 0
+                       ? "overstruck, as printing once did"
+                       : "each mark once; goal: >=5x faster, >=10x less content_MB than overstruck");
 }
-BENCHMARK(BM_PrintEveryPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Second argument: 0 the numbered score, 1 the staff score.
+BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace notarion

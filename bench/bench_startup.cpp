@@ -1,9 +1,14 @@
 // Process start to main window shown: the program run unattended under the offscreen platform,
-// once with an empty score and once with a 100-page score named on its command line.
+// once with an empty score and once with a 100-page score named on its command line; the
+// median of seven runs is the figure. Then the program's resident memory once its window is
+// shown and its soundfont loaded: empty, and with a 1000-system score.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +32,7 @@
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/fonts.h"
+#include "platform/midi_out.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -84,25 +90,136 @@ fs::path LongScore() {
     return file;
 }
 
-void RunProgram(benchmark::State& state, const std::string& argument) {
-    const std::string command = "NOTARION_QUIT_WHEN_SHOWN=1 QT_QPA_PLATFORM=offscreen "
-                                "NOTARION_DATA_DIR='" + (Folder() / "data").string() +
-                                "' XDG_DATA_HOME='" + (Folder() / "share").string() + "' '" +
-                                Program().string() + "' " + argument + " >/dev/null 2>&1";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) state.SkipWithError("the program failed");
-    }
+std::string Command(const std::string& argument, const char* extraEnvironment) {
+    return std::string(extraEnvironment) + " NOTARION_QUIT_WHEN_SHOWN=1 QT_QPA_PLATFORM=offscreen "
+           "NOTARION_DATA_DIR='" + (Folder() / "data").string() + "' XDG_DATA_HOME='" +
+           (Folder() / "share").string() + "' '" + Program().string() + "' " + argument +
+           " 2>/dev/null";
 }
 
-void BM_StartToWindowShown_EmptyScore(benchmark::State& state) { RunProgram(state, ""); }
+// Runs the program once; the time from its launch to the line it prints when its main window
+// is shown (the program then goes on to end, untimed). The line that starts with `wanted`
+// comes back in `line`. Negative when the line never came.
+double RunUntilLine(const std::string& command, const char* wanted, std::string& line) {
+    const auto start = std::chrono::steady_clock::now();
+    std::FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) return -1;
+    double seconds = -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, out) != nullptr) {
+        if (seconds < 0 && std::strncmp(buffer, "notarion: window shown", 22) == 0)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (std::strncmp(buffer, wanted, std::strlen(wanted)) == 0) line = buffer;
+    }
+    if (pclose(out) != 0) return -1;
+    return seconds;
+}
+
+void RunProgram(benchmark::State& state, const std::string& argument, const char* goal) {
+    const std::string command = Command(argument, "");
+    for (auto _ : state) {
+        std::string line;
+        const double seconds = RunUntilLine(command, "notarion: window shown", line);
+        if (seconds < 0) {
+            state.SkipWithError("the program failed");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetLabel(goal);
+}
+
+void BM_StartToWindowShown_EmptyScore(benchmark::State& state) {
+    RunProgram(state, "", "goal: median < 300 ms");
+}
 
 void BM_StartToWindowShown_100PageScore(benchmark::State& state) {
-    RunProgram(state, "'" + LongScore().string() + "'");
+    RunProgram(state, "'" + LongScore().string() + "'", "goal: median < 500 ms");
+}
+
+// Resident memory once the window is shown and the soundfont has loaded: the empty program and
+// a 1000-system score (4 voices x 3000 measures), with the memory the synthesizer and its loaded
+// samples take measured apart in this process.
+long ResidentKilobytesOfThisProcess() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
+}
+
+// What opening the built-in synthesizer (its soundfont and the samples it loads at once) adds
+// to a process, in megabytes.
+double SoundfontMegabytes() {
+    static const double mb = [] {
+        const long before = ResidentKilobytesOfThisProcess();
+        FluidSynthBackend synth(DefaultSoundfontPath(), false);
+        if (synth.Open(kFluidSynthOutputName) != kMidiOutOk) return 0.0;
+        return static_cast<double>(ResidentKilobytesOfThisProcess() - before) / 1024.0;
+    }();
+    return mb;
+}
+
+// A score of `systems` systems of four numbered voices, every column a note, written once.
+fs::path ScoreOfSystems(int systems) {
+    const fs::path file = Folder() / ("systems" + std::to_string(systems) + ".mjp");
+    if (fs::exists(file)) return file;
+    static QuietBoxes boxes;
+    static FakeFontCatalog fonts;
+    SetMessageBoxes(&boxes);
+    fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
+    SetFontCatalog(&fonts);
+    Form1.Width = 15000;
+    ApplyGlobalTexts();
+    ResetDocument();
+    const int lastLine = systems * kVoices - 1;
+    gVoiceCount = kVoices;
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
+    gSettingsFloats[kSettingLastLine] = lastLine;
+    AllocateCellGrid(lastLine + 32);
+    gScoreTitle = u"长曲";
+    for (int line = 0; line <= lastLine; ++line) FillDenseLine(line);
+    std::ofstream(file, std::ios::binary)
+        << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
+    return file;
+}
+
+void ResidentMemory(benchmark::State& state, const std::string& argument, const char* goal) {
+    const std::string command = Command(argument, "NOTARION_REPORT_MEMORY=1");
+    long kb = 0;
+    for (auto _ : state) {
+        std::string line;
+        if (RunUntilLine(command, "notarion: resident", line) < 0 ||
+            std::sscanf(line.c_str(), "notarion: resident %ld kB", &kb) != 1) {
+            state.SkipWithError("the program failed or did not report its memory");
+            break;
+        }
+    }
+    const double soundfont = SoundfontMegabytes();
+    state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
+    state.counters["soundfont_MB"] = soundfont;
+    state.counters["besides_soundfont_MB"] = static_cast<double>(kb) / 1024.0 - soundfont;
+    state.SetLabel(goal);
+}
+
+void BM_ResidentMemory_EmptyScore(benchmark::State& state) {
+    ResidentMemory(state, "", "goal: besides_soundfont_MB <= 60");
+}
+
+void BM_ResidentMemory_1000Systems(benchmark::State& state) {
+    ResidentMemory(state, "'" + ScoreOfSystems(1000).string() + "'", "goal: resident_MB <= 100");
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartToWindowShown_EmptyScore)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartToWindowShown_100PageScore)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToWindowShown_EmptyScore)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToWindowShown_100PageScore)->Unit(benchmark::kMillisecond)->UseManualTime()
+    ->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ResidentMemory_EmptyScore)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResidentMemory_1000Systems)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -9,8 +9,8 @@ APT_PACKAGES=(g++ cmake ccache pkg-config make clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
-  fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core tango-icon-theme xvfb xauth poppler-utils sox
-  abcmidi python3-mido midicsv qt6-translations-l10n)
+  fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core tango-icon-theme xvfb xauth poppler-utils qpdf
+  sox abcmidi python3-mido midicsv qt6-translations-l10n)
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do

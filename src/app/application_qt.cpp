@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "app/options.h"
 #include "app/print_commands_qt.h"
 #include "app/startup.h"
+#include "app/startup_services_qt.h"
 #include "app/startup_fonts.h"
 #include "app/tips.h"
 #include "app/tool_commands.h"
@@ -54,6 +56,7 @@
 #include "platform/metrics_qt.h"
 #include "platform/fonts_qt.h"
 #include "platform/file_dialog_qt.h"
+#include "platform/midi_out.h"
 #include "platform/msgbox_qt.h"
 #include "platform/ui_thread_qt.h"
 #include "playback/playback_engine.h"
@@ -71,146 +74,17 @@ namespace notarion {
 
 namespace {
 
-// Message boxes that answer without showing anything: the recovery of the autosave file is
-// quiet when it fails.
-class SilentMessageBoxes : public MessageBoxes {
-public:
-    int Show(std::u16string_view, std::u16string_view, MsgButtons buttons, MsgIcon) override {
-        return buttons == MsgButtons::Ok || buttons == MsgButtons::OkCancel ? kAnswerOk : kAnswerYes;
-    }
-};
-
-void RedrawWholePage() {
-    RedrawPageAt(0);
+// The process's resident memory (VmRSS), in kilobytes; 0 when it cannot be read.
+long ResidentKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb;
 }
-
-// Fetches the news text in the background, with a time-out and a size cap; only plain text is
-// taken.
-void FetchNews(QObject* owner) {
-    const std::u16string address = NewsAddress();
-    if (address.empty()) return;
-    auto* manager = new QNetworkAccessManager(owner);
-    QNetworkRequest request(QUrl(QString::fromStdU16String(address)));
-    request.setTransferTimeout(kNewsTimeoutMs);
-    QNetworkReply* reply = manager->get(request);
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 got, qint64) {
-        if (got > kNewsMaxBytes) reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, manager, [reply, manager] {
-        const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
-        if (reply->error() == QNetworkReply::NoError && type.startsWith("text/plain")) {
-            const QByteArray bytes = reply->read(kNewsMaxBytes);
-            ApplyNewsText(DecodeFileText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
-            // News that arrives after the main window loaded may still switch its menus on.
-            if (MainForm() != nullptr) {
-                ApplyNewsSwitches();
-                MainForm()->Sync();
-            }
-        }
-        reply->deleteLater();
-        manager->deleteLater();
-    });
-}
-
-class QtStartupServices : public StartupServices {
-public:
-    QtStartupServices(QApplication& app, bool unattended) : app_(app), unattended_(unattended) {}
-
-    float ScreenTwipsPerPixel() override {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-        return static_cast<float>(1440.0 / (dpi > 0 ? dpi : 96.0));
-    }
-    // The worker thread of playback is the program's own (a std::jthread that playback starts
-    // when it needs it); there is nothing to register.
-    void StartWorkerThread() override {}
-    void ShowTipOfTheDay() override {
-        if (ShowTipsAtStartup() && !unattended_) ShowTipWindowModal();
-    }
-    void LoadFontsAndTexts() override {
-        LoadUiFonts();
-        SetProductTexts();
-        ApplyGlobalTexts();
-    }
-    void TestPrinterAvailable() override { notarion::TestPrinterAvailable(); }
-    void RegisterFileTypes() override {
-        notarion::RegisterFileTypes(UserDataHome(),
-                                    QCoreApplication::applicationFilePath().toStdString());
-    }
-    void ShowSplash() override {
-        splash_ = std::make_unique<AboutBoxDialog>();
-        splash_->show();
-    }
-    bool OpenMidiOut() override { return OpenMidiOutAtStartup(); }
-    // The preview window's picture is the print surface until a print run chooses a printer.
-    void PreparePrintSurface() override { UsePreviewPictureAsPrintSurface(); }
-    void SetLayoutDefaults() override {
-        InitLayoutZoom();
-        ResetDisplayFlags();
-        SetDefaultPageGeometry();
-        ComputeZoomedPageGeometry();
-        SetDefaultLayoutMetrics();
-        ComputeZoomedLayoutMetrics();
-    }
-    void InitApplication() override {
-        LoadNotationFonts();
-        notarion::InitApplication();
-    }
-    void LoadTipsAndTicker() override {
-        notarion::LoadTipsAndTicker();
-        FetchNews(&app_);
-    }
-    void WriteConfigAtStartup() override { notarion::WriteConfigAtStartup(); }
-    void ResetDocument() override {
-        if (MainForm() == nullptr) {
-            CreateMainForm();
-            InstallMainWindowPorts();
-            Form_Load();
-        }
-        notarion::ResetDocument();
-    }
-    void XXSZ_Click() override { notarion::XXSZ_Click(); }
-    void ComputeLineHeights() override { notarion::ComputeLineHeights(0); }
-    void ShowMainWindow() override {
-        MainForm()->show();
-        MainForm()->Sync();
-    }
-    void ShowInputLineMarker() override { notarion::ShowInputLineMarker(gCursorLine); }
-    void CloseSplash() override {
-        if (splash_) splash_->close();
-        splash_.reset();
-    }
-    void EnableTimer1() override { gTimer1Enabled = true; }
-    bool OpenScore(const std::u16string& path) override {
-        if (!OpenScoreFile(path)) return false;
-        notarion::ComputeLineHeights(0);
-        RedrawWholePage();
-        MainForm()->Sync();
-        return true;
-    }
-    bool ReadAutosave() override {
-        SilentMessageBoxes silent;
-        SetMessageBoxes(&silent);
-        const bool ok = ReadScoreFile(TextOfPath(AutosavePath()), 0);
-        SetMessageBoxes(nullptr);
-        if (ok) notarion::ComputeLineHeights(0);
-        return ok;
-    }
-    void ShowRecoveredMessage() override { ShowMessage(gMsgRecoveredFile); }
-    void RedrawPage() override {
-        RedrawWholePage();
-        MainForm()->Sync();
-    }
-    // A run without a user (screenshots, scripted runs) starts from the empty score.
-    void ShowNewScoreWizard() override {
-        if (!unattended_) ShowNewScoreWizardModal();
-    }
-
-private:
-    QApplication& app_;
-    bool unattended_;
-    std::unique_ptr<AboutBoxDialog> splash_;
-};
 
 // A score path of the command line: the arguments after the program name (Qt has taken out
 // its own), joined by blanks, from their bytes: a file name need not be UTF-8.
@@ -222,7 +96,6 @@ std::u16string CommandLineText(int argc, char** argv) {
     }
     return text;
 }
-
 
 }  // namespace
 
@@ -258,14 +131,29 @@ int RunApplication(int argc, char** argv) {
     CompilePerformanceOrder = &CompilePlayOrder;
     SettingsMidiOutChoice midiChoice;
     SetMidiOutChoiceStore(&midiChoice);
-    // Development runs without a user (the start-up benchmark and the window pictures): every
-    // box takes its default answer unseen, and the program ends once the main window is shown,
-    // after saving a picture of it when NOTARION_GRAB names a file.
-    SilentMessageBoxes unattendedBoxes;
+    // Development runs without a user (the start-up and memory benchmarks and the window
+    // pictures): every box is answered Yes or OK unseen, and the program ends once the main
+    // window is shown, after reporting its memory once the soundfont has loaded when
+    // NOTARION_REPORT_MEMORY is 1, and after saving a picture of it when NOTARION_GRAB names a
+    // file.
+    AnsweringMessageBoxes unattendedBoxes;
     const char* quit = std::getenv("NOTARION_QUIT_WHEN_SHOWN");
     if (quit && *quit == '1') {
         SetDefaultMessageBoxes(&unattendedBoxes);
         Form1Window::OnShown = [] {
+            // The start-up benchmark takes the time when this line arrives.
+            std::printf("notarion: window shown\n");
+            std::fflush(stdout);
+            if (const char* memory = std::getenv("NOTARION_REPORT_MEMORY"); memory && *memory == '1') {
+                // The memory benchmark: measured once the soundfont has loaded, so that loading
+                // it after the window does not count as saving it.
+                OpenMidiOutAfterWindowShown();
+                CurrentMidiOut().WaitUntilOpened();
+                QApplication::processEvents();
+                MainForm()->Sync();
+                std::printf("notarion: resident %ld kB\n", ResidentKilobytes());
+                std::fflush(stdout);
+            }
             if (const char* grab = std::getenv("NOTARION_GRAB"); grab && *grab) {
                 if (const char* s = std::getenv("NOTARION_GRAB_SIMPLIFIED"); s && *s == '1') jtzw_Click();
                 QApplication::processEvents();

@@ -106,6 +106,8 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.ShowInputLineMarker();
     services.CloseSplash();
     services.EnableTimer1();
+    // The window comes first; the soundfont loads meanwhile.
+    services.OpenMidiOutAfterShown();
 
     // A run that did not end normally left its autosave: it is reopened when nothing else is
     // asked for; otherwise it is kept under a dated name before this run's first autosave.

@@ -24,8 +24,12 @@ public:
     // Per-user desktop entry and MIME types for the score files, written when missing.
     virtual void RegisterFileTypes() = 0;
     virtual void ShowSplash() = 0;
-    // Opens the MIDI output; false when it failed and the user chose to end the program.
+    // The MIDI output before the window: a chosen outside port; false when it failed and the
+    // user chose to end the program.
     virtual bool OpenMidiOut() = 0;
+    // The MIDI output after the window is shown: the built-in synthesizer, whose soundfont
+    // loads on a worker thread while the program goes on.
+    virtual void OpenMidiOutAfterShown() = 0;
     virtual void PreparePrintSurface() = 0;
     // Layout zoom, fine-tune factors, page geometry and layout metrics to their defaults.
     virtual void SetLayoutDefaults() = 0;

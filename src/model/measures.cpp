@@ -12,7 +12,7 @@
 
 namespace notarion {
 
-std::vector<MeasureState> gMeasureStates(kInitialMeasureStates);
+MeasureStateTable gMeasureStates(kInitialMeasureStates);
 int32_t gMeasureCount = 0;
 
 namespace {
@@ -46,7 +46,9 @@ bool IsFirstMeasureOfSystem(int32_t column, int32_t line) {
 }
 
 void ClearMeasureStates() {
-    gMeasureStates.assign(static_cast<size_t>(kInitialMeasureStates), MeasureState{});
+    // A fresh table of zero pages, not a pass that writes zeros over every record.
+    MeasureStateTable fresh(static_cast<size_t>(kInitialMeasureStates));
+    gMeasureStates.swap(fresh);
 }
 
 MeasureState& MeasureStateAt(int32_t index) {

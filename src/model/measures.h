@@ -5,6 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace notarion {
@@ -38,11 +42,41 @@ struct MeasureState {
     }
     bool operator==(const MeasureState&) const = default;
 };
+// All zero bytes are the default record (see ZeroedPagesAllocator).
+static_assert(std::is_aggregate_v<MeasureState> && std::is_trivially_copyable_v<MeasureState>);
+
+// Storage for tables of all-zero records that are mostly never written: it comes zeroed from
+// the system (calloc), and a record made without a value is left as those zero bytes, which
+// are the record's default. The pages of a large table cost no memory and no time until a
+// record on them is written.
+template <class T>
+struct ZeroedPagesAllocator {
+    using value_type = T;
+    ZeroedPagesAllocator() = default;
+    template <class U>
+    ZeroedPagesAllocator(const ZeroedPagesAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* p = std::calloc(n, sizeof(T));
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    // A record without a value: the zero bytes calloc gave are that record.
+    template <class U>
+    void construct(U*) {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedPagesAllocator<U>&) const { return true; }
+};
 
 // Records indexed by measure index; record 0 holds the settings in force at the start. The
 // table starts with indexes 0 to 5000 and grows when a score has more measures.
 inline constexpr int32_t kInitialMeasureStates = 5001;
-extern std::vector<MeasureState> gMeasureStates;
+using MeasureStateTable = std::vector<MeasureState, ZeroedPagesAllocator<MeasureState>>;
+extern MeasureStateTable gMeasureStates;
 // Number of barlines counted by the last numbering pass.
 extern int32_t gMeasureCount;
 

@@ -63,8 +63,11 @@ void SetPercussionVoice(int32_t voice) {
 }  // namespace
 
 bool IsStaffFamilyType(int32_t type) {
-    const std::u16string text = NumberText(type);
-    return !text.empty() && text[0] >= u'4' && text[0] <= u'9';
+    // The first decimal digit, found by division: the painters ask this for every line they
+    // draw, and formatting the number as text each time cost more than the drawing.
+    if (type <= 0) return false;
+    while (type >= 10) type /= 10;
+    return type >= 4;
 }
 
 void ResetVoiceLineHeads(int32_t voice) {

@@ -37,6 +37,7 @@ std::u16string VoiceTypeCaption(int32_t type);
 void RefreshVoiceInstrumentPanels();
 // 1 all voices numbered, 5 all staff, 10 both.
 int32_t ScoreNotationKind();
+inline constexpr int32_t kScoreMixedNotations = 10;
 
 // The line-head item: element code 19 at slot 5 of column gFirstColumn.
 inline constexpr int32_t kLineHeadSlot = 5;

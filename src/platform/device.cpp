@@ -1,5 +1,7 @@
 #include "platform/device.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,6 +10,11 @@
 #include "platform/device_symbols.h"
 
 namespace notarion {
+
+uint64_t OutputDevice::NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 namespace {
 const SymbolFaceMap* gSymbolFaceMap = nullptr;

@@ -53,6 +53,12 @@ public:
 
     // Identity and units.
     virtual bool IsPrinter() const { return false; }
+    // On a printer, the drawing layer writes every line six times, every music glyph 31 times
+    // and every numbered digit six times at the same point while this is set, as it once did on
+    // every printer. Off by default: on an unsmoothed page the repeats change no pixel, yet they
+    // made print files many times larger and slower. Tests set it to print the old picture and
+    // compare it with the new one.
+    bool overstrikeMarks = false;
     virtual double TwipsPerPixelX() const = 0;
     virtual double TwipsPerPixelY() const = 0;
     virtual int WidthPixels() const = 0;
@@ -134,9 +140,16 @@ public:
     // Writes the text at the text position, then moves it to the start of the next text line.
     void PrintText(std::u16string_view text);
 
+    // A number no other device of this run has: tells a new device at an old address apart.
+    uint64_t Serial() const { return serial_; }
+
 protected:
     bool ownPenDotted_ = false;
     bool solidFill_ = false;
+
+private:
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
 };
 
 // Whether the system has a printer; the application installs the real probe, tests their own.

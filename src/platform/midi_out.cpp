@@ -55,7 +55,8 @@ void MidiOut::AddBackend(std::shared_ptr<MidiOutBackend> backend) {
 }
 
 void MidiOut::ClearBackends() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitForOpen(lock);
     if (open_) open_->Close();
     open_.reset();
     openName_.clear();
@@ -70,27 +71,86 @@ std::vector<std::u16string> MidiOut::ListOutputs() {
     return names;
 }
 
-int32_t MidiOut::Open(std::u16string_view name) {
-    std::lock_guard lock(mutex_);
+MidiOut::~MidiOut() {
+    if (opener_.joinable()) opener_.join();
+}
+
+void MidiOut::WaitForOpen(std::unique_lock<std::mutex>& lock) {
+    opened_.wait(lock, [this] { return !opening_; });
+}
+
+// Called with the lock held and `opening_` set by the caller: the backend's open runs without
+// the lock, so that questions about the output are answered meanwhile; messages wait for it.
+int32_t MidiOut::OpenLocked(std::unique_lock<std::mutex>& lock, std::u16string_view name) {
     if (open_) open_->Close();
     open_.reset();
     openName_.clear();
+    std::shared_ptr<MidiOutBackend> chosen;
+    std::u16string chosenName;
     for (auto& b : backends_) {
         for (auto& n : b->ListOutputs()) {
             if (!name.empty() && n != name) continue;
-            const int32_t result = b->Open(n);
-            if (result == kMidiOutOk) {
-                open_ = b;
-                openName_ = n;
-            }
-            return result;
+            chosen = b;
+            chosenName = n;
+            break;
+        }
+        if (chosen) break;
+    }
+    int32_t result = kMidiOutNoSuchPort;
+    if (chosen) {
+        lock.unlock();
+        result = chosen->Open(chosenName);
+        lock.lock();
+        if (result == kMidiOutOk) {
+            open_ = chosen;
+            openName_ = chosenName;
         }
     }
-    return kMidiOutNoSuchPort;
+    opening_ = false;
+    opened_.notify_all();
+    return result;
+}
+
+int32_t MidiOut::Open(std::u16string_view name) {
+    std::unique_lock lock(mutex_);
+    WaitForOpen(lock);
+    opening_ = true;
+    return OpenLocked(lock, name);
+}
+
+void MidiOut::OpenInBackground(std::u16string name, std::function<void(int32_t)> done) {
+    if (opener_.joinable()) opener_.join();
+    std::unique_lock lock(mutex_);
+    WaitForOpen(lock);
+    opening_ = true;  // from here on messages wait for the new output
+    lock.unlock();
+    opener_ = std::thread([this, name = std::move(name), done = std::move(done)] {
+        int32_t result = 0;
+        {
+            std::unique_lock threadLock(mutex_);
+            result = OpenLocked(threadLock, name);
+        }
+        if (done) done(result);
+    });
+}
+
+bool MidiOut::Opening() const {
+    std::lock_guard lock(mutex_);
+    return opening_;
+}
+
+void MidiOut::WaitUntilOpened() {
+    {
+        std::unique_lock lock(mutex_);
+        WaitForOpen(lock);
+    }
+    // The opener's report has been made too once its thread has ended.
+    if (opener_.joinable() && opener_.get_id() != std::this_thread::get_id()) opener_.join();
 }
 
 void MidiOut::Close() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitForOpen(lock);
     if (open_) open_->Close();
     open_.reset();
     openName_.clear();
@@ -101,6 +161,11 @@ bool MidiOut::IsOpen() const {
     return open_ != nullptr;
 }
 
+bool MidiOut::IsSilent() const {
+    std::lock_guard lock(mutex_);
+    return open_ != nullptr && open_->Silent();
+}
+
 std::u16string MidiOut::OpenName() const {
     std::lock_guard lock(mutex_);
     return openName_;
@@ -108,7 +173,8 @@ std::u16string MidiOut::OpenName() const {
 
 bool MidiOut::Send(std::span<const uint8_t> bytes) {
     if (bytes.empty()) return true;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    WaitForOpen(lock);
     return open_ && open_->Send(bytes);
 }
 

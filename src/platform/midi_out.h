@@ -5,14 +5,18 @@
 // sink. Sending is thread-safe: the user-interface thread, the playback worker and the MIDI input
 // echo all send through the same output.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace notarion {
@@ -22,7 +26,7 @@ enum MidiOutResult : int32_t {
     kMidiOutOk = 0,
     kMidiOutNoSoundfont = 1,   // the soundfont file is missing or unreadable
     kMidiOutNoSynth = 2,       // the synthesizer could not be created
-    kMidiOutNoAudio = 3,       // no audio driver could be started
+    kMidiOutNoAudio = 3,       // no audio driver could be started (the synthesizer opens silent instead)
     kMidiOutNoSequencer = 4,   // the ALSA sequencer is not available
     kMidiOutNoSuchPort = 5,    // no output of that name
 };
@@ -45,10 +49,15 @@ public:
     // One complete short message (status byte and its data bytes). Called under the output's
     // lock, never on a closed backend. False when the device refused the message.
     virtual bool Send(std::span<const uint8_t> bytes) = 0;
+    // True when the open output takes messages but nothing can be heard (a synthesizer that
+    // found no audio device).
+    virtual bool Silent() const { return false; }
 };
 
 // FluidSynth in process. With `withAudioDriver` false no audio driver is started: the synth is
-// rendered by the caller (tests render it into memory).
+// rendered by the caller (tests render it into memory). When the audio driver cannot start (no
+// sound card), the synth still opens without one: it takes every message, and playback runs
+// silently (Silent() answers true).
 class FluidSynthBackend : public MidiOutBackend {
 public:
     explicit FluidSynthBackend(std::filesystem::path soundfont = DefaultSoundfontPath(),
@@ -59,6 +68,10 @@ public:
     void Close() override;
     bool IsOpen() const override;
     bool Send(std::span<const uint8_t> bytes) override;
+    bool Silent() const override;
+    // FluidSynth settings (name, value) applied at every open before the audio driver starts,
+    // such as "audio.driver"; a test names a driver that cannot start.
+    void SetDriverSettings(std::vector<std::pair<std::string, std::string>> settings);
     // Renders `frames` stereo frames (interleaved left, right) of the open synth into `out`.
     // Only for a backend without audio driver; returns false when nothing was rendered.
     bool Render(std::vector<float>& out, int frames);
@@ -98,6 +111,7 @@ public:
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     bool Send(std::span<const uint8_t> bytes) override;
+    bool Silent() const override { return silent; }
 
     std::vector<std::u16string> outputs{u"Recorder"};
     int32_t openResult = kMidiOutOk;  // what Open answers
@@ -106,6 +120,7 @@ public:
     std::vector<Message> messages;
     std::u16string openedName;
     int32_t openCount = 0;
+    bool silent = false;  // what Silent answers
 
 private:
     bool open_ = false;
@@ -123,11 +138,22 @@ public:
     // Opens the output of that name (closing the one open); an empty name opens the first
     // backend's first output. Returns kMidiOutNoSuchPort when no backend offers the name.
     int32_t Open(std::u16string_view name);
+    // The same on a thread of its own (loading a soundfont takes a while); `done` gets the
+    // result on that thread. Until the open has finished, Send, Open and Close wait for it.
+    void OpenInBackground(std::u16string name, std::function<void(int32_t)> done);
+    // True from OpenInBackground until its open has finished.
+    bool Opening() const;
+    // Returns once no open is under way and the last background open has made its report.
+    // Only the thread that calls OpenInBackground calls this.
+    void WaitUntilOpened();
     void Close();
     bool IsOpen() const;
+    // True when the open output takes messages that nobody hears (no audio device).
+    bool IsSilent() const;
     std::u16string OpenName() const;
 
-    // Sends one message; nothing happens while no output is open. Safe from any thread.
+    // Sends one message; nothing happens while no output is open. Safe from any thread. While
+    // an open is under way the message waits for it.
     // False when no output is open or the device refused the message.
     bool Send(std::span<const uint8_t> bytes);
     // A short message packed as status + 256 x data1 + 65536 x data2: as many bytes as the
@@ -136,8 +162,17 @@ public:
     // All notes off, all sound off and reset controllers on channels 0 to 15.
     void Panic();
 
+    ~MidiOut();
+
 private:
+    // Waits, with `lock` held on mutex_, until no open is under way.
+    void WaitForOpen(std::unique_lock<std::mutex>& lock);
+    int32_t OpenLocked(std::unique_lock<std::mutex>& lock, std::u16string_view name);
+
     mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool opening_ = false;
+    std::thread opener_;
     std::vector<std::shared_ptr<MidiOutBackend>> backends_;
     std::shared_ptr<MidiOutBackend> open_;
     std::u16string openName_;

@@ -29,6 +29,7 @@ struct FluidSynthBackend::Impl {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_audio_driver_t* driver = nullptr;
+    std::vector<std::pair<std::string, std::string>> driverSettings;
 
     void Release() {
         if (driver) delete_fluid_audio_driver(driver);
@@ -75,13 +76,21 @@ int32_t FluidSynthBackend::Open(std::u16string_view) {
         return kMidiOutNoSoundfont;
     }
     if (impl_->withAudioDriver) {
+        for (const auto& [name, value] : impl_->driverSettings)
+            fluid_settings_setstr(impl_->settings, name.c_str(), value.c_str());
+        // Without an audio device the synth stays open without a driver: it takes every
+        // message and playback runs silently, its markers following the music.
         impl_->driver = new_fluid_audio_driver(impl_->settings, impl_->synth);
-        if (!impl_->driver) {
-            impl_->Release();
-            return kMidiOutNoAudio;
-        }
     }
     return kMidiOutOk;
+}
+
+bool FluidSynthBackend::Silent() const {
+    return impl_->synth != nullptr && impl_->withAudioDriver && impl_->driver == nullptr;
+}
+
+void FluidSynthBackend::SetDriverSettings(std::vector<std::pair<std::string, std::string>> settings) {
+    impl_->driverSettings = std::move(settings);
 }
 
 void FluidSynthBackend::Close() { impl_->Release(); }

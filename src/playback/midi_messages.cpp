@@ -2,6 +2,7 @@
 
 #include "model/score_window.h"
 #include "platform/midi_out.h"
+#include "platform/ui_thread.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -21,6 +22,28 @@ int32_t OpenMidiOut() {
     if (fellBack && result == kMidiOutOk)
         CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel, gMsgMidiOutputFellBack);
     return result;
+}
+
+namespace {
+
+void FinishBackgroundOpen(int32_t result, bool fellBack) {
+    gMidiOutOpen = result == kMidiOutOk ? 1 : 0;
+    std::u16string note;
+    if (result != kMidiOutOk) note = gMsgMidiOutputNotOpened;
+    else if (CurrentMidiOut().IsSilent()) note = gMsgNoAudioOutput;
+    else if (fellBack) note = gMsgMidiOutputFellBack;
+    CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel, note);
+}
+
+}  // namespace
+
+void OpenMidiOutInBackground(bool fellBack) {
+    gMidiOutOpen = 0;
+    CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel, gMsgSoundfontLoading);
+    CurrentMidiOut().OpenInBackground(std::u16string(kFluidSynthOutputName),
+                                      [fellBack](int32_t result) {
+        PostToUiThread([result, fellBack] { FinishBackgroundOpen(result, fellBack); });
+    });
 }
 
 void CloseMidiOut() {

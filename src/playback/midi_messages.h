@@ -14,6 +14,15 @@ extern int32_t gMidiOutOpen;
 int32_t OpenMidiOut();
 void CloseMidiOut();
 
+// Opens the built-in synthesizer on a thread of its own, once the window is shown: loading its
+// soundfont takes a while. Meanwhile the status bar says that the soundfont is loading, and a
+// note to be sent waits for it. Once the open has finished (handed back to the user-interface
+// thread), the status bar says what came of it: nothing more when all is well; that nothing can
+// be heard when the synthesizer found no audio device (playback then runs silently); that the
+// output could not be opened; or, with `fellBack`, that it stands in for a chosen port that is
+// gone.
+void OpenMidiOutInBackground(bool fellBack);
+
 // Kinds of SendMidiMessage.
 inline constexpr int32_t kMidiKindNoteOff = 8;
 inline constexpr int32_t kMidiKindNoteOn = 9;

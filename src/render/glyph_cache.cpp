@@ -69,7 +69,49 @@ void RenderDigits(int first, int digitOffset, int32_t c, bool rowZero) {
     }
 }
 
+// What the cache picture was last built for. Building it allocates and fills a picture of
+// several megabytes, while most callers (a new score, a score read, the layout centre's apply)
+// change none of what it depends on: such a build keeps the picture as it is.
+struct CacheKey {
+    uint64_t picture = 0;  // the picture's serial
+    int width = 0, height = 0;
+    double twipsPerPixel = 0;
+    float fontZoom = 0;
+    std::array<FontRole, 4> roles{};
+
+    bool operator==(const CacheKey& o) const {
+        if (picture != o.picture || width != o.width || height != o.height ||
+            twipsPerPixel != o.twipsPerPixel || fontZoom != o.fontZoom)
+            return false;
+        for (size_t i = 0; i < roles.size(); ++i) {
+            if (roles[i].face != o.roles[i].face || roles[i].size != o.roles[i].size ||
+                roles[i].bold != o.roles[i].bold)
+                return false;
+        }
+        return true;
+    }
+};
+
+CacheKey CurrentCacheKey(int32_t cell) {
+    CacheKey key;
+    key.picture = gPic5->Serial();
+    key.width = 20 * cell;
+    key.height = 16 * cell;
+    key.twipsPerPixel = gScreenTwipsPerPixel;
+    key.fontZoom = gFontZoom;
+    key.roles = {gZoomedJianpuNoteFont, gZoomedStaffSymbolFont, gZoomedOrnamentFont,
+                 gZoomedGraceNoteFont};
+    return key;
+}
+
+bool gCacheValid = false;
+CacheKey gBuiltKey;
+// The records as the last build wrote them: records changed since then mean a rebuild.
+std::array<GlyphRect, kGlyphRectCount> gBuiltRects{};
+
 }  // namespace
+
+void InvalidateGlyphCache() { gCacheValid = false; }
 
 const GlyphRect& GlyphRectOf(int32_t code) {
     static const GlyphRect kNone{};
@@ -88,6 +130,11 @@ void BuildGlyphCache() {
     if (gPic5 == nullptr || gScreenTwipsPerPixel <= 0) return;
     InstallMusicGlyphMap();
     const int32_t c = GlyphCacheCellSize();
+    const CacheKey key = CurrentCacheKey(c);
+    if (gCacheValid && key == gBuiltKey && gPic5->WidthPixels() == key.width &&
+        gPic5->HeightPixels() == key.height && gGlyphRects == gBuiltRects)
+        return;
+    gCacheValid = false;
     gPic5->ResizePixels(20 * c, 16 * c);
     gPic5->Clear(Colour{255, 255, 255});
     gPic5->SetForeColour(Colour{0, 0, 0});
@@ -126,6 +173,9 @@ void BuildGlyphCache() {
     RenderDigits(235, -187, c, false);
     SetCacheFont(gZoomedJianpuNoteFont.face, jianpu, gZoomedJianpuNoteFont.bold != 0);
     RenderDigits(34, 14, c, true);
+    gBuiltKey = key;
+    gBuiltRects = gGlyphRects;
+    gCacheValid = true;
 }
 
 }  // namespace notarion

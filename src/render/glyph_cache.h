@@ -29,6 +29,11 @@ const GlyphRect& GlyphRectOf(int32_t code);
 // Cell size in pixels of the current font roles.
 int32_t GlyphCacheCellSize();
 
+// Builds the cache for the current zoom, font zoom factor and font roles 3, 4, 5 and 10; when
+// none of them (nor the picture) changed since the last build, the picture and records stay.
 void BuildGlyphCache();
+// The next build renders the cache whatever it was built for (the fonts behind a face changed,
+// or someone drew on the picture).
+void InvalidateGlyphCache();
 
 }  // namespace notarion

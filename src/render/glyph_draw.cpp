@@ -130,14 +130,14 @@ void DrawOnPrintTarget(int32_t x, int32_t y, int32_t column, int32_t line, int32
     const float ornament = gZoomedOrnamentFont.size * fz;
     const float staff = static_cast<float>(gZoomedStaffSymbolFont.size) * fz;
     const double cx = x - xOffset * t, cy = y - yOffset * t;
-    const bool printer = gTargetIsPrinter == -1 && target->IsPrinter();
+    const bool overstrike = gTargetIsPrinter == -1 && target->IsPrinter() && target->overstrikeMarks;
 
     if (code >= 34 && code <= 41) {
         SetTargetFontBold(gZoomedJianpuNoteFont.bold != 0);
         const float size = IsSmallJianpuDigit(column, line) ? static_cast<float>(jianpu * 13.0 / t)
                                                             : jianpu;
         PlaceText(gZoomedJianpuNoteFont.face, size, code + 14, x, y, true,
-                  printer ? kPrinterDigitRepeats : 1);
+                  overstrike ? kPrinterDigitRepeats : 1);
         SetTargetFontBold(false);
     } else if (code == 42 || code == 43) {
         PlaceText(kBaseMusicFace, staff, code, cx, cy, false);  // as the cache shows them

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -252,7 +253,7 @@ void DrawTempoMark() {
     SetTargetFontName(gDefaultFontName);
     if (!OptionOn(kOptionTempo) || gPageFirstLine != 0) return;
     DrawTempoAt(gZoom * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine),
-                195 * gZoom + LineSlotToY(0, 11, 0), !ScoreMixesNotations());
+                195 * gZoom + LineSlotToY(0, 11, 0), gScoreNotationMix != kScoreMixedNotations);
 }
 
 void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int32_t shownRow) {

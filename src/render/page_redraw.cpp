@@ -122,7 +122,8 @@ void DrawBlockBoxes(int32_t first, int32_t count) {
 // The key and meter of the score's start, or the tempo over a staff-only score, at the first
 // note column of a line.
 void DrawHeadMarks(int32_t shownLine, int32_t line) {
-    if (!IsStaffVoiceRow(line) || ScoreMixesNotations()) {
+    // Whether the score mixes the notations is known once per page (gScoreNotationMix).
+    if (!IsStaffVoiceRow(line) || gScoreNotationMix == kScoreMixedNotations) {
         if (line == gShownLineToLine[gPageFirstLine]) DrawJianpuKeyAndTime(shownLine, line);
         return;
     }

@@ -29,6 +29,12 @@ bool PrintingOnPrinter(const OutputDevice* d) {
     return gTargetIsPrinter == -1 && d != nullptr && d->IsPrinter();
 }
 
+// Each mark is drawn once on every target; a printer that asks for overstriking gets the
+// repeats (see OutputDevice::overstrikeMarks).
+int PrinterRepeats(const OutputDevice* d, int repeats) {
+    return PrintingOnPrinter(d) && d->overstrikeMarks ? repeats : 1;
+}
+
 double ScreenTpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0; }
 }  // namespace
 
@@ -93,7 +99,7 @@ void DrawLine(float x1, int32_t y1, float x2, int32_t y2) {
     OutputDevice* t = CurrentTarget();
     if (t == nullptr) return;
     if (gDrawingToPrint != 0 && PrintingOnPrinter(t)) {
-        for (int i = 0; i < kPrinterLineRepeats; ++i) {
+        for (int i = 0, n = PrinterRepeats(t, kPrinterLineRepeats); i < n; ++i) {
             const double tx = t->TwipsPerPixelX(), ty = t->TwipsPerPixelY();
             t->MoveTo(RoundToLong(double(x1) / tx), RoundToLong(double(y1) / ty));
             t->LineTo(RoundToLong(double(x2) / tx), RoundToLong(double(y2) / ty));
@@ -142,7 +148,7 @@ void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code) {
     if (device == nullptr || code < 0 || code > 255) return;
     const std::u16string text = CodeText(code);
     if (PrintingOnPrinter(device)) {
-        for (int i = 0; i < kPrinterGlyphRepeats; ++i) {
+        for (int i = 0, n = PrinterRepeats(device, kPrinterGlyphRepeats); i < n; ++i) {
             device->DrawText(RoundToLong(double(x) / device->TwipsPerPixelX()),
                              RoundToLong(double(y) / device->TwipsPerPixelY()), text);
         }

@@ -110,6 +110,9 @@ std::u16string gMsgResetBraceLines;
 std::u16string gMsgVoiceTypeMismatch;
 std::u16string gMsgMidiPreferredDevice;
 std::u16string gMsgMidiOutputFellBack;
+std::u16string gMsgSoundfontLoading;
+std::u16string gMsgNoAudioOutput;
+std::u16string gMsgMidiOutputNotOpened;
 std::u16string gMsgMidiOutputFailed;
 std::u16string gMsgVoiceTextHint;
 std::u16string gMsgNoPrinter;
@@ -514,6 +517,15 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgMidiOutputFailed", &gMsgMidiOutputFailed,
      u"MIDI输出设备不再接受消息，演奏已停止",
      u"MIDI輸出設備不再接受訊息，演奏已停止"},
+    {"gMsgSoundfontLoading", &gMsgSoundfontLoading,
+     u"正在载入音色库，请稍候……",
+     u"正在載入音色庫，請稍候……"},
+    {"gMsgNoAudioOutput", &gMsgNoAudioOutput,
+     u"没有找到音频输出设备，演奏没有声音",
+     u"沒有找到音頻輸出設備，演奏沒有聲音"},
+    {"gMsgMidiOutputNotOpened", &gMsgMidiOutputNotOpened,
+     u"MIDI输出设备未能打开，演奏没有声音",
+     u"MIDI輸出設備未能打開，演奏沒有聲音"},
     {"gMsgVoiceTextHint", &gMsgVoiceTextHint,
      u"请在行属性设置中修改设定每一行的  声部文本",
      u"請在行屬性設定中修改設定每一行的  聲部文本"},

@@ -124,6 +124,11 @@ extern std::u16string gMsgMidiPreferredDevice;
 // Status note: the remembered MIDI output is gone and the built-in synthesizer plays instead.
 extern std::u16string gMsgMidiOutputFellBack;
 extern std::u16string gMsgMidiOutputFailed;  // a run stopped because the output refused a note
+// Status notes of the output opened after the window: the soundfont is loading; the synthesizer
+// found no audio device and plays silently; the output could not be opened at all.
+extern std::u16string gMsgSoundfontLoading;
+extern std::u16string gMsgNoAudioOutput;
+extern std::u16string gMsgMidiOutputNotOpened;
 extern std::u16string gMsgVoiceTextHint;
 extern std::u16string gMsgNoPrinter;
 extern std::u16string gMsgBadParameter;

@@ -2,11 +2,14 @@
 // picture and tooltip, the row markers run along the playing row, and a stop puts everything
 // back. A picture of the window mid-play is saved into the build folder.
 #include <QAction>
+#include <QMenu>
 #include <filesystem>
 
 #include "app/main_window_playback.h"
 #include "playback/performance_records.h"
+#include "platform/midi_out.h"
 #include "playing_window_fixture.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -56,6 +59,76 @@ TEST_F(PlayingWindowTest, PlayTurnsTheButtonIntoStopAndMarkersFollowTheRow) {
     EXPECT_EQ(play->toolTip(), "试听乐曲");
     EXPECT_EQ(play->icon().cacheKey(), idlePicture);
     for (const RowMarkerLine& m : gRowMarkerLines) EXPECT_FALSE(m.Visible);
+}
+
+// What the window shows of a run: stopped (idle buttons, menus on, no marker) or not.
+bool WindowStopped(Form1Window& form, QAction* play) {
+    form.Sync();
+    if (CurrentPlayCommandState() != PlayCommandState::Idle) return false;
+    if (play->toolTip() != "试听乐曲") return false;
+    for (const RowMarkerLine& m : gRowMarkerLines)
+        if (m.Visible) return false;
+    for (const char* menu : {"m1", "m3", "XXSZ"}) {
+        QAction* entry = form.findChild<QAction*>(QString::fromLatin1(menu));
+        if (entry == nullptr) {
+            if (QMenu* m = form.findChild<QMenu*>(QString::fromLatin1(menu))) entry = m->menuAction();
+        }
+        if (entry == nullptr || !entry->isEnabled()) return false;
+    }
+    return true;
+}
+
+// An output that stops taking notes mid-run: the run stops with one message, and every
+// button, menu and marker is back to stopped; the play button then starts a new run.
+TEST_F(PlayingWindowTest, AFailingOutputStopsTheRunAndEverythingGoesBackToStopped) {
+    TwoVoicesOfQuarters(15);
+    Form1Window& form = ShowWindow();
+    QAction* play = Button(form, "a5");
+    ASSERT_NE(play, nullptr);
+    play->trigger();
+    ASSERT_TRUE(PlayUntil([] { return MarkersRunPastTheFirstNote(2); }, 9000));
+    midi.backend->failSends = true;
+    EXPECT_TRUE(PlayUntil([&] { return WindowStopped(form, play); }, 5000));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgMidiOutputFailed);
+
+    midi.backend->failSends = false;
+    play->trigger();
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing) << "play plays again";
+    play->trigger();
+    EXPECT_TRUE(PlayUntil([&] { return WindowStopped(form, play); }, 5000));
+}
+
+// A synthesizer without an audio device plays silently: the run goes on, the markers follow
+// the music, and nothing is asked.
+TEST_F(PlayingWindowTest, ASynthesizerWithoutAudioDevicePlaysSilentlyWithTheMarkersFollowing) {
+    if (!fs::is_regular_file(DefaultSoundfontPath())) GTEST_SKIP() << "no General MIDI soundfont";
+    auto synth = std::make_shared<FluidSynthBackend>();
+    synth->SetDriverSettings({{"audio.driver", "file"},
+                              {"audio.file.name", "/nonexistent-folder/notarion.raw"}});
+    MidiOut out;
+    out.AddBackend(synth);
+    ASSERT_EQ(out.Open({}), kMidiOutOk);
+    ASSERT_TRUE(out.IsSilent());
+    SetMidiOut(&out);
+    // The run ends and the recording output is back before `out` goes, whatever happens here.
+    struct Restore {
+        MidiOut* recording;
+        ~Restore() {
+            ResetPlayCommands();
+            SetMidiOut(recording);
+        }
+    } restore{&midi.out};
+    TwoVoicesOfQuarters(15);
+    Form1Window& form = ShowWindow();
+    QAction* play = Button(form, "a5");
+    ASSERT_NE(play, nullptr);
+    play->trigger();
+    EXPECT_TRUE(PlayUntilTheMarkersMoveOn(2, 9000));
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
+    play->trigger();
+    EXPECT_TRUE(PlayUntil([&] { return WindowStopped(form, play); }, 5000));
+    EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ public:
     void RegisterFileTypes() override { log.push_back("filetypes"); }
     void ShowSplash() override { log.push_back("splash"); }
     bool OpenMidiOut() override { log.push_back("midi"); return midiOpens; }
+    void OpenMidiOutAfterShown() override { log.push_back("synth"); }
     void PreparePrintSurface() override { log.push_back("printsurface"); }
     void SetLayoutDefaults() override { log.push_back("layout"); }
     void InitApplication() override { log.push_back("init"); }
@@ -66,7 +67,7 @@ public:
 const std::vector<std::string> kCommonSteps = {
     "screen", "worker", "tip", "texts", "printer", "filetypes", "splash", "midi",
     "printsurface", "layout", "init", "tips", "config", "reset", "xxsz", "heights",
-    "show", "marker", "closesplash", "timer1"};
+    "show", "marker", "closesplash", "timer1", "synth"};
 
 std::vector<std::string> Tail(const std::vector<std::string>& log) {
     return {log.begin() + static_cast<long>(std::min(log.size(), kCommonSteps.size())), log.end()};

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/clock.h"
@@ -187,6 +190,83 @@ TEST(FluidSynthOutput, AMissingSoundfontFailsTheOpen) {
     EXPECT_FALSE(synth.IsOpen());
     std::vector<float> out;
     EXPECT_FALSE(synth.Render(out, 10));
+}
+
+// Without an audio device the synthesizer still opens: it takes notes that nobody hears.
+TEST(FluidSynthOutput, AnAudioDriverThatCannotStartLeavesTheSynthesizerOpenAndSilent) {
+    FluidSynthBackend synth;
+    synth.SetDriverSettings({{"audio.driver", "file"},
+                             {"audio.file.name", "/nonexistent-folder/notarion.raw"}});
+    ASSERT_EQ(synth.Open(kFluidSynthOutputName), kMidiOutOk);
+    EXPECT_TRUE(synth.IsOpen());
+    EXPECT_TRUE(synth.Silent());
+    const uint8_t on[3] = {0x90, 60, 100};
+    EXPECT_TRUE(synth.Send(on));
+    synth.Close();
+    EXPECT_FALSE(synth.Silent());
+    FluidSynthBackend rendered(DefaultSoundfontPath(), /*withAudioDriver=*/false);
+    ASSERT_EQ(rendered.Open(kFluidSynthOutputName), kMidiOutOk);
+    EXPECT_FALSE(rendered.Silent()) << "rendered by its caller";
+}
+
+// A backend whose open waits until the test lets it finish.
+class SlowBackend : public RecordingMidiBackend {
+public:
+    int32_t Open(std::u16string_view name) override {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return release; });
+        return RecordingMidiBackend::Open(name);
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex);
+            release = true;
+        }
+        released.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+};
+
+// An open on its own thread: the output answers questions meanwhile, a note waits for the open
+// instead of being lost, and the report comes once the open has finished.
+TEST(MidiOut, ABackgroundOpenMakesNotesWaitForIt) {
+    auto backend = std::make_shared<SlowBackend>();
+    MidiOut out;
+    out.AddBackend(backend);
+    std::atomic<int32_t> reported{-1};
+    out.OpenInBackground(u"Recorder", [&reported](int32_t result) { reported = result; });
+    EXPECT_TRUE(out.Opening());
+    EXPECT_FALSE(out.IsOpen());
+    EXPECT_EQ(out.ListOutputs(), std::vector<std::u16string>{u"Recorder"});
+    std::atomic<bool> sent{false};
+    std::thread sender([&out, &sent] {
+        sent = out.SendPacked(0x643C90);
+    });
+    backend->Release();
+    sender.join();
+    EXPECT_TRUE(sent.load());
+    out.WaitUntilOpened();
+    EXPECT_EQ(reported.load(), kMidiOutOk);
+    EXPECT_FALSE(out.Opening());
+    EXPECT_TRUE(out.IsOpen());
+    EXPECT_EQ(out.OpenName(), u"Recorder");
+    ASSERT_EQ(backend->messages.size(), 1u);
+    EXPECT_EQ(backend->messages[0].bytes, (Bytes{0x90, 0x3C, 0x64}));
+}
+
+TEST(MidiOut, ABackgroundOpenThatFailsLeavesNothingOpen) {
+    auto backend = std::make_shared<RecordingMidiBackend>();
+    backend->openResult = kMidiOutNoSoundfont;
+    MidiOut out;
+    out.AddBackend(backend);
+    int32_t reported = -1;
+    out.OpenInBackground(u"Recorder", [&reported](int32_t result) { reported = result; });
+    out.WaitUntilOpened();
+    EXPECT_EQ(reported, kMidiOutNoSoundfont);
+    EXPECT_FALSE(out.IsOpen());
+    EXPECT_FALSE(out.SendPacked(0x643C90));
 }
 
 TEST(AlsaSeqOutput, WritablePortsAreListedAsClientColonPort) {

@@ -5,6 +5,7 @@
 #include "model/voices.h"
 #include "playback/channels.h"
 #include "model/voice_playback.h"
+#include "platform/ui_thread.h"
 #include "playback_fixture.h"
 
 namespace notarion {
@@ -64,25 +65,79 @@ TEST_F(MidiStartupTest, AVanishedPortFallsBackWithAStatusNote) {
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 
-TEST_F(MidiStartupTest, AFailedOpenAsksAndNoEndsTheProgram) {
-    midi.backend->openResult = kMidiOutNoSoundfont;
-    boxes.boxes.QueueAnswer(kAnswerNo);
-    EXPECT_FALSE(OpenMidiOutAtStartup());
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgMidiDeviceBusy);
-    EXPECT_EQ(boxes.boxes.shown[0].title, u"系统检测信息");
-    EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
-    EXPECT_EQ(gMidiOutOpen, 0);
+// A chosen outside port that fails or is gone: the question before the window, No the default.
+TEST_F(MidiStartupTest, AChosenPortThatFailsAsksAndNoEndsTheProgram) {
+    for (const char16_t* port : {u"Keys:Out", u"Unplugged:Port"}) {
+        SCOPED_TRACE(std::string(port, port + 4));
+        choice.store.name = port;
+        midi.backend->openResult = kMidiOutNoSoundfont;  // what Keys:Out answers
+        boxes.boxes.shown.clear();
+        boxes.boxes.QueueAnswer(kAnswerNo);
+        EXPECT_FALSE(OpenMidiOutAtStartup());
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, gMsgMidiDeviceBusy);
+        EXPECT_EQ(boxes.boxes.shown[0].title, u"系统检测信息");
+        EXPECT_EQ(boxes.boxes.shown[0].buttons, MsgButtons::YesNoDefaultNo);
+        EXPECT_EQ(gMidiOutOpen, 0);
+    }
 }
 
-TEST_F(MidiStartupTest, AFailedOpenAndYesStartsWithoutSound) {
-    midi.backend->openResult = kMidiOutNoSoundfont;
+// Yes to the question: the built-in synthesizer stands in once the window is shown.
+TEST_F(MidiStartupTest, AChosenPortGoneAndYesLetsTheSynthesizerStandIn) {
+    ScopedUiPoster ui;
+    choice.store.name = u"Unplugged:Port";
     boxes.boxes.QueueAnswer(kAnswerYes);
     EXPECT_TRUE(OpenMidiOutAtStartup());
-    EXPECT_EQ(gMidiOutOpen, 0);
-    midi.backend->messages.clear();
-    SendMidiMessage(100, 60, 0, 9, 0);
-    EXPECT_TRUE(midi.backend->messages.empty());
+    EXPECT_FALSE(CurrentMidiOut().IsOpen());
+    OpenMidiOutAfterWindowShown();
+    CurrentMidiOut().WaitUntilOpened();
+    ui.poster.RunPosted();
+    EXPECT_EQ(midi.backend->openedName, kFluidSynthOutputName);
+    EXPECT_EQ(Window().StatusBar1.Panels[1], gMsgMidiOutputFellBack);
+    EXPECT_EQ(gMidiOutOpen, 1);
+}
+
+// The built-in synthesizer is opened after the window, on a worker, whatever becomes of it:
+// never a question, one status note.
+TEST_F(MidiStartupTest, TheSynthesizerOpensAfterTheWindowAndTellsTheStatusBar) {
+    struct Case {
+        const char* name;
+        int32_t openResult;
+        bool silent;
+        const std::u16string* note;  // nullptr: the status panel is empty afterwards
+        int32_t open;
+    };
+    const Case cases[] = {
+        {"sound", kMidiOutOk, false, nullptr, 1},
+        {"no audio device", kMidiOutOk, true, &gMsgNoAudioOutput, 1},
+        {"no soundfont", kMidiOutNoSoundfont, false, &gMsgMidiOutputNotOpened, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUiPoster ui;
+        CloseMidiOut();
+        choice.store.name.clear();
+        midi.backend->openResult = c.openResult;
+        midi.backend->silent = c.silent;
+        const int32_t opensBefore = midi.backend->openCount;
+        EXPECT_TRUE(OpenMidiOutAtStartup());
+        EXPECT_EQ(midi.backend->openCount, opensBefore) << "nothing opens before the window";
+        OpenMidiOutAfterWindowShown();
+        EXPECT_EQ(Window().StatusBar1.Panels[1], gMsgSoundfontLoading);
+        // A note sent meanwhile waits for the open instead of being lost.
+        midi.backend->messages.clear();
+        SendMidiMessage(100, 60, 0, kMidiKindNoteOn, 0);
+        EXPECT_FALSE(CurrentMidiOut().Opening());
+        EXPECT_EQ(midi.backend->messages.size(), c.openResult == kMidiOutOk ? 1u : 0u);
+        CurrentMidiOut().WaitUntilOpened();
+        EXPECT_EQ(ui.poster.RunPosted(), 1);
+        EXPECT_EQ(Window().StatusBar1.Panels[1], c.note ? *c.note : std::u16string());
+        EXPECT_EQ(gMidiOutOpen, c.open);
+        EXPECT_TRUE(boxes.boxes.shown.empty());
+    }
+    midi.backend->openResult = kMidiOutOk;
+    midi.backend->silent = false;
+    CurrentMidiOut().Open({});
 }
 
 TEST_F(MidiStartupTest, TheChoiceIsKeptInTheSettingsStore) {

@@ -65,15 +65,27 @@ TEST_F(GlyphDrawTest, SmallJianpuDigitsAreWrittenAndOthersCopied) {
     EXPECT_EQ(screen.Count("copyand pic5 160,20"), 1);
 }
 
-TEST_F(GlyphDrawTest, PrinterOverstrikesDigitsAndExtendedSymbols) {
-    UsePrinter();
-    Draw(37, 1500, 3000);
-    EXPECT_EQ(printer.Count("text"), 6);
-    EXPECT_NE(Matching(printer, "text")[0].find("[51] ZIZOV3I 14"), std::string::npos);
-    printer.ClearCalls();
-    Draw(1021, 1500, 3000);
-    EXPECT_EQ(printer.Count("text"), 31);
-    EXPECT_NE(Matching(printer, "text")[0].find("[34] Ntfontw2 20"), std::string::npos);
+// A numbered digit and an extended symbol are written once on every target; a printer set
+// to overstrike gets the digit six times and the symbol 31 times.
+TEST_F(GlyphDrawTest, DigitsAndExtendedSymbolsOnceUnlessThePrinterOverstrikes) {
+    struct Case {
+        bool overstrike;
+        int digits, symbols;
+    };
+    for (const Case& c : {Case{false, 1, 1}, Case{true, 6, 31}}) {
+        SCOPED_TRACE(c.overstrike);
+        UsePrinter();
+        printer.overstrikeMarks = c.overstrike;
+        printer.ClearCalls();
+        Draw(37, 1500, 3000);
+        EXPECT_EQ(printer.Count("text"), c.digits);
+        EXPECT_NE(Matching(printer, "text")[0].find("[51] ZIZOV3I 14"), std::string::npos);
+        printer.ClearCalls();
+        Draw(1021, 1500, 3000);
+        EXPECT_EQ(printer.Count("text"), c.symbols);
+        EXPECT_NE(Matching(printer, "text")[0].find("[34] Ntfontw2 20"), std::string::npos);
+    }
+    printer.overstrikeMarks = false;
 
     UsePreview();
     Draw(37, 1500, 3000);
@@ -121,7 +133,7 @@ TEST_F(GlyphDrawTest, DurationLineIsAsWideAsTheDigitOne) {
     EXPECT_EQ(Matching(screen, "line"), (std::vector<std::string>{"line 97,202 105,202 w2 c0,0,0"}));
     UsePrinter();
     Draw(81, 1500, 3000);
-    EXPECT_EQ(printer.Count("line"), 6);
+    EXPECT_EQ(printer.Count("line"), 1);
     EXPECT_EQ(printer.Count("transparent 1"), 1);
 }
 
@@ -209,6 +221,38 @@ TEST_F(GlyphCacheTest, RebuildAfterZoomReplacesEveryRecord) {
     EXPECT_EQ(cache.calls[1], "clear 255,255,255");
     for (int code = 34; code <= 242; ++code) {
         EXPECT_NE(gGlyphRects[static_cast<size_t>(code)], before[static_cast<size_t>(code)]) << code;
+    }
+}
+
+// A build that changes nothing the cache depends on keeps the picture; any one change of the
+// font roles 3, 4, 5 or 10, the font zoom, the screen scale or the records rebuilds it.
+TEST_F(GlyphCacheTest, RebuildsOnlyWhenWhatItShowsChanged) {
+    struct Case {
+        const char* name;
+        void (*change)();
+        bool rebuilds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"jianpu size", [] { gZoomedJianpuNoteFont.size += 1; }, true},
+        {"jianpu bold", [] { gZoomedJianpuNoteFont.bold = 1 - gZoomedJianpuNoteFont.bold; }, true},
+        {"staff size", [] { gZoomedStaffSymbolFont.size += 1; }, true},
+        {"ornament size", [] { gZoomedOrnamentFont.size += 1; }, true},
+        {"grace face", [] { gZoomedGraceNoteFont.face += u"x"; }, true},
+        {"font zoom", [] { gFontZoom *= 0.5f; }, true},
+        {"screen scale", [] { gScreenTwipsPerPixel = 12; }, true},
+        {"a record written over", [] { gGlyphRects[96] = GlyphRect{1, 2, 3, 4}; }, true},
+        {"invalidated", [] { InvalidateGlyphCache(); }, true},
+        {"another role", [] { gZoomedLyricFont.size += 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildGlyphCache();
+        cache.ClearCalls();
+        c.change();
+        BuildGlyphCache();
+        EXPECT_EQ(cache.Count("clear"), c.rebuilds ? 1 : 0);
+        gScreenTwipsPerPixel = 15;
     }
 }
 

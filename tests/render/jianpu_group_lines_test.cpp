@@ -141,7 +141,7 @@ TEST_F(GroupLinesTest, SeaBlueLinesAndTheColourIsPutBack) {
 TEST_F(GroupLinesTest, PrinterGetsTransparentTextAfterward) {
     UsePrinter();
     DrawGroup(10, {24, 24});
-    EXPECT_EQ(printer.Count("line"), 6);  // the printer strikes each line six times
+    EXPECT_EQ(printer.Count("line"), 1);  // once, as on every target
     EXPECT_EQ(printer.Count("transparent 1"), 1);
     EXPECT_EQ(screen.Count("line"), 0);
 }

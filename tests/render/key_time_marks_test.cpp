@@ -1,5 +1,6 @@
 #include "render/key_time_marks.h"
 
+#include "layout/view_state.h"
 #include "painter_fixture.h"
 
 namespace notarion {
@@ -141,10 +142,12 @@ TEST_F(KeyTimeMarksTest, MarksFollowTheirOptionsAndOnlyOnTheFirstPage) {
 
 TEST_F(KeyTimeMarksTest, StaffTempoOnlyOnTheFirstPageAndItsNumberOnlyUnmixed) {
     MakeScore(2, 9, kVoiceStaff);
+    gScoreNotationMix = ScoreNotationKind();  // as the page redraw finds it for each page
     DrawTempoMark();
     EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u" 72", std::u16string(1, char16_t(91))}));
     screen.ClearCalls();
     gVoiceInfo[1].notationType = kVoiceJianpu;
+    gScoreNotationMix = ScoreNotationKind();
     DrawTempoMark();
     EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{std::u16string(1, char16_t(91))}));
     screen.ClearCalls();

@@ -38,21 +38,37 @@ TEST_F(RenderDeviceTest, ScreenDrawingIgnoresThePrintSurface) {
     EXPECT_TRUE(GetTargetHdc() == &screen);
 }
 
-TEST_F(RenderDeviceTest, PrinterOverstrikesLinesAndGlyphs) {
-    UsePrinter();
-    DrawLine(24, 48, 240, 48);
-    const auto lines = Matching(printer, "line");
-    ASSERT_EQ(lines.size(), 6u);
-    for (const auto& l : lines) EXPECT_EQ(l.substr(0, 17), "line 10,20 100,20");
-    printer.SetFont(FontSpec{u"Duduvoz1", 20});
-    DrawGlyphTextOut(&printer, 24, 48, 141);
-    EXPECT_EQ(printer.Count("text 10,20 [141]"), 31);
+// Every target draws a line and a glyph once; a printer set to overstrike gets the line six
+// times and the glyph 31 times, all at the same point.
+TEST_F(RenderDeviceTest, EachMarkOnceUnlessThePrinterOverstrikes) {
+    struct Case {
+        bool overstrike;
+        int lines, glyphs;
+    };
+    for (const Case& c : {Case{false, 1, 1}, Case{true, 6, 31}}) {
+        SCOPED_TRACE(c.overstrike);
+        UsePrinter();
+        printer.ClearCalls();
+        printer.overstrikeMarks = c.overstrike;
+        DrawLine(24, 48, 240, 48);
+        const auto lines = Matching(printer, "line");
+        ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
+        for (const auto& l : lines) EXPECT_EQ(l.substr(0, 17), "line 10,20 100,20");
+        printer.SetFont(FontSpec{u"Duduvoz1", 20});
+        DrawGlyphTextOut(&printer, 24, 48, 141);
+        EXPECT_EQ(printer.Count("text 10,20 [141]"), c.glyphs);
 
-    UsePreview();
-    DrawLine(150, 300, 1500, 300);
-    DrawGlyphTextOut(&preview, 150, 300, 141);
-    EXPECT_EQ(preview.Count("line"), 1);
-    EXPECT_EQ(preview.Count("text 10,20 [141]"), 1);
+        // The preview draws once whatever the flag says.
+        UsePreview();
+        preview.ClearCalls();
+        preview.overstrikeMarks = c.overstrike;
+        DrawLine(150, 300, 1500, 300);
+        DrawGlyphTextOut(&preview, 150, 300, 141);
+        EXPECT_EQ(preview.Count("line"), 1);
+        EXPECT_EQ(preview.Count("text 10,20 [141]"), 1);
+    }
+    printer.overstrikeMarks = false;
+    preview.overstrikeMarks = false;
     // Codes outside one byte are not written.
     DrawGlyphTextOut(&preview, 150, 300, 256);
     EXPECT_EQ(preview.Count("text"), 1);

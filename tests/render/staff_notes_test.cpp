@@ -125,7 +125,7 @@ TEST_F(StaffNotesTest, BoldStaffOptionDoublesLedgerLinesOnThePrinterOnly) {
         preview.ClearCalls();
         DrawLedgerLines(kColumn, 15, 0, 0);
         const auto onPrinter = Lines(printer), inPreview = Lines(preview);
-        ASSERT_EQ(onPrinter.size(), 2u * 6);  // the printer draws each line six times
+        ASSERT_EQ(onPrinter.size(), 2u);  // each line once, as on every target
         ASSERT_EQ(inPreview.size(), 2u);
         // The printer's line width is 8 twips: 3.33 printer pixels, twice that when bold.
         EXPECT_EQ(onPrinter[0].width, bold ? 7 : 3);

@@ -59,6 +59,7 @@ void ResetWorld() {
     gPrintSurface = nullptr;
     gPic5 = nullptr;
     gHeadMarksBox = {};  // no head marks drawn yet
+    InvalidateGlyphCache();
     ResetViewState();
     gTargetIsPrinter = 0;
     // The layout as the program's start-up computes it before its first new score, so that the

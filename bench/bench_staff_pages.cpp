@@ -1,0 +1,140 @@
+// Every page of an imported four-voice staff score drawn on the page picture, one page at a
+// time: a short score (about 14 pages) and a long one (about 400 pages). The cost of a page
+// must not grow with the length of the score.
+//
+// Goal: the median time per page of the long score is within 20 % of the short score's.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/numeric.h"
+#include "bench_gui_main.h"
+#include "layout/layout_params.h"
+#include "layout/systems.h"
+#include "midi/midi_converter.h"
+#include "midi/midi_file_reader.h"
+#include "model/page_layout.h"
+#include "model/voices.h"
+#include "platform/device_qt.h"
+#include "platform/metrics_qt.h"
+#include "platform/screen.h"
+#include "render/glyph_cache.h"
+#include "render/music_glyph_map.h"
+#include "render/page_redraw.h"
+#include "render/page_redraw_port.h"
+#include "render/render_device.h"
+
+namespace notarion {
+namespace {
+
+constexpr int kTracks = 4;
+
+void Vlq(std::string& out, uint32_t v) {
+    char buf[5];
+    int n = 0;
+    buf[n++] = static_cast<char>(v & 0x7F);
+    while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
+    while (n > 0) out.push_back(buf[--n]);
+}
+
+std::string Chunk(const std::string& tag, const std::string& body) {
+    std::string s = tag;
+    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+    return s + body;
+}
+
+// Four tracks of `measures` 4/4 measures: quarters and pairs of eighths, each track in its own
+// range, as a played four-part piece.
+std::string FourVoiceFile(int measures) {
+    std::string file = "MThd";
+    file += std::string("\0\0\0\6\0\1\0", 7);
+    file.push_back(static_cast<char>(kTracks));
+    file += std::string("\1\xE0", 2);  // 480 ticks a quarter
+    for (int track = 0; track < kTracks; ++track) {
+        std::string t;
+        int i = 0;
+        for (int m = 0; m < measures; ++m) {
+            for (int beat = 0; beat < 4; ++beat, ++i) {
+                const int key = 72 - track * 10 + (i * 3 + track) % 9;
+                const bool eighths = (i + track) % 3 == 0;
+                for (int half = 0; half < (eighths ? 2 : 1); ++half) {
+                    const uint32_t length = eighths ? 240 : 480;
+                    Vlq(t, 0);
+                    t += {static_cast<char>(0x90 + track), static_cast<char>(key + 2 * half), 80};
+                    Vlq(t, length);
+                    t += {static_cast<char>(0x80 + track), static_cast<char>(key + 2 * half), 0};
+                }
+            }
+        }
+        Vlq(t, 0);
+        t += std::string("\xFF\x2F\x00", 3);
+        file += Chunk("MTrk", t);
+    }
+    return file;
+}
+
+void BM_RedrawEveryStaffPage(benchmark::State& state) {
+    BenchWorld();
+    InstallMusicGlyphMap();
+    LoadNotationFonts();
+    gScreenTwipsPerPixel = 15;
+    QtImageDevice cache(1, 1, 15);
+    QtImageDevice page(1, 1, 15);
+    gPic5 = &cache;
+    gPic0 = &page;
+    ScopedPageRedrawWindow window;
+
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    const auto read = ParseMidiBytes(FourVoiceFile(static_cast<int>(state.range(0))));
+    if (!read.data || !ConvertMidiToScore(*read.data, {}).ok) {
+        state.SkipWithError("the MIDI file was not imported");
+        return;
+    }
+    gZoom = 1.0f;
+    ComputeZoomedLayout();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    BuildGlyphCache();
+    page.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
+
+    const int32_t pages = gLastPageIndex + 1;
+    std::vector<double> perPage;
+    for (auto _ : state) {
+        for (int32_t p = 0; p < pages; ++p) {
+            window.window.pageScrollValue = p;
+            int32_t a = 0, b = 0, c = 0, d = 0;
+            const auto start = std::chrono::steady_clock::now();
+            RedrawPage(a, b, c, d);
+            perPage.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+        benchmark::DoNotOptimize(page.Picture().constBits());
+    }
+    std::nth_element(perPage.begin(), perPage.begin() + static_cast<long>(perPage.size() / 2),
+                     perPage.end());
+    const double median = perPage.empty() ? 0.0 : perPage[perPage.size() / 2];
+    state.counters["pages"] = pages;
+    state.counters["median_ms_per_page"] = median;
+    std::printf("%d measures, %d pages: median %.2f ms a page (goal: the long score's median "
+                "within 20 %% of the short score's)\n",
+                static_cast<int>(state.range(0)), pages, median);
+    ReleaseLayerPen();
+    gPic0 = nullptr;
+    gPic5 = nullptr;
+}
+// 100 and 3000 measures of four voices: about 14 and about 400 pages.
+BENCHMARK(BM_RedrawEveryStaffPage)->Arg(100)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace notarion
+
+int main(int argc, char** argv) {
+    return notarion::RunGuiBenchmarks(argc, argv, notarion::BenchWorldFirst::kNo);
+}
