@@ -329,7 +329,7 @@ bool RowLyricBoxDoubleClicked(size_t index) {
         LyricTextOfLine(row.line) = aligned;
         DistributeLyrics(row.line);
     }
-    gScoreModified = 1;
+    MarkScoreModified();
     row.Text1Text = std::move(aligned);
     return true;
 }
