@@ -1,4 +1,5 @@
 #include "app/form1_qt.h"
+#include "base/text.h"
 #include "app/keyboard_host_qt.h"
 #include "app/new_score_wizard_qt.h"
 #include "app/page_text_window_qt.h"
@@ -653,7 +654,7 @@ void Form1Window::ConnectMenus() {
     InstallNewScoreWizard();
     InstallPageTextWindow();
     CanLoadPicture = [](const std::u16string& path) {
-        return !QImage(QString::fromStdU16String(path)).isNull();
+        return !QImage(QtPathOfText(path)).isNull();
     };
     if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1"))) {
         if (zoom->count() == 0) {
@@ -744,7 +745,7 @@ void Form1Window::Sync() {
     // area is grey.
     if (shownBackground_ != Form1.PicturePath && centralWidget() != nullptr) {
         shownBackground_ = Form1.PicturePath;
-        const QPixmap picture(QString::fromStdU16String(shownBackground_));
+        const QPixmap picture(QtPathOfText(shownBackground_));
         QPalette palette = centralWidget()->palette();
         palette.setBrush(QPalette::Window, picture.isNull() ? QBrush(QColor(0x80, 0x80, 0x80)) : QBrush(picture));
         centralWidget()->setPalette(palette);
@@ -866,7 +867,7 @@ void Form1Window::Sync() {
         if (name.size() > 1 && name[0] == u'a') action->setEnabled(ToolbarButtonEnabled(name));
         if (name.rfind(u"KSLQM_", 0) == 0) {
             const int i = name.back() - u'0';
-            if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(KSLQM[static_cast<size_t>(i)]));
+            if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(PathForDisplay(KSLQM[static_cast<size_t>(i)])));
         }
     }
     syncing_ = false;

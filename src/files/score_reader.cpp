@@ -247,7 +247,7 @@ void ApplyHead(const ScoreFileData& d, int32_t mode) {
 void LoadBackgroundPicture() {
     namespace fs = std::filesystem;
     if (gBackgroundPicture.empty()) return;
-    const fs::path p(ToUtf8(gBackgroundPicture));
+    const fs::path p = PathOfText(gBackgroundPicture);
     std::error_code ec;
     if (!p.is_absolute() || !fs::is_regular_file(p, ec)) return;
     std::string ext = p.extension().string();

@@ -280,7 +280,7 @@ void FORMDZQ::Sync() {
     }
     if (shownPicture_ != gKeyboardPicturePath) {
         shownPicture_ = gKeyboardPicturePath;
-        const QPixmap picture(Q(gKeyboardPicturePath));
+        const QPixmap picture(QtPathOfText(gKeyboardPicturePath));
         picture_->setPixmap(picture);
         picture_->setVisible(!picture.isNull());
     }

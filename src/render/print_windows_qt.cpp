@@ -20,6 +20,7 @@
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "platform/msgbox.h"
+#include "platform/qt_text.h"
 #include "render/picture_export_qt.h"
 #include "render/render_device.h"
 #include "texts/captions_qt.h"
@@ -217,7 +218,7 @@ void PrintPreviewWindow::ShowPicture() {
         background_ = QImage();
         backgroundPath_.clear();
     } else if (gBackgroundPicture != backgroundPath_) {
-        QImage picture(QString::fromStdU16String(gBackgroundPicture));
+        QImage picture(QtPathOfText(gBackgroundPicture));
         if (!picture.isNull()) {
             background_ = std::move(picture);
             backgroundPath_ = gBackgroundPicture;
