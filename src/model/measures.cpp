@@ -46,9 +46,11 @@ bool IsFirstMeasureOfSystem(int32_t column, int32_t line) {
 }
 
 void ClearMeasureStates() {
-    // A fresh table of zero pages, not a pass that writes zeros over every record.
-    MeasureStateTable fresh(static_cast<size_t>(kInitialMeasureStates));
-    gMeasureStates.swap(fresh);
+    // A fresh table of zero pages, not a pass that writes zeros over every record. The old
+    // table's pages go back first, so that a reset never needs room for two tables at once
+    // (a reset on the way out of an open that ran out of memory must still succeed).
+    MeasureStateTable().swap(gMeasureStates);
+    gMeasureStates.resize(static_cast<size_t>(kInitialMeasureStates));
 }
 
 MeasureState& MeasureStateAt(int32_t index) {
