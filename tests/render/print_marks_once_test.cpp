@@ -124,6 +124,10 @@ protected:
         LayOut();
         QTemporaryDir dir;
         const fs::path folder = dir.path().toStdString();
+        // The first print after a layout still centres a title in a mapped face a little off
+        // from every later print (a fault of its own, still open): a first print to a scratch
+        // file keeps this comparison on how often the marks are drawn.
+        PrintAll(folder / "first.pdf", false);
         const int pages = PrintAll(folder / "before.pdf", true);
         ASSERT_EQ(PrintAll(folder / "after.pdf", false), pages);
         EXPECT_LT(fs::file_size(folder / "after.pdf"), fs::file_size(folder / "before.pdf"));
