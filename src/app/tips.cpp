@@ -91,6 +91,8 @@ void LoadTipsAndTicker() {
     gTipTexts[37] = gTipTexts[kTipForEntry37];
 }
 
+void ResetTips() { gTipTexts.fill(std::u16string()); }
+
 int32_t ApplyNewsText(std::u16string_view text) {
     int32_t stored = 0;
     size_t start = 0;

@@ -22,10 +22,11 @@ std::u16string_view BuiltInTip(int index);
 // Fills entries 0 to 32 with the built-in tips and entry 37 with tip 27, and sets the ticker's
 // round limit to the length of entry 0. The news text comes later, from ApplyNewsText.
 void LoadTipsAndTicker();
+// Empties the whole table, the switch entries too, as it is before start-up.
+void ResetTips();
 // Splits a news text into items ended by ";" into entries 0 upwards (at most 41 items; text
-// after the last ";" is no item) and starts the ticker when at least one item arrived. The
-// three switch entries 36 to 38 are never taken from a downloaded text. Returns the number
-// of items stored.
+// after the last ";" is no item) and starts the ticker when at least one item arrived. Items
+// 36 to 38 land in the switch entries like any other. Returns the number of items stored.
 int32_t ApplyNewsText(std::u16string_view text);
 // The address of the news text for the current script, from the settings store ("News",
 // "Simplified" or "Traditional"); empty (the default) means no fetch.

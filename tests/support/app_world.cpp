@@ -8,6 +8,7 @@
 #include "app/new_score_wizard.h"
 #include "app/option_commands.h"
 #include "app/page_text_window.h"
+#include "app/tips.h"
 #include "app/tool_commands.h"
 #include "support/test_world.h"
 
@@ -32,6 +33,7 @@ void ResetAppWorld() {
     ResetWorld();
     InstallMidiKeyboardEntry();  // the world reset put real-time entry's default hooks back
     ResetMainWindowInput();
+    ResetTips();
 }
 
 }  // namespace notarion::testworld
