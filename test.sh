@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, (when clang is present) fuzzes the readers briefly and runs
-# the tests under the sanitizers, runs every test program once as one process (shuffled, twice)
-# and every test through CTest.
+# Installs what is missing, builds, fuzzes the readers briefly and runs the readers' tests under
+# the sanitizers (tools/sanitize.sh alone runs the whole suite under them), runs every test
+# program once as one process (shuffled, twice) and every test through CTest.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
-export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR"
+# CI builds once and throws the build away: warnings are errors, no debug information, and the
+# test programs share a precompiled GoogleTest; both builds of a CI run do the same.
+CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_TEST_PCH=ON"
+export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $CI_ARGS"
+[ -n "${CI:-}" ] && export NOTARION_SAN_CMAKE_ARGS="${NOTARION_SAN_CMAKE_ARGS:-} -DNOTARION_TEST_PCH=ON"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
 # The sanitizer run comes first, so that the summary of the tests closes the run.
-if [ -x "$ROOT/tools/sanitize.sh" ]; then "$ROOT/tools/sanitize.sh"; fi
+"$ROOT/tools/sanitize.sh" --readers
 cd "$BUILD"
 # Every test program once more as one process, shuffled and run twice: a test that relies on
 # what another test left behind, or on a fresh process, fails here. The programs run side by side,

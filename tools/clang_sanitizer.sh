@@ -4,6 +4,7 @@
 # and libFuzzer before either of them configures a build.
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
+#   NOTARION_SAN_CMAKE_ARGS more CMake arguments for the sanitizer build
 SAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SAN_BUILD="${NOTARION_SAN_BUILD_DIR:-${NOTARION_BUILD_DIR:-$SAN_ROOT/build}-san}"
 SAN_JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
@@ -49,7 +50,7 @@ CPP
 # tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
 san_configure() {
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
-    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF \
+    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF ${NOTARION_SAN_CMAKE_ARGS:-} \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
 }
 

@@ -3,6 +3,9 @@
 # folder of its own, runs each reader's libFuzzer target for a short time on its seeds, then
 # runs the whole test suite under both sanitizers. Stops with one line naming the missing package
 # when clang or its sanitizer runtimes are not installed.
+#   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
+#               layers that read outside input (base, platform, files, midi, keyboard); the rest of
+#               the suite is not built under the sanitizers
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_SECONDS   seconds for the score reader (default 45; the others get a third)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
@@ -12,8 +15,16 @@ set -euo pipefail
 san_check_clang sanitize || exit 1
 SCORE_SECONDS="${NOTARION_FUZZ_SECONDS:-45}"
 OTHER_SECONDS=$(( SCORE_SECONDS / 3 > 0 ? SCORE_SECONDS / 3 : 1 ))
+SCOPE=all
+[ "${1:-}" = "--readers" ] && SCOPE=readers
+READER_TESTS="test_base test_platform test_files test_midi test_keyboard"
 san_configure
-cmake --build "$SAN_BUILD" -j "$SAN_JOBS"
+if [ "$SCOPE" = readers ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS $READER_TESTS
+else
+  cmake --build "$SAN_BUILD" -j "$SAN_JOBS"
+fi
 
 san_fuzz fuzz_score_reader "$SCORE_SECONDS" sanitize
 san_fuzz fuzz_abc_reader 15 sanitize
@@ -23,8 +34,29 @@ san_fuzz fuzz_midi_reader 15 sanitize
 san_fuzz fuzz_pan_reader 15 sanitize
 san_fuzz fuzz_style_reader 15 sanitize
 
-echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export QT_QPA_PLATFORM=offscreen
 cd "$SAN_BUILD"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$SAN_JOBS" --timeout 300
+if [ "$SCOPE" = readers ]; then
+  # The readers' programs side by side, each as one process; a failing one shows its log's end.
+  echo "sanitize: the readers' test programs under AddressSanitizer and UndefinedBehaviorSanitizer"
+  status=0
+  for t in $READER_TESTS; do
+    ( "tests/${t#test_}/$t" >"tests/${t#test_}/$t.sanitize.log" 2>&1; echo $? >"tests/${t#test_}/$t.sanitize.rc" ) &
+  done
+  wait
+  for t in $READER_TESTS; do
+    log="$SAN_BUILD/tests/${t#test_}/$t.sanitize.log"
+    if [ "$(cat "tests/${t#test_}/$t.sanitize.rc")" = 0 ]; then
+      echo "sanitize: $t passed ($(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$log" | tail -n 1))"
+    else
+      status=1
+      tail -n 40 "$log"
+      echo "sanitize: $t FAILED under the sanitizers (whole log: $log)"
+    fi
+  done
+  exit $status
+fi
+echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+ctest --output-on-failure -j "$SAN_JOBS" --timeout 300
