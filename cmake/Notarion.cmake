@@ -29,6 +29,11 @@ function(notarion_add_test name)
     target_precompile_headers(test_${name} PRIVATE
       <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <filesystem> <functional> <map>
       <memory> <set> <string> <string_view> <vector>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # Through a precompiled header GCC 12 no longer treats the standard library's inlined string
+      # copies as system code and reports its known false bounds warnings on them.
+      target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+    endif()
   endif()
   target_compile_definitions(test_${name} PRIVATE
     NOTARION_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
