@@ -246,20 +246,26 @@ TEST_F(CollisionCheck, DenseStaffScoreInBFlatMajorThreeFour) {
     ExpectNoCollisions(out / "dense_staff.mjp", "dense_staff.mjp");
 }
 
-TEST_F(CollisionCheck, DenseMixedScoreInFourFour) {
-    NewScore({kVoiceJianpu, kVoiceStaff}, 3);
-    StartState(4, 4, 120);
-    for (int32_t line = 0; line < 6; ++line) {
-        const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
-        if (line % 2 == 0) {
-            DenseJianpuRow(line, bar);
-        } else {
-            StaffHead(line, 1);
-            DenseStaffRow(line, bar);
+// One sharp, and seven sharps or flats: the wide key signature widens the staff row's head, and
+// with it the head of the numbered row of its system, so that the columns of both are narrower
+// and a half note's dash stands closer to the next digit.
+TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures) {
+    for (int32_t key : {1, 7, -7}) {
+        NewScore({kVoiceJianpu, kVoiceStaff}, 3);
+        StartState(4, 4, 120);
+        for (int32_t line = 0; line < 6; ++line) {
+            const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
+            if (line % 2 == 0) {
+                DenseJianpuRow(line, bar);
+            } else {
+                StaffHead(line, key);
+                DenseStaffRow(line, bar);
+            }
         }
+        const std::string name = "dense_mixed_key" + std::to_string(key) + ".mjp";
+        Write(name);
+        ExpectNoCollisions(out / name, name);
     }
-    Write("dense_mixed.mjp");
-    ExpectNoCollisions(out / "dense_mixed.mjp", "dense_mixed.mjp");
 }
 
 }  // namespace

@@ -274,10 +274,7 @@ bool KnownFault(MarkKind a, MarkKind b) {
     // each other). Their meetings are reported and left out of the failing set until that lands.
     if (a == MarkKind::kArc || b == MarkKind::kArc || a == MarkKind::kLyric || b == MarkKind::kLyric)
         return true;
-    // Still open: at zoom 2 a numbered half note's dash in the dense mixed score ends in the
-    // first pixel column of the next digit (the dashes' spacing inside the measure). Reported,
-    // not failing, until the spacing is mended.
-    return (a == MarkKind::kHLine && b == MarkKind::kDigit) || (a == MarkKind::kDigit && b == MarkKind::kHLine);
+    return false;
 }
 
 // A vertical line at the left or right edge of a note head, reaching to it, is the head's stem
