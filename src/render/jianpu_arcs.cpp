@@ -41,6 +41,7 @@ int32_t HeightSteps(int32_t digit) { return digit == 9 ? -1 : digit; }
 void DrawHint(const JianpuArcEnd& e, std::u16string_view letter, bool circle,
               bool setSize = true) {
     if (gDrawingToPrint != 0 || gPic0 == nullptr || !ArcHintsShown()) return;
+    const ScopedHintColour aid;
     SetTargetCurrentX(e.x - kHintShiftX);
     SetTargetCurrentY(e.y - kHintShiftY);
     SetTargetFontName(gDefaultFontName);
@@ -244,6 +245,7 @@ void DrawVoltaHead(JianpuArcState& s, const JianpuArcEnd& e) {
     SetTargetFontName(gDefaultFontName);
     const int32_t x = e.x + 30, y = e.y - 40;
     if (gDrawingToPrint == 0 && ArcHintsShown()) {
+        const ScopedHintColour aid;
         SetTargetFontSize(kSmallHintPoints);
         PrintStringAt(x, y, kVoltaHeadHint);
     }

@@ -35,8 +35,27 @@ std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()
 struct PageCollisions {
     bool opened = false;
     std::vector<std::string> faults;  // collisions that fail the check
-    std::vector<std::string> known;   // collisions of faults mended elsewhere
+    std::vector<std::string> known;   // meetings the fixture keeps on purpose
 };
+
+// Meetings a fixture keeps on purpose, by file and pair of kinds: reported, not failing.
+struct KeptMeeting {
+    const char* file;
+    MarkKind a, b;
+};
+constexpr KeptMeeting kKeptMeetings[] = {
+    // The file keeps a slur head without a tail (a damaged file's open slur), which the drawing
+    // carries from its note to the row end, across the measure's barline.
+    {"one_voice.mjp", MarkKind::kVLine, MarkKind::kArc},
+};
+
+bool Kept(const fs::path& score, const Collision& c) {
+    for (const KeptMeeting& k : kKeptMeetings) {
+        if (score.filename() != k.file) continue;
+        if ((c.a.kind == k.a && c.b.kind == k.b) || (c.a.kind == k.b && c.b.kind == k.a)) return true;
+    }
+    return false;
+}
 
 // Draws every page of the score at `zoom` and collects its collisions.
 PageCollisions CheckScore(const fs::path& score, float zoom) {
@@ -45,7 +64,8 @@ PageCollisions CheckScore(const fs::path& score, float zoom) {
         score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
         [&](int page, QtImageDevice& picture) {
             auto& ink = dynamic_cast<InkBoxDevice&>(picture);
-            for (const Collision& c : FindCollisions(ink.marks)) {
+            for (Collision c : FindCollisions(ink.marks)) {
+                c.known = Kept(score, c);
                 const std::string line = "page " + std::to_string(page) + ": " + c.Describe();
                 (c.known ? out.known : out.faults).push_back(line);
             }
