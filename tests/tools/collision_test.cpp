@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -242,6 +243,38 @@ TEST_F(CollisionCheck, EveryScoreFixtureOfTheTestsDrawsWithoutMarksOverEachOther
         }
     }
     EXPECT_GE(opened, 3);  // the golden scores at least
+}
+
+// The drum-map fixture has a staff-drum voice whose line heads hold no clef item: each of its two
+// rows shows the percussion clef at its head, left of its notes, at both zooms.
+TEST_F(CollisionCheck, PercussionRowsWithoutAClefItemShowThePercussionClefAtTheirHead) {
+    const fs::path score = fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "golden" / "drum_map.mus";
+    for (float zoom : {1.0f, 2.0f}) {
+        std::vector<QRectF> clefs, heads;
+        const PagesResult r = DrawScorePages(
+            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int, QtImageDevice& picture) {
+                for (const InkMark& m : dynamic_cast<InkBoxDevice&>(picture).marks) {
+                    if (m.kind == MarkKind::kClef && m.what == "glyph 167") clefs.push_back(m.box);
+                    if (m.kind == MarkKind::kHead) heads.push_back(m.box);
+                }
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_FALSE(clefs.empty()) << "zoom " << zoom;
+        for (size_t k = 1; k < clefs.size(); ++k) {
+            EXPECT_EQ(clefs[k].left(), clefs[0].left()) << "every clef at the row head, zoom " << zoom;
+            EXPECT_LT(clefs[k - 1].bottom(), clefs[k].top()) << "one clef a row, zoom " << zoom;
+        }
+        // The note's row has its clef, left of the note.
+        ASSERT_FALSE(heads.empty());
+        for (const QRectF& h : heads) {
+            const bool clefOfItsRow = std::any_of(clefs.begin(), clefs.end(), [&](const QRectF& c) {
+                return std::abs(c.center().y() - h.center().y()) < 20 * zoom && c.right() < h.left();
+            });
+            EXPECT_TRUE(clefOfItsRow) << "zoom " << zoom;
+        }
+    }
 }
 
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
