@@ -277,6 +277,68 @@ TEST_F(CollisionCheck, PercussionRowsWithoutAClefItemShowThePercussionClefAtThei
     }
 }
 
+// A first ending over the measure before a repeat-end barline and a second ending over the last
+// measure: each bracket's end hook stands on the barline that closes its ending, at both zooms.
+TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
+    NewScore({kVoiceJianpu}, 1);
+    StartState(4, 4, 120);
+    JianpuKey(0, 0);
+    const int32_t c0 = gFirstNoteColumn;
+    struct Ending {
+        int32_t first, bar, code;
+        const char16_t* text;
+    };
+    const Ending endings[] = {{c0 + 5, c0 + 9, kCodeRepeatEnd, u"1."}, {c0 + 10, c0 + 14, kCodeFinalBarline, u"2."}};
+    for (int32_t c = c0; c < c0 + 4; ++c) JianpuNote(c, 0, 1 << ((c - c0) % 7), kDurationQuarter);
+    SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    for (const Ending& e : endings) {
+        for (int32_t c = e.first; c < e.bar; ++c) JianpuNote(c, 0, 1 << ((c - c0) % 7), kDurationQuarter);
+        SetItemAttr(e.first, 0, kSlotMarkAbove, kAttrCode, kCodeVoltaStart);
+        SetItemAttr(e.first, 0, kSlotMarkAbove, kAttrText, std::u16string(e.text));
+        SetItemAttr(e.bar - 1, 0, kSlotMarkAbove, kAttrCode, kCodeVoltaEnd);
+        SetItemAttr(e.bar, 0, kSlotBarline, kAttrCode, e.code);
+    }
+    Write("voltas.mjp");
+    ExpectNoCollisions(out / "voltas.mjp", "voltas.mjp");
+
+    for (float zoom : {1.0f, 2.0f}) {
+        std::vector<QRectF> bars, hooks;
+        const PagesResult r = DrawScorePages(
+            (out / "voltas.mjp").string(), zoom,
+            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int, QtImageDevice& picture) {
+                for (const InkMark& m : dynamic_cast<InkBoxDevice&>(picture).marks) {
+                    if (m.kind != MarkKind::kVLine) continue;
+                    // Barlines run down the row; the brackets' hooks are short and above it.
+                    (m.box.height() > 20 * zoom ? bars : hooks).push_back(m.box);
+                }
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_FALSE(bars.empty());
+        const double rowTop = std::min_element(bars.begin(), bars.end(), [](const QRectF& a, const QRectF& b) {
+                                  return a.top() < b.top();
+                              })->top();
+        std::sort(hooks.begin(), hooks.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        std::sort(bars.begin(), bars.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        for (const QRectF& h : hooks) EXPECT_LE(h.bottom(), rowTop + 1) << "zoom " << zoom;
+        // Hooks in order: start of 1., end of 1., start of 2., end of 2.
+        ASSERT_EQ(hooks.size(), 4u) << "zoom " << zoom;
+        for (int k : {1, 3}) {
+            const QRectF& hook = hooks[k];
+            // The end hook stands on the first barline right of its bracket's start hook.
+            double left = 1e9;
+            for (const QRectF& b : bars)
+                if (b.left() > hooks[k - 1].right()) left = std::min(left, b.left());
+            double right = left;  // the lines of that barline (a thin and a thick one)
+            for (const QRectF& b : bars)
+                if (b.left() >= left && b.left() <= left + 8 * zoom) right = std::max(right, b.right());
+            EXPECT_GE(hook.center().x(), left - 1.0) << "ending " << (k + 1) / 2 << " at zoom " << zoom;
+            EXPECT_LE(hook.center().x(), right + 1.0) << "ending " << (k + 1) / 2 << " at zoom " << zoom;
+        }
+    }
+}
+
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
     NewScore({kVoiceJianpu}, 6);
     StartState(3, 4, 96);
