@@ -187,6 +187,13 @@ void DrawCachedGlyph(OutputDevice* screen, int32_t x, int32_t y, int32_t column,
     yOffset = 0;
 }
 
+void DrawDurationDash(int32_t x, int32_t y, double length) {
+    SelectPen(static_cast<float>(gLineWidths[12]));
+    DrawLine(static_cast<float>(x - length / 2.0), y, static_cast<float>(x + length / 2.0), y);
+    OutputDevice* target = CurrentTarget();
+    if (gDrawingToPrint != 0 && gTargetIsPrinter != 0 && target != nullptr) target->SetTransparentText(true);
+}
+
 void DrawGraceGlyph(OutputDevice*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
                     float& xOffset, float& yOffset) {
     const double t = gScreenTwipsPerPixel;

@@ -18,6 +18,10 @@ extern int32_t gGraceGlyphCode;
 void DrawCachedGlyph(OutputDevice* screen, int32_t x, int32_t y, int32_t column,
                      int32_t itemNumber, int32_t line, float& xOffset, float& yOffset);
 
+// Draws a numbered note's duration dash (the line of code 81) `length` twips long, centred on
+// (x, y) twips, on the current target.
+void DrawDurationDash(int32_t x, int32_t y, double length);
+
 // Draws gGraceGlyphCode, a part of a grace-note group, on the current target.
 void DrawGraceGlyph(OutputDevice* screen, int32_t x, int32_t y, int32_t column,
                     int32_t itemNumber, int32_t line, float& xOffset, float& yOffset);

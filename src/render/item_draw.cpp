@@ -14,6 +14,7 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/voice_playback.h"
+#include "model/voices.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "render/barlines.h"
@@ -511,6 +512,21 @@ std::vector<std::u16string> TextItemLines(std::u16string_view body) {
         rest.remove_prefix(std::min(rest.size(), cr + 2));
     }
     return lines;
+}
+
+void DrawPercussionHeadWithoutItem(int32_t line, int32_t shownLine) {
+    constexpr int32_t kClefPercussionCode = 3;
+    if (!IsStaffVoiceRow(line) || !CellInGrid(gFirstColumn, line)) return;
+    const int32_t voice = VoiceOfLine(line);
+    if (voice < 0 || voice >= kVoiceInfoCount) return;
+    const bool percussion = gVoiceInfo[voice].notationType == kVoiceStaffDrum ||
+                            (voice < kPlaybackVoices && gVoicePercussion[voice] != 0);
+    if (!percussion) return;
+    const int32_t n = LocateItemBySlot(gFirstColumn, line, kSlotClefKey);
+    if (n != 0 && GetItemCode(gFirstColumn, line, n, 100) == kCodeClefKey) return;
+    if (FilterEmptyBars() && LineMeasureCheckFlag(line) == kMeasureEmpty) return;
+    int32_t y = LineSlotToY(kSlotMiddle + 2, shownLine);
+    DrawStaffClefKeyTime(kClefPercussionCode, 0, ColumnToX(gFirstColumn, line), y, shownLine);
 }
 
 void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run) {

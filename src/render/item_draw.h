@@ -63,6 +63,12 @@ extern int32_t gPrintTextY;
 // drawing by element code (only while run.pastEnd is 0) and text items (always).
 void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run);
 
+// The head of a percussion staff row (a staff-drum voice, or a staff voice that plays
+// percussion) whose line-head cell holds no clef-and-key item, as a file written by hand or by an
+// older program leaves it: the row is drawn with the percussion clef and meter that the voice's
+// type gives its line heads. Rows with the item are drawn by the item.
+void DrawPercussionHeadWithoutItem(int32_t line, int32_t shownLine);
+
 // The five fields of a text item ("text~face~bold~italic~size~"). `readable` is false when a
 // field is missing or bold, italic or size cannot be read; the fields then hold defaults.
 struct TextItemFields {

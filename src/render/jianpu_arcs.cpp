@@ -12,6 +12,7 @@
 #include "model/score_texts.h"
 #include "platform/screen.h"
 #include "texts/ui_fonts.h"
+#include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "layout/page_coords.h"
 #include "model/score_helpers.h"
@@ -41,6 +42,7 @@ int32_t HeightSteps(int32_t digit) { return digit == 9 ? -1 : digit; }
 void DrawHint(const JianpuArcEnd& e, std::u16string_view letter, bool circle,
               bool setSize = true) {
     if (gDrawingToPrint != 0 || gPic0 == nullptr || !ArcHintsShown()) return;
+    const ScopedHintColour aid;
     SetTargetCurrentX(e.x - kHintShiftX);
     SetTargetCurrentY(e.y - kHintShiftY);
     SetTargetFontName(gDefaultFontName);
@@ -244,6 +246,7 @@ void DrawVoltaHead(JianpuArcState& s, const JianpuArcEnd& e) {
     SetTargetFontName(gDefaultFontName);
     const int32_t x = e.x + 30, y = e.y - 40;
     if (gDrawingToPrint == 0 && ArcHintsShown()) {
+        const ScopedHintColour aid;
         SetTargetFontSize(kSmallHintPoints);
         PrintStringAt(x, y, kVoltaHeadHint);
     }
@@ -253,6 +256,28 @@ void DrawVoltaHead(JianpuArcState& s, const JianpuArcEnd& e) {
     SetHead(s.voltaHead, e);
 }
 
+namespace {
+
+// The column of the barline that closes an ending whose tail mark stands at `column`: the first
+// barline at or right of it on the row, when no note stands between them (the tail marks the
+// ending's last note, and the ending runs to its measure's barline); else the column itself.
+// The bracket's end hook then stands on the barline, as an ending is read, instead of a column
+// short of it.
+int32_t VoltaEndColumn(int32_t column, int32_t line) {
+    for (int32_t c = column; c < gEndColumn && CellInGrid(c, line); ++c) {
+        if (c > column && CellHasNote(c, line)) break;
+        const int32_t n = LocateItemBySlot(c, line, kSlotBarline);
+        const int32_t code = n == 0 ? 0 : GetItemCode(c, line, n, 100);
+        if (code == kCodeBarline || code == kCodeRepeatStart || code == kCodeRepeatEnd ||
+            code == kCodeDoubleBarline || code == kCodeRepeatEndStart || code == kCodePlainRepeatLines ||
+            code == kCodeFinalBarline)
+            return c;
+    }
+    return column;
+}
+
+}  // namespace
+
 void DrawVoltaTail(JianpuArcState& s, const JianpuArcEnd& e) {
     DrawHint(e, kVoltaTailHint, false);
     if (s.voltaHead.column == 0) return;
@@ -260,7 +285,7 @@ void DrawVoltaTail(JianpuArcState& s, const JianpuArcEnd& e) {
     s.voltaTail.slot = e.slot;
     double hs = s.voltaHead.slot;
     if (s.voltaHead.column <= gFirstColumn) hs = e.slot;
-    float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(e.column);
+    float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(VoltaEndColumn(e.column, e.line));
     float clearance = 0;
     Paint(0, hc, hs, tc, e.slot, e.shownLine, kArcVoltaClosed, clearance, 0);
     s.voltaHead = ArcEndRecord{};

@@ -1,5 +1,7 @@
 #include "render/jianpu_notes.h"
 
+#include <algorithm>
+
 #include "base/numeric.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
@@ -149,8 +151,15 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
         SelectPen(static_cast<float>(gLineWidths[12]));
         const int32_t dashes = Dashes(duration);
         const double spacing = 2 + gPageOptions[23] / 5.0;
+        // A dash is as long as a digit's advance (the length of the line under a digit), but it
+        // keeps one pen width clear of the digit cell a column further on. The advance of the
+        // digits of our faces fills nearly the whole column at the narrow spacing of a full row
+        // (and of a row narrowed by an insert), where a full-length dash ran into the next digit.
+        const double pen = std::max(1.0, static_cast<double>(gLineWidths[12])) * gScreenTwipsPerPixel;
+        const double room = 2.0 * (columnWidth - gDigitWidth / 2.0 - pen);
+        const double dash = std::max(std::min<double>(gDigitWidth, room), gDigitWidth / 3.0);
         for (int32_t k = 1; k <= dashes; ++k)
-            Draw(kGlyphStroke, x + k * spacing * columnWidth, y, column, itemNumber, line);
+            DrawDurationDash(RoundToLong(x + k * spacing * columnWidth), RoundToLong(y), dash);
         const int32_t underlines = Underlines(duration);
         for (int32_t i = 1; i <= underlines; ++i)
             Draw(kGlyphStroke, x,

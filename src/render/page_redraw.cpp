@@ -185,6 +185,7 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
             SetItemAttr(gFirstColumn - 1, line, kSlotBarline, kAttrCode, kCodeLineStartBarline);
         });
         for (int32_t c = fromColumn; c <= toColumn; ++c) {
+            if (c == gFirstColumn) guard.Run([&] { DrawPercussionHeadWithoutItem(line, i); });
             if (c == gFirstNoteColumn) guard.Run([&] { DrawHeadMarks(i, line); });
             DrawCellItems(c, line, i, run, guard);
             guard.Run([&] { DrawOpenArcs(c, line, i, run); });

@@ -118,6 +118,27 @@ void DrawCircle(int32_t cx, int32_t cy, int32_t radius) {
     t->DrawCircle(RoundToLong(cx / tx), RoundToLong(cy / ty), RoundToLong(radius / tx));
 }
 
+namespace {
+constexpr int kHintPaletteColour = 9;  // blue
+}  // namespace
+
+ScopedHintColour::ScopedHintColour() : target_(CurrentTarget()) {
+    if (target_ == nullptr) return;
+    fore_ = target_->ForeColour();
+    target_->SetForeColour(PaletteColour(kHintPaletteColour));
+    PenSpec pen;
+    pen.colour = PaletteColour(kHintPaletteColour);
+    pen_ = target_->CreatePen(pen);
+    displaced_ = target_->SelectPen(pen_);
+}
+
+ScopedHintColour::~ScopedHintColour() {
+    if (target_ == nullptr) return;
+    target_->SelectPen(displaced_);
+    target_->DeletePen(pen_);
+    target_->SetForeColour(fore_);
+}
+
 void ReleaseLayerPen() {
     if (gPrevPenHandle != 0 && gPenDevice != nullptr) {
         gPenDevice->SelectPen(gPrevPenHandle);

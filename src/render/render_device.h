@@ -42,6 +42,22 @@ void PrintStringAt(int32_t x, int32_t y, std::u16string_view text);
 void DrawLine(float x1, int32_t y1, float x2, int32_t y2);
 void DrawCircle(int32_t cx, int32_t cy, int32_t radius);
 void SelectPen(float width);
+// The edit hints of arc ends (their letters and circles) are screen aids, not notation: while one
+// of these lives the current target writes text and circles in the screen aids' blue, so that a
+// hint standing on its note reads apart from the digit or head under it. Restores the colour and
+// the pen it found.
+class ScopedHintColour {
+public:
+    ScopedHintColour();
+    ~ScopedHintColour();
+    ScopedHintColour(const ScopedHintColour&) = delete;
+    ScopedHintColour& operator=(const ScopedHintColour&) = delete;
+
+private:
+    OutputDevice* target_ = nullptr;
+    Colour fore_;
+    PenHandle pen_ = 0, displaced_ = 0;
+};
 // Puts back the pen the layer pen displaced and deletes the layer pen, so that no layer pen
 // remains selected (the page redraw does it at its end; a device may then be destroyed).
 void ReleaseLayerPen();

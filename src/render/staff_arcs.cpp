@@ -46,6 +46,7 @@ bool IsCountedNote(int32_t code) {
 void DrawHint(int32_t column, int32_t slot, int32_t line, int32_t shownRow, char16_t letter,
               int32_t id) {
     if (gDrawingToPrint != 0 || !ArcHintsShown()) return;
+    const ScopedHintColour aid;
     const int32_t x = ColumnToX(column, line);
     const int32_t y = LineSlotToY(slot, shownRow);
     SetTargetFontName(gDefaultFontName);

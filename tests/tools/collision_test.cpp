@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,8 +36,27 @@ std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()
 struct PageCollisions {
     bool opened = false;
     std::vector<std::string> faults;  // collisions that fail the check
-    std::vector<std::string> known;   // collisions of faults mended elsewhere
+    std::vector<std::string> known;   // meetings the fixture keeps on purpose
 };
+
+// Meetings a fixture keeps on purpose, by file and pair of kinds: reported, not failing.
+struct KeptMeeting {
+    const char* file;
+    MarkKind a, b;
+};
+constexpr KeptMeeting kKeptMeetings[] = {
+    // The file keeps a slur head without a tail (a damaged file's open slur), which the drawing
+    // carries from its note to the row end, across the measure's barline.
+    {"one_voice.mjp", MarkKind::kVLine, MarkKind::kArc},
+};
+
+bool Kept(const fs::path& score, const Collision& c) {
+    for (const KeptMeeting& k : kKeptMeetings) {
+        if (score.filename() != k.file) continue;
+        if ((c.a.kind == k.a && c.b.kind == k.b) || (c.a.kind == k.b && c.b.kind == k.a)) return true;
+    }
+    return false;
+}
 
 // Draws every page of the score at `zoom` and collects its collisions.
 PageCollisions CheckScore(const fs::path& score, float zoom) {
@@ -45,7 +65,8 @@ PageCollisions CheckScore(const fs::path& score, float zoom) {
         score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
         [&](int page, QtImageDevice& picture) {
             auto& ink = dynamic_cast<InkBoxDevice&>(picture);
-            for (const Collision& c : FindCollisions(ink.marks)) {
+            for (Collision c : FindCollisions(ink.marks)) {
+                c.known = Kept(score, c);
                 const std::string line = "page " + std::to_string(page) + ": " + c.Describe();
                 (c.known ? out.known : out.faults).push_back(line);
             }
@@ -224,6 +245,100 @@ TEST_F(CollisionCheck, EveryScoreFixtureOfTheTestsDrawsWithoutMarksOverEachOther
     EXPECT_GE(opened, 3);  // the golden scores at least
 }
 
+// The drum-map fixture has a staff-drum voice whose line heads hold no clef item: each of its two
+// rows shows the percussion clef at its head, left of its notes, at both zooms.
+TEST_F(CollisionCheck, PercussionRowsWithoutAClefItemShowThePercussionClefAtTheirHead) {
+    const fs::path score = fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "golden" / "drum_map.mus";
+    for (float zoom : {1.0f, 2.0f}) {
+        std::vector<QRectF> clefs, heads;
+        const PagesResult r = DrawScorePages(
+            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int, QtImageDevice& picture) {
+                for (const InkMark& m : dynamic_cast<InkBoxDevice&>(picture).marks) {
+                    if (m.kind == MarkKind::kClef && m.what == "glyph 167") clefs.push_back(m.box);
+                    if (m.kind == MarkKind::kHead) heads.push_back(m.box);
+                }
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_FALSE(clefs.empty()) << "zoom " << zoom;
+        for (size_t k = 1; k < clefs.size(); ++k) {
+            EXPECT_EQ(clefs[k].left(), clefs[0].left()) << "every clef at the row head, zoom " << zoom;
+            EXPECT_LT(clefs[k - 1].bottom(), clefs[k].top()) << "one clef a row, zoom " << zoom;
+        }
+        // The note's row has its clef, left of the note.
+        ASSERT_FALSE(heads.empty());
+        for (const QRectF& h : heads) {
+            const bool clefOfItsRow = std::any_of(clefs.begin(), clefs.end(), [&](const QRectF& c) {
+                return std::abs(c.center().y() - h.center().y()) < 20 * zoom && c.right() < h.left();
+            });
+            EXPECT_TRUE(clefOfItsRow) << "zoom " << zoom;
+        }
+    }
+}
+
+// A first ending over the measure before a repeat-end barline and a second ending over the last
+// measure: each bracket's end hook stands on the barline that closes its ending, at both zooms.
+TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
+    NewScore({kVoiceJianpu}, 1);
+    StartState(4, 4, 120);
+    JianpuKey(0, 0);
+    const int32_t c0 = gFirstNoteColumn;
+    struct Ending {
+        int32_t first, bar, code;
+        const char16_t* text;
+    };
+    const Ending endings[] = {{c0 + 5, c0 + 9, kCodeRepeatEnd, u"1."}, {c0 + 10, c0 + 14, kCodeFinalBarline, u"2."}};
+    for (int32_t c = c0; c < c0 + 4; ++c) JianpuNote(c, 0, 1 << ((c - c0) % 7), kDurationQuarter);
+    SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    for (const Ending& e : endings) {
+        for (int32_t c = e.first; c < e.bar; ++c) JianpuNote(c, 0, 1 << ((c - c0) % 7), kDurationQuarter);
+        SetItemAttr(e.first, 0, kSlotMarkAbove, kAttrCode, kCodeVoltaStart);
+        SetItemAttr(e.first, 0, kSlotMarkAbove, kAttrText, std::u16string(e.text));
+        SetItemAttr(e.bar - 1, 0, kSlotMarkAbove, kAttrCode, kCodeVoltaEnd);
+        SetItemAttr(e.bar, 0, kSlotBarline, kAttrCode, e.code);
+    }
+    Write("voltas.mjp");
+    ExpectNoCollisions(out / "voltas.mjp", "voltas.mjp");
+
+    for (float zoom : {1.0f, 2.0f}) {
+        std::vector<QRectF> bars, hooks;
+        const PagesResult r = DrawScorePages(
+            (out / "voltas.mjp").string(), zoom,
+            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int, QtImageDevice& picture) {
+                for (const InkMark& m : dynamic_cast<InkBoxDevice&>(picture).marks) {
+                    if (m.kind != MarkKind::kVLine) continue;
+                    // Barlines run down the row; the brackets' hooks are short and above it.
+                    (m.box.height() > 20 * zoom ? bars : hooks).push_back(m.box);
+                }
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0);
+        ASSERT_FALSE(bars.empty());
+        const double rowTop = std::min_element(bars.begin(), bars.end(), [](const QRectF& a, const QRectF& b) {
+                                  return a.top() < b.top();
+                              })->top();
+        std::sort(hooks.begin(), hooks.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        std::sort(bars.begin(), bars.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        for (const QRectF& h : hooks) EXPECT_LE(h.bottom(), rowTop + 1) << "zoom " << zoom;
+        // Hooks in order: start of 1., end of 1., start of 2., end of 2.
+        ASSERT_EQ(hooks.size(), 4u) << "zoom " << zoom;
+        for (int k : {1, 3}) {
+            const QRectF& hook = hooks[k];
+            // The end hook stands on the first barline right of its bracket's start hook.
+            double left = 1e9;
+            for (const QRectF& b : bars)
+                if (b.left() > hooks[k - 1].right()) left = std::min(left, b.left());
+            double right = left;  // the lines of that barline (a thin and a thick one)
+            for (const QRectF& b : bars)
+                if (b.left() >= left && b.left() <= left + 8 * zoom) right = std::max(right, b.right());
+            EXPECT_GE(hook.center().x(), left - 1.0) << "ending " << (k + 1) / 2 << " at zoom " << zoom;
+            EXPECT_LE(hook.center().x(), right + 1.0) << "ending " << (k + 1) / 2 << " at zoom " << zoom;
+        }
+    }
+}
+
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
     NewScore({kVoiceJianpu}, 6);
     StartState(3, 4, 96);
@@ -246,20 +361,26 @@ TEST_F(CollisionCheck, DenseStaffScoreInBFlatMajorThreeFour) {
     ExpectNoCollisions(out / "dense_staff.mjp", "dense_staff.mjp");
 }
 
-TEST_F(CollisionCheck, DenseMixedScoreInFourFour) {
-    NewScore({kVoiceJianpu, kVoiceStaff}, 3);
-    StartState(4, 4, 120);
-    for (int32_t line = 0; line < 6; ++line) {
-        const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
-        if (line % 2 == 0) {
-            DenseJianpuRow(line, bar);
-        } else {
-            StaffHead(line, 1);
-            DenseStaffRow(line, bar);
+// One sharp, and seven sharps or flats: the wide key signature widens the staff row's head, and
+// with it the head of the numbered row of its system, so that the columns of both are narrower
+// and a half note's dash stands closer to the next digit.
+TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures) {
+    for (int32_t key : {1, 7, -7}) {
+        NewScore({kVoiceJianpu, kVoiceStaff}, 3);
+        StartState(4, 4, 120);
+        for (int32_t line = 0; line < 6; ++line) {
+            const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
+            if (line % 2 == 0) {
+                DenseJianpuRow(line, bar);
+            } else {
+                StaffHead(line, key);
+                DenseStaffRow(line, bar);
+            }
         }
+        const std::string name = "dense_mixed_key" + std::to_string(key) + ".mjp";
+        Write(name);
+        ExpectNoCollisions(out / name, name);
     }
-    Write("dense_mixed.mjp");
-    ExpectNoCollisions(out / "dense_mixed.mjp", "dense_mixed.mjp");
 }
 
 }  // namespace

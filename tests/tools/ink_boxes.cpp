@@ -229,7 +229,7 @@ std::string Collision::Describe() const {
     std::snprintf(buf, sizeof buf, "%s (%s) at %.0f,%.0f %.0fx%.0f meets %s (%s) at %.0f,%.0f %.0fx%.0f%s",
                   MarkKindName(a.kind), a.what.c_str(), a.box.x(), a.box.y(), a.box.width(), a.box.height(),
                   MarkKindName(b.kind), b.what.c_str(), b.box.x(), b.box.y(), b.box.width(), b.box.height(),
-                  known ? " [known fault, mended elsewhere]" : "");
+                  known ? " [kept by the fixture]" : "");
     return buf;
 }
 
@@ -259,25 +259,15 @@ bool JoinAllowed(MarkKind a, MarkKind b) {
         {K::kHead, K::kStem},            {K::kHead, K::kHead},            {K::kStem, K::kStem},
         // The underlines of a group meet each other.
         {K::kStroke, K::kStroke},
+        // The syllables of a verse are set one full-width character a column, solid like a line
+        // of text; where the face's characters fill their em the ink of neighbours may touch.
+        {K::kLyric, K::kLyric},
     };
     for (const auto& j : kJoins) {
         const K lo = std::min(j.a, j.b), hi = std::max(j.a, j.b);
         if (lo == a && hi == b) return true;
     }
     return false;
-}
-
-bool KnownFault(MarkKind a, MarkKind b) {
-    // Slurs, ties and tuplet arcs (with their hint labels) are placed by the typed-slur drawing,
-    // and lyric syllables by the lyric alignment; both are mended by the work on the first hour
-    // of a new user (typed slurs drawn across the row, syllables of crowded notes running into
-    // each other). Their meetings are reported and left out of the failing set until that lands.
-    if (a == MarkKind::kArc || b == MarkKind::kArc || a == MarkKind::kLyric || b == MarkKind::kLyric)
-        return true;
-    // Still open: at zoom 2 a numbered half note's dash in the dense mixed score ends in the
-    // first pixel column of the next digit (the dashes' spacing inside the measure). Reported,
-    // not failing, until the spacing is mended.
-    return (a == MarkKind::kHLine && b == MarkKind::kDigit) || (a == MarkKind::kDigit && b == MarkKind::kHLine);
 }
 
 // A vertical line at the left or right edge of a note head, reaching to it, is the head's stem
@@ -312,7 +302,7 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision.
             if (a.kind == b.kind && a.box == b.box) continue;
-            Collision c{a, b, KnownFault(a.kind, b.kind)};
+            Collision c{a, b};
             out.push_back(std::move(c));
         }
     }

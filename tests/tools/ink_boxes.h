@@ -68,14 +68,12 @@ private:
 
 struct Collision {
     InkMark a, b;
-    bool known = false;  // a fault mended elsewhere (see KnownFault), reported but not failing
+    bool known = false;  // a meeting a fixture keeps on purpose, reported but not failing
     std::string Describe() const;
 };
 
 // True when two kinds may touch: the joins the notation makes (a closed list).
 bool JoinAllowed(MarkKind a, MarkKind b);
-// Pairs whose overlap is a known fault mended by other work, reported but not counted.
-bool KnownFault(MarkKind a, MarkKind b);
 // Every pair of marks of different kinds (or of kinds that may not meet their own kind) whose
 // ink boxes overlap by more than `slack` pixels each way, less the allowed joins.
 std::vector<Collision> FindCollisions(const std::vector<InkMark>& marks, double slack = 0.5);
