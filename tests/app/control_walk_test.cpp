@@ -474,11 +474,13 @@ std::vector<ButtonRow> DesignButtonRows() {
         {"Toolbar4", "a9", V, E, X, "gStaffNoteKind", "9"},
     };
     // The symbol palettes: a symbol becomes the tool of the next page click, its code plus 900.
-    // The common symbols (bars 3 to 5) show at start; the others wait for their palette button.
+    // The common symbols (bars 3 to 5) show at start; the others are hidden until their palette
+    // button opens them, and are walked after that press.
     for (int code = 101; code <= 340; ++code) {
         const int bar = 3 + (code - 101) / 20;
+        const char* opener = bar <= 5 ? "" : bar <= 7 ? "a99" : bar <= 10 ? "a98" : bar <= 12 ? "a97" : "a96";
         rows.push_back({"Toolbar1_" + std::to_string(bar), "a" + std::to_string(code), bar <= 5, E, X,
-                        "gCurrentTool", std::to_string(code + 900)});
+                        "gCurrentTool", std::to_string(code + 900), opener});
     }
     // The cursor bar shows during keyboard entry only; the curve bar never shows.
     for (const char* key : {"暂停", "回头", "向后", "大回头", "大向后", "上一行", "下一行", "打开节拍器", "停止节拍器",
@@ -899,7 +901,8 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
         QAction* action = ButtonAction(toolbar, row.key);
         ASSERT_NE(action, nullptr) << "no button";
         EXPECT_EQ(toolbar->isVisible(), row.visible);
-        if (!row.visible) continue;
+        // A hidden bar's button is walked when a button shows its bar (`before`).
+        if (!row.visible && row.before.empty()) continue;
         EXPECT_EQ(action->isEnabled(), row.enabled);
         if (!row.enabled) continue;
         Prepare(row.prep);
@@ -911,6 +914,9 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
             first->trigger();
             QApplication::processEvents();
             watcher_->CloseAll();
+            if (!row.visible) {
+                ASSERT_TRUE(toolbar->isVisible()) << row.before << " does not show the bar";
+            }
         }
         // What changes without a click (work still posted by an earlier step) is no effect.
         const State settled = Take();
