@@ -803,6 +803,10 @@ void Form1Window::Sync() {
     for (auto [toolbar, visible] : input.toolbarsVisible) {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
     }
+    // The cursor bar shows while MIDI-keyboard entry is on, as the play commands say.
+    if (auto* cursorBar = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
+        cursorBar != nullptr && cursorBar->isVisibleTo(this) != MainWindowPlayback().toolbar2Shown)
+        cursorBar->setVisible(MainWindowPlayback().toolbar2Shown);
     // While the slide input runs the pointer's height picks the note: an up-down pointer over
     // the numbered row says so, and no note button stays down.
     const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;

@@ -308,8 +308,9 @@ std::string U8(const QString& s) { return s.toStdString(); }
 
 // One tool-bar button: its state as the window is loaded and what a click on it does. `what`
 // names the value of the state below that the click changes, and `value` what it then holds;
-// `before` is a button (of the same bar where it has one) pressed first where the window starts
-// with the value the row's button gives, so that the click has something to change.
+// `before` are buttons (of the same bar where it has them) pressed first, in order: where the
+// window starts with the value the row's button gives, so that the click has something to
+// change, or where the row's bar is hidden until a button shows it.
 struct ButtonRow {
     std::string bar;
     std::string key;
@@ -482,10 +483,23 @@ std::vector<ButtonRow> DesignButtonRows() {
         rows.push_back({"Toolbar1_" + std::to_string(bar), "a" + std::to_string(code), bar <= 5, E, X,
                         "gCurrentTool", std::to_string(code + 900), opener});
     }
-    // The cursor bar shows during keyboard entry only; the curve bar never shows.
-    for (const char* key : {"暂停", "回头", "向后", "大回头", "大向后", "上一行", "下一行", "打开节拍器", "停止节拍器",
-                            "输入音符间距方式"})
-        rows.push_back({"Toolbar2", key, H, E, N});
+    // The cursor bar is hidden until MIDI-keyboard entry (a4) shows it; its buttons move the
+    // input cursor, switch the metronome and the spacing of entered notes. "暂停" runs only the
+    // cursor's common tail, which moves nothing while the cursor row is on the page.
+    rows.insert(rows.end(), {
+        {"Toolbar2", "暂停", H, E, N, "", "", "a4"},
+        {"Toolbar2", "回头", H, E, X, "gCursorColumn", "", "a4"},
+        {"Toolbar2", "向后", H, E, X, "gCursorColumn", "", "a4"},
+        {"Toolbar2", "大回头", H, E, X, "gCursorColumn", "-1", "a4"},
+        {"Toolbar2", "大向后", H, E, X, "gCursorColumn", "", "a4 向后 大回头"},
+        {"Toolbar2", "上一行", H, E, X, "gCursorLine", "", "a4 下一行"},
+        {"Toolbar2", "下一行", H, E, X, "gCursorLine", "", "a4"},
+        {"Toolbar2", "打开节拍器", H, E, X, "gMetronomeOff", "0", "a4 停止节拍器"},
+        {"Toolbar2", "停止节拍器", H, E, X, "gMetronomeOff", "1", "a4 打开节拍器"},
+        {"Toolbar2", "输入音符间距方式", H, E, X, "settings", "", "a4"},
+    });
+    // The curve bar: nothing shows it.
+
     for (const char* key : {"弧线", "直线"}) rows.push_back({"Toolbar3", key, H, E, N});
     return rows;
 }
@@ -678,6 +692,9 @@ protected:
         n("gLyricEntryView", gLyricEntryView);
         n("gExtSetOffset", gExtSetOffset);
         n("gLastButton", gLastButton);
+        n("gCursorColumn", gCursorColumn);
+        n("gCursorLine", gCursorLine);
+        n("gMetronomeOff", gMetronomeOff);
         n("gInsertModeOn", gInsertModeOn);
         n("gKeyEntryMode", gKeyEntryMode);
         n("gKeyboardPianoMode", gKeyboardPianoMode);
@@ -906,17 +923,18 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
         EXPECT_EQ(action->isEnabled(), row.enabled);
         if (!row.enabled) continue;
         Prepare(row.prep);
-        if (!row.before.empty()) {
-            QAction* first = ButtonAction(toolbar, row.before);
+        std::istringstream firstKeys(row.before);
+        for (std::string key; firstKeys >> key;) {
+            QAction* first = ButtonAction(toolbar, key);
             for (QToolBar* other : form_->findChildren<QToolBar*>())
-                if (first == nullptr) first = ButtonAction(other, row.before);
-            ASSERT_NE(first, nullptr) << row.before;
+                if (first == nullptr) first = ButtonAction(other, key);
+            ASSERT_NE(first, nullptr) << key;
             first->trigger();
             QApplication::processEvents();
             watcher_->CloseAll();
-            if (!row.visible) {
-                ASSERT_TRUE(toolbar->isVisible()) << row.before << " does not show the bar";
-            }
+        }
+        if (!row.visible) {
+            ASSERT_TRUE(toolbar->isVisible()) << row.before << " does not show the bar";
         }
         // What changes without a click (work still posted by an earlier step) is no effect.
         const State settled = Take();
