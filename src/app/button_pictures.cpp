@@ -25,12 +25,14 @@ constexpr GlyphButton kGlyphButtons[] = {
     {0, u"a21", 0xE4A2},   // staccato
     {0, u"a22", 0xE4A4},   // tenuto
     {0, u"a23", 0xE560},   // grace note
+    {0, u"a25", 0xE048},   // coda
     {0, u"a27", 0xE53E},   // crescendo hairpin
     {1, u"a41", 0xE500},   // repeat the last bar
     {1, u"a42", 0xE0A9},   // percussion symbols: a cross note head
     {1, u"a43", 0xE4E5},   // quarter rest
     {1, u"a54", 0xE030},   // single barline
     {1, u"a55", 0xE031},   // double barline
+    {1, u"a56", 0xE042},   // repeat end and start in one barline
     {1, u"a58", 0xE262},   // sharp
     {1, u"a59", 0xE260},   // flat
     {2, u"a80", 0xE040},   // start repeat
@@ -38,6 +40,7 @@ constexpr GlyphButton kGlyphButtons[] = {
     {2, u"a83", 0xE045},   // dal segno
     {2, u"a84", 0xE046},   // da capo
     {2, u"a85", 0xE047},   // segno
+    {2, u"a86", 0xE035},   // thick-thin barline
     {2, u"a87", 0xE032},   // final barline
     {2, u"a89", 0xE263},   // double sharp
     {2, u"a90", 0xE264},   // double flat
@@ -45,12 +48,15 @@ constexpr GlyphButton kGlyphButtons[] = {
     {kToolbar4, u"a0", 0xE0A4},   // normal note head
     {kToolbar4, u"a1", 0xE0A4},
     {kToolbar4, u"a2", 0xE4E5},   // rest
-    {kToolbar4, u"a3", 0xE0A9},   // drum note heads
-    {kToolbar4, u"a4", 0xE0A9},
-    {kToolbar4, u"a5", 0xE0A9},
-    {kToolbar4, u"a6", 0xE0A9},
-    {kToolbar4, u"a7", 0xE0A9},
+    // Drum note heads: kinds 3 to 7 draw heads of their own shapes (x, circled x, triangle,
+    // diamond, square), the page's note drawing picks them by the kind; 8 and 9 show the x.
+    {kToolbar4, u"a3", 0xE0A9},
+    {kToolbar4, u"a4", 0xE0B3},
+    {kToolbar4, u"a5", 0xE0BE},
+    {kToolbar4, u"a6", 0xE0DB},
+    {kToolbar4, u"a7", 0xE0B9},
     {kToolbar4, u"a8", 0xE0A9},
+    {kToolbar4, u"a9", 0xE0A9},
 };
 
 // Notes (stem up) and rests from the whole note to the sixty-fourth.
@@ -84,6 +90,13 @@ constexpr ScriptButton kScriptButtons[] = {
     {1, u"a37", u"插入\n节外", u"插入\n節外"}, {2, u"a64", u"粘贴\n全部", u"黏貼\n全部"},
     {2, u"a65", u"粘贴\n单声", u"黏貼\n單聲"}, {2, u"a66", u"删除\n全部", u"刪除\n全部"},
     {2, u"a67", u"删除\n节内", u"刪除\n節內"}, {2, u"a68", u"删除\n节外", u"刪除\n節外"},
+    // Spare buttons that no command uses: a caption that says so, numbered along their bar.
+    {1, u"a63", u"备用", u"備用"},
+    {2, u"a93", u"备1", u"備1"},         {2, u"a94", u"备2", u"備2"},         {2, u"akong", u"空", u"空"},
+    {kDurationToolbar, u"a0", u"备1", u"備1"}, {kDurationToolbar, u"a-8", u"备2", u"備2"},
+    {kDurationToolbar, u"a-9", u"备3", u"備3"},
+    {31, u"a-17", u"备1", u"備1"},       {31, u"a-18", u"备2", u"備2"},       {31, u"a-19", u"备3", u"備3"},
+    {kToolbar4, u"", u"空", u"空"},
 };
 
 // Short texts where the tooltip's first words say little on a small button.
@@ -173,6 +186,31 @@ ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16
     for (const TextButton& b : kTextButtons)
         if (b.toolbar == toolbar && key == b.key) return {ButtonPicture::Kind::Text, b.text, 0};
     return {ButtonPicture::Kind::Text, PictureWords(key, tooltip), 0};
+}
+
+std::u16string PaletteSymbolTooltip(int32_t code, bool westernSet) {
+    struct Palette {
+        int32_t first, last;
+        const char16_t* simplified;
+        const char16_t* traditional;
+    };
+    // The palettes as their buttons a100, a99, a98, a97 and a96 open them.
+    static constexpr Palette kPalettes[] = {
+        {101, 160, u"常用符号", u"常用符號"},         {161, 200, u"吹奏类符号", u"吹奏類符號"},
+        {201, 260, u"弹拨类符号", u"彈撥類符號"},     {261, 300, u"拉奏类符号", u"拉奏類符號"},
+        {301, 340, u"戏曲打击乐符号", u"戲曲打擊樂符號"},
+    };
+    const bool traditional = gLanguage == 1;
+    if (westernSet && code >= kFirstSetSymbolButton && code <= kLastSymbolButton) {
+        const std::string n = std::to_string(code - kFirstSetSymbolButton + 1);
+        return std::u16string(traditional ? u"擴充符號" : u"扩充符号") + std::u16string(n.begin(), n.end());
+    }
+    for (const Palette& p : kPalettes) {
+        if (code < p.first || code > p.last) continue;
+        const std::string n = std::to_string(code - p.first + 1);
+        return std::u16string(traditional ? p.traditional : p.simplified) + std::u16string(n.begin(), n.end());
+    }
+    return {};
 }
 
 }  // namespace notarion

@@ -39,4 +39,9 @@ ButtonPicture PictureOfButton(int32_t toolbar, std::u16string_view key, std::u16
 // and a number.
 std::u16string PictureWords(std::u16string_view key, std::u16string_view tooltip);
 
+// The tooltip of palette symbol button `code` (101 .. 340): its palette's name and its place
+// in the palette, counted from 1, in the interface script (gLanguage). While the Western set is
+// active (`westernSet`) the buttons 121 .. 340 hold its symbols, numbered from 121.
+std::u16string PaletteSymbolTooltip(int32_t code, bool westernSet);
+
 }  // namespace notarion

@@ -269,7 +269,7 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar1", 0, u"a22", u"持续音", u"持續音", kNotSet},
     {u"Toolbar1", 0, u"a23", u"倚音", u"倚音", kNotSet},
     {u"Toolbar1", 0, u"a24", u"跳房子", u"跳房子", kNotSet},
-    {u"Toolbar1", 0, u"a25", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 0, u"a25", u"尾声记号(Coda)", u"尾聲記號(Coda)", kNotSet},
     {u"Toolbar1", 0, u"a26", u"文本输入", u"文本輸入", kNotSet},
     {u"Toolbar1", 0, u"a27", u"渐强渐弱", u"漸強漸弱", kNotSet},
     {u"Toolbar1", 0, u"a28", u"增加后面八度", u"增加後面八度", kNotSet},
@@ -299,13 +299,13 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar1", 1, u"a53", u"连音", u"連音", kNotSet},
     {u"Toolbar1", 1, u"a54", u"小节线", u"小節線", kNotSet},
     {u"Toolbar1", 1, u"a55", u"双纵线", u"雙縱線", kNotSet},
-    {u"Toolbar1", 1, u"a56", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 1, u"a56", u"双向反复记号", u"雙向反復記號", kNotSet},
     {u"Toolbar1", 1, u"a62", u"输入歌词", u"輸入歌詞", kNotSet},
     {u"Toolbar1", 1, u"a57", u"3/4节奏", u"3/4節奏", kNotSet},
     {u"Toolbar1", 1, u"a58", u"增加后面半音", u"增加後面半音", kNotSet},
     {u"Toolbar1", 1, u"a59", u"降低后面半音", u"降低後面半音", kNotSet},
     {u"Toolbar1", 1, u"a60", kNotSet, kNotSet, u"手动组合音群"},
-    {u"Toolbar1", 1, u"a63", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 1, u"a63", u"备用按钮(无功能)", u"備用按鈕(無功能)", kNotSet},
     {u"Toolbar1", 1, u"a61", kNotSet, kNotSet, u"切换符号库"},
     {u"Toolbar1", 2, u"a64", u"粘贴方式1-PASTE-粘贴在所有声部", u"黏貼方式1-PASTE-黏貼在所有聲部", kNotSet},
     {u"Toolbar1", 2, u"a65", u"粘贴方式2-PASTE-粘贴在单一声部", u"黏貼方式2-PASTE-黏貼在單一聲部", kNotSet},
@@ -330,22 +330,22 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar1", 2, u"a82", u"FINE记号", u"FINE記號", kNotSet},
     {u"Toolbar1", 2, u"a84", u"从头反复记号D.C", u"從頭反復記號D.C", kNotSet},
     {u"Toolbar1", 2, u"a85", u"$记号", u"$記號", kNotSet},
-    {u"Toolbar1", 2, u"a86", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 2, u"a86", u"粗细双纵线", u"粗細雙縱線", kNotSet},
     {u"Toolbar1", 2, u"a87", u"终止线", u"終止線", kNotSet},
     {u"Toolbar1", 2, u"a88", u"4/4节奏", u"4/4節奏", kNotSet},
     {u"Toolbar1", 2, u"a89", u"重什记号", u"重什記號", u"重升记号"},
     {u"Toolbar1", 2, u"a90", u"重降记号", u"重降記號", kNotSet},
     {u"Toolbar1", 2, u"a91", u"原位记号", u"原位記號", kNotSet},
-    {u"Toolbar1", 2, u"a93", kNotSet, kNotSet, kNoTip},
-    {u"Toolbar1", 2, u"a94", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 2, u"a93", u"备用按钮1(无功能)", u"備用按鈕1(無功能)", kNotSet},
+    {u"Toolbar1", 2, u"a94", u"备用按钮2(无功能)", u"備用按鈕2(無功能)", kNotSet},
     {u"Toolbar1", 2, u"a92", u"录音与混音", u"錄音與混音", kNotSet},
-    {u"Toolbar1", 2, u"akong", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 2, u"akong", u"空白按钮(无功能)", u"空白按鈕(無功能)", kNotSet},
     {u"Toolbar1", 2, u"a96", u"戏曲和打击乐以及民乐公用", u"戲曲和打擊樂以及民樂公用", kNotSet},
     {u"Toolbar1", 2, u"a97", u"拉奏类(二胡、京胡等)", u"拉奏類(二胡、京胡等)", kNotSet},
     {u"Toolbar1", 2, u"a98", u"弹拨类(笙、琵琶等)", u"彈撥類(笙、琵琶等)", kNotSet},
     {u"Toolbar1", 2, u"a99", u"吹奏类(笛子、箫)", u"吹奏類(笛子、簫)", kNotSet},
     {u"Toolbar1", 2, u"a100", u"常用符号", u"常用符號", kNotSet},
-    {u"Toolbar1", 30, u"a0", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 30, u"a0", u"备用按钮1(无功能)", u"備用按鈕1(無功能)", kNotSet},
     {u"Toolbar1", 30, u"a-1", u"全音符(快捷键1)", u"全音符(快捷鍵1)", kNotSet},
     {u"Toolbar1", 30, u"a-2", u"二分音符(快捷键2)", u"二分音符(快捷鍵2)", kNotSet},
     {u"Toolbar1", 30, u"a-3", u"四分音符(快捷键3,或者用鼠标右键切换)", u"四分音符(快捷鍵3,或者用鼠標右鍵切換)", kNotSet},
@@ -353,8 +353,8 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar1", 30, u"a-5", u"十六分音符(快捷键5,或者用鼠标右键切换)", u"十六分音符(快捷鍵5,或者用鼠標右鍵切換)", kNotSet},
     {u"Toolbar1", 30, u"a-6", u"三十二分音符(快捷键6,或者用鼠标右键切换)", u"三十二分音符(快捷鍵6,或者用鼠標右鍵切換)", kNotSet},
     {u"Toolbar1", 30, u"a-7", u"六十四分音符(快捷键7)", u"六十四分音符(快捷鍵7)", kNotSet},
-    {u"Toolbar1", 30, u"a-8", kNotSet, kNotSet, kNoTip},
-    {u"Toolbar1", 30, u"a-9", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 30, u"a-8", u"备用按钮2(无功能)", u"備用按鈕2(無功能)", kNotSet},
+    {u"Toolbar1", 30, u"a-9", u"备用按钮3(无功能)", u"備用按鈕3(無功能)", kNotSet},
     {u"Toolbar1", 31, u"a-13", u"普通音符(输入标准音符,可自动颠倒)", u"普通音符(輸入標準音符,可自動顛倒)", kNotSet},
     {u"Toolbar1", 31, u"a-14", u"下旋律(用于一行写多个旋律,如果点了上旋律记号,需要点两下,新手请不要用它来输入普通音符。)", u"下旋律(用於一行寫多個旋律,如果點了上旋律記號,需要點兩下", kNotSet},
     {u"Toolbar1", 31, u"a-15", u"上旋律(如果点了下旋律,需要点两下,新手请不要用它来输入普通音符。)", u"上旋律(如果點了下旋律,需要點兩下,新手請不要用它來輸入普通音符。)", kNotSet},
@@ -362,9 +362,9 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar1", 31, u"a-10", u"输入歌词", u"輸入歌詞", kNotSet},
     {u"Toolbar1", 31, u"a-11", u"第一行上移", u"第一行上移", kNotSet},
     {u"Toolbar1", 31, u"a-12", u"第一行下移", u"第一行下移", kNotSet},
-    {u"Toolbar1", 31, u"a-17", kNotSet, kNotSet, kNoTip},
-    {u"Toolbar1", 31, u"a-18", kNotSet, kNotSet, kNoTip},
-    {u"Toolbar1", 31, u"a-19", kNotSet, kNotSet, kNoTip},
+    {u"Toolbar1", 31, u"a-17", u"备用按钮1(无功能)", u"備用按鈕1(無功能)", kNotSet},
+    {u"Toolbar1", 31, u"a-18", u"备用按钮2(无功能)", u"備用按鈕2(無功能)", kNotSet},
+    {u"Toolbar1", 31, u"a-19", u"备用按钮3(无功能)", u"備用按鈕3(無功能)", kNotSet},
     {u"Toolbar4", -1, u"a0", u"普通音符", u"普通音符", kNotSet},
     {u"Toolbar4", -1, u"a1", u"普通音符", u"普通音符", kNotSet},
     {u"Toolbar4", -1, u"a2", u"休止符号", u"休止符號", kNotSet},
@@ -374,6 +374,7 @@ const Form1ToolbarRow kToolbarRows[] = {
     {u"Toolbar4", -1, u"a6", kNotSet, u"鼓符頭", u"鼓符头"},
     {u"Toolbar4", -1, u"a7", kNotSet, u"鼓符頭", u"鼓符头"},
     {u"Toolbar4", -1, u"a8", kNotSet, u"鼓符頭", u"鼓符头"},
+    {u"Toolbar4", -1, u"a9", u"鼓符头", u"鼓符頭", kNotSet},
     {u"Toolbar2", -1, u"暂停", u"暂停", u"暫停", kNotSet},
     {u"Toolbar2", -1, u"回头", u"光标前移", u"光標前移", kNotSet},
     {u"Toolbar2", -1, u"向后", u"光标后移", u"光標後移", kNotSet},
@@ -396,6 +397,10 @@ std::u16string_view Form1MenuCreatedCaption(const Form1MenuRow& row) {
     if (row.createdAs) return *row.createdAs;
     if (row.separator) return u"-";
     return row.simplified.value_or(std::u16string_view());
+}
+
+std::u16string_view KeylessButtonTooltip(int language) {
+    return language == 1 ? u"空白按鈕(無功能)" : u"空白按钮(无功能)";
 }
 
 std::u16string_view Form1ButtonCreatedTooltip(const Form1ToolbarRow& row) {
@@ -490,10 +495,9 @@ std::u16string ButtonKey(int code) {
 std::vector<Form1Toolbar> BuildToolbars() {
     std::vector<Form1Toolbar> bars;
     for (int index : {0, 1, 2, 30, 31}) bars.push_back(CaptionedToolbar(u"Toolbar1", index));
-    // The note heads: a first button without a key, "a0" .. "a8", and "a9", which is not captioned.
+    // The note heads: a first button without a key, then "a0" .. "a9".
     Form1Toolbar heads = CaptionedToolbar(u"Toolbar4", -1);
-    heads.buttons.insert(heads.buttons.begin(), Form1ToolbarButton{});
-    heads.buttons.push_back({u"a9", u""});
+    heads.buttons.insert(heads.buttons.begin(), Form1ToolbarButton{u"", std::u16string(KeylessButtonTooltip(0))});
     bars.push_back(std::move(heads));
     // The symbol palettes: twenty symbols a bar; the palette buttons "a96" .. "a100" open them,
     // and the common symbols (bars 3 to 5) are open when the window starts.

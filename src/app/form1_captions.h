@@ -56,6 +56,9 @@ std::span<const Form1ToolbarRow> Form1ToolbarRows();
 // The caption a menu item is made with, and the tooltip a button is made with.
 std::u16string_view Form1MenuCreatedCaption(const Form1MenuRow& row);
 std::u16string_view Form1ButtonCreatedTooltip(const Form1ToolbarRow& row);
+// The tooltip of the note-head bar's first button, which has no key (so no caption entry can
+// find it): a blank button that does nothing, named in the script `language`.
+std::u16string_view KeylessButtonTooltip(int language);
 
 // The caption table of the window in both scripts (the window title aside, which follows
 // gAppTitle): the menus, then the other controls, then the tool-bar tooltips. An entry that only

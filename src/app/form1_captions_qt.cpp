@@ -216,6 +216,18 @@ void TakeOrMakeOtherControls(QMainWindow& form) {
     for (int tab = tabs ? tabs->count() : 3; tab < 3; ++tab) tabs->addTab(tabTexts[tab]);
 }
 
+// The note-head bar's first button has no key for the caption table to find it by: its
+// tooltip follows the script here.
+void CaptionKeylessButton(QMainWindow& form, int language) {
+    auto* heads = form.findChild<QToolBar*>(QStringLiteral("Toolbar4"));
+    if (heads == nullptr) return;
+    for (QAction* action : heads->actions()) {
+        if (!action->objectName().isEmpty() || action->isSeparator()) continue;
+        action->setToolTip(Q(KeylessButtonTooltip(language)));
+        return;
+    }
+}
+
 // The window the language switch captions.
 QPointer<QMainWindow>& CaptionedForm() {
     static QPointer<QMainWindow> form;
@@ -228,6 +240,7 @@ void CaptionForm(int language) {
     QtCaptionResolver resolver(form);
     const CaptionResult result = SetForm1Texts(language, resolver);
     if (!result.ok) qWarning("Main window caption target missing: %s", ToUtf8(result.failedTarget).c_str());
+    CaptionKeylessButton(*form, language);
 }
 
 void CaptionSimplified() { CaptionForm(0); }
@@ -244,7 +257,9 @@ CaptionResult BuildForm1MenusAndToolbars(QMainWindow& form) {
     SetForm1TextsSimplified = &CaptionSimplified;
     SetForm1TextsTraditional = &CaptionTraditional;
     QtCaptionResolver resolver(&form);
-    return SetForm1Texts(gLanguage, resolver);
+    const CaptionResult result = SetForm1Texts(gLanguage, resolver);
+    CaptionKeylessButton(form, gLanguage);
+    return result;
 }
 
 }  // namespace notarion

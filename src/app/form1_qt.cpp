@@ -469,7 +469,9 @@ namespace {
 // buttons (drawn by the run's state), the duration buttons (notes or rests), the set toggle
 // and the symbol palettes (drawn from the music faces).
 bool ShowsTooltipPicture(int toolbar, const std::u16string& key) {
-    if (toolbar == kDurationToolbar && key.size() == 3 && key[1] == u'-') return false;
+    // The duration buttons a-1 .. a-7 show notes or rests; the spare a-8 and a-9 show words.
+    if (toolbar == kDurationToolbar && key.size() == 3 && key[1] == u'-' && key[2] >= u'1' && key[2] <= u'7')
+        return false;
     if (toolbar >= 3 && toolbar <= 14) return false;
     if (toolbar == 1 && key == u"a61") return false;
     if (toolbar == 0 && (key == u"a5" || key == u"a6" || key == u"a7" || key == u"a8")) return false;
@@ -801,6 +803,10 @@ void Form1Window::Sync() {
     for (auto [toolbar, visible] : input.toolbarsVisible) {
         if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
     }
+    // The cursor bar shows while MIDI-keyboard entry is on, as the play commands say.
+    if (auto* cursorBar = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
+        cursorBar != nullptr && cursorBar->isVisibleTo(this) != MainWindowPlayback().toolbar2Shown)
+        cursorBar->setVisible(MainWindowPlayback().toolbar2Shown);
     // While the slide input runs the pointer's height picks the note: an up-down pointer over
     // the numbered row says so, and no note button stays down.
     const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
@@ -820,6 +826,13 @@ void Form1Window::Sync() {
             action->setCheckable(true);
             action->setChecked(pressed && !slidePlain);
             action->setEnabled(enabled);
+            if (toolbar >= 3 && toolbar <= 14) {
+                // The palette symbols are named by their palette and place, in the current script
+                // and for the active symbol set.
+                const QString tip = Q(PaletteSymbolTooltip(std::stoi(std::string(name.begin() + 1, name.end())),
+                                                           gExtSetOffset != 0));
+                if (action->toolTip() != tip) action->setToolTip(tip);
+            }
             if (ShowsTooltipPicture(toolbar, name)) {
                 // The words of the picture follow the tooltip in the current script.
                 const QString tip = action->toolTip();

@@ -76,6 +76,70 @@ TEST(ButtonPictures, SymbolsTheSetToggleAndTheWordsOfTheTooltip) {
     for (const Case& c : cases) EXPECT_EQ(PictureWords(c.key, c.tooltip), c.words) << static_cast<int>(c.key[1]);
 }
 
+// The barline tools with no words show the mark they enter, the note-head buttons the head
+// their kind draws, and the spare buttons a caption of their own in the script of the interface.
+TEST(ButtonPictures, BarlineToolsHeadsAndSpareButtonsAreNeverBlank) {
+    struct GlyphCase {
+        int32_t toolbar;
+        const char16_t* key;
+        char32_t glyph;
+    };
+    const GlyphCase glyphs[] = {
+        {0, u"a25", 0xE048},         {1, u"a56", 0xE042},         {2, u"a86", 0xE035},
+        {kToolbar4, u"a4", 0xE0B3},  {kToolbar4, u"a7", 0xE0B9},  {kToolbar4, u"a9", 0xE0A9},
+    };
+    for (const GlyphCase& c : glyphs) {
+        const ButtonPicture p = PictureOfButton(c.toolbar, c.key, u"", -1);
+        EXPECT_EQ(p.kind, Kind::MusicGlyph) << ToUtf8(c.key);
+        EXPECT_EQ(p.glyph, c.glyph) << ToUtf8(c.key);
+    }
+    struct TextCase {
+        int32_t toolbar;
+        const char16_t* key;
+        const char16_t* simplified;
+        const char16_t* traditional;
+    };
+    const TextCase texts[] = {
+        {1, u"a63", u"备用", u"備用"},  {2, u"a93", u"备1", u"備1"},  {2, u"akong", u"空", u"空"},
+        {30, u"a0", u"备1", u"備1"},    {30, u"a-9", u"备3", u"備3"}, {31, u"a-18", u"备2", u"備2"},
+        {kToolbar4, u"", u"空", u"空"},
+    };
+    const int32_t language = gLanguage;
+    for (int32_t script : {0, 1}) {
+        gLanguage = script;
+        for (const TextCase& c : texts)
+            EXPECT_EQ(PictureOfButton(c.toolbar, c.key, u"", -1).text, script == 1 ? c.traditional : c.simplified)
+                << ToUtf8(c.key) << " script " << script;
+    }
+    gLanguage = language;
+}
+
+// A palette symbol is named by its palette and its place there; the Western set's symbols by
+// their place in that set, the base symbols whatever the set.
+TEST(ButtonPictures, PaletteSymbolsAreNamedByPaletteAndPlace) {
+    struct Case {
+        int32_t code;
+        bool western;
+        const char16_t* simplified;
+        const char16_t* traditional;
+    };
+    const Case cases[] = {
+        {101, false, u"常用符号1", u"常用符號1"},         {160, false, u"常用符号60", u"常用符號60"},
+        {161, false, u"吹奏类符号1", u"吹奏類符號1"},     {260, false, u"弹拨类符号60", u"彈撥類符號60"},
+        {261, false, u"拉奏类符号1", u"拉奏類符號1"},     {340, false, u"戏曲打击乐符号40", u"戲曲打擊樂符號40"},
+        {120, true, u"常用符号20", u"常用符號20"},        {121, true, u"扩充符号1", u"擴充符號1"},
+        {340, true, u"扩充符号220", u"擴充符號220"},
+    };
+    const int32_t language = gLanguage;
+    for (int32_t script : {0, 1}) {
+        gLanguage = script;
+        for (const Case& c : cases)
+            EXPECT_EQ(PaletteSymbolTooltip(c.code, c.western), script == 1 ? c.traditional : c.simplified) << c.code;
+    }
+    gLanguage = language;
+    EXPECT_EQ(PaletteSymbolTooltip(100, false), u"");
+}
+
 // Every button that has a tooltip shows a picture, and no two text pictures of one tool bar are
 // alike, in either script.
 TEST(ButtonPictures, EveryButtonWithATooltipShowsAPictureOfItsOwn) {

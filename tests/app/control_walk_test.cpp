@@ -37,6 +37,7 @@
 #include "app/tool_commands.h"
 #include "base/text.h"
 #include "input/button_dispatch.h"
+#include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "model/edit_copy.h"
 #include "model/element_codes.h"
@@ -57,6 +58,7 @@
 #include "platform/file_dialog.h"
 #include "playback/play_commands.h"
 #include "playback/playback_engine.h"
+#include "render/ext_symbols.h"
 
 namespace notarion {
 
@@ -76,7 +78,7 @@ enum class Effect {
 
 // How a row prepares the window before its trigger, so that the trigger has something to change.
 enum class Prep { None, ClickOnly, StepInput, StyleHorizontal, ArcsMany, OtherCount, KeepPitch, BarsMode,
-                  ScrollByVoices, RecentFiles, Block };
+                  ScrollByVoices, RecentFiles, Block, StaffNotes };
 
 struct Row {
     const char* name;  // objectName of the action: "KSLQM_0" for element 0 of an array
@@ -304,19 +306,212 @@ std::vector<Bar> DesignBars() {
 
 std::string U8(const QString& s) { return s.toStdString(); }
 
-// Buttons whose codes are in no tool category (and "a8", which goes back to the start of a
-// run that has not started): pressing them only remembers them as the last button.
-bool LastButtonOnly(const std::string& bar, const std::string& key) {
-    static const std::set<std::string> keys = {
-        "Toolbar1_0 a8",     "Toolbar1_1 a63",    "Toolbar1_2 a93",    "Toolbar1_2 a94",
-        "Toolbar1_30 a0",    "Toolbar1_30 a-8",   "Toolbar1_30 a-9",   "Toolbar1_31 a-10",
-        "Toolbar1_31 a-17",  "Toolbar1_31 a-18",  "Toolbar1_31 a-19"};
-    return keys.contains(bar + " " + key);
+// One tool-bar button: its state as the window is loaded and what a click on it does. `what`
+// names the value of the state below that the click changes, and `value` what it then holds;
+// `before` are buttons (of the same bar where it has them) pressed first, in order: where the
+// window starts with the value the row's button gives, so that the click has something to
+// change, or where the row's bar is hidden until a button shows it.
+struct ButtonRow {
+    std::string bar;
+    std::string key;
+    bool visible;
+    bool enabled;
+    Effect effect;
+    std::string what = "";
+    std::string value = "";
+    std::string before = "";
+    Prep prep = Prep::None;
+};
+
+// The buttons of the bars as the window shows them, with the effect the button dispatcher gives
+// each code: a tool (the current tool of the next page click), an input value, a toggle, a
+// command, a window. A code in no tool category only becomes the last button pressed (the page
+// click reads it), which is all such a button does: its row says so.
+std::vector<ButtonRow> DesignButtonRows() {
+    const Effect W = Effect::Window, F = Effect::FileDialog, X = Effect::Value, N = Effect::Nothing;
+    std::vector<ButtonRow> rows = {
+        // Toolbar1(0): file, entry modes, play commands, octaves, marks.
+        {"Toolbar1_0", "a1", V, E, F},  // save: the unnamed score asks for its name
+        {"Toolbar1_0", "a2", V, E, F},  // open a score
+        {"Toolbar1_0", "a3", V, E, X, "gKeyboardPianoMode", "1"},     // computer-keyboard entry on
+        {"Toolbar1_0", "a4", V, E, X, "gKeyEntryMode", "1"},          // MIDI-keyboard entry on
+        {"Toolbar1_0", "a5", V, E, X, "gPlaybackStatus", "2"},        // play: a run goes on
+        {"Toolbar1_0", "a6", V, E, X, "gPlaybackStatus", "2"},        // smooth play: a run goes on
+        // Pause and back act on a run only: with nothing playing the press is only remembered.
+        {"Toolbar1_0", "a7", V, E, N, "gLastButton", "7"},
+        {"Toolbar1_0", "a8", V, E, N, "gLastButton", "8"},
+        {"Toolbar1_0", "a9", V, E, X, "gCurrentTool", "9"},           // delete arcs
+        {"Toolbar1_0", "a10", V, E, X, "score", "", "", Prep::Block},  // delete the marked block
+        {"Toolbar1_0", "a32", V, E, X, "gErrorCheckOn"},              // the duration check toggles
+        {"Toolbar1_0", "a11", V, E, X, "gInputOctave", "7"},
+        {"Toolbar1_0", "a12", V, E, X, "gInputOctave", "8"},
+        {"Toolbar1_0", "a13", V, E, X, "gInputOctave", "9"},
+        {"Toolbar1_0", "a14", V, E, X, "gInputOctave", "0", "a15"},
+        {"Toolbar1_0", "a15", V, E, X, "gInputOctave", "11"},
+        {"Toolbar1_0", "a16", V, E, X, "gInputOctave", "12"},
+        {"Toolbar1_0", "a17", V, E, X, "gInputOctave", "13"},
+        {"Toolbar1_0", "a18", V, E, X, "gCurrentTool", "18"},  // fermata
+        {"Toolbar1_0", "a19", V, E, X, "gCurrentTool", "19"},  // dot
+        {"Toolbar1_0", "a20", V, E, X, "gCurrentTool", "20"},  // accent
+        {"Toolbar1_0", "a21", V, E, X, "gCurrentTool", "21"},  // staccato
+        {"Toolbar1_0", "a22", V, E, X, "gCurrentTool", "22"},  // tenuto
+        {"Toolbar1_0", "a23", V, E, X, "gCurrentTool", "23"},  // grace note
+        {"Toolbar1_0", "a24", V, E, W, "设置跳转"},             // volta: its number is asked first
+        {"Toolbar1_0", "a25", V, E, X, "gCurrentTool", "25"},  // coda
+        {"Toolbar1_0", "a26", V, E, X, "gCurrentTool", "26"},  // text
+        {"Toolbar1_0", "a27", V, E, X, "gCurrentTool", "27"},  // hairpin
+        {"Toolbar1_0", "a28", V, E, X, "gCurrentTool", "28"},
+        {"Toolbar1_0", "a29", V, E, X, "gCurrentTool", "29"},
+        {"Toolbar1_0", "a30", V, E, X, "gCurrentTool", "30"},  // arc
+        {"Toolbar1_0", "a31", V, E, X, "gInputLocked", "1"},   // drag mode on
+        // Toolbar1(1): block tools, keys, degrees, arcs, barlines.
+        {"Toolbar1_1", "a33", V, E, X, "gCurrentTool", "33"},
+        {"Toolbar1_1", "a34", V, E, X, "gCurrentTool", "34"},
+        {"Toolbar1_1", "a35", V, E, X, "gCurrentTool", "35"},
+        {"Toolbar1_1", "a36", V, E, X, "gCurrentTool", "36"},
+        {"Toolbar1_1", "a37", V, E, X, "gCurrentTool", "37"},
+        {"Toolbar1_1", "a38", V, E, X, "gCurrentTool", "38"},
+        {"Toolbar1_1", "a39", V, E, W, "Form8"},                       // the numbered key chooser
+        {"Toolbar1_1", "a40", V, E, X, "gNoRecomputeAfterDot", "1"},   // automatic grouping off
+        {"Toolbar1_1", "a41", V, E, X, "gCurrentTool", "41"},
+        {"Toolbar1_1", "a43", V, E, X, "gInputDegree", "128"},         // rest
+        {"Toolbar1_1", "a44", V, E, X, "gInputDegree", "1"},
+        {"Toolbar1_1", "a45", V, E, X, "gInputDegree", "2"},
+        {"Toolbar1_1", "a46", V, E, X, "gInputDegree", "4", "a44"},
+        {"Toolbar1_1", "a47", V, E, X, "gInputDegree", "8"},
+        {"Toolbar1_1", "a48", V, E, X, "gInputDegree", "16"},
+        {"Toolbar1_1", "a49", V, E, X, "gInputDegree", "32"},
+        {"Toolbar1_1", "a50", V, E, X, "gInputDegree", "64"},
+        {"Toolbar1_1", "a42", V, E, X, "gCurrentTool", "42"},          // percussion symbols
+        {"Toolbar1_1", "a51", V, E, X, "gCurrentTool", "51"},
+        {"Toolbar1_1", "a52", V, E, X, "gCurrentTool", "52"},
+        {"Toolbar1_1", "a53", V, E, X, "gCurrentTool", "53"},
+        {"Toolbar1_1", "a54", V, E, X, "gCurrentTool", "54"},
+        {"Toolbar1_1", "a55", V, E, X, "gCurrentTool", "55"},
+        {"Toolbar1_1", "a56", V, E, X, "gCurrentTool", "56"},
+        {"Toolbar1_1", "a62", V, E, X, "gLyricEntryView", "1"},
+        {"Toolbar1_1", "a57", V, E, X, "meter", "3/4", "a88"},
+        {"Toolbar1_1", "a58", V, E, X, "gCurrentTool", "58"},
+        {"Toolbar1_1", "a59", V, E, X, "gCurrentTool", "59"},
+        {"Toolbar1_1", "a60", V, E, X, "gCurrentTool", "60"},
+        {"Toolbar1_1", "a63", V, E, N, "gLastButton", "63"},           // in no tool category
+        {"Toolbar1_1", "a61", V, E, X, "gExtSetOffset", "512"},        // the Western symbol set
+        // Toolbar1(2): paste and delete tools, undo, durations, marks, palettes.
+        {"Toolbar1_2", "a64", V, E, X, "gCurrentTool", "64"},
+        {"Toolbar1_2", "a65", V, E, X, "gCurrentTool", "65"},
+        {"Toolbar1_2", "a66", V, E, X, "gCurrentTool", "66"},
+        {"Toolbar1_2", "a67", V, E, X, "gCurrentTool", "67"},
+        {"Toolbar1_2", "a68", V, E, X, "gCurrentTool", "68"},
+        {"Toolbar1_2", "a69", V, D, N},  // undo: disabled until an edit
+        {"Toolbar1_2", "a70", V, D, N},  // redo: disabled until an undo
+        {"Toolbar1_2", "a71", V, E, X, "gShowAllLines", "1"},
+        {"Toolbar1_2", "a95", V, E, X, "gInsertModeOn", "1"},
+        {"Toolbar1_2", "a72", V, E, X, "gInputTicks", "192"},
+        {"Toolbar1_2", "a73", V, E, X, "gInputTicks", "96"},
+        {"Toolbar1_2", "a74", V, E, X, "gInputTicks", "48"},
+        {"Toolbar1_2", "a75", V, E, X, "gInputTicks", "24"},
+        {"Toolbar1_2", "a76", V, E, X, "gInputTicks", "12", "a75"},
+        {"Toolbar1_2", "a77", V, E, X, "gInputTicks", "6"},
+        {"Toolbar1_2", "a78", V, E, X, "gInputTicks", "4"},
+        {"Toolbar1_2", "a79", V, E, X, "gInputTicks", "3"},
+        {"Toolbar1_2", "a80", V, E, X, "gCurrentTool", "80"},
+        {"Toolbar1_2", "a81", V, E, X, "gCurrentTool", "81"},
+        {"Toolbar1_2", "a83", V, E, X, "gCurrentTool", "83"},
+        {"Toolbar1_2", "a82", V, E, X, "gCurrentTool", "82"},
+        {"Toolbar1_2", "a84", V, E, X, "gCurrentTool", "84"},
+        {"Toolbar1_2", "a85", V, E, X, "gCurrentTool", "85"},
+        {"Toolbar1_2", "a86", V, E, X, "gCurrentTool", "86"},
+        {"Toolbar1_2", "a87", V, E, X, "gCurrentTool", "87"},
+        {"Toolbar1_2", "a88", V, E, X, "meter", "4/4", "a57"},
+        {"Toolbar1_2", "a89", V, E, X, "gCurrentTool", "89"},
+        {"Toolbar1_2", "a90", V, E, X, "gCurrentTool", "90"},
+        {"Toolbar1_2", "a91", V, E, X, "gCurrentTool", "91"},
+        {"Toolbar1_2", "a93", V, E, N, "gLastButton", "93"},  // in no tool category
+        {"Toolbar1_2", "a94", V, E, N, "gLastButton", "94"},  // in no tool category
+        {"Toolbar1_2", "a92", V, E, W, "录音Frm"},             // the recorder
+        // "akong" carries no code: its click reaches no command at all.
+        {"Toolbar1_2", "akong", V, E, N},
+        // The palette buttons open their rows of symbol bars (the common symbols are open at
+        // start, so their button closes them).
+        {"Toolbar1_2", "a96", V, E, X, "bar:Toolbar1_13", "1"},
+        {"Toolbar1_2", "a97", V, E, X, "bar:Toolbar1_11", "1"},
+        {"Toolbar1_2", "a98", V, E, X, "bar:Toolbar1_8", "1"},
+        {"Toolbar1_2", "a99", V, E, X, "bar:Toolbar1_6", "1"},
+        {"Toolbar1_2", "a100", V, E, X, "bar:Toolbar1_3", "0"},
+        // Toolbar1(30): the staff durations between spare buttons.
+        {"Toolbar1_30", "a0", V, E, N, "gLastButton", "0"},  // in no tool category
+        {"Toolbar1_30", "a-1", V, E, X, "gStaffInputTicks", "3"},
+        {"Toolbar1_30", "a-2", V, E, X, "gStaffInputTicks", "6"},
+        {"Toolbar1_30", "a-3", V, E, X, "gStaffInputTicks", "12", "a-2"},
+        {"Toolbar1_30", "a-4", V, E, X, "gStaffInputTicks", "24"},
+        {"Toolbar1_30", "a-5", V, E, X, "gStaffInputTicks", "48"},
+        {"Toolbar1_30", "a-6", V, E, X, "gStaffInputTicks", "96"},
+        {"Toolbar1_30", "a-7", V, E, X, "gStaffInputTicks", "192"},
+        {"Toolbar1_30", "a-8", V, E, N, "gLastButton", "-8"},  // in no tool category
+        {"Toolbar1_30", "a-9", V, E, N, "gLastButton", "-9"},  // in no tool category
+        // Toolbar1(31): the layers of new notes, the first row's shifts and spare buttons.
+        {"Toolbar1_31", "a-13", V, E, X, "gInputLayer", "0", "a-16"},
+        {"Toolbar1_31", "a-14", V, E, X, "gInputLayer", "1"},
+        {"Toolbar1_31", "a-15", V, E, X, "gInputLayer", "2"},
+        {"Toolbar1_31", "a-16", V, E, X, "gInputLayer", "3"},
+        // "输入歌词" here is in no tool category (the lyric view is a62): only remembered.
+        {"Toolbar1_31", "a-10", V, E, N, "gLastButton", "-10"},
+        {"Toolbar1_31", "a-11", V, E, X, "score", "", "", Prep::StaffNotes},  // staff items one slot up
+        {"Toolbar1_31", "a-12", V, E, X, "score", "", "", Prep::StaffNotes},  // one slot down
+        {"Toolbar1_31", "a-17", V, E, N, "gLastButton", "-17"},  // in no tool category
+        {"Toolbar1_31", "a-18", V, E, N, "gLastButton", "-18"},  // in no tool category
+        {"Toolbar1_31", "a-19", V, E, N, "gLastButton", "-19"},  // in no tool category
+        // Toolbar4: the head of new staff notes; its first button has no key and no command.
+        {"Toolbar4", "", V, E, N},
+        {"Toolbar4", "a0", V, E, X, "gStaffNoteKind", "0", "a2"},
+        {"Toolbar4", "a1", V, E, X, "gStaffNoteKind", "1", "a2"},
+        {"Toolbar4", "a2", V, E, X, "gStaffNoteKind", "2"},
+        {"Toolbar4", "a3", V, E, X, "gStaffNoteKind", "3"},
+        {"Toolbar4", "a4", V, E, X, "gStaffNoteKind", "4"},
+        {"Toolbar4", "a5", V, E, X, "gStaffNoteKind", "5"},
+        {"Toolbar4", "a6", V, E, X, "gStaffNoteKind", "6"},
+        {"Toolbar4", "a7", V, E, X, "gStaffNoteKind", "7"},
+        {"Toolbar4", "a8", V, E, X, "gStaffNoteKind", "8"},
+        {"Toolbar4", "a9", V, E, X, "gStaffNoteKind", "9"},
+    };
+    // The symbol palettes: a symbol becomes the tool of the next page click, its code plus 900.
+    // The common symbols (bars 3 to 5) show at start; the others are hidden until their palette
+    // button opens them, and are walked after that press.
+    for (int code = 101; code <= 340; ++code) {
+        const int bar = 3 + (code - 101) / 20;
+        const char* opener = bar <= 5 ? "" : bar <= 7 ? "a99" : bar <= 10 ? "a98" : bar <= 12 ? "a97" : "a96";
+        rows.push_back({"Toolbar1_" + std::to_string(bar), "a" + std::to_string(code), bar <= 5, E, X,
+                        "gCurrentTool", std::to_string(code + 900), opener});
+    }
+    // The cursor bar is hidden until MIDI-keyboard entry (a4) shows it; its buttons move the
+    // input cursor, switch the metronome and the spacing of entered notes. "暂停" runs only the
+    // cursor's common tail, which moves nothing while the cursor row is on the page.
+    rows.insert(rows.end(), {
+        {"Toolbar2", "暂停", H, E, N, "", "", "a4"},
+        {"Toolbar2", "回头", H, E, X, "gCursorColumn", "", "a4"},
+        {"Toolbar2", "向后", H, E, X, "gCursorColumn", "", "a4"},
+        {"Toolbar2", "大回头", H, E, X, "gCursorColumn", "-1", "a4"},
+        {"Toolbar2", "大向后", H, E, X, "gCursorColumn", "", "a4 向后 大回头"},
+        {"Toolbar2", "上一行", H, E, X, "gCursorLine", "", "a4 下一行"},
+        {"Toolbar2", "下一行", H, E, X, "gCursorLine", "", "a4"},
+        {"Toolbar2", "打开节拍器", H, E, X, "gMetronomeOff", "0", "a4 停止节拍器"},
+        {"Toolbar2", "停止节拍器", H, E, X, "gMetronomeOff", "1", "a4 打开节拍器"},
+        {"Toolbar2", "输入音符间距方式", H, E, X, "settings", "", "a4"},
+    });
+    // The curve bar: nothing shows it.
+
+    for (const char* key : {"弧线", "直线"}) rows.push_back({"Toolbar3", key, H, E, N});
+    return rows;
 }
 
-// Undo and redo start disabled: nothing is to be undone yet.
-bool DisabledAtStart(const std::string& bar, const std::string& key) {
-    return bar == "Toolbar1_2" && (key == "a69" || key == "a70");
+// Whether two values of the state are the same: as numbers where both are numbers.
+bool SameValue(const std::string& a, const std::string& b) {
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    if (!a.empty() && !b.empty() && *endA == '\0' && *endB == '\0') return x == y;
+    return a == b;
 }
 
 // Everything of the program a control may change, by name.
@@ -399,13 +594,28 @@ protected:
             QApplication::processEvents();
         }
         watcher_->CloseAll();
+        // The entry modes a tool-bar button switched on are switched off as their buttons do it
+        // (before the play commands' reset, which clears the modes but not the button's switch).
+        if (gKeyboardPianoMode == 1) PressButton(3);
+        if (gKeyEntryMode == 1) PressButton(4);
         // A run a play button started ends, and the play buttons stand as before it.
         ShutdownPlayback();
         if (CurrentPlayCommandState() != PlayCommandState::Idle) EndPlaybackUi();
         ResetPlayCommands();
         gPlaybackStatus = kPlaybackIdle;
         if (gInputLocked == 1) PressButton(31);
+        if (gLyricEntryView == 1) PressButton(62);
+        if (gShowAllLines != 0) PressButton(71);
+        if (gExtSetOffset != 0) PressButton(kSetToggleButton);
         ResetEntryModes();
+        // The tool values and the palettes as the program starts them: the common symbols open.
+        ResetToolState();
+        ResetButtonDispatch();
+        ResetToolbarState();
+        gCurrentTool = 0;
+        gToolSubState = 0;
+        for (int i = 3; i <= 14; ++i)
+            if (auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(i))) bar->setVisible(i <= 5);
         UnlockEditingUi(false);
         ResetDocument();
         // A few notes, so that a run started by a play button is still playing when looked at.
@@ -426,6 +636,21 @@ protected:
             if (U8(action->objectName()) == name && !action->isSeparator()) return action;
         return nullptr;
     }
+    // An action of a window the main window owns (the keyboard window's menus), not its own.
+    bool InOtherWindow(const QAction* action) const {
+        for (const QObject* o = action->parent(); o != nullptr; o = o->parent()) {
+            const auto* widget = qobject_cast<const QWidget*>(o);
+            if (widget != nullptr && widget->isWindow() && widget != form_ && qobject_cast<const QMenu*>(widget) == nullptr)
+                return true;
+        }
+        return false;
+    }
+    // The button `key` of a tool bar ("" for the note-head bar's button without a key).
+    static QAction* ButtonAction(QToolBar* toolbar, const std::string& key) {
+        for (QAction* a : toolbar->actions())
+            if (!a->isSeparator() && qobject_cast<QWidgetAction*>(a) == nullptr && U8(a->objectName()) == key) return a;
+        return nullptr;
+    }
     // Visible as the user reaches it: the entry and every menu above it.
     static bool Reachable(QAction* action) {
         if (!action->isVisible()) return false;
@@ -440,7 +665,7 @@ protected:
         auto& v = s.values;
         for (QAction* action : form_->findChildren<QAction*>()) {
             const std::string name = U8(action->objectName());
-            if (name.empty() || action->isSeparator()) continue;
+            if (name.empty() || action->isSeparator() || InOtherWindow(action)) continue;
             if (action->isCheckable()) v["check:" + name] = action->isChecked() ? "1" : "0";
             v["enabled:" + name] = action->isEnabled() ? "1" : "0";
             v["visible:" + name] = action->isVisible() ? "1" : "0";
@@ -458,6 +683,18 @@ protected:
         n("gInputTicks", gInputTicks);
         n("gInputOctave", gInputOctave);
         n("gInputLayer", gInputLayer);
+        n("gStaffInputTicks", gStaffInputTicks);
+        n("gInputDegree", gInputDegree);
+        n("gCursorStepKind", gCursorStepKind);
+        n("gToolSubState", gToolSubState);
+        n("gNoRecomputeAfterDot", gNoRecomputeAfterDot);
+        n("gShowAllLines", gShowAllLines);
+        n("gLyricEntryView", gLyricEntryView);
+        n("gExtSetOffset", gExtSetOffset);
+        n("gLastButton", gLastButton);
+        n("gCursorColumn", gCursorColumn);
+        n("gCursorLine", gCursorLine);
+        n("gMetronomeOff", gMetronomeOff);
         n("gInsertModeOn", gInsertModeOn);
         n("gKeyEntryMode", gKeyEntryMode);
         n("gKeyboardPianoMode", gKeyboardPianoMode);
@@ -478,6 +715,8 @@ protected:
         n("closing", gSettingsFloats[kSettingExiting]);
         n("mainVisible", form_->isVisible() ? 1 : 0);
         n("picture2", Form1.Picture2Visible ? 1 : 0);
+        v["meter"] = std::to_string(static_cast<int>(gSettingsFloats[kSettingMeterNumerator])) + "/" +
+                     std::to_string(static_cast<int>(gSettingsFloats[kSettingMeterDenominator]));
         v["path"] = ToUtf8(gScoreFilePath);
         v["text4"] = ToUtf8(Form1.Text4);
         v["prompt"] = ToUtf8(Form1.PromptCaption);
@@ -535,6 +774,15 @@ protected:
                 gScoreFilePath.clear();
                 break;
             }
+            case Prep::StaffNotes:
+                // A staff score with a note on the first row, the row the shift buttons move.
+                ResetDocument();
+                ScoreBuilder().Voices(1).Notation(kVoiceStaff, 5).LastLine(15).Build();
+                testworld::StaffNote(4, 0, 25, 12);
+                BuildShownLineList();
+                ComputeLineHeights(0);
+                gPageFirstLine = 0;
+                break;
             case Prep::Block:
                 // A note of the first row marked as the selected block.
                 SetItemAttr(10, 0, 23, 2, -1);
@@ -632,8 +880,9 @@ TEST_P(ControlWalkTest, EveryMenuEntryHasItsStartStateAndItsEffect) {
     EXPECT_EQ(gSettingsFloats[kSettingExiting], 1.0f);
 }
 
-// Every tool-bar button of the window has a row, shown with its bar; each shown and enabled
-// button changes something the program keeps when clicked.
+// Every tool-bar button of the window has a row, and every row its button, in the state of the
+// design; each shown and enabled button does what its row says when clicked, and a button whose
+// row says it does nothing changes nothing but the last button pressed.
 TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
     std::set<std::string> typed;
     for (const Bar& bar : DesignBars()) {
@@ -644,12 +893,6 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
         for (QAction* action : toolbar->actions()) {
             if (action->isSeparator() || qobject_cast<QWidgetAction*>(action) != nullptr) continue;
             keys.insert(U8(action->objectName()));
-            // Every button of a shown bar starts enabled, but undo and redo, which wait for
-            // the undo service.
-            if (bar.visible) {
-                EXPECT_EQ(action->isEnabled(), !DisabledAtStart(bar.name, U8(action->objectName())))
-                    << bar.name << " " << U8(action->objectName());
-            }
         }
         EXPECT_EQ(keys, std::multiset<std::string>(bar.keys.begin(), bar.keys.end())) << bar.name;
         typed.insert(bar.name);
@@ -657,62 +900,92 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
     for (QToolBar* toolbar : form_->findChildren<QToolBar*>())
         EXPECT_TRUE(typed.contains(U8(toolbar->objectName()))) << "the bar " << U8(toolbar->objectName()) << " has no row";
 
-    std::vector<std::string> withoutEffect;
-    for (const Bar& bar : DesignBars()) {
-        if (!bar.visible) continue;
-        for (const std::string& key : bar.keys) {
-            if (DisabledAtStart(bar.name, key)) continue;
-            SCOPED_TRACE(bar.name + " " + key);
-            auto* toolbar = form_->findChild<QToolBar*>(QString::fromStdString(bar.name));
-            if (!toolbar->isVisible()) toolbar->show();
-            QAction* action = nullptr;
-            for (QAction* a : toolbar->actions())
-                if (U8(a->objectName()) == key) action = a;
-            ASSERT_NE(action, nullptr);
-            QWidget* button = toolbar->widgetForAction(action);
-            ASSERT_NE(button, nullptr);
-            ASSERT_TRUE(action->isEnabled()) << key;
-            // What changes without a click (work still posted by an earlier run) is no effect.
-            const State settled = Take();
-            QApplication::processEvents();
-            const State before = Take();
-            const std::set<std::string> noise = Changed(settled, before);
-            // As the button's click (or, for a button the bar has no room for, its entry in
-            // the bar's extension menu) triggers it.
-            action->trigger();
-            // A run started by a play button shows itself after its first steps: wait a while
-            // for an effect before calling a button one without.
-            std::set<std::string> changed;
-            for (int wait = 0; wait < 25 && changed.empty(); ++wait) {
-                QTest::qWait(20);
-                changed = Changed(before, Take());
-                for (const std::string& key : noise) changed.erase(key);
-            }
-            if (LastButtonOnly(bar.name, key)) {
-                // A code in no category is only remembered as the last button pressed, which the
-                // next click on the page reads.
-                EXPECT_EQ(gLastButton, std::stoi(key.substr(1))) << key;
-                withoutEffect.push_back(bar.name + " " + key);
-            } else if (changed.empty()) {
-                withoutEffect.push_back(bar.name + " " + key);
-            }
-            if (std::getenv("WALK_DEBUG")) {
-                std::cerr << "DBG " << bar.name << " " << key << ":";
-                for (const std::string& c : changed) std::cerr << " " << c;
-                std::cerr << "\n";
-            }
-            Baseline();
+    const std::vector<ButtonRow> rows = DesignButtonRows();
+    std::set<std::pair<std::string, std::string>> withRow;
+    for (const ButtonRow& row : rows) withRow.insert({row.bar, row.key});
+    for (QToolBar* toolbar : form_->findChildren<QToolBar*>()) {
+        for (QAction* action : toolbar->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction*>(action) != nullptr) continue;
+            EXPECT_TRUE(withRow.contains({U8(toolbar->objectName()), U8(action->objectName())}))
+                << "the button " << U8(toolbar->objectName()) << " " << U8(action->objectName()) << " has no row";
         }
     }
-    // Buttons that the design gives no command: those only remembered as the last button, the
-    // blank "akong" of the third bar and the note-head bar's first button, which has no key. The
-    // smooth play's run starts on the playback worker, which may show it only after the look;
-    // the pause ("a7") has nothing to pause while no run goes on.
-    const std::set<std::string> allowed = {
-        "Toolbar1_0 a8",    "Toolbar1_1 a63",   "Toolbar1_2 a93",   "Toolbar1_2 a94",   "Toolbar1_2 akong",
-        "Toolbar1_30 a0",   "Toolbar1_30 a-8",  "Toolbar1_30 a-9",  "Toolbar1_31 a-10", "Toolbar1_31 a-17",
-        "Toolbar1_31 a-18", "Toolbar1_31 a-19", "Toolbar4 ",        "Toolbar1_0 a6",    "Toolbar1_0 a7"};
-    for (const std::string& control : withoutEffect) EXPECT_TRUE(allowed.contains(control)) << control << " has no effect";
+
+    for (const ButtonRow& row : rows) {
+        SCOPED_TRACE(row.bar + " " + row.key);
+        auto* toolbar = form_->findChild<QToolBar*>(QString::fromStdString(row.bar));
+        ASSERT_NE(toolbar, nullptr);
+        QAction* action = ButtonAction(toolbar, row.key);
+        ASSERT_NE(action, nullptr) << "no button";
+        EXPECT_EQ(toolbar->isVisible(), row.visible);
+        // A hidden bar's button is walked when a button shows its bar (`before`).
+        if (!row.visible && row.before.empty()) continue;
+        EXPECT_EQ(action->isEnabled(), row.enabled);
+        if (!row.enabled) continue;
+        Prepare(row.prep);
+        std::istringstream firstKeys(row.before);
+        for (std::string key; firstKeys >> key;) {
+            QAction* first = ButtonAction(toolbar, key);
+            for (QToolBar* other : form_->findChildren<QToolBar*>())
+                if (first == nullptr) first = ButtonAction(other, key);
+            ASSERT_NE(first, nullptr) << key;
+            first->trigger();
+            QApplication::processEvents();
+            watcher_->CloseAll();
+        }
+        if (!row.visible) {
+            ASSERT_TRUE(toolbar->isVisible()) << row.before << " does not show the bar";
+        }
+        // What changes without a click (work still posted by an earlier step) is no effect.
+        const State settled = Take();
+        QApplication::processEvents();
+        const State before = Take();
+        const std::set<std::string> noise = Changed(settled, before);
+        const size_t windowsBefore = watcher_->shown.size();
+        // As the button's click (or, for a button the bar has no room for, its entry in the
+        // bar's extension menu) triggers it.
+        action->trigger();
+        QApplication::processEvents();
+        State after = Take();
+        std::set<std::string> changed = Changed(before, after);
+        // A run started by a play button shows itself after its first steps: wait a while for
+        // the value before calling the row wrong.
+        for (int wait = 0; wait < 25 && row.effect == Effect::Value && !changed.contains(row.what); ++wait) {
+            QTest::qWait(20);
+            after = Take();
+            changed = Changed(before, after);
+        }
+        for (const std::string& key : noise) changed.erase(key);
+        std::string list;
+        for (const std::string& key : changed) list += key + " ";
+        if (std::getenv("WALK_DEBUG")) std::cerr << "DBG " << row.bar << " " << row.key << ": " << list << "\n";
+        switch (row.effect) {
+            case Effect::Window: {
+                bool found = false;
+                for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) found |= watcher_->shown[i] == row.what;
+                EXPECT_TRUE(found) << "showed no " << row.what << "; changed: " << list;
+                break;
+            }
+            case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << "changed: " << list; break;
+            case Effect::Value:
+                EXPECT_TRUE(changed.contains(row.what)) << "left " << row.what << "; changed: " << list;
+                if (!row.value.empty()) {
+                    EXPECT_TRUE(SameValue(after.values[row.what], row.value))
+                        << row.what << " is " << after.values[row.what] << ", not " << row.value;
+                }
+                break;
+            case Effect::Nothing:
+                // At most the last button pressed, which the next page click reads.
+                changed.erase("gLastButton");
+                EXPECT_TRUE(changed.empty()) << "a button without a command changed: " << list;
+                if (!row.value.empty()) {
+                    EXPECT_TRUE(SameValue(after.values["gLastButton"], row.value)) << after.values["gLastButton"];
+                }
+                break;
+            default: ADD_FAILURE() << "no check for this effect"; break;
+        }
+        Baseline();
+    }
 }
 
 // The row handles and the lyric boxes beside the rows: every shown handle opens the row's

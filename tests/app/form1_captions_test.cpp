@@ -198,8 +198,9 @@ const SpotCheck kSpotChecks[] = {
     {"sezisfbulidu", nullptr, u"设置声部力度节拍音色等", u"设置声部力度节拍音色等"},
     {"Toolbar1_1", "a44", u"duo-点两次切换鼠标滑动(灰色)和点击输入(白色)", u"duo-点两次切换鼠标滑动(灰色)和点击输入(白色)"},
     {"Toolbar1_1", "a61", u"切换符号库", u"切换符号库"},
-    {"Toolbar1_0", "a25", u"", u""},
-    {"Toolbar1_31", "a-17", u"", u""},
+    // Buttons with no command or no words of their own name themselves in each script.
+    {"Toolbar1_0", "a25", u"尾声记号(Coda)", u"尾聲記號(Coda)"},
+    {"Toolbar1_31", "a-17", u"备用按钮1(无功能)", u"備用按鈕1(無功能)"},
     // Items only the traditional script sets: the simplified one gives back their created texts.
     {"luyin", nullptr, u"录音输出", u"錄音輸出"},
     {"qssr", nullptr, u"缺省输入", u"即時輸入"},
@@ -335,7 +336,7 @@ TEST_F(Form1CaptionsTest, ToolbarsShownAtStartAndTheirBoxes) {
 
 TEST(Form1ToolbarRows, ButtonsMadeWithoutATooltipOrWithAnotherOne) {
     const std::map<std::u16string_view, std::u16string_view> created = {
-        {u"a42", u""},           {u"a95", u""},     {u"a25", u""},
+        {u"a42", u""},           {u"a95", u""},     {u"a25", u"尾声记号(Coda)"},
         {u"a47", u"fa-点两次切换鼠标滑动(灰色)和点击输入(白色)"}, {u"a89", u"重升记号"}, {u"a1", u"保存文件"},
         {u"a72", u"64分音符"},
     };
