@@ -5,11 +5,10 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
-# CI builds once and throws the build away: warnings are errors, no debug information, and the
-# test programs share a precompiled GoogleTest; both builds of a CI run do the same.
-CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_TEST_PCH=ON"
+# CI builds once and throws the build away: warnings are errors, no debug information, and no
+# benchmark programs (they are built and run by hand, see bench/).
+CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF"
 export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $CI_ARGS"
-[ -n "${CI:-}" ] && export NOTARION_SAN_CMAKE_ARGS="${NOTARION_SAN_CMAKE_ARGS:-} -DNOTARION_TEST_PCH=ON"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen

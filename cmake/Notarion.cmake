@@ -24,17 +24,6 @@ function(notarion_add_test name)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock notarion_testmain)
-  if(NOTARION_TEST_PCH)
-    # Parsing GoogleTest and GoogleMock is most of a small test source's compile time.
-    target_precompile_headers(test_${name} PRIVATE
-      <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <filesystem> <functional> <map>
-      <memory> <set> <string> <string_view> <vector>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      # Through a precompiled header GCC 12 no longer treats the standard library's inlined string
-      # copies as system code and reports its known false bounds warnings on them.
-      target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
-    endif()
-  endif()
   target_compile_definitions(test_${name} PRIVATE
     NOTARION_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     NOTARION_BINARY_TEST_DIR="${CMAKE_CURRENT_BINARY_DIR}")

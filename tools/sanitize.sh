@@ -4,7 +4,7 @@
 # runs the whole test suite under both sanitizers. Stops with one line naming the missing package
 # when clang or its sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
-#               layers that read outside input (base, platform, files, midi, keyboard); the rest of
+#               score, ABC and MIDI readers and of the text codecs (base, files, midi); the rest of
 #               the suite is not built under the sanitizers
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_SECONDS   seconds for the score reader (default 45; the others get a third)
@@ -17,7 +17,7 @@ SCORE_SECONDS="${NOTARION_FUZZ_SECONDS:-45}"
 OTHER_SECONDS=$(( SCORE_SECONDS / 3 > 0 ? SCORE_SECONDS / 3 : 1 ))
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
-READER_TESTS="test_base test_platform test_files test_midi test_keyboard"
+READER_TESTS="test_base test_files test_midi"
 san_configure
 if [ "$SCOPE" = readers ]; then
   # shellcheck disable=SC2086

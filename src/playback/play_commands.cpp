@@ -344,6 +344,11 @@ void ReopenMidiOut() {
     if (gState != PlayCommandState::Paused) gPlaybackStatus = kPlaybackIdle;
 }
 
+void DisableRunOnlyButtons() {
+    View().SetPlayButtonEnabled(kButtonPause, false);
+    View().SetPlayButtonEnabled(kButtonBack, false);
+}
+
 void ResetPlayCommands() {
     ShutdownPlayback();
     CurrentPlaybackWorker().Join();

@@ -338,8 +338,8 @@ std::vector<ButtonRow> DesignButtonRows() {
         {"Toolbar1_0", "a5", V, E, X, "gPlaybackStatus", "2"},        // play: a run goes on
         {"Toolbar1_0", "a6", V, E, X, "gPlaybackStatus", "2"},        // smooth play: a run goes on
         // Pause and back act on a run only: with nothing playing the press is only remembered.
-        {"Toolbar1_0", "a7", V, E, N, "gLastButton", "7"},
-        {"Toolbar1_0", "a8", V, E, N, "gLastButton", "8"},
+        {"Toolbar1_0", "a7", V, D, N},  // pause and back: disabled until a run
+        {"Toolbar1_0", "a8", V, D, N},
         {"Toolbar1_0", "a9", V, E, X, "gCurrentTool", "9"},           // delete arcs
         {"Toolbar1_0", "a10", V, E, X, "score", "", "", Prep::Block},  // delete the marked block
         {"Toolbar1_0", "a32", V, E, X, "gErrorCheckOn"},              // the duration check toggles
