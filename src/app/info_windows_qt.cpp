@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/tips.h"
+#include "input/input_dialog_util_qt.h"
 
 namespace notarion {
 
@@ -105,6 +106,27 @@ bool AboutBoxDialog::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+最新动态::最新动态(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("最新动态"));
+    setModal(true);
+    NewsWindow model;
+    model.Form_Load();
+    setWindowTitle(Q(model.Caption));
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(Q(model.Label1), this);
+    label->setObjectName("Label1");
+    label->setWordWrap(true);
+    label->setMinimumWidth(360);
+    layout->addWidget(label);
+    // The wrapped text's height is known before the window is placed.
+    adjustSize();
+}
+
+void 最新动态::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CentreOnScreen(*this);
 }
 
 }  // namespace notarion

@@ -1,5 +1,5 @@
 #pragma once
-// The tip-of-the-day window `frmTip` and the About box `frmAbout` on Qt; their logic is in
+// The tip-of-the-day window `frmTip`, the About box `frmAbout` and the news window on Qt; their logic is in
 // app/tips.h.
 #include <QDialog>
 
@@ -18,6 +18,15 @@ protected:
 
 private:
     void ShowTexts();
+};
+
+// The news window `最新动态`: one label with the fixed text, modal, centred on the screen.
+class 最新动态 : public QDialog {
+public:
+    explicit 最新动态(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace notarion

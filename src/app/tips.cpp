@@ -272,4 +272,26 @@ void AboutBox::ShowContactLine() {
     (*this)[u"Label1"].Caption = gLanguage == 0 ? u"联系：Notarion 开发组" : u"聯繫：Notarion 開發組";
 }
 
+void NewsWindow::Form_Load() {
+    if (gLanguage == 0) {
+        Caption = u"最新动态";
+        Label1 =
+            u"Notarion 乐谱软件系列\n\n"
+            u"Notarion 简谱·五线谱编辑：简谱、五线谱和混合乐谱的输入、排版、打印、预览与播放；"
+            u"MIDI 文件的导入与导出，ABC 乐谱的导入，图片的导出。\n"
+            u"电子琴：自动伴奏、自动打击乐风格和演奏录制。\n"
+            u"MIDI 点歌机与录音机。\n\n"
+            u"联系：Notarion 开发组（“热心帮助”菜单的“访问主页”）";
+    } else if (gLanguage == 1) {
+        Caption = u"最新動態";
+        Label1 =
+            u"Notarion 樂譜軟件系列\n\n"
+            u"Notarion 簡譜·五線譜編輯：簡譜、五線譜和混合樂譜的輸入、排版、列印、預覽與播放；"
+            u"MIDI 文件的導入與導出，ABC 樂譜的導入，圖片的導出。\n"
+            u"電子琴：自動伴奏、自動打擊樂風格和演奏錄製。\n"
+            u"MIDI 點歌機與錄音機。\n\n"
+            u"聯繫：Notarion 開發組（“熱心幫助”菜單的“訪問主頁”）";
+    }
+}
+
 }  // namespace notarion

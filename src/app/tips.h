@@ -83,6 +83,15 @@ struct AboutBox {
     void ShowContactLine();
 };
 extern AboutBox frmAbout;
+
+// The news window `最新动态`: a fixed text about the program series and how to reach its
+// makers, in the current script, shown modally and centred on the screen.
+struct NewsWindow {
+    std::u16string Caption;
+    std::u16string Label1;
+    // Takes the texts of the current script (0 simplified, 1 traditional; others keep them).
+    void Form_Load();
+};
 void SetAboutEditionText();
 void SetAboutTexts();
 

@@ -7,6 +7,7 @@
 #include "app/main_window_timers.h"
 #include "files/abc_reader.h"
 #include "files/score_file.h"
+#include "layout/line_dialog.h"
 #include "layout/line_width.h"
 #include "layout/voice_count.h"
 #include "model/barline_commands.h"
@@ -128,10 +129,10 @@ bool RunToolCommand(std::u16string_view name) {
     } else if (name == u"kusjcu") {
         DeleteSelectedBlock();
     } else if (name == u"undofh") {
-        UndoStep();
+        if (UndoStep()) LayOutAfterWholeScoreRestore();
         LyricTextsFollowCells();
     } else if (name == u"redofh") {
-        RedoStep();
+        if (RedoStep()) LayOutAfterWholeScoreRestore();
         LyricTextsFollowCells();
     } else if (name == u"jxjx") {
         AddBarlinesToEmptyRows();

@@ -10,6 +10,7 @@
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "layout/key_change.h"
+#include "layout/line_dialog.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -133,8 +134,12 @@ void PageFormatCommands(int32_t code) {
             RedrawWhole();
             ReleaseInsertModeButton();
             break;
-        case 69: UndoStep(); break;
-        case 70: RedoStep(); break;
+        case 69:
+            if (UndoStep()) LayOutAfterWholeScoreRestore();
+            break;
+        case 70:
+            if (RedoStep()) LayOutAfterWholeScoreRestore();
+            break;
         case -11: ShiftStaffItemsUpOnPage(firstLine); break;
         case -12: w.ShiftStaffItemsDownOnPage(firstLine); break;
         case 57: MeterPreset(3, {120, 105, 90}); break;

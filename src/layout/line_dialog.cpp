@@ -12,6 +12,7 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
@@ -78,6 +79,7 @@ void LineDialogModel::多语言选择() {
 }
 
 void LineDialogModel::Form_Load() {
+    undo_.emplace();
     多语言选择();
     LineLayout& record = gLineLayouts[ScoreLine()];
     loading_ = true;
@@ -173,6 +175,15 @@ void LineDialogModel::QueryUnload() {
     pendingKind = pendingSpacing = pendingGroup = pendingBrace = 0;
     pendingText.clear();
     ComputeLineHeights(0);
+    if (undo_) {
+        undo_->Commit();
+        undo_.reset();
+    }
+}
+
+void LayOutAfterWholeScoreRestore() {
+    ComputeLineHeights(0);
+    RedrawCurrentPage(0);
 }
 
 }  // namespace notarion

@@ -2,10 +2,14 @@
 // The line properties dialog `行设置Dialog`: kind, spacing offset, bracket group, forced brace
 // and text of one score line, the notation type and staff line count of its voice, and the
 // voice commands insert, clear and delete. The Qt form (line_dialog_qt.h) forwards its events
-// here. Closing always writes the shown values back: the dialog has no cancel.
+// here. Closing always writes the shown values back: the dialog has no cancel. Everything the
+// dialog changed, the voice commands' changes included, is one undo step, made on closing.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "model/undo.h"
 
 namespace notarion {
 
@@ -56,7 +60,12 @@ public:
 
 private:
     bool loading_ = false;
+    std::optional<ScoreStateUndoStep> undo_;  // from the opening to the closing
 };
+
+// After an undo or redo that put the score's tables back whole: the line heights and pages are
+// computed again and the page drawn.
+void LayOutAfterWholeScoreRestore();
 
 // Empties every cell of a voice's lines that holds no barline (a barline cell keeps all it
 // holds), keeping the line heads, and the lyric syllables when `keepLyrics` is set.

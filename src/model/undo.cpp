@@ -95,8 +95,19 @@ void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
     lastLine = earlier.lastLine;
 }
 
+namespace {
+
+// The score's tables now, with the current values of the settings floats that `like` lists.
+std::shared_ptr<const ScoreState> CurrentStateLike(const ScoreState& like) {
+    auto now = std::make_shared<ScoreState>();
+    for (const auto& [number, value] : like.settings) now->settings.emplace_back(number, gSettingsFloats[number]);
+    return now;
+}
+
+}  // namespace
+
 void Ctrlz::Back() {
-    if (count == 0) return;
+    if (Empty()) return;
     switch (Ctrlbz) {
         case 1:
             if (gLastUndoAction != 1 && gLastUndoAction != 2) gUndoNewest = gUndoIndex;
@@ -106,6 +117,10 @@ void Ctrlz::Back() {
         default: gLastUndoAction = 0; break;
     }
     gSettingsFloats[kSettingUndoRestoring] = 1;
+    if (state) {
+        if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].state = CurrentStateLike(*state);
+        RestoreScoreState(*state);
+    }
     for (int32_t n = count; n >= 1; --n) {
         const UndoCellSnapshot& snapshot = snapshots_[static_cast<size_t>(n - 1)];
         gPageFirstLine = snapshot.pageFirstLine;
@@ -116,11 +131,13 @@ void Ctrlz::Back() {
         gSettingsFloats[kSettingLastLine] = lastLine;
         GrowCellGrid(RoundToLong(lastLine) + 32);
     }
-    const UndoCellSnapshot& newest = snapshots_.back();
-    const int32_t d = newest.line - gPageFirstLine;
-    if (d >= 4 || d <= 0) {
-        gPageFirstLine = newest.pageFirstLine;
-        CurrentScoreWindow().SetPageScrollValue(PageOfLine(newest.line));
+    if (!snapshots_.empty()) {
+        const UndoCellSnapshot& newest = snapshots_.back();
+        const int32_t d = newest.line - gPageFirstLine;
+        if (d >= 4 || d <= 0) {
+            gPageFirstLine = newest.pageFirstLine;
+            CurrentScoreWindow().SetPageScrollValue(PageOfLine(newest.line));
+        }
     }
     if (gLyricAutoAlign != 0) {
         const int32_t last = ScoreLastLine();
@@ -154,9 +171,10 @@ void RecordCellForUndo(int32_t column, int32_t line) {
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
 }
 
-void UndoStep() {
+bool UndoStep() {
     Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
-    if (gUndoIndex == UndoFloor() || step.count == 0) return;
+    if (gUndoIndex == UndoFloor() || step.Empty()) return false;
+    const bool whole = step.state != nullptr;
     SetRedoEnabled(true);
     gRedoIndex = NextSlot(gRedoIndex);
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
@@ -164,21 +182,24 @@ void UndoStep() {
     step.Ctrlbz = 1;
     step.Back();
     gUndoIndex = PreviousSlot(gUndoIndex);
-    if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].count == 0)
+    if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].Empty())
         SetUndoEnabled(false);
+    return whole;
 }
 
-void RedoStep() {
+bool RedoStep() {
     Ctrlz& step = gRedoRing[static_cast<size_t>(gRedoIndex)];
-    if (step.count == 0 || gUndoIndex == gUndoNewest) return;
+    if (step.Empty() || gUndoIndex == gUndoNewest) return false;
+    const bool whole = step.state != nullptr;
     SetUndoEnabled(true);
     step.Ctrlbz = 2;
     step.Back();
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
     gRedoIndex = PreviousSlot(gRedoIndex);
     gUndoIndex = NextSlot(gUndoIndex);
-    if (gRedoRing[static_cast<size_t>(gRedoIndex)].count == 0 || gUndoIndex == gUndoNewest)
+    if (gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() || gUndoIndex == gUndoNewest)
         SetRedoEnabled(false);
+    return whole;
 }
 
 ScopedUndoStep::ScopedUndoStep() {
@@ -253,14 +274,14 @@ void UndoCheckpoint::Discard() {
     gUndoNewest = undoNewest_;
     gLastUndoAction = lastUndoAction_;
     gSettingsFloats[kSettingUndoFloor] = floor_;
-    SetUndoEnabled(gUndoIndex != UndoFloor() && gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
-    SetRedoEnabled(gRedoRing[static_cast<size_t>(gRedoIndex)].count != 0 && gUndoIndex != gUndoNewest);
+    SetUndoEnabled(gUndoIndex != UndoFloor() && !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty());
+    SetRedoEnabled(!gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() && gUndoIndex != gUndoNewest);
 }
 
 bool JoinPreviousUndoStep(int32_t previousIndex) {
     if (PreviousSlot(gUndoIndex) != previousIndex || previousIndex == UndoFloor()) return false;
     Ctrlz& previous = gUndoRing[static_cast<size_t>(previousIndex)];
-    if (previous.count == 0) return false;
+    if (previous.count == 0 || previous.state) return false;
     Ctrlz open = std::move(gUndoRing[static_cast<size_t>(gUndoIndex)]);
     // The earlier step's cells go in front, so that they are restored last and win.
     open.JoinEarlierStep(previous);
@@ -281,7 +302,32 @@ bool WithdrawUndoStep(int32_t index) {
     gUndoIndex = PreviousSlot(index);
     gUndoNewest = gUndoIndex;
     SetUndoEnabled(gUndoIndex != UndoFloor() &&
-                   gUndoRing[static_cast<size_t>(gUndoIndex)].count != 0);
+                   !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty());
+    return true;
+}
+
+ScoreStateUndoStep::ScoreStateUndoStep()
+    : before_(std::make_shared<ScoreState>()),
+      settingsBefore_(std::begin(gSettingsFloats), std::end(gSettingsFloats)) {}
+
+bool ScoreStateUndoStep::Commit() {
+    const ScoreState now;
+    std::vector<std::pair<int32_t, float>> changed;
+    for (int32_t n = 0; n < kSettingsFloatCount; ++n) {
+        if (n == kSettingUndoFloor || n == kSettingUndoRestoring) continue;
+        if (gSettingsFloats[n] != settingsBefore_[static_cast<size_t>(n)])
+            changed.emplace_back(n, settingsBefore_[static_cast<size_t>(n)]);
+    }
+    if (changed.empty() && SameScore(*before_, now)) return false;
+    before_->settings = std::move(changed);
+    checkpoint_.Discard();
+    BeginUndoStep();
+    Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
+    step.state = std::move(before_);
+    step.lastLine = -1.0f;  // the last line is among the settings the state gives back
+    gLastUndoAction = 0;
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+    before_ = std::make_shared<ScoreState>();
     return true;
 }
 

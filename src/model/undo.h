@@ -5,9 +5,11 @@
 // in two rings of 31, so 30 steps can be undone.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "model/score_state.h"
 #include "model/score_store.h"
 
 namespace notarion {
@@ -31,6 +33,11 @@ public:
     int32_t Ctrlbz = 0;
     // The last line of the score (settings value 62) when the step was opened; below 0: none.
     float lastLine = -1.0f;
+    // A step of a command whose changes reach beyond single cells holds the score's tables as
+    // they were instead of cell snapshots; undoing it puts them back whole.
+    std::shared_ptr<const ScoreState> state;
+    // True when the step holds nothing to restore.
+    bool Empty() const { return count == 0 && !state; }
     // Restores the step, newest snapshot first.
     void Back();
     // Appends a snapshot of the cell.
@@ -64,8 +71,10 @@ inline constexpr int kSettingUndoRestoring = 665;
 // Opens a new step, unless a ScopedUndoStep is open: then the cells join that step.
 void BeginUndoStep();
 void RecordCellForUndo(int32_t column, int32_t line);
-void UndoStep();
-void RedoStep();
+// Undo and redo; true when the step put the score's tables back whole (line records and voices
+// included), so that the caller lays the lines and pages out again.
+bool UndoStep();
+bool RedoStep();
 // One step for a command made of several commands that each open their own step.
 class ScopedUndoStep {
 public:
@@ -104,6 +113,23 @@ private:
     Ctrlz nextSlot_;
 };
 void ResetUndoRings();
+
+// One undo step for a dialog whose changes reach beyond single cells (line records, voices and
+// their count): made when the dialog opens, committed when it closes. When the score then
+// differs, the steps recorded meanwhile (by commands the dialog ran) give way to one step that
+// gives the whole score back as it was at the opening; the voice commands' ring reset is undone
+// with them. Nothing changed: no step, and the rings stay as they are.
+class ScoreStateUndoStep {
+public:
+    ScoreStateUndoStep();
+    // True when a step was made.
+    bool Commit();
+
+private:
+    UndoCheckpoint checkpoint_;
+    std::shared_ptr<ScoreState> before_;
+    std::vector<float> settingsBefore_;
+};
 
 // The open step takes in the step at `previousIndex`, the one just before it: two commands
 // become one undo step, which gives back the cells as they were before the earlier one. False,

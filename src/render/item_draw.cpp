@@ -430,6 +430,7 @@ bool ReadSize(std::u16string_view field, double& value) {
 }
 
 void DrawTextItem(const ItemPlace& it, PageDrawRun& run) {
+    run.textItemsBegun = true;
     const int32_t colour = Attr(it, kAttrColour);
     if (colour != 0 && gPrintSurface != nullptr) {
         gPrintSurface->SetForeColour(Colour::FromRgbLong(colour));

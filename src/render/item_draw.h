@@ -35,7 +35,11 @@ struct PageDrawRun {
     // 1 once the final barline has been drawn on the last voice of its system: from then on
     // only user symbols and text items are drawn.
     int32_t pastEnd = 0;
-    // A text item whose fields could not be read has been reported in this redraw.
+    // A text item has been started in this redraw: from then on a failure of any step is
+    // reported as a text error.
+    bool textItemsBegun = false;
+    // A text error (an unreadable text item, or a failure after the first text item) has been
+    // reported in this redraw.
     bool textErrorShown = false;
 };
 

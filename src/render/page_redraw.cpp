@@ -58,11 +58,14 @@ constexpr int32_t kBlockBoxTopSlot = 11;
 constexpr int32_t kBlockBoxBottomSlot = 44;
 constexpr int32_t kApplyForHeadings = 1;    // ApplyMeasureState mode of the page's first system
 
-// Runs one step of the redraw; a failure skips the step. The first failure of a redraw says
-// that a font may be missing (naming the screen picture's face) and that printing may go wrong,
-// and puts the pictures on the default Chinese face; the cause itself is no text for the user.
+// Runs one step of the redraw; a failure skips the step. Until the first text item of the
+// redraw, the first failure says that a font may be missing (naming the screen picture's face)
+// and that printing may go wrong, and puts the pictures on the default Chinese face. From the
+// first text item on, a failure is a text error and the faces stay. Each message is shown once
+// a redraw; the cause itself is no text for the user.
 class StepGuard {
 public:
+    explicit StepGuard(PageDrawRun& run) : run_(run) {}
     template <typename F>
     void Run(F&& step) {
         try {
@@ -74,6 +77,12 @@ public:
 
 private:
     void Report() {
+        if (run_.textItemsBegun) {
+            if (run_.textErrorShown) return;
+            run_.textErrorShown = true;
+            ShowMessage(gMsgTextError);
+            return;
+        }
         if (reported_) return;
         reported_ = true;
         const std::u16string face = gPic0 != nullptr ? gPic0->Font().face : std::u16string();
@@ -85,6 +94,7 @@ private:
             device->SetFont(font);
         }
     }
+    PageDrawRun& run_;
     bool reported_ = false;
 };
 
@@ -197,8 +207,8 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
 void RedrawPageNow(int32_t partial) {
     // The numbered notes draw the grouping lines of the groups they end.
     SetJianpuGroupLinePainter(&DrawJianpuGroupLines);
-    StepGuard guard;
     PageDrawRun run;
+    StepGuard guard(run);
     PageRedrawWindow& window = CurrentPageRedrawWindow();
     window.RedrawStarting(partial);
 

@@ -1,7 +1,10 @@
 // The row handles of the real main window: a click opens the row-properties dialog of the row the
 // handle stands beside, what is changed there reaches the score and the page, and only the drag
 // mode turns a press into a row drag.
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,7 +16,10 @@
 #include "layout/line_dialog_qt.h"
 #include "main_window_fixture.h"
 #include "model/page_layout.h"
+#include "model/element_codes.h"
 #include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
 #include "model/voices.h"
 
 namespace notarion {
@@ -26,6 +32,48 @@ protected:
         PlaceRowControls();
         form_->Sync();
         return form_->findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(i));
+    }
+    void Menu(const char* name) {
+        QAction* action = form_->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+        form_->Sync();
+    }
+
+    // What the dialog can change, read from the score's tables: the voice count, every voice's
+    // notation type and staff lines, every line's settings and every cell's items.
+    struct Row {
+        int32_t kind, spacing, group, brace;
+        std::u16string text;
+        bool operator==(const Row&) const = default;
+    };
+    struct ScoreView {
+        int32_t voiceCount = 0;
+        std::vector<std::pair<int32_t, int32_t>> voices;
+        std::vector<Row> rows;
+        std::vector<std::vector<ScoreItem>> cells;
+        bool operator==(const ScoreView&) const = default;
+    };
+    static ScoreView View() {
+        ScoreView view;
+        view.voiceCount = gVoiceCount;
+        for (int32_t v = 0; v < gVoiceCount; ++v)
+            view.voices.emplace_back(gVoiceInfo[v].notationType, gVoiceInfo[v].staffLineCount);
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+            const LineLayout& r = gLineLayouts[line];
+            view.rows.push_back({r.kind, r.spacingOffset, r.groupType, r.forceSingleBrace, r.text});
+            for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+                view.cells.push_back(TakeCellSnapshot(column, line).items);
+        }
+        return view;
+    }
+    // The shown rows' handles stand where the page puts them.
+    std::vector<int32_t> HandleTops() {
+        PlaceRowControls();
+        std::vector<int32_t> tops;
+        for (const RowControl& row : gRowControls) tops.push_back(row.Command1.Top);
+        return tops;
     }
 };
 
@@ -129,6 +177,78 @@ TEST_F(RowPropertiesWindowTest, OnlyTheDragModeTurnsAPressIntoARowDrag) {
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(gRowDragStart[0], 0);
     EXPECT_EQ(gLineLayouts[line].spacingOffset, std::min(dropped, 1000));  // the dialog clamps on opening
+}
+
+// Everything changed in one opening of the dialog is one undo step: Undo gives back the line
+// record, the voice's type and staff lines, the cleared notes and the voice count as they were,
+// and lays the page out again; Redo brings the changes back.
+TEST_F(RowPropertiesWindowTest, TheDialogsChangesAreOneUndoStep) {
+    const int32_t line = gShownLineToLine[gPageFirstLine + 2];
+    for (int32_t c = gFirstNoteColumn; c < gFirstNoteColumn + 3; ++c) {
+        SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+        SetItemAttr(c, line, kSlotMiddle, kAttrPitch, 4);
+    }
+    ComputeLineHeights(0);
+    RedrawCurrentPage(0);
+    const ScoreView before = View();
+    const std::vector<int32_t> topsBefore = HandleTops();
+
+    WhenModal(QString::fromUtf8("行设置Dialog"), [&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("Option1_2")), Qt::LeftButton);
+        dialog->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->setValue(600);
+        auto* group = dialog->findChild<QCheckBox*>(QStringLiteral("Check2_0"));
+        QTest::mouseClick(group, Qt::LeftButton, {}, QPoint(6, group->height() / 2));
+        QTest::mouseClick(dialog->findChild<QCheckBox*>(QStringLiteral("Check4")), Qt::LeftButton);
+        auto* text = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("Flute"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command4")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("Option6_5")), Qt::LeftButton);
+        emit dialog->findChild<QComboBox*>(QStringLiteral("Combo2"))->activated(3);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    QTest::mouseClick(Handle(2), Qt::LeftButton);
+
+    const ScoreView after = View();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after.voiceCount, 2);
+    EXPECT_EQ(after.voices[0], std::make_pair(int32_t{kVoiceStaff}, int32_t{3}));
+    EXPECT_TRUE(std::any_of(after.rows.begin(), after.rows.end(),
+                            [](const Row& row) { return row.text == u"Flute" && row.spacing == 600; }));
+    const std::vector<int32_t> topsAfter = HandleTops();
+    ASSERT_NE(topsAfter, topsBefore);
+
+    Menu("undofh");
+    EXPECT_EQ(View(), before);
+    EXPECT_EQ(HandleTops(), topsBefore);
+    EXPECT_FALSE(form_->findChild<QAction*>(QStringLiteral("undofh"))->isEnabled());
+
+    Click(70);  // redo on the toolbar
+    EXPECT_EQ(View(), after);
+    EXPECT_EQ(HandleTops(), topsAfter);
+    Click(69);
+    EXPECT_EQ(View(), before);
+}
+
+// A dialog closed without a change makes no undo step: Undo still takes back the edit before it.
+TEST_F(RowPropertiesWindowTest, ADialogClosedUnchangedLeavesTheUndoHistory) {
+    const int32_t line = gShownLineToLine[gPageFirstLine + 2];
+    const ScoreView empty = View();
+    BeginUndoStep();
+    RecordCellForUndo(gFirstNoteColumn, line);
+    SetItemAttr(gFirstNoteColumn, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(gFirstNoteColumn, line, kSlotMiddle, kAttrPitch, 4);
+    const ScoreView edited = View();
+
+    WhenModal(QString::fromUtf8("行设置Dialog"), [&](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+    });
+    QTest::mouseClick(Handle(2), Qt::LeftButton);
+    EXPECT_EQ(View(), edited);
+
+    Menu("undofh");
+    EXPECT_EQ(View(), empty);
 }
 
 }  // namespace

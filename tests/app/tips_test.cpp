@@ -1,7 +1,11 @@
 #include "app/tips.h"
 
+#include <QLabel>
+#include <QScreen>
+
 #include <fstream>
 
+#include "app/info_windows_qt.h"
 #include "app/main_window_timers.h"
 #include "app/settings_store.h"
 #include "app_fixture.h"
@@ -150,6 +154,46 @@ TEST_F(AppTest, AboutBoxClosesOnItsLabelsAndDropsThePictureOffStandardScale) {
     box.Form_Load();
     EXPECT_FALSE(box.backgroundPicture);
     gScreenTwipsPerPixel = 15.0f;
+}
+
+// The news window takes the script in force when it opens; a script it does not know keeps the
+// texts it has.
+TEST_F(AppTest, NewsWindowShowsItsFixedTextInTheScriptCentredOnTheScreen) {
+    struct Case {
+        int language;
+        const char16_t* caption;
+        const char16_t* heading;  // the text's first line
+        const char16_t* contact;
+    } cases[] = {
+        {0, u"最新动态", u"Notarion 乐谱软件系列", u"联系：Notarion 开发组"},
+        {1, u"最新動態", u"Notarion 樂譜軟件系列", u"聯繫：Notarion 開發組"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        gLanguage = c.language;
+        最新动态 window;
+        window.show();
+        QApplication::processEvents();
+        EXPECT_EQ(window.objectName(), QStringLiteral("最新动态"));
+        EXPECT_TRUE(window.isModal());
+        EXPECT_EQ(window.windowTitle(), QString::fromStdU16String(c.caption));
+        const auto* label = window.findChild<QLabel*>("Label1");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().startsWith(QString::fromStdU16String(c.heading) + u'\n'));
+        EXPECT_TRUE(label->text().contains(QString::fromStdU16String(c.contact)));
+        const QRect area = window.screen()->availableGeometry();
+        // Centred, within the width of the window's frame border.
+        EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 6);
+        EXPECT_TRUE(SaveShot(window, c.language == 0 ? "news_simplified.png" : "news_traditional.png"));
+        window.close();
+    }
+    NewsWindow kept;
+    gLanguage = 0;
+    kept.Form_Load();
+    gLanguage = 5;
+    kept.Form_Load();
+    EXPECT_EQ(kept.Caption, u"最新动态");
+    gLanguage = 0;
 }
 
 }  // namespace

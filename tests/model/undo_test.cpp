@@ -1,6 +1,8 @@
 #include "model/undo.h"
 
 #include "model/cell_predicates.h"
+#include "model/line_tables.h"
+#include "model/voices.h"
 #include "model_fixture.h"
 
 namespace notarion {
@@ -158,6 +160,70 @@ TEST_F(UndoTest, UndoShowsThePageOfTheNewestChange) {
     SetItemAttr(10, 9, 23, 2, -1);
     UndoStep();
     EXPECT_EQ(Window().VScroll1.Value, PageOfLine(9));
+}
+
+// A step over the score's whole tables, as a dialog makes it: what the dialog's own commands
+// recorded meanwhile, or a ring reset by one of them, gives way to the one step; Undo gives back
+// the score as it was at the opening and leaves the edit before it next in line; Redo brings the
+// dialog's result back.
+TEST_F(UndoTest, AWholeScoreStepTakesInTheStepsMadeWhileItWasOpen) {
+    struct Case {
+        const char* name;
+        bool innerStep;   // a command inside records a cell step of its own
+        bool ringReset;   // a command inside resets the rings
+        int pitchAfterSecondUndo;  // 0: the second undo does nothing
+    } cases[] = {
+        {"line record only", false, false, 1},
+        {"with a cell step inside", true, false, 1},
+        {"with a ring reset inside", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetUndoRings();
+        SetItemAttr(10, 0, 23, 3, 1);
+        gLineLayouts[3] = LineLayout{};
+        gVoiceInfo[0].staffLineCount = 5;
+        Action(2);
+        ScoreStateUndoStep dialog;
+        gLineLayouts[3].spacingOffset = 450;
+        gLineLayouts[3].text = u"Flute";
+        gVoiceInfo[0].staffLineCount = 3;
+        if (c.innerStep) Action(4);
+        if (c.ringReset) ResetUndoRings();
+        ASSERT_TRUE(dialog.Commit());
+
+        ASSERT_TRUE(UndoEnabled());
+        EXPECT_TRUE(UndoStep());
+        EXPECT_EQ(Pitch(), 2);
+        EXPECT_EQ(gLineLayouts[3].spacingOffset, 0);
+        EXPECT_EQ(gLineLayouts[3].text, u"");
+        EXPECT_EQ(gVoiceInfo[0].staffLineCount, 5);
+        EXPECT_EQ(UndoEnabled(), !c.ringReset);
+        EXPECT_FALSE(UndoStep());
+        EXPECT_EQ(Pitch(), c.pitchAfterSecondUndo);
+        if (!c.ringReset) {
+            EXPECT_FALSE(RedoStep());  // the cell step comes back first
+            EXPECT_EQ(Pitch(), 2);
+        }
+        EXPECT_TRUE(RedoStep());
+        EXPECT_EQ(Pitch(), c.innerStep ? 4 : 2);
+        EXPECT_EQ(gLineLayouts[3].spacingOffset, 450);
+        EXPECT_EQ(gLineLayouts[3].text, u"Flute");
+        EXPECT_EQ(gVoiceInfo[0].staffLineCount, 3);
+        EXPECT_FALSE(RedoEnabled());
+    }
+    gLineLayouts[3] = LineLayout{};
+}
+
+// Opened and closed without a change: no step, and the edit before stays next in line.
+TEST_F(UndoTest, AWholeScoreStepWithoutAChangeIsNoStep) {
+    Action(2);
+    ScoreStateUndoStep dialog;
+    gLineLayouts[3].height += 100;  // computed by the layout, not a change of the score
+    EXPECT_FALSE(dialog.Commit());
+    UndoStep();
+    EXPECT_EQ(Pitch(), 0);
+    gLineLayouts[3] = LineLayout{};
 }
 
 }  // namespace

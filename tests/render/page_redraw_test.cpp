@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
@@ -14,6 +15,7 @@
 #include "model/score_window.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "render/barlines.h"
 #include "render/grace_notes.h"
 #include "render/item_draw.h"
 #include "render/page_redraw.h"
@@ -260,25 +262,80 @@ public:
     double TextHeight(std::u16string_view) override { throw std::runtime_error("window font gone"); }
 };
 
-TEST_F(PageRedraw, AFailingStepIsSkippedAndItsCauseReportedOnce) {
-    ThrowingWindow throwing;
-    SetPageRedrawWindow(&throwing);
+// Fails in the page's headings, before any text item is drawn.
+class ThrowingPlayback : public BarlinePlayback {
+public:
+    void CopyDrumFlag(int32_t, int32_t) override {}
+    int32_t ApplyMeasureState(int32_t, int32_t, int32_t, int32_t) override {
+        throw std::runtime_error("measure state gone");
+    }
+    void RefreshPlayMarkers() override {}
+};
+
+// A failing step is skipped and the rest of the page drawn. Before the first text item the
+// failure is reported as a missing font and the pictures fall back to the default Chinese face;
+// from the first text item on it is a text error and the faces stay. Each report comes once a
+// redraw, in the interface's script, and never shows the cause.
+TEST_F(PageRedraw, AFailingStepIsSkippedAndReportedAsAFontOrTextError) {
+    struct Case {
+        const char* name;
+        int language;
+        bool failBeforeTexts;  // the headings' measure state fails
+        bool failInTexts;      // every text item fails while it writes its lines
+        std::vector<std::u16string> shown;  // the message boxes, in order; "font" for the font one
+        bool faceFallsBack;
+    };
+    const Case cases[] = {
+        {"before texts, simplified", 0, true, false, {u"font"}, true},
+        {"before texts, traditional", 1, true, false, {u"font"}, true},
+        {"in texts, simplified", 0, false, true, {u"文本错误"}, false},
+        {"in texts, traditional", 1, false, true, {u"文本錯誤"}, false},
+        {"both", 0, true, true, {u"font", u"文本错误"}, true},
+    };
+    const std::u16string savedChinese = gDefaultChineseFontName;
+    gDefaultChineseFontName = u"FallbackFace";
     for (int32_t c = gFirstNoteColumn; c < gFirstNoteColumn + 3; ++c) {
         SetItemAttr(c, 0, 10, kAttrCode, kCodeText);
         SetItemAttr(c, 0, 10, kAttrText, u"x~宋体~false~false~12~");
     }
     Digits(1, gFirstNoteColumn, gFirstNoteColumn + 3);
-    Redraw();
-    SetPageRedrawWindow(&redrawWindow.window);
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-    // The font message names the screen's face and says printing may go wrong; the cause is not
-    // shown.
-    EXPECT_EQ(boxes.boxes.shown[0].text.find(u"window font gone"), std::u16string::npos);
-    EXPECT_EQ(boxes.boxes.shown[0].text.rfind(gMsgFontMissingForPage, 0), 0u);
-    EXPECT_EQ(boxes.boxes.shown[0].text.size() - boxes.boxes.shown[0].text.rfind(gMsgPrintMayFail),
-              gMsgPrintMayFail.size());
-    EXPECT_EQ(Copies(screen, 35), 4);  // the rest of the page is drawn
-    EXPECT_FALSE(window.window.StatusBar1.Panels[5].empty());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        gLanguage = k.language;
+        ApplyGlobalTexts();
+        boxes.boxes.shown.clear();
+        screen.SetFont(FontSpec{u"宋体", 12, false, false});
+        screen.ClearCalls();
+        ThrowingWindow throwingWindow;
+        ThrowingPlayback throwingPlayback;
+        if (k.failInTexts) SetPageRedrawWindow(&throwingWindow);
+        if (k.failBeforeTexts) SetBarlinePlayback(&throwingPlayback);
+        Redraw();
+        SetPageRedrawWindow(&redrawWindow.window);
+        SetBarlinePlayback(nullptr);
+
+        ASSERT_EQ(boxes.boxes.shown.size(), k.shown.size());
+        for (size_t i = 0; i < k.shown.size(); ++i) {
+            const std::u16string& text = boxes.boxes.shown[i].text;
+            EXPECT_EQ(text.find(u"gone"), std::u16string::npos);
+            if (k.shown[i] != u"font") {
+                EXPECT_EQ(text, k.shown[i]);
+                continue;
+            }
+            // The font message names the screen's face and says printing may go wrong.
+            EXPECT_EQ(text, gMsgFontMissingForPage + u"宋体" + gMsgPrintMayFail);
+            EXPECT_NE(text.find(k.language == 0 ? u"打印的时候可能会出错" : u"列印的時候可能會出錯"),
+                      std::u16string::npos);
+        }
+        EXPECT_EQ(screen.Count("font FallbackFace ") > 0, k.faceFallsBack);
+        EXPECT_EQ(Copies(screen, 35), 4);  // the rest of the page is drawn
+        EXPECT_FALSE(window.window.StatusBar1.Panels[5].empty());
+        // The text items keep their texts.
+        EXPECT_EQ(GetItemText(gFirstNoteColumn, 0, 10, 0), u"x~宋体~false~false~12~");
+    }
+    gDefaultChineseFontName = savedChinese;
+    gLanguage = 0;
+    ApplyGlobalTexts();
 }
 
 // ---- Single items ------------------------------------------------------------------------------
