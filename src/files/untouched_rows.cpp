@@ -83,7 +83,7 @@ bool Untouched(int32_t line) {
     return remembered && *remembered == PrintOf(line);
 }
 
-// A page that holds a page text keeps its rows: leaving them out would lose the page.
+// A page that holds a page text is not left out: the system that begins it stays.
 bool OnPageWithText(int32_t line, int32_t lineBefore) {
     const int32_t page = gLineLayouts[line].page;
     if (page == gLineLayouts[lineBefore].page) return false;

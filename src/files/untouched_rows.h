@@ -3,7 +3,7 @@
 // still as they were made at the end of the score are not stored when the whole score is saved:
 // the file ends with the last system someone wrote into, as the empty-rows clean-up of opening
 // would leave it, so that a new score reopens without a question. Rows a user added, moved or
-// changed are always stored.
+// changed are always stored, and so is the system that begins a page holding a page text.
 #include <cstdint>
 
 namespace notarion {

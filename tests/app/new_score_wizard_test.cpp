@@ -437,6 +437,20 @@ TEST_F(WizardScoreReopenTest, RowsWrittenIntoOrAddedAreKeptAndBlankRowsAtTheEndA
     }
 }
 
+TEST_F(WizardScoreReopenTest, APageTextKeepsTheSystemThatBeginsItsPage) {
+    gStartNotation = 1;
+    MakeWizardScore(0);
+    TypeAFewNotes();
+    ASSERT_GE(gLastPageIndex, 1);
+    const PageRecord& lastPage = gPageTable[gLastPageIndex];
+    const int firstLineOfPage = gShownLineToLine[lastPage.firstLine];
+    gPageTable[gLastPageIndex].freeText = u"第二段";
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    SaveAndReopen();
+    EXPECT_EQ(LastLine(), firstLineOfPage);
+    EXPECT_EQ(gPageTable[gLastPageIndex].freeText, u"第二段");
+}
+
 TEST_F(WizardScoreReopenTest, AScoreReadFromAFileKeepsItsBlankRowsAndTheirQuestion) {
     gStartNotation = 1;
     MakeWizardScore(0);
