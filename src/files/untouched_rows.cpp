@@ -33,10 +33,12 @@ struct NewScoreRows {
     std::vector<std::optional<RowPrint>> rows;  // by line; empty where a row held more
 };
 
-NewScoreRows& Rows() {
+NewScoreRows& Remembered() {
     static NewScoreRows rows;
     return rows;
 }
+
+int gEveryRowStored = 0;
 
 RowPrint PrintOf(int32_t line) {
     RowPrint print;
@@ -77,7 +79,7 @@ bool IsEmptyRow(const RowPrint& print) {
 }
 
 bool Untouched(int32_t line) {
-    const NewScoreRows& rows = Rows();
+    const NewScoreRows& rows = Remembered();
     if (line < 0 || line >= static_cast<int32_t>(rows.rows.size())) return false;
     const auto& remembered = rows.rows[static_cast<size_t>(line)];
     return remembered && *remembered == PrintOf(line);
@@ -93,7 +95,7 @@ bool OnPageWithText(int32_t line, int32_t lineBefore) {
 }  // namespace
 
 void RememberNewScoreRows() {
-    NewScoreRows& rows = Rows();
+    NewScoreRows& rows = Remembered();
     rows.voiceCount = gVoiceCount;
     rows.rows.clear();
     const int32_t last = ScoreLastLine();
@@ -105,7 +107,7 @@ void RememberNewScoreRows() {
 }
 
 void ForgetNewScoreRows() {
-    Rows() = NewScoreRows{};
+    Remembered() = NewScoreRows{};
 }
 
 StoredScoreEnd ScoreEndToStore() {
@@ -113,8 +115,8 @@ StoredScoreEnd ScoreEndToStore() {
     const int32_t last = ScoreLastLine();
     end.lastLine = last;
     const int32_t vc = gVoiceCount;
-    const NewScoreRows& rows = Rows();
-    if (rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return end;
+    const NewScoreRows& rows = Remembered();
+    if (gEveryRowStored > 0 || rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return end;
     int32_t kept = last;
     while (kept >= 2 * vc - 1) {
         const int32_t first = kept - vc + 1;
@@ -134,5 +136,17 @@ StoredScoreEnd ScoreEndToStore() {
     }
     return end;
 }
+
+ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }
+ScopedEveryRowStored::~ScopedEveryRowStored() { --gEveryRowStored; }
+
+struct KeptNewScoreRows::Rows {
+    NewScoreRows rows;
+};
+
+KeptNewScoreRows::KeptNewScoreRows() : rows_(std::make_unique<Rows>(Rows{Remembered()})) {}
+KeptNewScoreRows::~KeptNewScoreRows() = default;
+
+void KeptNewScoreRows::PutBack() const { Remembered() = rows_->rows; }
 
 }  // namespace notarion

@@ -5,6 +5,7 @@
 // would leave it, so that a new score reopens without a question. Rows a user added, moved or
 // changed are always stored, and so is the system that begins a page holding a page text.
 #include <cstdint>
+#include <memory>
 
 namespace notarion {
 
@@ -24,5 +25,29 @@ struct StoredScoreEnd {
 // The end of the score to store: the last line of the score, less the systems at its end that
 // are still the new score's untouched rows (the first system always stays).
 StoredScoreEnd ScoreEndToStore();
+
+// While one lives, a whole-score write stores every row (the open score kept aside while
+// another file is opened must come back as it stands).
+class ScopedEveryRowStored {
+public:
+    ScopedEveryRowStored();
+    ~ScopedEveryRowStored();
+    ScopedEveryRowStored(const ScopedEveryRowStored&) = delete;
+    ScopedEveryRowStored& operator=(const ScopedEveryRowStored&) = delete;
+};
+
+// A copy of the remembered rows, to remember again when the kept score is put back.
+class KeptNewScoreRows {
+public:
+    KeptNewScoreRows();
+    ~KeptNewScoreRows();
+    KeptNewScoreRows(const KeptNewScoreRows&) = delete;
+    KeptNewScoreRows& operator=(const KeptNewScoreRows&) = delete;
+    void PutBack() const;
+
+private:
+    struct Rows;
+    std::unique_ptr<Rows> rows_;
+};
 
 }  // namespace notarion
