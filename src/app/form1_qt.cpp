@@ -3,6 +3,7 @@
 #include "app/keyboard_host_qt.h"
 #include "app/new_score_wizard_qt.h"
 #include "app/page_text_window_qt.h"
+#include "app/screen_fit_qt.h"
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keyboard_window_qt.h"
@@ -14,6 +15,7 @@
 #include "render/input_preview.h"
 
 #include <map>
+#include <optional>
 
 #include <QAction>
 #include <QComboBox>
@@ -192,12 +194,28 @@ QIcon PlayButtonPicture(int number, int32_t image) {
     return pictures[key] = QIcon(picture);
 }
 
-// The voice settings dialog closes back to the main window with its editing timer running.
+// Where the main window stood when the voice settings hid it.
+std::optional<QPoint> gMainWindowPlaceBeforeVoiceSettings;
+constexpr int kPlaceAfterWindowManagerMs = 150;
+
+// The voice settings dialog closes back to the main window with its editing timer running. A
+// window manager may place a window shown again anew (under the pointer, partly off the
+// screen): the main window goes back where it stood, kept inside the screen.
 class MainWindowVoiceSettingsHost : public VoiceSettingsHost {
 public:
     void ShowMainWindow() override {
         gTimer1Enabled = true;
-        if (gForm) gForm->show();
+        if (!gForm) return;
+        gForm->show();
+        const std::optional<QPoint> place = gMainWindowPlaceBeforeVoiceSettings;
+        gMainWindowPlaceBeforeVoiceSettings.reset();
+        if (!place) return;
+        // The window manager places the window after it is shown, so the move waits for that.
+        QTimer::singleShot(kPlaceAfterWindowManagerMs, gForm, [place] {
+            if (!gForm || !gForm->isVisible()) return;
+            gForm->move(*place);
+            FitWindowOnScreen(*gForm);
+        });
     }
     void ReturnToWizard() override { ReturnToNewScoreWizard(); }
 };
@@ -617,7 +635,11 @@ void Form1Window::ConnectMenus() {
     };
     ShowArticulationFormModal = &ShowArticulationForm;
     ShowVoiceSettings = [](int32_t measure) {
-        if (MainForm()) MainForm()->hide();
+        gMainWindowPlaceBeforeVoiceSettings.reset();
+        if (MainForm() && MainForm()->isVisible()) {
+            gMainWindowPlaceBeforeVoiceSettings = MainForm()->pos();
+            MainForm()->hide();
+        }
         OpenDlg& dialog = VoiceSettingsForm();
         dialog.Load(measure);
         dialog.show();

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "files/layout_templates.h"
 #include "files/new_score.h"
+#include "files/untouched_rows.h"
 #include "input/popup_menu.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -442,11 +443,15 @@ void NewScoreWizardModel::OKButton_Click() {
     DefaultStaffClefCodes();
     SelectDefaultInputTool();
     Redraw();
+    RememberNewScoreRows();
 }
 
 void NewScoreWizardModel::Form_QueryUnload() {
     gWizardAwaitsVoiceSettings = 0;
     unloaded = true;
+    // Closed by its window button the score keeps its rows as they stand; OK remembers them
+    // again once it has written its barlines.
+    RememberNewScoreRows();
 }
 
 }  // namespace notarion

@@ -1,6 +1,7 @@
 #include "files/new_score.h"
 
 #include "base/numeric.h"
+#include "files/untouched_rows.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
@@ -119,6 +120,7 @@ uint64_t gDocumentResetCount = 0;
 
 void ResetDocument() {
     ++gDocumentResetCount;
+    ForgetNewScoreRows();
     ResetDisplayFlags();
     gForceSync = 0;
     ScoreWindow& window = CurrentScoreWindow();

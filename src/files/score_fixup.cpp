@@ -1,6 +1,7 @@
 #include "model/arc_marks.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
+#include "files/untouched_rows.h"
 #include "model/element_codes.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
@@ -124,6 +125,8 @@ void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
 }
 
 void FixUpLoadedScore(const std::u16string&) {
+    // The rows of a score read from a file are its own, not a new score's rows to write into.
+    ForgetNewScoreRows();
     int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
     // Pass 1: octave marks, chord dots and ties, grace groups, barlines and voltas.
     for (int32_t line = 0; line <= lastLine; ++line) {

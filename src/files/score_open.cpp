@@ -13,6 +13,7 @@
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "files/untouched_rows.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/msgbox.h"
@@ -38,6 +39,8 @@ public:
         editCount_ = gScoreEditCount;
         try {
             const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
+            // Every row, the new score's untouched ones too: the score comes back as it stands.
+            const ScopedEveryRowStored everyRow;
             std::string bytes = EncodeGb18030(ScoreFileText(path_, 0, lastLine, false));
             std::error_code ec;
             const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
@@ -63,6 +66,7 @@ public:
             }
             ResetDocument();
             if (!ReadScoreBytes(bytes, path_, 0)) return false;
+            newScoreRows_.PutBack();
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -102,6 +106,7 @@ private:
 
     int fd_ = -1;
     std::string memory_;
+    KeptNewScoreRows newScoreRows_;
     std::u16string path_;
     std::u16string title_;
     int32_t modified_ = 0;

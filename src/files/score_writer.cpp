@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "files/score_file.h"
 #include "files/score_writer_parts.h"
+#include "files/untouched_rows.h"
 #include "layout/key_change.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -68,11 +69,19 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 
 std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
                              bool headerOnly) {
+    // A whole score leaves out the new score's rows at its end that nobody touched.
+    MovedFinalBarline moved;
+    if (!headerOnly && firstLine == 0 && lastLine == ScoreLastLine()) {
+        const StoredScoreEnd end = ScoreEndToStore();
+        lastLine = end.lastLine;
+        moved.system = end.finalBarlineSystem;
+        moved.fromSystem = end.finalBarlineFromSystem;
+    }
     ScoreWriter w;
     WriteHead(w, firstLine, lastLine);
     if (!headerOnly) {
         WriteBody(w, firstLine, lastLine);
-        WriteItems(w, firstLine, lastLine);
+        WriteItems(w, firstLine, lastLine, moved);
     }
     return w.Str();
 }

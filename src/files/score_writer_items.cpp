@@ -36,44 +36,71 @@
 
 namespace notarion::score_writer {
 
+namespace {
+
+void WriteItem(ScoreWriter& w, int32_t column, int32_t slot, const ScoreItem& item, int32_t code,
+               int32_t fileLine) {
+    w.Int(column)
+        .Int(slot)
+        .Int(ReadItemAttribute(item, kAttrWork))
+        .Int(ReadItemAttribute(item, kAttrPitch))
+        .Int(code)
+        .Real(fileLine)
+        .Text(item.text);
+    for (int attr : {kAttrAccidental, kAttrDots, kAttrDuration, kAttrGroup, kAttrLayer, kAttrOctave,
+                     kAttrStem, kAttrBeamOffset, kAttrCrossRow, kAttrFlags, kAttrColour, kAttrFineOffset})
+        w.Int(ReadItemAttribute(item, attr));
+    w.End();
+}
+
+}  // namespace
+
 // The items of slots -3 to 45 of each cell (lyric syllables are kept as the lyric texts), with
 // the chord duration rule: in one column, every later note of the first note's layer takes the
 // first note's duration (in memory too).
-void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
+void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved) {
+    const int32_t finalColumn = gEndColumn - 1;
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
+        // The system that takes the final barline of left-out systems gets it in its last
+        // column: its own barline item there turns final, or the left-out one is written.
+        const bool takesFinal = moved.system >= 0 && line >= moved.system &&
+                                line < moved.system + gVoiceCount;
         for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
-            if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
-            bool haveNote = false;
-            int32_t duration = 0, layer = 0;
-            for (int32_t slot = kSlotStaffTop; slot <= kSlotBarline; ++slot) {
-                const int32_t number = LocateItemBySlot(column, line, slot);
-                if (number == 0) continue;
-                ScoreItem* item = CellItem(column, line, number);
-                if (!item || item->code == kCodeNone) continue;
-                const int32_t code = item->code;
-                const bool takesPart = staff || IsNoteSlot(slot);
-                if (takesPart && IsNoteCode(code)) {
-                    if (!haveNote) {
-                        haveNote = true;
-                        duration = GetItemAttr(column, line, slot, kAttrDuration);
-                        layer = GetItemAttr(column, line, slot, kAttrLayer);
-                    } else if (GetItemAttr(column, line, slot, kAttrLayer) == layer) {
-                        SetItemAttr(column, line, slot, kAttrDuration, static_cast<double>(duration));
+            bool finalWritten = false;
+            if (CellInGrid(column, line) && CellItems(column, line)) {
+                bool haveNote = false;
+                int32_t duration = 0, layer = 0;
+                for (int32_t slot = kSlotStaffTop; slot <= kSlotBarline; ++slot) {
+                    const int32_t number = LocateItemBySlot(column, line, slot);
+                    if (number == 0) continue;
+                    ScoreItem* item = CellItem(column, line, number);
+                    if (!item || item->code == kCodeNone) continue;
+                    int32_t code = item->code;
+                    const bool takesPart = staff || IsNoteSlot(slot);
+                    if (takesPart && IsNoteCode(code)) {
+                        if (!haveNote) {
+                            haveNote = true;
+                            duration = GetItemAttr(column, line, slot, kAttrDuration);
+                            layer = GetItemAttr(column, line, slot, kAttrLayer);
+                        } else if (GetItemAttr(column, line, slot, kAttrLayer) == layer) {
+                            SetItemAttr(column, line, slot, kAttrDuration, static_cast<double>(duration));
+                        }
                     }
+                    if (takesFinal && column == finalColumn && slot == kSlotBarline) {
+                        code = kCodeFinalBarline;
+                        finalWritten = true;
+                    }
+                    WriteItem(w, column, slot, *item, code, line - firstLine);
                 }
-                w.Int(column)
-                    .Int(slot)
-                    .Int(ReadItemAttribute(*item, kAttrWork))
-                    .Int(ReadItemAttribute(*item, kAttrPitch))
-                    .Int(code)
-                    .Real(line - firstLine)
-                    .Text(item->text);
-                for (int attr : {kAttrAccidental, kAttrDots, kAttrDuration, kAttrGroup, kAttrLayer,
-                                 kAttrOctave, kAttrStem, kAttrBeamOffset, kAttrCrossRow, kAttrFlags,
-                                 kAttrColour, kAttrFineOffset})
-                    w.Int(ReadItemAttribute(*item, attr));
-                w.End();
+            }
+            if (takesFinal && column == finalColumn && !finalWritten) {
+                const int32_t from = moved.fromSystem + (line - moved.system);
+                const int32_t number = CellInGrid(column, from) && CellItems(column, from)
+                                           ? LocateItemBySlot(column, from, kSlotBarline) : 0;
+                const ScoreItem* item = number != 0 ? CellItem(column, from, number) : nullptr;
+                WriteItem(w, column, kSlotBarline, item ? *item : ScoreItem{}, kCodeFinalBarline,
+                          line - firstLine);
             }
         }
     }

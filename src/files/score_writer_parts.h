@@ -109,6 +109,12 @@ void WritePageTexts(ScoreWriter& w);
 void WriteLineTexts(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
 
 // ScoreSection::Items (score_writer_items.cpp).
-void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+// The final barline of systems left out at the end of a whole-score write, given to the last
+// system written (first lines of both systems; -1: none).
+struct MovedFinalBarline {
+    int32_t system = -1;
+    int32_t fromSystem = -1;
+};
+void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved = {});
 
 }  // namespace notarion::score_writer

@@ -102,7 +102,8 @@ void LyricEntryView() {
         LockEditingUi();
         w.SetButtonPressed(1, u"a62", true);
         w.SetButtonEnabled(1, u"a62", true);
-        if (gLyricAutoAlign != 0) ForEachLineOfPage(CollectLyricsFromCells);
+        // A verse typed while lyrics did not follow the notes is kept and goes into the cells.
+        if (gLyricAutoAlign != 0) ForEachLineOfPage(CollectLyricsKeepingTypedVerse);
         w.ShowLyricBoxes(true);
         w.SetKeyPreview(false);
         w.SetPageScrollEnabled(false);

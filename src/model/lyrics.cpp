@@ -147,6 +147,24 @@ void CollectLyricsFromCells(int32_t line) {
     LyricTextOfLine(line) = text;
 }
 
+namespace {
+
+std::u16string SyllablesOf(std::u16string text) {
+    std::erase_if(text, [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+    return text;
+}
+
+}  // namespace
+
+void CollectLyricsKeepingTypedVerse(int32_t line) {
+    const std::u16string typed = LyricTextOfLine(line);
+    CollectLyricsFromCells(line);
+    const std::u16string typedSyllables = SyllablesOf(typed);
+    if (typedSyllables.empty() || typedSyllables == SyllablesOf(LyricTextOfLine(line))) return;
+    LyricTextOfLine(line) = typed;
+    DistributeLyrics(line);
+}
+
 void CollectAllLyricsFromCells() {
     if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
     const int32_t last = ScoreLastLine();

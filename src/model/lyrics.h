@@ -21,6 +21,10 @@ void DistributeLyrics(int32_t line);
 void CollectLyricsFromCells(int32_t line);
 // While lyrics follow the notes: empties the texts of slots 47 to 57 of the line.
 void ClearLyricCells(int32_t line);
+// The line's text from its syllables, as CollectLyricsFromCells, unless the text holds
+// syllables its cells do not (a verse typed while lyrics did not follow the notes lives only in
+// the text): then the cells take the text, so that the verse is kept and both agree.
+void CollectLyricsKeepingTypedVerse(int32_t line);
 // Every line's text from its syllables, unless the lyric entry view is open.
 void CollectAllLyricsFromCells();
 

@@ -187,5 +187,45 @@ TEST_F(LyricAlignWindowTest, AlignmentMovesEverySyllableUnderItsNoteAsOneUndoSte
         EXPECT_EQ(cellText(gFirstNoteColumn + notes[k] - 1), syllables.substr(k, 1)) << k;
 }
 
+// A verse typed while alignment was off lives only in the row's text. Turned on, alignment
+// collects the texts from the cells when the view opens: the typed verse is kept (and goes into
+// the cells) instead of being replaced by the empty cells, and the double click moves its
+// syllables under the notes, dropping none; Undo gives back the verse as typed.
+TEST_F(LyricAlignWindowTest, AVerseTypedWhileAlignmentWasOffIsKeptAndAligned) {
+    const int notes[] = {1, 4, 6, 8, 12};
+    for (int n : notes) NoteAt(n);
+    gLyricAutoAlign = 0;
+    Click(62);
+    form_->Sync();
+    QPlainTextEdit* box = Box();
+    box->clear();
+    Commit(box, QStringLiteral("好一朵茉莉花"));
+    Click(62);
+    form_->Sync();
+    gLyricAutoAlign = -1;
+    Click(62);
+    form_->Sync();
+    DoubleClickLine(1);
+    std::u16string all = gRowControls[0].Text1Text;
+    std::erase_if(all, [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+    EXPECT_EQ(all, u"好一朵茉莉花");
+    Click(62);
+    form_->Sync();
+    const std::u16string syllables = u"好一朵茉莉花";
+    for (size_t k = 0; k < std::size(notes); ++k) {
+        std::u16string text = GetItemText(gFirstNoteColumn + notes[k] - 1, FirstRow(), kSlotFirstLyric, kAttrText);
+        std::erase(text, u' ');
+        EXPECT_EQ(text, syllables.substr(k, 1)) << k;
+    }
+    QAction* undo = MenuEntry("undofh");
+    ASSERT_NE(undo, nullptr);
+    undo->trigger();
+    for (size_t k = 0; k < syllables.size(); ++k) {
+        std::u16string text = GetItemText(gFirstNoteColumn + static_cast<int>(k), FirstRow(), kSlotFirstLyric, kAttrText);
+        std::erase(text, u' ');
+        EXPECT_EQ(text, syllables.substr(k, 1)) << k;
+    }
+}
+
 }  // namespace
 }  // namespace notarion

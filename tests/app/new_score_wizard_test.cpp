@@ -1,5 +1,8 @@
 #include "app/new_score_wizard.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QCheckBox>
@@ -10,12 +13,17 @@
 #include <QTest>
 
 #include "app/new_score_wizard_qt.h"
+#include "app/page_commands.h"
 #include "app_fixture.h"
+#include "files/score_file.h"
 #include "layout/layout_centre.h"
 #include "model/barline_commands.h"
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
+#include "model/lyrics.h"
 #include "model/measures.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
@@ -331,6 +339,134 @@ TEST_F(NewScoreWizardTest, DialogDrivenByClicksAndTyping) {
     EXPECT_EQ(gScoreTitle, u"Song");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Notarion向导"));
+}
+
+
+// A new score from the wizard, OK pressed, with three bars a row.
+void MakeWizardScore(int preset) {
+    NewScoreWizardModel wizard;
+    wizard.Form_Load();
+    wizard.Option1_Click(preset);
+    wizard.Combo1_Click(1);
+    wizard.text4 = u"乐曲名:新歌";
+    wizard.OKButton_Click();
+}
+
+// A few quarter notes at the start of every line of the first system, in each line's notation.
+void TypeAFewNotes() {
+    for (int line = 0; line < gVoiceCount; ++line)
+        for (int n = 0; n < 3; ++n) {
+            const int column = gFirstNoteColumn + 1 + n;
+            if (IsStaffVoiceRow(line)) StaffNote(column, line, 17 - n, 12);
+            else Note(column, line, n + 1);
+        }
+}
+
+class WizardScoreReopenTest : public NewScoreWizardTest {
+protected:
+    std::u16string SavedPath() const { return PathText(dataDir.Path() / "新 歌.mjp"); }
+    void SaveAndReopen() {
+        ASSERT_TRUE(SaveScoreFile(SavedPath()));
+        boxes.boxes.shown.clear();
+        ASSERT_TRUE(OpenScoreFile(SavedPath()));
+    }
+    int EmptyRowsQuestions() const {
+        return static_cast<int>(std::count_if(boxes.boxes.shown.begin(), boxes.boxes.shown.end(),
+            [](const auto& box) { return box.title == gMsgExtraEmptyRows; }));
+    }
+};
+
+TEST_F(WizardScoreReopenTest, EveryPresetWithAFewNotesReopensWithoutAQuestion) {
+    for (int notation : {1, 5})
+        for (int preset = 0; preset <= 8; ++preset) {
+            SCOPED_TRACE(testing::Message() << "notation " << notation << " preset " << preset);
+            ResetDocument();
+            gStartNotation = notation;
+            MakeWizardScore(preset);
+            TypeAFewNotes();
+            const int voices = gVoiceCount;
+            std::vector<std::vector<int>> barlines;
+            for (int line = 0; line < voices; ++line) barlines.push_back(Barlines(line));
+            SaveAndReopen();
+            EXPECT_EQ(Messages(), std::vector<std::u16string>{});
+            EXPECT_EQ(gVoiceCount, voices);
+            // The rows nobody wrote into are left out; the final barline closes what was written.
+            EXPECT_EQ(LastLine(), voices - 1);
+            for (int line = 0; line < voices; ++line) {
+                std::vector<int> expected = barlines[static_cast<size_t>(line)];
+                if (std::find(expected.begin(), expected.end(), gEndColumn - 1) == expected.end())
+                    expected.push_back(gEndColumn - 1);
+                EXPECT_EQ(Barlines(line), expected) << line;
+                EXPECT_EQ(GetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode), kCodeFinalBarline)
+                    << line;
+                EXPECT_TRUE(RangeHasNotes(line, line)) << line;
+            }
+        }
+}
+
+TEST_F(WizardScoreReopenTest, RowsWrittenIntoOrAddedAreKeptAndBlankRowsAtTheEndAreAskedAbout) {
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int lastLine;   // of the score read back (two voices)
+        bool question;  // the empty-rows question on opening
+    };
+    const Case cases[] = {
+        {"notes in the fourth system", [] { Note(gFirstNoteColumn + 1, 6, 5); }, 7, true},
+        {"a voice name on a row of the sixth system",
+         [] {
+             gLineLayouts[10].text = u"女声";
+             gLineLayouts[10].customised = 1;
+         },
+         11, true},
+        {"a system added at the end", [] { Command3_Click(); }, 21, true},
+        {"a lyric on the last row", [] { LyricTextOfLine(19) = u"啊"; }, 19, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDocument();
+        gStartNotation = 1;
+        MakeWizardScore(2);
+        TypeAFewNotes();
+        c.edit();
+        boxes.boxes.QueueAnswer(kAnswerNo);  // keep the rows when asked
+        SaveAndReopen();
+        EXPECT_EQ(LastLine(), c.lastLine);
+        // A score of more than a page may also be told that a page break falls inside a system.
+        EXPECT_EQ(EmptyRowsQuestions(), c.question ? 1 : 0);
+    }
+}
+
+TEST_F(WizardScoreReopenTest, APageTextKeepsTheSystemThatBeginsItsPage) {
+    gStartNotation = 1;
+    MakeWizardScore(0);
+    TypeAFewNotes();
+    ASSERT_GE(gLastPageIndex, 1);
+    const PageRecord& lastPage = gPageTable[gLastPageIndex];
+    const int firstLineOfPage = gShownLineToLine[lastPage.firstLine];
+    gPageTable[gLastPageIndex].freeText = u"第二段";
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    SaveAndReopen();
+    EXPECT_EQ(LastLine(), firstLineOfPage);
+    EXPECT_EQ(gPageTable[gLastPageIndex].freeText, u"第二段");
+}
+
+TEST_F(WizardScoreReopenTest, AScoreReadFromAFileKeepsItsBlankRowsAndTheirQuestion) {
+    gStartNotation = 1;
+    MakeWizardScore(0);
+    TypeAFewNotes();
+    Command3_Click();  // ten empty systems after the notes
+    boxes.boxes.QueueAnswer(kAnswerNo);
+    SaveAndReopen();
+    EXPECT_EQ(EmptyRowsQuestions(), 1);
+    ASSERT_EQ(LastLine(), 10);
+    // Saved again as read, the blank rows are the file's own: they stay and are asked about.
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    SaveAndReopen();
+    EXPECT_EQ(EmptyRowsQuestions(), 1);
+    // Yes removes the empty systems down to the last three rows that hold a note among them.
+    EXPECT_EQ(LastLine(), 2);
+    EXPECT_EQ(GetItemAttr(gEndColumn - 1, 2, kSlotBarline, kAttrCode), kCodeFinalBarline);
 }
 
 }  // namespace

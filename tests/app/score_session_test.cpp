@@ -25,6 +25,7 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/page_text.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
@@ -318,13 +319,18 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
         fs::copy_file(fs::path(saved), fs::path(dir.toStdString()) / "session.mjp",
                       fs::copy_options::overwrite_existing);
 
-    // Read back into a fresh score: the same cells, page text, title and voices.
+    // Read back into a fresh score: the same cells, page text, title and voices. The wizard's
+    // rows after the tune, which nobody touched, are not stored: the score reads back as it
+    // stands without them, its final barline closing the first system, and nothing is asked.
+    gSettingsFloats[kSettingLastLine] = static_cast<float>(gVoiceCount - 1);
+    PutFinalBarlineOnSystem(0);
     const auto session = StoredCells();
     const PageRecord page = gPageTable[0];
     ResetDocument();
     EXPECT_NE(StoredCells(), session);
-    boxes.boxes.QueueAnswer(kAnswerNo);  // keep the empty systems at the end
+    boxes.boxes.shown.clear();
     ASSERT_TRUE(ReadScoreFile(saved, 0));
+    EXPECT_TRUE(boxes.boxes.shown.empty());
     EXPECT_EQ(gVoiceCount, 2);
     EXPECT_EQ(gScoreTitle, u"茉莉花");
     EXPECT_EQ(gPageTable[0].freeText, page.freeText);

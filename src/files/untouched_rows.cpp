@@ -1,0 +1,152 @@
+#include "files/untouched_rows.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/page_layout.h"
+#include "model/lyrics.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voices.h"
+
+namespace notarion {
+
+namespace {
+
+// One row as it was made: the items a score file stores (slots -3 to 45; column and item, the
+// working value, which playback writes into barlines, left out), its lyric text and the line
+// settings a user can change.
+struct RowPrint {
+    std::vector<std::pair<int32_t, ScoreItem>> items;
+    int32_t kind = 0, spacingOffset = 0, forceSingleBrace = 0, groupType = 0, customised = 0;
+    std::u16string text, lyrics;
+    bool operator==(const RowPrint&) const = default;
+};
+
+struct NewScoreRows {
+    int32_t voiceCount = 0;
+    std::vector<std::optional<RowPrint>> rows;  // by line; empty where a row held more
+};
+
+NewScoreRows& Remembered() {
+    static NewScoreRows rows;
+    return rows;
+}
+
+int gEveryRowStored = 0;
+
+RowPrint PrintOf(int32_t line) {
+    RowPrint print;
+    for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+        if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
+        for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (!item || item->code == kCodeNone) continue;
+            if (item->slot < kSlotStaffTop || item->slot > kSlotBarline) continue;
+            ScoreItem kept = *item;
+            kept.attr1 = 0;
+            print.items.emplace_back(column, std::move(kept));
+        }
+    }
+    const LineLayout& layout = gLineLayouts[line];
+    print.kind = layout.kind;
+    print.spacingOffset = layout.spacingOffset;
+    print.forceSingleBrace = layout.forceSingleBrace;
+    print.groupType = layout.groupType;
+    print.customised = layout.customised;
+    print.text = layout.text;
+    // Lyric texts rebuilt from the cells hold blanks and line breaks for empty rows too: only
+    // the syllables tell whether someone wrote into the row.
+    print.lyrics = LyricTextOfLine(line);
+    std::erase_if(print.lyrics, [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
+    return print;
+}
+
+// A row the new score made to be written into: barlines, the clef or key item, nothing else.
+bool IsEmptyRow(const RowPrint& print) {
+    if (!print.text.empty() || !print.lyrics.empty()) return false;
+    for (const auto& [column, item] : print.items) {
+        const bool barline = item.slot == kSlotBarline;
+        const bool clefOrKey = item.code == kCodeClefKey;
+        if (!barline && !clefOrKey) return false;
+    }
+    return true;
+}
+
+bool Untouched(int32_t line) {
+    const NewScoreRows& rows = Remembered();
+    if (line < 0 || line >= static_cast<int32_t>(rows.rows.size())) return false;
+    const auto& remembered = rows.rows[static_cast<size_t>(line)];
+    return remembered && *remembered == PrintOf(line);
+}
+
+// A page that holds a page text is not left out: the system that begins it stays.
+bool OnPageWithText(int32_t line, int32_t lineBefore) {
+    const int32_t page = gLineLayouts[line].page;
+    if (page == gLineLayouts[lineBefore].page) return false;
+    return page >= 0 && page <= gLastPageIndex && !gPageTable[page].freeText.empty();
+}
+
+}  // namespace
+
+void RememberNewScoreRows() {
+    NewScoreRows& rows = Remembered();
+    rows.voiceCount = gVoiceCount;
+    rows.rows.clear();
+    const int32_t last = ScoreLastLine();
+    for (int32_t line = 0; line <= last; ++line) {
+        RowPrint print = PrintOf(line);
+        if (IsEmptyRow(print)) rows.rows.emplace_back(std::move(print));
+        else rows.rows.emplace_back(std::nullopt);
+    }
+}
+
+void ForgetNewScoreRows() {
+    Remembered() = NewScoreRows{};
+}
+
+StoredScoreEnd ScoreEndToStore() {
+    StoredScoreEnd end;
+    const int32_t last = ScoreLastLine();
+    end.lastLine = last;
+    const int32_t vc = gVoiceCount;
+    const NewScoreRows& rows = Remembered();
+    if (gEveryRowStored > 0 || rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return end;
+    int32_t kept = last;
+    while (kept >= 2 * vc - 1) {
+        const int32_t first = kept - vc + 1;
+        bool untouched = true;
+        for (int32_t line = first; line <= kept && untouched; ++line)
+            untouched = Untouched(line) && !OnPageWithText(line, first - 1);
+        if (!untouched) break;
+        kept = first - 1;
+    }
+    if (kept == last) return end;
+    end.lastLine = kept;
+    int32_t column = 0;
+    const int32_t finalLine = FindFinalBarline(column);
+    if (finalLine > kept) {
+        end.finalBarlineSystem = kept - vc + 1;
+        end.finalBarlineFromSystem = FirstLineOfSystem(finalLine);
+    }
+    return end;
+}
+
+ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }
+ScopedEveryRowStored::~ScopedEveryRowStored() { --gEveryRowStored; }
+
+struct KeptNewScoreRows::Rows {
+    NewScoreRows rows;
+};
+
+KeptNewScoreRows::KeptNewScoreRows() : rows_(std::make_unique<Rows>(Rows{Remembered()})) {}
+KeptNewScoreRows::~KeptNewScoreRows() = default;
+
+void KeptNewScoreRows::PutBack() const { Remembered() = rows_->rows; }
+
+}  // namespace notarion

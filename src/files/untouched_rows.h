@@ -1,0 +1,53 @@
+#pragma once
+// A new score starts with rows to write into (ten systems from the new-score wizard). The rows
+// still as they were made at the end of the score are not stored when the whole score is saved:
+// the file ends with the last system someone wrote into, as the empty-rows clean-up of opening
+// would leave it, so that a new score reopens without a question. Rows a user added, moved or
+// changed are always stored, and so is the system that begins a page holding a page text.
+#include <cstdint>
+#include <memory>
+
+namespace notarion {
+
+// Remembers the rows of the score as it now stands as the new score's own empty rows. Only rows
+// that hold nothing but barlines and the clef or key item count.
+void RememberNewScoreRows();
+// Forgets them (a score is reset or read).
+void ForgetNewScoreRows();
+
+// How a whole-score write ends: the last line to store and, when systems are left out, where the
+// final barline of the left-out systems goes.
+struct StoredScoreEnd {
+    int32_t lastLine = 0;
+    int32_t finalBarlineSystem = -1;      // first line of the system that takes it, or -1
+    int32_t finalBarlineFromSystem = -1;  // first line of the system it stands on in the score
+};
+// The end of the score to store: the last line of the score, less the systems at its end that
+// are still the new score's untouched rows (the first system always stays).
+StoredScoreEnd ScoreEndToStore();
+
+// While one lives, a whole-score write stores every row (the open score kept aside while
+// another file is opened must come back as it stands).
+class ScopedEveryRowStored {
+public:
+    ScopedEveryRowStored();
+    ~ScopedEveryRowStored();
+    ScopedEveryRowStored(const ScopedEveryRowStored&) = delete;
+    ScopedEveryRowStored& operator=(const ScopedEveryRowStored&) = delete;
+};
+
+// A copy of the remembered rows, to remember again when the kept score is put back.
+class KeptNewScoreRows {
+public:
+    KeptNewScoreRows();
+    ~KeptNewScoreRows();
+    KeptNewScoreRows(const KeptNewScoreRows&) = delete;
+    KeptNewScoreRows& operator=(const KeptNewScoreRows&) = delete;
+    void PutBack() const;
+
+private:
+    struct Rows;
+    std::unique_ptr<Rows> rows_;
+};
+
+}  // namespace notarion
