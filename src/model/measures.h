@@ -82,8 +82,14 @@ extern int32_t gMeasureCount;
 
 // Zeroes every record and gives the table indexes 0 to 5000 again.
 void ClearMeasureStates();
-// Record `index`, growing the table when it does not reach that far.
+// Record `index`, growing the table when it does not reach that far. Every record other than
+// record 0 is written through here (or changed in place once it holds a value).
 MeasureState& MeasureStateAt(int32_t index);
+// How many leading records may hold a value: record 0 and every record that MeasureStateAt has
+// handed out since the last clear. The records after them are still the zero bytes the table
+// came with, so a pass that only reads values can stop here instead of touching (and faulting
+// in) the pages of the whole table.
+int32_t MeasureRecordsInUse();
 
 // The numbering pass over the whole score.
 void RenumberMeasures();
