@@ -34,6 +34,7 @@
 #include "platform/fonts.h"
 #include "platform/midi_out.h"
 #include "platform/msgbox.h"
+#include "platform/process_memory.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
@@ -140,25 +141,15 @@ void BM_StartToWindowShown_100PageScore(benchmark::State& state) {
 // Resident memory once the window is shown and the soundfont has loaded: the empty program and
 // a 1000-system score (4 voices x 3000 measures), with the memory the synthesizer and its loaded
 // samples take measured apart in this process.
-long ResidentKilobytesOfThisProcess() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb;
-}
 
 // What opening the built-in synthesizer (its soundfont and the samples it loads at once) adds
 // to a process, in megabytes.
 double SoundfontMegabytes() {
     static const double mb = [] {
-        const long before = ResidentKilobytesOfThisProcess();
+        const long before = ResidentKilobytes();
         FluidSynthBackend synth(DefaultSoundfontPath(), false);
         if (synth.Open(kFluidSynthOutputName) != kMidiOutOk) return 0.0;
-        return static_cast<double>(ResidentKilobytesOfThisProcess() - before) / 1024.0;
+        return static_cast<double>(ResidentKilobytes() - before) / 1024.0;
     }();
     return mb;
 }
