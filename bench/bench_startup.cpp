@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/options.h"
@@ -178,16 +180,27 @@ fs::path ScoreOfSystems(int systems) {
     return file;
 }
 
+// The median of three runs: a run's figure can differ from the next by a whole malloc arena
+// (about 12 MB), depending on which thread first needed one.
 void ResidentMemory(benchmark::State& state, const std::string& argument, const char* goal) {
     const std::string command = Command(argument, "NOTARION_REPORT_MEMORY=1");
     long kb = 0;
     for (auto _ : state) {
-        std::string line;
-        if (RunUntilLine(command, "notarion: resident", line) < 0 ||
-            std::sscanf(line.c_str(), "notarion: resident %ld kB", &kb) != 1) {
+        std::vector<long> runs;
+        for (int run = 0; run < 3; ++run) {
+            std::string line;
+            long reported = 0;
+            if (RunUntilLine(command, "notarion: resident", line) < 0 ||
+                std::sscanf(line.c_str(), "notarion: resident %ld kB", &reported) != 1)
+                break;
+            runs.push_back(reported);
+        }
+        if (runs.size() != 3) {
             state.SkipWithError("the program failed or did not report its memory");
             break;
         }
+        std::sort(runs.begin(), runs.end());
+        kb = runs[1];
     }
     const double soundfont = SoundfontMegabytes();
     state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;
