@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/options.h"
@@ -34,6 +36,7 @@
 #include "platform/fonts.h"
 #include "platform/midi_out.h"
 #include "platform/msgbox.h"
+#include "platform/process_memory.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
@@ -140,25 +143,15 @@ void BM_StartToWindowShown_100PageScore(benchmark::State& state) {
 // Resident memory once the window is shown and the soundfont has loaded: the empty program and
 // a 1000-system score (4 voices x 3000 measures), with the memory the synthesizer and its loaded
 // samples take measured apart in this process.
-long ResidentKilobytesOfThisProcess() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb;
-}
 
 // What opening the built-in synthesizer (its soundfont and the samples it loads at once) adds
 // to a process, in megabytes.
 double SoundfontMegabytes() {
     static const double mb = [] {
-        const long before = ResidentKilobytesOfThisProcess();
+        const long before = ResidentKilobytes();
         FluidSynthBackend synth(DefaultSoundfontPath(), false);
         if (synth.Open(kFluidSynthOutputName) != kMidiOutOk) return 0.0;
-        return static_cast<double>(ResidentKilobytesOfThisProcess() - before) / 1024.0;
+        return static_cast<double>(ResidentKilobytes() - before) / 1024.0;
     }();
     return mb;
 }
@@ -187,16 +180,27 @@ fs::path ScoreOfSystems(int systems) {
     return file;
 }
 
+// The median of three runs: a run's figure can differ from the next by a whole malloc arena
+// (about 12 MB), depending on which thread first needed one.
 void ResidentMemory(benchmark::State& state, const std::string& argument, const char* goal) {
     const std::string command = Command(argument, "NOTARION_REPORT_MEMORY=1");
     long kb = 0;
     for (auto _ : state) {
-        std::string line;
-        if (RunUntilLine(command, "notarion: resident", line) < 0 ||
-            std::sscanf(line.c_str(), "notarion: resident %ld kB", &kb) != 1) {
+        std::vector<long> runs;
+        for (int run = 0; run < 3; ++run) {
+            std::string line;
+            long reported = 0;
+            if (RunUntilLine(command, "notarion: resident", line) < 0 ||
+                std::sscanf(line.c_str(), "notarion: resident %ld kB", &reported) != 1)
+                break;
+            runs.push_back(reported);
+        }
+        if (runs.size() != 3) {
             state.SkipWithError("the program failed or did not report its memory");
             break;
         }
+        std::sort(runs.begin(), runs.end());
+        kb = runs[1];
     }
     const double soundfont = SoundfontMegabytes();
     state.counters["resident_MB"] = static_cast<double>(kb) / 1024.0;

@@ -58,6 +58,7 @@
 #include "platform/file_dialog_qt.h"
 #include "platform/midi_out.h"
 #include "platform/msgbox_qt.h"
+#include "platform/process_memory.h"
 #include "platform/ui_thread_qt.h"
 #include "playback/playback_engine.h"
 #include "keyboard/jukebox_window_qt.h"
@@ -73,18 +74,6 @@
 namespace notarion {
 
 namespace {
-
-// The process's resident memory (VmRSS), in kilobytes; 0 when it cannot be read.
-long ResidentKilobytes() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr)
-        if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
-    std::fclose(status);
-    return kb;
-}
 
 // A score path of the command line: the arguments after the program name (Qt has taken out
 // its own), joined by blanks, from their bytes: a file name need not be UTF-8.
@@ -168,12 +157,7 @@ int RunApplication(int argc, char** argv) {
         RunStartup(services, CommandLineText(argc, argv),
                    std::filesystem::current_path());
     int rc = 0;
-    if (outcome != StartupOutcome::Ended) {
-        if (Form1Window::OnShown != nullptr) {
-            // Shown already before the loop started: the quit posted then ends it at once.
-        }
-        rc = app.exec();
-    }
+    if (outcome != StartupOutcome::Ended) rc = app.exec();
     ShutdownPlayback();
     gPrintSurface = nullptr;
     DestroyPrintPreviewForm();

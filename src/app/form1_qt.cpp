@@ -439,8 +439,10 @@ Form1Window::Form1Window() {
     page_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
     gPic0 = page_.get();
     // The hidden pictures: the glyph cache the page draws its symbols from, and the note the
-    // pointer would enter.
-    glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()));
+    // pointer would enter. The cache holds black glyphs on white only: grey pixels, a quarter
+    // of the memory of a colour picture.
+    glyphCache_ = std::make_unique<QtImageDevice>(1, 1, static_cast<double>(Tpp()),
+                                                  PicturePixels::kGrey);
     gPic5 = glyphCache_.get();
     // The note at the pointer is drawn at (20, 30) and copied from (20, 21) at 600 x 750 twips.
     inputNote_ = std::make_unique<QtImageDevice>(100, 100, static_cast<double>(Tpp()));

@@ -1,6 +1,7 @@
 #include "model/measures.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -16,6 +17,17 @@ MeasureStateTable gMeasureStates(kInitialMeasureStates);
 int32_t gMeasureCount = 0;
 
 namespace {
+
+// One past the highest record index handed out by MeasureStateAt since the last clear (at least
+// 1, for record 0). Atomic because playback looks records up too.
+std::atomic<int32_t> gRecordsInUse{1};
+
+void NoteRecordInUse(int32_t index) {
+    int32_t seen = gRecordsInUse.load(std::memory_order_relaxed);
+    while (index >= seen &&
+           !gRecordsInUse.compare_exchange_weak(seen, index + 1, std::memory_order_relaxed)) {
+    }
+}
 
 bool IsCountedBarlineCode(int32_t code) { return code == 4 || (code >= 241 && code <= 251); }
 
@@ -51,13 +63,20 @@ void ClearMeasureStates() {
     // (a reset on the way out of an open that ran out of memory must still succeed).
     MeasureStateTable().swap(gMeasureStates);
     gMeasureStates.resize(static_cast<size_t>(kInitialMeasureStates));
+    gRecordsInUse.store(1, std::memory_order_relaxed);
 }
 
 MeasureState& MeasureStateAt(int32_t index) {
     if (index < 0) index = 0;
     if (index >= static_cast<int32_t>(gMeasureStates.size()))
         gMeasureStates.resize(static_cast<size_t>(index) + 1);
+    NoteRecordInUse(index);
     return gMeasureStates[static_cast<size_t>(index)];
+}
+
+int32_t MeasureRecordsInUse() {
+    return std::min(gRecordsInUse.load(std::memory_order_relaxed),
+                    static_cast<int32_t>(gMeasureStates.size()));
 }
 
 int16_t IsBarOrJumpCode(int32_t code) {

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/zeroed_pages.h"
+
 namespace notarion {
 
 inline constexpr int kMeasureVoiceSlots = 33;   // voices 0 to 32
@@ -46,9 +48,9 @@ struct MeasureState {
 static_assert(std::is_aggregate_v<MeasureState> && std::is_trivially_copyable_v<MeasureState>);
 
 // Storage for tables of all-zero records that are mostly never written: it comes zeroed from
-// the system (calloc), and a record made without a value is left as those zero bytes, which
-// are the record's default. The pages of a large table cost no memory and no time until a
-// record on them is written.
+// the system (AllocateZeroedPages), and a record made without a value is left as those zero
+// bytes, which are the record's default. The pages of a large table cost no memory and no time
+// until a record on them is written, however often the table is made afresh.
 template <class T>
 struct ZeroedPagesAllocator {
     using value_type = T;
@@ -56,11 +58,12 @@ struct ZeroedPagesAllocator {
     template <class U>
     ZeroedPagesAllocator(const ZeroedPagesAllocator<U>&) {}
     T* allocate(size_t n) {
-        void* p = std::calloc(n, sizeof(T));
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        void* p = AllocateZeroedPages(n * sizeof(T));
         if (p == nullptr) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, size_t) { std::free(p); }
+    void deallocate(T* p, size_t n) { FreeZeroedPages(p, n * sizeof(T)); }
     // A record without a value: the zero bytes calloc gave are that record.
     template <class U>
     void construct(U*) {}
@@ -82,8 +85,14 @@ extern int32_t gMeasureCount;
 
 // Zeroes every record and gives the table indexes 0 to 5000 again.
 void ClearMeasureStates();
-// Record `index`, growing the table when it does not reach that far.
+// Record `index`, growing the table when it does not reach that far. Every record other than
+// record 0 is written through here (or changed in place once it holds a value).
 MeasureState& MeasureStateAt(int32_t index);
+// How many leading records may hold a value: record 0 and every record that MeasureStateAt has
+// handed out since the last clear. The records after them are still the zero bytes the table
+// came with, so a pass that only reads values can stop here instead of touching (and faulting
+// in) the pages of the whole table.
+int32_t MeasureRecordsInUse();
 
 // The numbering pass over the whole score.
 void RenumberMeasures();

@@ -203,7 +203,8 @@ void QtPainterDevice::InkRows(std::u16string_view text, double& top, double& bot
 
 // ---- page and preview pictures ----
 
-QtImageDevice::QtImageDevice(int width, int height, double twipsPerPixel) : tpp_(twipsPerPixel) {
+QtImageDevice::QtImageDevice(int width, int height, double twipsPerPixel, PicturePixels pixels)
+    : tpp_(twipsPerPixel), pixels_(pixels) {
     LoadNotationFonts();
     Resize(width, height);
 }
@@ -212,7 +213,8 @@ QtImageDevice::~QtImageDevice() { EndPainting(); }
 
 void QtImageDevice::Resize(int width, int height) {
     EndPainting();
-    image_ = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+    image_ = QImage(std::max(1, width), std::max(1, height),
+                    pixels_ == PicturePixels::kGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     // Points become pixels at 1440 / twips-per-pixel dots per inch.
     const int dpm = static_cast<int>(std::lround(1440.0 / tpp_ / 0.0254));
     image_.setDotsPerMeterX(dpm);

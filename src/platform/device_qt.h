@@ -55,10 +55,16 @@ protected:
     QPoint pos_;
 };
 
-// The page picture and the preview picture: an RGB32 image, one pixel per screen pixel.
+// How a picture keeps its pixels: in colour (RGB32) for the page and the preview, or in grey
+// (one byte a pixel, a quarter of the memory) for a picture that only ever holds black marks on
+// white, such as the glyph cache.
+enum class PicturePixels { kColour, kGrey };
+
+// The page picture and the preview picture: an image, one pixel per screen pixel.
 class QtImageDevice : public QtPainterDevice {
 public:
-    QtImageDevice(int width, int height, double twipsPerPixel);
+    QtImageDevice(int width, int height, double twipsPerPixel,
+                  PicturePixels pixels = PicturePixels::kColour);
     ~QtImageDevice() override;
 
     double TwipsPerPixelX() const override { return tpp_; }
@@ -84,6 +90,7 @@ private:
     void EndPainting();
     QImage image_;
     double tpp_;
+    PicturePixels pixels_;
     std::unique_ptr<QPainter> painter_;
 };
 

@@ -1,6 +1,7 @@
 #include "render/render_measure.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -84,11 +85,21 @@ void MeasureStaffHeadMarks() {
     const double sign = std::max(glyph(51), glyph(53));
     use(gDefaultFontName, gZoomedKeyTempoFont.size * f * 13 / 12);
     const double blank = text(u" ");
-    double meter = text(Str(4)) - blank;
-    for (const MeasureState& m : gMeasureStates) {
-        meter = std::max(meter, text(Str(m.meterNumerator)) - blank);
-        meter = std::max(meter, text(Str(m.meterDenominator)) - blank);
+    // Every meter number of the measure table is measured once: the table has thousands of
+    // records but only a few distinct numbers, and a text measure costs a shaping pass. Only
+    // the records in use are read; every record after them is zero.
+    std::vector<int32_t> numbers{4};
+    auto note = [&numbers](int32_t n) {
+        if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+    };
+    const int32_t inUse = MeasureRecordsInUse();
+    for (int32_t i = 0; i < inUse; ++i) {
+        note(gMeasureStates[static_cast<size_t>(i)].meterNumerator);
+        note(gMeasureStates[static_cast<size_t>(i)].meterDenominator);
     }
+    if (inUse < static_cast<int32_t>(gMeasureStates.size())) note(0);
+    double meter = text(Str(4)) - blank;
+    for (int32_t n : numbers) meter = std::max(meter, text(Str(n)) - blank);
     d->SetFont(kept);
     gStaffHeadMarks.clefRight = 75.0 + clef / z;
     gStaffHeadMarks.accidentalStep = sign / z + kStaffHeadGap / 4;

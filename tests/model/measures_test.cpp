@@ -172,6 +172,24 @@ TEST_F(MeasuresTest, TableGrowsBeyondFiveThousandMeasures) {
     EXPECT_EQ(gMeasureStates[5099].recordInForce, 0);
 }
 
+// Every record handed out counts as in use, the table's growth included; a clear leaves only
+// record 0.
+TEST_F(MeasuresTest, RecordsInUseReachTheHighestRecordHandedOut) {
+    struct Step {
+        int32_t record;
+        int32_t inUse;
+    };
+    const Step steps[] = {{-1, 1}, {0, 1}, {7, 8}, {3, 8}, {5000, 5001}, {6000, 6001}, {-5, 6001}};
+    EXPECT_EQ(MeasureRecordsInUse(), 1);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.record);
+        if (s.record != -1) MeasureStateAt(s.record);
+        EXPECT_EQ(MeasureRecordsInUse(), s.inUse);
+    }
+    ClearMeasureStates();
+    EXPECT_EQ(MeasureRecordsInUse(), 1);
+}
+
 // --- Drawing ---------------------------------------------------------------------------------
 
 class MeasureNumberDrawing : public MeasuresTest {

@@ -73,6 +73,41 @@ TEST(QtDeviceTest, CopyAndKeepsBlackInkAndTheBackground) {
     EXPECT_EQ(img.pixelColor(16, 5), QColor(255, 0, 0));   // outside the copied rectangle
 }
 
+// The glyph cache keeps grey pixels: what it copies onto a colour page is what a colour cache
+// with the same marks copies, anti-aliased edges of glyphs and digits included.
+TEST(QtDeviceTest, AGreyCacheCopiesTheSamePixelsAsAColourOne) {
+    ASSERT_TRUE(LoadNotationFonts());
+    OneHeadFace face;
+    SetSymbolFaceMap(&face);
+    QImage pages[2];
+    const PicturePixels kinds[] = {PicturePixels::kColour, PicturePixels::kGrey};
+    for (int i = 0; i < 2; ++i) {
+        QtImageDevice cache(120, 60, 15, kinds[i]), page(120, 60, 15);
+        EXPECT_EQ(cache.Picture().format(),
+                  i == 0 ? QImage::Format_RGB32 : QImage::Format_Grayscale8);
+        cache.Clear(Colour{255, 255, 255});
+        const PenHandle grey = cache.CreatePen(PenSpec{Colour{128, 128, 128}, 1});
+        cache.SelectPen(grey);
+        cache.MoveTo(2, 2);
+        cache.LineTo(2, 50);
+        cache.SetForeColour(Colour{0, 0, 0});
+        cache.SetFont(FontSpec{u"TestMusic", 20});
+        cache.DrawText(6, -10, u"A");
+        cache.SetFont(FontSpec{u"ZIZOV3I", 14});
+        cache.DrawText(30, 10, u"1234567");
+        cache.SelectPen(kDeviceOwnPen);
+        cache.DeletePen(grey);
+        page.Clear(Colour{255, 0, 0});
+        ASSERT_TRUE(page.CopyAnd(cache, 0, 0, 120, 60, 0, 0));
+        pages[i] = page.Picture().copy();
+    }
+    SetSymbolFaceMap(nullptr);
+    QImage bare(120, 60, QImage::Format_RGB32);
+    bare.fill(QColor(255, 0, 0));
+    EXPECT_NE(pages[0], bare);  // the marks reached the page
+    EXPECT_EQ(pages[0], pages[1]);
+}
+
 TEST(QtDeviceTest, SymbolFaceCellsAreCentredOnTheirBaseline) {
     ASSERT_TRUE(LoadNotationFonts());
     OneHeadFace face;

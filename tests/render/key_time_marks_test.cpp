@@ -1,6 +1,8 @@
 #include "render/key_time_marks.h"
 
 #include "layout/view_state.h"
+#include "model/measures.h"
+#include "render/render_measure.h"
 #include "painter_fixture.h"
 
 namespace notarion {
@@ -208,6 +210,47 @@ TEST_F(KeyTimeMarksTest, StaffHeadMarksStandAfterEachOtherAtTheirMeasuredWidths)
     const double blank = 0.6 * 13;  // the digits' ink starts one blank right of x
     EXPECT_NEAR(texts[2].x + blank, Px(x + StaffMeterLeft(0)), 1);
     EXPECT_GT(texts[2].x + blank, texts[1].x + Px(120));  // the meter after the second flat
+    gStaffHeadMarks = {};
+}
+
+// The meter's room in the line head holds the widest meter number of any record of the measure
+// table, however far down the table it was written, and a cleared table forgets it.
+TEST_F(KeyTimeMarksTest, MeterRoomHoldsTheWidestMeterOfAnyRecord) {
+    struct Case {
+        int32_t record;       // -1: no record written besides the first
+        int32_t numerator;
+        int32_t denominator;
+        double digits;        // the widest meter number, in digits
+    };
+    const Case cases[] = {
+        {-1, 0, 0, 1},        // 4/4 of the new score
+        {3, 12, 8, 2},
+        {4000, 3, 16, 2},     // far down the first table
+        {6000, 100, 4, 3},    // beyond it: the table grows
+        {2, 6, 8, 1},
+    };
+    ClearMeasureStates();
+    MeasureStateAt(0).meterNumerator = 4;
+    MeasureStateAt(0).meterDenominator = 4;
+    MeasureStaffHeadMarks();
+    const double oneDigit = gStaffHeadMarks.meterWidth;
+    ASSERT_GT(oneDigit, 0.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ClearMeasureStates();
+        MeasureStateAt(0).meterNumerator = 4;
+        MeasureStateAt(0).meterDenominator = 4;
+        if (c.record >= 0) {
+            MeasureStateAt(c.record).changeFlag = 1;
+            MeasureStateAt(c.record).meterNumerator = c.numerator;
+            MeasureStateAt(c.record).meterDenominator = c.denominator;
+        }
+        MeasureStaffHeadMarks();
+        EXPECT_NEAR(gStaffHeadMarks.meterWidth, c.digits * oneDigit, 1e-6);
+    }
+    ClearMeasureStates();
+    MeasureStaffHeadMarks();
+    EXPECT_NEAR(gStaffHeadMarks.meterWidth, oneDigit, 1e-6);
     gStaffHeadMarks = {};
 }
 

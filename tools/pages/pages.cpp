@@ -78,7 +78,7 @@ struct InstalledFonts {
 
 // The glyph cache and the first page picture stay the caller's: the print path uses them after.
 struct ScreenPictures {
-    QtImageDevice cache{1, 1, 15};
+    QtImageDevice cache{1, 1, 15, PicturePixels::kGrey};
     QtImageDevice firstPicture{1, 1, 15};
 };
 
