@@ -1,6 +1,7 @@
 #include "render/render_measure.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -84,11 +85,22 @@ void MeasureStaffHeadMarks() {
     const double sign = std::max(glyph(51), glyph(53));
     use(gDefaultFontName, gZoomedKeyTempoFont.size * f * 13 / 12);
     const double blank = text(u" ");
-    double meter = text(Str(4)) - blank;
+    // Every number of every measure state counts, but a score uses only a few distinct ones:
+    // each is measured once (text measuring builds a font and shapes the text, and the table
+    // holds thousands of records whatever the score's length).
+    std::vector<int32_t> numbers{4};
+    int32_t last = 4;
+    const auto note = [&numbers, &last](int32_t n) {
+        if (n == last) return;
+        last = n;
+        if (std::find(numbers.begin(), numbers.end(), n) == numbers.end()) numbers.push_back(n);
+    };
     for (const MeasureState& m : gMeasureStates) {
-        meter = std::max(meter, text(Str(m.meterNumerator)) - blank);
-        meter = std::max(meter, text(Str(m.meterDenominator)) - blank);
+        note(m.meterNumerator);
+        note(m.meterDenominator);
     }
+    double meter = text(Str(4)) - blank;
+    for (int32_t n : numbers) meter = std::max(meter, text(Str(n)) - blank);
     d->SetFont(kept);
     gStaffHeadMarks.clefRight = 75.0 + clef / z;
     gStaffHeadMarks.accidentalStep = sign / z + kStaffHeadGap / 4;
