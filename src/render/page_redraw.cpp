@@ -209,13 +209,8 @@ void RedrawPageNow(int32_t partial) {
     }
     window.FocusWheelControl();
     guard.Run([] {
-        MeasureDigitMetrics();
-        MeasureStaffHeadMarks();
+        MeasurePageMetrics();
         gHeadMarksBox = {};  // the head marks of this page, if it has any, are drawn again
-        gColumnWidthInt = RoundToLong(GetColumnWidth());
-        gLineUnitInt = RoundToLong(GetStaffStep());
-        gRendererMetricsReady = 1;
-        gScoreNotationMix = ScoreNotationKind();
     });
     if (gGridRebuildPending == 1) {
         guard.Run([] { CollectAllLyricsFromCells(); });
@@ -274,6 +269,15 @@ void RedrawPageNow(int32_t partial) {
 }
 
 }  // namespace
+
+void MeasurePageMetrics() {
+    MeasureDigitMetrics();
+    MeasureStaffHeadMarks();
+    gColumnWidthInt = RoundToLong(GetColumnWidth());
+    gLineUnitInt = RoundToLong(GetStaffStep());
+    gRendererMetricsReady = 1;
+    gScoreNotationMix = ScoreNotationKind();
+}
 
 PageRedrawWindow& CurrentPageRedrawWindow() { return gWindow ? *gWindow : gDefaultWindow; }
 void SetPageRedrawWindow(PageRedrawWindow* window) { gWindow = window; }
