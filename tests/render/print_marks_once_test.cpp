@@ -1,6 +1,7 @@
 // Printing draws every mark once. The fixtures' pages are printed to PDF twice through the page
 // loop, once by a printer that overstrikes (every line six times, every glyph 31 times, every
-// numbered digit six times, as the layer once printed) and once as the layer prints now; both
+// numbered digit six times, each mark on its own, as the layer once printed) and once as the
+// layer prints now (each mark once, texts and lines of one colour gathered); both
 // files, rendered at 600 dpi without anti-aliasing, give the same pixels page for page.
 #include <QImage>
 #include <QImageReader>
