@@ -105,12 +105,17 @@ void BM_RedrawEveryStaffPage(benchmark::State& state) {
 
     const int32_t pages = gLastPageIndex + 1;
     std::vector<double> perPage;
+    // One pass first that is not timed (fonts and caches load on the first pages), then as many
+    // passes as give at least 400 pages, so that the short score's median is not a handful.
+    const int passes = 1 + std::max(1, (400 + pages - 1) / pages);
     for (auto _ : state) {
+        for (int pass = 0; pass < passes; ++pass)
         for (int32_t p = 0; p < pages; ++p) {
             window.window.pageScrollValue = p;
             int32_t a = 0, b = 0, c = 0, d = 0;
             const auto start = std::chrono::steady_clock::now();
             RedrawPage(a, b, c, d);
+            if (pass == 0) continue;
             perPage.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());

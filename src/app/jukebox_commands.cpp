@@ -28,7 +28,8 @@ void JukeboxClosed() {
 }
 
 void InstallKeyboardHooks() {
-    gJukeboxHost.openMidiOut = [] { (void)OpenMidiOut(); };
+    // The soundfont loads on a worker, as at start-up: the main window comes back at once.
+    gJukeboxHost.openMidiOut = &OpenRememberedMidiOutInBackground;
     gJukeboxHost.showMainWindow = &JukeboxClosed;
 }
 

@@ -243,7 +243,7 @@ void PlaceRowControls() {
         RowControl& row = gRowControls[static_cast<size_t>(i)];
         const int32_t shown = gPageFirstLine + i;
         if (shown < gShownLineToLine.FirstIndex() || shown > gShownLineToLine.LastIndex()) break;
-        const int32_t line = gShownLineToLine[shown];
+        const int32_t line = ShownToLine(shown);
         const int32_t y = LineSlotToY(gLyricBoxSlot, shown);
         row.line = line;
         row.Command1.Visible = true;
@@ -257,7 +257,7 @@ void PlaceRowControls() {
         // The box is as tall as the band down to the next row.
         double h = gZoomedLineHeight;
         if (i + 1 < count && shown + 1 <= gShownLineToLine.LastIndex())
-            h += gZoom * gLineLayouts[gShownLineToLine[shown + 1]].spacingOffset;
+            h += gZoom * LineRecord(ShownToLine(shown + 1)).spacingOffset;
         if (850.0 * h / 1440.0 > 200.0) row.Text1.Height = RoundToLong(850.0 * h / 1440.0);
         row.Command1.Top = y - 300;
         row.Command1.Left = 250;
@@ -296,7 +296,7 @@ void ShowRowLyricBoxes(bool shown) {
         RowControl& row = gRowControls[static_cast<size_t>(i)];
         const int32_t shownRow = gPageFirstLine + i;
         if (shownRow > gShownLineToLine.LastIndex()) break;
-        const int32_t line = gShownLineToLine[shownRow];
+        const int32_t line = ShownToLine(shownRow);
         if (shown) {
             row.Text1Text = LyricTextOfLine(line);
         } else {
@@ -368,7 +368,7 @@ void HideRowMarkerLines() {
 
 void MoveRowMarkerLine(int32_t column, int32_t line) {
     if (line < gLineToShownLine.FirstIndex() || line > gLineToShownLine.LastIndex()) return;
-    const int32_t index = gLineToShownLine[line] - gPageFirstLine;
+    const int32_t index = LineToShown(line) - gPageFirstLine;
     if (index < 0 || index >= static_cast<int32_t>(gRowMarkerLines.size())) return;
     RowMarkerLine& m = gRowMarkerLines[static_cast<size_t>(index)];
     m.Visible = true;

@@ -62,7 +62,7 @@ std::u16string TickerPad() {
 
 void MoveCursorMarker() {
     if (gKeyEntryMode != 1 && gKeyboardPianoMode != 1 && gJianpuKeyInput != 1) return;
-    const int32_t line = gShownLineToLine[gCursorLine];  // the score line of the cursor row
+    const int32_t line = ShownToLine(gCursorLine);  // the score line of the cursor row
     const int32_t width = RoundToLong(MainWindowTextWidth(u"v"));
     const int32_t left = ColumnToX(gCursorColumn, line) - RoundToLong(width / 2.0);
     int32_t top = LineSlotToY(kCursorMarkerSlot, gCursorLine);

@@ -157,7 +157,7 @@ int32_t PageLastRowByView(int32_t page) {
     for (int32_t r = rec.firstLine; r <= rec.lastLine; ++r) {
         if (static_cast<float>(LineSlotToY(33, r)) < bottom) result = r;
     }
-    if (gShownLineToLine[rec.lastLine] == RoundToLong(gSettingsFloats[kSettingLastLine])) {
+    if (ShownToLine(rec.lastLine) == RoundToLong(gSettingsFloats[kSettingLastLine])) {
         int64_t y = LineSlotToY(33, rec.lastLine);
         for (int32_t k = rec.lastLine + 1; k <= rec.lastLine + kVirtualRows; ++k) {
             y += kVirtualRowStep;
@@ -169,14 +169,14 @@ int32_t PageLastRowByView(int32_t page) {
 
 int32_t VoiceOfFirstVisibleRow(int32_t page) {
     if (gVoiceCount <= 0) return 0;
-    return gShownLineToLine[PageFirstRowByView(page)] % gVoiceCount;
+    return ShownToLine(PageFirstRowByView(page)) % gVoiceCount;
 }
 
 int32_t VisibleRowCount(int32_t page) { return PageLastRowByView(page) - PageFirstRowByView(page); }
 
 void ScrollRowIntoView(int32_t line) {
-    const int32_t first = gLineToShownLine[FirstLineOfSystem(line)];
-    const int32_t last = gLineToShownLine[LastLineOfSystem(line)];
+    const int32_t first = LineToShown(FirstLineOfSystem(line));
+    const int32_t last = LineToShown(LastLineOfSystem(line));
     const float top = VisibleAreaTop();
     const float bottom = VisibleAreaBottom();
     const int32_t rowsInView = VisibleRowCount(gCurrentPage);
@@ -197,7 +197,7 @@ void ScrollRowIntoView(int32_t line) {
     const int32_t target =
         gVoiceCount < rowsInView
             ? first
-            : gLineToShownLine[FirstLineOfSystem(line) + VoiceOfFirstVisibleRow(gCurrentPage) - 1];
+            : LineToShown(FirstLineOfSystem(line) + VoiceOfFirstVisibleRow(gCurrentPage) - 1);
     const float d = static_cast<float>(LineSlotToY(3, target)) - top;
     // Kept within the bar's range, so that the page picture never leaves it.
     int32_t n = RoundToLong(static_cast<double>(VScroll3.Value) + d / 200.0);
@@ -214,7 +214,7 @@ void ShowPageOfRow(int32_t line, int32_t column) {
     if (gPageSwitchMode != 0) return;
     if (gVoiceCount <= 0 || VoiceOfFirstVisibleRow(gCurrentPage) != line % gVoiceCount) return;
     if (GetItemAttr(column, line, kBarlineSlot, 2) != 0) return;
-    const int32_t page = gLineLayouts[line].page;
+    const int32_t page = LineRecord(line).page;
     if (page == gCurrentPage) return;
     if (CurrentPageLineCount() - 1 == gVoiceCount) gRepeatDrawCarry -= 1;
     gCurrentPage = page;

@@ -142,7 +142,7 @@ void Command3_Click() {
     ComputeLineHeights(0);
     gCurrentPage = VScroll1.Value;
     if (gCurrentPage >= 0 && gCurrentPage <= gLastPageIndex &&
-        LastLine() > gShownLineToLine[gPageTable[gCurrentPage].lastLine + 1]) {
+        LastLine() > ShownToLine(gPageTable[gCurrentPage].lastLine + 1)) {
         if (AskYesNoCancel(gMsgSwitchToLastPageChoice, gMsgSwitchToAddedRowPage) == kAnswerYes) {
             SetVScroll1Value(gLastPageIndex);
             SetVScroll3Value(0);

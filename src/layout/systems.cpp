@@ -1,6 +1,7 @@
 #include "layout/systems.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -70,7 +71,30 @@ void ForEachKeptVoice(int32_t removed, int32_t lastVoice, Move move) {
     }
 }
 
+// What the shown-line list was last built from.
+struct ShownListInputs {
+    uint64_t layouts = 0;
+    uint64_t shownToLine = 0;
+    uint64_t lineToShown = 0;
+    int32_t voiceCount = 0;
+    int32_t lastLine = 0;
+    int32_t showAllLines = 0;
+    bool operator==(const ShownListInputs&) const = default;
+};
+
+ShownListInputs CurrentShownListInputs() {
+    return {gLineLayouts.Version(), gShownLineToLine.Version(), gLineToShownLine.Version(),
+            gVoiceCount, ScoreLastLine(), gShowAllLines};
+}
+
+std::optional<ShownListInputs> gShownListBuiltFrom;
+
 }  // namespace
+
+void RefreshShownLineList() {
+    if (gShownListBuiltFrom && *gShownListBuiltFrom == CurrentShownListInputs()) return;
+    BuildShownLineList();
+}
 
 void BuildShownLineList() {
     InvalidateLineTops();
@@ -99,6 +123,7 @@ void BuildShownLineList() {
             groupFirst = s + 1;
         }
     }
+    gShownListBuiltFrom = CurrentShownListInputs();
 }
 
 void ComputeLineHeights(int32_t flag) {

@@ -9,6 +9,10 @@ namespace notarion {
 // Rebuilds gShownLineToLine and gLineToShownLine for the lines 0 to the last score line + 18,
 // and the group fields (groupCount, groupIndex, groupMark) of every shown line.
 void BuildShownLineList();
+// The same, but only when something it reads may have changed since the list was last built:
+// a line record, the shown-line tables, the voice count, the last score line or gShowAllLines.
+// The page redraw calls this for every page.
+void RefreshShownLineList();
 
 // Gives every shown line its height (gZoom x spacing offset + the standard line height), then
 // paginates. Flag 1 (the score reader after opening a file) lets the pagination warn about

@@ -257,9 +257,9 @@ void ToggleErrorCheck() {
 }
 
 void ShiftStaffItemsUpOnPage(int32_t line) {
-    const PageRecord& page = gPageTable[gLineLayouts[line].page];
-    const int32_t first = gShownLineToLine[page.firstLine];
-    const int32_t last = gShownLineToLine[page.lastLine];
+    const PageRecord& page = gPageTable[LineRecord(line).page];
+    const int32_t first = ShownToLine(page.firstLine);
+    const int32_t last = ShownToLine(page.lastLine);
     LazyUndoStep undo;
     for (int32_t l = first; l <= last; ++l) {
         if (l < 0 || !IsStaffVoiceRow(l)) continue;

@@ -33,7 +33,7 @@ void EnsureLineTables(int32_t lastLine) {
     gLineToShownLine.EnsureLast(last);
 }
 
-int32_t PageOfLine(int32_t line) { return gLineLayouts[line].page; }
-int32_t LineOfShownIndex(int32_t shownIndex) { return gShownLineToLine[shownIndex]; }
+int32_t PageOfLine(int32_t line) { return LineRecord(line).page; }
+int32_t LineOfShownIndex(int32_t shownIndex) { return ShownToLine(shownIndex); }
 
 }  // namespace notarion

@@ -16,6 +16,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace notarion {
 
@@ -31,8 +32,10 @@ public:
         items_.resize(static_cast<size_t>(last - kFirst + 1), initial_);
     }
 
+    // Writable access counts as a change (see Version), whether or not the caller writes.
     T& operator[](int32_t index) {
         EnsureLast(index);
+        ++version_;
         return items_[static_cast<size_t>(index - kFirst)];
     }
     const T& operator[](int32_t index) const {
@@ -47,13 +50,22 @@ public:
     // Makes room for entries up to `last`, keeping the content.
     void EnsureLast(int32_t last) {
         Check(last);
-        if (last > LastIndex()) items_.resize(static_cast<size_t>(last - kFirst + 1), initial_);
+        if (last > LastIndex()) {
+            items_.resize(static_cast<size_t>(last - kFirst + 1), initial_);
+            ++version_;
+        }
     }
 
     // Every entry back to its initial value; the size stays.
     void Clear() {
         for (auto& item : items_) item = initial_;
+        ++version_;
     }
+
+    // Grows with every writable access, growth and clearing, and never repeats: a value kept
+    // from before tells whether anything may have changed since. Readers that must not count as
+    // writers read through a const reference.
+    uint64_t Version() const { return version_; }
 
 private:
     static void Check(int32_t index) {
@@ -62,6 +74,7 @@ private:
 
     T initial_;
     std::deque<T> items_;
+    uint64_t version_ = 0;
 };
 
 // Line kinds ("正常行", "隐藏行", "副旋律", "间奏行", "文本行"). Kinds 0 and 2 are shown; the
@@ -145,5 +158,11 @@ void EnsureLineTables(int32_t lastLine);
 int32_t PageOfLine(int32_t line);
 // Score line shown at a shown index.
 int32_t LineOfShownIndex(int32_t shownIndex);
+
+// Reading the tables without counting as a writer (see GrowableTable::Version): the painters
+// read through these, so that a redraw leaves the shown-line list valid for the next page.
+inline const LineLayout& LineRecord(int32_t line) { return std::as_const(gLineLayouts)[line]; }
+inline int32_t ShownToLine(int32_t shownIndex) { return std::as_const(gShownLineToLine)[shownIndex]; }
+inline int32_t LineToShown(int32_t line) { return std::as_const(gLineToShownLine)[line]; }
 
 }  // namespace notarion

@@ -26,10 +26,10 @@ bool CellHasList(int32_t column, int32_t line) { return gCellGrid(column, line).
 int32_t VoiceOfLine(int32_t line) { return line % gVoiceCount; }
 int32_t FirstLineOfSystem(int32_t line) { return gVoiceCount * (line / gVoiceCount); }
 int32_t LastLineOfSystem(int32_t line) { return FirstLineOfSystem(line) + gVoiceCount - 1; }
-int32_t ShownLineOfSystem(int32_t line) { return gLineToShownLine[FirstLineOfSystem(line)]; }
+int32_t ShownLineOfSystem(int32_t line) { return LineToShown(FirstLineOfSystem(line)); }
 
 namespace {
-int32_t LineKindOf(int32_t line) { return gLineLayouts[line].kind; }
+int32_t LineKindOf(int32_t line) { return LineRecord(line).kind; }
 }  // namespace
 
 std::optional<int32_t> FirstNormalLineOfSystem(int32_t line) {

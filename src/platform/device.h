@@ -57,7 +57,8 @@ public:
     // and every numbered digit six times at the same point while this is set, as it once did on
     // every printer. Off by default: on an unsmoothed page the repeats change no pixel, yet they
     // made print files many times larger and slower. Tests set it to print the old picture and
-    // compare it with the new one.
+    // compare it with the new one; the printer then also writes every mark on its own, as it
+    // once did, instead of gathering texts and lines of one colour.
     bool overstrikeMarks = false;
     virtual double TwipsPerPixelX() const = 0;
     virtual double TwipsPerPixelY() const = 0;

@@ -5,6 +5,8 @@
 #include <QPageSize>
 #include <QPrinterInfo>
 #include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/device_symbols.h"
@@ -137,8 +139,12 @@ void QtPainterDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
+    if (text.empty()) return;
+    if (!IsSymbolFace(font_.face) &&
+        GatherText(MakeQFont(font_, PaintDevice()), QPointF(x, y + QtAscent(font_, PaintDevice())), text))
+        return;
     QPainter* p = Painter();
-    if (p == nullptr || text.empty()) return;
+    if (p == nullptr) return;
     const double tpp = TwipsPerPixelY();
     if (IsSymbolFace(font_.face)) {
         const double k = SymbolPixelsPerSpace(font_.points, tpp);
@@ -277,6 +283,87 @@ int QtPrinterDevice::WidthPixels() const { return printer_->width(); }
 int QtPrinterDevice::HeightPixels() const { return printer_->height(); }
 
 QPainter* QtPrinterDevice::Painter() {
+    WriteGatheredText();
+    return OpenPainter();
+}
+
+bool QtPrinterDevice::GatherText(const QFont& font, QPointF baseline, std::u16string_view text) {
+    // A printer that overstrikes prints as the layer once did: every mark on its own.
+    if (overstrikeMarks || OpenPainter() == nullptr) return false;
+    // The glyphs and positions that drawing the text at `baseline` gives.
+    QTextLayout layout(Q(text), font, printer_.get());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return false;
+    }
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    const QPointF offset(baseline.x() - line.x(), baseline.y() - line.ascent() - line.y());
+    GatherColour(QColor(fore_.r, fore_.g, fore_.b));
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        if (gatheredGlyphs_.isEmpty() || !(gathered_.rawFont() == run.rawFont()) ||
+            gathered_.flags() != run.flags()) {
+            if (!gatheredGlyphs_.isEmpty()) {
+                // Another font: what is gathered goes out first, lines and all.
+                WriteGatheredText();
+                GatherColour(QColor(fore_.r, fore_.g, fore_.b));
+            }
+            gathered_ = QGlyphRun();
+            gathered_.setRawFont(run.rawFont());
+            gathered_.setFlags(run.flags());
+        }
+        gatheredGlyphs_.append(run.glyphIndexes());
+        for (const QPointF& at : run.positions()) gatheredPositions_.append(at + offset);
+    }
+    return true;
+}
+
+void QtPrinterDevice::GatherColour(const QColor& colour) {
+    const bool empty = gatheredGlyphs_.isEmpty() && gatheredLines_.empty();
+    if (!empty && colour != gatheredColour_) WriteGatheredText();
+    gatheredColour_ = colour;
+}
+
+void QtPrinterDevice::LineTo(int x, int y) {
+    if (overstrikeMarks) {
+        QtPainterDevice::LineTo(x, y);
+        return;
+    }
+    if (OpenPainter() == nullptr) return;
+    const QPen pen = CurrentPen();
+    GatherColour(pen.color());
+    auto same = std::find_if(gatheredLines_.begin(), gatheredLines_.end(),
+                             [&pen](const auto& lines) { return lines.first == pen; });
+    if (same == gatheredLines_.end()) same = gatheredLines_.insert(gatheredLines_.end(), {pen, {}});
+    same->second.append(QLine(pos_, QPoint(x, y)));
+    pos_ = QPoint(x, y);
+}
+
+void QtPrinterDevice::WriteGatheredText() {
+    if (gatheredGlyphs_.isEmpty() && gatheredLines_.empty()) return;
+    QGlyphRun run = gathered_;
+    run.setGlyphIndexes(gatheredGlyphs_);
+    run.setPositions(gatheredPositions_);
+    gatheredGlyphs_.clear();
+    gatheredPositions_.clear();
+    auto lines = std::move(gatheredLines_);
+    gatheredLines_.clear();
+    QPainter* p = OpenPainter();
+    if (p == nullptr) return;
+    for (const auto& [pen, segments] : lines) {
+        p->setPen(pen);
+        p->drawLines(segments);
+    }
+    if (!run.glyphIndexes().isEmpty()) {
+        // Text takes only the pen's colour: the last line's pen serves when it has it.
+        if (p->pen().color() != gatheredColour_) p->setPen(gatheredColour_);
+        p->drawGlyphRun(QPointF(0, 0), run);
+    }
+}
+
+QPainter* QtPrinterDevice::OpenPainter() {
     if (ended_) return nullptr;
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
@@ -295,6 +382,7 @@ void QtPrinterDevice::NewPage() {
 }
 
 void QtPrinterDevice::EndDocument() {
+    WriteGatheredText();
     if (painter_) {
         if (!painter_->end()) failed_ = true;
         painter_.reset();

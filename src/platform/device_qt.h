@@ -1,10 +1,14 @@
 #pragma once
 // Output devices on QPainter: the page and preview pictures (a QImage) and the printer.
+#include <QColor>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/device.h"
 
@@ -43,6 +47,9 @@ public:
 protected:
     virtual QPainter* Painter() = 0;
     virtual QPaintDevice* PaintDevice() const = 0;
+    // A device may keep plain text (not a symbol face) to write later in one go; true when it
+    // took the text. The default writes every text at once.
+    virtual bool GatherText(const QFont&, QPointF, std::u16string_view) { return false; }
     virtual QImage* Image() { return nullptr; }
     QPen CurrentPen() const;
 
@@ -116,10 +123,30 @@ public:
     QPrinter& Printer() { return *printer_; }
 
 protected:
+    // Writes what is gathered first: whatever is drawn next stands over it, as it would have.
     QPainter* Painter() override;
     QPaintDevice* PaintDevice() const override { return printer_.get(); }
+    // Texts in one font and colour are gathered into one run of glyphs and written as one text
+    // object of the PDF that Qt spools, instead of one object with its own font and colour
+    // set-up for every digit. Each glyph keeps the position the text's own drawing gives it.
+    bool GatherText(const QFont& font, QPointF baseline, std::u16string_view text) override;
+
+public:
+    // Lines are gathered as well, one path per pen, while everything gathered has one colour:
+    // ink of one colour covers the same pixels in whatever order it is laid down.
+    void LineTo(int x, int y) override;
 
 private:
+    QPainter* OpenPainter();
+    void WriteGatheredText();
+    // A mark of `colour` joins what is gathered; what is gathered in another colour is written
+    // first.
+    void GatherColour(const QColor& colour);
+    std::vector<std::pair<QPen, QList<QLine>>> gatheredLines_;
+    QGlyphRun gathered_;  // font and flags of the gathered glyphs
+    QList<quint32> gatheredGlyphs_;
+    QList<QPointF> gatheredPositions_;
+    QColor gatheredColour_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     bool ended_ = false;

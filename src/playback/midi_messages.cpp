@@ -46,6 +46,24 @@ void OpenMidiOutInBackground(bool fellBack) {
     });
 }
 
+void OpenRememberedMidiOutInBackground() {
+    const std::u16string chosen = CurrentMidiOutChoiceStore().Load();
+    if (chosen.empty() || chosen == kFluidSynthOutputName) {
+        OpenMidiOutInBackground(false);
+        return;
+    }
+    // An outside port opens at once; only the synthesizer standing in for one that is gone
+    // loads its soundfont, on the worker.
+    const int32_t result = CurrentMidiOut().Open(chosen);
+    if (result == kMidiOutNoSuchPort) {
+        OpenMidiOutInBackground(true);
+        return;
+    }
+    gMidiOutOpen = result == kMidiOutOk ? 1 : 0;
+    CurrentScoreWindow().SetStatusText(kMidiNoteStatusPanel,
+                                       result == kMidiOutOk ? std::u16string() : gMsgMidiOutputNotOpened);
+}
+
 void CloseMidiOut() {
     CurrentMidiOut().Close();
     gMidiOutOpen = 0;

@@ -23,6 +23,12 @@ void CloseMidiOut();
 // gone.
 void OpenMidiOutInBackground(bool fellBack);
 
+// Opens the remembered output again (when the jukebox gives it back) without keeping the
+// user-interface thread waiting: a chosen outside port opens at once (the status bar says when
+// it could not be opened), the built-in synthesizer, also standing in for a chosen port that is
+// gone, opens as OpenMidiOutInBackground does. Nothing is asked.
+void OpenRememberedMidiOutInBackground();
+
 // Kinds of SendMidiMessage.
 inline constexpr int32_t kMidiKindNoteOff = 8;
 inline constexpr int32_t kMidiKindNoteOn = 9;

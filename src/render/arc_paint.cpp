@@ -65,8 +65,8 @@ void DrawBezierPiece(OutputDevice* d, const ArcPiece& p) {
 }  // namespace
 
 ArcFrame ArcFrameForRow(int32_t headShownLine, int32_t rowShownLine) {
-    const int32_t line = gShownLineToLine[rowShownLine];
-    const int32_t headLine = gShownLineToLine[headShownLine];
+    const int32_t line = ShownToLine(rowShownLine);
+    const int32_t headLine = ShownToLine(headShownLine);
     ArcFrame f;
     f.x = [line](double c) { return static_cast<double>(ColumnToXReal(c, line)); };
     f.y = [rowShownLine](double s) { return static_cast<double>(LineSlotToY(0, s, rowShownLine)); };
@@ -131,7 +131,7 @@ float PaintArc(double shift, float& headColumn, double headSlot, float& tailColu
     r.r2 = r2;
     r.directionFlag = directionFlag;
     if (kind == kArcVoltaClosed || kind == kArcVoltaOpen) {
-        const int32_t line = gShownLineToLine[rowShownLine];
+        const int32_t line = ShownToLine(rowShownLine);
         const int32_t column = RoundToLong(tailColumn);
         if (CellInGrid(column, line))
             r.bracketOffset = GetItemAttr(column, line, RoundToLong(headSlot), kAttrFineOffset);

@@ -42,7 +42,7 @@ void PlaceText(std::u16string_view face, float points, int32_t code, double cx, 
 
 bool IsSmallJianpuDigit(int32_t column, int32_t line) {
     if (IsJianpuChordCell(column, line) == 1) return true;
-    return line >= -1 && gLineLayouts[line].kind == 2;
+    return line >= -1 && LineRecord(line).kind == 2;
 }
 
 void CacheCopy(OutputDevice* screen, int32_t code, double cx, double cy) {

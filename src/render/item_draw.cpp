@@ -359,7 +359,7 @@ void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {
         case kCodeVoltaStart:
         case kCodeVoltaEnd: {
             const auto firstNormal = FirstNormalLineOfSystem(it.line);
-            const int32_t pageFirstLine = gShownLineToLine[gPageFirstLine];
+            const int32_t pageFirstLine = ShownToLine(gPageFirstLine);
             if ((firstNormal && *firstNormal == it.line) || it.line == pageFirstLine) {
                 DrawJianpuAnchor(run.jianpuArcs, it.column, it.itemNumber, it.line, it.shownLine);
             }

@@ -139,7 +139,7 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
         hs = ts;
         hc = hc - (tc - hc);
     }
-    const int32_t line = gShownLineToLine[e.shownLine];
+    const int32_t line = ShownToLine(e.shownLine);
     const double off = LowestOctaveDotOffset(RoundToLong(hc), RoundToLong(tc), e.slot, line);
     double shift = off;
     if (kind == Tail::kTuplet || kind == Tail::kTie) shift = off - gLineUnit * HeightSteps(digit);

@@ -105,7 +105,7 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     const int32_t duration = attr(kAttrDuration);
     int32_t glyph = Glyph(degree);
     if (degree == kDegreeRest && Dashes(duration) > 0 && line >= -1 &&
-        gLineLayouts[line].kind == kLineCounterMelody)
+        LineRecord(line).kind == kLineCounterMelody)
         return;
     const int32_t voice = VoiceOfLine(line);
     if (voice >= 0 && voice < kVoiceInfoCount &&

@@ -113,7 +113,7 @@ void DrawBlockBoxes(int32_t first, int32_t count) {
     gPenColour = kBlockBoxColour;
     const double tx = screen->TwipsPerPixelX(), ty = screen->TwipsPerPixelY();
     for (int32_t i = first; i < first + count; ++i) {
-        const int32_t line = gShownLineToLine[i];
+        const int32_t line = ShownToLine(i);
         for (int32_t c = gFirstColumn; c < gEndColumn; ++c) {
             if (GetItemCode(c, line, kSlotSelection, 0) != kCodeMark) continue;
             const int32_t x = ColumnToX(c, line);
@@ -134,7 +134,7 @@ void DrawBlockBoxes(int32_t first, int32_t count) {
 void DrawHeadMarks(int32_t shownLine, int32_t line) {
     // Whether the score mixes the notations is known once per page (gScoreNotationMix).
     if (!IsStaffVoiceRow(line) || gScoreNotationMix == kScoreMixedNotations) {
-        if (line == gShownLineToLine[gPageFirstLine]) DrawJianpuKeyAndTime(shownLine, line);
+        if (line == ShownToLine(gPageFirstLine)) DrawJianpuKeyAndTime(shownLine, line);
         return;
     }
     if (gPageOptions[kOptionFilterEmptyBars] == 0 && LineMeasureCheckFlag(line) == kMeasureEmpty) return;
@@ -184,9 +184,9 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
     fromColumn = std::max(fromColumn, gCellGrid.FirstColumn());
     toColumn = std::min(toColumn, gCellGrid.LastColumn());
     for (int32_t i = first; i < first + count; ++i) {
-        const int32_t line = gShownLineToLine[i];
+        const int32_t line = ShownToLine(i);
         if (line > lastLine) return false;
-        if (partial == 0 && (gShownLineToLine[ShownLineOfSystem(line)] == line || i == first)) {
+        if (partial == 0 && (ShownToLine(ShownLineOfSystem(line)) == line || i == first)) {
             guard.Run([&] { DrawSystemFrame(line); });
         }
         if (gLyricsOff != 1) guard.Run([&] { DrawLineLyrics(i, line); });
@@ -220,13 +220,8 @@ void RedrawPageNow(int32_t partial) {
     }
     window.FocusWheelControl();
     guard.Run([] {
-        MeasureDigitMetrics();
-        MeasureStaffHeadMarks();
+        MeasurePageMetrics();
         gHeadMarksBox = {};  // the head marks of this page, if it has any, are drawn again
-        gColumnWidthInt = RoundToLong(GetColumnWidth());
-        gLineUnitInt = RoundToLong(GetStaffStep());
-        gRendererMetricsReady = 1;
-        gScoreNotationMix = ScoreNotationKind();
     });
     if (gGridRebuildPending == 1) {
         guard.Run([] { CollectAllLyricsFromCells(); });
@@ -234,7 +229,7 @@ void RedrawPageNow(int32_t partial) {
     }
     // The arc ends of the page start empty with `run`.
     ResetRepeatSignState();
-    guard.Run([] { BuildShownLineList(); });
+    guard.Run([] { RefreshShownLineList(); });
     if (gShowAllLines == 1) window.PlaceRowControls();
     if (gBarNumberStyle == 1) {
         gMeasureCount = 0;
@@ -254,13 +249,13 @@ void RedrawPageNow(int32_t partial) {
     const int32_t count = CurrentPageLineCount();
 
     // Page furniture.
-    if (gShownLineToLine[first] / gVoiceCount < 1) {
+    if (ShownToLine(first) / gVoiceCount < 1) {
         guard.Run([] {
             CurrentBarlinePlayback().ApplyMeasureState(gFirstColumn, kSlotBarline, 0, kApplyForHeadings);
         });
     }
     for (int32_t i = first; i < first + count; ++i) {
-        const int32_t line = gShownLineToLine[i];
+        const int32_t line = ShownToLine(i);
         if (line / gVoiceCount >= 1) continue;
         guard.Run([&] { DrawRowInstrumentName(gFirstColumn, line, kInstrumentNameSlot, i); });
     }
@@ -285,6 +280,15 @@ void RedrawPageNow(int32_t partial) {
 }
 
 }  // namespace
+
+void MeasurePageMetrics() {
+    MeasureDigitMetrics();
+    MeasureStaffHeadMarks();
+    gColumnWidthInt = RoundToLong(GetColumnWidth());
+    gLineUnitInt = RoundToLong(GetStaffStep());
+    gRendererMetricsReady = 1;
+    gScoreNotationMix = ScoreNotationKind();
+}
 
 PageRedrawWindow& CurrentPageRedrawWindow() { return gWindow ? *gWindow : gDefaultWindow; }
 void SetPageRedrawWindow(PageRedrawWindow* window) { gWindow = window; }

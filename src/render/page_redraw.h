@@ -28,4 +28,10 @@ extern int32_t gPageCalcBusy;
 // one step skips that step and is reported once per redraw.
 void RedrawPage(int32_t& a, int32_t& b, int32_t& c, int32_t& p);
 
+// What every redraw measures first, on the current target: the digit metrics, the widths of a
+// staff row's head, the column width, the staff step and whether the score's voices mix the two
+// notations. The print loop calls it before it draws a page's headings ahead of the redraw, so
+// that they stand where the redraw's own would.
+void MeasurePageMetrics();
+
 }  // namespace notarion

@@ -15,6 +15,7 @@
 #include "model/settings.h"
 #include "platform/msgbox.h"
 #include "render/page_headings.h"
+#include "render/page_redraw.h"
 #include "render/render_device.h"
 #include "render/status_bar.h"
 #include "texts/global_texts.h"
@@ -150,6 +151,9 @@ PrintOutcome PrintPages() {
                 CurrentScoreWindow().UpdateCanvasOverlays();
             }
             gPageFirstLine = gPageTable[page].firstLine;
+            // The headings come before the redraw, which measures the head widths and the
+            // notation mix they are placed by: measured here first, for the score as it is now.
+            MeasurePageMetrics();
             if (page == 0) DrawScoreHeadings();
             DrawPageFreeText();
 

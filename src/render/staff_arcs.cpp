@@ -125,7 +125,7 @@ int32_t CountNotesInSpan(int32_t firstColumn, int32_t lastColumn, int32_t line) 
 
 void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber, int32_t line) {
     const std::u16string text = GetItemText(column, line, itemNumber, kItemByNumber);
-    const int32_t row = gLineToShownLine[line];
+    const int32_t row = LineToShown(line);
     const int32_t slot = GetItemSlot(column, line, itemNumber);
     ArcMarkerFields f;
     for (std::u16string_view kind : kArcKindsInReadOrder) {
@@ -166,7 +166,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
     if (hl != line) {
         if (GetBit(GetItemAttr(column, line, slot, kAttrFlags), 0) == 1) {
             // An arc between two voices of one system: one curve from row to row.
-            Paint(hc, hs, c, s, gLineToShownLine[hl], shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
+            Paint(hc, hs, c, s, LineToShown(hl), shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
                   0);
         } else {
             DrawRowStartPart(column, slot, shownRow);
@@ -214,7 +214,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
 }
 
 void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
-    const int32_t rowLine = gShownLineToLine[shownRow];
+    const int32_t rowLine = ShownToLine(shownRow);
     for (int32_t i = static_cast<int32_t>(state.pending.size()) - 1; i >= 0; --i) {
         PendingArc& e = state.pending[static_cast<size_t>(i)];
         if (e.id == 0 || e.open != 1 || e.line != rowLine) continue;

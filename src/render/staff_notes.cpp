@@ -261,7 +261,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
     // A whole rest of a counter-melody line is left out.
     if (Attr(c, l, itemNumber, kAttrPitch) == kStaffKindRest &&
         Attr(c, l, itemNumber, kAttrDuration) == kDurationWhole && l >= -1 &&
-        gLineLayouts[l].kind == kLineCounterMelody) {
+        LineRecord(l).kind == kLineCounterMelody) {
         return;
     }
     OutputDevice* target = CurrentTarget();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "platform/device_symbols.h"
@@ -166,6 +169,53 @@ TEST(QtDeviceTest, PrinterWritesAPdf) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(4) == "%PDF");
+}
+
+// The printer gathers texts and lines to write them together, but a mark of another colour is
+// still laid over what was drawn before it: a white bar across black text hides the text where
+// it crosses, and black text over a white bar shows.
+TEST(QtDeviceTest, APrintedMarkOfAnotherColourStaysOverWhatCameBefore) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("order.pdf");
+    struct Case {
+        const char* what;
+        bool barFirst;
+        bool inkWhereTheyCross;
+    };
+    const Case cases[] = {{"the bar over the text", false, false}, {"the text over the bar", true, true}};
+    {
+        QtPrinterDevice printer(path, 150);
+        printer.SetFont(FontSpec{u"DejaVu Sans", 40});
+        printer.SetForeColour(Colour{0, 0, 0});
+        const PenHandle white = printer.CreatePen(PenSpec{Colour{255, 255, 255}, 30});
+        for (const Case& c : cases) {
+            const auto bar = [&] {
+                printer.SelectPen(white);
+                printer.MoveTo(0, 150);
+                printer.LineTo(800, 150);
+            };
+            if (c.barFirst) bar();
+            printer.DrawText(100, 100, u"IIIIIIII");
+            if (!c.barFirst) bar();
+            if (&c != &cases[1]) printer.NewPage();
+        }
+        printer.EndDocument();
+    }
+    const QString stem = dir.filePath("order");
+    ASSERT_EQ(std::system(("pdftoppm -r 150 -aa no -aaVector no -png '" + path + "' '" + stem + "'")
+                              .toLocal8Bit()
+                              .constData()),
+              0);
+    for (int page = 1; page <= 2; ++page) {
+        const Case& c = cases[page - 1];
+        SCOPED_TRACE(c.what);
+        const QImage img(stem + "-" + QString::number(page) + ".png");
+        ASSERT_FALSE(img.isNull());
+        // The text's ink above the bar shows in both; along the bar only when the text came last.
+        EXPECT_FALSE(InkBounds(img.copy(0, 100, 800, 40)).isEmpty());
+        EXPECT_EQ(!InkBounds(img.copy(0, 142, 800, 16)).isEmpty(), c.inkWhereTheyCross);
+    }
 }
 
 }  // namespace

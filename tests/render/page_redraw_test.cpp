@@ -9,6 +9,7 @@
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
+#include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
@@ -94,6 +95,56 @@ TEST_F(PageRedraw, FullRedrawOfAnEmptyScoreClearsMarksEveryLineAndRefreshesTheSt
     EXPECT_EQ(gCursorSaveStale, 1);
     EXPECT_EQ(screen.LivePenCount(), 0);  // no layer pen is left selected
     EXPECT_TRUE(boxes.boxes.shown.empty());
+}
+
+// The redraw keeps the shown-line list from one page to the next and builds it again only
+// after something it is built from has changed: every such edit made between two redraws is
+// seen by the second.
+TEST_F(PageRedraw, AnEditOfTheShownLinesBetweenTwoRedrawsIsSeenByTheSecond) {
+    struct Case {
+        const char* name;
+        void (*edit)();
+    };
+    const Case cases[] = {
+        {"a line hidden", [] { gLineLayouts[1].kind = kLineHidden; }},
+        {"a hidden line shown again", [] { gLineLayouts[2].kind = kLineNormal; }},
+        {"every line shown", [] { gShowAllLines = 1; }},
+        {"a longer score", [] { gSettingsFloats[kSettingLastLine] = 11; }},
+        {"one voice fewer", [] { gVoiceCount = 1; }},
+        {"the shown list written over", [] { gShownLineToLine[1] = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(2, 7);
+        gLineLayouts[2].kind = kLineHidden;
+        gShowAllLines = 0;
+        Redraw();
+        c.edit();
+        Redraw();
+        std::vector<int32_t> drawn, built;
+        for (int32_t i = -1; i <= 12; ++i) drawn.push_back(ShownToLine(i));
+        for (int32_t l = 0; l <= 12; ++l) drawn.push_back(LineToShown(l));
+        BuildShownLineList();
+        for (int32_t i = -1; i <= 12; ++i) built.push_back(ShownToLine(i));
+        for (int32_t l = 0; l <= 12; ++l) built.push_back(LineToShown(l));
+        EXPECT_EQ(drawn, built);
+    }
+    gShowAllLines = 0;
+}
+
+// What the painters read of the line tables does not count as a change, so that drawing one
+// page after another does not build the list again for every page.
+TEST_F(PageRedraw, ARedrawOfAnUnchangedScoreLeavesTheLineTablesAsTheyWere) {
+    MakeScore(2, 7);
+    for (int32_t line = 0; line <= 7; ++line) Digits(line, gFirstNoteColumn, gFirstNoteColumn + 8);
+    Redraw();
+    const auto versions = [] {
+        return std::vector<uint64_t>{gLineLayouts.Version(), gShownLineToLine.Version(),
+                                     gLineToShownLine.Version()};
+    };
+    const std::vector<uint64_t> before = versions();
+    Redraw();
+    EXPECT_EQ(versions(), before);
 }
 
 TEST_F(PageRedraw, DrawingLeavesGlyphCodeAndTheSavedScoreAsTheyWere) {

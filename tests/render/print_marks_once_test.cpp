@@ -1,6 +1,7 @@
 // Printing draws every mark once. The fixtures' pages are printed to PDF twice through the page
 // loop, once by a printer that overstrikes (every line six times, every glyph 31 times, every
-// numbered digit six times, as the layer once printed) and once as the layer prints now; both
+// numbered digit six times, each mark on its own, as the layer once printed) and once as the
+// layer prints now (each mark once, texts and lines of one colour gathered); both
 // files, rendered at 600 dpi without anti-aliasing, give the same pixels page for page.
 #include <QImage>
 #include <QImageReader>
@@ -124,10 +125,8 @@ protected:
         LayOut();
         QTemporaryDir dir;
         const fs::path folder = dir.path().toStdString();
-        // The first print after a layout still centres a title in a mapped face a little off
-        // from every later print (a fault of its own, still open): a first print to a scratch
-        // file keeps this comparison on how often the marks are drawn.
-        PrintAll(folder / "first.pdf", false);
+        // The first print after the layout is one of the two: it must place everything as a
+        // later print does (the title of the mixed score among them).
         const int pages = PrintAll(folder / "before.pdf", true);
         ASSERT_EQ(PrintAll(folder / "after.pdf", false), pages);
         EXPECT_LT(fs::file_size(folder / "after.pdf"), fs::file_size(folder / "before.pdf"));
