@@ -5,4 +5,8 @@ namespace notarion {
 // Starts the application shell and runs it until the main window closes; returns the exit code.
 int RunApplication(int argc, char** argv);
 
+// Closes what the start-up opened, as the program ends: playback stopped, the windows destroyed,
+// the print commands uninstalled and the MIDI output closed.
+void ShutDownWindowsAndOutput();
+
 }  // namespace notarion

@@ -88,6 +88,17 @@ std::u16string CommandLineText(int argc, char** argv) {
 
 }  // namespace
 
+void ShutDownWindowsAndOutput() {
+    ShutdownPlayback();
+    gPrintSurface = nullptr;
+    DestroyPrintPreviewForm();
+    DestroyJukeboxWindow();
+    UnloadPercussionStyleWindow();
+    DestroyMainForm();
+    UninstallPrintCommands();
+    CloseMidiOut();
+}
+
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
     KeepQtSettingsInDataFolder();
@@ -158,14 +169,7 @@ int RunApplication(int argc, char** argv) {
                    std::filesystem::current_path());
     int rc = 0;
     if (outcome != StartupOutcome::Ended) rc = app.exec();
-    ShutdownPlayback();
-    gPrintSurface = nullptr;
-    DestroyPrintPreviewForm();
-    DestroyJukeboxWindow();
-    UnloadPercussionStyleWindow();
-    DestroyMainForm();
-    UninstallPrintCommands();
-    CloseMidiOut();
+    ShutDownWindowsAndOutput();
     SetMidiOutChoiceStore(nullptr);
     SetDefaultScoreWindow(nullptr);
     SetDefaultMessageBoxes(nullptr);

@@ -60,8 +60,11 @@ int32_t gRowBandOffsets[4] = {};
 
 namespace {
 
+// The buttons the window is made with disabled: pause and back act only on a run.
+std::map<std::u16string, bool, std::less<>> StartEnabledStates() { return {{u"a7", false}, {u"a8", false}}; }
+
 std::map<std::u16string, bool, std::less<>>& EnabledStates() {
-    static std::map<std::u16string, bool, std::less<>> states;
+    static std::map<std::u16string, bool, std::less<>> states = StartEnabledStates();
     return states;
 }
 
@@ -208,7 +211,7 @@ void ResetMainWindowState() {
     VScroll3 = kVScroll3AtStart;
     StatusBar1 = StatusBarState{};
     向导 = WizardFormState{};
-    EnabledStates().clear();
+    EnabledStates() = StartEnabledStates();
     PressedStates().clear();
 }
 

@@ -24,7 +24,6 @@
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "playback/midi_messages.h"
-#include "playback/play_commands.h"
 #include "files/score_file.h"
 #include "render/glyph_cache.h"
 #include "render/status_bar.h"
@@ -155,7 +154,6 @@ void Form_Load() {
     RefreshStatusBar();
     LoadRecentFiles();
     Initform();
-    DisableRunOnlyButtons();
     Pic0_MouseMove(2, 0, 1111.0f, 1111.0f);
     gTimer1Enabled = true;
 }

@@ -344,11 +344,6 @@ void ReopenMidiOut() {
     if (gState != PlayCommandState::Paused) gPlaybackStatus = kPlaybackIdle;
 }
 
-void DisableRunOnlyButtons() {
-    View().SetPlayButtonEnabled(kButtonPause, false);
-    View().SetPlayButtonEnabled(kButtonBack, false);
-}
-
 void ResetPlayCommands() {
     ShutdownPlayback();
     CurrentPlaybackWorker().Join();

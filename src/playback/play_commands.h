@@ -45,7 +45,5 @@ extern int32_t gPlayButtonFlag;     // 1 from a pause until its unlock
 
 // Program exit and tests: stops a run, joins the worker, silences, and returns to idle.
 void ResetPlayCommands();
-// Pause and back act only on a run: the window is made with both disabled.
-void DisableRunOnlyButtons();
 
 }  // namespace notarion

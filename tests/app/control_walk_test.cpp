@@ -616,7 +616,8 @@ protected:
         gToolSubState = 0;
         for (int i = 3; i <= 14; ++i)
             if (auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(i))) bar->setVisible(i <= 5);
-        UnlockEditingUi(false);
+        // Editing unlocked as a run's end leaves it, pause and back disabled again.
+        EndPlaybackUi();
         ResetDocument();
         // A few notes, so that a run started by a play button is still playing when looked at.
         ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15).Note(3, 0, 1).Note(4, 0, 2).Note(5, 0, 4).Build();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/application.h"
 #include "app/config_file.h"
 #include "app/form1_qt.h"
 #include "app/main_window.h"
@@ -62,14 +63,7 @@ protected:
     }
     void TearDown() override {
         // As the program ends.
-        ShutdownPlayback();
-        gPrintSurface = nullptr;
-        DestroyPrintPreviewForm();
-        DestroyJukeboxWindow();
-        UnloadPercussionStyleWindow();
-        DestroyMainForm();
-        UninstallPrintCommands();
-        CloseMidiOut();
+        ShutDownWindowsAndOutput();
         SetMidiOut(nullptr);
         fs::remove(ConfigFilePath());
         AppTest::TearDown();
