@@ -48,7 +48,6 @@ namespace fs = std::filesystem;
 constexpr int kPages = 100;
 constexpr int kVoices = 4;
 constexpr int kSystemsPerPage = 4;
-constexpr int kLastLine = kPages * kSystemsPerPage * kVoices - 1;
 
 class QuietBoxes : public MessageBoxes {
 public:
@@ -70,9 +69,9 @@ fs::path Folder() {
     return dir;
 }
 
-// A 100-page numbered score of four voices, every column a note, written once.
-fs::path LongScore() {
-    const fs::path file = Folder() / "long.mjp";
+// A score of `systems` systems of four numbered voices, every column a note, written once.
+fs::path ScoreOfSystems(int systems) {
+    const fs::path file = Folder() / ("systems" + std::to_string(systems) + ".mjp");
     if (fs::exists(file)) return file;
     static QuietBoxes boxes;
     static FakeFontCatalog fonts;
@@ -82,16 +81,20 @@ fs::path LongScore() {
     Form1.Width = 15000;
     ApplyGlobalTexts();
     ResetDocument();
+    const int lastLine = systems * kVoices - 1;
     gVoiceCount = kVoices;
     for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
-    gSettingsFloats[kSettingLastLine] = kLastLine;
-    AllocateCellGrid(kLastLine + 32);
+    gSettingsFloats[kSettingLastLine] = lastLine;
+    AllocateCellGrid(lastLine + 32);
     gScoreTitle = u"长曲";
-    for (int line = 0; line <= kLastLine; ++line) FillDenseLine(line);
+    for (int line = 0; line <= lastLine; ++line) FillDenseLine(line);
     std::ofstream(file, std::ios::binary)
-        << EncodeGb18030(ScoreFileText(u"long.mjp", 0, kLastLine, false));
+        << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
     return file;
 }
+
+// A 100-page numbered score of four voices, every column a note, written once.
+fs::path LongScore() { return ScoreOfSystems(kPages * kSystemsPerPage); }
 
 std::string Command(const std::string& argument, const char* extraEnvironment) {
     return std::string(extraEnvironment) + " NOTARION_QUIT_WHEN_SHOWN=1 QT_QPA_PLATFORM=offscreen "
@@ -156,29 +159,6 @@ double SoundfontMegabytes() {
     return mb;
 }
 
-// A score of `systems` systems of four numbered voices, every column a note, written once.
-fs::path ScoreOfSystems(int systems) {
-    const fs::path file = Folder() / ("systems" + std::to_string(systems) + ".mjp");
-    if (fs::exists(file)) return file;
-    static QuietBoxes boxes;
-    static FakeFontCatalog fonts;
-    SetMessageBoxes(&boxes);
-    fonts.names = {u"宋体", u"ZIZOV3I", u"Duduvoz1"};
-    SetFontCatalog(&fonts);
-    Form1.Width = 15000;
-    ApplyGlobalTexts();
-    ResetDocument();
-    const int lastLine = systems * kVoices - 1;
-    gVoiceCount = kVoices;
-    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v].notationType = 1;
-    gSettingsFloats[kSettingLastLine] = lastLine;
-    AllocateCellGrid(lastLine + 32);
-    gScoreTitle = u"长曲";
-    for (int line = 0; line <= lastLine; ++line) FillDenseLine(line);
-    std::ofstream(file, std::ios::binary)
-        << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
-    return file;
-}
 
 // The median of three runs: a run's figure can differ from the next by a whole malloc arena
 // (about 12 MB), depending on which thread first needed one.
