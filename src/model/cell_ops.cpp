@@ -20,11 +20,10 @@ void MakeEmpty(ScoreCell& cell) {
     cell.itemCount = 0;
 }
 
-// Copies items 1..count of `from` into `to`, sized to indexes 0..count + 1, keeping what the
+// Copies items 1..count of `from` into `to`, sized to hold indexes 0..count, keeping what the
 // storage above holds.
 void CopyItems(ItemList& to, const ItemList& from, int32_t count) {
-    const auto needed = static_cast<size_t>(count) + 2;
-    if (to.size() < needed) to.resize(needed);
+    FitItemList(to, count);
     for (int32_t n = 1; n <= count && n < static_cast<int32_t>(from.size()); ++n)
         to[static_cast<size_t>(n)] = from[static_cast<size_t>(n)];
 }

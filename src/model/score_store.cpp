@@ -58,6 +58,14 @@ bool IsZeroValue(std::u16string_view value) {
 
 ScoreCell& Cell(int32_t column, int32_t line) { return gCellGrid(column, line); }
 
+// No record handed out: only the unused record 0 remains. Records are made one by one as cells
+// ask for them (most cells never do), so the table is as long as the records in use. A fresh
+// vector, because assign() would keep the old score's capacity allocated.
+void ReleaseCellDataRecords() {
+    gCellDataCount = 0;
+    std::vector<CellDataRecord>(1).swap(gCellData);
+}
+
 // Runs the list-creation rules; false when the cell has (still) no list.
 template <typename V>
 bool EnsureListFor(ScoreCell& cell, const V& value) {
@@ -73,7 +81,7 @@ int32_t AppendItem(ScoreCell& cell) {
     if (cell.itemCount >= kMaxCellItems) return 0;
     ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
     cell.itemCount += 1;
-    if (list.size() < static_cast<size_t>(cell.itemCount) + 2) list.resize(cell.itemCount + 2);
+    FitItemList(list, cell.itemCount);
     list[static_cast<size_t>(cell.itemCount)] = ScoreItem{};
     return cell.itemCount;
 }
@@ -269,15 +277,26 @@ ScoreItem* CellItem(int32_t column, int32_t line, int32_t number) {
     return &(*list)[static_cast<size_t>(number)];
 }
 
+void FitItemList(ItemList& list, int32_t count) {
+    const auto needed = static_cast<size_t>(count < 0 ? 0 : count) + 1;
+    if (list.size() >= needed) return;
+    // Most cells hold one item: their list is allocated to exactly its two records. Larger
+    // chords grow by half again, so that adding their notes one by one stays cheap.
+    if (list.capacity() < needed) list.reserve(needed <= 2 ? needed : needed + needed / 2);
+    list.resize(needed);
+}
+
 int32_t NewItemList() {
     gItemListCount += 1;
     if (gItemListCount > gItemCapacity) {
         gItemCapacity = gItemListCount + kPoolStep;
-        gItemLists.resize(static_cast<size_t>(gItemCapacity) + 1);
-        gCellData.resize(static_cast<size_t>(gItemCapacity) + 1);
+        const auto size = static_cast<size_t>(gItemCapacity) + 1;
+        // Grown by an eighth rather than doubled: a big score's pool stays near what it uses,
+        // and the copies on growth still add up to a constant cost per list.
+        if (gItemLists.capacity() < size) gItemLists.reserve(size + size / 8);
+        gItemLists.resize(size);
     }
-    ItemList& list = gItemLists[static_cast<size_t>(gItemListCount)];
-    if (list.size() < 2) list.resize(2);
+    FitItemList(gItemLists[static_cast<size_t>(gItemListCount)], 1);
     return gItemListCount;
 }
 
@@ -309,17 +328,14 @@ void ResetCellDataPool(int32_t lastLine) {
     gCellGridLines = lastLine;
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
-    gCellDataCount = 0;
-    // A fresh vector: assign() would keep the old score's capacity allocated.
-    std::vector<CellDataRecord>(static_cast<size_t>(gItemCapacity) + 1).swap(gCellData);
+    ReleaseCellDataRecords();
 }
 
 void ResetItemPool() {
     gItemCapacity = 100;
     // Fresh vectors, so that the previous score's memory goes back (assign() keeps capacity).
     std::vector<ItemList>(static_cast<size_t>(gItemCapacity) + 1).swap(gItemLists);
-    gCellDataCount = 0;
-    std::vector<CellDataRecord>(static_cast<size_t>(gItemCapacity) + 1).swap(gCellData);
+    ReleaseCellDataRecords();
 }
 
 void SetScoreLineCount(int32_t lastLine) {

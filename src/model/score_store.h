@@ -143,7 +143,7 @@ extern std::vector<ItemList> gItemLists;
 extern int32_t gItemCapacity;   // last index of gItemLists
 extern int32_t gItemListCount;  // last list number handed out
 extern GridTable<CellDataLink> gCellDataIndex;
-extern std::vector<CellDataRecord> gCellData;
+extern std::vector<CellDataRecord> gCellData;  // record n at index n, made on demand; 0 unused
 extern int32_t gCellDataCount;  // last record number handed out
 
 // Number of voices of the score (1 to 32); line = system * gVoiceCount + voice.
@@ -175,8 +175,11 @@ void EnsureCellDataRecord(int32_t column, int32_t line);
 ItemList* CellItems(int32_t column, int32_t line);
 // The item `number` (1..itemCount) of a cell, or nullptr.
 ScoreItem* CellItem(int32_t column, int32_t line, int32_t number);
-// Hands out a new list number (growing the pool as needed) and returns it.
+// Hands out a new list number (growing the pool as needed) and returns it; its list has room
+// for one item.
 int32_t NewItemList();
+// Makes `list` hold records 0..count (0 is the spare), keeping the records it has.
+void FitItemList(ItemList& list, int32_t count);
 // True when (column, line) lies inside the allocated grid.
 bool CellInGrid(int32_t column, int32_t line);
 

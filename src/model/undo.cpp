@@ -49,9 +49,8 @@ void RestoreSnapshot(const UndoCellSnapshot& snapshot) {
     if (snapshot.listNumber <= 0 || snapshot.listNumber >= static_cast<int32_t>(gItemLists.size()))
         return;
     ItemList& list = gItemLists[static_cast<size_t>(snapshot.listNumber)];
-    const auto needed = static_cast<size_t>(snapshot.itemCount) + 2;
-    if (list.size() < needed) list.resize(needed);
-    for (size_t j = 0; j < snapshot.items.size(); ++j) list[j + 1] = snapshot.items[j];
+    FitItemList(list, snapshot.itemCount);
+    for (size_t j = 0; j < snapshot.items.size() && j + 1 < list.size(); ++j) list[j + 1] = snapshot.items[j];
 }
 
 }  // namespace

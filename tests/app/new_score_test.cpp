@@ -113,7 +113,7 @@ TEST_F(NewScoreTest, ResetStartsTheCellDataRecordsAgain) {
         ResetDocument();
         EXPECT_EQ(gCellDataCount, 0);
         EXPECT_EQ(gCellDataIndex(30, 0).record, 0);
-        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gItemCapacity) + 1);
+        EXPECT_EQ(gCellData.size(), 1u);
     }
 }
 

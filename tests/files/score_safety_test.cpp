@@ -183,7 +183,7 @@ TEST_F(ScoreSafetyTest, OpeningAgainKeepsOneScoresCellDataRecords) {
         ASSERT_TRUE(OpenScoreFile(PathText(File("bars.mjp"))));
         EXPECT_EQ(gCellDataCount, 3);
         EXPECT_EQ(gCellDataIndex(30, 0).record, 3);
-        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gItemCapacity) + 1);
+        EXPECT_EQ(gCellData.size(), static_cast<size_t>(gCellDataCount) + 1);
     }
 }
 

@@ -69,7 +69,6 @@ TEST_F(CellOpsTest, CopyGrowsThePool) {
     EXPECT_EQ(gCellGrid(20, 0).listNumber, next);
     EXPECT_EQ(gItemCapacity, next + 6000);
     EXPECT_EQ(static_cast<int32_t>(gItemLists.size()), next + 6001);
-    EXPECT_GE(static_cast<int32_t>(gCellData.size()), next + 6001);
     EXPECT_EQ(Items(20, 0), Items(10, 0));
 }
 

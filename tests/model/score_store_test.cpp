@@ -1,5 +1,7 @@
 #include "model_fixture.h"
 
+#include <algorithm>
+
 namespace notarion {
 namespace {
 
@@ -148,7 +150,39 @@ TEST_F(StoreTest, PoolGrowsInSteps) {
     EXPECT_EQ(gItemListCount, 101);
     EXPECT_EQ(gItemCapacity, 6101);
     EXPECT_EQ(gItemLists.size(), 6102u);
-    EXPECT_EQ(gCellData.size(), 6102u);
+    // Cell-data records are not tied to the lists: none was asked for, none is made.
+    EXPECT_EQ(gCellData.size(), 1u);
+}
+
+// Records are made one per cell that asks, past any first size, each its own; the reset gives
+// their memory back.
+TEST_F(StoreTest, CellDataRecordsGrowOnDemandAndResetFreesThem) {
+    ResetCellDataPool(gCellGridLines);
+    EXPECT_EQ(gCellData.size(), 1u);
+    const int lines = std::min(60, gCellGridLines + 1);
+    int32_t count = 0;
+    for (int line = 0; line < lines; ++line)
+        for (int column = 3; column < 53; column += 7) {
+            EnsureCellDataRecord(column, line);
+            ++count;
+            gCellData[static_cast<size_t>(gCellDataIndex(column, line).record)].Item(2).Key =
+                static_cast<uint8_t>(count % 127 + 1);
+        }
+    EXPECT_EQ(gCellDataCount, count);
+    EXPECT_EQ(gCellData.size(), static_cast<size_t>(count) + 1);
+    int32_t expected = 0;
+    for (int line = 0; line < lines; ++line)
+        for (int column = 3; column < 53; column += 7) {
+            ++expected;
+            const int32_t record = gCellDataIndex(column, line).record;
+            ASSERT_EQ(record, expected);
+            EXPECT_EQ(gCellData[static_cast<size_t>(record)].ItemOrZero(2).Key, expected % 127 + 1);
+        }
+    ResetCellDataPool(gCellGridLines);
+    EXPECT_EQ(gCellDataCount, 0);
+    EXPECT_EQ(gCellData.size(), 1u);
+    EXPECT_LT(gCellData.capacity(), static_cast<size_t>(count));
+    EXPECT_EQ(gCellDataIndex(3, 0).record, 0);
 }
 
 TEST_F(StoreTest, SwapItemsExchangesSlotsToo) {
