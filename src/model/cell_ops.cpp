@@ -20,11 +20,11 @@ void MakeEmpty(ScoreCell& cell) {
     cell.itemCount = 0;
 }
 
-// Copies items 1..count of `from` into `to`, sized to hold indexes 0..count, keeping what the
-// storage above holds.
+// Copies items 1..count of `from` into `to`, made to hold them, keeping what its records above
+// hold.
 void CopyItems(ItemList& to, const ItemList& from, int32_t count) {
-    FitItemList(to, count);
-    for (int32_t n = 1; n <= count && n < static_cast<int32_t>(from.size()); ++n)
+    to.Fit(static_cast<size_t>(count < 0 ? 0 : count));
+    for (int32_t n = 1; n <= count && n <= static_cast<int32_t>(from.Last()); ++n)
         to[static_cast<size_t>(n)] = from[static_cast<size_t>(n)];
 }
 

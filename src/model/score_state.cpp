@@ -84,7 +84,7 @@ bool SameItems(const ScoreState& a, const ScoreState& b) {
             const auto count = static_cast<size_t>(cell.itemCount) + 1;
             for (size_t n = 1; n < count; ++n) {
                 const ScoreItem none{};
-                if (!((n < x.size() ? x[n] : none) == (n < y.size() ? y[n] : none))) return false;
+                if (!((n <= x.Last() ? x[n] : none) == (n <= y.Last() ? y[n] : none))) return false;
             }
         }
     return true;

@@ -81,7 +81,7 @@ int32_t AppendItem(ScoreCell& cell) {
     if (cell.itemCount >= kMaxCellItems) return 0;
     ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
     cell.itemCount += 1;
-    FitItemList(list, cell.itemCount);
+    list.Fit(static_cast<size_t>(cell.itemCount));
     list[static_cast<size_t>(cell.itemCount)] = ScoreItem{};
     return cell.itemCount;
 }
@@ -211,7 +211,7 @@ int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
     const ScoreCell& cell = Cell(column, line);
     if (cell.listNumber == 0) return 0;
     const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    for (int32_t n = 1; n <= cell.itemCount && n < static_cast<int32_t>(list.size()); ++n)
+    for (int32_t n = 1; n <= cell.itemCount && n <= static_cast<int32_t>(list.Last()); ++n)
         if (list[static_cast<size_t>(n)].slot == slot) return n;
     return 0;
 }
@@ -273,17 +273,8 @@ ScoreItem* CellItem(int32_t column, int32_t line, int32_t number) {
     const ScoreCell& cell = Cell(column, line);
     if (number < 1 || number > cell.itemCount) return nullptr;
     ItemList* list = CellItems(column, line);
-    if (!list || number >= static_cast<int32_t>(list->size())) return nullptr;
+    if (!list || number > static_cast<int32_t>(list->Last())) return nullptr;
     return &(*list)[static_cast<size_t>(number)];
-}
-
-void FitItemList(ItemList& list, int32_t count) {
-    const auto needed = static_cast<size_t>(count < 0 ? 0 : count) + 1;
-    if (list.size() >= needed) return;
-    // Most cells hold one item: their list is allocated to exactly its two records. Larger
-    // chords grow by half again, so that adding their notes one by one stays cheap.
-    if (list.capacity() < needed) list.reserve(needed <= 2 ? needed : needed + needed / 2);
-    list.resize(needed);
 }
 
 int32_t NewItemList() {
@@ -296,7 +287,7 @@ int32_t NewItemList() {
         if (gItemLists.capacity() < size) gItemLists.reserve(size + size / 8);
         gItemLists.resize(size);
     }
-    FitItemList(gItemLists[static_cast<size_t>(gItemListCount)], 1);
+    gItemLists[static_cast<size_t>(gItemListCount)].Fit(1);
     return gItemListCount;
 }
 

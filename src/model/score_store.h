@@ -34,8 +34,27 @@ struct ScoreItem {
     bool operator==(const ScoreItem&) const = default;
 };
 
-// Item 0 is a spare record; items 1..itemCount of the owning cell are its items.
-using ItemList = std::vector<ScoreItem>;
+// The item records of one cell, numbered from 1 as the cell counts them: records 1..Last().
+// Items 1..itemCount of the owning cell are its items; records above keep what they held until
+// a new item takes their place.
+class ItemList {
+public:
+    ScoreItem& operator[](size_t number) { return items_[number - 1]; }
+    const ScoreItem& operator[](size_t number) const { return items_[number - 1]; }
+    // The highest record number held; 0 when it holds none.
+    size_t Last() const { return items_.size(); }
+    // Holds records 1..count at least, keeping those it has. A list of one item (most cells)
+    // is allocated to exactly that record; beyond, it grows by half again, so that adding a
+    // chord's notes one by one stays cheap.
+    void Fit(size_t count) {
+        if (items_.size() >= count) return;
+        if (items_.capacity() < count) items_.reserve(count <= 1 ? count : count + count / 2);
+        items_.resize(count);
+    }
+
+private:
+    std::vector<ScoreItem> items_;
+};
 
 struct ScoreCell {
     int32_t listNumber = 0;    // number of the cell's list in gItemLists; 0 = none
@@ -178,8 +197,6 @@ ScoreItem* CellItem(int32_t column, int32_t line, int32_t number);
 // Hands out a new list number (growing the pool as needed) and returns it; its list has room
 // for one item.
 int32_t NewItemList();
-// Makes `list` hold records 0..count (0 is the spare), keeping the records it has.
-void FitItemList(ItemList& list, int32_t count);
 // True when (column, line) lies inside the allocated grid.
 bool CellInGrid(int32_t column, int32_t line);
 

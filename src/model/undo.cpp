@@ -49,8 +49,9 @@ void RestoreSnapshot(const UndoCellSnapshot& snapshot) {
     if (snapshot.listNumber <= 0 || snapshot.listNumber >= static_cast<int32_t>(gItemLists.size()))
         return;
     ItemList& list = gItemLists[static_cast<size_t>(snapshot.listNumber)];
-    FitItemList(list, snapshot.itemCount);
-    for (size_t j = 0; j < snapshot.items.size() && j + 1 < list.size(); ++j) list[j + 1] = snapshot.items[j];
+    list.Fit(static_cast<size_t>(snapshot.itemCount < 0 ? 0 : snapshot.itemCount));
+    for (size_t j = 0; j < snapshot.items.size() && j + 1 <= list.Last(); ++j)
+        list[j + 1] = snapshot.items[j];
 }
 
 }  // namespace
