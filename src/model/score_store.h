@@ -5,18 +5,52 @@
 // touch the cells and lists directly.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace notarion {
 
+// The text of an item (attribute 4). Most items have none, so an empty text takes the room of
+// one pointer and a text is kept apart; copies are deep.
+class ScoreItemText {
+public:
+    ScoreItemText() = default;
+    ScoreItemText(const ScoreItemText& other) { *this = other; }
+    ScoreItemText(ScoreItemText&&) noexcept = default;
+    ScoreItemText& operator=(const ScoreItemText& other) {
+        if (this != &other) *this = std::u16string_view(other.str());
+        return *this;
+    }
+    ScoreItemText& operator=(ScoreItemText&&) noexcept = default;
+    ScoreItemText& operator=(std::u16string_view text) {
+        if (text.empty()) text_.reset();
+        else if (text_) text_->assign(text);
+        else text_ = std::make_unique<std::u16string>(text);
+        return *this;
+    }
+    const std::u16string& str() const {
+        static const std::u16string kNone;
+        return text_ ? *text_ : kNone;
+    }
+    operator const std::u16string&() const { return str(); }
+    operator std::u16string_view() const { return str(); }
+    bool empty() const { return !text_ || text_->empty(); }
+    size_t size() const { return text_ ? text_->size() : 0; }
+    void clear() { text_.reset(); }
+    bool operator==(const ScoreItemText& other) const { return str() == other.str(); }
+
+private:
+    std::unique_ptr<std::u16string> text_;
+};
+
 // One item: sixteen numbered attributes and a slot. Field widths are the ranges a write must fit.
 struct ScoreItem {
     uint8_t attr1 = 0;        // 1: working value (pass counts, note flags, enharmonic flag)
     int16_t code = 0;         // 2: element code
     int16_t pitch = 0;        // 3: degree flags / staff-note kind / clef or key code
-    std::u16string text;      // 4: arc marks, lyric syllable, volta text, text item
+    ScoreItemText text;            // 4: arc marks, lyric syllable, volta text, text item
     int16_t accidental = 0;   // 5: accidental / key signature
     uint8_t duration = 0;     // 6: duration code
     uint8_t octave = 0;       // 7: octave code
@@ -33,6 +67,8 @@ struct ScoreItem {
 
     bool operator==(const ScoreItem&) const = default;
 };
+// 40 bytes on 64-bit systems: a big score holds one per note.
+static_assert(sizeof(ScoreItem) <= 40);
 
 // The item records of one cell, numbered from 1 as the cell counts them: records 1..Last().
 // Items 1..itemCount of the owning cell are its items; records above keep what they held until
@@ -43,6 +79,7 @@ public:
     const ScoreItem& operator[](size_t number) const { return items_[number - 1]; }
     // The highest record number held; 0 when it holds none.
     size_t Last() const { return items_.size(); }
+    bool operator==(const ItemList&) const = default;
     // Holds records 1..count at least, keeping those it has. A list of one item (most cells)
     // is allocated to exactly that record; beyond, it grows by half again, so that adding a
     // chord's notes one by one stays cheap.

@@ -142,7 +142,7 @@ TEST_F(CellPredicatesTest, ResetAndCopyItems) {
     const ScoreItem& copied = *CellItem(21, 0, 1);
     EXPECT_EQ(copied.pitch, 8);
     EXPECT_EQ(copied.layer, 2);
-    EXPECT_EQ(copied.text, u"x");
+    EXPECT_EQ(copied.text.str(), u"x");
     EXPECT_EQ(copied.fineOffset, -4);
     EXPECT_EQ(copied.stem, 2);   // attribute 9 stays
     EXPECT_EQ(copied.attr1, 5);  // so does attribute 1

@@ -185,6 +185,26 @@ TEST_F(StoreTest, CellDataRecordsGrowOnDemandAndResetFreesThem) {
     EXPECT_EQ(gCellDataIndex(3, 0).record, 0);
 }
 
+// An item's text is held apart from the item: copies must not share it, and an empty text
+// compares equal to a text never written.
+TEST(ScoreItemTextTest, CopiesAreDeepAndAnEmptyTextEqualsNone) {
+    const std::u16string lyric(40, u'词');
+    ScoreItem a;
+    a.text = lyric;
+    ScoreItem b = a;
+    EXPECT_EQ(b, a);
+    a.text = u"x";
+    EXPECT_EQ(b.text.str(), lyric);
+    b = a;
+    a.text = u"y";
+    EXPECT_EQ(b.text.str(), u"x");
+    b.text = u"";
+    EXPECT_TRUE(b.text.empty());
+    EXPECT_EQ(b, ScoreItem{});
+    const ScoreItem moved = std::move(a);
+    EXPECT_EQ(moved.text.str(), u"y");
+}
+
 TEST_F(StoreTest, SwapItemsExchangesSlotsToo) {
     SetItemAttr(9, 0, 23, 2, -1);
     SetItemAttr(9, 0, 23, 3, 1);
