@@ -194,7 +194,8 @@ void BM_ResidentMemory_EmptyScore(benchmark::State& state) {
 }
 
 void BM_ResidentMemory_1000Systems(benchmark::State& state) {
-    ResidentMemory(state, "'" + ScoreOfSystems(1000).string() + "'", "goal: resident_MB <= 100");
+    ResidentMemory(state, "'" + ScoreOfSystems(1000).string() + "'",
+                   "goal: besides_soundfont_MB <= 100");
 }
 
 }  // namespace
