@@ -47,6 +47,7 @@
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
+#include "platform/process_memory.h"
 #include "platform/regular_file.h"
 #include "platform/screen.h"
 #include "texts/global_texts.h"
@@ -460,7 +461,9 @@ bool ReadScoreFile(const std::u16string& path, int32_t mode) {
     return ReadScoreBytes(bytes, path, mode);
 }
 
-bool OpenScoreFile(const std::u16string& path) {
+namespace {
+
+bool ReadAndApplyScoreFile(const std::u16string& path) {
     gLastReadCutShort = false;
     ScoreFileData data;
     {
@@ -483,6 +486,15 @@ bool OpenScoreFile(const std::u16string& path) {
     }
     gScoreFilePath = path;
     return true;
+}
+
+}  // namespace
+
+bool OpenScoreFile(const std::u16string& path) {
+    const bool opened = ReadAndApplyScoreFile(path);
+    // The file's bytes and its parsed tables are freed by now, a big score's worth of blocks.
+    ReturnFreedMemory();
+    return opened;
 }
 
 int32_t IsOldStaffFile(const std::u16string& path) {

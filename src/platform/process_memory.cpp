@@ -1,5 +1,7 @@
 #include "platform/process_memory.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 
 namespace notarion {
@@ -13,6 +15,12 @@ long ResidentKilobytes() {
         if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
     std::fclose(status);
     return kb;
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace notarion

@@ -6,4 +6,8 @@ namespace notarion {
 // be read.
 long ResidentKilobytes();
 
+// Gives the pages of freed heap blocks back to the system. Reading a big file frees many small
+// blocks at once; the allocator would otherwise keep their pages resident for later use.
+void ReturnFreedMemory();
+
 }  // namespace notarion
