@@ -339,6 +339,52 @@ TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
     }
 }
 
+// A repeated passage: a repeat start after the first measure, a repeat end after the second and a
+// final barline after the third, every measure full of quarters. The repeat start's dots stand
+// right of their barline against the first note of the repeat; the repeat end's dots stand left
+// of it against the last column (a half note's dash on the numbered row, a head on the staff
+// row). On a numbered row and on a staff row, at both zooms.
+TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
+    struct Case {
+        const char* name;
+        int32_t voiceType;
+        int32_t middleBar;  // the repeat end, or a repeat end that starts the next repeat
+    };
+    const Case cases[] = {
+        {"repeats_jianpu.mjp", kVoiceJianpu, kCodeRepeatEnd},
+        {"repeats_staff.mjp", kVoiceStaff, kCodeRepeatEnd},
+        {"repeats_both_jianpu.mjp", kVoiceJianpu, kCodeRepeatEndStart},
+        {"repeats_both_staff.mjp", kVoiceStaff, kCodeRepeatEndStart},
+    };
+    for (const Case& k : cases) {
+        NewScore({k.voiceType}, 1);
+        StartState(4, 4, 120);
+        const bool staff = k.voiceType == kVoiceStaff;
+        if (staff) StaffHead(0, 0);
+        else JianpuKey(0, 2);
+        const int32_t c0 = gFirstNoteColumn;
+        for (int32_t m = 0; m < 3; ++m) {
+            for (int32_t i = 0; i < 4; ++i) {
+                const int32_t c = c0 + 5 * m + i;
+                if (staff) {
+                    StaffNote(c, 0, 24 + i, kDurationQuarter);
+                } else if (m != 1 || i == 0) {
+                    JianpuNote(c, 0, 1 << ((5 * m + i) % 7), kDurationQuarter);
+                } else if (i == 1) {
+                    // The numbered measure before the repeat end ends on a half note, whose dash
+                    // stands in the measure's last column.
+                    JianpuNote(c, 0, 8, kDurationHalf);
+                }
+            }
+        }
+        SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeRepeatStart);
+        SetItemAttr(c0 + 9, 0, kSlotBarline, kAttrCode, k.middleBar);
+        SetItemAttr(c0 + 14, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        Write(k.name);
+        ExpectNoCollisions(out / k.name, k.name);
+    }
+}
+
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
     NewScore({kVoiceJianpu}, 6);
     StartState(3, 4, 96);
