@@ -172,15 +172,15 @@ struct RepeatDotsPlace {
     double screenX, radius, printX, strokeX;
 };
 
-// Half the width of the note glyph centred on a column of the page rows `topRow` to `pageRow`:
-// a staff head or a numbered digit, the wider where the rows hold both.
-double NoteHalfWidth(int32_t topRow, int32_t pageRow) {
+// Half the width of the note glyph centred on a column of the lines of `line`'s system: a staff
+// head or a numbered digit, the wider where the system holds both, so that a repeat sign stands
+// at one x on every row of its system, joined or not.
+double NoteHalfWidth(int32_t line) {
     double half = 0.0;
-    for (int32_t i = topRow; i <= pageRow; ++i) {
-        const int32_t rowLine = LineOfShown(gPageFirstLine + i);
-        if (rowLine < 0) continue;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         double w = gDigitWidth;
-        if (IsStaffVoiceRow(rowLine)) {
+        if (IsStaffVoiceRow(l)) {
             const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
             w = gDrawingToPrint == 0 && cached.width > 0
                     ? cached.width * ScreenTwips()
@@ -206,8 +206,7 @@ struct RepeatSignPlace {
 // leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
 // also move towards its strokes, keeping one pixel of white from them. Where the sign stands
 // clear it keeps the offsets and the barline's x.
-RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t line, int32_t topRow,
-                                int32_t pageRow) {
+RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t line) {
     const double z = gZoom;
     const double t = ScreenTwips();
     RepeatSignPlace place;
@@ -239,7 +238,7 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
         return d ? std::max(0.0, centre(*d) - half(*d) - std::abs(d->strokeX) - penHalf - gap) : 0.0;
     };
 
-    const double noteHalf = NoteHalfWidth(topRow, pageRow);
+    const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
     // The line head stands left of the first note column, the row end right of the last one.
     const double leftLimit =
@@ -519,7 +518,7 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
         } else {
             if (code == kCodeFinalBarline) x -= 30.0 * z;
             // The repeat sign's place, clear of the notes beside it.
-            const RepeatSignPlace sign = PlaceRepeatSign(code, x, column, line, topRow, r);
+            const RepeatSignPlace sign = PlaceRepeatSign(code, x, column, line);
             x += sign.shift;
             // Main stroke.
             if (mode != kBarlineModeSystemFrame) {
