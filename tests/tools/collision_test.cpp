@@ -339,6 +339,57 @@ TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
     }
 }
 
+// A repeated passage: a repeat start after the first measure, a repeat end after the second and a
+// final barline after the third, every measure full of quarters. The repeat start's dots stand
+// right of their barline against the first note of the repeat; the repeat end's dots stand left
+// of it against the last column (a half note's dash on the numbered row, a head on the staff
+// row). On a numbered row, on a staff row and on a system of both whose wide key signature
+// narrows the columns, at both zooms.
+TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> voices;
+        int32_t middleBar;  // the repeat end, or a repeat end that starts the next repeat
+        int32_t staffKey;   // seven flats widen the row head and narrow the columns
+    };
+    const Case cases[] = {
+        {"repeats_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0},
+        {"repeats_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0},
+        {"repeats_both_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0},
+        {"repeats_both_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0},
+        {"repeats_mixed_narrow.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEnd, -7},
+    };
+    for (const Case& k : cases) {
+        NewScore(k.voices, 1);
+        StartState(4, 4, 120);
+        const int32_t c0 = gFirstNoteColumn;
+        for (int32_t line = 0; line < gVoiceCount; ++line) {
+            const bool staff = k.voices[static_cast<size_t>(line)] == kVoiceStaff;
+            if (staff) StaffHead(line, k.staffKey);
+            else JianpuKey(line, 2);
+            for (int32_t m = 0; m < 3; ++m) {
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int32_t c = c0 + 5 * m + i;
+                    if (staff) {
+                        StaffNote(c, line, 24 + i, kDurationQuarter);
+                    } else if (m != 1 || i == 0) {
+                        JianpuNote(c, line, 1 << ((5 * m + i) % 7), kDurationQuarter);
+                    } else if (i == 1) {
+                        // The numbered measure before the repeat end ends on a half note, whose
+                        // dash stands in the measure's last column.
+                        JianpuNote(c, line, 8, kDurationHalf);
+                    }
+                }
+            }
+            SetItemAttr(c0 + 4, line, kSlotBarline, kAttrCode, kCodeRepeatStart);
+            SetItemAttr(c0 + 9, line, kSlotBarline, kAttrCode, k.middleBar);
+            SetItemAttr(c0 + 14, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        }
+        Write(k.name);
+        ExpectNoCollisions(out / k.name, k.name);
+    }
+}
+
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
     NewScore({kVoiceJianpu}, 6);
     StartState(3, 4, 96);
