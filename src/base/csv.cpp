@@ -74,36 +74,45 @@ void CsvReader::SkipLineEnd() {
 }
 
 bool CsvReader::Next(CsvField& field) {
-    field = CsvField{};
-    if (pos_ >= text_.size()) return false;
-    while (pos_ < text_.size() && (text_[pos_] == u' ' || text_[pos_] == u'\t')) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    if (text_[pos_] == u'"') {
+    CsvFieldView view;
+    if (!Next(view)) {
+        field = CsvField{};
+        return false;
+    }
+    field.text.assign(view.text);
+    field.quoted = view.quoted;
+    field.endsRecord = view.endsRecord;
+    return true;
+}
+
+bool CsvReader::Next(CsvFieldView& field) {
+    field = CsvFieldView{};
+    const std::u16string_view t = text_;
+    if (pos_ >= t.size()) return false;
+    while (pos_ < t.size() && (t[pos_] == u' ' || t[pos_] == u'\t')) ++pos_;
+    if (pos_ >= t.size()) return false;
+    if (t[pos_] == u'"') {
         field.quoted = true;
-        size_t close = text_.find(u'"', pos_ + 1);
-        if (close == std::u16string::npos) {
+        size_t close = t.find(u'"', pos_ + 1);
+        if (close == std::u16string_view::npos) {
             // An unclosed quote runs to the end of the text.
-            field.text = text_.substr(pos_ + 1);
-            pos_ = text_.size();
+            field.text = t.substr(pos_ + 1);
+            pos_ = t.size();
             field.endsRecord = true;
             return true;
         }
-        field.text = text_.substr(pos_ + 1, close - pos_ - 1);
+        field.text = t.substr(pos_ + 1, close - pos_ - 1);
         pos_ = close + 1;
         // Whatever stands between the closing quote and the separator is dropped.
-        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
-               text_[pos_] != u'\n')
-            ++pos_;
+        while (pos_ < t.size() && t[pos_] != u',' && t[pos_] != u'\r' && t[pos_] != u'\n') ++pos_;
     } else {
         size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
-               text_[pos_] != u'\n')
-            ++pos_;
+        while (pos_ < t.size() && t[pos_] != u',' && t[pos_] != u'\r' && t[pos_] != u'\n') ++pos_;
         size_t end = pos_;
-        while (end > start && (text_[end - 1] == u' ' || text_[end - 1] == u'\t')) --end;
-        field.text = text_.substr(start, end - start);
+        while (end > start && (t[end - 1] == u' ' || t[end - 1] == u'\t')) --end;
+        field.text = t.substr(start, end - start);
     }
-    if (pos_ < text_.size() && text_[pos_] == u',') {
+    if (pos_ < t.size() && t[pos_] == u',') {
         ++pos_;
     } else {
         field.endsRecord = true;
@@ -112,13 +121,34 @@ bool CsvReader::Next(CsvField& field) {
     return true;
 }
 
+namespace {
+
+// A plain whole number ("-12", "007"): read without the general number parser, which gives the
+// same value for it. Most values of a score file are such numbers.
+bool PlainWholeNumber(std::u16string_view t, double& value) {
+    size_t i = 0;
+    const bool negative = !t.empty() && t[0] == u'-';
+    if (negative) i = 1;
+    if (i == t.size() || t.size() - i > 9) return false;
+    int32_t n = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < u'0' || t[i] > u'9') return false;
+        n = n * 10 + (t[i] - u'0');
+    }
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
+
+}  // namespace
+
 bool CsvReader::ReadNumber(double& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text.empty()) {
         value = 0;
         return true;
     }
+    if (PlainWholeNumber(f.text, value)) return true;
     if (!f.quoted) {
         if (f.text == u"#TRUE#") {
             value = -1;
@@ -147,14 +177,14 @@ bool CsvReader::ReadInt(int32_t& value) {
 }
 
 bool CsvReader::ReadText(std::u16string& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
-    value = f.text;
+    value.assign(f.text);
     return true;
 }
 
 bool CsvReader::ReadBool(bool& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text == u"#TRUE#") value = true;
     else if (f.text == u"#FALSE#" || f.text.empty()) value = false;
@@ -164,6 +194,12 @@ bool CsvReader::ReadBool(bool& value) {
         value = v != 0;
     }
     return true;
+}
+
+size_t CsvReader::LineEndsAhead() const {
+    size_t n = 0;
+    for (size_t i = pos_; i < text_.size(); ++i) n += text_[i] == u'\n';
+    return n;
 }
 
 bool CsvReader::ReadLine(std::u16string& line) {

@@ -35,6 +35,13 @@ struct CsvField {
     bool endsRecord = false;  // the field was the last one of its line
 };
 
+// A field as it stands in the reader's text: valid until the reader is moved or destroyed.
+struct CsvFieldView {
+    std::u16string_view text;
+    bool quoted = false;
+    bool endsRecord = false;
+};
+
 class CsvReader {
 public:
     explicit CsvReader(std::u16string text) : text_(std::move(text)) {}
@@ -44,6 +51,8 @@ public:
     bool AtEnd() const;
     // Reads the next field; false at the end of the text.
     bool Next(CsvField& field);
+    // The same without copying the field's text.
+    bool Next(CsvFieldView& field);
     // Typed reads: false at the end of the text or when the field does not fit the type.
     // A missing (empty) field reads as 0, the empty text or false.
     bool ReadNumber(double& value);
@@ -54,6 +63,10 @@ public:
     bool ReadLine(std::u16string& line);
 
     size_t Position() const { return pos_; }
+    // Line ends from the current position to the end of the text: an upper bound on the
+    // records still to come.
+    size_t LineEndsAhead() const;
+    size_t CharactersAhead() const { return text_.size() - pos_; }
 
 private:
     void SkipLineEnd();
