@@ -3,6 +3,7 @@
 // (ScoreFileData) and, for each section of the file (ScoreSection), one function that parses it
 // from the file's values and one that applies it to the open score. Parsing only reads and
 // checks; nothing of the open score changes until every section has been parsed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,6 +37,11 @@ class ValueReader {
 public:
     explicit ValueReader(CsvReader in) : in_(std::move(in)) {}
     bool AtEnd() const { return in_.AtEnd(); }
+    // An upper bound on the records still to come, one a line and each of at least
+    // `shortestRecord` characters (so that a file of blank lines promises none).
+    size_t RecordsAhead(size_t shortestRecord) const {
+        return std::min(in_.LineEndsAhead(), in_.CharactersAhead() / shortestRecord) + 1;
+    }
     double Number() {
         double v = 0;
         if (!in_.ReadNumber(v) || !std::isfinite(v)) throw Damaged{};
@@ -64,7 +70,7 @@ public:
     }
     // A value read and dropped.
     void Skip() {
-        CsvField f;
+        CsvFieldView f;
         if (!in_.Next(f)) throw Damaged{};
     }
     void Skip(int n) {
@@ -72,7 +78,7 @@ public:
     }
     // A value that is either a number or a text, read as a whole number when it is one.
     int32_t IntOrText() {
-        CsvField f;
+        CsvFieldView f;
         if (!in_.Next(f)) throw Damaged{};
         double v = 0;
         if (IsNumericText(f.text, &v) && std::fabs(v) < 2147483647.0) return RoundToLong(v);
