@@ -328,7 +328,8 @@ bool HeadFailsOnFirstBytes(std::string_view bytes, bool utf8, int32_t mode) {
     if (lineEnd == std::string_view::npos) return false;
     const std::string_view first = bytes.substr(0, lineEnd + 1);
     // The same decoding as for the whole file: UTF-8 only when the whole file is UTF-8.
-    ValueReader r(utf8 ? CsvReader::FromBytes(first) : CsvReader(DecodeGb18030(first)));
+    ValueReader r(utf8 ? CsvReader::OverBytes(first.starts_with("\xEF\xBB\xBF") ? first.substr(3) : first, true)
+                       : CsvReader::OverBytes(first, false));
     ScoreFileData d;
     try {
         ParseTagAndHead(r, mode, d);
@@ -360,14 +361,15 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
     try {
         bool lineCut = false;
         const std::string_view whole = CompleteLines(bytes, lineCut);
-        // The complete lines are decoded as UTF-8 when they are valid UTF-8 (a byte-order mark
-        // aside), else as GB18030; they are checked once, and the file as a whole is valid
-        // UTF-8 when they and the cut line after them are (lines end at an ASCII byte).
+        // The complete lines are read as UTF-8 when they are valid UTF-8 (a byte-order mark
+        // aside), else as GB18030, one value at a time from the bytes; they are checked once,
+        // and the file as a whole is valid UTF-8 when they and the cut line after them are
+        // (lines end at an ASCII byte).
         const std::string_view text = whole.starts_with("\xEF\xBB\xBF") ? whole.substr(3) : whole;
         const bool utf8Lines = IsValidUtf8(text);
         const bool utf8File = utf8Lines && IsValidUtf8(bytes.substr(whole.size()));
         if (HeadFailsOnFirstBytes(bytes, utf8File, mode)) return ReadProblem::Unreadable;
-        ValueReader r(CsvReader(utf8Lines ? FromUtf8(text) : DecodeGb18030(text)));
+        ValueReader r(CsvReader::OverBytes(text, utf8Lines));
         try {
             ParseTagAndHead(r, mode, d);
         } catch (const Damaged&) {
