@@ -136,7 +136,7 @@ bool IsZeroItemText(std::u16string_view text) {
 // one SetItemAttr each: values of 0 create nothing in a cell without items, the first other
 // value creates the item at its slot, and every later value goes to that item. The item is
 // looked up once instead of once a value.
-void WriteCurrentItem(const ItemRead& it, bool withBeamValues) {
+void WriteCurrentItem(const ItemRead& it, const std::u16string& text, bool withBeamValues) {
     const int32_t c = it.column, l = it.line, s = it.slot;
     const auto& a = it.attr;
     static constexpr int kOrder[] = {kAttrWork,  kAttrPitch, kAttrCode,  kAttrText,
@@ -149,9 +149,9 @@ void WriteCurrentItem(const ItemRead& it, bool withBeamValues) {
     if (CellItems(c, l) == nullptr) {
         for (; i < count; ++i) {
             const int attr = kOrder[i];
-            const bool zero = attr == kAttrText ? IsZeroItemText(it.text) : a[attr] == 0;
+            const bool zero = attr == kAttrText ? IsZeroItemText(text) : a[attr] == 0;
             if (zero) continue;
-            if (attr == kAttrText) SetItemAttr(c, l, s, attr, it.text);
+            if (attr == kAttrText) SetItemAttr(c, l, s, attr, text);
             else Set(c, l, s, attr, a[attr]);
             ++i;
             break;
@@ -167,7 +167,7 @@ void WriteCurrentItem(const ItemRead& it, bool withBeamValues) {
     if (item == nullptr) return;  // the cell was full: no write reaches an item
     for (; i < count; ++i) {
         const int attr = kOrder[i];
-        if (attr == kAttrText) WriteItemAttribute(*item, attr, std::u16string_view(it.text));
+        if (attr == kAttrText) WriteItemAttribute(*item, attr, std::u16string_view(text));
         else WriteItemAttribute(*item, attr, static_cast<double>(a[attr]));
     }
 }
@@ -178,6 +178,7 @@ bool SlotTextEmpty(int32_t c, int32_t l, int32_t s) {
 }
 
 void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string& path) {
+    const std::u16string& itemText = d.itemTexts[it.text];
     const Version v = d.version;
     const int32_t c = it.column, l = it.line;
     int32_t s = it.slot;
@@ -199,7 +200,7 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
         if (v == V30 && userSymbol) code += 850;
         if (v == V31 && userSymbol) code += 150;
         Set(c, l, s, kAttrCode, code);
-        SetItemAttr(c, l, s, kAttrText, it.text);
+        SetItemAttr(c, l, s, kAttrText, itemText);
         if (v != V30) {
             Set(c, l, s, kAttrAccidental, a[kAttrAccidental]);
             Set(c, l, s, kAttrDots, a[kAttrDots]);
@@ -215,7 +216,7 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
         }
     } else {
         if (gScoreTitle == u"0") gScoreTitle = FileTitleFromPath(path);
-        WriteCurrentItem(it, v >= V51);
+        WriteCurrentItem(it, itemText, v >= V51);
         AccidentalAndDotRules(c, s, l);
         if (!SlotTextEmpty(c, l, s)) {
             const int32_t id = ArcIdInItemText(c, l, s);
@@ -258,15 +259,21 @@ void ParseItems(ValueReader& r, ScoreFileData& d) {
     d.items.reserve(d.items.size() + r.RecordsAhead(2 * static_cast<size_t>(values)));
     while (!r.AtEnd()) {
         ItemRead item;
+        std::u16string text;
         item.column = r.Int(firstColumn - 1, endColumn + 1);
         item.slot = r.Int(kSlotStaffTop, kSlotLastLyric);
         for (int i = 0; i < values - 2; ++i) {
             const int attr = kOrder[i];
             if (attr == -1) item.line = r.Int(0, d.lastLine);
-            else if (attr == kAttrText) item.text = r.Text();
+            else if (attr == kAttrText) text = r.Text();
             else item.attr[attr] = r.Int();
         }
-        d.items.push_back(std::move(item));
+        // Only a whole record is kept, its text with it.
+        if (!text.empty()) {
+            item.text = static_cast<uint32_t>(d.itemTexts.size());
+            d.itemTexts.push_back(std::move(text));
+        }
+        d.items.push_back(item);
     }
 }
 

@@ -123,10 +123,12 @@ struct PageRead {
     int32_t bold = 0, size = 0, italic = 0;
 };
 
+// One item record. Most items have no text: a text is kept apart, in ScoreFileData::itemTexts,
+// so that the record of a large score stays small.
 struct ItemRead {
     int32_t column = 0, slot = 0, line = 0;
     int32_t attr[17] = {};
-    std::u16string text;
+    uint32_t text = 0;  // index in ScoreFileData::itemTexts; 0 for no text
 };
 
 // Everything a file holds, read and checked before anything of the open score changes.
@@ -175,6 +177,7 @@ struct ScoreFileData {
     std::vector<PageRead> pages;
     std::vector<std::u16string> lineTexts;
     std::vector<ItemRead> items;
+    std::vector<std::u16string> itemTexts{std::u16string()};  // entry 0 is the empty text
     int panCount = 0;        // pans read (fewer when the file was cut short there)
     bool cutShort = false;   // the body or the items ended early or went bad: kept what was read
 };
