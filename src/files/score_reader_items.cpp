@@ -1,5 +1,6 @@
 // The items of a score file (ScoreSection::Items), with the upgrade rules that bring the items
 // of older versions to the current element codes and arrangements.
+#include <algorithm>
 #include <iterator>
 #include <string>
 
@@ -254,9 +255,13 @@ void ParseItems(ValueReader& r, ScoreFileData& d) {
                                      kAttrBeamOffset, kAttrCrossRow, kAttrFlags, kAttrColour,
                                      kAttrFineOffset};
     const int values = kItemValues[v];
-    // One record a line, its values each followed by a separator or the line end: room for all
-    // of them at once, rather than moving every item read so far each time the list grows.
-    d.items.reserve(d.items.size() + r.RecordsAhead(2 * static_cast<size_t>(values)));
+    // One record a line, each of at least one character a value (a separator or the line end
+    // after it): room for all of them at once, rather than moving every item read so far each
+    // time the list grows. A file of blank lines or empty values cannot promise more than a
+    // million records this way; a larger score grows past them as it is read.
+    constexpr size_t kMostRecordsAtOnce = size_t{1} << 20;
+    d.items.reserve(d.items.size() +
+                    std::min(r.RecordsAhead(static_cast<size_t>(values)), kMostRecordsAtOnce));
     while (!r.AtEnd()) {
         ItemRead item;
         std::u16string text;
