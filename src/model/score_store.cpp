@@ -1,5 +1,6 @@
 #include "model/score_store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -273,11 +274,21 @@ int32_t NewItemList() {
     gItemListCount += 1;
     if (gItemListCount > gItemCapacity) {
         gItemCapacity = gItemListCount + kPoolStep;
-        gItemLists.resize(static_cast<size_t>(gItemCapacity) + 1);
-        gCellData.resize(static_cast<size_t>(gItemCapacity) + 1);
+        const size_t size = static_cast<size_t>(gItemCapacity) + 1;
+        // The room grows by half each time it runs out: a score read cell by cell would
+        // otherwise move every list it has on each step of the pool.
+        if (gItemLists.capacity() < size) gItemLists.reserve(std::max(size, gItemLists.capacity() * 3 / 2));
+        if (gCellData.capacity() < size) gCellData.reserve(std::max(size, gCellData.capacity() * 3 / 2));
+        gItemLists.resize(size);
+        gCellData.resize(size);
     }
     ItemList& list = gItemLists[static_cast<size_t>(gItemListCount)];
-    if (list.size() < 2) list.resize(2);
+    // Room for the spare record and two items at once: the first item would otherwise move the
+    // list to a larger block straight away.
+    if (list.size() < 2) {
+        list.reserve(4);
+        list.resize(2);
+    }
     return gItemListCount;
 }
 
