@@ -8,6 +8,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/device_symbols.h"
 #include "platform/metrics_qt.h"
@@ -293,6 +296,42 @@ const QImage& QtImageDevice::Picture() {
 
 // ---- printer ----
 
+namespace {
+
+// Qt's PDF writer takes two buffers of about 16 MB for every page it writes and frees them
+// again. With the allocator's own settings each page maps them afresh, faults on every page of
+// memory it touches and hands it back: on a long score that costs more than drawing the page.
+// While a print job is open, blocks of that size come from the heap and the heap keeps that
+// much free at its top, so every page reuses the memory of the page before. When the last job
+// ends, the allocator gets its documented defaults back (which also end its own adjusting of
+// them) and what is free goes back to the system.
+constexpr int kPrintMapThreshold = 32 * 1024 * 1024;
+constexpr int kPrintHeapPad = 64 * 1024 * 1024;
+constexpr int kDefaultHeapSetting = 128 * 1024;
+[[maybe_unused]] int gOpenPrintJobs = 0;
+
+void PrintJobOpens() {
+#if defined(__GLIBC__)
+    if (gOpenPrintJobs++ == 0) {
+        mallopt(M_MMAP_THRESHOLD, kPrintMapThreshold);
+        mallopt(M_TOP_PAD, kPrintHeapPad);
+    }
+#endif
+}
+
+void PrintJobEnds() {
+#if defined(__GLIBC__)
+    if (gOpenPrintJobs > 0 && --gOpenPrintJobs == 0) {
+        mallopt(M_TOP_PAD, kDefaultHeapSetting);
+        mallopt(M_TRIM_THRESHOLD, kDefaultHeapSetting);
+        mallopt(M_MMAP_THRESHOLD, kDefaultHeapSetting);
+        malloc_trim(0);
+    }
+#endif
+}
+
+}  // namespace
+
 // Qt's print dialog on Linux always offers printing to a PDF file, with or without a system
 // printer, so printing is always available here.
 bool QtPrinterAvailable() { return true; }
@@ -441,6 +480,7 @@ QPainter* QtPrinterDevice::OpenPainter() {
             failed_ = true;
             return nullptr;
         }
+        PrintJobOpens();
     }
     return painter_.get();
 }
@@ -454,6 +494,7 @@ void QtPrinterDevice::EndDocument() {
     if (painter_) {
         if (!painter_->end()) failed_ = true;
         painter_.reset();
+        PrintJobEnds();
     }
     ended_ = true;
 }
