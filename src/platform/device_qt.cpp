@@ -359,8 +359,11 @@ void QtPrinterDevice::SetLandscape(bool landscape) {
 
 bool QtPrinterDevice::IsValid() const { return printer_ && printer_->isValid(); }
 
-double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / printer_->resolution(); }
-double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / printer_->resolution(); }
+// The printer's resolution is fixed once painting has begun; asking Qt for it costs a property
+// lookup, and the layer asks for every mark.
+int QtPrinterDevice::Resolution() const { return painter_ ? paintingDpi_ : printer_->resolution(); }
+double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / Resolution(); }
+double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / Resolution(); }
 int QtPrinterDevice::WidthPixels() const { return printer_->width(); }
 int QtPrinterDevice::HeightPixels() const { return printer_->height(); }
 
@@ -480,6 +483,7 @@ QPainter* QtPrinterDevice::OpenPainter() {
             failed_ = true;
             return nullptr;
         }
+        paintingDpi_ = printer_->resolution();
         PrintJobOpens();
     }
     return painter_.get();

@@ -177,6 +177,7 @@ public:
 
 private:
     QPainter* OpenPainter();
+    int Resolution() const;
     FontMeasures::Layout LayOut(const QFont& font, std::u16string_view text);
     void WriteGatheredText();
     // A mark of `colour` joins what is gathered; what is gathered in another colour is written
@@ -189,6 +190,7 @@ private:
     QColor gatheredColour_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    int paintingDpi_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };
