@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -222,48 +223,71 @@ double UncompressedPageContentBytes(const fs::path& pdf) {
     return bytes;
 }
 
+// Every page of the current score printed to `pdf` at 600 dpi (or only the first `pages`).
+void PrintPages(const QString& pdf, bool overstrike, int32_t pages) {
+    QtPrinterDevice printer(pdf, 600);
+    printer.overstrikeMarks = overstrike;
+    gPrintSurface = &printer;
+    gTargetIsPrinter = -1;
+    gDrawingToPrint = 1;
+    gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
+    for (int32_t p = 0; p < pages; ++p) {
+        if (p > 0) printer.NewPage();
+        gCurrentPage = p;
+        gPageFirstLine = gPageTable[p].firstLine;
+        gPrintBodyDrawn = 0;
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        RedrawPage(a, b, c, d);
+    }
+    ReleaseLayerPen();
+    printer.EndDocument();
+    gDrawingToPrint = 0;
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+}
+
 // Every page of the long numbered or staff score printed to a PDF file at 600 dpi: with each
-// mark drawn once (first argument 0), and with the printer overstriking every line six times, every glyph 31 times and
-// every numbered digit six times (argument 1), as printing once did.
+// mark drawn once (first argument 0), and with the printer overstriking every line six times,
+// every glyph 31 times and every numbered digit six times (argument 1), as printing once did.
+// One page is printed untimed first, so that neither case pays for loading the printer support
+// and the fonts. The overstruck case runs first; the case of each mark once reports how many
+// times faster it was as "x_faster".
 // Goal: each mark once writes the PDF at least 5x faster and with at least 10x less uncompressed
 // page content than overstriking.
 void BM_PrintEveryPageToPdf(benchmark::State& state) {
+    static double overstruckMs[2] = {0, 0};
     Prepare();
-    const fs::path& path = state.range(1) != 0 ? LongStaffScore() : LongScore();
+    const bool overstrike = state.range(0) != 0;
+    const int staff = state.range(1) != 0 ? 1 : 0;
+    const fs::path& path = staff != 0 ? LongStaffScore() : LongScore();
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
     Targets targets;
     OpenScoreFile(U16(path));
     targets.Layout(1.0f);
+    // The last file printed stays in the temporary folder to be looked at.
     const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench.pdf";
+    const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
     const QString pdf = QString::fromStdString(pdfPath.string());
+    PrintPages(QString::fromStdString(warmPath.string()), overstrike, 1);
+    fs::remove(warmPath);
+    double ms = 0;
     for (auto _ : state) {
-        QtPrinterDevice printer(pdf, 600);
-        printer.overstrikeMarks = state.range(0) != 0;
-        gPrintSurface = &printer;
-        gTargetIsPrinter = -1;
-        gDrawingToPrint = 1;
-        gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
-        for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-            if (p > 0) printer.NewPage();
-            gCurrentPage = p;
-            gPageFirstLine = gPageTable[p].firstLine;
-            gPrintBodyDrawn = 0;
-            int32_t a = 0, b = 0, c = 0, d = 0;
-            RedrawPage(a, b, c, d);
-        }
-        ReleaseLayerPen();
-        printer.EndDocument();
-        gDrawingToPrint = 0;
-        gTargetIsPrinter = 0;
-        gPrintSurface = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        PrintPages(pdf, overstrike, gLastPageIndex + 1);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    ms /= static_cast<double>(state.iterations());
     state.counters["pages"] = gLastPageIndex + 1;
     state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
     state.counters["content_MB"] = UncompressedPageContentBytes(pdfPath) / 1e6;
-    state.SetLabel(state.range(0) != 0
-                       ? "overstruck, as printing once did"
-                       : "each mark once; goal: >=5x faster, >=10x less content_MB than overstruck");
+    if (overstrike) {
+        overstruckMs[staff] = ms;
+        state.SetLabel("overstruck, as printing once did");
+    } else {
+        if (overstruckMs[staff] > 0) state.counters["x_faster"] = overstruckMs[staff] / ms;
+        state.SetLabel("each mark once; goal: x_faster >= 5, >=10x less content_MB than overstruck");
+    }
 }
 // Second argument: 0 the numbered score, 1 the staff score.
 BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
