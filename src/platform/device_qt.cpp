@@ -35,14 +35,16 @@ QtPainterDevice::FontMeasures::FontMeasures(const QFont& f, QPaintDevice* device
 
 QtPainterDevice::FontMeasures* QtPainterDevice::KeptMeasures() {
     if (!KeepsFontMeasures()) return nullptr;
+    // Measures hold for the resolution they were taken at.
+    const double tpp = TwipsPerPixelY();
+    if (tpp != keptTpp_) {
+        kept_.clear();
+        last_ = nullptr;
+        keptTpp_ = tpp;
+    }
     if (last_ != nullptr && lastSpec_ == font_) return last_;
     if (IsSymbolFace(font_.face)) return nullptr;
-    // Measures hold for the resolution they were taken at.
-    const int dpi = PaintDevice()->logicalDpiY();
-    if (dpi != keptDpi_ || kept_.size() > 64) {
-        kept_.clear();
-        keptDpi_ = dpi;
-    }
+    if (kept_.size() > 64) kept_.clear();
     auto& slot = kept_[FontKey(font_.face, font_.points, font_.bold, font_.italic)];
     if (!slot) slot = std::make_unique<FontMeasures>(MakeQFont(font_, PaintDevice()), PaintDevice());
     lastSpec_ = font_;

@@ -97,7 +97,7 @@ private:
     std::map<FontKey, std::unique_ptr<FontMeasures>> kept_;
     FontSpec lastSpec_;
     FontMeasures* last_ = nullptr;
-    int keptDpi_ = 0;
+    double keptTpp_ = 0;
 };
 
 // How a picture keeps its pixels: in colour (RGB32) for the page and the preview, or in grey

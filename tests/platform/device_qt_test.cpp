@@ -230,19 +230,27 @@ TEST(QtDeviceTest, APrinterAnswersEveryFontAsAFreshMeasureDoes) {
         {u"DejaVu Sans", 9}, {u"Noto Sans CJK SC", 12, false, true}, {u"ZIZOV3I", 14},
         {u"DejaVu Sans", 9}, {u"ZIZOV3I", 14, true},
     };
-    const double tpp = printer.TwipsPerPixelY();
-    for (const FontSpec& font : fonts) {
-        SCOPED_TRACE(QString::fromStdU16String(font.face).toStdString() + " " +
-                     std::to_string(font.points) + (font.bold ? " bold" : ""));
-        printer.SetFont(font);
-        for (char16_t c : std::u16string_view(u"17X")) {
-            EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Printer(), tpp, c));
+    const auto measureAll = [&printer, &fonts] {
+        const double tpp = printer.TwipsPerPixelY();
+        for (const FontSpec& font : fonts) {
+            SCOPED_TRACE(QString::fromStdU16String(font.face).toStdString() + " " +
+                         std::to_string(font.points) + (font.bold ? " bold" : "") + " at " +
+                         std::to_string(printer.Printer().resolution()) + " dpi");
+            printer.SetFont(font);
+            for (char16_t c : std::u16string_view(u"17X")) {
+                EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Printer(), tpp, c));
+            }
+            for (std::u16string_view text : {std::u16string_view(u"5"), std::u16string_view(u"歌 12")}) {
+                EXPECT_DOUBLE_EQ(printer.TextWidth(text), QtTextWidth(font, &printer.Printer(), tpp, text));
+            }
+            EXPECT_DOUBLE_EQ(printer.TextHeight(u"1"), QtTextHeight(font, &printer.Printer(), tpp));
         }
-        for (std::u16string_view text : {std::u16string_view(u"5"), std::u16string_view(u"歌 12")}) {
-            EXPECT_DOUBLE_EQ(printer.TextWidth(text), QtTextWidth(font, &printer.Printer(), tpp, text));
-        }
-        EXPECT_DOUBLE_EQ(printer.TextHeight(u"1"), QtTextHeight(font, &printer.Printer(), tpp));
-    }
+    };
+    measureAll();
+    // Until painting begins the printer's resolution may still be changed (the printer dialog
+    // does): what was measured at the old one no longer holds.
+    printer.Printer().setResolution(300);
+    measureAll();
 }
 
 // A text printed again in a font already used is placed from what its first drawing laid out:
