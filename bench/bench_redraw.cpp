@@ -34,6 +34,7 @@
 #include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
+#include "render/print_pages.h"
 #include "render/render_device.h"
 #include "texts/language.h"
 
@@ -223,8 +224,8 @@ double UncompressedPageContentBytes(const fs::path& pdf) {
     return bytes;
 }
 
-// Every page of the current score printed to `pdf` at 600 dpi (or only the first `pages`).
-void PrintPages(const QString& pdf, bool overstrike, int32_t pages) {
+// Every page of the current score drawn into `pdf` at 600 dpi (or only the first `pages`).
+void PrintEveryPage(const QString& pdf, bool overstrike, int32_t pages) {
     QtPrinterDevice printer(pdf, 600);
     printer.overstrikeMarks = overstrike;
     gPrintSurface = &printer;
@@ -269,12 +270,12 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
     const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench.pdf";
     const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
     const QString pdf = QString::fromStdString(pdfPath.string());
-    PrintPages(QString::fromStdString(warmPath.string()), overstrike, 1);
+    PrintEveryPage(QString::fromStdString(warmPath.string()), overstrike, 1);
     fs::remove(warmPath);
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        PrintPages(pdf, overstrike, gLastPageIndex + 1);
+        PrintEveryPage(pdf, overstrike, gLastPageIndex + 1);
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     ms /= static_cast<double>(state.iterations());
@@ -292,6 +293,67 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
 // Second argument: 0 the numbered score, 1 the staff score.
 BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The print command's own page loop (the printer dialog answered with every page) writing the
+// long numbered score to a PDF file at 600 dpi: what a user waits for, with what the loop does
+// for every page besides drawing it. Overstruck first (argument 1), then each mark once (0).
+// Goal: as above, x_faster >= 5.
+class PdfJobWindow : public RecordingPrintJobWindow {
+public:
+    explicit PdfJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
+    void SetPrinterLandscape(bool on) override { pdf_.SetLandscape(on); }
+
+private:
+    QtPrinterDevice& pdf_;
+};
+
+void PrintCommand(const QString& pdf, bool overstrike, int32_t lastPage) {
+    QtPrinterDevice printer(pdf, 600);
+    printer.overstrikeMarks = overstrike;
+    PdfJobWindow job(printer);
+    job.chosenFrom = 0;
+    job.chosenTo = lastPage;
+    SetPrintJobWindow(&job);
+    gPrintMode = kPrintModePrinter;
+    gTargetIsPrinter = -1;
+    notarion::PrintPages();
+    SetPrintJobWindow(nullptr);
+    ReleaseLayerPen();
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+}
+
+void BM_PrintCommandToPdf(benchmark::State& state) {
+    static double overstruckMs = 0;
+    Prepare();
+    const bool overstrike = state.range(0) != 0;
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    OpenScoreFile(U16(LongScore()));
+    targets.Layout(1.0f);
+    const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench-command.pdf";
+    const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
+    PrintCommand(QString::fromStdString(warmPath.string()), overstrike, 0);
+    fs::remove(warmPath);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PrintCommand(QString::fromStdString(pdfPath.string()), overstrike, gLastPageIndex);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    ms /= static_cast<double>(state.iterations());
+    state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
+    if (overstrike) {
+        overstruckMs = ms;
+        state.SetLabel("overstruck, as printing once did");
+    } else {
+        if (overstruckMs > 0) state.counters["x_faster"] = overstruckMs / ms;
+        state.SetLabel("each mark once; goal: x_faster >= 5");
+    }
+}
+BENCHMARK(BM_PrintCommandToPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace notarion
