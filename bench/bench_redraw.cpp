@@ -1,5 +1,6 @@
 // The page redraw: one dense four-voice page at zoom 1 and 2; opening a 100-page four-voice
-// score and drawing every page on the page picture; the same score printed to PDF.
+// score and drawing every page on the page picture; the same score (and a staff one) printed to
+// PDF page by page, and through the print command.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
