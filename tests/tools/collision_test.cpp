@@ -134,9 +134,10 @@ void StartState(int32_t numerator, int32_t denominator, int32_t tempo) {
 }
 
 // A numbered row of 3/4 measures: a half note and a quarter with an octave dot, a dotted
-// quarter with a low octave dot and an eighth, two grouped eighths (the first with a sharp)
-// and a half note; a barline after each.
-void DenseJianpuRow(int32_t line, int32_t lastBar) {
+// quarter with a low octave dot and an eighth, two grouped eighths (the first, of degree
+// `sharpDegree`, with a sharp: a wide digit such as "6" leaves the least room for it) and a half
+// note; a barline after each.
+void DenseJianpuRow(int32_t line, int32_t lastBar, int32_t sharpDegree = 32) {
     int32_t c = gFirstNoteColumn;
     int k = 0;
     while (c + 5 < gEndColumn) {
@@ -154,7 +155,7 @@ void DenseJianpuRow(int32_t line, int32_t lastBar) {
                 c += 4;
                 break;
             default:
-                JianpuNote(c, line, 1, kDurationEighth, kGroupMarkFirst, 0, 1);
+                JianpuNote(c, line, sharpDegree, kDurationEighth, kGroupMarkFirst, 0, 1);
                 JianpuNote(c + 1, line, 2, kDurationEighth, kGroupMarkLast);
                 JianpuNote(c + 2, line, 8, kDurationHalf);
                 c += 5;
@@ -414,7 +415,8 @@ TEST_F(CollisionCheck, DenseStaffScoreInBFlatMajorThreeFour) {
 
 // One sharp, and seven sharps or flats: the wide key signature widens the staff row's head, and
 // with it the head of the numbered row of its system, so that the columns of both are narrower
-// and a half note's dash stands closer to the next digit.
+// and a half note's dash stands closer to the next digit. Those columns leave less room between
+// a barline and the next digit than a sharp is wide: there the sharp stands before a narrow "1".
 TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures) {
     for (int32_t key : {1, 7, -7}) {
         NewScore({kVoiceJianpu, kVoiceStaff}, 3);
@@ -422,7 +424,7 @@ TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures)
         for (int32_t line = 0; line < 6; ++line) {
             const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
             if (line % 2 == 0) {
-                DenseJianpuRow(line, bar);
+                DenseJianpuRow(line, bar, key == 1 ? 32 : 1);
             } else {
                 StaffHead(line, key);
                 DenseStaffRow(line, bar);
