@@ -20,11 +20,13 @@
 #include "platform/screen.h"
 #include "render/brackets.h"
 #include "render/glyph_cache.h"
+#include "render/jianpu_notes.h"
 #include "render/measure_number.h"
 #include "render/music_glyph_map.h"
 #include "render/page_headings.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "render/staff_beams.h"
 #include "render/staff_notes.h"
 #include "texts/ui_fonts.h"
 
@@ -192,6 +194,32 @@ double NoteHalfWidth(int32_t line) {
     return half;
 }
 
+// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
+// further. Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
+            const int32_t sign = AccidentalGlyph(item->accidental);
+            if (sign == 0) continue;
+            // A staff note's sign stands two thirds of the note spacing left of the head (an
+            // offset its drawer passes in screen pixels); a numbered note's where its drawer
+            // puts it.
+            const double t = ScreenTwips();
+            const double back = item->code == kCodeStaffNote
+                                    ? static_cast<float>(gColumnWidthInt / 1.5 / t) * t
+                                    : JianpuAccidentalBack(sign, l);
+            reach = std::max(reach, back + AccidentalHalfWidth(sign));
+        }
+    }
+    return reach;
+}
+
 // Where a repeat sign stands: its shift from the barline's x and its dots.
 struct RepeatSignPlace {
     double shift = 0.0;
@@ -201,7 +229,8 @@ struct RepeatSignPlace {
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
-// repeat. The barline's column itself holds no note, so where the sign meets a note it is
+// repeat. The note beside the sign counts with the accidental drawn in front of it. The
+// barline's column itself holds no note, so where the sign meets a note it is
 // centred between the two notes beside it, with as much white on each side; where even that
 // leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
 // also move towards its strokes, keeping one pixel of white from them. Where the sign stands
@@ -243,7 +272,10 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     // The line head stands left of the first note column, the row end right of the last one.
     const double leftLimit =
         column - 1 >= gFirstNoteColumn ? ColumnToXReal(column - 1, line) + noteHalf + gap : -kFar;
-    const double rightLimit = column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - noteHalf - gap : kFar;
+    // On the right the first note of the next measure, with the accidental in front of it.
+    const double rightLimit =
+        column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap
+                                : kFar;
     double rightReach = reach(place.right, 45.0 * z + thickHalf);
     double leftReach = reach(place.left, thickHalf);
     const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note

@@ -345,13 +345,15 @@ TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
 // right of their barline against the first note of the repeat; the repeat end's dots stand left
 // of it against the last column (a half note's dash on the numbered row, a head on the staff
 // row). On a numbered row, on a staff row and on a system of both whose wide key signature
-// narrows the columns, at both zooms.
+// narrows the columns, at both zooms; and with a sharp before the first note of the repeat.
 TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
     struct Case {
         const char* name;
         std::vector<int32_t> voices;
         int32_t middleBar;  // the repeat end, or a repeat end that starts the next repeat
         int32_t staffKey;   // seven flats widen the row head and narrow the columns
+        int32_t sharpMeasure = -1;  // the measure whose first note has a sharp, in front of it
+        int32_t endColumn = 0;      // fewer columns a row, wider ones (0: the new score's)
     };
     const Case cases[] = {
         {"repeats_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0},
@@ -359,9 +361,17 @@ TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
         {"repeats_both_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0},
         {"repeats_both_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0},
         {"repeats_mixed_narrow.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEnd, -7},
+        // The sharp of the first note of a repeat stands between the note and the dots, on
+        // columns wide enough for both (a row of 55 columns, as in a converted old score).
+        {"repeats_sharp_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0, 1, 41},
+        {"repeats_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0, 1, 41},
+        {"repeats_both_sharp_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0, 2, 41},
+        {"repeats_both_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 41},
+        {"repeats_mixed_sharp.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 37},
     };
     for (const Case& k : cases) {
         NewScore(k.voices, 1);
+        if (k.endColumn != 0) gEndColumn = gSavedEndColumn = k.endColumn;
         StartState(4, 4, 120);
         const int32_t c0 = gFirstNoteColumn;
         for (int32_t line = 0; line < gVoiceCount; ++line) {
@@ -371,10 +381,11 @@ TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
             for (int32_t m = 0; m < 3; ++m) {
                 for (int32_t i = 0; i < 4; ++i) {
                     const int32_t c = c0 + 5 * m + i;
+                    const int32_t acc = m == k.sharpMeasure && i == 0 ? 1 : 0;
                     if (staff) {
-                        StaffNote(c, line, 24 + i, kDurationQuarter);
+                        StaffNote(c, line, 24 + i, kDurationQuarter, 0, acc);
                     } else if (m != 1 || i == 0) {
-                        JianpuNote(c, line, 1 << ((5 * m + i) % 7), kDurationQuarter);
+                        JianpuNote(c, line, 1 << ((5 * m + i) % 7), kDurationQuarter, 0, 0, acc);
                     } else if (i == 1) {
                         // The numbered measure before the repeat end ends on a half note, whose
                         // dash stands in the measure's last column.
