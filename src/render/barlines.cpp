@@ -17,6 +17,7 @@
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "platform/screen.h"
 #include "render/brackets.h"
 #include "render/glyph_cache.h"
@@ -220,6 +221,31 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
     return reach;
 }
 
+// How far right of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or the flag of an unbeamed note with its stem up, which stands at
+// the head's right edge. Twips.
+double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    const float size = gFontZoom * gZoomedStaffSymbolFont.size;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote || item->group != kGroupMarkNone) continue;
+            if (item->pitch == kStaffKindRest) continue;
+            int32_t flags = 0;
+            for (int32_t d = kDurationEighth; d <= kDurationSixtyFourth && d <= item->duration; d *= 2) ++flags;
+            if (flags == 0 || LayerStemDirection(item->layer, item->stem) == kStemDown) continue;
+            const int32_t glyph = kGlyphStemDownBase + flags + kGlyphStemUpOffset;
+            const double head = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphFilledHead);
+            reach = std::max(reach, head / 2.0 + MeasureCharWidthInFont(kBaseMusicFace, size, glyph) / 2.0);
+        }
+    }
+    return reach;
+}
+
 // Where a repeat sign stands: its shift from the barline's x and its dots.
 struct RepeatSignPlace {
     double shift = 0.0;
@@ -229,7 +255,8 @@ struct RepeatSignPlace {
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
-// repeat. The note beside the sign counts with the accidental drawn in front of it. The
+// repeat. The notes beside the sign count with the accidental drawn in front of the next one
+// and the flag drawn right of the previous one. The
 // barline's column itself holds no note, so where the sign meets a note it is
 // centred between the two notes beside it, with as much white on each side; where even that
 // leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
@@ -270,8 +297,10 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
     // The line head stands left of the first note column, the row end right of the last one.
-    const double leftLimit =
-        column - 1 >= gFirstNoteColumn ? ColumnToXReal(column - 1, line) + noteHalf + gap : -kFar;
+    // On the left the last note of the measure, with a flag that stands right of its head.
+    const double leftLimit = column - 1 >= gFirstNoteColumn
+                                 ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap
+                                 : -kFar;
     // On the right the first note of the next measure, with the accidental in front of it.
     const double rightLimit =
         column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap

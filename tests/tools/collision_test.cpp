@@ -354,6 +354,7 @@ TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
         int32_t staffKey;   // seven flats widen the row head and narrow the columns
         int32_t sharpMeasure = -1;  // the measure whose first note has a sharp, in front of it
         int32_t endColumn = 0;      // fewer columns a row, wider ones (0: the new score's)
+        int32_t lastDuration = kDurationQuarter;  // of the staff note before the repeat end
     };
     const Case cases[] = {
         {"repeats_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0},
@@ -368,6 +369,10 @@ TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
         {"repeats_both_sharp_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0, 2, 41},
         {"repeats_both_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 41},
         {"repeats_mixed_sharp.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 37},
+        // The flag of an unbeamed note before a repeat end stands right of its head, towards
+        // the dots; with a sharp after a repeat end that starts the next repeat, on both sides.
+        {"repeats_flag_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0, -1, 41, kDurationEighth},
+        {"repeats_both_flag_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 33, kDurationSixteenth},
     };
     for (const Case& k : cases) {
         NewScore(k.voices, 1);
@@ -383,7 +388,7 @@ TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
                     const int32_t c = c0 + 5 * m + i;
                     const int32_t acc = m == k.sharpMeasure && i == 0 ? 1 : 0;
                     if (staff) {
-                        StaffNote(c, line, 24 + i, kDurationQuarter, 0, acc);
+                        StaffNote(c, line, 24 + i, m == 1 && i == 3 ? k.lastDuration : kDurationQuarter, 0, acc);
                     } else if (m != 1 || i == 0) {
                         JianpuNote(c, line, 1 << ((5 * m + i) % 7), kDurationQuarter, 0, 0, acc);
                     } else if (i == 1) {
