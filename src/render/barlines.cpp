@@ -17,14 +17,17 @@
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "platform/screen.h"
 #include "render/brackets.h"
 #include "render/glyph_cache.h"
+#include "render/jianpu_notes.h"
 #include "render/measure_number.h"
 #include "render/music_glyph_map.h"
 #include "render/page_headings.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "render/staff_beams.h"
 #include "render/staff_notes.h"
 #include "texts/ui_fonts.h"
 
@@ -192,6 +195,57 @@ double NoteHalfWidth(int32_t line) {
     return half;
 }
 
+// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
+// further. Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
+            const int32_t sign = AccidentalGlyph(item->accidental);
+            if (sign == 0) continue;
+            // A staff note's sign stands two thirds of the note spacing left of the head (an
+            // offset its drawer passes in screen pixels); a numbered note's where its drawer
+            // puts it.
+            const double t = ScreenTwips();
+            const double back = item->code == kCodeStaffNote
+                                    ? static_cast<float>(gColumnWidthInt / 1.5 / t) * t
+                                    : JianpuAccidentalBack(sign, l);
+            reach = std::max(reach, back + AccidentalHalfWidth(sign));
+        }
+    }
+    return reach;
+}
+
+// How far right of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or the flag of an unbeamed note with its stem up, which stands at
+// the head's right edge. Twips.
+double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    const float size = gFontZoom * gZoomedStaffSymbolFont.size;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote || item->group != kGroupMarkNone) continue;
+            if (item->pitch == kStaffKindRest) continue;
+            int32_t flags = 0;
+            for (int32_t d = kDurationEighth; d <= kDurationSixtyFourth && d <= item->duration; d *= 2) ++flags;
+            if (flags == 0 || LayerStemDirection(item->layer, item->stem) == kStemDown) continue;
+            const int32_t glyph = kGlyphStemDownBase + flags + kGlyphStemUpOffset;
+            const double head = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphFilledHead);
+            reach = std::max(reach, head / 2.0 + MeasureCharWidthInFont(kBaseMusicFace, size, glyph) / 2.0);
+        }
+    }
+    return reach;
+}
+
 // Where a repeat sign stands: its shift from the barline's x and its dots.
 struct RepeatSignPlace {
     double shift = 0.0;
@@ -201,7 +255,9 @@ struct RepeatSignPlace {
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
-// repeat. The barline's column itself holds no note, so where the sign meets a note it is
+// repeat. The notes beside the sign count with the accidental drawn in front of the next one
+// and the flag drawn right of the previous one. The
+// barline's column itself holds no note, so where the sign meets a note it is
 // centred between the two notes beside it, with as much white on each side; where even that
 // leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
 // also move towards its strokes, keeping one pixel of white from them. Where the sign stands
@@ -241,9 +297,14 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
     // The line head stands left of the first note column, the row end right of the last one.
-    const double leftLimit =
-        column - 1 >= gFirstNoteColumn ? ColumnToXReal(column - 1, line) + noteHalf + gap : -kFar;
-    const double rightLimit = column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - noteHalf - gap : kFar;
+    // On the left the last note of the measure, with a flag that stands right of its head.
+    const double leftLimit = column - 1 >= gFirstNoteColumn
+                                 ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap
+                                 : -kFar;
+    // On the right the first note of the next measure, with the accidental in front of it.
+    const double rightLimit =
+        column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap
+                                : kFar;
     double rightReach = reach(place.right, 45.0 * z + thickHalf);
     double leftReach = reach(place.left, thickHalf);
     const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note

@@ -7,6 +7,7 @@
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
 #include "page_fixture.h"
+#include "render/jianpu_notes.h"
 #include "render/page_headings.h"
 
 namespace notarion {
@@ -376,6 +377,46 @@ TEST_F(BarlinesTest, RepeatSignsStandClearOfTheNotesBesideTheirBarline) {
                 // Each dot stays off the strokes.
                 for (const auto& l : Lines(screen))
                     for (int d : ink.dotCentres) EXPECT_GE(std::abs(d - l.x1), 2) << what;
+            }
+        }
+    }
+}
+
+// A sharp, flat or natural before the first note after a repeat start, or after a repeat end
+// that starts the next repeat: the sign stands left of the accidental as drawn by the note, at
+// both zooms, on columns wide enough for both (half as wide again as the fixture's), where it
+// would keep its offsets beside a note without one.
+TEST_F(BarlinesTest, RepeatSignsStandClearOfTheAccidentalOfTheNextNote) {
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (int32_t code : {kCodeRepeatStart, kCodeRepeatEndStart}) {
+            for (int32_t accidental : {1, -1, 3}) {
+                gZoom = zoom;
+                gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom * 1.5);
+                MakeScore(1, 0, kVoiceJianpu);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrPitch, 1);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrDuration, kDurationQuarter);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrAccidental, accidental);
+                const std::string what = "code " + std::to_string(code) + " zoom " + std::to_string(zoom) +
+                                         " accidental " + std::to_string(accidental);
+                // The note draws its accidental as text: its left edge is the text position.
+                JianpuArcState arcs;
+                screen.ClearCalls();
+                DrawJianpuElement(arcs, ColumnToX(11, 0), LineSlotToY(kSlotMiddle, 0), 0, 11,
+                                  FindItemBySlot(11, 0, kSlotMiddle), 0);
+                const auto texts = Matching(screen, "text");
+                ASSERT_EQ(texts.size(), 1u) << what;
+                int signLeft = 0, signTop = 0;
+                ASSERT_EQ(std::sscanf(texts[0].c_str(), "text %d,%d", &signLeft, &signTop), 2) << what;
+
+                screen.ClearCalls();
+                ResetRepeatSignState();
+                DrawBarlineAndRepeats(0, 10, 1, 0, 0, code, 0);
+                const SignInk ink = InkOfSign(screen);
+                EXPECT_LT(ink.right, signLeft) << what;
+                // The sign still stands clear of the previous column's note.
+                EXPECT_GT(ink.left, (ColumnToXReal(9, 0) + gDigitWidth / 2.0) / 15) << what;
             }
         }
     }
