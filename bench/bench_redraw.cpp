@@ -1,10 +1,12 @@
 // The page redraw: one dense four-voice page at zoom 1 and 2; opening a 100-page four-voice
-// score and drawing every page on the page picture; the same score printed to PDF.
+// score and drawing every page on the page picture; the same score (and a staff one) printed to
+// PDF page by page, and through the print command.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QString>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,7 @@
 #include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
+#include "render/print_pages.h"
 #include "render/render_device.h"
 #include "texts/language.h"
 
@@ -222,52 +225,136 @@ double UncompressedPageContentBytes(const fs::path& pdf) {
     return bytes;
 }
 
+// Every page of the current score drawn into `pdf` at 600 dpi (or only the first `pages`).
+void PrintEveryPage(const QString& pdf, bool overstrike, int32_t pages) {
+    QtPrinterDevice printer(pdf, 600);
+    printer.overstrikeMarks = overstrike;
+    gPrintSurface = &printer;
+    gTargetIsPrinter = -1;
+    gDrawingToPrint = 1;
+    gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
+    for (int32_t p = 0; p < pages; ++p) {
+        if (p > 0) printer.NewPage();
+        gCurrentPage = p;
+        gPageFirstLine = gPageTable[p].firstLine;
+        gPrintBodyDrawn = 0;
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        RedrawPage(a, b, c, d);
+    }
+    ReleaseLayerPen();
+    printer.EndDocument();
+    gDrawingToPrint = 0;
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+}
+
 // Every page of the long numbered or staff score printed to a PDF file at 600 dpi: with each
-// mark drawn once (first argument 0), and with the printer overstriking every line six times, every glyph 31 times and
-// every numbered digit six times (argument 1), as printing once did.
+// mark drawn once (first argument 0), and with the printer overstriking every line six times,
+// every glyph 31 times and every numbered digit six times (argument 1), as printing once did.
+// One page is printed untimed first, so that neither case pays for loading the printer support
+// and the fonts. The overstruck case runs first; the case of each mark once reports how many
+// times faster it was as "x_faster".
 // Goal: each mark once writes the PDF at least 5x faster and with at least 10x less uncompressed
 // page content than overstriking.
 void BM_PrintEveryPageToPdf(benchmark::State& state) {
+    static double overstruckMs[2] = {0, 0};
     Prepare();
-    const fs::path& path = state.range(1) != 0 ? LongStaffScore() : LongScore();
+    const bool overstrike = state.range(0) != 0;
+    const int staff = state.range(1) != 0 ? 1 : 0;
+    const fs::path& path = staff != 0 ? LongStaffScore() : LongScore();
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
     Targets targets;
     OpenScoreFile(U16(path));
     targets.Layout(1.0f);
+    // The last file printed stays in the temporary folder to be looked at.
     const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench.pdf";
+    const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
     const QString pdf = QString::fromStdString(pdfPath.string());
+    PrintEveryPage(QString::fromStdString(warmPath.string()), overstrike, 1);
+    fs::remove(warmPath);
+    double ms = 0;
     for (auto _ : state) {
-        QtPrinterDevice printer(pdf, 600);
-        printer.overstrikeMarks = state.range(0) != 0;
-        gPrintSurface = &printer;
-        gTargetIsPrinter = -1;
-        gDrawingToPrint = 1;
-        gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
-        for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-            if (p > 0) printer.NewPage();
-            gCurrentPage = p;
-            gPageFirstLine = gPageTable[p].firstLine;
-            gPrintBodyDrawn = 0;
-            int32_t a = 0, b = 0, c = 0, d = 0;
-            RedrawPage(a, b, c, d);
-        }
-        ReleaseLayerPen();
-        printer.EndDocument();
-        gDrawingToPrint = 0;
-        gTargetIsPrinter = 0;
-        gPrintSurface = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        PrintEveryPage(pdf, overstrike, gLastPageIndex + 1);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    ms /= static_cast<double>(state.iterations());
     state.counters["pages"] = gLastPageIndex + 1;
     state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
     state.counters["content_MB"] = UncompressedPageContentBytes(pdfPath) / 1e6;
-    state.SetLabel(state.range(0) != 0
-                       ? "overstruck, as printing once did"
-                       : "each mark once; goal: >=5x faster, >=10x less content_MB than overstruck");
+    if (overstrike) {
+        overstruckMs[staff] = ms;
+        state.SetLabel("overstruck, as printing once did");
+    } else {
+        if (overstruckMs[staff] > 0) state.counters["x_faster"] = overstruckMs[staff] / ms;
+        state.SetLabel("each mark once; goal: x_faster >= 5, >=10x less content_MB than overstruck");
+    }
 }
 // Second argument: 0 the numbered score, 1 the staff score.
 BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Args({0, 1})
     ->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The print command's own page loop (the printer dialog answered with every page) writing the
+// long numbered score to a PDF file at 600 dpi: what a user waits for, with what the loop does
+// for every page besides drawing it. Overstruck first (argument 1), then each mark once (0).
+// Goal: as above, x_faster >= 5.
+class PdfJobWindow : public RecordingPrintJobWindow {
+public:
+    explicit PdfJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
+    void SetPrinterLandscape(bool on) override { pdf_.SetLandscape(on); }
+
+private:
+    QtPrinterDevice& pdf_;
+};
+
+void PrintCommand(const QString& pdf, bool overstrike, int32_t lastPage) {
+    QtPrinterDevice printer(pdf, 600);
+    printer.overstrikeMarks = overstrike;
+    PdfJobWindow job(printer);
+    job.chosenFrom = 0;
+    job.chosenTo = lastPage;
+    SetPrintJobWindow(&job);
+    gPrintMode = kPrintModePrinter;
+    gTargetIsPrinter = -1;
+    notarion::PrintPages();
+    SetPrintJobWindow(nullptr);
+    ReleaseLayerPen();
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+}
+
+void BM_PrintCommandToPdf(benchmark::State& state) {
+    static double overstruckMs = 0;
+    Prepare();
+    const bool overstrike = state.range(0) != 0;
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    OpenScoreFile(U16(LongScore()));
+    targets.Layout(1.0f);
+    const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench-command.pdf";
+    const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
+    PrintCommand(QString::fromStdString(warmPath.string()), overstrike, 0);
+    fs::remove(warmPath);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PrintCommand(QString::fromStdString(pdfPath.string()), overstrike, gLastPageIndex);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    ms /= static_cast<double>(state.iterations());
+    state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
+    if (overstrike) {
+        overstruckMs = ms;
+        state.SetLabel("overstruck, as printing once did");
+    } else {
+        if (overstruckMs > 0) state.counters["x_faster"] = overstruckMs / ms;
+        state.SetLabel("each mark once; goal: x_faster >= 5");
+    }
+}
+BENCHMARK(BM_PrintCommandToPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 }  // namespace notarion

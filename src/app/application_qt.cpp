@@ -151,6 +151,9 @@ int RunApplication(int argc, char** argv) {
                 CurrentMidiOut().WaitUntilOpened();
                 QApplication::processEvents();
                 MainForm()->Sync();
+                // The program at rest: the window's first paint and the work that paint queues
+                // (the release of the font files' pages) have run.
+                QApplication::processEvents(QEventLoop::AllEvents, 200);
                 std::printf("notarion: resident %ld kB\n", ResidentKilobytes());
                 std::fflush(stdout);
             }

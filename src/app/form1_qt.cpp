@@ -89,6 +89,7 @@
 #include "layout/staff_key_dialog_qt.h"
 #include "model/page_layout.h"
 #include "platform/device_qt.h"
+#include "platform/process_memory.h"
 #include "platform/screen.h"
 #include "model/score_store.h"
 #include "playback/performance_dialogs_qt.h"
@@ -242,8 +243,17 @@ protected:
             if (m.Visible) painter.drawLine(Px(m.X1), Px(m.Y), Px(m.X2), Px(m.Y));
         }
         PaintInputOverlay(painter);
+        if (!fontPagesReleased_) {
+            // The first paint of the window ends start-up's measuring and drawing of the
+            // characters of its menus, toolbars, icons and page. The font files' pages that the
+            // kernel mapped around those few glyphs are given back once this paint is done;
+            // later text maps again only the neighbourhood of the glyphs it reads.
+            fontPagesReleased_ = true;
+            QTimer::singleShot(0, this, [] { ReleaseFontFilePages(); });
+        }
     }
 private:
+    bool fontPagesReleased_ = false;
     // The input line marker and the symbol of the current tool at the pointer, painted over the
     // page picture (never into it); the symbol darkens the page as a mask would.
     void PaintInputOverlay(QPainter& painter) {

@@ -146,11 +146,10 @@ void TipWindow::多語言支持() {
 }
 
 void TipWindow::Form_Load() {
-    std::string file = "TIPOFDAY.TXT";
-    if (GetSystemLanguageCode() == 2) {
-        gLanguage = 1;
-        file = "TIPOFDAYFT.TXT";
-    }
+    if (GetSystemLanguageCode() == 2) gLanguage = 1;
+    // The tips come in the interface's script, whether a traditional system or the score's own
+    // script flag chose it, so the window never mixes the two scripts.
+    const std::string file = gLanguage == 1 ? "TIPOFDAYFT.TXT" : "TIPOFDAY.TXT";
     多語言支持();
     if (!ShowTipsAtStartup()) return;
     chkLoadTipsAtStartup = true;

@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -50,13 +52,134 @@ std::string EncodeGb18030(std::u16string_view text) {
                    text.size() * 2, 2);
 }
 
+namespace {
+
+// The two-byte part of the code page: lead bytes 0x81 to 0xFE, trail bytes 0x40 to 0xFE without
+// 0x7F. Each entry is the character of that pair, or 0 when the pair is not one character of the
+// basic plane (decoded one sequence at a time instead).
+constexpr unsigned kLeadFirst = 0x81, kLeadLast = 0xFE, kTrailFirst = 0x40, kTrailLast = 0xFE;
+constexpr unsigned kTrailsPerLead = kTrailLast - kTrailFirst + 1;  // 0x7F included, never valid
+using PairTable = std::array<char16_t, (kLeadLast - kLeadFirst + 1) * kTrailsPerLead>;
+
+bool IsPairTrail(unsigned char b) { return b >= kTrailFirst && b <= kTrailLast && b != 0x7F; }
+
+// Converts `size` bytes into at most `outSize` bytes of UTF-16LE; the bytes taken from the input
+// and the bytes written, or false when the first sequence cannot be converted (or does not fit).
+bool ConvertSome(iconv_t cd, const char* data, size_t size, char* out, size_t outSize,
+                 size_t& taken, size_t& written) {
+    char* in = const_cast<char*>(data);
+    size_t inLeft = size;
+    char* outPtr = out;
+    size_t outLeft = outSize;
+    iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    taken = size - inLeft;
+    written = outSize - outLeft;
+    return taken > 0;
+}
+
+char16_t Utf16At(const char* p) {
+    return static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
+                                 (static_cast<unsigned char>(p[1]) << 8));
+}
+
+// Built once, from the system's converter, so the table and the per-sequence path agree.
+const PairTable& Pairs() {
+    static const PairTable table = [] {
+        PairTable t{};
+        iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+        char row[kTrailsPerLead * 2];
+        char out[kTrailsPerLead * 4];
+        for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead) {
+            char16_t* entries = &t[(lead - kLeadFirst) * kTrailsPerLead];
+            // The whole row at once; a row with a pair that does not give one basic-plane
+            // character is done pair by pair.
+            size_t n = 0;
+            for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+                if (trail == 0x7F) continue;
+                row[n++] = static_cast<char>(lead);
+                row[n++] = static_cast<char>(trail);
+            }
+            size_t taken = 0, written = 0;
+            ConvertSome(cd, row, n, out, sizeof out, taken, written);
+            if (taken == n && written == n) {
+                size_t k = 0;
+                for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail)
+                    if (trail != 0x7F) entries[trail - kTrailFirst] = Utf16At(out + 2 * k++);
+                continue;
+            }
+            for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+                if (trail == 0x7F) continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                if (ConvertSome(cd, pair, 2, out, sizeof out, taken, written) && taken == 2 &&
+                    written == 2)
+                    entries[trail - kTrailFirst] = Utf16At(out);
+            }
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+
+// One sequence at `pos` through the system's converter (four-byte sequences, bytes that start
+// no pair, damaged or cut sequences): the bytes it takes, at least 1. A sequence that cannot be
+// converted gives U+FFFD and takes one byte, so that the next byte is read afresh.
+size_t DecodeOneSequence(iconv_t& cd, std::string_view bytes, size_t pos, char16_t*& out) {
+    if (cd == nullptr) {
+        cd = iconv_open("UTF-16LE", "GB18030");
+        if (cd == reinterpret_cast<iconv_t>(-1)) cd = nullptr;
+    }
+    const size_t size = std::min<size_t>(4, bytes.size() - pos);
+    char buf[4];
+    size_t taken = 0, written = 0;
+    // Two bytes of room take exactly one basic-plane character; a character beyond it needs
+    // four and is tried again with them.
+    // A sequence never gives more units than it has bytes, which the caller's room relies on.
+    if (cd != nullptr && (ConvertSome(cd, bytes.data() + pos, size, buf, 2, taken, written) ||
+                          ConvertSome(cd, bytes.data() + pos, size, buf, 4, taken, written)) &&
+        written / 2 <= taken) {
+        for (size_t i = 0; i + 1 < written; i += 2) *out++ = Utf16At(buf + i);
+        return taken;
+    }
+    *out++ = u'\uFFFD';
+    return 1;
+}
+
+}  // namespace
+
 std::u16string DecodeGb18030(std::string_view bytes) {
-    std::string raw = Convert("UTF-16LE", "GB18030", bytes.data(), bytes.size(), 1);
-    std::u16string out(raw.size() / 2, u'\0');
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<char16_t>(static_cast<unsigned char>(raw[2 * i]) |
-                                       (static_cast<unsigned char>(raw[2 * i + 1]) << 8));
-    return out;
+    // No byte gives more than one UTF-16 unit (a four-byte sequence gives at most two), so the
+    // text fits in as many units as there are bytes.
+    std::u16string text(bytes.size(), u'\0');
+    char16_t* out = text.data();
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    const PairTable* pairs = nullptr;
+    iconv_t cd = nullptr;
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            *out++ = c;
+            ++i;
+            continue;
+        }
+        if (c >= kLeadFirst && c <= kLeadLast && i + 1 < n && IsPairTrail(b[i + 1])) {
+            if (pairs == nullptr) pairs = &Pairs();
+            const char16_t ch = (*pairs)[(c - kLeadFirst) * kTrailsPerLead + (b[i + 1] - kTrailFirst)];
+            if (ch != 0) {
+                *out++ = ch;
+                i += 2;
+                continue;
+            }
+        }
+        i += DecodeOneSequence(cd, bytes, i, out);
+    }
+    if (cd != nullptr) iconv_close(cd);
+    text.resize(static_cast<size_t>(out - text.data()));
+    return text;
 }
 
 bool IsValidUtf8(std::string_view s) {

@@ -56,69 +56,145 @@ std::string CsvWriter::Bytes() const { return EncodeGb18030(out_); }
 
 CsvReader CsvReader::FromBytes(std::string_view bytes) { return CsvReader(DecodeFileText(bytes)); }
 
+CsvReader CsvReader::OverBytes(std::string_view bytes, bool utf8) {
+    CsvReader reader;
+    reader.bytes_ = bytes;
+    reader.overBytes_ = true;
+    reader.utf8_ = utf8;
+    return reader;
+}
+
+namespace {
+
+template <typename Char>
+bool IsBlankOrLineEnd(Char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x1A;
+}
+
+}  // namespace
+
 bool CsvReader::AtEnd() const {
     size_t i = pos_;
-    while (i < text_.size() && (text_[i] == u' ' || text_[i] == u'\t' || text_[i] == u'\r' ||
-                                text_[i] == u'\n' || text_[i] == 0x1A))
-        ++i;
+    if (overBytes_) {
+        while (i < bytes_.size() && IsBlankOrLineEnd(bytes_[i])) ++i;
+        return i >= bytes_.size();
+    }
+    while (i < text_.size() && IsBlankOrLineEnd(text_[i])) ++i;
     return i >= text_.size();
 }
 
-void CsvReader::SkipLineEnd() {
-    if (pos_ < text_.size() && text_[pos_] == u'\r') {
+template <typename Char>
+void CsvReader::SkipLineEnd(std::basic_string_view<Char> t) {
+    if (pos_ < t.size() && t[pos_] == '\r') {
         ++pos_;
-        if (pos_ < text_.size() && text_[pos_] == u'\n') ++pos_;
-    } else if (pos_ < text_.size() && text_[pos_] == u'\n') {
+        if (pos_ < t.size() && t[pos_] == '\n') ++pos_;
+    } else if (pos_ < t.size() && t[pos_] == '\n') {
         ++pos_;
     }
 }
 
 bool CsvReader::Next(CsvField& field) {
-    field = CsvField{};
-    if (pos_ >= text_.size()) return false;
-    while (pos_ < text_.size() && (text_[pos_] == u' ' || text_[pos_] == u'\t')) ++pos_;
-    if (pos_ >= text_.size()) return false;
-    if (text_[pos_] == u'"') {
-        field.quoted = true;
-        size_t close = text_.find(u'"', pos_ + 1);
-        if (close == std::u16string::npos) {
+    CsvFieldView view;
+    if (!Next(view)) {
+        field = CsvField{};
+        return false;
+    }
+    field.text.assign(view.text);
+    field.quoted = view.quoted;
+    field.endsRecord = view.endsRecord;
+    return true;
+}
+
+template <typename Char>
+bool CsvReader::NextRaw(std::basic_string_view<Char> t, size_t& start, size_t& length,
+                        bool& quoted, bool& endsRecord) {
+    if (pos_ >= t.size()) return false;
+    while (pos_ < t.size() && (t[pos_] == ' ' || t[pos_] == '\t')) ++pos_;
+    if (pos_ >= t.size()) return false;
+    if (t[pos_] == '"') {
+        quoted = true;
+        const size_t close = t.find(Char('"'), pos_ + 1);
+        if (close == std::basic_string_view<Char>::npos) {
             // An unclosed quote runs to the end of the text.
-            field.text = text_.substr(pos_ + 1);
-            pos_ = text_.size();
-            field.endsRecord = true;
+            start = pos_ + 1;
+            length = t.size() - start;
+            pos_ = t.size();
+            endsRecord = true;
             return true;
         }
-        field.text = text_.substr(pos_ + 1, close - pos_ - 1);
+        start = pos_ + 1;
+        length = close - start;
         pos_ = close + 1;
         // Whatever stands between the closing quote and the separator is dropped.
-        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
-               text_[pos_] != u'\n')
-            ++pos_;
+        while (pos_ < t.size() && t[pos_] != ',' && t[pos_] != '\r' && t[pos_] != '\n') ++pos_;
     } else {
-        size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != u',' && text_[pos_] != u'\r' &&
-               text_[pos_] != u'\n')
-            ++pos_;
+        start = pos_;
+        while (pos_ < t.size() && t[pos_] != ',' && t[pos_] != '\r' && t[pos_] != '\n') ++pos_;
         size_t end = pos_;
-        while (end > start && (text_[end - 1] == u' ' || text_[end - 1] == u'\t')) --end;
-        field.text = text_.substr(start, end - start);
+        while (end > start && (t[end - 1] == ' ' || t[end - 1] == '\t')) --end;
+        length = end - start;
     }
-    if (pos_ < text_.size() && text_[pos_] == u',') {
+    if (pos_ < t.size() && t[pos_] == ',') {
         ++pos_;
     } else {
-        field.endsRecord = true;
-        SkipLineEnd();
+        endsRecord = true;
+        SkipLineEnd(t);
     }
     return true;
 }
 
+std::u16string_view CsvReader::DecodeField(size_t start, size_t length) {
+    const std::string_view raw = bytes_.substr(start, length);
+    field_.resize(raw.size());
+    size_t i = 0;
+    for (; i < raw.size() && static_cast<unsigned char>(raw[i]) < 0x80; ++i)
+        field_[i] = static_cast<char16_t>(raw[i]);
+    if (i < raw.size()) field_ = utf8_ ? FromUtf8(raw) : DecodeGb18030(raw);
+    return field_;
+}
+
+bool CsvReader::Next(CsvFieldView& field) {
+    field = CsvFieldView{};
+    size_t start = 0, length = 0;
+    if (overBytes_) {
+        if (!NextRaw(bytes_, start, length, field.quoted, field.endsRecord)) return false;
+        field.text = DecodeField(start, length);
+        return true;
+    }
+    const std::u16string_view t = text_;
+    if (!NextRaw(t, start, length, field.quoted, field.endsRecord)) return false;
+    field.text = t.substr(start, length);
+    return true;
+}
+
+namespace {
+
+// A plain whole number ("-12", "007"): read without the general number parser, which gives the
+// same value for it. Most values of a score file are such numbers.
+bool PlainWholeNumber(std::u16string_view t, double& value) {
+    size_t i = 0;
+    const bool negative = !t.empty() && t[0] == u'-';
+    if (negative) i = 1;
+    if (i == t.size() || t.size() - i > 9) return false;
+    int32_t n = 0;
+    for (; i < t.size(); ++i) {
+        if (t[i] < u'0' || t[i] > u'9') return false;
+        n = n * 10 + (t[i] - u'0');
+    }
+    value = negative ? -static_cast<double>(n) : static_cast<double>(n);
+    return true;
+}
+
+}  // namespace
+
 bool CsvReader::ReadNumber(double& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text.empty()) {
         value = 0;
         return true;
     }
+    if (PlainWholeNumber(f.text, value)) return true;
     if (!f.quoted) {
         if (f.text == u"#TRUE#") {
             value = -1;
@@ -147,14 +223,14 @@ bool CsvReader::ReadInt(int32_t& value) {
 }
 
 bool CsvReader::ReadText(std::u16string& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
-    value = f.text;
+    value.assign(f.text);
     return true;
 }
 
 bool CsvReader::ReadBool(bool& value) {
-    CsvField f;
+    CsvFieldView f;
     if (!Next(f)) return false;
     if (f.text == u"#TRUE#") value = true;
     else if (f.text == u"#FALSE#" || f.text.empty()) value = false;
@@ -166,12 +242,30 @@ bool CsvReader::ReadBool(bool& value) {
     return true;
 }
 
+size_t CsvReader::LineEndsAhead() const {
+    size_t n = 0;
+    if (overBytes_) {
+        for (size_t i = pos_; i < bytes_.size(); ++i) n += bytes_[i] == '\n';
+        return n;
+    }
+    for (size_t i = pos_; i < text_.size(); ++i) n += text_[i] == u'\n';
+    return n;
+}
+
 bool CsvReader::ReadLine(std::u16string& line) {
+    if (overBytes_) {
+        if (pos_ >= bytes_.size()) return false;
+        const size_t start = pos_;
+        while (pos_ < bytes_.size() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
+        line.assign(DecodeField(start, pos_ - start));
+        SkipLineEnd(bytes_);
+        return true;
+    }
     if (pos_ >= text_.size()) return false;
     size_t start = pos_;
     while (pos_ < text_.size() && text_[pos_] != u'\r' && text_[pos_] != u'\n') ++pos_;
     line = text_.substr(start, pos_ - start);
-    SkipLineEnd();
+    SkipLineEnd(std::u16string_view(text_));
     return true;
 }
 

@@ -35,15 +35,30 @@ struct CsvField {
     bool endsRecord = false;  // the field was the last one of its line
 };
 
+// A field as the reader found it: valid until the next read, or until the reader is moved or
+// destroyed.
+struct CsvFieldView {
+    std::u16string_view text;
+    bool quoted = false;
+    bool endsRecord = false;
+};
+
 class CsvReader {
 public:
     explicit CsvReader(std::u16string text) : text_(std::move(text)) {}
     // Decodes file bytes (UTF-8 when valid, else GB18030) and reads them.
     static CsvReader FromBytes(std::string_view bytes);
+    // Reads file bytes where they stand, decoding one field at a time (as UTF-8 when `utf8`,
+    // else as GB18030) instead of the whole text at once; the fields are the same, since every
+    // separator, quote, blank and line end is an ASCII byte that neither encoding uses inside
+    // a character. The bytes must outlive the reader.
+    static CsvReader OverBytes(std::string_view bytes, bool utf8);
 
     bool AtEnd() const;
     // Reads the next field; false at the end of the text.
     bool Next(CsvField& field);
+    // The same without copying the field's text.
+    bool Next(CsvFieldView& field);
     // Typed reads: false at the end of the text or when the field does not fit the type.
     // A missing (empty) field reads as 0, the empty text or false.
     bool ReadNumber(double& value);
@@ -53,11 +68,31 @@ public:
     // Reads the rest of the current line as it stands.
     bool ReadLine(std::u16string& line);
 
+    // Where the reader stands: in characters of the text, or in bytes when it reads bytes.
     size_t Position() const { return pos_; }
+    // Line ends from the current position to the end of the text: an upper bound on the
+    // records still to come.
+    size_t LineEndsAhead() const;
+    // Characters (or bytes) from the current position to the end: an upper bound on the
+    // characters still to come.
+    size_t CharactersAhead() const { return Size() - pos_; }
 
 private:
-    void SkipLineEnd();
+    CsvReader() = default;
+    size_t Size() const { return overBytes_ ? bytes_.size() : text_.size(); }
+    // The raw field at the position, as positions in the text or the bytes.
+    template <typename Char>
+    bool NextRaw(std::basic_string_view<Char> t, size_t& start, size_t& length, bool& quoted,
+                 bool& endsRecord);
+    template <typename Char>
+    void SkipLineEnd(std::basic_string_view<Char> t);
+    // The decoded text of bytes [start, start + length).
+    std::u16string_view DecodeField(size_t start, size_t length);
     std::u16string text_;
+    std::string_view bytes_;
+    bool overBytes_ = false;
+    bool utf8_ = false;
+    std::u16string field_;  // the last field decoded from bytes
     size_t pos_ = 0;
 };
 

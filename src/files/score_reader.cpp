@@ -322,13 +322,15 @@ constexpr size_t kHeadCheckBytes = size_t{64} << 10;
 
 // True when the head, read from the first bytes of a long file alone, is already impossible
 // there. A head that needs more than those bytes is decided by the whole read.
-bool HeadFailsOnFirstBytes(std::string_view bytes, int32_t mode) {
+// `utf8` tells whether the whole file is valid UTF-8.
+bool HeadFailsOnFirstBytes(std::string_view bytes, bool utf8, int32_t mode) {
     if (bytes.size() <= kHeadCheckBytes) return false;
     const size_t lineEnd = bytes.rfind('\n', kHeadCheckBytes);
     if (lineEnd == std::string_view::npos) return false;
     const std::string_view first = bytes.substr(0, lineEnd + 1);
     // The same decoding as for the whole file: UTF-8 only when the whole file is UTF-8.
-    ValueReader r(IsValidUtf8(bytes) ? CsvReader::FromBytes(first) : CsvReader(DecodeGb18030(first)));
+    ValueReader r(utf8 ? CsvReader::OverBytes(first.starts_with("\xEF\xBB\xBF") ? first.substr(3) : first, true)
+                       : CsvReader::OverBytes(first, false));
     ScoreFileData d;
     try {
         ParseTagAndHead(r, mode, d);
@@ -358,10 +360,17 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
     const ReadProblem tag = TagProblem(bytes);
     if (tag != ReadProblem::None) return tag;
     try {
-        if (HeadFailsOnFirstBytes(bytes, mode)) return ReadProblem::Unreadable;
         bool lineCut = false;
         const std::string_view whole = CompleteLines(bytes, lineCut);
-        ValueReader r(CsvReader::FromBytes(whole));
+        // The complete lines are read as UTF-8 when they are valid UTF-8 (a byte-order mark
+        // aside), else as GB18030, one value at a time from the bytes; they are checked once,
+        // and the file as a whole is valid UTF-8 when they and the cut line after them are
+        // (lines end at an ASCII byte).
+        const std::string_view text = whole.starts_with("\xEF\xBB\xBF") ? whole.substr(3) : whole;
+        const bool utf8Lines = IsValidUtf8(text);
+        const bool utf8File = utf8Lines && IsValidUtf8(bytes.substr(whole.size()));
+        if (HeadFailsOnFirstBytes(bytes, utf8File, mode)) return ReadProblem::Unreadable;
+        ValueReader r(CsvReader::OverBytes(text, utf8Lines));
         try {
             ParseTagAndHead(r, mode, d);
         } catch (const Damaged&) {

@@ -1,5 +1,7 @@
 // The items of a score file (ScoreSection::Items), with the upgrade rules that bring the items
 // of older versions to the current element codes and arrangements.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "base/csv.h"
@@ -95,8 +97,11 @@ void OldDurationAndGroupRules(int32_t c, int32_t s, int32_t l) {
 
 void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     if (!IsNoteSlot(s)) return;
+    // Only a numbered note or an old dot has anything to take from the column before.
+    const int32_t own = GetItemAttr(c, l, s, kAttrCode);
+    if (own != kCodeJianpuNote && own != kOldDot) return;
     const int32_t previous = GetItemAttr(c - 1, l, s, kAttrCode);
-    if (GetItemAttr(c, l, s, kAttrCode) == kCodeJianpuNote) {
+    if (own == kCodeJianpuNote) {
         // The accidental item in the column before becomes the note's accidental attribute.
         int32_t accidental = 0;
         switch (previous) {
@@ -122,7 +127,59 @@ void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     }
 }
 
+// A text value that a write takes as zero: empty, or a number that is 0.
+bool IsZeroItemText(std::u16string_view text) {
+    double v = 0;
+    return text.empty() || (IsNumericText(text, &v) && v == 0);
+}
+
+// The attributes of an item of version 5.0 on, written in the file's order with the effect of
+// one SetItemAttr each: values of 0 create nothing in a cell without items, the first other
+// value creates the item at its slot, and every later value goes to that item. The item is
+// looked up once instead of once a value.
+void WriteCurrentItem(const ItemRead& it, const std::u16string& text, bool withBeamValues) {
+    const int32_t c = it.column, l = it.line, s = it.slot;
+    const auto& a = it.attr;
+    static constexpr int kOrder[] = {kAttrWork,  kAttrPitch, kAttrCode,  kAttrText,
+                                     kAttrAccidental, kAttrDots, kAttrDuration, kAttrGroup,
+                                     kAttrLayer, kAttrOctave, kAttrStem, kAttrColour,
+                                     kAttrFineOffset, kAttrBeamOffset, kAttrCrossRow, kAttrFlags};
+    const size_t count = withBeamValues ? std::size(kOrder) : std::size(kOrder) - 3;
+    size_t i = 0;
+    // Until the cell has a list, a zero value is no write at all.
+    if (CellItems(c, l) == nullptr) {
+        for (; i < count; ++i) {
+            const int attr = kOrder[i];
+            const bool zero = attr == kAttrText ? IsZeroItemText(text) : a[attr] == 0;
+            if (zero) continue;
+            if (attr == kAttrText) SetItemAttr(c, l, s, attr, text);
+            else Set(c, l, s, attr, a[attr]);
+            ++i;
+            break;
+        }
+        if (i == count) return;
+    }
+    if (i == 0) {
+        // The cell has items: the first write finds or appends the one at the slot.
+        Set(c, l, s, kOrder[0], a[kOrder[0]]);
+        i = 1;
+    }
+    ScoreItem* item = CellItem(c, l, FindItemBySlot(c, l, s));
+    if (item == nullptr) return;  // the cell was full: no write reaches an item
+    for (; i < count; ++i) {
+        const int attr = kOrder[i];
+        if (attr == kAttrText) WriteItemAttribute(*item, attr, std::u16string_view(text));
+        else WriteItemAttribute(*item, attr, static_cast<double>(a[attr]));
+    }
+}
+
+bool SlotTextEmpty(int32_t c, int32_t l, int32_t s) {
+    const ScoreItem* item = CellItem(c, l, LocateItemBySlot(c, l, s));
+    return item == nullptr || item->text.empty();
+}
+
 void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string& path) {
+    const std::u16string& itemText = d.itemTexts[it.text];
     const Version v = d.version;
     const int32_t c = it.column, l = it.line;
     int32_t s = it.slot;
@@ -144,7 +201,7 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
         if (v == V30 && userSymbol) code += 850;
         if (v == V31 && userSymbol) code += 150;
         Set(c, l, s, kAttrCode, code);
-        SetItemAttr(c, l, s, kAttrText, it.text);
+        SetItemAttr(c, l, s, kAttrText, itemText);
         if (v != V30) {
             Set(c, l, s, kAttrAccidental, a[kAttrAccidental]);
             Set(c, l, s, kAttrDots, a[kAttrDots]);
@@ -160,17 +217,9 @@ void ApplyItem(const ScoreFileData& d, const ItemRead& it, const std::u16string&
         }
     } else {
         if (gScoreTitle == u"0") gScoreTitle = FileTitleFromPath(path);
-        Set(c, l, s, kAttrWork, a[kAttrWork]);
-        Set(c, l, s, kAttrPitch, a[kAttrPitch]);
-        Set(c, l, s, kAttrCode, a[kAttrCode]);
-        SetItemAttr(c, l, s, kAttrText, it.text);
-        for (int attr : {kAttrAccidental, kAttrDots, kAttrDuration, kAttrGroup, kAttrLayer, kAttrOctave,
-                         kAttrStem, kAttrColour, kAttrFineOffset})
-            Set(c, l, s, attr, a[attr]);
-        if (v >= V51)
-            for (int attr : {kAttrBeamOffset, kAttrCrossRow, kAttrFlags}) Set(c, l, s, attr, a[attr]);
+        WriteCurrentItem(it, itemText, v >= V51);
         AccidentalAndDotRules(c, s, l);
-        if (!GetItemText(c, l, s, kAttrText).empty()) {
+        if (!SlotTextEmpty(c, l, s)) {
             const int32_t id = ArcIdInItemText(c, l, s);
             if (id > gArcIdCounter) gArcIdCounter = id;
         }
@@ -206,17 +255,30 @@ void ParseItems(ValueReader& r, ScoreFileData& d) {
                                      kAttrBeamOffset, kAttrCrossRow, kAttrFlags, kAttrColour,
                                      kAttrFineOffset};
     const int values = kItemValues[v];
+    // One record a line, each of at least one character a value (a separator or the line end
+    // after it): room for all of them at once, rather than moving every item read so far each
+    // time the list grows. A file of blank lines or empty values cannot promise more than a
+    // million records this way; a larger score grows past them as it is read.
+    constexpr size_t kMostRecordsAtOnce = size_t{1} << 20;
+    d.items.reserve(d.items.size() +
+                    std::min(r.RecordsAhead(static_cast<size_t>(values)), kMostRecordsAtOnce));
     while (!r.AtEnd()) {
         ItemRead item;
+        std::u16string text;
         item.column = r.Int(firstColumn - 1, endColumn + 1);
         item.slot = r.Int(kSlotStaffTop, kSlotLastLyric);
         for (int i = 0; i < values - 2; ++i) {
             const int attr = kOrder[i];
             if (attr == -1) item.line = r.Int(0, d.lastLine);
-            else if (attr == kAttrText) item.text = r.Text();
+            else if (attr == kAttrText) text = r.Text();
             else item.attr[attr] = r.Int();
         }
-        d.items.push_back(std::move(item));
+        // Only a whole record is kept, its text with it.
+        if (!text.empty()) {
+            item.text = static_cast<uint32_t>(d.itemTexts.size());
+            d.itemTexts.push_back(std::move(text));
+        }
+        d.items.push_back(item);
     }
 }
 

@@ -3,6 +3,7 @@
 // (ScoreFileData) and, for each section of the file (ScoreSection), one function that parses it
 // from the file's values and one that applies it to the open score. Parsing only reads and
 // checks; nothing of the open score changes until every section has been parsed.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,6 +37,11 @@ class ValueReader {
 public:
     explicit ValueReader(CsvReader in) : in_(std::move(in)) {}
     bool AtEnd() const { return in_.AtEnd(); }
+    // An upper bound on the records still to come, one a line and each of at least
+    // `shortestRecord` characters (so that a file of blank lines promises none).
+    size_t RecordsAhead(size_t shortestRecord) const {
+        return std::min(in_.LineEndsAhead(), in_.CharactersAhead() / shortestRecord) + 1;
+    }
     double Number() {
         double v = 0;
         if (!in_.ReadNumber(v) || !std::isfinite(v)) throw Damaged{};
@@ -64,7 +70,7 @@ public:
     }
     // A value read and dropped.
     void Skip() {
-        CsvField f;
+        CsvFieldView f;
         if (!in_.Next(f)) throw Damaged{};
     }
     void Skip(int n) {
@@ -72,7 +78,7 @@ public:
     }
     // A value that is either a number or a text, read as a whole number when it is one.
     int32_t IntOrText() {
-        CsvField f;
+        CsvFieldView f;
         if (!in_.Next(f)) throw Damaged{};
         double v = 0;
         if (IsNumericText(f.text, &v) && std::fabs(v) < 2147483647.0) return RoundToLong(v);
@@ -117,10 +123,12 @@ struct PageRead {
     int32_t bold = 0, size = 0, italic = 0;
 };
 
+// One item record. Most items have no text: a text is kept apart, in ScoreFileData::itemTexts,
+// so that the record of a large score stays small.
 struct ItemRead {
     int32_t column = 0, slot = 0, line = 0;
     int32_t attr[17] = {};
-    std::u16string text;
+    uint32_t text = 0;  // index in ScoreFileData::itemTexts; 0 for no text
 };
 
 // Everything a file holds, read and checked before anything of the open score changes.
@@ -169,6 +177,7 @@ struct ScoreFileData {
     std::vector<PageRead> pages;
     std::vector<std::u16string> lineTexts;
     std::vector<ItemRead> items;
+    std::vector<std::u16string> itemTexts{std::u16string()};  // entry 0 is the empty text
     int panCount = 0;        // pans read (fewer when the file was cut short there)
     bool cutShort = false;   // the body or the items ended early or went bad: kept what was read
 };

@@ -1,5 +1,6 @@
 #include "model/score_store.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -281,12 +282,14 @@ int32_t NewItemList() {
     gItemListCount += 1;
     if (gItemListCount > gItemCapacity) {
         gItemCapacity = gItemListCount + kPoolStep;
-        const auto size = static_cast<size_t>(gItemCapacity) + 1;
-        // Grown by an eighth rather than doubled: a big score's pool stays near what it uses,
-        // and the copies on growth still add up to a constant cost per list.
-        if (gItemLists.capacity() < size) gItemLists.reserve(size + size / 8);
+        const size_t size = static_cast<size_t>(gItemCapacity) + 1;
+        // The room grows by half each time it runs out: a score read cell by cell would
+        // otherwise move every list it has on each step of the pool.
+        if (gItemLists.capacity() < size)
+            gItemLists.reserve(std::max(size, gItemLists.capacity() * 3 / 2));
         gItemLists.resize(size);
     }
+    // Room for the first item at once, exactly: most cells hold one.
     gItemLists[static_cast<size_t>(gItemListCount)].Fit(1);
     return gItemListCount;
 }

@@ -8,6 +8,9 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/device_symbols.h"
 #include "platform/metrics_qt.h"
@@ -15,6 +18,9 @@
 namespace notarion {
 
 namespace {
+// Texts whose measures or glyphs one kept font holds at most; past that it starts afresh, so
+// that the lyrics of a long score cannot grow it without end.
+constexpr size_t kKeptTexts = 4096;
 QColor ToQColor(Colour c) { return QColor(c.r, c.g, c.b); }
 bool IsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
@@ -23,6 +29,28 @@ bool IsSymbolFace(std::u16string_view face) {
 }  // namespace
 
 // ---- shared painter device ----
+
+QtPainterDevice::FontMeasures::FontMeasures(const QFont& f, QPaintDevice* device)
+    : font(f), metrics(f, device), ascent(metrics.ascent()), height(metrics.height()) {}
+
+QtPainterDevice::FontMeasures* QtPainterDevice::KeptMeasures() {
+    if (!KeepsFontMeasures()) return nullptr;
+    // Measures hold for the resolution they were taken at.
+    const double tpp = TwipsPerPixelY();
+    if (tpp != keptTpp_) {
+        kept_.clear();
+        last_ = nullptr;
+        keptTpp_ = tpp;
+    }
+    if (last_ != nullptr && lastSpec_ == font_) return last_;
+    if (IsSymbolFace(font_.face)) return nullptr;
+    if (kept_.size() > 64) kept_.clear();
+    auto& slot = kept_[FontKey(font_.face, font_.points, font_.bold, font_.italic)];
+    if (!slot) slot = std::make_unique<FontMeasures>(MakeQFont(font_, PaintDevice()), PaintDevice());
+    lastSpec_ = font_;
+    last_ = slot.get();
+    return last_;
+}
 
 PenHandle QtPainterDevice::CreatePen(const PenSpec& pen) {
     PenHandle h = nextPen_++;
@@ -140,7 +168,9 @@ void QtPainterDevice::FillRect(int x1, int y1, int x2, int y2, Colour colour) {
 
 void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
     if (text.empty()) return;
-    if (!IsSymbolFace(font_.face) &&
+    FontMeasures* kept = KeptMeasures();
+    if (kept != nullptr && GatherText(kept->font, QPointF(x, y + kept->ascent), text)) return;
+    if (kept == nullptr && !IsSymbolFace(font_.face) &&
         GatherText(MakeQFont(font_, PaintDevice()), QPointF(x, y + QtAscent(font_, PaintDevice())), text))
         return;
     QPainter* p = Painter();
@@ -163,6 +193,12 @@ void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
         p->restore();
         return;
     }
+    if (kept != nullptr) {
+        p->setFont(kept->font);
+        p->setPen(ToQColor(fore_));
+        p->drawText(QPointF(x, y + kept->ascent), Q(text));
+        return;
+    }
     const QFont f = MakeQFont(font_, PaintDevice());
     p->setFont(f);
     p->setPen(ToQColor(fore_));
@@ -183,14 +219,26 @@ bool QtPainterDevice::CopyAnd(const OutputDevice& source, int sx, int sy, int w,
 }
 
 double QtPainterDevice::CharAdvance(char16_t code) {
+    if (FontMeasures* kept = KeptMeasures()) {
+        auto [at, added] = kept->advances.try_emplace(code, 0.0);
+        if (added) at->second = kept->metrics.horizontalAdvance(QChar(code));
+        return at->second;
+    }
     return QtCharAdvance(font_, PaintDevice(), TwipsPerPixelY(), code);
 }
 
 double QtPainterDevice::TextWidth(std::u16string_view text) {
+    if (FontMeasures* kept = KeptMeasures()) {
+        if (kept->widths.size() > kKeptTexts) kept->widths.clear();
+        auto [at, added] = kept->widths.try_emplace(std::u16string(text), 0.0);
+        if (added) at->second = kept->metrics.horizontalAdvance(Q(text));
+        return at->second;
+    }
     return QtTextWidth(font_, PaintDevice(), TwipsPerPixelY(), text);
 }
 
 double QtPainterDevice::TextHeight(std::u16string_view) {
+    if (FontMeasures* kept = KeptMeasures()) return kept->height;
     return QtTextHeight(font_, PaintDevice(), TwipsPerPixelY());
 }
 
@@ -250,6 +298,42 @@ const QImage& QtImageDevice::Picture() {
 
 // ---- printer ----
 
+namespace {
+
+// Qt's PDF writer takes two buffers of about 16 MB for every page it writes and frees them
+// again. With the allocator's own settings each page maps them afresh, faults on every page of
+// memory it touches and hands it back: on a long score that costs more than drawing the page.
+// While a print job is open, blocks of that size come from the heap and the heap keeps that
+// much free at its top, so every page reuses the memory of the page before. When the last job
+// ends, the allocator gets its documented defaults back (which also end its own adjusting of
+// them) and what is free goes back to the system.
+constexpr int kPrintMapThreshold = 32 * 1024 * 1024;
+constexpr int kPrintHeapPad = 64 * 1024 * 1024;
+constexpr int kDefaultHeapSetting = 128 * 1024;
+[[maybe_unused]] int gOpenPrintJobs = 0;
+
+void PrintJobOpens() {
+#if defined(__GLIBC__)
+    if (gOpenPrintJobs++ == 0) {
+        mallopt(M_MMAP_THRESHOLD, kPrintMapThreshold);
+        mallopt(M_TOP_PAD, kPrintHeapPad);
+    }
+#endif
+}
+
+void PrintJobEnds() {
+#if defined(__GLIBC__)
+    if (gOpenPrintJobs > 0 && --gOpenPrintJobs == 0) {
+        mallopt(M_TOP_PAD, kDefaultHeapSetting);
+        mallopt(M_TRIM_THRESHOLD, kDefaultHeapSetting);
+        mallopt(M_MMAP_THRESHOLD, kDefaultHeapSetting);
+        malloc_trim(0);
+    }
+#endif
+}
+
+}  // namespace
+
 // Qt's print dialog on Linux always offers printing to a PDF file, with or without a system
 // printer, so printing is always available here.
 bool QtPrinterAvailable() { return true; }
@@ -277,8 +361,11 @@ void QtPrinterDevice::SetLandscape(bool landscape) {
 
 bool QtPrinterDevice::IsValid() const { return printer_ && printer_->isValid(); }
 
-double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / printer_->resolution(); }
-double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / printer_->resolution(); }
+// The printer's resolution is fixed once painting has begun; asking Qt for it costs a property
+// lookup, and the layer asks for every mark.
+int QtPrinterDevice::Resolution() const { return painter_ ? paintingDpi_ : printer_->resolution(); }
+double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / Resolution(); }
+double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / Resolution(); }
 int QtPrinterDevice::WidthPixels() const { return printer_->width(); }
 int QtPrinterDevice::HeightPixels() const { return printer_->height(); }
 
@@ -290,19 +377,24 @@ QPainter* QtPrinterDevice::Painter() {
 bool QtPrinterDevice::GatherText(const QFont& font, QPointF baseline, std::u16string_view text) {
     // A printer that overstrikes prints as the layer once did: every mark on its own.
     if (overstrikeMarks || OpenPainter() == nullptr) return false;
-    // The glyphs and positions that drawing the text at `baseline` gives.
-    QTextLayout layout(Q(text), font, printer_.get());
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return false;
+    // The glyphs and positions that drawing the text at `baseline` gives: the same text in the
+    // same font lays out the same way every time, so each is laid out once per job.
+    FontMeasures::Layout fresh;
+    FontMeasures::Layout* layout = &fresh;
+    FontMeasures* kept = KeptMeasures();
+    if (kept != nullptr && kept->font == font) {
+        if (kept->layouts.size() > kKeptTexts) kept->layouts.clear();
+        auto [at, added] = kept->layouts.try_emplace(std::u16string(text));
+        layout = &at->second;
+        if (added) *layout = LayOut(font, text);
+    } else {
+        fresh = LayOut(font, text);
     }
-    line.setNumColumns(static_cast<int>(text.size()));
-    layout.endLayout();
-    const QPointF offset(baseline.x() - line.x(), baseline.y() - line.ascent() - line.y());
+    if (!layout->valid) return false;
+    const QPointF offset(baseline.x() - layout->lineX,
+                         baseline.y() - layout->lineAscent - layout->lineY);
     GatherColour(QColor(fore_.r, fore_.g, fore_.b));
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : layout->runs) {
         if (gatheredGlyphs_.isEmpty() || !(gathered_.rawFont() == run.rawFont()) ||
             gathered_.flags() != run.flags()) {
             if (!gatheredGlyphs_.isEmpty()) {
@@ -318,6 +410,26 @@ bool QtPrinterDevice::GatherText(const QFont& font, QPointF baseline, std::u16st
         for (const QPointF& at : run.positions()) gatheredPositions_.append(at + offset);
     }
     return true;
+}
+
+QtPainterDevice::FontMeasures::Layout QtPrinterDevice::LayOut(const QFont& font,
+                                                              std::u16string_view text) {
+    FontMeasures::Layout out;
+    QTextLayout layout(Q(text), font, printer_.get());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return out;
+    }
+    line.setNumColumns(static_cast<int>(text.size()));
+    layout.endLayout();
+    out.valid = true;
+    out.lineX = line.x();
+    out.lineAscent = line.ascent();
+    out.lineY = line.y();
+    out.runs = layout.glyphRuns();
+    return out;
 }
 
 void QtPrinterDevice::GatherColour(const QColor& colour) {
@@ -373,6 +485,8 @@ QPainter* QtPrinterDevice::OpenPainter() {
             failed_ = true;
             return nullptr;
         }
+        paintingDpi_ = printer_->resolution();
+        PrintJobOpens();
     }
     return painter_.get();
 }
@@ -386,6 +500,7 @@ void QtPrinterDevice::EndDocument() {
     if (painter_) {
         if (!painter_->end()) failed_ = true;
         painter_.reset();
+        PrintJobEnds();
     }
     ended_ = true;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Output devices on QPainter: the page and preview pictures (a QImage) and the printer.
 #include <QColor>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,6 +49,33 @@ public:
     void InkRows(std::u16string_view text, double& top, double& bottom) override;
 
 protected:
+    // What one font measures on this device, kept by a device that draws many texts in few
+    // fonts (the printer, for one job) so that each digit of a page is not measured, resolved
+    // and laid out anew. Every figure is the one the font's own metrics give.
+    struct FontMeasures {
+        FontMeasures(const QFont& f, QPaintDevice* device);
+        // How a text lays out in this font: its runs of glyphs, placed from the line's left
+        // edge and top, and that line's place in the layout.
+        struct Layout {
+            bool valid = false;
+            double lineX = 0, lineAscent = 0, lineY = 0;
+            QList<QGlyphRun> runs;
+        };
+        QFont font;
+        QFontMetricsF metrics;
+        double ascent;
+        double height;
+        std::unordered_map<char16_t, double> advances;
+        std::unordered_map<std::u16string, double> widths;
+        std::unordered_map<std::u16string, Layout> layouts;
+    };
+    // True for a device that keeps what fonts measure. Fonts added to the application while
+    // it keeps them are not seen, so only a device that lives for one job keeps them.
+    virtual bool KeepsFontMeasures() const { return false; }
+    // The kept measures of the current font; null when the device keeps none or the face is a
+    // symbol face (drawn from outlines, not through Qt's text).
+    FontMeasures* KeptMeasures();
+
     virtual QPainter* Painter() = 0;
     virtual QPaintDevice* PaintDevice() const = 0;
     // A device may keep plain text (not a symbol face) to write later in one go; true when it
@@ -60,6 +91,13 @@ protected:
     int drawWidth_ = 1;
     Colour fore_;
     QPoint pos_;
+
+private:
+    using FontKey = std::tuple<std::u16string, double, bool, bool>;
+    std::map<FontKey, std::unique_ptr<FontMeasures>> kept_;
+    FontSpec lastSpec_;
+    FontMeasures* last_ = nullptr;
+    double keptTpp_ = 0;
 };
 
 // How a picture keeps its pixels: in colour (RGB32) for the page and the preview, or in grey
@@ -123,6 +161,7 @@ public:
     QPrinter& Printer() { return *printer_; }
 
 protected:
+    bool KeepsFontMeasures() const override { return true; }
     // Writes what is gathered first: whatever is drawn next stands over it, as it would have.
     QPainter* Painter() override;
     QPaintDevice* PaintDevice() const override { return printer_.get(); }
@@ -138,6 +177,8 @@ public:
 
 private:
     QPainter* OpenPainter();
+    int Resolution() const;
+    FontMeasures::Layout LayOut(const QFont& font, std::u16string_view text);
     void WriteGatheredText();
     // A mark of `colour` joins what is gathered; what is gathered in another colour is written
     // first.
@@ -149,6 +190,7 @@ private:
     QColor gatheredColour_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
+    int paintingDpi_ = 0;
     bool ended_ = false;
     bool failed_ = false;
 };

@@ -1,6 +1,7 @@
 #include "render/barlines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/numeric.h"
@@ -16,14 +17,18 @@
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "platform/screen.h"
 #include "render/brackets.h"
 #include "render/glyph_cache.h"
+#include "render/jianpu_notes.h"
 #include "render/measure_number.h"
 #include "render/music_glyph_map.h"
 #include "render/page_headings.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "render/staff_beams.h"
+#include "render/staff_notes.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
@@ -162,6 +167,178 @@ void DrawRepeatDots(double x, double radius, double printX, int32_t pageRow, int
             SetTargetCurrentY(RoundToLong(RowY(i, p) - h / 2));
             PrintOnTarget(CodeText(kRepeatDotGlyph));
         }
+}
+
+// One pair of repeat dots beside a barline, relative to the barline's x: the screen circles'
+// centre and radius, the print glyphs' centre, and the stroke nearest to the dots on their side.
+struct RepeatDotsPlace {
+    double screenX, radius, printX, strokeX;
+};
+
+// Half the width of the note glyph centred on a column of the lines of `line`'s system: a staff
+// head or a numbered digit, the wider where the system holds both, so that a repeat sign stands
+// at one x on every row of its system, joined or not.
+double NoteHalfWidth(int32_t line) {
+    double half = 0.0;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        double w = gDigitWidth;
+        if (IsStaffVoiceRow(l)) {
+            const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
+            w = gDrawingToPrint == 0 && cached.width > 0
+                    ? cached.width * ScreenTwips()
+                    : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
+                                             kGlyphFilledHead);
+        }
+        half = std::max(half, w / 2.0);
+    }
+    return half;
+}
+
+// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
+// further. Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
+            const int32_t sign = AccidentalGlyph(item->accidental);
+            if (sign == 0) continue;
+            // A staff note's sign stands two thirds of the note spacing left of the head (an
+            // offset its drawer passes in screen pixels); a numbered note's where its drawer
+            // puts it.
+            const double t = ScreenTwips();
+            const double back = item->code == kCodeStaffNote
+                                    ? static_cast<float>(gColumnWidthInt / 1.5 / t) * t
+                                    : JianpuAccidentalBack(sign, l);
+            reach = std::max(reach, back + AccidentalHalfWidth(sign));
+        }
+    }
+    return reach;
+}
+
+// How far right of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or the flag of an unbeamed note with its stem up, which stands at
+// the head's right edge. Twips.
+double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    const float size = gFontZoom * gZoomedStaffSymbolFont.size;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote || item->group != kGroupMarkNone) continue;
+            if (item->pitch == kStaffKindRest) continue;
+            int32_t flags = 0;
+            for (int32_t d = kDurationEighth; d <= kDurationSixtyFourth && d <= item->duration; d *= 2) ++flags;
+            if (flags == 0 || LayerStemDirection(item->layer, item->stem) == kStemDown) continue;
+            const int32_t glyph = kGlyphStemDownBase + flags + kGlyphStemUpOffset;
+            const double head = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphFilledHead);
+            reach = std::max(reach, head / 2.0 + MeasureCharWidthInFont(kBaseMusicFace, size, glyph) / 2.0);
+        }
+    }
+    return reach;
+}
+
+// Where a repeat sign stands: its shift from the barline's x and its dots.
+struct RepeatSignPlace {
+    double shift = 0.0;
+    std::optional<RepeatDotsPlace> right, left;
+};
+
+// Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
+// beside its barline. The dot offsets were made for narrower note faces: with our digits and
+// heads, which fill most of a column, the dots of a repeat start met the first note of the
+// repeat. The notes beside the sign count with the accidental drawn in front of the next one
+// and the flag drawn right of the previous one. The
+// barline's column itself holds no note, so where the sign meets a note it is
+// centred between the two notes beside it, with as much white on each side; where even that
+// leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
+// also move towards its strokes, keeping one pixel of white from them. Where the sign stands
+// clear it keeps the offsets and the barline's x.
+RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t line) {
+    const double z = gZoom;
+    const double t = ScreenTwips();
+    RepeatSignPlace place;
+    if (code == kCodeRepeatStart) place.right = RepeatDotsPlace{91.0 * z, 22.0 * z, 95.0 * z, 45.0 * z};
+    if (code == kCodeRepeatEndStart)
+        place.right = RepeatDotsPlace{121.0 * z, 22.0 * z, 121.0 * z, (gDrawingToPrint != 0 ? 80.0 : 75.0) * z};
+    if (code == kCodeRepeatEnd) place.left = RepeatDotsPlace{-59.0 * z, 22.0 * z * gPaperScale, -45.0 * z, 0.0};
+    if (code == kCodeRepeatEndStart) place.left = RepeatDotsPlace{-46.0 * z, 22.0 * z, -45.0 * z, 0.0};
+    if (!place.right && !place.left) return place;
+
+    // One pixel of white between marks, at the page's zoom.
+    const double gap = z * t;
+    // The thick stroke's half pen: left of a repeat start's x, right of a repeat end's second
+    // stroke; and the widest half pen of the strokes next to the dots.
+    const double thickHalf = gLineWidths[2] * gRepeatLineWidthFactor * t / 2.0;
+    const double penHalf =
+        std::max(gLineWidths[0] * gBarlineWidthFactor, gLineWidths[1] * gRepeatLineWidthFactor) * t / 2.0;
+    const double dotHalf =
+        gDrawingToPrint != 0
+            ? MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedOrnamentFont.size, kRepeatDotGlyph) / 2.0
+            : 0.0;
+    const auto centre = [&](const RepeatDotsPlace& d) { return std::abs(gDrawingToPrint == 0 ? d.screenX : d.printX); };
+    const auto half = [&](const RepeatDotsPlace& d) { return gDrawingToPrint == 0 ? d.radius : dotHalf; };
+    const auto reach = [&](const std::optional<RepeatDotsPlace>& d, double bare) {
+        return d ? centre(*d) + half(*d) : bare;
+    };
+    // How far the dots can move towards their stroke.
+    const auto room = [&](const std::optional<RepeatDotsPlace>& d) {
+        return d ? std::max(0.0, centre(*d) - half(*d) - std::abs(d->strokeX) - penHalf - gap) : 0.0;
+    };
+
+    const double noteHalf = NoteHalfWidth(line);
+    constexpr double kFar = 1e12;
+    // The line head stands left of the first note column, the row end right of the last one.
+    // On the left the last note of the measure, with a flag that stands right of its head.
+    const double leftLimit = column - 1 >= gFirstNoteColumn
+                                 ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap
+                                 : -kFar;
+    // On the right the first note of the next measure, with the accidental in front of it.
+    const double rightLimit =
+        column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap
+                                : kFar;
+    double rightReach = reach(place.right, 45.0 * z + thickHalf);
+    double leftReach = reach(place.left, thickHalf);
+    const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note
+    const double under = leftLimit - (x - leftReach);  // and into the previous one
+    if (over <= 0 && under <= 0) return place;
+
+    // Too little room between the notes: the dots move in, on both sides alike where both have
+    // dots, as far as their strokes allow.
+    const double missing = over + under;
+    if (missing > 0) {
+        const double rightRoom = room(place.right), leftRoom = room(place.left);
+        double pullRight = 0.0, pullLeft = 0.0;
+        if (place.right && place.left) {
+            pullRight = std::min(rightRoom, missing / 2.0);
+            pullLeft = std::min(leftRoom, missing - pullRight);
+            pullRight = std::min(rightRoom, missing - pullLeft);
+        } else {
+            pullRight = std::min(rightRoom, missing);
+            pullLeft = std::min(leftRoom, missing);
+        }
+        if (place.right) {
+            place.right->screenX -= pullRight;
+            place.right->printX -= pullRight;
+        }
+        if (place.left) {
+            place.left->screenX += pullLeft;
+            place.left->printX += pullLeft;
+        }
+        rightReach -= pullRight;
+        leftReach -= pullLeft;
+    }
+    // Centred between the notes.
+    place.shift = ((leftLimit - (x - leftReach)) - (x + rightReach - rightLimit)) / 2.0;
+    return place;
 }
 
 // "FINE", "D.S." or "D.C." below the bottom end of the closing row.
@@ -401,6 +578,9 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
             SelectBarPen(0, gBarlineWidthFactor);
         } else {
             if (code == kCodeFinalBarline) x -= 30.0 * z;
+            // The repeat sign's place, clear of the notes beside it.
+            const RepeatSignPlace sign = PlaceRepeatSign(code, x, column, line);
+            x += sign.shift;
             // Main stroke.
             if (mode != kBarlineModeSystemFrame) {
                 if (code == kCodeRepeatStart || code == kCodePlainRepeatLines) SelectBarPen(2, gRepeatLineWidthFactor);
@@ -425,17 +605,9 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
             SelectBarPen(0, gBarlineWidthFactor);
 
             // Dots and texts.
+            for (const auto& dots : {sign.right, sign.left})
+                if (dots) DrawRepeatDots(x + dots->screenX, dots->radius, x + dots->printX, r, topRow);
             switch (code) {
-            case kCodeRepeatStart:
-                DrawRepeatDots(x + 91.0 * z, 22.0 * z, x + 95.0 * z, r, topRow);
-                break;
-            case kCodeRepeatEnd:
-                DrawRepeatDots(x - 59.0 * z, 22.0 * z * gPaperScale, x - 45.0 * z, r, topRow);
-                break;
-            case kCodeRepeatEndStart:
-                DrawRepeatDots(x + 121.0 * z, 22.0 * z, x + 121.0 * z, r, topRow);
-                DrawRepeatDots(x - 46.0 * z, 22.0 * z, x - 45.0 * z, r, topRow);
-                break;
             case kCodeFine:
             case kCodeDalSegno:
             case kCodeDaCapo:

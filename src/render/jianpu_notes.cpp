@@ -17,6 +17,7 @@
 #include "model/score_store.h"
 #include "model/voices.h"
 #include "render/glyph_draw.h"
+#include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
 
@@ -39,11 +40,11 @@ struct DegreeGlyph {
 constexpr DegreeGlyph kDegreeGlyphs[] = {{1, 35},  {2, 36},  {4, 37},  {8, 38},   {16, 39},
                                          {32, 40}, {64, 41}, {kDegreeRest, 34}, {kDegreeLetterX, 30}};
 
-struct AccidentalGlyph {
+struct AccidentalSign {
     int32_t accidental;
     int32_t glyph;
 };
-constexpr AccidentalGlyph kAccidentalGlyphs[] = {{-2, 54}, {-1, 53}, {1, 51}, {2, 55}, {3, 52}};
+constexpr AccidentalSign kAccidentalGlyphs[] = {{-2, 54}, {-1, 53}, {1, 51}, {2, 55}, {3, 52}};
 
 int32_t Glyph(int32_t degree) {
     for (const auto& d : kDegreeGlyphs)
@@ -88,6 +89,31 @@ void DrawPlaceholder(double x, double y) {
 }
 
 }  // namespace
+
+int32_t AccidentalGlyph(int32_t accidental) {
+    for (const auto& a : kAccidentalGlyphs)
+        if (a.accidental == accidental) return a.glyph;
+    return 0;
+}
+
+double AccidentalHalfWidth(int32_t glyph) {
+    // Accidentals are written with the size of the numbered digits on every target.
+    return MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, glyph) / 2.0;
+}
+
+double JianpuAccidentalBack(int32_t glyph, int32_t line) {
+    // The sign stands two thirds of a column left of its digit. Our digits fill most of a
+    // column, so on narrow columns a wide digit ("4", "6") reached into the sign there: the sign
+    // then stands further left, its right edge at the left edge of the digit's cell, but never
+    // over the stroke of a barline in the column before (on the narrowest columns the sign is
+    // wider than the room between the two and stays where it was).
+    const double columnWidth = ColumnWidth(line);
+    const double half = AccidentalHalfWidth(glyph);
+    const double barPenHalf = gLineWidths[0] * gBarlineWidthFactor * gScreenTwipsPerPixel / 2.0;
+    const double clearOfDigit = gDigitWidth / 2.0 + half;
+    const double clearOfBarline = columnWidth - barPenHalf - half;
+    return std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
+}
 
 void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter) {
     gGroupLinePainter = painter ? painter : NoGroupLines;
@@ -135,11 +161,9 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     const bool chord = (duration < 12 || slot != kSlotMiddle) && IsJianpuChordCell(column, line) == 1;
     const int32_t columnWidth = ColumnWidth(line);
 
-    const int32_t accidental = attr(kAttrAccidental);
-    for (const auto& a : kAccidentalGlyphs) {
-        if (a.accidental != accidental) continue;
+    if (const int32_t sign = AccidentalGlyph(attr(kAttrAccidental)); sign != 0) {
         const float lift = IsStaffVoiceRow(line) ? 0.0f : static_cast<float>(kAccidentalLiftPixels);
-        Draw(a.glyph, x - columnWidth / 1.5, y, column, itemNumber, line, 0, lift);
+        Draw(sign, x - JianpuAccidentalBack(sign, line), y, column, itemNumber, line, 0, lift);
     }
 
     const int32_t dots = attr(kAttrDots);

@@ -17,6 +17,15 @@ inline constexpr int32_t kGlyphAugmentationDot = 96;
 inline constexpr int32_t kDegreeRest = 128;
 inline constexpr int32_t kDegreeLetterX = 129;
 
+// The music-face glyph of an accidental value (1 sharp, 2 double sharp, 3 natural, -1 flat,
+// -2 double flat), or 0 for none.
+int32_t AccidentalGlyph(int32_t accidental);
+// Half the drawn width, in twips, of an accidental glyph on the current target.
+double AccidentalHalfWidth(int32_t glyph);
+// How far left of its note's x the accidental glyph of a numbered note of `line` is centred, in
+// twips.
+double JianpuAccidentalBack(int32_t glyph, int32_t line);
+
 // Draws the note `itemNumber` of the cell (column, line) at the point (x, y) twips of its slot on
 // `shownLine`. Items outside the note slots draw nothing; an unknown degree draws a "?" in the
 // digit's place.

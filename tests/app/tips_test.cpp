@@ -1,5 +1,6 @@
 #include "app/tips.h"
 
+#include <algorithm>
 #include <QLabel>
 #include <QScreen>
 
@@ -8,6 +9,7 @@
 #include "app/info_windows_qt.h"
 #include "app/main_window_timers.h"
 #include "app/settings_store.h"
+#include "platform/paths.h"
 #include "app_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -111,6 +113,23 @@ TEST_F(TipWindowTest, CaptionsFollowTheScript) {
     w.多語言支持();
     EXPECT_EQ(w.captions[u""], u"日积月累");
     EXPECT_EQ(w.captions[u"chkLoadTipsAtStartup"], u"在启动时显示提示(&S)");
+}
+
+TEST_F(TipWindowTest, TipsComeInTheInterfaceScript) {
+    const struct {
+        int language;
+        const char* file;
+    } cases[] = {{0, "TIPOFDAY.TXT"}, {1, "TIPOFDAYFT.TXT"}};
+    for (const auto& c : cases) {
+        gLanguage = c.language;
+        TipWindow expected;
+        ASSERT_TRUE(expected.LoadTips(FindFileNoCase(TipFolder(), c.file))) << c.file;
+        TipWindow w;
+        w.Form_Load();
+        EXPECT_NE(std::find(expected.tips.begin(), expected.tips.end(), w.lblTipText), expected.tips.end())
+            << c.file;
+        EXPECT_EQ(gLanguage, c.language);
+    }
 }
 
 TEST_F(TipWindowTest, UntickedBoxIsRememberedForTheNextStart) {

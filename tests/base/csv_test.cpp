@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "base/codec.h"
 #include "base/csv.h"
 #include "base/text.h"
 
@@ -94,6 +97,54 @@ TEST(CsvTest, ReadLine) {
     ASSERT_TRUE(r.ReadLine(line));
     EXPECT_EQ(line, u"second");
     EXPECT_FALSE(r.ReadLine(line));
+}
+
+// Reading the bytes where they stand gives the fields, ends and lines of reading the whole
+// decoded text: the fields are split at ASCII bytes that no character of either encoding
+// contains, damaged and cut sequences included.
+TEST(CsvTest, ReadingBytesInPlaceMatchesReadingTheDecodedText) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"\"\xB1\xEA\xCC\xE2\",12, -3 ,\"a,b\"x,,#TRUE#\r\n7\r\n", false},
+        {"\x81\",\x81,\"\x81\x30\",\x81\x30\x81,\xFF\r\x80\n\x81\r\n", false},  // damaged next to separators
+        {"\x81\x30\x81\x30,\x90\x30\x81\x30 ,\t\xD6\xD0 \t,\"\xD6\xD0 \"\r\n", false},
+        {"\"unclosed \xD6\xD0,\r\n1,2", false},
+        {"1,2\r\n\x1A \r\n\r\n", false},
+        {"\"\xE4\xB8\xAD\",\xE6\x96\x87 ,\"\xF0\x9D\x84\x9E\"\r\n-1.5e2,\r\n", true},
+        {"", true},
+        {" \t", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        CsvReader whole(c.utf8 ? FromUtf8(c.bytes) : DecodeGb18030(c.bytes));
+        CsvReader inPlace = CsvReader::OverBytes(c.bytes, c.utf8);
+        for (int field = 0;; ++field) {
+            SCOPED_TRACE(field);
+            ASSERT_EQ(inPlace.AtEnd(), whole.AtEnd());
+            ASSERT_EQ(inPlace.LineEndsAhead(), whole.LineEndsAhead());
+            CsvFieldView a, b;
+            const bool more = whole.Next(a);
+            ASSERT_EQ(inPlace.Next(b), more);
+            if (!more) break;
+            EXPECT_EQ(std::u16string(b.text), std::u16string(a.text));
+            EXPECT_EQ(b.quoted, a.quoted);
+            EXPECT_EQ(b.endsRecord, a.endsRecord);
+        }
+        // Whole lines too.
+        CsvReader wholeLines(c.utf8 ? FromUtf8(c.bytes) : DecodeGb18030(c.bytes));
+        CsvReader linesInPlace = CsvReader::OverBytes(c.bytes, c.utf8);
+        std::u16string a, b;
+        for (bool more = true; more;) {
+            more = wholeLines.ReadLine(a);
+            ASSERT_EQ(linesInPlace.ReadLine(b), more);
+            if (more) {
+                EXPECT_EQ(b, a);
+            }
+        }
+    }
 }
 
 }  // namespace

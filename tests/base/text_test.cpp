@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "base/codec.h"
 #include "base/text.h"
@@ -98,6 +103,74 @@ TEST(CodecTest, Gb18030RoundTripAndDetection) {
     EXPECT_FALSE(DecodeGb18030(std::string("\xD6", 1)).empty());
     EXPECT_FALSE(IsValidUtf8("\xC0\x80"));
     EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));
+}
+
+// The code page decoded by the system converter over the whole text, an undecodable or cut
+// sequence giving U+FFFD and one byte skipped: what the program's decoder must agree with.
+std::u16string DecodeWithConverter(std::string_view bytes) {
+    iconv_t cd = iconv_open("UTF-16LE", "GB18030");
+    std::string raw;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char buf[256];
+        char* out = buf;
+        size_t outLeft = sizeof buf;
+        const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+        raw.append(buf, sizeof buf - outLeft);
+        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+            ++in;
+            --inLeft;
+            raw += "\xFD\xFF";
+        }
+    }
+    iconv_close(cd);
+    std::u16string text;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                             static_cast<unsigned char>(raw[i + 1]) << 8));
+    return text;
+}
+
+TEST(CodecTest, Gb18030DecoderAgreesWithSystemConverter) {
+    const std::string cases[] = {
+        "",
+        "plain ASCII, with \r\n and \x7F",
+        "\xD6\xD0\xCE\xC4",              // two-byte characters
+        "\xA2\xE3 \xAA\xA1 \xFE\xFE",    // euro sign, user-defined areas
+        "\x81\x30\x81\x30",              // four bytes, basic plane (U+0080)
+        "\x84\x31\xA4\x39",              // last four-byte basic-plane code
+        "\x90\x30\x81\x30 \xE3\x32\x9A\x35",  // four bytes beyond the basic plane
+        "\x80 \xFF \x80\x40",            // bytes that start no sequence
+        "\x81\x20 \x81\x7F \x81\xFF",    // a lead byte without a trail byte
+        "\x81\x30\x20\x30 \x81\x30\x81\x20",  // four-byte sequences damaged inside
+        "\x84\x31\xA5\x30 \xFE\x39\xFE\x39",  // four-byte codes past the mapped ranges
+        "ab\xD6", "ab\x81\x30", "ab\x81\x30\x81", "\x90\x30\x81",  // cut at the end
+    };
+    for (const std::string& bytes : cases)
+        EXPECT_EQ(DecodeGb18030(bytes), DecodeWithConverter(bytes)) << testing::PrintToString(bytes);
+
+    // Every pair of a high first byte with any second byte, each ended by a line end that no
+    // sequence can take as its own.
+    std::string pairs;
+    for (int lead = 0x80; lead <= 0xFF; ++lead)
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            pairs.push_back(static_cast<char>(lead));
+            pairs.push_back(static_cast<char>(trail));
+            pairs.push_back('\n');
+        }
+    EXPECT_EQ(DecodeGb18030(pairs), DecodeWithConverter(pairs));
+
+    // Four-byte sequences across the edges of their ranges.
+    std::string quads;
+    for (int b1 : {0x81, 0x84, 0x85, 0x8F, 0x90, 0xE3, 0xE4, 0xFE})
+        for (int b2 = 0x2F; b2 <= 0x3A; ++b2)
+            for (int b3 : {0x80, 0x81, 0x9A, 0xD2, 0xFE, 0xFF})
+                for (int b4 : {0x2F, 0x30, 0x35, 0x39, 0x3A}) {
+                    for (int b : {b1, b2, b3, b4}) quads.push_back(static_cast<char>(b));
+                    quads.push_back('\n');
+                }
+    EXPECT_EQ(DecodeGb18030(quads), DecodeWithConverter(quads));
 }
 
 TEST(CodecTest, Utf16Conversions) {

@@ -204,6 +204,39 @@ TEST_F(ScoreVersionsTest, Version70OnEachSideOfTheFormatNumber) {
     EXPECT_FALSE(Window().qztb.Checked);
 }
 
+// An item's values are written in the file's order, each as one attribute write: a zero value
+// makes nothing in a cell that has no items yet, and once the item exists every later value
+// (zero or not) is written to it.
+TEST_F(ScoreVersionsTest, ZeroValuesCreateAnItemOnlyInACellThatHasItems) {
+    for (const char* tag : {"rizuraVuv#5.0", "rizuraVuv#7.2"}) {
+        OldFile f; f.tag = tag;
+        const bool v72 = f.Version() == 8;
+        // Column, slot, work, pitch, code, line, text, then the rest of the version's values;
+        // the last value is the fine offset in 7.2 and the stem in 5.0.
+        auto item = [&](const std::string& head, const std::string& text, int dots, int last) {
+            std::string r = head + ",\"" + text + "\",0," + std::to_string(dots);
+            for (int i = 0; i < (v72 ? 9 : 4); ++i) r += ",0";
+            return r + "," + std::to_string(last);
+        };
+        f.items = {item("5,20,0,0,0,0", "", 0, 0),     // all zero in an empty cell
+                   item("6,20,0,0,0,0", "0", 0, 5),    // a zero text before the first value
+                   item("7,23,0,1,-1,0", "", 0, 0),    // a note ...
+                   item("7,20,0,0,0,0", "", 0, 0),     // ... and an all-zero item beside it
+                   item("8,23,0,1,-1,0", "0", 300, 0)};  // a zero text after it; dots too large
+        Read(f);
+        const int lastAttr = v72 ? 16 : 9;
+        EXPECT_FALSE(HasItemAtSlot(5, 0, 20)) << tag;
+        EXPECT_EQ(CellItems(5, 0), nullptr) << tag;
+        ASSERT_TRUE(HasItemAtSlot(6, 0, 20)) << tag;
+        EXPECT_EQ(GetItemText(6, 0, 20, 4), u"") << tag;
+        EXPECT_EQ(GetItemAttr(6, 0, 20, lastAttr), 5) << tag;
+        EXPECT_TRUE(HasItemAtSlot(7, 0, 20)) << tag;
+        EXPECT_EQ(GetItemAttr(7, 0, 23, 2), -1) << tag;
+        EXPECT_EQ(GetItemText(8, 0, 23, 4), u"0") << tag;
+        EXPECT_EQ(GetItemAttr(8, 0, 23, 10), 0) << tag;
+    }
+}
+
 TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {
     Note(5, 0, 4, 12);
     gVoiceCount = 1;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include <QFile>
 #include <QImage>
@@ -215,6 +217,72 @@ TEST(QtDeviceTest, APrintedMarkOfAnotherColourStaysOverWhatCameBefore) {
         // The text's ink above the bar shows in both; along the bar only when the text came last.
         EXPECT_FALSE(InkBounds(img.copy(0, 100, 800, 40)).isEmpty());
         EXPECT_EQ(!InkBounds(img.copy(0, 142, 800, 16)).isEmpty(), c.inkWhereTheyCross);
+    }
+}
+
+// The printer keeps what each font measures for the length of a job: going back and forth
+// between faces, sizes and weights, every answer is the one a fresh measure gives.
+TEST(QtDeviceTest, APrinterAnswersEveryFontAsAFreshMeasureDoes) {
+    QTemporaryDir dir;
+    QtPrinterDevice printer(dir.filePath("m.pdf"), 600);
+    const FontSpec fonts[] = {
+        {u"ZIZOV3I", 14}, {u"ZIZOV3I", 14 * 13 / 15.0}, {u"ZIZOV3I", 14, true},
+        {u"DejaVu Sans", 9}, {u"Noto Sans CJK SC", 12, false, true}, {u"ZIZOV3I", 14},
+        {u"DejaVu Sans", 9}, {u"ZIZOV3I", 14, true},
+    };
+    const auto measureAll = [&printer, &fonts] {
+        const double tpp = printer.TwipsPerPixelY();
+        for (const FontSpec& font : fonts) {
+            SCOPED_TRACE(QString::fromStdU16String(font.face).toStdString() + " " +
+                         std::to_string(font.points) + (font.bold ? " bold" : "") + " at " +
+                         std::to_string(printer.Printer().resolution()) + " dpi");
+            printer.SetFont(font);
+            for (char16_t c : std::u16string_view(u"17X")) {
+                EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Printer(), tpp, c));
+            }
+            for (std::u16string_view text : {std::u16string_view(u"5"), std::u16string_view(u"歌 12")}) {
+                EXPECT_DOUBLE_EQ(printer.TextWidth(text), QtTextWidth(font, &printer.Printer(), tpp, text));
+            }
+            EXPECT_DOUBLE_EQ(printer.TextHeight(u"1"), QtTextHeight(font, &printer.Printer(), tpp));
+        }
+    };
+    measureAll();
+    // Until painting begins the printer's resolution may still be changed (the printer dialog
+    // does): what was measured at the old one no longer holds.
+    printer.Printer().setResolution(300);
+    measureAll();
+}
+
+// A text printed again in a font already used is placed from what its first drawing laid out:
+// each copy stands where it is drawn, with the same ink, also after other fonts came between.
+TEST(QtDeviceTest, ATextPrintedAgainKeepsItsShapeWhereverItIsDrawn) {
+    if (std::system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftoppm";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.pdf");
+    const QPoint at[] = {{40, 40}, {440, 40}, {40, 240}, {433, 247}};
+    {
+        QtPrinterDevice printer(path, 150);
+        printer.SetForeColour(Colour{0, 0, 0});
+        for (const QPoint& p : at) {
+            printer.SetFont(FontSpec{u"ZIZOV3I", 30, true});
+            printer.DrawText(p.x(), p.y(), u"2057");
+            printer.SetFont(FontSpec{u"DejaVu Sans", 20});
+            printer.DrawText(p.x(), p.y() + 120, u"i");
+        }
+        printer.EndDocument();
+    }
+    const QString stem = dir.filePath("again");
+    ASSERT_EQ(std::system(("pdftoppm -r 150 -aa no -aaVector no -png '" + path + "' '" + stem + "'")
+                              .toLocal8Bit()
+                              .constData()),
+              0);
+    const QImage img(stem + "-1.png");
+    ASSERT_FALSE(img.isNull());
+    const QImage first = img.copy(at[0].x(), at[0].y(), 380, 180);
+    ASSERT_FALSE(InkBounds(first).isEmpty());
+    for (const QPoint& p : at) {
+        SCOPED_TRACE(std::to_string(p.x()) + "," + std::to_string(p.y()));
+        EXPECT_TRUE(img.copy(p.x(), p.y(), 380, 180) == first);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
 #include "page_fixture.h"
+#include "render/jianpu_notes.h"
 #include "render/page_headings.h"
 
 namespace notarion {
@@ -35,6 +36,12 @@ protected:
     void SetUp() override {
         PageFixture::SetUp();
         SetBarlinePlayback(&playback);
+        // Heads and digits measured on the recording pictures are narrow (a sixth of a column),
+        // so that a repeat sign keeps its offsets from its barline; a test of wide notes sets
+        // its own digit width.
+        screen.advancePerPoint = 0.1;
+        preview.advancePerPoint = 0.1;
+        MeasureDigitMetrics();
     }
     void TearDown() override {
         SetBarlinePlayback(nullptr);
@@ -264,8 +271,10 @@ TEST_F(BarlinesTest, StrokesOfEveryCode) {
         {kCodePlainRepeatLines, {{0, 4}, {45, 2}}},
         {kCodeFinalBarline, {{-30, 1}, {15, 4}}},
     };
+    const int32_t typeArea = gZoomedTypeAreaWidth;
     for (float zoom : {1.0f, 2.0f}) {
         gZoom = zoom;
+        gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom);  // the columns grow with the zoom
         for (const Case& c : cases) {
             MakeScore(1, 0);
             screen.ClearCalls();
@@ -297,6 +306,120 @@ TEST_F(BarlinesTest, DoubleSidedRepeatDotsAndItsPrintedThirdStroke) {
     EXPECT_EQ(preview.Count("circle"), 0);
     EXPECT_EQ(static_cast<int>(Matching(preview, "text").size()), 4);
     for (const auto& t : Matching(preview, "text")) EXPECT_NE(t.find("[121] Duduvoz1 20"), std::string::npos) << t;
+}
+
+// The ink of a repeat sign drawn on the screen, in pixels: from the left edge of its leftmost
+// stroke or dot to the right edge of its rightmost one, and its dots' centres.
+struct SignInk {
+    double left = 1e9, right = -1e9;
+    std::vector<int> dotCentres;
+};
+SignInk InkOfSign(const RecordingDevice& d) {
+    SignInk ink;
+    for (const auto& c : d.calls) {
+        int x1, y1, x2, y2, w, r;
+        if (std::sscanf(c.c_str(), "line %d,%d %d,%d w%d", &x1, &y1, &x2, &y2, &w) == 5) {
+            ink.left = std::min(ink.left, x1 - w / 2.0);
+            ink.right = std::max(ink.right, x1 + w / 2.0);
+        } else if (std::sscanf(c.c_str(), "circle %d,%d r%d", &x1, &y1, &r) == 3) {
+            ink.left = std::min(ink.left, double(x1 - r));
+            ink.right = std::max(ink.right, double(x1 + r));
+            ink.dotCentres.push_back(x1);
+        }
+    }
+    return ink;
+}
+
+// A repeat sign on a numbered row between two notes: where the digits are narrow it keeps its
+// offsets from the barline; where they are as wide as our faces' digits (most of a column) it
+// stands clear of both notes, in the middle between them where it had to move, its dots still
+// clear of its strokes.
+TEST_F(BarlinesTest, RepeatSignsStandClearOfTheNotesBesideTheirBarline) {
+    struct Case {
+        int32_t code;
+        std::vector<double> dots;  // offsets of the dots where the sign keeps its place
+        bool movesBesideWideNotes;
+    };
+    const Case cases[] = {
+        {kCodeRepeatStart, {91, 91}, true},
+        {kCodeRepeatEnd, {-59, -59}, false},
+        {kCodeRepeatEndStart, {121, 121, -46, -46}, true},
+    };
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (const Case& c : cases) {
+            for (double digitShare : {0.2, 0.75}) {
+                gZoom = zoom;
+                gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom);  // the columns grow with the zoom
+                MakeScore(1, 0, kVoiceJianpu);
+                const double x = ColumnToXReal(10, 0);
+                const double columnWidth = ColumnToXReal(11, 0) - x;
+                gDigitWidth = RoundToLong(digitShare * columnWidth);
+                screen.ClearCalls();
+                ResetRepeatSignState();
+                DrawBarlineAndRepeats(0, 10, 1, 0, 0, c.code, 0);
+                const SignInk ink = InkOfSign(screen);
+                const std::string what = "code " + std::to_string(c.code) + " zoom " + std::to_string(zoom) +
+                                         " digit share " + std::to_string(digitShare);
+                std::vector<int> kept;
+                for (double d : c.dots) kept.push_back(Px(x + d * zoom));
+                const bool moves = digitShare > 0.5 && c.movesBesideWideNotes;
+                EXPECT_EQ(ink.dotCentres != kept, moves) << what;
+                // In pixels: the ink of the notes in the columns beside the barline.
+                const double previousRight = (ColumnToXReal(9, 0) + gDigitWidth / 2.0) / 15;
+                const double nextLeft = (ColumnToXReal(11, 0) - gDigitWidth / 2.0) / 15;
+                const double leftWhite = ink.left - previousRight, rightWhite = nextLeft - ink.right;
+                EXPECT_GE(std::min(leftWhite, rightWhite), 0.5) << what;
+                // A sign that moved stands in the middle.
+                if (moves) {
+                    EXPECT_NEAR(leftWhite, rightWhite, 1.5) << what;
+                }
+                // Each dot stays off the strokes.
+                for (const auto& l : Lines(screen))
+                    for (int d : ink.dotCentres) EXPECT_GE(std::abs(d - l.x1), 2) << what;
+            }
+        }
+    }
+}
+
+// A sharp, flat or natural before the first note after a repeat start, or after a repeat end
+// that starts the next repeat: the sign stands left of the accidental as drawn by the note, at
+// both zooms, on columns wide enough for both (half as wide again as the fixture's), where it
+// would keep its offsets beside a note without one.
+TEST_F(BarlinesTest, RepeatSignsStandClearOfTheAccidentalOfTheNextNote) {
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (int32_t code : {kCodeRepeatStart, kCodeRepeatEndStart}) {
+            for (int32_t accidental : {1, -1, 3}) {
+                gZoom = zoom;
+                gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom * 1.5);
+                MakeScore(1, 0, kVoiceJianpu);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrPitch, 1);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrDuration, kDurationQuarter);
+                SetItemAttr(11, 0, kSlotMiddle, kAttrAccidental, accidental);
+                const std::string what = "code " + std::to_string(code) + " zoom " + std::to_string(zoom) +
+                                         " accidental " + std::to_string(accidental);
+                // The note draws its accidental as text: its left edge is the text position.
+                JianpuArcState arcs;
+                screen.ClearCalls();
+                DrawJianpuElement(arcs, ColumnToX(11, 0), LineSlotToY(kSlotMiddle, 0), 0, 11,
+                                  FindItemBySlot(11, 0, kSlotMiddle), 0);
+                const auto texts = Matching(screen, "text");
+                ASSERT_EQ(texts.size(), 1u) << what;
+                int signLeft = 0, signTop = 0;
+                ASSERT_EQ(std::sscanf(texts[0].c_str(), "text %d,%d", &signLeft, &signTop), 2) << what;
+
+                screen.ClearCalls();
+                ResetRepeatSignState();
+                DrawBarlineAndRepeats(0, 10, 1, 0, 0, code, 0);
+                const SignInk ink = InkOfSign(screen);
+                EXPECT_LT(ink.right, signLeft) << what;
+                // The sign still stands clear of the previous column's note.
+                EXPECT_GT(ink.left, (ColumnToXReal(9, 0) + gDigitWidth / 2.0) / 15) << what;
+            }
+        }
+    }
 }
 
 TEST_F(BarlinesTest, NavigationTextsHangBelowTheClosingRow) {

@@ -134,9 +134,10 @@ void StartState(int32_t numerator, int32_t denominator, int32_t tempo) {
 }
 
 // A numbered row of 3/4 measures: a half note and a quarter with an octave dot, a dotted
-// quarter with a low octave dot and an eighth, two grouped eighths (the first with a sharp)
-// and a half note; a barline after each.
-void DenseJianpuRow(int32_t line, int32_t lastBar) {
+// quarter with a low octave dot and an eighth, two grouped eighths (the first, of degree
+// `sharpDegree`, with a sharp: a wide digit such as "6" leaves the least room for it) and a half
+// note; a barline after each.
+void DenseJianpuRow(int32_t line, int32_t lastBar, int32_t sharpDegree = 32) {
     int32_t c = gFirstNoteColumn;
     int k = 0;
     while (c + 5 < gEndColumn) {
@@ -154,7 +155,7 @@ void DenseJianpuRow(int32_t line, int32_t lastBar) {
                 c += 4;
                 break;
             default:
-                JianpuNote(c, line, 1, kDurationEighth, kGroupMarkFirst, 0, 1);
+                JianpuNote(c, line, sharpDegree, kDurationEighth, kGroupMarkFirst, 0, 1);
                 JianpuNote(c + 1, line, 2, kDurationEighth, kGroupMarkLast);
                 JianpuNote(c + 2, line, 8, kDurationHalf);
                 c += 5;
@@ -339,6 +340,73 @@ TEST_F(CollisionCheck, VoltaBracketsReachTheBarlineThatClosesTheirEnding) {
     }
 }
 
+// A repeated passage: a repeat start after the first measure, a repeat end after the second and a
+// final barline after the third, every measure full of quarters. The repeat start's dots stand
+// right of their barline against the first note of the repeat; the repeat end's dots stand left
+// of it against the last column (a half note's dash on the numbered row, a head on the staff
+// row). On a numbered row, on a staff row and on a system of both whose wide key signature
+// narrows the columns, at both zooms; and with a sharp before the first note of the repeat.
+TEST_F(CollisionCheck, RepeatDotsKeepClearOfTheNotesBesideTheirBarlines) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> voices;
+        int32_t middleBar;  // the repeat end, or a repeat end that starts the next repeat
+        int32_t staffKey;   // seven flats widen the row head and narrow the columns
+        int32_t sharpMeasure = -1;  // the measure whose first note has a sharp, in front of it
+        int32_t endColumn = 0;      // fewer columns a row, wider ones (0: the new score's)
+        int32_t lastDuration = kDurationQuarter;  // of the staff note before the repeat end
+    };
+    const Case cases[] = {
+        {"repeats_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0},
+        {"repeats_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0},
+        {"repeats_both_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0},
+        {"repeats_both_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0},
+        {"repeats_mixed_narrow.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEnd, -7},
+        // The sharp of the first note of a repeat stands between the note and the dots, on
+        // columns wide enough for both (a row of 55 columns, as in a converted old score).
+        {"repeats_sharp_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEnd, 0, 1, 41},
+        {"repeats_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0, 1, 41},
+        {"repeats_both_sharp_jianpu.mjp", {kVoiceJianpu}, kCodeRepeatEndStart, 0, 2, 41},
+        {"repeats_both_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 41},
+        {"repeats_mixed_sharp.mjp", {kVoiceJianpu, kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 37},
+        // The flag of an unbeamed note before a repeat end stands right of its head, towards
+        // the dots; with a sharp after a repeat end that starts the next repeat, on both sides.
+        {"repeats_flag_staff.mjp", {kVoiceStaff}, kCodeRepeatEnd, 0, -1, 41, kDurationEighth},
+        {"repeats_both_flag_sharp_staff.mjp", {kVoiceStaff}, kCodeRepeatEndStart, 0, 2, 33, kDurationSixteenth},
+    };
+    for (const Case& k : cases) {
+        NewScore(k.voices, 1);
+        if (k.endColumn != 0) gEndColumn = gSavedEndColumn = k.endColumn;
+        StartState(4, 4, 120);
+        const int32_t c0 = gFirstNoteColumn;
+        for (int32_t line = 0; line < gVoiceCount; ++line) {
+            const bool staff = k.voices[static_cast<size_t>(line)] == kVoiceStaff;
+            if (staff) StaffHead(line, k.staffKey);
+            else JianpuKey(line, 2);
+            for (int32_t m = 0; m < 3; ++m) {
+                for (int32_t i = 0; i < 4; ++i) {
+                    const int32_t c = c0 + 5 * m + i;
+                    const int32_t acc = m == k.sharpMeasure && i == 0 ? 1 : 0;
+                    if (staff) {
+                        StaffNote(c, line, 24 + i, m == 1 && i == 3 ? k.lastDuration : kDurationQuarter, 0, acc);
+                    } else if (m != 1 || i == 0) {
+                        JianpuNote(c, line, 1 << ((5 * m + i) % 7), kDurationQuarter, 0, 0, acc);
+                    } else if (i == 1) {
+                        // The numbered measure before the repeat end ends on a half note, whose
+                        // dash stands in the measure's last column.
+                        JianpuNote(c, line, 8, kDurationHalf);
+                    }
+                }
+            }
+            SetItemAttr(c0 + 4, line, kSlotBarline, kAttrCode, kCodeRepeatStart);
+            SetItemAttr(c0 + 9, line, kSlotBarline, kAttrCode, k.middleBar);
+            SetItemAttr(c0 + 14, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        }
+        Write(k.name);
+        ExpectNoCollisions(out / k.name, k.name);
+    }
+}
+
 TEST_F(CollisionCheck, DenseNumberedScoreInDMajorThreeFour) {
     NewScore({kVoiceJianpu}, 6);
     StartState(3, 4, 96);
@@ -363,7 +431,8 @@ TEST_F(CollisionCheck, DenseStaffScoreInBFlatMajorThreeFour) {
 
 // One sharp, and seven sharps or flats: the wide key signature widens the staff row's head, and
 // with it the head of the numbered row of its system, so that the columns of both are narrower
-// and a half note's dash stands closer to the next digit.
+// and a half note's dash stands closer to the next digit. Those columns leave less room between
+// a barline and the next digit than a sharp is wide: there the sharp stands before a narrow "1".
 TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures) {
     for (int32_t key : {1, 7, -7}) {
         NewScore({kVoiceJianpu, kVoiceStaff}, 3);
@@ -371,7 +440,7 @@ TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures)
         for (int32_t line = 0; line < 6; ++line) {
             const int32_t bar = line >= 4 ? kCodeFinalBarline : kCodeBarline;
             if (line % 2 == 0) {
-                DenseJianpuRow(line, bar);
+                DenseJianpuRow(line, bar, key == 1 ? 32 : 1);
             } else {
                 StaffHead(line, key);
                 DenseStaffRow(line, bar);

@@ -131,8 +131,9 @@ void InkBoxDevice::LineTo(int x, int y) {
 }
 
 void InkBoxDevice::DrawCircle(int cx, int cy, int radius) {
-    Add(InColour() ? MarkKind::kGuide : MarkKind::kArc, QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius),
-        "circle");
+    // A filled circle is a dot (the repeat signs' dots on the screen); an open one a curve.
+    const MarkKind kind = InColour() ? MarkKind::kGuide : SolidFill() ? MarkKind::kDot : MarkKind::kArc;
+    Add(kind, QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), SolidFill() ? "filled circle" : "circle");
     QtImageDevice::DrawCircle(cx, cy, radius);
 }
 

@@ -22,7 +22,7 @@ enum class MarkKind {
     kArc,         // slurs, ties, tuplet brackets (curves and circle arcs)
     kDigit,       // a numbered note, a meter or tempo number, any text of digits
     kStroke,      // the numbered notation's duration line: a dash after a digit or an underline
-    kDot,         // octave and augmentation dots
+    kDot,         // octave and augmentation dots, repeat dots
     kAccidental,  // sharps, flats, naturals: the notes' and the key signatures'
     kClef,
     kHead,  // staff note heads
