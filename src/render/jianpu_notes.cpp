@@ -110,7 +110,10 @@ double JianpuAccidentalBack(int32_t glyph, int32_t line) {
     const double columnWidth = ColumnWidth(line);
     const double half = AccidentalHalfWidth(glyph);
     const double barPenHalf = gLineWidths[0] * gBarlineWidthFactor * gScreenTwipsPerPixel / 2.0;
-    const double clearOfDigit = gDigitWidth / 2.0 + half;
+    // One pixel of white at the page's zoom: the ink of a bold wide digit reaches to the edge of
+    // its cell.
+    const double gap = gZoom * (gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0);
+    const double clearOfDigit = gDigitWidth / 2.0 + half + gap;
     const double clearOfBarline = columnWidth - barPenHalf - half;
     return std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
 }

@@ -25,6 +25,7 @@
 #include "model/voices.h"
 #include "pages.h"
 #include "platform/msgbox.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -85,6 +86,9 @@ std::string Report(const std::string& name, float zoom, const PageCollisions& c)
 // ---- dense scores of each notation ----
 
 void NewScore(const std::vector<int32_t>& types, int systems) {
+    // Every generated score starts from the same script, whatever a fixture opened before it
+    // left: the script chooses the default faces, and with them the digits' widths.
+    gLanguage = 0;
     ResetDocument();
     gVoiceCount = static_cast<int32_t>(types.size());
     for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
