@@ -34,6 +34,7 @@
 #include "platform/screen.h"
 #include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
+#include "support/pdf_job_window.h"
 #include "render/page_redraw.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
@@ -299,15 +300,6 @@ BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Arg
 // long numbered score to a PDF file at 600 dpi: what a user waits for, with what the loop does
 // for every page besides drawing it. Overstruck first (argument 1), then each mark once (0).
 // Goal: as above, x_faster >= 5.
-class PdfJobWindow : public RecordingPrintJobWindow {
-public:
-    explicit PdfJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override { pdf_.SetLandscape(on); }
-
-private:
-    QtPrinterDevice& pdf_;
-};
-
 void PrintCommand(const QString& pdf, bool overstrike, int32_t lastPage) {
     QtPrinterDevice printer(pdf, 600);
     printer.overstrikeMarks = overstrike;

@@ -36,6 +36,7 @@
 #include "render/music_glyph_map.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
+#include "support/pdf_job_window.h"
 #include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -52,16 +53,6 @@ std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
-
-// The job window of the test: the printer is the PDF file the test made.
-class PdfJob : public RecordingPrintJobWindow {
-public:
-    explicit PdfJob(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override { pdf_.SetLandscape(on); }
-
-private:
-    QtPrinterDevice& pdf_;
-};
 
 class PrintMarksOnceTest : public WorldTest {
 protected:
@@ -103,7 +94,7 @@ protected:
     int PrintAll(const fs::path& pdf, bool overstrike) {
         QtPrinterDevice printer(QString::fromStdString(pdf.string()), 600);
         printer.overstrikeMarks = overstrike;
-        PdfJob job(printer);
+        PdfJobWindow job(printer);
         job.chosenFrom = 0;
         job.chosenTo = gLastPageIndex;
         SetPrintJobWindow(&job);

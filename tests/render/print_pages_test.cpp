@@ -11,6 +11,7 @@
 #include "model/score_store.h"
 #include "platform/device_qt.h"
 #include "print_fixture.h"
+#include "support/pdf_job_window.h"
 
 namespace notarion::testing {
 namespace {
@@ -42,19 +43,6 @@ std::string PdfPageSize(const std::string& path) {
     const auto at = info.find("Page size:");
     return at == std::string::npos ? "" : info.substr(at, info.find('\n', at) - at);
 }
-
-// The job window of the PDF tests: the printer is a PDF file, turned as the layout asks.
-class PdfJobWindow : public RecordingPrintJobWindow {
-public:
-    explicit PdfJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override {
-        RecordingPrintJobWindow::SetPrinterLandscape(on);
-        pdf_.SetLandscape(on);
-    }
-
-private:
-    QtPrinterDevice& pdf_;
-};
 
 using PrintPagesTest = PrintTest;
 
