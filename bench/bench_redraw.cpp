@@ -300,22 +300,6 @@ BENCHMARK(BM_PrintEveryPageToPdf)->Args({1, 0})->Args({0, 0})->Args({1, 1})->Arg
 // long numbered score to a PDF file at 600 dpi: what a user waits for, with what the loop does
 // for every page besides drawing it. Overstruck first (argument 1), then each mark once (0).
 // Goal: as above, x_faster >= 5.
-void PrintCommand(const QString& pdf, bool overstrike, int32_t lastPage) {
-    QtPrinterDevice printer(pdf, 600);
-    printer.overstrikeMarks = overstrike;
-    PdfJobWindow job(printer);
-    job.chosenFrom = 0;
-    job.chosenTo = lastPage;
-    SetPrintJobWindow(&job);
-    gPrintMode = kPrintModePrinter;
-    gTargetIsPrinter = -1;
-    notarion::PrintPages();
-    SetPrintJobWindow(nullptr);
-    ReleaseLayerPen();
-    gTargetIsPrinter = 0;
-    gPrintSurface = nullptr;
-}
-
 void BM_PrintCommandToPdf(benchmark::State& state) {
     static double overstruckMs = 0;
     Prepare();
@@ -327,12 +311,12 @@ void BM_PrintCommandToPdf(benchmark::State& state) {
     targets.Layout(1.0f);
     const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench-command.pdf";
     const fs::path warmPath = fs::temp_directory_path() / "notarion-bench-warm.pdf";
-    PrintCommand(QString::fromStdString(warmPath.string()), overstrike, 0);
+    PrintPagesToPdf(QString::fromStdString(warmPath.string()), overstrike, 0);
     fs::remove(warmPath);
     double ms = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        PrintCommand(QString::fromStdString(pdfPath.string()), overstrike, gLastPageIndex);
+        PrintPagesToPdf(QString::fromStdString(pdfPath.string()), overstrike, gLastPageIndex);
         ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     ms /= static_cast<double>(state.iterations());

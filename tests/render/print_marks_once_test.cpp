@@ -92,21 +92,10 @@ protected:
 
     // Every page of the open score printed to `pdf` through the page loop; the number of pages.
     int PrintAll(const fs::path& pdf, bool overstrike) {
-        QtPrinterDevice printer(QString::fromStdString(pdf.string()), 600);
-        printer.overstrikeMarks = overstrike;
-        PdfJobWindow job(printer);
-        job.chosenFrom = 0;
-        job.chosenTo = gLastPageIndex;
-        SetPrintJobWindow(&job);
-        gPrintMode = kPrintModePrinter;
-        gTargetIsPrinter = -1;
-        const PrintOutcome outcome = PrintPages();
-        SetPrintJobWindow(nullptr);
-        ReleaseLayerPen();
-        gTargetIsPrinter = 0;
-        gPrintSurface = nullptr;
-        EXPECT_EQ(outcome, PrintOutcome::Done);
-        EXPECT_FALSE(printer.HasFailed());
+        const PdfPrintResult printed =
+            PrintPagesToPdf(QString::fromStdString(pdf.string()), overstrike, gLastPageIndex);
+        EXPECT_EQ(printed.outcome, PrintOutcome::Done);
+        EXPECT_FALSE(printed.failed);
         return gLastPageIndex + 1;
     }
 

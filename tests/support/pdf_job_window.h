@@ -1,8 +1,13 @@
 #pragma once
 // The print job window of the tests and benchmarks that print to a PDF file: the printer dialog
 // hands back the file, which turns as the layout asks.
+#include <QString>
+
+#include <cstdint>
+
 #include "platform/device_qt.h"
 #include "render/print_pages.h"
+#include "render/render_device.h"
 
 namespace notarion {
 
@@ -17,5 +22,29 @@ public:
 private:
     QtPrinterDevice& pdf_;
 };
+
+struct PdfPrintResult {
+    PrintOutcome outcome;
+    bool failed;  // the PDF writer reported a failure
+};
+
+// Pages 0 to `lastPage` of the open score printed to `pdf` at 600 dpi through the print command's
+// own page loop, the printer dialog answered with those pages.
+inline PdfPrintResult PrintPagesToPdf(const QString& pdf, bool overstrike, int32_t lastPage) {
+    QtPrinterDevice printer(pdf, 600);
+    printer.overstrikeMarks = overstrike;
+    PdfJobWindow job(printer);
+    job.chosenFrom = 0;
+    job.chosenTo = lastPage;
+    SetPrintJobWindow(&job);
+    gPrintMode = kPrintModePrinter;
+    gTargetIsPrinter = -1;
+    const PrintOutcome outcome = PrintPages();
+    SetPrintJobWindow(nullptr);
+    ReleaseLayerPen();
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+    return {outcome, printer.HasFailed()};
+}
 
 }  // namespace notarion
