@@ -236,17 +236,17 @@ void SeZiWindowForm::SetScrollBar(const std::u16string& name, int32_t value) {
 void SeZiWindowForm::OnBarChange(const std::u16string& name) {
     const int32_t v = Bar(name);
     if (name == u"HScroll2") {
-        const int32_t d = v - gPageOptions[19];
+        const double d = static_cast<double>(v) - gPageOptions[19];
         gPageOptions[19] = v;
         texts[u"Label9"] = NumberText(v);
-        gPageShiftX += d;
+        gPageShiftX = RoundToLong(gPageShiftX + d);
         return;
     }
     if (name == u"VScroll1") {
-        const int32_t d = v - gPageOptions[18];
+        const double d = static_cast<double>(v) - gPageOptions[18];
         gPageOptions[18] = v;
         texts[u"Label5"] = NumberText(v);
-        gPageShiftY += d;
+        gPageShiftY = RoundToLong(gPageShiftY + d);
         return;
     }
     if (name == u"HScroll5") {

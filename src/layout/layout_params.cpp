@@ -115,7 +115,7 @@ void ComputeZoomedLayoutMetrics() {
     gZoomedMetric3060 = ZoomedInteger(gSavedMetric3060);
     gZoomedMetric1020 = ZoomedInteger(gSavedMetric1020);
     gZoomedTitleTopAlt = Zoomed(gSavedTitleTopAlt);
-    gZoomedLineHeight = Zoomed(gSavedLineSpacing + gPageOptions[20]);
+    gZoomedLineHeight = Zoomed(RoundToLong(static_cast<double>(gSavedLineSpacing) + gPageOptions[20]));
     gZoomedLineSpacing = Zoomed(gSavedLineSpacing);
     gZoomedNotesPerRow = gSavedNotesPerRow;
     gZoomedTitleTop = Zoomed(gSavedTitleTop);

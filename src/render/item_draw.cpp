@@ -236,7 +236,7 @@ void DrawClefOrKeyChange(const ItemPlace& it) {
     if (it.shownLine < gVoiceCount && it.column < gFirstNoteColumn + 1) {
         yk = RoundToLong(KeyTextTopY());
     }
-    gPrintTextX = ColumnToX(keyColumn, 17) + gPageOptions[kOptionKeyShiftX];
+    gPrintTextX = RoundToLong(static_cast<double>(ColumnToX(keyColumn, 17)) + gPageOptions[kOptionKeyShiftX]);
     gPrintTextY = yk;
     if (IsFirstSystemJianpuRow(it.shownLine) || it.column > gFirstColumn) {
         SetTargetFontName(gDefaultFontName);

@@ -88,7 +88,9 @@ void DrawScoreHeadings() {
     }
     if (OptionOn(kOptionTitle) && gCurrentPage == 0) {
         const std::u16string& title = gScoreTitle;
-        const int32_t y = gPageOptions[kOptionTitleDown] + gZoomedTitleTop + gPageShiftY + gZoomedMarginTop;
+        // Summed as reals: a score file can store any Long as the title's offset.
+        const int32_t y = RoundToLong(static_cast<double>(gPageOptions[kOptionTitleDown]) + gZoomedTitleTop +
+                                      gPageShiftY + gZoomedMarginTop);
         const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingLine);
         const int32_t bytes = CodePageByteLength(title);
         const int32_t x = RoundToLong(z * gPageOptions[kOptionTitleRight] + x0 - 2 * kTitleTwipsPerByte * z * bytes / 2);

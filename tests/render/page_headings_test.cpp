@@ -1,5 +1,7 @@
 #include "render/page_headings.h"
 
+#include <limits>
+
 #include "painter_fixture.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
@@ -57,6 +59,24 @@ TEST_F(PageHeadingsTest, TitleIsCentredByItsCodePageBytes) {
         EXPECT_EQ(texts[0].y, Px(gZoomedTitleTop + gZoomedMarginTop));
         EXPECT_EQ(texts[0].points, 20);
     }
+}
+
+// A score file may store any Long as the title's offsets: the title then stands at the far edge
+// on that side, never wrapped round to the other.
+TEST_F(PageHeadingsTest, ExtremeStoredTitleOffsetsStayOnTheirSide) {
+    gScoreTitle = u"T";
+    for (int32_t v : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        SCOPED_TRACE(v);
+        screen.ClearCalls();
+        gPageOptions[16] = v;
+        gPageOptions[17] = v;
+        DrawScoreHeadings();
+        const auto texts = Texts(screen);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].y > 0, v > 0);
+        EXPECT_EQ(texts[0].x > 0, v > 0);
+    }
+    gPageOptions[16] = gPageOptions[17] = 0;
 }
 
 TEST_F(PageHeadingsTest, AuthorLinesOnlyWhenFilledAndOnlyOnTheFirstPage) {
