@@ -207,6 +207,12 @@ void FixUpLoadedScore(const std::u16string&) {
     const int32_t vc = gVoiceCount;
     if (vc >= 1) {
         if ((lastLine + 1) % vc != 0) lastLine -= (lastLine + 1) % vc;
+        // A file whose last line falls inside its first system keeps that whole system: a score
+        // has at least one, and a last line before it could not be saved and read again.
+        if (lastLine < vc - 1) {
+            lastLine = vc - 1;
+            if (gCellGridLines < lastLine + 32) GrowCellGrid(lastLine + 32);
+        }
         gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
         int answer = 0;
         for (int32_t L = lastLine; L >= vc; L -= vc) {

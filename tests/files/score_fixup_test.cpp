@@ -57,6 +57,16 @@ TEST_F(ScoreFixupTest, LastSystemWithNotesStaysAndPartialSystemsAreCut) {
     gSettingsFloats[62] = 3;
     SaveAndRead();
     EXPECT_EQ(gSettingsFloats[62], 3);
+    // A last line inside the first system keeps that system, and the score reads again.
+    ResetDocument();
+    gVoiceCount = 4;
+    gSettingsFloats[62] = 1;
+    Note(5, 1, 1, 12);
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 3);
+    EXPECT_EQ(GetItemAttr(5, 1, 23, 3), 1);
+    SaveAndRead();
+    EXPECT_EQ(gSettingsFloats[62], 3);
 }
 
 TEST_F(ScoreFixupTest, UnpairedVoltaIsRepairedOnYes) {
