@@ -214,17 +214,27 @@ void FixUpLoadedScore(const std::u16string&) {
             if (gCellGridLines < lastLine + 32) GrowCellGrid(lastLine + 32);
         }
         gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
+        // The empty systems are counted first and cut in one step: a file that ends in thousands
+        // of empty systems reads in time linear in its length.
         int answer = 0;
+        bool removed = false, hadFinal = false;
         for (int32_t L = lastLine; L >= vc; L -= vc) {
             if (RangeHasNotes(L - vc - 1, L)) continue;
             if (answer == 0) answer = AskYesNoCancel(gMsgClearYesNoChoice + gMsgClearNoChoice, gMsgExtraEmptyRows);
             if (answer != kAnswerYes || RangeHasNotes(lastLine - vc + 1, lastLine)) continue;
-            int32_t column = 0;
-            const bool hadFinal = FindFinalBarline(column) >= 0;
+            if (!removed) {
+                int32_t column = 0;
+                hadFinal = FindFinalBarline(column) >= 0;
+                removed = true;
+            }
             if (lastLine >= vc) lastLine -= vc;
+        }
+        if (removed) {
             gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLine);
             GrowCellGrid(lastLine + 32);
+            // The final barline of a cut score moves to its new last system.
             if (hadFinal) PutFinalBarlineOnSystem(lastLine - vc + 1);
+            int32_t column = 0;
             const int32_t finalLine = FindFinalBarline(column);
             if (finalLine >= 0) {
                 gRowEditFirst = finalLine;

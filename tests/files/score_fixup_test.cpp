@@ -8,6 +8,7 @@
 #include "model/edit_state.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_texts.h"
 #include "platform/screen.h"
 #include "texts/global_texts.h"
@@ -38,9 +39,14 @@ TEST_F(ScoreFixupTest, EmptyLastSystemsAreRemovedOnlyOnYes) {
     EXPECT_EQ(Asked(gMsgExtraEmptyRows), 1);  // asked once in a call
     boxes.boxes.shown.clear();
     boxes.boxes.defaultAnswer = kAnswerYes;
+    PutFinalBarlineOnSystem(8);
     SaveAndRead();
     EXPECT_EQ(gSettingsFloats[62], 7);
     EXPECT_EQ(Asked(gMsgExtraEmptyRows), 1);
+    // The final barline moves to the new last system.
+    int32_t column = 0;
+    EXPECT_EQ(FindFinalBarline(column), 7);
+    EXPECT_EQ(column, gEndColumn - 1);
 }
 
 TEST_F(ScoreFixupTest, LastSystemWithNotesStaysAndPartialSystemsAreCut) {
