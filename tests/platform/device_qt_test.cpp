@@ -45,6 +45,14 @@ QRect InkBounds(const QImage& img) {
     return r;
 }
 
+// Rasterises every page of a PDF at 150 dpi without smoothing, to <stem>-<page>.png; the exit
+// status of pdftoppm.
+int RasterisePdf(const QString& path, const QString& stem) {
+    return std::system(("pdftoppm -r 150 -aa no -aaVector no -png '" + path + "' '" + stem + "'")
+                           .toLocal8Bit()
+                           .constData());
+}
+
 TEST(QtDeviceTest, LayerPenIsSolidWithFlatEnds) {
     QtImageDevice d(40, 40, 15);
     const PenHandle pen = d.CreatePen(PenSpec{Colour{0, 0, 0}, 3});
@@ -205,10 +213,7 @@ TEST(QtDeviceTest, APrintedMarkOfAnotherColourStaysOverWhatCameBefore) {
         printer.EndDocument();
     }
     const QString stem = dir.filePath("order");
-    ASSERT_EQ(std::system(("pdftoppm -r 150 -aa no -aaVector no -png '" + path + "' '" + stem + "'")
-                              .toLocal8Bit()
-                              .constData()),
-              0);
+    ASSERT_EQ(RasterisePdf(path, stem), 0);
     for (int page = 1; page <= 2; ++page) {
         const Case& c = cases[page - 1];
         SCOPED_TRACE(c.what);
@@ -272,10 +277,7 @@ TEST(QtDeviceTest, ATextPrintedAgainKeepsItsShapeWhereverItIsDrawn) {
         printer.EndDocument();
     }
     const QString stem = dir.filePath("again");
-    ASSERT_EQ(std::system(("pdftoppm -r 150 -aa no -aaVector no -png '" + path + "' '" + stem + "'")
-                              .toLocal8Bit()
-                              .constData()),
-              0);
+    ASSERT_EQ(RasterisePdf(path, stem), 0);
     const QImage img(stem + "-1.png");
     ASSERT_FALSE(img.isNull());
     const QImage first = img.copy(at[0].x(), at[0].y(), 380, 180);
