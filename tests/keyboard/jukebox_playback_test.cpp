@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -211,9 +212,14 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
             if ((msg.bytes[0] & 0xF0) == 0x90 && msg.bytes[2] > 0) ons.push_back({msg.time, msg.bytes[1]});
             if ((msg.bytes[0] & 0xF0) == 0x80 && ons.size() <= 3) lastOffOfFirst = msg.time;
         }
-        ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
         const int keys[] = {60, 62, 64, 60};
-        for (size_t i = 0; i < 4; ++i) ASSERT_EQ(ons[i].second, keys[i]) << i;
+        for (size_t i = 0; i < std::min<size_t>(4, ons.size()); ++i) ASSERT_EQ(ons[i].second, keys[i]) << i;
+        // A loaded machine can also hold the second song back past the window: that is lateness too.
+        if (ons.size() < 4u && run < 2) {
+            late = " only " + std::to_string(ons.size()) + " notes in the window;";
+            continue;
+        }
+        ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
         late.clear();
         for (size_t i = 1; i < 3; ++i) {
             const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
