@@ -111,7 +111,7 @@ TEST_F(ScoreGoldenTest, TwoVoicesWithWideMeasures) {
     gMeasureStates[0].meterDenominator = 4;
     for (int line = 0; line <= 7; ++line)
         for (int column : {15, 27, 39}) Bar(column, line);
-    for (int line = 0; line <= 7; ++line) Note(13, line, line % 2 == 0 ? 3 : 5, 12);
+    for (int line = 0; line <= 7; ++line) Note(13, line, line % 2 == 0 ? 4 : 16, 12);  // degrees 3 and 5
     gScoreTitle = u"两声部";
     RenumberMeasures();
     Relayout();
