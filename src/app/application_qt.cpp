@@ -63,7 +63,6 @@
 #include "playback/playback_engine.h"
 #include "keyboard/jukebox_window_qt.h"
 #include "keyboard/style_window_qt.h"
-#include "layout/line_dialog_qt.h"
 #include "playback/midi_messages.h"
 #include "app/jukebox_commands.h"
 #include "playback/play_order.h"
@@ -121,7 +120,6 @@ int RunApplication(int argc, char** argv) {
     ShowStereoPanModal = &ShowPanForm;
     ShowJukeboxWindowHook = &ShowJukeboxWindow;
     ShowMidiInDevicePicker = [] { ShowMidiDevicePicker(); };
-    ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
     QtBeep beep;
     SetDefaultBeepSink(&beep);
     SetAppFontRegistrar([](const std::filesystem::path& file) {

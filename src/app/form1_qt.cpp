@@ -946,15 +946,18 @@ void Form1Window::SyncRowControls() {
         auto* handle = new QPushButton(pic0_);
         handle->setObjectName(QStringLiteral("Command1_%1").arg(i));
         handle->setProperty("rowHandle", i);
-        handle->setCursor(Qt::SizeVerCursor);
         handle->hide();
         handle->installEventFilter(this);
         rowHandles_.push_back(handle);
     }
+    // A handle drags its row only in the drag mode: the up-down pointer says so then, and the
+    // plain pointer says that a click opens the row's properties.
+    const Qt::CursorShape handlePointer = gInputLocked == 1 ? Qt::SizeVerCursor : Qt::ArrowCursor;
     for (size_t i = 0; i < gRowControls.size(); ++i) {
         const RowControl& row = gRowControls[i];
         Place(rowHandles_[i], row.Command1);
         rowHandles_[i]->setVisible(row.Command1.Visible);
+        if (rowHandles_[i]->cursor().shape() != handlePointer) rowHandles_[i]->setCursor(handlePointer);
         Place(rowTexts_[i], row.Text1);
         rowTexts_[i]->setEnabled(row.Text1Enabled);
         QString text = QString::fromStdU16String(row.Text1Text);

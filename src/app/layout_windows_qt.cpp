@@ -5,7 +5,9 @@
 #include "app/option_commands.h"
 #include "app/page_commands.h"
 #include "layout/layout_centre.h"
+#include "keyboard/style_window_qt.h"
 #include "layout/layout_centre_qt.h"
+#include "layout/line_dialog_qt.h"
 #include "render/measure_number_dialog_qt.h"
 
 namespace notarion {
@@ -42,11 +44,13 @@ void ShowMeasureNumberStyle() {
 void InstallLayoutWindows() {
     ShowLayoutCentreModal = &ShowLayoutCentre;
     ShowMeasureNumberStyleModal = &ShowMeasureNumberStyle;
+    ShowPercussionStyleWindow = &ShowPercussionStyleWindowModal;
 }
 
 void UninstallLayoutWindows() {
     ShowLayoutCentreModal = &NoWindow;
     ShowMeasureNumberStyleModal = &NoWindow;
+    ShowPercussionStyleWindow = nullptr;
 }
 
 }  // namespace notarion

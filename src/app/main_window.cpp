@@ -263,7 +263,8 @@ void PlaceRowControls() {
             h += gZoom * LineRecord(ShownToLine(shown + 1)).spacingOffset;
         if (850.0 * h / 1440.0 > 200.0) row.Text1.Height = RoundToLong(850.0 * h / 1440.0);
         row.Command1.Top = y - 300;
-        row.Command1.Left = 250;
+        row.Command1.Left = kRowHandleLeft;
+        row.Command1.Width = kRowHandleWidth;
     }
 }
 

@@ -328,11 +328,8 @@ bool Form2Window::eventFilter(QObject* watched, QEvent* event) {
     JukeboxModel& m = Form2();
     if (event->type() == QEvent::MouseMove) {
         auto* w = qobject_cast<QWidget*>(watched);
-        const QPoint at = w ? w->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint())
-                            : static_cast<QMouseEvent*>(event)->position().toPoint();
-        const bool before = m.chooserVisible || m.discChooserVisible || m.speedLabelsVisible;
-        m.MouseMove(Tw(at.x()), Tw(at.y()));
-        if (before || m.chooserVisible || m.discChooserVisible || m.speedLabelsVisible) Sync();
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        PointerAt(w != nullptr && w != this ? w->mapTo(this, at) : at);
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -362,6 +359,22 @@ bool Form2Window::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The corner areas lie over the bare window, where no child takes the move: the window's own
+// moves go to the model as the children's do. A move that a child passed up to the window was
+// forwarded by the filter already.
+void Form2Window::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (childAt(at) == nullptr) PointerAt(at);
+    QWidget::mouseMoveEvent(event);
+}
+
+void Form2Window::PointerAt(QPoint at) {
+    JukeboxModel& m = Form2();
+    const bool before = m.chooserVisible || m.discChooserVisible || m.speedLabelsVisible;
+    m.MouseMove(Tw(at.x()), Tw(at.y()));
+    if (before || m.chooserVisible || m.discChooserVisible || m.speedLabelsVisible) Sync();
 }
 
 void Form2Window::keyPressEvent(QKeyEvent* event) {

@@ -25,9 +25,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The pointer at this point of the window: the corner areas show or hide what lies there.
+    void PointerAt(QPoint at);
     void FillDir1();
     std::array<QPushButton*, 50> songs_{};
     QPushButton* title_ = nullptr;   // SSCommand4

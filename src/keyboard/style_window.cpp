@@ -215,10 +215,12 @@ void PercussionStyleWindowModel::Command2_Click() {
     RedrawCurrentPage(0);
 }
 
+// The clear starts at the row's own score line, taken as "确  定" takes it, and goes on down its
+// voice: the voice's lines in the systems above the row keep their notes.
 void PercussionStyleWindowModel::Command3_Click() {
     const int32_t line = RowLine();
     if (gVoiceCount <= 0 || line < 0) return;
-    清除声部音符(line % gVoiceCount);
+    清除声部音符(line);
 }
 
 // --- Save options ------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ public:
     void zjddjyfg_Click();  // edit an own style in the score: a hint, then the window hides
     // Applies the selected style; closes the window unless the first question was refused.
     void Command2_Click();
-    // Clears the pitches of the row's whole voice; the window stays open.
+    // Clears the pitches of the row's voice from the row's own line on down; the window stays open.
     void Command3_Click();
 
     // The score line of the dialog's row.

@@ -73,6 +73,11 @@ double ColumnToXExact(double fractionalColumn, int32_t line);
 // gFirstColumn - 2; no upper limit.
 int32_t XToColumn(double x, int32_t line);
 
+// The row handle beside each shown row of the page picture, in the picture's own twips: its
+// left edge and its width, at every zoom. The screen's row labels keep clear of it.
+inline constexpr int32_t kRowHandleLeft = 250;
+inline constexpr int32_t kRowHandleWidth = 240;
+
 // ---- Vertical (shown index on the current page) ------------------------------------------
 
 // The y of a slot of shown line `shownIndex` of the current page. The slot may be fractional.

@@ -96,6 +96,8 @@ void 简线谱转换选项::Take() {
     grid->addWidget(Named(new QLabel(Q(model_.label2)), "Label2"), 1, 0);
     combo2_ = Named(new QComboBox, "Combo2");
     combo2_->setEditable(true);
+    // What is typed is the count converted to: no completion from the list ("1" is not "10").
+    combo2_->setCompleter(nullptr);
     grid->addWidget(combo2_, 1, 1);
     grid->addWidget(Named(new QLabel(Q(model_.label3)), "Label3"), 2, 0, 1, 2);
     grid->addWidget(Named(new QCheckBox(Q(model_.check1_0)), "Check1_0"), 3, 0);

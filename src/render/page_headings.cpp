@@ -1,11 +1,13 @@
 #include "render/page_headings.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/view_state.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
@@ -37,6 +39,7 @@ constexpr double kTitleTwipsPerByte = 85.0;
 // Gap between a row label's right end and the row head, twips.
 constexpr double kLabelGap = 180.0;
 constexpr double kLabelSlot = 22.0;
+constexpr int32_t kLabelClearOfHandle = 30;  // twips between a row handle and a label right of it
 constexpr int32_t kTimbreMarkCount = 40;
 
 bool OptionOn(int option) { return gPageOptions[static_cast<size_t>(option)] == 0; }
@@ -146,7 +149,12 @@ void DrawRowVoiceLabel(int32_t line, int32_t shownRow) {
         // own font (a fixed size) is narrower than the zoomed label, which then ran into the
         // row's first note.
         const double w = TargetTextWidth(text);
-        PrintStringAt(RoundToLong(ColumnToX(gFirstColumn, line) - w - kLabelGap * gZoom), RoundToLong(y), text);
+        double x = ColumnToX(gFirstColumn, line) - w - kLabelGap * gZoom;
+        // On the screen the row's handle stands at the left of the row: a label too long for the
+        // room before the head starts right of the handle instead of under it, taking from the
+        // gap. The printed page has no handles.
+        if (gDrawingToPrint == 0) x = std::max(x, static_cast<double>(kRowHandleLeft + kRowHandleWidth + kLabelClearOfHandle));
+        PrintStringAt(RoundToLong(x), RoundToLong(y), text);
         // A second label stands one text line lower instead of over the first.
         if (OutputDevice* t = CurrentTarget()) y += t->TextHeight(text) * t->TwipsPerPixelY();
     }

@@ -99,6 +99,30 @@ TEST_F(ScoreGoldenTest, SplitRangeIsRenumberedFromZero) {
     EXPECT_EQ(LyricTextOfLine(1), u"歌");
 }
 
+// Two numbered voices over four systems in 4/4, barlines through both voices 12 columns apart and
+// a note in each voice: room for a percussion style of up to 11 columns in every measure. The
+// window tests lay styles over it.
+TEST_F(ScoreGoldenTest, TwoVoicesWithWideMeasures) {
+    gVoiceCount = 2;
+    gVoiceInfo[1].notationType = kVoiceJianpu;
+    gSettingsFloats[62] = 7;
+    GrowCellGrid(7 + 32);
+    gMeasureStates[0].meterNumerator = 4;
+    gMeasureStates[0].meterDenominator = 4;
+    for (int line = 0; line <= 7; ++line)
+        for (int column : {15, 27, 39}) Bar(column, line);
+    for (int line = 0; line <= 7; ++line) Note(13, line, line % 2 == 0 ? 4 : 16, 12);  // degrees 3 and 5
+    gScoreTitle = u"两声部";
+    RenumberMeasures();
+    Relayout();
+    const std::string bytes = SaveBytes("wide.mjp");
+    ExpectGolden("two_voices_wide.mjp", bytes);
+    ExpectRoundTrip("two_voices_wide.mjp", bytes);
+    EXPECT_EQ(gVoiceCount, 2);
+    EXPECT_EQ(gMeasureStates[0].meterNumerator, 4);
+    EXPECT_TRUE(IsBar(27, 5));
+}
+
 // The real values of a score keep their fraction, whole reals are written without a point and
 // every value stands at its place in its record; all of them read back unchanged.
 TEST_F(ScoreGoldenTest, RealValuesKeepTheirFractionAndTheirPlace) {

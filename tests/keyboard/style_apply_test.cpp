@@ -198,29 +198,48 @@ TEST_F(StyleApplyTest, ApplyingIsOneUndoStep) {
     EXPECT_EQ(TakeSnapshot(3), before);
 }
 
-// Four voices; the second page starts at shown index 4 and line 5 is hidden, so row 2 of the
-// page is line 7 (voice 3). The clear takes the voice's every line, earlier systems included.
-TEST_F(StyleApplyTest, ClearingTakesTheRowsWholeVoiceOnALaterPageBelowAHiddenRow) {
-    MakeScore(4, 4);
-    int shown = 0;
-    for (int line = 0; line < 16; ++line)
-        if (line != 5) gShownLineToLine[shown++] = line;
-    gPageFirstLine = 4;
-    for (int line : {2, 3, 7, 11, 15}) Note(6, line, 5);
-    PercussionStyleWindowModel w;
-    w.RowDialogRowIndex = 2;
-    ASSERT_EQ(w.RowLine(), 7);
-    w.Command3_Click();
-    for (int line : {3, 7, 11, 15}) {
-        EXPECT_EQ(GetItemAttr(6, line, 23, kAttrPitch), 0) << line;
-        EXPECT_EQ(GetItemAttr(6, line, 23, kAttrDuration), 12) << "the item stays, line " << line;
+// The clear starts at the row's own score line (taken through the shown lines as "确  定" takes
+// it) and goes down its voice; the voice's lines above the row keep their notes. Four voices:
+// on the first page row 6 is line 6; on a second page that starts at shown index 4, with line 5
+// hidden, row 2 is line 7.
+TEST_F(StyleApplyTest, ClearingStartsAtTheRowsOwnLineAndGoesDownItsVoice) {
+    struct Case {
+        const char* what;
+        int pageFirst;
+        int hiddenLine;  // -1: every line shown
+        int row;
+        int line;
+        std::vector<int> cleared;
+        std::vector<int> kept;
+    };
+    const std::vector<Case> cases = {
+        {"first page, row 6", 0, -1, 6, 6, {6, 10, 14}, {2, 3, 7}},
+        {"later page below a hidden row", 4, 5, 2, 7, {7, 11, 15}, {3, 2, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeScore(4, 4);
+        int shown = 0;
+        for (int line = 0; line < 16; ++line)
+            if (line != c.hiddenLine) gShownLineToLine[shown++] = line;
+        gPageFirstLine = c.pageFirst;
+        for (int line : c.cleared) Note(6, line, 5);
+        for (int line : c.kept) Note(6, line, 5);
+        gScoreModified = 0;
+        PercussionStyleWindowModel w;
+        w.RowDialogRowIndex = c.row;
+        ASSERT_EQ(w.RowLine(), c.line);
+        w.Command3_Click();
+        for (int line : c.cleared) {
+            EXPECT_EQ(GetItemAttr(6, line, 23, kAttrPitch), 0) << line;
+            EXPECT_EQ(GetItemAttr(6, line, 23, kAttrDuration), 12) << "the item stays, line " << line;
+        }
+        for (int line : c.kept) EXPECT_EQ(Degree(6, line), 5) << line;
+        EXPECT_FALSE(w.closed);
+        EXPECT_EQ(gScoreModified, 1);
+        UndoStep();
+        for (int line : c.cleared) EXPECT_EQ(Degree(6, line), 5) << "undone, line " << line;
     }
-    EXPECT_EQ(Degree(6, 2), 5);
-    EXPECT_FALSE(w.closed);
-    EXPECT_EQ(gScoreModified, 1);
-    UndoStep();
-    EXPECT_EQ(Degree(6, 7), 5);
-    EXPECT_EQ(Degree(6, 3), 5);
 }
 
 }  // namespace

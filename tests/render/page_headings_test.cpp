@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "layout/page_coords.h"
 #include "painter_fixture.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
@@ -189,6 +190,25 @@ TEST_F(PageHeadingsTest, RowLabelsAreStackedBeforeTheRowHead) {
     gTimbreMarkTexts[3] = u"二胡";
     DrawRowVoiceLabel(3, 3);
     EXPECT_EQ(screen.Count("text"), 0);
+}
+
+// A label too long for the room before the row head: on the screen it starts right of the row
+// handle (which stands at the left of every row of the page picture) instead of under it; the
+// printed page has no handles and keeps the label before the head.
+TEST_F(PageHeadingsTest, AScreenLabelTooLongForItsRoomStartsRightOfTheRowHandle) {
+    gLineLayouts[0].text = u"一二三四五六七八九十一二";  // twelve characters of 90 twips each
+    const double beforeHead = ColumnToX(2, 0) - 12 * 90 - 180;
+    ASSERT_LT(beforeHead, kRowHandleLeft + kRowHandleWidth) << "the label would start under the handle";
+    DrawRowVoiceLabel(0, 0);
+    auto texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].x, Px(kRowHandleLeft + kRowHandleWidth + 30));
+
+    UsePreview();
+    DrawRowVoiceLabel(0, 0);
+    texts = Texts(preview);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].x, Px(RoundToLong(beforeHead)));
 }
 
 TEST_F(PageHeadingsTest, InstrumentListsOfBothScripts) {
