@@ -171,11 +171,13 @@ TEST_F(PageTextMenuTest, ClosingWithoutAChangeLeavesTheScoreUnmodified) {
     EXPECT_EQ(gScoreModified, 0);
 }
 
-// The box of dark pixels of `picture` (where `before` differs, when given); empty when none.
-QRect InkBox(const QImage& picture, const QImage* before = nullptr) {
+// The box of dark pixels of `picture` inside `area` (where `before` differs, when given); empty
+// when none.
+QRect InkBox(const QImage& picture, const QRect& area, const QImage* before = nullptr) {
     QRect box;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
+    const QRect within = area.intersected(picture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
             const QRgb p = picture.pixel(x, y);
             if (qGray(p) >= 160) continue;
             if (before != nullptr && x < before->width() && y < before->height() && before->pixel(x, y) == p) continue;
@@ -204,7 +206,8 @@ TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
         // Without the focus the box draws no text cursor, only the text.
         text4->clearFocus();
         QApplication::processEvents();
-        const QRect ink = InkBox(text4->viewport()->grab().toImage());
+        const QImage box = text4->viewport()->grab().toImage();
+        const QRect ink = InkBox(box, box.rect());
         const QWidget* page = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"));
         if (!ink.isEmpty() && page != nullptr)
             typed = QRect(page->mapFromGlobal(text4->viewport()->mapToGlobal(ink.topLeft())), ink.size());
@@ -213,7 +216,9 @@ TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
     MenuEntry("SuRuYewenben")->trigger();
     form_->Sync();
     ASSERT_FALSE(typed.isEmpty());
-    const QRect drawn = InkBox(form_->PagePicture(), &before);
+    // What the page drew near that place; text drawn from elsewhere (the margins lie some 40
+    // pixels to the right and 70 below) leaves nothing here.
+    const QRect drawn = InkBox(form_->PagePicture(), typed.adjusted(-12, -12, 12, 12), &before);
     ASSERT_FALSE(drawn.isEmpty());
     // Left of the margin and above the first row: a place only the page's corner reaches.
     EXPECT_LT(typed.left(), gZoomedMarginLeft / 15) << typed.left();
