@@ -31,12 +31,14 @@ protected:
         Form10::ChooseFont = savedChooser_;
         MainWindowTest::TearDown();
     }
-    // The text dialog's font button picks this size; its OK closes it.
-    static void ChooseFontInTextDialog(double size) {
+    // The text dialog's font button picks this size (and face); its OK closes it.
+    static void ChooseFontInTextDialog(double size, std::u16string_view face = u"宋体") {
         static double chosen = 0;
+        static std::u16string chosenFace;
         chosen = size;
+        chosenFace = face;
         Form10::ChooseFont = [](QWidget*, Form10State& state) {
-            state.FontName = u"宋体";
+            state.FontName = chosenFace;
             state.FontSize = chosen;
             state.FontBold = false;
             state.FontItalic = false;
@@ -194,7 +196,9 @@ TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
     gPageTable[0].freeText.clear();
     form_->Sync();
     const QImage before = form_->PagePicture();
-    ChooseFontInTextDialog(12);
+    // An installed face (the program's stand-in for the design's text faces): the window and the
+    // page then draw the same glyphs, not each its own fallback for a face that is missing.
+    ChooseFontInTextDialog(12, u"Noto Serif CJK SC");
     static QRect typed;
     typed = QRect();
     WhenModal(QStringLiteral("全屏文本"), [](QWidget* window) {
@@ -203,8 +207,8 @@ TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
         for (int i = 0; i < 6; ++i) QTest::keyClick(text4, Qt::Key_Return);
         QTest::keyClicks(text4, QStringLiteral("      "));
         MainWindowTest::Commit(text4, QStringLiteral("页文本"));
-        // Without the focus the box draws no text cursor, only the text.
-        text4->clearFocus();
+        // Only the text's ink is measured: the text cursor after it is not drawn.
+        text4->setCursorWidth(0);
         QApplication::processEvents();
         const QImage box = text4->viewport()->grab().toImage();
         const QRect ink = InkBox(box, box.rect());
