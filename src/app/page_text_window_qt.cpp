@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "app/form1_qt.h"
@@ -46,6 +47,8 @@ PageTextWindow::PageTextWindow(const PageTextWindowModel& opened, QWidget* paren
     text4_ = new QPlainTextEdit(page_);
     text4_->setObjectName(QStringLiteral("Text4"));
     text4_->setFrameShape(QFrame::NoFrame);
+    // The text starts at the box's corner, as the page draws it from the page's corner.
+    text4_->document()->setDocumentMargin(0);
 
     model.Form_Load();
     setWindowTitle(QString::fromStdU16String(model.caption));

@@ -2,17 +2,9 @@
 // Keeps every top-level window of the program inside the available area of its screen (the
 // desktop less panels and docks) when it is shown: a window larger than that area is made
 // smaller, and one that stands partly outside is moved in.
-#include <QRect>
-
-class QWidget;
+#include "platform/window_fit_qt.h"
 
 namespace notarion {
-
-// The rectangle `frame` moved, and shrunk where needed, to lie inside `area`.
-QRect FitInside(const QRect& frame, const QRect& area);
-
-// Fits the window now (its frame included) into its screen's available area.
-void FitWindowOnScreen(QWidget& window);
 
 // A window with this property set to true keeps its size and place (the page-text window, which
 // lies over the page it edits).

@@ -1,13 +1,16 @@
 #include "input/bezier_dialog_qt.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "arcs/bezier_geometry.h"
+#include "platform/window_fit_qt.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -140,7 +143,12 @@ void QtArcEntryView::ShowBezierDialog(BezierDialogModel& dialog) {
         window.adjustSize();
         window.show();
         const QPoint shown = window.Out()->mapToGlobal(QPoint(g.marginX, g.marginY));
-        window.move(window.pos() + page->mapToGlobal(QPoint(g.x1, g.y1)) - shown);
+        const QPoint over = window.pos() + page->mapToGlobal(QPoint(g.x1, g.y1)) - shown;
+        // Over an arc near an edge of the screen that place lies partly off it: the window is
+        // then moved in, so that all of it, its menu and its close box can be reached.
+        const QScreen* screen = page->screen() != nullptr ? page->screen() : QGuiApplication::primaryScreen();
+        const QRect frame(over, window.frameGeometry().size());
+        window.move(screen != nullptr ? FitInside(frame, screen->availableGeometry()).topLeft() : over);
     }
     window.exec();
 }

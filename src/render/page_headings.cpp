@@ -121,11 +121,13 @@ void DrawPageFreeText() {
             gPageTextNoticeShown = true;
             ShowMessage(gMsgPageTextPrintNotice);
         }
-        // The text stands inside the page's margins, as the score does, not at the paper's corner.
-        const int32_t left = gZoomedMarginLeft + gPageShiftX;
-        SetTargetCurrentX(left);
-        SetTargetCurrentY(gZoomedMarginTop + gPageShiftY);
-        PrintLines(p.freeText, left);
+        // The text's origin is the page's top-left corner, where the page-text window's box
+        // begins: a line typed at a place in that window stands at the same place on the page.
+        // Its own line breaks and blanks place it; text typed near the paper's edge is not moved
+        // in (the notice above warns about printing it).
+        SetTargetCurrentX(0);
+        SetTargetCurrentY(0);
+        PrintLines(p.freeText, 0);
     }
     SetTargetFontItalic(false);
     SetTargetFontBold(false);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -119,11 +120,11 @@ protected:
     }
 
     // The main window with a score of voice 0 numbered and `staves` treble staff voices after
-    // it (four systems), opened through the open command.
-    Form1Window& ShowScore(int staves = 1) {
+    // it (`systems` systems), opened through the open command.
+    Form1Window& ShowScore(int staves = 1, int systems = 4) {
         ResetDocument();
         const int voices = 1 + staves;
-        const int lastLine = 4 * voices - 1;
+        const int lastLine = systems * voices - 1;
         ScoreBuilder().Voices(voices).LastLine(lastLine).Build();
         gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
         for (int v = 1; v < voices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceStaff, 5};
@@ -574,6 +575,64 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
         EXPECT_EQ(AddedCalls(PageDrawing(), pageBefore), std::vector<std::string>{});
     }
     Shoot(form, "arcs");
+}
+
+// The curve dialog opens over the slur it shapes, its first end over the slur's first end. Over
+// a slur at a corner of the page that place lies partly off the screen (the dialog reaches 100
+// pixels left of the slur, 140 above it, and a window's height below it): there the dialog is
+// moved onto the screen, so that its menu and all of its picture can be reached.
+TEST_F(ClickEntryWindowTest, TheCurveDialogStaysOnTheScreenForSlursAtThePageCorners) {
+    Form1Window& form = ShowScore(1, 16);
+    // The last staff row that the first page shows.
+    int bottom = 1;
+    for (int line = 1; line <= static_cast<int>(gSettingsFloats[kSettingLastLine]); line += 2) {
+        const int32_t shown = gLineToShownLine[line];
+        if (shown >= 0 && shown - gPageFirstLine < CurrentPageLineCount() &&
+            LineSlotToY(24, shown) < Form1.Pic0.Height)
+            bottom = line;
+    }
+    ASSERT_GT(bottom, 5);
+    const int left = gFirstNoteColumn, right = gEndColumn - 2;
+    struct Corner {
+        const char* name;
+        int first, second, line;
+    };
+    const Corner corners[] = {
+        {"top left", left, left + 1, 1},
+        {"top right", right, right + 1, 1},
+        {"bottom left", left, left + 1, bottom},
+        {"bottom right", right, right + 1, bottom},
+    };
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.name);
+        struct Seen {
+            bool shown = false;
+            QRect frame, area;
+        };
+        static Seen seen;
+        seen = Seen{};
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            auto* dialog = dynamic_cast<贝赛尔*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) return;
+            timer->stop();
+            timer->deleteLater();
+            seen.shown = true;
+            seen.frame = dialog->frameGeometry();
+            seen.area = dialog->screen()->availableGeometry();
+            dialog->findChild<QAction*>(QStringLiteral("gbck"))->trigger();
+        });
+        timer->start();
+        ClickTool(form, 52);
+        ClickPage(form, c.first, c.line, 20);
+        ClickPage(form, c.second, c.line, 20);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.area.contains(seen.frame))
+            << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width() << "x" << seen.frame.height()
+            << " in " << seen.area.width() << "x" << seen.area.height();
+        EXPECT_FALSE(GetItemText(c.second, c.line, 20, kAttrText).empty()) << "the slur's tail";
+    }
 }
 
 // Between the two clicks on the page: choosing another tool on the toolbar takes back what the

@@ -17,8 +17,10 @@
 #include "app/recent_files.h"
 #include "app_fixture.h"
 #include "base/text.h"
+#include "files/layout_templates.h"
 #include "files/score_file.h"
 #include "layout/layout_centre.h"
+#include "layout/layout_params.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
@@ -201,6 +203,58 @@ TEST_F(LayoutWindowsTest, TabMenuAndPreviewOpenTheLayoutCentre) {
     EXPECT_EQ(opened, 1);
     ShowLayoutCentreModal = saved;
     DestroyPrintPreviewForm();
+    DestroyMainForm();
+}
+
+// The layout centre's four template buttons read the program's template files: each changes the
+// layout to its own at once, and the window stays open.
+TEST_F(LayoutWindowsTest, TemplateButtonsReadTheProgramsTemplateFiles) {
+    Form1Window& form = CreateMainForm();
+    (void)form;
+    InstallLayoutWindows();
+    struct Row {
+        const char* button;
+        int32_t lineSpacing, notesPerRow, arcStyle;
+    };
+    static const Row rows[] = {
+        {"Command3_5", 1440, 54, 0},  // 标准模板
+        {"Command3_2", 1440, 54, 2},  // 平滑弧线
+        {"Command3_3", 1200, 64, 0},  // 紧凑模板
+        {"Command3_0", 1900, 42, 0},  // 老年模板
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        SeZiWindow.Form_Load();
+        SeZiWindow.SetText3(kBoxLineSpacing, u"1700");
+        SeZiWindow.LayoutChanged = 0;
+        ASSERT_TRUE(ApplyLayoutCentre());
+        gArcStyle = 1;
+        struct Seen {
+            int32_t lineSpacing = 0, notesPerRow = 0, arcStyle = -1;
+            bool open = false;
+        };
+        static Seen seen;
+        seen = Seen{};
+        static const Row* current = nullptr;
+        current = &row;
+        QString shown;
+        ArmModal(&shown, [](QWidget& dialog) {
+            auto* button = dialog.findChild<QPushButton*>(QString::fromUtf8(current->button));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            seen.lineSpacing = gSavedLineSpacing;
+            seen.notesPerRow = gSavedNotesPerRow;
+            seen.arcStyle = gArcStyle;
+            seen.open = dialog.isVisible();
+        });
+        ShowLayoutCentreModal();
+        EXPECT_EQ(shown, QStringLiteral("SeZiWindow"));
+        EXPECT_EQ(seen.lineSpacing, row.lineSpacing);
+        EXPECT_EQ(seen.notesPerRow, row.notesPerRow);
+        EXPECT_EQ(seen.arcStyle, row.arcStyle);
+        EXPECT_TRUE(seen.open);
+    }
+    gArcStyle = 0;
     DestroyMainForm();
 }
 

@@ -17,6 +17,7 @@
 #include "playback/voice_settings_dialog_qt.h"
 #include "base/numeric.h"
 #include "model/score_helpers.h"
+#include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
 
@@ -95,6 +96,49 @@ TEST_F(NewScoreWizardWindowTest, LoadTemplateAsksForAFileAndReadsItsLayout) {
     EXPECT_EQ(seen.recentAfterRead, path);
     EXPECT_EQ(seen.modifiedAfterRead, 1) << "a layout read leaves the modified mark as it was";
     EXPECT_TRUE(seen.wizardBack);
+}
+
+// The wizard's four template buttons read the program's template files: each changes the layout
+// to its own while the wizard waits, and the wizard comes back.
+TEST_F(NewScoreWizardWindowTest, BuiltInTemplateButtonsChangeTheLayout) {
+    struct Row {
+        const char* button;
+        int32_t lineSpacing, notesPerRow, arcStyle;
+    };
+    static const Row rows[] = {
+        {"Command3_5", 1440, 54, 0},  // 标准模板
+        {"Command3_2", 1440, 54, 2},  // 平滑弧线
+        {"Command3_3", 1200, 64, 0},  // 紧凑模板
+        {"Command3_0", 1900, 42, 0},  // 老年模板
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        ResetSeZiWindow();
+        ApplyLineSpacing(u"1700");
+        gArcStyle = 1;
+        struct Seen {
+            int32_t lineSpacing = 0, notesPerRow = 0, arcStyle = -1;
+            bool wizardBack = false;
+        };
+        static Seen seen;
+        seen = Seen{};
+        static const Row* current = nullptr;
+        current = &row;
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            ClickButton(wizard, current->button);
+            seen.lineSpacing = gSavedLineSpacing;
+            seen.notesPerRow = gSavedNotesPerRow;
+            seen.arcStyle = gArcStyle;
+            seen.wizardBack = wizard->isVisible();
+            ClickButton(wizard, "OKButton");
+        });
+        ShowNewScoreWizardModal();
+        EXPECT_EQ(seen.lineSpacing, row.lineSpacing);
+        EXPECT_EQ(seen.notesPerRow, row.notesPerRow);
+        EXPECT_EQ(seen.arcStyle, row.arcStyle);
+        EXPECT_TRUE(seen.wizardBack);
+    }
+    gArcStyle = 0;
 }
 
 TEST_F(NewScoreWizardWindowTest, VoiceSettingsBringTheWaitingWizardBackWhenTheyClose) {

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "app/page_text_window.h"
 #include "app/page_text_window_qt.h"
@@ -13,6 +14,7 @@
 #include "input/small_dialogs_qt.h"
 #include "main_window_fixture.h"
 #include "model/line_tables.h"
+#include "model/page_layout.h"
 #include "model/page_text.h"
 #include "model/score_texts.h"
 
@@ -29,12 +31,14 @@ protected:
         Form10::ChooseFont = savedChooser_;
         MainWindowTest::TearDown();
     }
-    // The text dialog's font button picks this size; its OK closes it.
-    static void ChooseFontInTextDialog(double size) {
+    // The text dialog's font button picks this size (and face); its OK closes it.
+    static void ChooseFontInTextDialog(double size, std::u16string_view face = u"宋体") {
         static double chosen = 0;
+        static std::u16string chosenFace;
         chosen = size;
+        chosenFace = face;
         Form10::ChooseFont = [](QWidget*, Form10State& state) {
-            state.FontName = u"宋体";
+            state.FontName = chosenFace;
             state.FontSize = chosen;
             state.FontBold = false;
             state.FontItalic = false;
@@ -167,6 +171,68 @@ TEST_F(PageTextMenuTest, ClosingWithoutAChangeLeavesTheScoreUnmodified) {
     MenuEntry("SuRuYewenben")->trigger();
     EXPECT_EQ(gPageTable[0].freeText, u"旧");
     EXPECT_EQ(gScoreModified, 0);
+}
+
+// The box of dark pixels of `picture` inside `area` (where `before` differs, when given); empty
+// when none.
+QRect InkBox(const QImage& picture, const QRect& area, const QImage* before = nullptr) {
+    QRect box;
+    const QRect within = area.intersected(picture.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (qGray(p) >= 160) continue;
+            if (before != nullptr && x < before->width() && y < before->height() && before->pixel(x, y) == p) continue;
+            box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
+
+// A line typed into the window with blanks and empty lines before it is drawn on the page where
+// it stood in the window: the window's text box lies over the page from its top-left corner, and
+// the page draws its text from that corner, not from the margins.
+TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
+    gCurrentPage = 0;
+    gPageTable[0].freeText.clear();
+    form_->Sync();
+    const QImage before = form_->PagePicture();
+    // An installed face (the program's stand-in for the design's text faces): the window and the
+    // page then draw the same glyphs, not each its own fallback for a face that is missing.
+    ChooseFontInTextDialog(12, u"Noto Serif CJK SC");
+    static QRect typed;
+    typed = QRect();
+    WhenModal(QStringLiteral("全屏文本"), [](QWidget* window) {
+        auto* text4 = window->findChild<QPlainTextEdit*>(QStringLiteral("Text4"));
+        text4->setFocus();
+        for (int i = 0; i < 6; ++i) QTest::keyClick(text4, Qt::Key_Return);
+        QTest::keyClicks(text4, QStringLiteral("      "));
+        MainWindowTest::Commit(text4, QStringLiteral("页文本"));
+        // Only the text's ink is measured: the text cursor after it is not drawn.
+        text4->setCursorWidth(0);
+        QApplication::processEvents();
+        const QImage box = text4->viewport()->grab().toImage();
+        const QRect ink = InkBox(box, box.rect());
+        const QWidget* page = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"));
+        if (!ink.isEmpty() && page != nullptr)
+            typed = QRect(page->mapFromGlobal(text4->viewport()->mapToGlobal(ink.topLeft())), ink.size());
+        window->findChild<QAction*>(QStringLiteral("tvcu"))->trigger();
+    });
+    MenuEntry("SuRuYewenben")->trigger();
+    form_->Sync();
+    ASSERT_FALSE(typed.isEmpty());
+    // What the page drew near that place; text drawn from elsewhere (the margins lie some 40
+    // pixels to the right and 70 below) leaves nothing here.
+    const QRect drawn = InkBox(form_->PagePicture(), typed.adjusted(-12, -12, 12, 12), &before);
+    ASSERT_FALSE(drawn.isEmpty());
+    // Left of the margin and above the first row: a place only the page's corner reaches.
+    EXPECT_LT(typed.left(), gZoomedMarginLeft / 15) << typed.left();
+    // The window and the page each step down a line by their own measure of the font's line
+    // height; the two differ by less than a pixel a line.
+    EXPECT_LE(std::abs(drawn.left() - typed.left()), 2) << drawn.left() << " " << typed.left();
+    EXPECT_LE(std::abs(drawn.top() - typed.top()), 4) << drawn.top() << " " << typed.top();
+    EXPECT_LE(std::abs(drawn.width() - typed.width()), 3) << drawn.width() << " " << typed.width();
+    EXPECT_LE(std::abs(drawn.height() - typed.height()), 3) << drawn.height() << " " << typed.height();
+    EXPECT_EQ(gPageTable[0].freeText, u"\r\n\r\n\r\n\r\n\r\n\r\n      页文本");
 }
 
 }  // namespace

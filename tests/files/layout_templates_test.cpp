@@ -4,6 +4,13 @@
 #include "files_fixture.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
+#include "base/text.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace notarion {
 namespace {
@@ -65,9 +72,57 @@ TEST_F(LayoutTemplatesTest, StaffScoreReadsAScoreFileWholeOnlyAfterTheSaveQuesti
     EXPECT_TRUE(asked);
 }
 
+// The built-in templates in the program's resource folder, each with the values its notes
+// (resources/templates/README.md) give.
+TEST_F(LayoutTemplatesTest, BuiltInTemplatesSetTheValuesWrittenDownForThem) {
+    struct Row {
+        int32_t index;
+        const char* file;
+        int32_t lineSpacing, notesPerRow;
+        float noteDistance, noteSize, lyricSize, titleSize;
+        int32_t arcStyle;
+    };
+    const Row rows[] = {
+        {5, "biaozhunMb.mmb", 1440, 54, 180.0f, 14, 10, 20, 0},
+        {2, "pinhuaMb.mmb", 1440, 54, 180.0f, 14, 10, 20, 2},
+        {3, "jinchouMb.mmb", 1200, 64, 157.27f, 13, 9, 20, 0},
+        {0, "laonianMb.mmb", 1900, 42, 239.64f, 18, 13, 24, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        ASSERT_EQ(std::filesystem::path(BuiltInTemplatePath(row.index)).filename(), row.file);
+        // A layout unlike any template's: each value below is the template's own.
+        ApplyLineSpacing(u"1700");
+        gArcStyle = 1;
+        gScoreModified = 0;
+        ASSERT_TRUE(LoadTemplateByIndex(row.index));
+        EXPECT_EQ(gSavedLineSpacing, row.lineSpacing);
+        EXPECT_EQ(gSavedNotesPerRow, row.notesPerRow);
+        EXPECT_NEAR(gSavedNoteSpacingX, row.noteDistance, 0.01);
+        EXPECT_FLOAT_EQ(gSavedJianpuNoteFont.size, row.noteSize);
+        EXPECT_FLOAT_EQ(gSavedLyricFont.size, row.lyricSize);
+        EXPECT_FLOAT_EQ(gSavedTitleFont.size, row.titleSize);
+        EXPECT_EQ(gArcStyle, row.arcStyle);
+        // The dialog shows what was read, and the score is no more modified than before.
+        EXPECT_EQ(SeZiWindow.Text3[kBoxLineSpacing], NumberText(row.lineSpacing));
+        EXPECT_EQ(gScoreModified, 0);
+        EXPECT_TRUE(gScoreFilePath.empty());
+    }
+    gArcStyle = 0;
+}
+
 TEST_F(LayoutTemplatesTest, MissingTemplateChangesNothing) {
+    // A program folder without the template files.
+    const std::filesystem::path empty = File("no_resources");
+    std::filesystem::create_directories(empty);
+    const char* old = std::getenv("NOTARION_RESOURCE_DIR");
+    const std::string kept = old != nullptr ? old : "";
+    setenv("NOTARION_RESOURCE_DIR", empty.c_str(), 1);
     const int32_t spacing = gSavedLineSpacing;
-    EXPECT_FALSE(LoadTemplateByIndex(5));
+    const bool read = LoadTemplateByIndex(5);
+    if (old != nullptr) setenv("NOTARION_RESOURCE_DIR", kept.c_str(), 1);
+    else unsetenv("NOTARION_RESOURCE_DIR");
+    EXPECT_FALSE(read);
     EXPECT_FALSE(LoadTemplateByIndex(7)) << "a score without a file has no layout to restore";
     EXPECT_EQ(gSavedLineSpacing, spacing);
     EXPECT_EQ(ProposedTemplateName(), u"曲名没有设置.mmb");

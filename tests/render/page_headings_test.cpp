@@ -131,14 +131,20 @@ TEST_F(PageHeadingsTest, FreeTextInItsOwnFontAndTheNoticeOncePerPrint) {
     gPageTable[0].freeTextSize = 14;
     gPageTable[0].freeTextFont = u"黑体";
     gPageTable[0].freeTextBold = 1;
+    // Neither the margins nor the page shifts move it: its origin is the page's corner, where the
+    // page-text window's box begins.
+    ASSERT_GT(gZoomedMarginLeft, 0);
+    ASSERT_GT(gZoomedMarginTop, 0);
+    gPageShiftX = 300;
+    gPageShiftY = 450;
     DrawPageFreeText();
+    gPageShiftX = gPageShiftY = 0;
     auto texts = Texts(screen);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, u"第一行");
-    // Inside the page's margins, every line from the left margin.
-    EXPECT_EQ(texts[0].x, Px(gZoomedMarginLeft));
-    EXPECT_EQ(texts[0].y, Px(gZoomedMarginTop));
-    EXPECT_EQ(texts[1].x, texts[0].x);
+    EXPECT_EQ(texts[0].x, 0);
+    EXPECT_EQ(texts[0].y, 0);
+    EXPECT_EQ(texts[1].x, 0);
     EXPECT_GT(texts[1].y, texts[0].y);
     EXPECT_EQ(texts[0].face, "黑体");
     EXPECT_EQ(texts[0].points, 14);
@@ -157,6 +163,20 @@ TEST_F(PageHeadingsTest, FreeTextInItsOwnFontAndTheNoticeOncePerPrint) {
     ResetPageTextNotice();
     DrawPageFreeText();
     EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+}
+
+// Text typed at the paper's edge, or beyond it, stays where it was typed: blanks and empty lines
+// place it, nothing pulls it in.
+TEST_F(PageHeadingsTest, FreeTextAtThePapersEdgeIsNotMovedIn) {
+    const std::u16string blanks(400, u' ');
+    gPageTable[0].freeText = u"\r\n\r\n" + blanks + u"边";
+    DrawPageFreeText();
+    const auto texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].text, blanks + u"边");
+    EXPECT_EQ(texts[2].x, 0);
+    EXPECT_GT(texts[2].y, texts[1].y);
+    EXPECT_GT(texts[1].y, texts[0].y);
 }
 
 TEST_F(PageHeadingsTest, FreeTextWithoutFontKeepsTheTargetsFont) {
