@@ -8,6 +8,7 @@
 
 #include "base/codec.h"
 #include "base/text.h"
+#include "layout/systems.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
@@ -490,6 +491,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     // A dry run on the cursor alone: every key must be spelt in the key that governs it where
     // it lands (a key change further on may govern later notes).
     BeginUndoStep();
+    const int32_t lastLineBefore = ScoreLastLine();
     EntryCursor at = cursor;
     CarriedAccidentals carried;
     const int32_t startLine = cursor.line;
@@ -514,6 +516,8 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     if (gScoreTitle.empty() && !tune.title.empty()) gScoreTitle = tune.title;
     cursor = at;
     MarkScoreModified();
+    // A tune longer than the rest of the score grew it by whole systems: they get rows and pages.
+    LayOutAddedLines(lastLineBefore);
     RedrawCurrentPage(0);
     if (!tune.skipped.empty()) {
         std::u16string signs;

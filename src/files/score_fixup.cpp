@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "model/arc_marks.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
@@ -73,14 +75,21 @@ void Set(int32_t c, int32_t l, int32_t s, int32_t attr, double value) {
 
 bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line); }
 
-// Tie and tuplet heads without a tail before the next head lose their mark.
+// Tie and tuplet heads without a tail before the next head lose their mark. The tail is a note
+// marked with it, or the tail anchor (`tailAnchor`) that entry leaves in an empty cell of the
+// slot: a tie typed to the cell after its last note ends there, and keeps its head.
 void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_view head,
-                      std::u16string_view tail) {
+                      std::u16string_view tail, int32_t tailAnchor) {
     const std::u16string text = GetItemText(column, line, j, ByNumber(kAttrText));
     if (JianpuArcMarkNames(text, head) != 1) return;
     const int32_t s = GetItemSlot(column, line, j);
-    const int32_t nextTail =
+    const int32_t markedTail =
         FindTaggedNoteForward(column, line, s, kAttrText, tail, true, true, kTailSearchColumns);
+    const int32_t anchorTail = FindTaggedNoteForward(column, line, s, kAttrCode, static_cast<double>(tailAnchor),
+                                                     true, false, kTailSearchColumns);
+    const int32_t nextTail = markedTail == 0   ? anchorTail
+                             : anchorTail == 0 ? markedTail
+                                               : std::min(markedTail, anchorTail);
     const int32_t nextHead =
         FindTaggedNoteForward(column, line, s, kAttrText, head, true, true, kTailSearchColumns);
     if (nextTail == 0 || (nextHead != 0 && nextHead < nextTail))
@@ -198,8 +207,8 @@ void FixUpLoadedScore(const std::u16string&) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
             for (int32_t j = 1; j <= gCellGrid(column, line).itemCount; ++j) {
                 if (GetItemAttr(column, line, j, ByNumber(kAttrCode)) != kCodeJianpuNote) continue;
-                DropUnpairedHead(column, line, j, kTieHead, kTieTail);
-                DropUnpairedHead(column, line, j, kTupletHead, kTupletTail);
+                DropUnpairedHead(column, line, j, kTieHead, kTieTail, kCodeTieEnd);
+                DropUnpairedHead(column, line, j, kTupletHead, kTupletTail, kCodeTupletEnd);
             }
         }
     }

@@ -74,6 +74,9 @@ void MeterPreset(int32_t numerator, std::initializer_list<int32_t> velocities) {
         if (!gMeasureStates.empty()) gMeasureStates[0].beatVelocity[static_cast<size_t>(i)] = v;
         ++i;
     }
+    // Measure record 0 is stored with the score, so a new meter is an unsaved change: closing or
+    // replacing the score must ask before it is lost. It is no undo step.
+    MarkScoreModified();
     RedrawWhole();
 }
 

@@ -479,7 +479,12 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         gCursorColumn = gEndColumn + 1;
         WrapCursorToVoiceRow();
     }
-    if (ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0) {
+    // A note never goes into a barline column: the cursor passes every barline in its way, as a
+    // typed barline may stand right before a preset one, where the note would be refused and
+    // lost. A row of nothing but barlines stops the walk after one row's width.
+    for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
+                             ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
+         ++passed) {
         gCursorColumn += 1;
         WrapCursorToVoiceRow();
     }

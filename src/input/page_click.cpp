@@ -13,12 +13,14 @@
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
+#include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/line_tables.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
+#include "model/settings.h"
 #include "render/page_redraw.h"
 
 namespace notarion {
@@ -80,6 +82,7 @@ bool ClickCell(int32_t column, int32_t line, int32_t slot) {
     if (column > gEndColumn - 1 || column < gFirstColumn) return false;
     if (slot > kHighestClickSlot || slot < kLowestClickSlot) return false;
     bool changed = false;
+    const int32_t lastLineBefore = ScoreLastLine();
     {
         ClickUndoScope click(line);
         if (gInsertModeOn == 1) BlockCommandByTool(column, line, slot, gCurrentTool);
@@ -93,6 +96,9 @@ bool ClickCell(int32_t column, int32_t line, int32_t slot) {
         if (refused && !changed) return false;
     }
     if (changed) MarkScoreModified();
+    // An insert or paste that ran past the last system grew the score: its new systems are laid
+    // out on pages before the page is drawn, or what moved there would be on no page.
+    LayOutAddedLines(lastLineBefore);
     RedrawCurrentPage(0);
     return changed;
 }

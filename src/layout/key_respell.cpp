@@ -32,10 +32,8 @@ template <typename NoteVisit, typename BarVisit>
 void ForGovernedNotes(int32_t keyLine, NoteVisit visit, BarVisit barline) {
     const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
     const int32_t last = ScoreLastLine();
-    const bool allNumbered = ScoreNotationKind() == 1;
     for (int32_t voice = 0; voice < count; ++voice) {
-        if (voice != keyLine % count && !allNumbered) continue;
-        if (IsStaffFamilyType(gVoiceInfo[voice].notationType) || IsDrumVoice(voice)) continue;
+        if (!StartKeyGovernsVoice(keyLine, voice) || IsDrumVoice(voice)) continue;
         barline();
         for (int32_t line = voice; line <= last; line += count) {
             for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
@@ -104,6 +102,12 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
 }
 
 bool (*RespellNotesInKey)(int32_t, int32_t) = &RespellNotesInKeyDefault;
+
+bool StartKeyGovernsVoice(int32_t keyLine, int32_t voice) {
+    const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
+    if (IsStaffFamilyType(gVoiceInfo[voice].notationType)) return false;
+    return voice == keyLine % count || ScoreNotationKind() == 1;
+}
 
 int32_t StartKeyLine() {
     for (int32_t l = 0; l < gVoiceCount; ++l) {

@@ -17,4 +17,9 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey);
 // voice is a staff voice, the first numbered-notation line of the first system (-1: none).
 int32_t StartKeyLine();
 
+// Whether the start key in the head of `keyLine` is the key of `voice`: its own voice, or any
+// numbered voice of an all-numbered score. Respelling walks these voices (drum voices aside),
+// and a key change that keeps the pitches gives all of them the new key.
+bool StartKeyGovernsVoice(int32_t keyLine, int32_t voice);
+
 }  // namespace notarion

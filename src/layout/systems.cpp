@@ -139,6 +139,13 @@ void ComputeLineHeights(int32_t flag) {
     PaginateLines(flag);
 }
 
+bool LayOutAddedLines(int32_t lastLineBefore) {
+    if (ScoreLastLine() <= lastLineBefore) return false;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    return true;
+}
+
 void PaginateLines(int32_t flag) {
     // Each line's top is found from the one before it, not by a walk from the page's start.
     InvalidateLineTops();

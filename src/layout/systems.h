@@ -18,6 +18,11 @@ void RefreshShownLineList();
 // paginates. Flag 1 (the score reader after opening a file) lets the pagination warn about
 // systems split over two pages.
 void ComputeLineHeights(int32_t flag);
+// After an edit that may have added lines past `lastLineBefore` (the score's last line before
+// it): when the score now reaches further, the new lines get shown rows, heights and pages
+// (BuildShownLineList, then ComputeLineHeights(0)), so that every note and barline written there
+// is on a page and in the play order. True when it laid the score out again.
+bool LayOutAddedLines(int32_t lastLineBefore);
 
 // Fills the page table, the page fields of the shown lines, gLastPageIndex and the page scroll
 // bar's maximum. A line begins a new page when its test slot (29 on staff lines, 23 on numbered

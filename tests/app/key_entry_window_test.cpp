@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <tuple>
@@ -480,6 +482,84 @@ TEST_F(KeyEntryWindowTest, TypedSlurHoldsAfterLaterNotes) {
     ResetDocument();
     ASSERT_TRUE(OpenScoreFile(PathText(file)));
     EXPECT_EQ(slurMarks(), wanted);
+}
+
+// "g 2 f ; 2 \\ 2 '" typed as a user types it: the tie head goes onto the eighth 2, a barline
+// follows, and the tie's end anchor onto the empty cell after the next 2. The arc runs from the
+// first tied 2 to the second, and the saved file reads back with the same cells and draws the
+// same arcs: the anchor is the head's tail, so the head keeps its mark.
+TEST_F(KeyEntryWindowTest, ATieTypedOverABarlineDrawsTheSameAfterASave) {
+    Type({{Qt::Key_G}, {Qt::Key_2}, {Qt::Key_F}, {Qt::Key_Semicolon}, {Qt::Key_2}, {Qt::Key_Backslash},
+          {Qt::Key_2}, {Qt::Key_Apostrophe}});
+    const int head = gFirstNoteColumn + 5, bar = head + 1, tail = head + 2, anchor = head + 3;
+    const auto expectCells = [&] {
+        EXPECT_TRUE(HasArcMark(head, 0, u"延音头"));
+        EXPECT_EQ(CodeAt(bar, 0, 45), kCodeBarline);
+        EXPECT_EQ(AttrAt(tail, 0, 23, kAttrPitch), kRe);
+        EXPECT_EQ(CodeAt(anchor, 0, 23), kCodeTieEnd);
+    };
+    expectCells();
+    // The recorded arcs of the page: "ellipsearc x,y rw,rh ..." in pixels.
+    const auto arcs = [] {
+        OutputDevice* const page = gPic0;
+        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
+                               page->HeightPixels());
+        gPic0 = &device;
+        int32_t a = 0, b = 0, d = 0, p = 0;
+        RedrawPage(a, b, d, p);
+        gPic0 = page;
+        std::vector<std::string> found;
+        for (const std::string& call : device.calls)
+            if (call.rfind("ellipsearc", 0) == 0) found.push_back(call);
+        return found;
+    };
+    const std::vector<std::string> before = arcs();
+    ASSERT_FALSE(before.empty());
+    // The first arc (a segment of an ellipse from angle a to b) starts over the first tied 2 and
+    // ends over the second.
+    const double x1 = ColumnToX(head, 0) / gScreenTwipsPerPixel, x2 = ColumnToX(tail, 0) / gScreenTwipsPerPixel;
+    int cx = 0, cy = 0, rw = 0, rh = 0;
+    double a = 0, b = 0;
+    ASSERT_EQ(std::sscanf(before[0].c_str(), "ellipsearc %d,%d r%d,%d %lf %lf", &cx, &cy, &rw, &rh, &a, &b), 6)
+        << before[0];
+    EXPECT_NEAR(cx + rw * std::cos(b), x1, 1.5) << before[0];
+    EXPECT_NEAR(cx + rw * std::cos(a), x2, 1.5) << before[0];
+
+    const std::filesystem::path file = dataDir.Path() / "tie.mjp";
+    ASSERT_TRUE(WriteScoreFile(PathText(file), 0, static_cast<int>(gSettingsFloats[kSettingLastLine]), false));
+    ResetDocument();
+    ASSERT_TRUE(OpenScoreFile(PathText(file)));
+    form_->Sync();
+    expectCells();
+    EXPECT_EQ(arcs(), before);
+}
+
+// A barline typed right before a preset barline column: the note typed next passes both
+// barlines and is entered after them, in a one-voice and in a four-voice score, where the typed
+// barline runs through every voice and the alto's next note meets it too.
+TEST_F(KeyEntryWindowTest, ANoteTypedAfterABarlineBeforeAPresetOnePassesBoth) {
+    for (int voices : {1, 4}) {
+        SCOPED_TRACE(voices);
+        Restart(voices, 4 * voices - 1);
+        const int c = gFirstNoteColumn + 1, preset = c + 4;
+        for (int l = 0; l < voices; ++l) Bar(preset, l);
+        form_->Sync();
+        Type({{Qt::Key_1}, {Qt::Key_1}, {Qt::Key_1}, {Qt::Key_Backslash}, {Qt::Key_2}});
+        for (int l = 0; l < voices; ++l) {
+            EXPECT_EQ(CodeAt(c + 3, l, 45), kCodeBarline) << l;
+            EXPECT_EQ(CodeAt(preset, l, 45), kCodeBarline) << l;
+        }
+        EXPECT_EQ(AttrAt(c + 5, 0, 23, kAttrPitch), kRe) << "the 2 after both barlines";
+        if (voices == 1) continue;
+        // The alto, from its row start: 5 5 5, then the 3 meets the typed barline.
+        Type({{Qt::Key_Down}});
+        while (gCursorColumn > c) Type({{Qt::Key_Left}});
+        ASSERT_EQ(gShownLineToLine[gCursorLine], 1);
+        Type({{Qt::Key_5}, {Qt::Key_5}, {Qt::Key_5}, {Qt::Key_3}});
+        EXPECT_EQ(AttrAt(c + 2, 1, 23, kAttrPitch), 16);
+        EXPECT_EQ(AttrAt(c + 5, 1, 23, kAttrPitch), kMi) << "the alto's 3 after both barlines";
+        EXPECT_EQ(AttrAt(c + 5, 0, 23, kAttrPitch), kRe) << "the soprano keeps its 2";
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "base/codec.h"
 #include "files/abc_reader.h"
 #include "files_fixture.h"
+#include "layout/systems.h"
+#include "model/line_tables.h"
 #include "model/play_order.h"
 #include "model/timed_entry.h"
 #include "model/undo.h"
@@ -214,6 +216,34 @@ TEST_F(AbcTest, StepsOverBarlinesAndGrowsTheScore) {
     EXPECT_EQ(Degree(gFirstNoteColumn + 5, 0), 1) << "the note after the barline";
     EXPECT_GT(ScoreLastLine(), 3) << "the score grew";
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 120u);
+}
+
+// A tune longer than the rest of a one-system score: the systems it adds are laid out at once,
+// so every note written is on a shown row of a page, and the pages reach the new last line.
+TEST_F(AbcTest, SystemsATuneAddsAreLaidOutOnPages) {
+    ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+    for (int32_t line : {0, 1}) SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    ASSERT_EQ(gPageTable[gLastPageIndex].lastLine, 1);
+    std::string music = "X:1\nL:1/4\nK:C\n";
+    for (int i = 0; i < 20; ++i) music += "C ";
+    EntryCursor cursor{gFirstNoteColumn + 1, 0};
+    ASSERT_TRUE(ImportAbcText(music, cursor));
+    ASSERT_GT(ScoreLastLine(), 1) << "the tune ran past the only system";
+    EXPECT_EQ(gLineToShownLine[ScoreLastLine()], gPageTable[gLastPageIndex].lastLine);
+    int notes = 0;
+    for (int32_t line = 0; line <= ScoreLastLine(); line += 2)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            if (GetItemCode(column, line, kSlotMiddle, kAttrCode) != kCodeJianpuNote) continue;
+            ++notes;
+            const int32_t shown = gLineToShownLine[line];
+            EXPECT_EQ(gShownLineToLine[shown], line) << "line " << line << " has a shown row";
+            EXPECT_LE(shown, gPageTable[gLastPageIndex].lastLine) << "line " << line << " is on a page";
+            EXPECT_LE(gLineLayouts[line].page, gLastPageIndex);
+        }
+    EXPECT_EQ(notes, 20);
+    EXPECT_EQ(ScoreNotes(gFirstNoteColumn + 1).size(), 20u) << "all of them play";
 }
 
 TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {

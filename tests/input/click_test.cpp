@@ -2,12 +2,16 @@
 // user-symbol tools: what each click writes, and that one Undo takes the click back whole.
 #include "input/tool_category.h"
 
+#include <functional>
+
 #include "click_fixture.h"
 #include "input/grace_dialog.h"
 #include "input/small_dialogs.h"
 #include "model/edit_copy.h"
 #include "model/page_layout.h"
 #include "model/cell_ops.h"
+#include "model/line_tables.h"
+#include "layout/systems.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
@@ -228,6 +232,60 @@ TEST_F(DispatchTest, InsertModeWithTheWholeRowCount) {
     EXPECT_EQ(gBlockCellCount, saved);
     ExpectOneStep(before, 0);
     gInsertModeOn = 0;
+}
+
+// A one-system, two-voice score laid out on its page, its final barline in the last note column.
+// An insert in all voices or a paste in all voices that runs past the system grows the score;
+// the click lays the new system out, so the barline and notes moved there are on a page.
+TEST_F(BlockClickTest, SystemsAClickAddsAreLaidOutOnPages) {
+    struct Case {
+        const char* name;
+        std::function<bool()> click;
+        std::vector<std::pair<int, int>> expected;  // (column, line) of items past the first system
+    };
+    const int last = gEndColumn - 1;
+    const std::vector<Case> cases = {
+        {"insert one column in all voices",
+         [this] {
+             gInsertModeOn = 1;
+             gInsertDeleteCount = 1;
+             const bool changed = Click(44, 10, 0, 23);
+             gInsertModeOn = 0;
+             return changed;
+         },
+         {{gFirstNoteColumn, 2}, {gFirstNoteColumn, 3}}},
+        {"paste in all voices",
+         [this, last] {
+             Copy(33, 5, 0, 8, 0);
+             return Click(64, last - 1, 0, 23);
+         },
+         {{gFirstNoteColumn, 2}, {gFirstNoteColumn + 2, 2}, {gFirstNoteColumn + 2, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+        Note(5, 0, 1);
+        Note(6, 0, 2);
+        Note(7, 0, 4);
+        Note(5, 1, 16);
+        Bar(last, 0, kCodeFinalBarline);
+        Bar(last, 1, kCodeFinalBarline);
+        ResetUndoRings();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        ASSERT_EQ(gPageTable[gLastPageIndex].lastLine, 1);
+
+        ASSERT_TRUE(c.click());
+        ASSERT_EQ(ScoreLastLine(), 3) << "one system added";
+        for (const auto& [column, line] : c.expected) {
+            EXPECT_TRUE(CellInGrid(column, line) && gCellGrid(column, line).itemCount > 0)
+                << column << "," << line;
+            const int32_t shown = gLineToShownLine[line];
+            EXPECT_EQ(gShownLineToLine[shown], line) << line;
+            EXPECT_LE(shown, gPageTable[gLastPageIndex].lastLine) << "line " << line << " is on a page";
+        }
+        EXPECT_EQ(gPageTable[gLastPageIndex].lastLine, gLineToShownLine[3]);
+    }
 }
 
 TEST_F(DispatchTest, ATextItemKeepsItsFieldsApart) {

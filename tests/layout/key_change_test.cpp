@@ -186,8 +186,47 @@ TEST_F(JianpuKeyChangeTest, KeepingThePitchRespellsTheScoreOnYes) {
     ASSERT_EQ(gRespellCalls.size(), 1u);
     EXPECT_EQ(gRespellCalls[0], std::make_pair(5, 7));
     EXPECT_EQ(KeyCode(gFirstColumn, 0), 7);
-    EXPECT_FALSE(HasKeyItem(gFirstColumn, 2));  // no further line is treated
+    // Beside a staff voice the start key governs only its own voice: voice 2 is not respelt and
+    // keeps its key.
+    EXPECT_FALSE(HasKeyItem(gFirstColumn, 2));
     EXPECT_EQ(gLineClefOffset[0], 7);
+}
+
+// Three numbered voices in 1=F, each with a 5 and a 1 (C and F). Keeping the pitches in 1=G
+// respells every voice, so the head of every numbered row of the first system says 1=G, and
+// the respelling leaves nothing to undo.
+TEST_F(JianpuKeyChangeTest, KeepingThePitchGivesEveryNumberedRowOfAnAllNumberedScoreTheNewKey) {
+    RespellNotesInKey = &RespellNotesInKeyDefault;
+    MakeScore(3, 8);
+    for (auto& info : gVoiceInfo) info = VoiceInfo{kVoiceJianpu, 0};
+    constexpr int kF = 5, kG = 7;
+    constexpr int kDegree1 = 1, kDegree4 = 8, kDegree5 = 16, kDegree7 = 64;  // degree bits
+    for (int l = 0; l < 3; ++l) {
+        SetItemAttr(gFirstColumn, l, 5, 2, 19);
+        SetItemAttr(gFirstColumn, l, 5, 3, kF);
+        SetItemAttr(gFirstNoteColumn, l, 23, 2, kCodeJianpuNote);
+        SetItemAttr(gFirstNoteColumn, l, 23, 3, kDegree5);  // C in 1=F
+        SetItemAttr(gFirstNoteColumn + 1, l, 23, 2, kCodeJianpuNote);
+        SetItemAttr(gFirstNoteColumn + 1, l, 23, 3, kDegree1);  // F in 1=F
+    }
+    gKeepPitchOnKeyChange = 1;
+    gChosenKeyCode = kG;
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    Click(3, 0);
+    for (int l = 0; l < 3; ++l) {
+        SCOPED_TRACE(l);
+        EXPECT_EQ(KeyCode(gFirstColumn, l), kG);
+        EXPECT_EQ(GetItemAttr(gFirstColumn, l, 5, 1), 1);  // the chosen spelling
+        EXPECT_EQ(gLineClefOffset[l], kG);
+        EXPECT_EQ(GetItemAttr(gFirstNoteColumn, l, 23, 3), kDegree4);  // C is 4 in 1=G
+        EXPECT_EQ(GetItemAttr(gFirstNoteColumn + 1, l, 23, 3), kDegree7);  // F is b7 an octave down
+        EXPECT_EQ(GetItemAttr(gFirstNoteColumn + 1, l, 23, 5), -1);
+        EXPECT_EQ(GetItemAttr(gFirstNoteColumn + 1, l, 23, 7), 9);
+    }
+    EXPECT_FALSE(HasKeyItem(gFirstColumn, 3)) << "only the first system's heads";
+    EXPECT_FALSE(Window().undofh.Enabled);
+    EXPECT_FALSE(UndoStep());
+    EXPECT_EQ(KeyCode(gFirstColumn, 1), kG);
 }
 
 TEST_F(JianpuKeyChangeTest, KeepingThePitchBesideAStaffFirstVoiceUsesTheFirstNumberedLine) {
