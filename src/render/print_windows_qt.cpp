@@ -14,8 +14,10 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -216,6 +218,9 @@ void PrintPreviewWindow::RenderAndShow() {
     // The frame the window manager puts round the window is known once it shows: the whole
     // window, frame included, is as high as the screen.
     LayOut();
+    QTimer::singleShot(200, this, [this] {
+        if (isVisible() && FrameMargins() != laidOutFrame_) LayOut();
+    });
 }
 
 int PrintPreviewWindow::Px(int32_t twips) const {
@@ -226,16 +231,18 @@ int PrintPreviewWindow::Px(int32_t twips) const {
 void PrintPreviewWindow::LayOut() {
     const double tpp = gScreenTwipsPerPixel > 0 ? static_cast<double>(gScreenTwipsPerPixel) : 15.0;
     QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
-    const QRect area = shownOn != nullptr ? shownOn->geometry() : QRect(0, 0, 1024, 768);
-    geometry_ = LayoutPrintPreviewWindow(geometry_, static_cast<int32_t>(std::lround(area.width() * tpp)),
-                                         static_cast<int32_t>(std::lround(area.height() * tpp)));
+    // The screen less its panels, as every window of the program keeps inside it; a window made
+    // wider than a small screen is as wide as the screen.
+    const QRect area = shownOn != nullptr ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
+    const auto screenWidth = static_cast<int32_t>(std::lround(area.width() * tpp));
+    const auto screenHeight = static_cast<int32_t>(std::lround(area.height() * tpp));
+    geometry_.width = std::min(geometry_.width, screenWidth);
+    geometry_ = LayoutPrintPreviewWindow(geometry_, screenWidth, screenHeight);
     const PreviewWindowGeometry& g = geometry_;
     // The window's size is its outer size; the frame's share goes off the inside.
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    const QMargins frame = isVisible() ? QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                                                  outer.right() - inner.right(), outer.bottom() - inner.bottom())
-                                       : QMargins();
+    const QMargins frame = FrameMargins();
+    laidOutFrame_ = frame;
+    layingOut_ = true;
     setGeometry(QRect(area.left() + Px(g.left) + frame.left(), area.top() + Px(g.top) + frame.top(),
                       Px(g.width) - frame.left() - frame.right(), Px(g.height) - frame.top() - frame.bottom()));
     buttonRow_->setGeometry(0, 0, Px(g.vScrollLeft), Px(500));
@@ -249,6 +256,23 @@ void PrintPreviewWindow::LayOut() {
     buttonRow_->raise();
     hscroll1_->raise();
     vscroll1_->raise();
+    layingOut_ = false;
+}
+
+QMargins PrintPreviewWindow::FrameMargins() const {
+    if (!isVisible()) return {};
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+bool PrintPreviewWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        !layingOut_ && isVisible() && FrameMargins() != laidOutFrame_)
+        LayOut();
+    return handled;
 }
 
 void PrintPreviewWindow::PlacePicture() {

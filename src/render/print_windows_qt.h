@@ -4,6 +4,7 @@
 // printer dialog on QPrintDialog). Each form forwards its events to its model.
 #include <QDialog>
 #include <QImage>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -70,9 +71,15 @@ public:
     // The width the window is made with, in twips: an A4 page at 100 % fits in it.
     static constexpr int32_t kDesignWidth = 13000;
 
+protected:
+    // The window manager's frame arrives after the window shows: once it is known (or changes)
+    // the window is laid out again, so that the frame too stands on the screen.
+    bool event(QEvent* event) override;
+
 private:
     void ShowPicture();
     void UniversalPrint();
+    QMargins FrameMargins() const;
     // As high as the screen and centred; the picture and the scroll bars in their places.
     void LayOut();
     // pic1 where the scroll bars put it: 20 twips a step, the page's top 500 twips down at 0.
@@ -88,6 +95,8 @@ private:
     QScrollBar* hscroll1_;
     QScrollBar* vscroll1_;
     PreviewWindowGeometry geometry_;
+    QMargins laidOutFrame_;
+    bool layingOut_ = false;
 };
 
 // The printer dialog and start-page dialog of the page loop on Qt.

@@ -190,7 +190,8 @@ TEST_F(PageWindowControlsTest, ThePreviewClosesToTheFirstPagesAndBothZoomBoxesAg
     emit mainZoom->textActivated(QStringLiteral("100%"));
 }
 
-// The preview opens as high as the screen and centred on it, whatever the main window's size;
+// The preview opens as high as the screen (less its panels) and centred on it, whatever the main
+// window's size;
 // the page lies under the button row, the vertical bar stands 400 twips inside the right edge
 // as high as the window, the horizontal bar 700 twips above the bottom as wide as the window,
 // and each bar's step moves the page 20 twips. A page wider than the window widens it to the
@@ -206,24 +207,21 @@ TEST_F(PageWindowControlsTest, ThePreviewIsAsHighAsTheScreenCentredWithItsPictur
         PrintPreviewWindow& preview = PrintPreviewForm();
         ASSERT_TRUE(preview.isVisible());
         QApplication::processEvents();
-        const QRect screen = preview.screen()->geometry();
+        const QRect screen = preview.screen()->availableGeometry();
         const QRect outer = preview.frameGeometry();
-        // The window's width: as made, or the screen's when the page is wider.
+        // The window's width: as made (no wider than the screen), or the screen's when the page is
+        // wider.
         const int32_t paperWidth = gZoomedPaperWidth;
         const int32_t paperHeight = gZoomedPaperHeight;
-        const double screenWidth = screen.width() * tpp;
-        const double screenHeight = screen.height() * tpp;
-        const double width = paperWidth > PrintPreviewWindow::kDesignWidth ? screenWidth : PrintPreviewWindow::kDesignWidth;
+        const double screenWidth = std::lround(screen.width() * tpp);
+        const double screenHeight = std::lround(screen.height() * tpp);
+        const double made = std::min<double>(PrintPreviewWindow::kDesignWidth, screenWidth);
+        const double width = paperWidth > made ? screenWidth : made;
         EXPECT_NEAR(outer.height(), screen.height(), 1);
         EXPECT_NEAR(outer.width(), px(width), 1);
         EXPECT_NEAR(outer.top(), screen.top(), 1);
-        if (outer.width() <= screen.width()) {
-            EXPECT_NEAR(outer.left() - screen.left(), px((screenWidth - width) / 2), 1);
-        } else {
-            // Wider than a small screen: the screen shows its middle.
-            EXPECT_LE(outer.left(), screen.left());
-            EXPECT_GE(outer.right(), screen.right());
-        }
+        EXPECT_NEAR(outer.left() - screen.left(), px((screenWidth - width) / 2), 1);
+        EXPECT_TRUE(screen.contains(outer));
 
         auto* pic1 = preview.findChild<QLabel*>(QStringLiteral("pic1"));
         auto* vbar = preview.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
