@@ -1178,6 +1178,8 @@ TEST_P(ControlWalkTest, EveryMenuShortcutDoesWhatItsEntryDoesWithKeyEntryOffAndO
         }
     }
     Baseline();
+    if (gJianpuKeyInput == 1) Action("简谱专用输入CD")->trigger();
+    Baseline();
 }
 
 // The shortcut of an entry the user cannot reach does nothing: undo and redo before there is
