@@ -12,6 +12,28 @@ using P = CaptionProperty;
 constexpr std::nullopt_t kNotSet = std::nullopt;
 constexpr std::u16string_view kNoTip = u"";
 
+// The shortcuts of the menu items. "自动颠倒" (`ZDDD`) has its key but no command: the key does
+// what a click on the item does, which is nothing.
+const Form1MenuShortcut kMenuShortcuts[] = {
+    {u"opennew", -1, u"Ctrl+N"},
+    {u"m12", -1, u"Ctrl+O"},
+    {u"m14", -1, u"Ctrl+S"},
+    {u"dyyp", -1, u"Ctrl+Q"},
+    {u"精密打印", -1, u"Ctrl+P"},
+    {u"kusjcu", -1, u"Ctrl+G"},
+    {u"简谱专用输入CD", -1, u"Ctrl+Shift+F7"},
+    {u"undofh", -1, u"Ctrl+Z"},
+    {u"redofh", -1, u"Ctrl+A"},
+    {u"CCYF", -1, u"Ctrl+Y"},
+    {u"ZDDD", -1, u"Ctrl+D"},
+    {u"LXTS", -1, u"Ctrl+T"},
+    {u"JWGYF", -1, u"Ctrl+W"},
+    {u"JIANWGYF", -1, u"Ctrl+E"},
+    {u"crsc1", 0, u"Ctrl+I"},
+    {u"crsc1", 4, u"Ctrl+U"},
+    {u"yihh", -1, u"Ctrl+H"},
+};
+
 // The menu tree in the order of its items. Texts are exact, blanks included.
 const Form1MenuRow kMenuRows[] = {
     {u"1", u"m1", -1, u"开心创作", u"創作", kNotSet, false},
@@ -191,6 +213,8 @@ const Form1MenuRow kMenuRows[] = {
     {u"8.2", u"ageofempire", -1, kNotSet, kNotSet, kNotSet, true},
     {u"8.3", u"fwzyy", -1, kNotSet, kNotSet, u"访问主页", false},
     {u"8.4", u"bbsm2", -1, u"显示封面", u"顯示封面", kNotSet, false},
+    // The news window's command, so that the window can be opened at all.
+    {u"8.5", u"ZXDT", -1, u"最新动态", u"最新動態", kNotSet, false},
     {u"P", u"tccd", -1, kNotSet, kNotSet, u"弹出菜单", false},
     {u"P.1", u"yyxtiaojie", -1, kNotSet, kNotSet, u"简延音线上下调节", false},
     {u"P.1.1", u"xiangshanga", -1, kNotSet, kNotSet, u"向上", false},
@@ -390,6 +414,7 @@ const Form1ToolbarRow kToolbarRows[] = {
 }  // namespace
 
 std::span<const Form1MenuRow> Form1MenuRows() { return kMenuRows; }
+std::span<const Form1MenuShortcut> Form1MenuShortcuts() { return kMenuShortcuts; }
 std::span<const Form1ControlRow> Form1ControlRows() { return kControlRows; }
 std::span<const Form1ToolbarRow> Form1ToolbarRows() { return kToolbarRows; }
 

@@ -49,7 +49,17 @@ struct Form1ToolbarRow {
     std::optional<std::u16string_view> createdWith;
 };
 
+// The shortcut of a menu item, in Qt's portable key text ("Ctrl+Shift+F7"). The keys that the
+// computer-keyboard entry reads are plain or shifted keys; every shortcut holds Ctrl, so the two
+// never meet.
+struct Form1MenuShortcut {
+    std::u16string_view name;
+    int index = -1;  // member of a menu array; -1 for a single item
+    std::u16string_view keys;
+};
+
 std::span<const Form1MenuRow> Form1MenuRows();
+std::span<const Form1MenuShortcut> Form1MenuShortcuts();
 std::span<const Form1ControlRow> Form1ControlRows();
 std::span<const Form1ToolbarRow> Form1ToolbarRows();
 
@@ -96,7 +106,8 @@ const std::vector<Form1Toolbar>& Form1Toolbars();
 // text `Text2`; tool bar 1 the speed slider `Slider1`. The other captioned controls (`Command2`,
 // `Command3`, `Label1`, `StatusBar1` with its panels `Panel1` .. `Panel6`, `TabStrip1` with
 // three tabs) are taken as the window already has them, and made here when it has none by that
-// name. Then applies the captions of the script in gLanguage and makes this window the one that
+// name. The menu items get their shortcuts; a shortcut works while its item and every menu above
+// it are shown and enabled. Then applies the captions of the script in gLanguage and makes this window the one that
 // the caption fillers of the language switch (SetForm1TextsSimplified and
 // SetForm1TextsTraditional) caption. The window's objectName becomes "Form1".
 CaptionResult BuildForm1MenusAndToolbars(QMainWindow& form);

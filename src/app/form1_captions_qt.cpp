@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "app/button_pictures_qt.h"
 #include "app/language_switch.h"
@@ -109,6 +111,39 @@ void BuildMenus(QMainWindow& form) {
     language->menuAction()->setObjectName(QStringLiteral("yyxz"));
     language->addAction(QStringLiteral("繁體中文"))->setObjectName(QStringLiteral("ftzw"));
     language->addAction(QStringLiteral("简体中文"))->setObjectName(QStringLiteral("jtzw"));
+}
+
+// Gives the menu items their shortcuts. Qt takes no shortcut of a hidden or disabled item, but it
+// would take the shortcut of an item whose menu is hidden or disabled (the editing lock of
+// playback and the piano keys disables the menus): there the item's shortcut is set aside until
+// every menu above it is shown and enabled again.
+void ApplyMenuShortcuts(QMainWindow& form) {
+    for (const Form1MenuShortcut& row : Form1MenuShortcuts()) {
+        const QString name = ObjectName(row.name, row.index);
+        QAction* action = nullptr;
+        for (QAction* candidate : form.findChildren<QAction*>(name)) {
+            if (candidate->menu() == nullptr && !candidate->isSeparator()) action = candidate;
+            if (action != nullptr) break;
+        }
+        if (action == nullptr) continue;
+        const QKeySequence keys(Q(row.keys), QKeySequence::PortableText);
+        std::vector<QAction*> menus;
+        for (QObject* o = action->parent(); o != nullptr; o = o->parent())
+            if (auto* menu = qobject_cast<QMenu*>(o)) menus.push_back(menu->menuAction());
+        QPointer<QAction> guarded(action);
+        auto update = [guarded, keys, menus] {
+            if (!guarded) return;
+            bool reachable = true;
+            for (const QAction* menu : menus) reachable = reachable && menu->isVisible() && menu->isEnabled();
+            const QKeySequence wanted = reachable ? keys : QKeySequence();
+            if (guarded->shortcut() != wanted) guarded->setShortcut(wanted);
+        };
+        for (QAction* menu : menus) {
+            QObject::connect(menu, &QAction::visibleChanged, action, update);
+            QObject::connect(menu, &QAction::enabledChanged, action, update);
+        }
+        update();
+    }
 }
 
 // The number the pictures know a tool bar by: its Toolbar1 index, kToolbar4, or -2 for the
@@ -251,6 +286,7 @@ void CaptionTraditional() { CaptionForm(1); }
 CaptionResult BuildForm1MenusAndToolbars(QMainWindow& form) {
     form.setObjectName(QStringLiteral("Form1"));
     BuildMenus(form);
+    ApplyMenuShortcuts(form);
     BuildToolbars(form);
     TakeOrMakeOtherControls(form);
     CaptionedForm() = &form;

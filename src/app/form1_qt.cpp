@@ -532,6 +532,7 @@ bool RunWindowCommand(const QString& qname) {
         OpenWebPageCommand();
     else if (name == u"ZQXTBZ") ZQXTBZ_Click();
     else if (name == u"bbsm2") ShowAboutBoxModal();
+    else if (name == u"ZXDT") ShowNewsWindowModal(MainForm());
     else if (name == u"ftzw") ftzw_Click();
     else if (name == u"jtzw") jtzw_Click();
     else if (name == u"dysz") ShowLayoutCentreModal();

@@ -129,4 +129,9 @@ void 最新动态::showEvent(QShowEvent* event) {
     CentreOnScreen(*this);
 }
 
+void ShowNewsWindowModal(QWidget* parent) {
+    最新动态 news(parent);
+    news.exec();
+}
+
 }  // namespace notarion

@@ -28,5 +28,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 };
+// The help menu's "最新动态": shows the news window modally over `parent`.
+void ShowNewsWindowModal(QWidget* parent);
 
 }  // namespace notarion

@@ -79,7 +79,9 @@ float QtStartupServices::ScreenTwipsPerPixel() {
 }
 
 void QtStartupServices::ShowTipOfTheDay() {
-    if (ShowTipsAtStartup() && !unattended_) ShowTipWindowModal();
+    // Also when tips are off: the window then shows no tip and its box stands clear, so that the
+    // user can tick it again.
+    if (!unattended_) ShowTipWindowModal();
 }
 
 void QtStartupServices::LoadFontsAndTexts() {

@@ -70,8 +70,14 @@ bool InsertVoiceAfter(int32_t voice) {
     return true;
 }
 
-int32_t LineDialogModel::ScoreLine() const { return gShownLineToLine[gPageFirstLine + lineIndexOnPage]; }
-int32_t LineDialogModel::Voice() const { return gVoiceCount > 0 ? ScoreLine() % gVoiceCount : 0; }
+int32_t LineDialogModel::ScoreLine() const {
+    if (line_) return *line_;
+    return gShownLineToLine[gPageFirstLine + lineIndexOnPage];
+}
+int32_t LineDialogModel::Voice() const {
+    const int32_t line = ScoreLine();
+    return gVoiceCount > 0 && line >= 0 ? line % gVoiceCount : 0;
+}
 
 void LineDialogModel::多语言选择() {
     MapResolver resolver(texts);
@@ -81,6 +87,9 @@ void LineDialogModel::多语言选择() {
 void LineDialogModel::Form_Load() {
     undo_.emplace();
     多语言选择();
+    // The row shown at the dialog's position now; the voice commands may move it later.
+    line_.reset();
+    line_ = ScoreLine();
     LineLayout& record = gLineLayouts[ScoreLine()];
     loading_ = true;
     option1 = record.kind;
@@ -139,6 +148,7 @@ void LineDialogModel::SetText1(const std::u16string& text) {
 }
 
 void LineDialogModel::Combo2_Click(int listIndex) {
+    if (ScoreLine() < 0) return;
     const int32_t voice = Voice();
     if (gVoiceInfo[voice].notationType != kVoiceStaff) return;
     int16_t count = listIndex < 0 ? 5 : static_cast<int16_t>(listIndex);
@@ -148,30 +158,49 @@ void LineDialogModel::Combo2_Click(int listIndex) {
 
 void LineDialogModel::Option6_MouseUp(int index) {
     option6 = index;
+    if (ScoreLine() < 0) return;
     SetVoiceType(index, Voice());
     DefaultStaffClefCodes();
 }
 
-bool LineDialogModel::Command3_Click() { return InsertVoiceAfter(Voice()); }
+bool LineDialogModel::Command3_Click() {
+    const int32_t line = ScoreLine();
+    if (line < 0) return false;
+    const int32_t count = gVoiceCount;
+    if (!InsertVoiceAfter(Voice())) return false;
+    // Every system has one line more above the dialog's line's system: the line moves down with
+    // its record, and the values written back on closing go with it.
+    if (line_) *line_ = line / count * (count + 1) + line % count;
+    return true;
+}
 
-void LineDialogModel::Command4_Click() { ClearVoiceKeepBarlines(Voice()); }
+void LineDialogModel::Command4_Click() {
+    if (ScoreLine() < 0) return;
+    ClearVoiceKeepBarlines(Voice());
+}
 
 void LineDialogModel::Command1_Click() {
-    if (gVoiceCount <= 1) return;
+    if (gVoiceCount <= 1 || ScoreLine() < 0) return;
     const std::u16string question = gMsgDeleteVoiceRows + u"\r\n" + gMsgSuggestSaveFirst + u"\r\n" + gMsgConfirmDelete;
     const int answer = CurrentMessageBoxes().Show(question, gTitleDeleteAlert, MsgButtons::YesNoDefaultNo, MsgIcon::Warning);
-    if (answer == kAnswerYes) RemoveVoice(ScoreLine());
+    if (answer != kAnswerYes) return;
+    RemoveVoice(ScoreLine());
+    // The dialog's line is gone; the line that moved into its place keeps its own record.
+    line_ = -1;
 }
 
 void LineDialogModel::QueryUnload() {
-    LineLayout& record = gLineLayouts[ScoreLine()];
-    record.kind = pendingKind;
-    record.spacingOffset = pendingSpacing;
-    record.forceSingleBrace = pendingBrace;
-    record.groupType = pendingGroup;
-    record.text = pendingText;
-    record.customised = (!pendingText.empty() || pendingKind != 0 || pendingSpacing != 0 || pendingBrace != 0 ||
-                         pendingGroup != 0) ? 1 : 0;
+    if (const int32_t line = ScoreLine(); line >= 0) {
+        LineLayout& record = gLineLayouts[line];
+        record.kind = pendingKind;
+        record.spacingOffset = pendingSpacing;
+        record.forceSingleBrace = pendingBrace;
+        record.groupType = pendingGroup;
+        record.text = pendingText;
+        record.customised = (!pendingText.empty() || pendingKind != 0 || pendingSpacing != 0 ||
+                             pendingBrace != 0 || pendingGroup != 0) ? 1 : 0;
+    }
+    line_.reset();
     pendingKind = pendingSpacing = pendingGroup = pendingBrace = 0;
     pendingText.clear();
     ComputeLineHeights(0);

@@ -17,7 +17,9 @@ class LineDialogModel {
 public:
     int16_t lineIndexOnPage = 0;  // position of the line among the shown lines of the page
 
-    // Score line and voice of the dialog.
+    // Score line and voice of the dialog. From the opening on, the dialog keeps the line it was
+    // opened for: an inserted voice moves it down and the dialog follows it, a deleted voice
+    // takes it away (then -1: nothing is written back and the voice commands do nothing).
     int32_t ScoreLine() const;
     int32_t Voice() const;
 
@@ -60,6 +62,7 @@ public:
 
 private:
     bool loading_ = false;
+    std::optional<int32_t> line_;  // the dialog's score line from the opening to the closing
     std::optional<ScoreStateUndoStep> undo_;  // from the opening to the closing
 };
 

@@ -12,8 +12,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "layout/page_clipboard_qt.h"
@@ -21,6 +26,7 @@
 #include "model/score_texts.h"
 #include "platform/msgbox.h"
 #include "platform/qt_text.h"
+#include "platform/screen.h"
 #include "render/picture_export_qt.h"
 #include "render/render_device.h"
 #include "texts/captions_qt.h"
@@ -146,14 +152,24 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
                               Button(this, "Command1", QStringLiteral("返回"))};
     for (QPushButton* b : buttons) row->addWidget(b);
     row->addStretch();
-    pic1Label_ = new QLabel;
+    row->setContentsMargins(4, 4, 4, 4);
+    // The page picture lies on the window itself, moved by the two scroll bars; the button row
+    // and the bars stay above it.
+    pic1Label_ = new QLabel(this);
     pic1Label_->setObjectName("pic1");
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidget(pic1Label_);
-    scroll->setBackgroundRole(QPalette::Dark);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(scroll);
+    buttonRow_ = new QWidget(this);
+    buttonRow_->setObjectName("ButtonRow");
+    buttonRow_->setAutoFillBackground(true);
+    buttonRow_->setLayout(row);
+    hscroll1_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll1_->setObjectName("HScroll1");
+    vscroll1_ = new QScrollBar(Qt::Vertical, this);
+    vscroll1_->setObjectName("VScroll1");
+    setBackgroundRole(QPalette::Dark);
+    setAutoFillBackground(true);
+    geometry_.width = kDesignWidth;
+    connect(hscroll1_, &QScrollBar::valueChanged, this, [this] { PlacePicture(); });
+    connect(vscroll1_, &QScrollBar::valueChanged, this, [this] { PlacePicture(); });
     model.pic1 = &pic1_;
     model.Form_Load();
     ApplyTexts(*this, PrintPreviewCaptions());
@@ -162,14 +178,17 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
         model.Combo1_Click(text.toStdU16String());
         if (onZoomText) onZoomText(text.toStdU16String());
         ShowPicture();
+        LayOut();
     });
     connect(buttons[0], &QPushButton::clicked, this, [this] {
         model.Command9_Click();
         ShowPicture();
+        LayOut();
     });
     connect(buttons[1], &QPushButton::clicked, this, [this] {
         model.Command8_Click();
         ShowPicture();
+        LayOut();
     });
     connect(buttons[2], &QPushButton::clicked, this, [this] {
         if (!PrinterAvailable()) {
@@ -194,7 +213,70 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
 void PrintPreviewWindow::RenderAndShow() {
     model.Render();
     ShowPicture();
+    LayOut();
     show();
+    // The frame the window manager puts round the window is known once it shows: the whole
+    // window, frame included, is as high as the screen.
+    LayOut();
+    QTimer::singleShot(200, this, [this] {
+        if (isVisible() && FrameMargins() != laidOutFrame_) LayOut();
+    });
+}
+
+int PrintPreviewWindow::Px(int32_t twips) const {
+    const double tpp = gScreenTwipsPerPixel > 0 ? static_cast<double>(gScreenTwipsPerPixel) : 15.0;
+    return static_cast<int>(std::lround(twips / tpp));
+}
+
+void PrintPreviewWindow::LayOut() {
+    const double tpp = gScreenTwipsPerPixel > 0 ? static_cast<double>(gScreenTwipsPerPixel) : 15.0;
+    QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    // The screen less its panels, as every window of the program keeps inside it; a window made
+    // wider than a small screen is as wide as the screen.
+    const QRect area = shownOn != nullptr ? shownOn->availableGeometry() : QRect(0, 0, 1024, 768);
+    const auto screenWidth = static_cast<int32_t>(std::lround(area.width() * tpp));
+    const auto screenHeight = static_cast<int32_t>(std::lround(area.height() * tpp));
+    geometry_.width = std::min(geometry_.width, screenWidth);
+    geometry_ = LayoutPrintPreviewWindow(geometry_, screenWidth, screenHeight);
+    const PreviewWindowGeometry& g = geometry_;
+    // The window's size is its outer size; the frame's share goes off the inside.
+    const QMargins frame = FrameMargins();
+    laidOutFrame_ = frame;
+    layingOut_ = true;
+    setGeometry(QRect(area.left() + Px(g.left) + frame.left(), area.top() + Px(g.top) + frame.top(),
+                      Px(g.width) - frame.left() - frame.right(), Px(g.height) - frame.top() - frame.bottom()));
+    buttonRow_->setGeometry(0, 0, Px(g.vScrollLeft), Px(500));
+    vscroll1_->setGeometry(Px(g.vScrollLeft), 0, vscroll1_->sizeHint().width(), Px(g.vScrollHeight));
+    vscroll1_->setRange(0, g.vScrollMax);
+    vscroll1_->setPageStep(g.vScrollLargeChange);
+    hscroll1_->setGeometry(0, Px(g.hScrollTop), Px(g.hScrollWidth), hscroll1_->sizeHint().height());
+    hscroll1_->setRange(0, g.hScrollMax);
+    hscroll1_->setPageStep(g.hScrollLargeChange);
+    PlacePicture();
+    buttonRow_->raise();
+    hscroll1_->raise();
+    vscroll1_->raise();
+    layingOut_ = false;
+}
+
+QMargins PrintPreviewWindow::FrameMargins() const {
+    if (!isVisible()) return {};
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+bool PrintPreviewWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        !layingOut_ && isVisible() && FrameMargins() != laidOutFrame_)
+        LayOut();
+    return handled;
+}
+
+void PrintPreviewWindow::PlacePicture() {
+    pic1Label_->move(Px(-20 * hscroll1_->value()), Px(500 - 20 * vscroll1_->value()));
 }
 
 void PrintPreviewWindow::SetZoomText(std::u16string_view text) {
@@ -204,11 +286,17 @@ void PrintPreviewWindow::SetZoomText(std::u16string_view text) {
 void PrintPreviewWindow::Unload() {
     hide();
     model.Form_Load();
+    // As a window loaded anew: its design width, the page at the top left.
+    geometry_ = PreviewWindowGeometry{};
+    geometry_.width = kDesignWidth;
+    hscroll1_->setValue(0);
+    vscroll1_->setValue(0);
 }
 
 void PrintPreviewWindow::RenderOnly() {
     model.Render();
     ShowPicture();
+    LayOut();
 }
 
 void PrintPreviewWindow::ShowPicture() {

@@ -4,6 +4,7 @@
 // printer dialog on QPrintDialog). Each form forwards its events to its model.
 #include <QDialog>
 #include <QImage>
+#include <QMargins>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QScrollBar;
 
 namespace notarion {
 
@@ -63,16 +65,38 @@ public:
     // The page as the window shows, prints and exports it: the rendered page over the
     // background picture.
     const QImage& ShownPicture() const { return shown_; }
+    // The window's size and place on the screen and its controls' places, in twips, as the last
+    // render laid them out.
+    const PreviewWindowGeometry& Geometry() const { return geometry_; }
+    // The width the window is made with, in twips: an A4 page at 100 % fits in it.
+    static constexpr int32_t kDesignWidth = 13000;
+
+protected:
+    // The window manager's frame arrives after the window shows: once it is known (or changes)
+    // the window is laid out again, so that the frame too stands on the screen.
+    bool event(QEvent* event) override;
 
 private:
     void ShowPicture();
     void UniversalPrint();
+    QMargins FrameMargins() const;
+    // As high as the screen and centred; the picture and the scroll bars in their places.
+    void LayOut();
+    // pic1 where the scroll bars put it: 20 twips a step, the page's top 500 twips down at 0.
+    void PlacePicture();
+    int Px(int32_t twips) const;
     QtImageDevice pic1_;
     QImage shown_;
     QImage background_;
     std::u16string backgroundPath_;
     QLabel* pic1Label_;
     QComboBox* combo1_;
+    QWidget* buttonRow_;
+    QScrollBar* hscroll1_;
+    QScrollBar* vscroll1_;
+    PreviewWindowGeometry geometry_;
+    QMargins laidOutFrame_;
+    bool layingOut_ = false;
 };
 
 // The printer dialog and start-page dialog of the page loop on Qt.

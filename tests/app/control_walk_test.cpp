@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -78,7 +79,7 @@ enum class Effect {
 
 // How a row prepares the window before its trigger, so that the trigger has something to change.
 enum class Prep { None, ClickOnly, StepInput, StyleHorizontal, ArcsMany, OtherCount, KeepPitch, BarsMode,
-                  ScrollByVoices, RecentFiles, Block, StaffNotes };
+                  ScrollByVoices, RecentFiles, Block, StaffNotes, Edited, Undone };
 
 struct Row {
     const char* name;  // objectName of the action: "KSLQM_0" for element 0 of an array
@@ -256,12 +257,43 @@ const Row kMenuRows[] = {
     {"ZQXTBZ", V, E, Effect::Message},
     {"fwzyy", V, E, Effect::Address},
     {"bbsm2", V, E, Effect::Window, "frmAbout"},
+    {"ZXDT", V, E, Effect::Window, "最新动态"},
     // Hidden by the load sequence.
     {"xz5000", H, E, Effect::Nothing, "hidden at load"},
     {"sominyujisu", H, E, Effect::Nothing, "hidden at load"},
     {"yyxz", H, E, Effect::Nothing, "hidden at load"},
     {"ftzw", H, E, Effect::Nothing, "in a hidden menu"},
     {"jtzw", H, E, Effect::Nothing, "in a hidden menu"},
+};
+
+// The menu shortcuts: the keys, what pressing them in the main window does, and how the walk
+// gets the entry ready so that the keys have something to do (undo needs an edit first).
+struct ShortcutRow {
+    const char* name;
+    const char* keys;  // Qt's portable key text
+    Effect effect;
+    const char* what = "";
+    Prep prep = Prep::None;
+};
+
+const ShortcutRow kShortcutRows[] = {
+    {"opennew", "Ctrl+N", Effect::Window, "向导"},
+    {"m12", "Ctrl+O", Effect::FileDialog},
+    {"m14", "Ctrl+S", Effect::FileDialog},
+    {"dyyp", "Ctrl+Q", Effect::Window, "printshow"},
+    {"精密打印", "Ctrl+P", Effect::Changes},
+    {"kusjcu", "Ctrl+G", Effect::Value, "score", Prep::Block},
+    {"简谱专用输入CD", "Ctrl+Shift+F7", Effect::Value, "gJianpuKeyInput"},
+    {"undofh", "Ctrl+Z", Effect::Value, "score", Prep::Edited},
+    {"redofh", "Ctrl+A", Effect::Value, "score", Prep::Undone},
+    {"CCYF", "Ctrl+Y", Effect::Value, "check:CCYF"},
+    {"ZDDD", "Ctrl+D", Effect::Nothing, "no command: the key does what a click on the entry does"},
+    {"LXTS", "Ctrl+T", Effect::Value, "check:LXTS"},
+    {"JWGYF", "Ctrl+W", Effect::Value, "gDebugNoteStep"},
+    {"JIANWGYF", "Ctrl+E", Effect::Value, "gDebugNoteStep"},
+    {"crsc1_0", "Ctrl+I", Effect::Value, "check:crsc1_0", Prep::OtherCount},
+    {"crsc1_4", "Ctrl+U", Effect::Value, "check:crsc1_4", Prep::OtherCount},
+    {"yihh", "Ctrl+H", Effect::Value, "check:yihh"},
 };
 
 // The tool bars as the window is loaded: the keys of their buttons and whether the bar shows.
@@ -784,6 +816,19 @@ protected:
                 ComputeLineHeights(0);
                 gPageFirstLine = 0;
                 break;
+            case Prep::Edited:
+            case Prep::Undone:
+                // A note entered by a page click: one undo step, which Undone takes back.
+                PressButton(76);
+                PressButton(46);
+                ClickCanvas(Qt::LeftButton, At(7, 0, 23));
+                form_->Sync();
+                if (prep == Prep::Undone) {
+                    ASSERT_TRUE(Action("undofh")->isEnabled());
+                    Action("undofh")->trigger();
+                    QApplication::processEvents();
+                }
+                break;
             case Prep::Block:
                 // A note of the first row marked as the selected block.
                 SetItemAttr(10, 0, 23, 2, -1);
@@ -850,6 +895,21 @@ protected:
         Baseline();
     }
 
+    // The main window active with the page picture focused, as the user types into it: a window
+    // shortcut needs its window active.
+    void ActivatePage() {
+        if (!form_->isVisible()) form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+        Canvas()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    // The keys pressed and released on the focused page picture.
+    void PressKeys(const QKeySequence& keys) {
+        ASSERT_EQ(keys.count(), 1);
+        QTest::keyClick(Canvas(), keys[0].key(), keys[0].keyboardModifiers());
+        QApplication::processEvents();
+    }
     ScopedFileDialogs files_;
     std::unique_ptr<WindowWatcher> watcher_;
     void (*keptJukebox_)() = nullptr;
@@ -1067,6 +1127,128 @@ TEST_P(ControlWalkTest, MeasureCheckEntrySwitchesTheCheckOfEnteredNotes) {
             EXPECT_EQ(gMeasureCheckOff, 0);
         }
     }
+}
+
+// Every menu shortcut has its row and every row its entry, which shows the keys in its menu.
+// Pressed on the page, with the computer-keyboard entry off and on, the keys do what the entry
+// does: the value, window or dialog of the row changes.
+TEST_P(ControlWalkTest, EveryMenuShortcutDoesWhatItsEntryDoesWithKeyEntryOffAndOn) {
+    std::set<std::string> rows;
+    for (const ShortcutRow& row : kShortcutRows) rows.insert(row.name);
+    for (QAction* action : form_->findChildren<QAction*>()) {
+        if (action->shortcut().isEmpty() || InOtherWindow(action)) continue;
+        EXPECT_TRUE(rows.contains(U8(action->objectName()))) << "the shortcut of " << U8(action->objectName()) << " has no row";
+    }
+    // Without and with the keyboard entry of numbered notation ("简谱专用输入"), whose keys are
+    // typed on the page.
+    enum class Entry { None, JianpuKeys };
+    for (Entry entry : {Entry::None, Entry::JianpuKeys}) {
+        for (const ShortcutRow& row : kShortcutRows) {
+            SCOPED_TRACE(std::string(row.name) + " with keyboard entry " + std::to_string(static_cast<int>(entry)));
+            QAction* action = Action(row.name);
+            ASSERT_NE(action, nullptr);
+            const QKeySequence keys(QString::fromUtf8(row.keys), QKeySequence::PortableText);
+            Baseline();
+            if (gJianpuKeyInput == 1) Action("简谱专用输入CD")->trigger();
+            Prepare(row.prep);
+            if (entry == Entry::JianpuKeys) {
+                Action("简谱专用输入CD")->trigger();
+                ASSERT_EQ(gJianpuKeyInput, 1);
+            }
+            form_->Sync();
+            EXPECT_EQ(action->shortcut(), keys) << "the menu shows no " << row.keys;
+            ActivatePage();
+            const State before = Take();
+            const size_t windowsBefore = watcher_->shown.size();
+            PressKeys(keys);
+            const State after = Take();
+            const std::set<std::string> changed = Changed(before, after);
+            std::string list;
+            for (const std::string& key : changed) list += key + " ";
+            bool shown = false;
+            for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) shown |= watcher_->shown[i] == row.what;
+            switch (row.effect) {
+                case Effect::Window: EXPECT_TRUE(shown) << "showed no " << row.what << "; changed: " << list; break;
+                case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << "changed: " << list; break;
+                case Effect::Value: EXPECT_TRUE(changed.contains(row.what)) << "left " << row.what << "; changed: " << list; break;
+                case Effect::Changes: EXPECT_FALSE(changed.empty()) << "changed nothing"; break;
+                case Effect::Nothing: EXPECT_TRUE(changed.empty()) << "changed: " << list; break;
+                default: ADD_FAILURE() << "no check for this effect"; break;
+            }
+        }
+    }
+    Baseline();
+    if (gJianpuKeyInput == 1) Action("简谱专用输入CD")->trigger();
+    Baseline();
+}
+
+// The shortcut of an entry the user cannot reach does nothing: undo and redo before there is
+// anything to undo or redo, an entry hidden, an entry in a hidden menu.
+TEST_P(ControlWalkTest, ShortcutsOfHiddenOrDisabledEntriesDoNothing) {
+    struct Case {
+        const char* keys;
+        const char16_t* hidden;  // the entry or menu hidden first; null: none
+    } cases[] = {
+        {"Ctrl+Z", nullptr},       // "撤消输入", disabled until an edit
+        {"Ctrl+A", nullptr},       // "恢复输入", disabled until an undo
+        {"Ctrl+Y", u"CCYF"},       // the entry hidden
+        {"Ctrl+I", u"Crsc"},       // the menu above the entry hidden
+        {"Ctrl+Shift+F7", u"M4"},  // the top menu hidden
+        {"Ctrl+G", u"lock"},       // the menus locked, as playback and the piano keys lock them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Baseline();
+        const bool lock = c.hidden != nullptr && std::u16string_view(c.hidden) == u"lock";
+        if (lock) {
+            Prepare(Prep::Block);
+            LockEditingUi();
+        } else if (c.hidden != nullptr) {
+            SetMenuVisible(c.hidden, false);
+        }
+        form_->Sync();
+        ActivatePage();
+        const State before = Take();
+        PressKeys(QKeySequence(QString::fromUtf8(c.keys), QKeySequence::PortableText));
+        const std::set<std::string> changed = Changed(before, Take());
+        std::string list;
+        for (const std::string& key : changed) list += key + " ";
+        EXPECT_TRUE(changed.empty()) << "changed: " << list;
+        if (lock) UnlockEditingUi();
+        else if (c.hidden != nullptr) SetMenuVisible(c.hidden, true);
+    }
+    form_->Sync();
+}
+
+// The keys of the shortcuts without Ctrl are keys of the numbered-notation keyboard entry: with
+// the entry on they trigger no menu entry, they go to the entry as before.
+TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
+    Baseline();
+    if (gJianpuKeyInput == 0) Action("简谱专用输入CD")->trigger();
+    form_->Sync();
+    ASSERT_EQ(gJianpuKeyInput, 1);
+    int triggered = 0;
+    std::string names;
+    std::vector<QMetaObject::Connection> counting;
+    for (QAction* action : form_->findChildren<QAction*>()) {
+        if (InOtherWindow(action)) continue;
+        counting.push_back(QObject::connect(action, &QAction::triggered, form_, [&triggered, &names, action] {
+            ++triggered;
+            names += U8(action->objectName()) + " ";
+        }));
+    }
+    ActivatePage();
+    for (const ShortcutRow& row : kShortcutRows) {
+        const QKeySequence keys(QString::fromUtf8(row.keys), QKeySequence::PortableText);
+        const Qt::KeyboardModifiers rest = keys[0].keyboardModifiers() & ~Qt::ControlModifier;
+        QTest::keyClick(Canvas(), keys[0].key(), rest);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(triggered, 0) << names;
+    EXPECT_EQ(gJianpuKeyInput, 1);
+    for (const QMetaObject::Connection& connection : counting) QObject::disconnect(connection);
+    Action("简谱专用输入CD")->trigger();
+    Baseline();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScripts, ControlWalkTest, ::testing::Values(0, 1),

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -183,6 +184,7 @@ const SpotCheck kSpotChecks[] = {
     {"m1", nullptr, u"开心创作", u"創作"},
     {"CCYF", nullptr, u"纯粹音符(不显示辅助虚线)", u"不顯示輔助虛線"},
     {"GZFY", nullptr, u"跟踪发音", u"跟隨發音"},
+    {"ZXDT", nullptr, u"最新动态", u"最新動態"},
     {"Toolbar1_0", "a6", u"平滑演奏乐曲", u"跟隨試聽開關"},
     // The traditional tooltip of "a-14" stops short, without its closing parenthesis.
     {"Toolbar1_31", "a-14", u"下旋律(用于一行写多个旋律,如果点了上旋律记号,需要点两下,新手请不要用它来输入普通音符。)",
@@ -222,6 +224,39 @@ TEST_F(Form1CaptionsTest, SpotChecksAfterEachSwitch) {
                 << check.object << " " << (check.key ? check.key : "") << " script " << language;
         }
     }
+}
+
+// Every shortcut sits on a command item of the menu bar (never on a menu or the pop-up menu), no
+// key serves two items, every key holds Ctrl (the keyboard entry reads the keys without it), and
+// the built window's item carries it, so its menu shows it.
+TEST_F(Form1CaptionsTest, MenuShortcutsSitOnTheirItemsAndAllHoldCtrl) {
+    QMainWindow& w = Build(0);
+    std::set<QString> keys;
+    for (const Form1MenuShortcut& row : Form1MenuShortcuts()) {
+        const QString name = ObjectName(row.name, row.index);
+        SCOPED_TRACE(name.toStdString());
+        auto* action = w.findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->menu(), nullptr);
+        const QKeySequence sequence(QString::fromStdU16String(std::u16string(row.keys)), QKeySequence::PortableText);
+        ASSERT_EQ(sequence.count(), 1);
+        EXPECT_TRUE(sequence[0].keyboardModifiers() & Qt::ControlModifier);
+        EXPECT_EQ(action->shortcut(), sequence);
+        EXPECT_TRUE(keys.insert(sequence.toString(QKeySequence::PortableText)).second) << "a key given twice";
+        bool inPopup = false;
+        for (QObject* o = action->parent(); o != nullptr; o = o->parent()) inPopup |= o->objectName() == "tccd";
+        EXPECT_FALSE(inPopup);
+    }
+    EXPECT_EQ(w.findChild<QAction*>("undofh")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(w.findChild<QAction*>(QString::fromUtf8("简谱专用输入CD"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7));
+    // A hidden menu sets the shortcuts of its items aside until it shows again.
+    QAction* menu = w.findChild<QMenu*>("Crsc")->menuAction();
+    menu->setVisible(false);
+    EXPECT_TRUE(w.findChild<QAction*>("crsc1_0")->shortcut().isEmpty());
+    EXPECT_TRUE(w.findChild<QAction*>("yihh")->shortcut().isEmpty());
+    menu->setVisible(true);
+    EXPECT_EQ(w.findChild<QAction*>("crsc1_0")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_I));
 }
 
 TEST_F(Form1CaptionsTest, SeparatorsStaySeparatorsAndThePopUpMenuStaysOutOfTheBar) {

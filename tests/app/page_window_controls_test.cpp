@@ -1,12 +1,17 @@
 // The page window's other controls on the real main window: the tab strip, the pointer over the
 // palettes, the desktop colour and the background picture, and the print preview's round trip.
 #include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QEnterEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/language_switch.h"
@@ -183,6 +188,69 @@ TEST_F(PageWindowControlsTest, ThePreviewClosesToTheFirstPagesAndBothZoomBoxesAg
     EXPECT_EQ(previewZoom->currentText(), QStringLiteral("50%"));
     EXPECT_EQ(mainZoom->currentText(), QStringLiteral("50%"));
     emit mainZoom->textActivated(QStringLiteral("100%"));
+}
+
+// The preview opens as high as the screen (less its panels) and centred on it, whatever the main
+// window's size;
+// the page lies under the button row, the vertical bar stands 400 twips inside the right edge
+// as high as the window, the horizontal bar 700 twips above the bottom as wide as the window,
+// and each bar's step moves the page 20 twips. A page wider than the window widens it to the
+// screen.
+TEST_F(PageWindowControlsTest, ThePreviewIsAsHighAsTheScreenCentredWithItsPictureAndBarsInPlace) {
+    const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    auto px = [tpp](double twips) { return static_cast<int>(std::lround(twips / tpp)); };
+    for (const char* zoom : {"100%", "300%"}) {
+        SCOPED_TRACE(zoom);
+        auto* mainZoom = form_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        emit mainZoom->textActivated(QString::fromLatin1(zoom));
+        MenuEntry("dyyp")->trigger();
+        PrintPreviewWindow& preview = PrintPreviewForm();
+        ASSERT_TRUE(preview.isVisible());
+        QApplication::processEvents();
+        const QRect screen = preview.screen()->availableGeometry();
+        const QRect outer = preview.frameGeometry();
+        // The window's width: as made (no wider than the screen), or the screen's when the page is
+        // wider.
+        const int32_t paperWidth = gZoomedPaperWidth;
+        const int32_t paperHeight = gZoomedPaperHeight;
+        const double screenWidth = std::lround(screen.width() * tpp);
+        const double screenHeight = std::lround(screen.height() * tpp);
+        const double made = std::min<double>(PrintPreviewWindow::kDesignWidth, screenWidth);
+        const double width = paperWidth > made ? screenWidth : made;
+        EXPECT_NEAR(outer.height(), screen.height(), 1);
+        EXPECT_NEAR(outer.width(), px(width), 1);
+        EXPECT_NEAR(outer.top(), screen.top(), 1);
+        EXPECT_NEAR(outer.left() - screen.left(), px((screenWidth - width) / 2), 1);
+        EXPECT_TRUE(screen.contains(outer));
+
+        auto* pic1 = preview.findChild<QLabel*>(QStringLiteral("pic1"));
+        auto* vbar = preview.findChild<QScrollBar*>(QStringLiteral("VScroll1"));
+        auto* hbar = preview.findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+        ASSERT_NE(pic1, nullptr);
+        ASSERT_NE(vbar, nullptr);
+        ASSERT_NE(hbar, nullptr);
+        EXPECT_TRUE(vbar->isVisible());
+        EXPECT_TRUE(hbar->isVisible());
+        EXPECT_NEAR(pic1->width(), px(paperWidth), 1);
+        EXPECT_NEAR(pic1->height(), px(paperHeight), 1);
+        EXPECT_EQ(pic1->pos(), QPoint(0, px(500)));
+        EXPECT_NEAR(vbar->x(), px(width - 400), 1);
+        EXPECT_EQ(vbar->y(), 0);
+        EXPECT_NEAR(vbar->height(), screen.height(), 1);
+        EXPECT_NEAR(hbar->y(), px(screenHeight - 700), 1);
+        EXPECT_EQ(hbar->x(), 0);
+        EXPECT_NEAR(hbar->width(), px(width), 1);
+        EXPECT_NEAR(vbar->maximum(), std::max(0.0, (paperHeight - screenHeight + 1500) / 20), 1);
+        EXPECT_NEAR(hbar->maximum(), std::max(0.0, (paperWidth - width) / 20), 1);
+        // The page moves with the bars.
+        vbar->setValue(std::min(vbar->maximum(), 10));
+        hbar->setValue(std::min(hbar->maximum(), 3));
+        EXPECT_EQ(pic1->pos(), QPoint(px(-20 * hbar->value()), px(500 - 20 * vbar->value())));
+        Shoot(preview, zoom[0] == '1' ? "preview_placed" : "preview_placed_300");
+        preview.close();
+        EXPECT_TRUE(form_->isVisible());
+        emit mainZoom->textActivated(QStringLiteral("100%"));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // handle stands beside, what is changed there reaches the score and the page, and only the drag
 // mode turns a press into a row drag.
 #include <algorithm>
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 
 #include "input/drag.h"
 #include "input/tool_state.h"
+#include "layout/line_dialog.h"
 #include "layout/line_dialog_qt.h"
 #include "main_window_fixture.h"
 #include "model/page_layout.h"
@@ -21,6 +23,8 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "model/voices.h"
+#include "files/score_file.h"
+#include "platform/msgbox.h"
 
 namespace notarion {
 
@@ -177,6 +181,56 @@ TEST_F(RowPropertiesWindowTest, OnlyTheDragModeTurnsAPressIntoARowDrag) {
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(gRowDragStart[0], 0);
     EXPECT_EQ(gLineLayouts[line].spacingOffset, std::min(dropped, 1000));  // the dialog clamps on opening
+}
+
+// "插入声部" in the dialog of the row labelled "第二行" of a stored score moves that row down; on
+// closing, the row keeps its label and settings at its new place, and no other row takes them.
+// "删除声部" takes the dialog's row away: closing then writes nothing onto the row that moved up.
+TEST_F(RowPropertiesWindowTest, TheDialogsValuesFollowItsRowThroughTheVoiceCommands) {
+    const std::filesystem::path file = std::filesystem::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "split_range.mjp";
+    for (const char* command : {"Command3", "Command1"}) {
+        SCOPED_TRACE(command);
+        gScoreModified = 0;
+        ASSERT_TRUE(OpenScoreFile(PathText(file)));
+        // The score has one voice: a second one below it first, so that a voice can be deleted.
+        if (command[7] == '1') {
+            ASSERT_TRUE(InsertVoiceAfter(0));
+        }
+        gPageFirstLine = 0;
+        ComputeLineHeights(0);
+        form_->Sync();
+        int32_t labelled = -1;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            if (gLineLayouts[line].text == u"第二行") labelled = line;
+        ASSERT_GE(labelled, 0) << "the fixture labels a row";
+        int row = -1;
+        for (int i = 0; i < CurrentPageLineCount(); ++i)
+            if (gShownLineToLine[gPageFirstLine + i] == labelled) row = i;
+        ASSERT_GE(row, 0);
+        const ScoreView before = View();
+        const int32_t voices = gVoiceCount;
+        if (command[7] == '1') boxes.boxes.QueueAnswer(kAnswerYes);  // "删除声部" asks first
+        WhenModal(QString::fromUtf8("行设置Dialog"), [&](QWidget* dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QString::fromLatin1(command)), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+        });
+        QTest::mouseClick(Handle(row), Qt::LeftButton);
+        // The rows as they must stand: every old row at its new place, the new voice's rows empty.
+        std::vector<Row> expected;
+        const int32_t voice = labelled % voices;
+        for (int32_t line = 0; line < static_cast<int32_t>(before.rows.size()); ++line) {
+            const bool dialogsVoice = line % voices == voice;
+            if (!dialogsVoice || command[7] == '3') expected.push_back(before.rows[static_cast<size_t>(line)]);
+            if (dialogsVoice && command[7] == '3') expected.push_back(Row{});
+        }
+        const ScoreView after = View();
+        ASSERT_EQ(after.rows.size(), expected.size());
+        for (size_t line = 0; line < expected.size(); ++line)
+            EXPECT_EQ(after.rows[line], expected[line]) << "line " << line;
+        int labels = 0;
+        for (const Row& r : after.rows) labels += r.text == u"第二行" ? 1 : 0;
+        EXPECT_EQ(labels, command[7] == '3' ? 1 : 0);
+    }
 }
 
 // Everything changed in one opening of the dialog is one undo step: Undo gives back the line

@@ -1,12 +1,18 @@
 #include "app/tips.h"
 
 #include <algorithm>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QScreen>
 
 #include <fstream>
 
 #include "app/info_windows_qt.h"
+#include "app/startup_services_qt.h"
+#include "base/text.h"
 #include "app/main_window_timers.h"
 #include "app/settings_store.h"
 #include "platform/paths.h"
@@ -102,6 +108,49 @@ TEST_F(TipWindowTest, LastLineWithoutLineEndIsATip) {
     EXPECT_EQ(w.lblTipText, u"one");
     EXPECT_FALSE(w.LoadTips(file.parent_path() / "none.txt"));
     EXPECT_FALSE(w.LoadTips({}));
+}
+
+// The start-up opens the tip window whatever the setting says, so that a user who unticked
+// "在启动时显示提示" can tick it again: with "0" the window comes without a tip and with the box
+// clear; ticking it stores "1" for the next start, and clearing it on a window with a tip "0".
+TEST_F(TipWindowTest, StartUpOpensTheWindowEvenWhenTipsAreOffSoTheBoxCanBeTickedAgain) {
+    struct Case {
+        const char16_t* setting;
+        bool ticked;   // as the window opens
+        bool withTip;
+    } cases[] = {{u"0", false, false}, {u"1", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.setting));
+        gLanguage = 0;
+        WriteSetting(SettingsRoot::CurrentUser, u"notarion\\Options", u"在启动时显示提示", c.setting);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* window = QApplication::activeModalWidget();
+            for (int tries = 0; (window == nullptr || window->objectName() != "frmTip") && tries < 200; ++tries) {
+                QTest::qWait(10);
+                window = QApplication::activeModalWidget();
+            }
+            if (window == nullptr || window->objectName() != QStringLiteral("frmTip")) {
+                ADD_FAILURE() << "no tip window";
+                return;
+            }
+            shown = true;
+            auto* box = window->findChild<QCheckBox*>(QStringLiteral("chkLoadTipsAtStartup"));
+            auto* tip = window->findChild<QLabel*>(QStringLiteral("lblTipText"));
+            if (box != nullptr && tip != nullptr) {
+                EXPECT_EQ(box->isChecked(), c.ticked);
+                EXPECT_EQ(tip->text().isEmpty(), !c.withTip);
+                box->click();
+            } else {
+                ADD_FAILURE() << "the window has no box or no tip label";
+            }
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        QtStartupServices services(*qobject_cast<QApplication*>(QCoreApplication::instance()), false);
+        services.ShowTipOfTheDay();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(ShowTipsAtStartup(), !c.ticked) << "the box's new value is stored";
+    }
 }
 
 TEST_F(TipWindowTest, CaptionsFollowTheScript) {

@@ -7,6 +7,7 @@
 #include "layout/line_dialog.h"
 #include "layout/line_dialog_qt.h"
 #include "layout/systems.h"
+#include "base/text.h"
 #include "layout_fixture.h"
 #include "model/element_codes.h"
 
@@ -138,6 +139,98 @@ TEST_F(LineDialogTest, DeletingAVoiceAsksAndRefusesTheLastVoice) {
     model_.Command1_Click();
     EXPECT_TRUE(boxes.boxes.shown.empty());
     EXPECT_EQ(gVoiceCount, 1);
+}
+
+// The voice commands move the rows while the dialog is open: the dialog keeps the line it was
+// opened for. After "插入声部" the values shown follow that line to its new place; after
+// "删除声部", which takes that very line away, closing writes nothing, and the line that moved
+// up keeps its own settings. Every row's record is checked after the closing.
+TEST_F(LineDialogTest, VoiceCommandsLeaveEveryOtherRowsSettingsWhereTheyBelong) {
+    struct Record {
+        std::u16string text;
+        int32_t kind = 0, spacing = 0, group = 0, brace = 0;
+        bool operator==(const Record&) const = default;
+    };
+    auto recordOf = [](int line) {
+        const LineLayout& r = gLineLayouts[line];
+        return Record{r.text, r.kind, r.spacingOffset, r.groupType, r.forceSingleBrace};
+    };
+    // Line n of 3 voices: "L<n>", drawn kinds only (every line is shown, so row n is line n).
+    auto original = [](int n) {
+        return Record{u"L" + NumberText(n), n % 2 == 1 ? 2 : 0, 15 * (n + 1), n % 4, n % 2};
+    };
+    const Record typed{u"Cello", 2, 300, kGroupPianoBrace, 1};
+    struct Case {
+        int row;       // shown row the dialog is opened on
+        bool insert;   // "插入声部", else "删除声部" answered Yes
+    } cases[] = {{0, true}, {1, false}, {2, true}, {4, true}, {4, false}, {9, false}, {11, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "row " << c.row << (c.insert ? " insert" : " delete"));
+        Open(3, 11, c.row);
+        for (int n = 0; n <= 11; ++n) {
+            const Record r = original(n);
+            LineLayout& record = gLineLayouts[n];
+            record.text = r.text;
+            record.kind = static_cast<int16_t>(r.kind);
+            record.spacingOffset = r.spacing;
+            record.groupType = static_cast<int16_t>(r.group);
+            record.forceSingleBrace = static_cast<int16_t>(r.brace);
+            record.customised = 1;
+        }
+        BuildShownLineList();
+        model_.Form_Load();
+        ASSERT_EQ(model_.ScoreLine(), c.row);
+        model_.SetText1(typed.text);
+        model_.Option1_Click(typed.kind);
+        model_.SetVScroll1(typed.spacing);
+        model_.CheckGroup_Click(typed.group, 0, 1);
+        model_.Check4_Click(typed.brace);
+
+        std::vector<Record> expected;
+        const int voice = c.row % 3;
+        for (int system = 0; system < 4; ++system)
+            for (int v = 0; v < 3; ++v) {
+                const int n = system * 3 + v;
+                if (!c.insert && v == voice) continue;
+                expected.push_back(n == c.row ? typed : original(n));
+                if (c.insert && v == voice) expected.push_back(Record{});  // the new voice's line
+            }
+        if (c.insert) {
+            ASSERT_TRUE(model_.Command3_Click());
+            EXPECT_EQ(model_.ScoreLine(), c.row / 3 * 4 + c.row % 3) << "the dialog follows its line";
+        } else {
+            boxes.boxes.QueueAnswer(kAnswerYes);
+            model_.Command1_Click();
+            ASSERT_EQ(gVoiceCount, 2);
+        }
+        model_.QueryUnload();
+        ASSERT_EQ(ScoreLastLine() + 1, static_cast<int>(expected.size()));
+        for (int line = 0; line <= ScoreLastLine(); ++line)
+            EXPECT_EQ(recordOf(line), expected[static_cast<size_t>(line)]) << "line " << line;
+    }
+}
+
+// Once its line is deleted the dialog has no line: its voice commands do nothing more.
+TEST_F(LineDialogTest, VoiceCommandsAfterDeletingTheDialogsLineDoNothing) {
+    model_.lineIndexOnPage = 1;
+    model_.Form_Load();
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    model_.Command1_Click();
+    ASSERT_EQ(gVoiceCount, 2);
+    EXPECT_EQ(model_.ScoreLine(), -1);
+    SetItemAttr(5, 1, kSlotMiddle, 2, -1);
+    model_.Command4_Click();
+    EXPECT_FALSE(model_.Command3_Click());
+    boxes.boxes.shown.clear();
+    model_.Command1_Click();
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    EXPECT_EQ(gVoiceCount, 2);
+    EXPECT_EQ(GetItemAttr(5, 1, kSlotMiddle, 2), -1);
+    model_.QueryUnload();
+    // The next opening takes the row shown at its place again.
+    model_.Form_Load();
+    EXPECT_EQ(model_.ScoreLine(), 1);
+    model_.QueryUnload();
 }
 
 TEST_F(LineDialogTest, WindowShowsCaptionsInBothScriptsAndWritesBackOnClose) {
