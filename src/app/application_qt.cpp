@@ -87,6 +87,11 @@ std::u16string CommandLineText(int argc, char** argv) {
 
 }  // namespace
 
+void InstallMidiFileWindows() {
+    InstallMidiFileForms();
+    ShowStereoPanModal = &ShowPanForm;
+}
+
 void ShutDownWindowsAndOutput() {
     ShutdownPlayback();
     gPrintSurface = nullptr;
@@ -109,6 +114,7 @@ int RunApplication(int argc, char** argv) {
     InstallQtUiPoster();
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
+    InstallApplicationTitle();
     QtFileDialogs dialogs;
     SetDefaultFileDialogs(&dialogs);
     QtFontCatalog fonts;
@@ -116,8 +122,7 @@ int RunApplication(int argc, char** argv) {
     SetPrinterProbe(&QtPrinterAvailable);
     InstallPrintCommands();
     InstallMidiFileServices();
-    InstallMidiFileForms();
-    ShowStereoPanModal = &ShowPanForm;
+    InstallMidiFileWindows();
     ShowJukeboxWindowHook = &ShowJukeboxWindow;
     ShowMidiInDevicePicker = [] { ShowMidiDevicePicker(); };
     QtBeep beep;
@@ -125,7 +130,6 @@ int RunApplication(int argc, char** argv) {
     SetAppFontRegistrar([](const std::filesystem::path& file) {
         return QFontDatabase::addApplicationFont(QString::fromStdString(file.string())) >= 0;
     });
-    SetProductTexts = &SetProductTextsForScript;
     CompilePerformanceOrder = &CompilePlayOrder;
     SettingsMidiOutChoice midiChoice;
     SetMidiOutChoiceStore(&midiChoice);
@@ -174,6 +178,7 @@ int RunApplication(int argc, char** argv) {
     SetMidiOutChoiceStore(nullptr);
     SetDefaultScoreWindow(nullptr);
     SetDefaultMessageBoxes(nullptr);
+    SetDefaultAppTitlePort(nullptr);
     SetDefaultFileDialogs(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);

@@ -437,6 +437,9 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
+    SetForm1Text1Font = [](const std::u16string& face, float size) {
+        if (gForm != nullptr) gForm->SetText1Font(face, size);
+    };
     ShowGraceDialogWindow = [] { ShowForm9Modal(MainForm()); };
     ShowTextDialogWindow = [](int32_t left, int32_t top) {
         const double tpp = static_cast<double>(gScreenTwipsPerPixel);
@@ -472,6 +475,7 @@ Form1Window::~Form1Window() {
     if (gPic5 == glyphCache_.get()) gPic5 = nullptr;
     if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
+    SetForm1Text1Font = [](const std::u16string&, float) {};
     ProcessPendingEvents = [] {};
     gPopupTccd = nullptr;
     gShowInputDialog = nullptr;
@@ -489,6 +493,12 @@ Form1Window::~Form1Window() {
     PianoFormKeyUp = [](int32_t, int32_t) {};
     FocusSlider2 = [] {};
     if (gForm == this) gForm = nullptr;
+}
+
+void Form1Window::SetText1Font(const std::u16string& face, float size) {
+    text1Font_ = std::make_unique<QFont>(QString::fromStdU16String(face));
+    text1Font_->setPointSizeF(static_cast<double>(size));
+    if (!rowTexts_.empty()) rowTexts_[0]->setFont(*text1Font_);
 }
 
 QImage Form1Window::PagePicture() const { return page_ ? page_->Picture() : QImage(); }
@@ -932,6 +942,7 @@ void Form1Window::SyncRowControls() {
         // A lyric text holds one verse a line, the lines ended by CR LF in the score.
         auto* text = new QPlainTextEdit(central);
         text->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        if (i == 0 && text1Font_) text->setFont(*text1Font_);
         text->hide();
         connect(text, &QPlainTextEdit::textChanged, this, [this, i, text] {
             if (syncing_ || static_cast<size_t>(i) >= gRowControls.size()) return;

@@ -31,6 +31,8 @@ public:
     void SyncPromptLabel();
     // The page picture as drawn.
     QImage PagePicture() const;
+    // The font of the first text box Text1(0), kept for the box until it is made.
+    void SetText1Font(const std::u16string& face, float size);
     // Called once the window is shown (the benchmark's end point).
     static void (*OnShown)();
 
@@ -87,6 +89,7 @@ private:
     std::u16string shownBackground_;  // the background picture the window area shows
     std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture
     std::vector<QPlainTextEdit*> rowTexts_;  // Text1(i), over the page picture
+    std::unique_ptr<QFont> text1Font_;  // the font the script gives Text1(0); null: its design font
 };
 
 // The one main window, created by the first new score of start-up.

@@ -63,21 +63,20 @@ public:
     void JianpuMidiNoteEvent(uint32_t time, int32_t note, int32_t velocity, int32_t direction) override {
         notarion::JianpuMidiNoteEvent(time, note, velocity, direction);
     }
-    // Besides the real-time entry's own reset, the keyboard takes from the score its tempo, the
-    // transposition of a staff voice and the cursor at the start of the first line.
+    // The real-time entry's resets, and the keyboard's own tempo from the score.
     void ResetStaffMidiEntry() override {
-        Reset();
-        gKeyboardScroll2 = KeySignatureToTonicOffset(GetItemAttr(gFirstColumn, 0, kSlotClefKey, 5));
+        notarion::ResetStaffMidiEntry();
+        TakeKeyboardTempo();
     }
-    void ResetJianpuMidiEntry() override { Reset(); }
+    void ResetJianpuMidiEntry() override {
+        notarion::ResetJianpuMidiEntry();
+        TakeKeyboardTempo();
+    }
 
 private:
-    static void Reset() {
-        ResetRealtimeEntry();
+    static void TakeKeyboardTempo() {
         const double tempo = gSettingsFloats[kSettingTempo];
         if (tempo > 0) gKeyboardTempo = static_cast<int32_t>(RoundHalfEven(tempo));
-        gCursorLine = 0;
-        gCursorColumn = gFirstNoteColumn + 1;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "app/main_window_input.h"
 #include "app/main_window_playback.h"
 #include "app/midi_input_wiring.h"
+#include "app/tips.h"
 #include "app/tool_commands.h"
 
 #include <algorithm>
@@ -172,6 +173,13 @@ public:
 };
 MainWindowRedrawPort gMainWindowRedrawPort;
 
+// The application title follows gAppTitle: message boxes without a title show it.
+class ApplicationTitlePort : public AppTitlePort {
+public:
+    void SetAppTitle() override { SetApplicationTitle(gAppTitle); }
+};
+ApplicationTitlePort gApplicationTitlePort;
+
 }  // namespace
 
 void (*SetProductTexts)() = &DefaultSetProductTexts;
@@ -191,6 +199,12 @@ void InstallMainWindowPorts() {
     InstallMainWindowInput();
     InstallMidiKeyboardEntry();
     InstallMainWindowInputView();
+}
+
+void InstallApplicationTitle() {
+    SetProductTexts = &SetProductTextsForScript;
+    SetDefaultAppTitlePort(&gApplicationTitlePort);
+    SetAppTitle();
 }
 
 bool ToolbarButtonEnabled(std::u16string_view key) {

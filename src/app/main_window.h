@@ -188,5 +188,9 @@ extern void (*ShowVoiceSettings)(int32_t measure);
 
 // Makes the main window the window the lower layers talk to (model/score_window.h).
 void InstallMainWindowPorts();
+// The product title follows the script (SetProductTexts), and each SetAppTitle makes gAppTitle
+// the application title: the caption of every message box asked for without one. Installed at
+// start-up, before the first texts are filled.
+void InstallApplicationTitle();
 
 }  // namespace notarion

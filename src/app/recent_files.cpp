@@ -67,7 +67,7 @@ void LoadRecentFiles() {
 }
 
 int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16string& title) {
-    return CurrentMessageBoxes().Show(prompt, title, MsgButtons::YesNoCancel, MsgIcon::Warning);
+    return AskYesNoCancel(prompt, title);
 }
 
 int32_t AskSaveIfModified() {

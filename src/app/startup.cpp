@@ -7,6 +7,7 @@
 #include "app/jukebox_commands.h"
 #include "app/options.h"
 #include "app/recent_files.h"
+#include "app/startup_fonts.h"
 #include "base/numeric.h"
 #include "base/text.h"
 #include "keyboard/form4.h"
@@ -152,6 +153,8 @@ void InitApplication() {
     JukeboxStartup();
     gSettingsFloats[231] = 0;
     AllocateCellGrid(kFirstGridLastLine);
+    // Font files shipped with the program stand in for the music faces that are not installed.
+    LoadMissingFontFiles();
     gPageOptions.fill(0);
     gArcPassesMany = 1;
     gScoreModified = 0;

@@ -28,8 +28,5 @@ int32_t KeyFromBflatToKeySignature(int32_t n);
 // enharmonic twin).
 extern int32_t gChosenKeyCode;
 extern int32_t gChosenKeySpelling;
-// What a choice in `Form8` does: sets both values from a key text "1=C" .. "1=bC". A text that
-// is not one of the chooser's keys changes nothing and answers false.
-bool Form8ChooseKey(const std::u16string& keyText);
 
 }  // namespace notarion

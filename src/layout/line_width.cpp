@@ -85,11 +85,6 @@ void SaveLineHeadAttributes() {
     for (int32_t line = 0; line <= last; ++line) gLineHeadTable[static_cast<size_t>(line)] = ReadHead(line);
 }
 
-void RestoreLineHeadAttributes() {
-    const int32_t last = ScoreLastLine();
-    for (int32_t line = 0; line <= last; ++line) WriteHeadOrVoiceDefault(line, SavedHead(line));
-}
-
 void BeginLineWidthChange() {
     MarkWholeScoreBlock(ScoreLastLine());
     InitClipBuffer();

@@ -27,13 +27,11 @@ extern std::vector<LineHeadRecord> gLineHeadTable;
 // the whole score, the line heads are saved and every note column of every system is copied.
 void BeginLineWidthChange();
 // After the new metrics are committed: the grid is rebuilt for the new end column, the block is
-// written back and the line heads are restored. The undo history is dropped.
+// written back and each new line takes the saved head of the old line its first note came from,
+// so that a key or clef change travels with the music it begins. The undo history is dropped.
 void ApplyLineWidthChange(int32_t oldEndColumn);
 
 void SaveLineHeadAttributes();
-// Puts the saved heads back on the lines as they were (line i takes record i; a line without a
-// head takes the head of its voice's first line).
-void RestoreLineHeadAttributes();
 
 // Writes the buffer back from the first note column of line 0.
 void PasteWholeScoreBlock();

@@ -4,15 +4,22 @@
 #include <optional>
 
 #include "base/numeric.h"
+#include "layout/key_change.h"
+#include "layout/key_names.h"
 #include "model/cell_predicates.h"
+#include "model/edit_copy.h"
 #include "model/element_codes.h"
+#include "model/input_modes.h"
+#include "model/line_tables.h"
 #include "model/measure_check.h"
 #include "model/page_layout.h"
 #include "model/score_window.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
 #include "model/undo.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "texts/global_texts.h"
 
@@ -301,14 +308,55 @@ void JianpuMidiNoteEvent(uint32_t time, int32_t key, int32_t, int32_t onOff) {
     NoteEvent(gJianpuTwin, false, time, key, onOff);
 }
 
-void ResetRealtimeEntry() {
+namespace {
+
+void TakeEntryTempo() {
     int32_t tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
     if (tempo <= 0) tempo = 120;  // a score imported without tempo
     gEntryTempo = tempo;
     gEntrySecondsPerBeat = 60.0f / static_cast<float>(tempo);
+}
+
+// The steps both resets of the electronic keyboard share after their own first ones.
+void StartAtFirstLine() {
+    gScoreModified = 1;
+    const EntryCursor start{gFirstNoteColumn + 1, gShownLineToLine[0] >= 0 ? gShownLineToLine[0] : 0};
+    // A marked block is dropped, its marks cleared from the page.
+    if (gBlockMarked == 1) {
+        gBlockMarked = 0;
+        ClearSelectionMarks();
+        Hooks().redraw(start.column, start.line, true);
+    }
+    Hooks().writeCursor(start);
+}
+
+}  // namespace
+
+void ResetRealtimeEntry() {
+    TakeEntryTempo();
     gStaffTwin = Twin{};
     gJianpuTwin = Twin{};
     gUseGivenNoteTime = 0;
+}
+
+void ResetStaffMidiEntry() {
+    TakeEntryTempo();
+    gKeyboardScroll2 = KeySignatureToTonicOffset(GetItemAttr(gFirstColumn, 0, kLineHeadSlot, kAttrAccidental));
+    // The key symbols of the voices' line heads, which a key signature written later keeps.
+    for (int32_t v = 0; v < gVoiceCount && v < kMidiImportVoices; ++v) gMidiImportTable[v] = FindLineHeadSymbol(v);
+    StartAtFirstLine();
+    gStaffTwin = Twin{};
+}
+
+void ResetJianpuMidiEntry() {
+    const int32_t first = gShownLineToLine[0] >= 0 ? gShownLineToLine[0] : 0;
+    const int32_t key = GoverningJianpuKey(gFirstNoteColumn + 1, first);
+    gChosenKeyCode = key;
+    TakeEntryTempo();
+    gKeyboardScroll2 = key;
+    StartAtFirstLine();
+    // A chord still open when the keyboard last closed is not finished at the new cursor.
+    gJianpuTwin = Twin{};
 }
 
 int32_t QuantiseHeldTime(int64_t heldMs, float secondsPerBeat) {

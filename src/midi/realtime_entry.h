@@ -68,8 +68,19 @@ void JianpuMidiNoteEvent(uint32_t time, int32_t key, int32_t velocity, int32_t o
 extern int32_t gUseGivenNoteTime;
 
 // Prepares entry for the current score: the tempo from setting #299 (0 counts as 120) and both
-// chords cleared. The cursor is left where it is.
+// chords cleared. The cursor is left where it is: MIDI keyboard entry starts where the user put it.
 void ResetRealtimeEntry();
+
+// The resets of the electronic keyboard's window and of its conversion, which start entry afresh
+// at the beginning of the score's first line: the entry tempo from setting #299, the keyboard's
+// transposition gKeyboardScroll2 from the score's key, the score marked changed, a marked block
+// dropped, and the cursor at the first note column of shown line 0.
+// The staff reset also keeps each voice's line-head key symbol in gMidiImportTable and clears the
+// staff chord; the numbered reset also makes the key in force the chosen key gChosenKeyCode and
+// clears the numbered chord. Entered numbered notes are spelled in the key that governs the
+// column they land in, so a key change further on is followed.
+void ResetStaffMidiEntry();
+void ResetJianpuMidiEntry();
 
 // The note value quantised from a chord's held time `h` in milliseconds (the denominator: 32,
 // 16, 8, 4, 2, 1, or 3 for a dotted half); 0 for a held time too short to give one.

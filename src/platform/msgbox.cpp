@@ -16,6 +16,7 @@ public:
 SilentMessageBoxes gSilentBoxes;
 MessageBoxes* gDefaultBoxes = &gSilentBoxes;
 MessageBoxes* gBoxes = nullptr;
+std::u16string gApplicationTitle;
 
 }  // namespace
 
@@ -24,6 +25,9 @@ void SetDefaultMessageBoxes(MessageBoxes* boxes) { gDefaultBoxes = boxes ? boxes
 MessageBoxes& CurrentMessageBoxes() { return gBoxes ? *gBoxes : *gDefaultBoxes; }
 
 void SetMessageBoxes(MessageBoxes* boxes) { gBoxes = boxes; }
+
+void SetApplicationTitle(std::u16string_view title) { gApplicationTitle = title; }
+const std::u16string& ApplicationTitle() { return gApplicationTitle; }
 
 int ShowMessage(std::u16string_view text, std::u16string_view title, MsgIcon icon) {
     return CurrentMessageBoxes().Show(text, title, MsgButtons::Ok, icon);
@@ -34,7 +38,7 @@ int AskYesNo(std::u16string_view text, std::u16string_view title) {
 }
 
 int AskYesNoCancel(std::u16string_view text, std::u16string_view title) {
-    return CurrentMessageBoxes().Show(text, title, MsgButtons::YesNoCancel, MsgIcon::Question);
+    return CurrentMessageBoxes().Show(text, title, MsgButtons::YesNoCancel, MsgIcon::Warning);
 }
 
 int AskOkCancel(std::u16string_view text, std::u16string_view title) {

@@ -30,6 +30,12 @@ void SetMessageBoxes(MessageBoxes* boxes);  // nullptr restores the default
 // The boxes used when none is set: the application installs its Qt boxes here.
 void SetDefaultMessageBoxes(MessageBoxes* boxes);
 
+// The application title: the caption of a box asked for without one. The application keeps it
+// equal to its title in the script in force.
+void SetApplicationTitle(std::u16string_view title);
+const std::u16string& ApplicationTitle();
+
+// AskYesNoCancel shows the exclamation icon, and Enter answers Cancel, for every caller.
 int ShowMessage(std::u16string_view text, std::u16string_view title = {},
                 MsgIcon icon = MsgIcon::Information);
 int AskYesNo(std::u16string_view text, std::u16string_view title = {});

@@ -10,7 +10,8 @@ int QtMessageBoxes::Show(std::u16string_view text, std::u16string_view title, Ms
                          MsgIcon icon) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(QString::fromStdU16String(std::u16string(text)).replace(QChar('\r'), QChar('\n')));
-    box.setWindowTitle(QString::fromStdU16String(std::u16string(title)));
+    // A box without a title of its own shows the application's title.
+    box.setWindowTitle(QString::fromStdU16String(std::u16string(title.empty() ? ApplicationTitle() : title)));
     switch (icon) {
         case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
@@ -27,7 +28,9 @@ int QtMessageBoxes::Show(std::u16string_view text, std::u16string_view title, Ms
             box.setDefaultButton(QMessageBox::No);
             break;
         case MsgButtons::YesNoCancel:
+            // The question is answered by a choice: Enter alone takes none of Yes and No.
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
             break;
     }
     switch (box.exec()) {

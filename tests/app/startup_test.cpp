@@ -11,6 +11,7 @@
 #include "app/config_file.h"
 #include "app/main_window_timers.h"
 #include "app/options.h"
+#include "app/startup_fonts.h"
 #include "app_fixture.h"
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
@@ -258,6 +259,30 @@ TEST_F(StartupTest, InitApplicationEndsWithTheStoredOptions) {
     EXPECT_EQ(gBeatVelocity[0], 120);
     EXPECT_EQ(gBeatVelocity[3], 90);
     EXPECT_EQ(gBeatVelocity[4], 116);
+    std::filesystem::remove(ConfigFilePath());
+    RestoreDefaultOptions();
+}
+
+// With no music face installed, the initialisation registers the free music font for the program
+// (the registrar the application installs); with them all installed it registers nothing.
+TEST_F(StartupTest, InitApplicationRegistersFontFilesForMissingMusicFaces) {
+    std::vector<std::filesystem::path> registered;
+    SetAppFontRegistrar([&](const std::filesystem::path& p) {
+        registered.push_back(p);
+        return true;
+    });
+    fonts.names = {u"ZIZOV3I", u"Duduvoz1", u"Ntfontw2", u"Ntfontw3"};
+    InitApplication();
+    EXPECT_TRUE(registered.empty());
+    fonts.names = {};
+    InitApplication();
+    SetAppFontRegistrar(nullptr);
+    if (std::filesystem::exists(MusicFontDir() / "bravura.otf")) {
+        ASSERT_EQ(registered.size(), 1u);
+        EXPECT_EQ(registered[0].filename(), "bravura.otf");
+    } else {
+        EXPECT_TRUE(registered.empty());
+    }
     std::filesystem::remove(ConfigFilePath());
     RestoreDefaultOptions();
 }

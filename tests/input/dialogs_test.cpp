@@ -228,7 +228,10 @@ TEST_F(DialogsTest, KeyChooser) {
         const char* button;  // nullptr: "确   定" at once
         int key, spelling;
     };
-    const Case cases[] = {{"Command1_11", 6, 1}, {"Command1_2", 6, 0}, {"Command1_0", -1, 1}, {nullptr, 0, 0}};
+    // The enharmonic twins differ in their spelling flag only: 1=#F and 1=bG, 1=bC and 1=B.
+    const Case cases[] = {{"Command1_11", 6, 1}, {"Command1_2", 6, 0},  {"Command1_0", -1, 1},
+                          {"Command1_9", -1, 0}, {"Command1_13", 1, 0}, {"Command1_10", -2, 0},
+                          {nullptr, 0, 0}};
     for (const Case& c : cases) {
         gChosenKeyCode = 9;
         gChosenKeySpelling = 1;

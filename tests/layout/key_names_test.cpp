@@ -54,23 +54,5 @@ TEST(KeyNames, MidiKeysPreferTheSimplerSpelling) {
     EXPECT_EQ(KeyFromBflatToKeySignature(-1), 0);
 }
 
-TEST(KeyNames, NumberedKeyChooserSetsCodeAndSpelling) {
-    struct Case {
-        const char16_t* text;
-        int code;
-        int spelling;
-    };
-    const Case cases[] = {{u"1=C", 0, 0}, {u"1=bC", -1, 1}, {u"1=B", -1, 0}, {u"1=#F", 6, 1},
-                          {u"1=bG", 6, 0}, {u"1=#C", 1, 0}, {u"1=bB", -2, 0}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(Form8ChooseKey(c.text));
-        EXPECT_EQ(gChosenKeyCode, c.code);
-        EXPECT_EQ(gChosenKeySpelling, c.spelling);
-    }
-    EXPECT_FALSE(Form8ChooseKey(u"1=H"));
-    EXPECT_FALSE(Form8ChooseKey(u"C"));
-    EXPECT_EQ(gChosenKeyCode, -2);  // the last good choice stays
-}
-
 }  // namespace
 }  // namespace notarion

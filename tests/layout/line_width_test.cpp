@@ -135,20 +135,6 @@ TEST_F(LineWidthTest, LineHeadsTravelWithTheContentThatBeginsTheirLine) {
     EXPECT_EQ(HeadOf(1).key, 3);
 }
 
-TEST_F(LineWidthTest, SavedHeadsGoBackByLineAndEmptyHeadsTakeTheirVoicesFirstLine) {
-    MakeRows(2, 5, 54);
-    Head(0, 0, 1);
-    Head(1, 3, -2);
-    Head(2, 0, 4);
-    SaveLineHeadAttributes();
-    ASSERT_EQ(gLineHeadTable.size(), 6u);
-    AllocateCellGrid(5 + 32);
-    RestoreLineHeadAttributes();
-    EXPECT_EQ(HeadOf(2), (LineHeadRecord{19, 0, 4}));
-    EXPECT_EQ(HeadOf(3), (LineHeadRecord{19, 3, -2}));
-    EXPECT_EQ(HeadOf(4), (LineHeadRecord{19, 0, 1}));
-}
-
 TEST_F(LineWidthTest, BlockDeleteEmptiesMarkedCellsKeepsBarlinesAndIsUndoable) {
     MakeRows(1, 1, 54);
     for (int c = gFirstNoteColumn; c < 12; ++c) Note(c, 0, 1 + c % 7);

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/audio_capture.h"
+#include "platform/msgbox_qt.h"
 #include "recorder/recorder_hooks.h"
 #include "recorder/recorder_window_qt.h"
 #include "support/world_fixture.h"
+#include "texts/language.h"
 
 namespace notarion {
 namespace {
@@ -67,6 +73,40 @@ TEST_F(RecorderFormTest, RecordingFixesTheDeviceAndOutputButNotTheLineOrTheEffec
     EXPECT_EQ(cmdDo->text(), QStringLiteral("开始录音"));
     EXPECT_TRUE(frmOut->isEnabled());
     EXPECT_EQ(fs::file_size(dir_ / "form.wav"), 46u);
+}
+
+// The recorder's messages are the same in both scripts: under the traditional interface the box
+// the program shows holds the simplified text the window gives it, unchanged.
+TEST_F(RecorderFormTest, ItsMessagesStayInTheirOneScriptUnderTheTraditionalInterface) {
+    gLanguage = 1;
+    QtMessageBoxes qtBoxes;
+    SetMessageBoxes(&qtBoxes);
+    录音Frm form;
+    auto* txtFile = form.findChild<QLineEdit*>(QStringLiteral("txtFile"));
+    auto* cmdDo = form.findChild<QPushButton*>(QStringLiteral("cmdDo"));
+    ASSERT_TRUE(txtFile && cmdDo);
+    txtFile->setText(QString::fromStdString((dir_ / "form.wav").string()));
+    emit txtFile->textEdited(txtFile->text());
+    QString shown;
+    QString title;
+    int tries = 0;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            if (++tries < 1000) QTimer::singleShot(10, answer);
+            return;
+        }
+        shown = box->text();
+        title = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    };
+    QTimer::singleShot(0, answer);
+    cmdDo->click();  // no device chosen
+    SetMessageBoxes(&boxes.boxes);
+    EXPECT_EQ(shown, QStringLiteral("没有选择硬件设备!"));
+    EXPECT_EQ(title, QStringLiteral("提示"));
+    EXPECT_FALSE(form.Model().IsRecording());
+    gLanguage = 0;
 }
 
 }  // namespace
