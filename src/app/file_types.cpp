@@ -1,10 +1,10 @@
 #include "app/file_types.h"
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/paths.h"
 
 namespace notarion {
 
@@ -31,22 +31,26 @@ std::string ExecValue(const std::filesystem::path& executable) {
     return quoted + "\" %f";
 }
 
+// Anything at the name, a link too (even one that points nowhere), counts as there: a link
+// is never written through, so a link planted at the name cannot make the program create a
+// file wherever it points.
 bool WriteWhenMissing(const std::filesystem::path& file, const std::string& text) {
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) return false;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (ec && status.type() != std::filesystem::file_type::not_found) return false;
+    if (std::filesystem::exists(status)) return false;
     std::filesystem::create_directories(file.parent_path(), ec);
-    return WriteFileAtomically(file, text);
+    return WriteFileAtomically(file, text, SaveLinks::Replace);
 }
 }  // namespace
 
-std::filesystem::path UserDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : ".") / ".local" / "share";
-}
+std::filesystem::path UserDataHome() { return UserShareDir(); }
 
 bool RegisterFileTypes(const std::filesystem::path& dataHome,
                        const std::filesystem::path& executable) {
+    // No share folder of the user's own: nothing is written, least of all into the current
+    // folder.
+    if (dataHome.empty() || !dataHome.is_absolute()) return false;
     std::string mimeList;
     std::string mime =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

@@ -23,6 +23,7 @@
 #include "model/settings.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "playback/midi_messages.h"
 #include "render/key_time_marks.h"
@@ -89,13 +90,14 @@ void Autosave() {
     if (!AutosaveNeeded()) return;
     gSavingAutosave = 1;
     std::u16string note;
+    std::u16string keptNote;
     if (gKeepOldAutosave == 1) {
         // The autosave of a run that ended abnormally and was not recovered is moved aside
-        // first; the status bar says where. If that fails, nothing is overwritten.
+        // first. If that fails, nothing is overwritten.
         std::filesystem::path kept;
         if (KeepOldAutosave(kept)) {
             gKeepOldAutosave = 0;
-            if (!kept.empty()) note = KeptAutosaveNote(kept);
+            if (!kept.empty()) note = keptNote = KeptAutosaveNote(kept);
         }
     }
     if (gKeepOldAutosave == 1 || !WriteAutosave()) {
@@ -105,6 +107,11 @@ void Autosave() {
     }
     // A failure is told once in the status bar; the next autosave tries again.
     if (!note.empty()) CurrentScoreWindow().SetStatusText(1, note);
+    // Where the old autosave went is told in a box as well: the status bar's note is soon
+    // replaced by the next hint, and the user must learn where the earlier work is kept. The
+    // box is shown while the autosave still counts as running, so that timer ticks during it
+    // start no second autosave.
+    if (!keptNote.empty()) ShowMessage(keptNote, {}, MsgIcon::Information);
     gSavingAutosave = 0;
 }
 

@@ -340,16 +340,13 @@ bool HeadFailsOnFirstBytes(std::string_view bytes, bool utf8, int32_t mode) {
     return false;
 }
 
-// The file up to its last line end. Every record of a score file ends with a line end, so
-// bytes after the last one are a line the file's end cut off; `cut` tells whether there were
-// any (beyond blanks).
-std::string_view CompleteLines(std::string_view bytes, bool& cut) {
-    size_t end = bytes.size();
-    while (end > 0 && IsBlankByte(bytes[end - 1]) && bytes[end - 1] != '\n') --end;
-    const size_t lineEnd = bytes.substr(0, end).rfind('\n');
-    const size_t keep = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
-    cut = keep < end;
-    return bytes.substr(0, keep);
+// Where the complete lines of the file end: after its last line end. Every record the writer
+// writes ends with a line end, but a file edited by hand or by another program may end its
+// last record without one; that record is read all the same when it is whole (a record cut
+// midway is dropped by the parse, as anywhere else).
+size_t CompleteLinesEnd(std::string_view bytes) {
+    const size_t lineEnd = bytes.rfind('\n');
+    return lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
 }
 
 // Reads and checks the file into `d`; the cause when it is not one of the nine versions, its head
@@ -360,15 +357,18 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
     const ReadProblem tag = TagProblem(bytes);
     if (tag != ReadProblem::None) return tag;
     try {
-        bool lineCut = false;
-        const std::string_view whole = CompleteLines(bytes, lineCut);
-        // The complete lines are read as UTF-8 when they are valid UTF-8 (a byte-order mark
-        // aside), else as GB18030, one value at a time from the bytes; they are checked once,
-        // and the file as a whole is valid UTF-8 when they and the cut line after them are
-        // (lines end at an ASCII byte).
-        const std::string_view text = whole.starts_with("\xEF\xBB\xBF") ? whole.substr(3) : whole;
-        const bool utf8Lines = IsValidUtf8(text);
-        const bool utf8File = utf8Lines && IsValidUtf8(bytes.substr(whole.size()));
+        // The file is read as UTF-8 when its complete lines are valid UTF-8 (a byte-order mark
+        // aside), else as GB18030, one value at a time from the bytes. A last line without a
+        // line end does not decide: a file cut inside a character keeps the encoding of its
+        // lines (lines end at an ASCII byte, so the last one is read in the same encoding).
+        const size_t linesEnd = CompleteLinesEnd(bytes);
+        const size_t bom = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        // Blanks and an end-of-file mark after the last value end the file, not that value.
+        size_t end = bytes.size();
+        while (end > bom && IsBlankByte(bytes[end - 1])) --end;
+        const std::string_view text = bytes.substr(bom, end - bom);
+        const bool utf8Lines = IsValidUtf8(bytes.substr(bom, linesEnd > bom ? linesEnd - bom : 0));
+        const bool utf8File = utf8Lines && IsValidUtf8(bytes.substr(std::max(linesEnd, bom)));
         if (HeadFailsOnFirstBytes(bytes, utf8File, mode)) return ReadProblem::Unreadable;
         ValueReader r(CsvReader::OverBytes(text, utf8Lines));
         try {
@@ -377,14 +377,13 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
             return ReadProblem::Unreadable;
         }
         if (mode == 0) {
-            // A file that ends where its head ends is a template, not a score cut short.
-            if (r.AtEnd() && !lineCut) return ReadProblem::Unreadable;
+            // A file that ends where its head ends is a template, not a score.
+            if (r.AtEnd()) return ReadProblem::Unreadable;
             try {
                 ParseBody(r, d);
             } catch (const Damaged&) {
                 d.cutShort = true;
             }
-            if (lineCut) d.cutShort = true;
         }
     } catch (const std::bad_alloc&) {
         d = ScoreFileData{};

@@ -161,7 +161,9 @@ void ParseLineTexts(ValueReader& r, ScoreFileData& d) {
 // 6.0 take the drum types.
 void ApplyVoices(const ScoreFileData& d) {
     const Version v = d.version;
-    if (v == V30 || v == V31 || v == V40) SetAllVoiceTypes(kOldJianpuType);
+    // Versions before 5.0 hold numbered scores only (2.0 as well: it stores no voice types, and
+    // its voices must not keep the types of whatever score was open before).
+    if (v == V20 || v == V30 || v == V31 || v == V40) SetAllVoiceTypes(kOldJianpuType);
     if (v == V50 || v == V51) SetAllVoiceTypes(kOldStaffType);
     for (int voice = 0; voice < static_cast<int>(d.voices.size()); ++voice) {
         const VoiceRead& x = d.voices[static_cast<size_t>(voice)];

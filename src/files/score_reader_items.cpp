@@ -60,18 +60,19 @@ constexpr int32_t kOldBarlineSlot = 35;
 // Slots of the old duration marks: the mark stood one slot below the note it belongs to.
 bool IsOldDurationMarkSlot(int32_t s) { return s == 0 || s == 6 || s == 12 || s == 18 || s == 24; }
 
-// The columns the items of the file will be placed in, as the layout will have them.
+// The columns the items of the file will be placed in, as the layout will have them. A file
+// without a layout record (before 6.0) is read into a freshly reset score, so its rows are
+// those of the built-in layout (an old 2.0 row ends at column 77), never those of the score
+// that happens to be open while the file is checked.
 void ExpectedColumns(const ScoreFileData& d, int32_t& first, int32_t& end) {
     if (d.hasLayout) {
         first = d.firstColumn;
         end = d.endColumn;
-    } else if (d.version == V20) {
-        first = gSavedFirstColumn;
-        end = 77;
-    } else {
-        first = gSavedFirstColumn;
-        end = gSavedEndColumn;
+        return;
     }
+    const LayoutMetrics builtIn = BuiltInLayoutMetrics();
+    first = builtIn.firstColumn;
+    end = d.version == V20 ? 77 : builtIn.endColumn;
 }
 
 void Set(int32_t c, int32_t l, int32_t s, int attr, double v) { SetItemAttr(c, l, s, attr, v); }

@@ -46,8 +46,8 @@ void SetDefaultPageGeometry() {
     gSavedMarginRight = 690;
 }
 
-void SetDefaultLayoutMetrics() {
-    gDefaultMetrics = LayoutMetrics{
+LayoutMetrics BuiltInLayoutMetrics() {
+    return LayoutMetrics{
         .firstColumn = 2,
         .firstNoteColumn = 3,
         .firstNoteColumnReal = 3.0f,
@@ -68,6 +68,10 @@ void SetDefaultLayoutMetrics() {
         .pageNumberBottom = 1040,
         .notesPerRow = 54,
     };
+}
+
+void SetDefaultLayoutMetrics() {
+    gDefaultMetrics = BuiltInLayoutMetrics();
     gSavedMetrics = gDefaultMetrics;
     gZoomedLineSpacing = Zoomed(1440);
 }

@@ -13,6 +13,8 @@ namespace notarion {
 void InitLayoutZoom();                 // gZoom = 1.0, gClefWidth = 120, no measured head marks
 void SetDefaultPageGeometry();         // committed page = built-in defaults (name unchanged)
 void SetDefaultLayoutMetrics();        // default and committed metrics = built-in defaults
+// The built-in metrics a reset score starts from (first column 2, end column 57, ...).
+LayoutMetrics BuiltInLayoutMetrics();
 void CopyCommittedMetricsToWorking();
 void CopyCommittedPageToWorking();
 void CopyCommittedFontsToWorking();

@@ -1,8 +1,10 @@
 #include "midi/midi_file_reader.h"
 
-#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -219,23 +221,32 @@ bool ReadVarLen(std::string_view bytes, size_t& pos, size_t end, uint32_t& value
     return false;
 }
 
+std::optional<MidiText> MidiHeaderProblem(std::string_view head, uint64_t fileSize) {
+    if (fileSize < 8 || head.size() < 8 || head.substr(0, 4) != "MThd") return MidiText::NoHeader;
+    const uint32_t headerLength = Be32(head, 4);
+    if (headerLength < 6) return MidiText::ShortHeader;
+    if (headerLength > fileSize - 8) return MidiText::Truncated;
+    if (head.size() < kMidiHeaderBytes) return MidiText::Truncated;
+    const uint16_t format = Be16(head, 8);
+    const int32_t tracks = Be16(head, 10);
+    const uint16_t division = Be16(head, 12);
+    if (format > 2) return MidiText::UnknownFormat;
+    if (tracks == 0) return MidiText::NoTracks;
+    if (format == 0 && tracks > 1) return MidiText::FormatZeroTracks;
+    if (division == 0) return MidiText::ZeroDivision;
+    if (division & 0x8000) return MidiText::TimeCodeDivision;
+    return std::nullopt;
+}
+
 MidiReadResult ParseMidiBytes(std::string_view b) {
     MidiReadResult result;
     try {
-        if (b.size() < 8 || b.substr(0, 4) != "MThd") throw Failure{MidiText::NoHeader};
+        if (const auto problem = MidiHeaderProblem(b, b.size())) throw Failure{*problem};
         const uint32_t headerLength = Be32(b, 4);
-        if (headerLength < 6) throw Failure{MidiText::ShortHeader};
-        if (headerLength > b.size() - 8) throw Failure{MidiText::Truncated};
         MidiFileData data;
         data.format = Be16(b, 8);
         const int32_t tracks = Be16(b, 10);
-        const uint16_t division = Be16(b, 12);
-        if (data.format > 2) throw Failure{MidiText::UnknownFormat};
-        if (tracks == 0) throw Failure{MidiText::NoTracks};
-        if (data.format == 0 && tracks > 1) throw Failure{MidiText::FormatZeroTracks};
-        if (division == 0) throw Failure{MidiText::ZeroDivision};
-        if (division & 0x8000) throw Failure{MidiText::TimeCodeDivision};
-        data.division = division;
+        data.division = Be16(b, 12);
         // Every track chunk needs at least its eight header bytes: a count the file cannot
         // hold is refused before anything is made for it.
         size_t pos = 8 + static_cast<size_t>(headerLength);
@@ -263,11 +274,35 @@ MidiReadResult ParseMidiBytes(std::string_view b) {
 
 MidiReadResult ReadMidiFileData(const std::u16string& path) {
     // Only a regular file is read; a pipe or device is refused without waiting on it.
-    std::string bytes;
-    if (ReadRegularFile(PathOfText(path), std::numeric_limits<uint64_t>::max(), bytes) !=
-        FileReadProblem::None)
+    FileReadProblem problem = FileReadProblem::None;
+    const int fd = OpenRegularFile(PathOfText(path), problem);
+    if (fd < 0) return {};
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {};
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    try {
+        // The header first: a file of another kind is refused on its first bytes, whatever
+        // its size, with the message that says what is wrong with it.
+        std::string bytes;
+        if (ReadUpTo(fd, kMidiHeaderBytes, false, bytes) != FileReadProblem::None) return {};
+        if (const auto header = MidiHeaderProblem(bytes, std::max<uint64_t>(size, bytes.size()))) {
+            MidiReadResult refused;
+            refused.error = *header;
+            return refused;
+        }
+        // Then the size: a larger file is refused before it is read (a file that grows past
+        // the bound while it is read, too).
+        if (size > kMaxMidiFileBytes) return {};
+        bytes.reserve(static_cast<size_t>(size));
+        if (ReadUpTo(fd, kMaxMidiFileBytes, true, bytes) != FileReadProblem::None) return {};
+        return ParseMidiBytes(bytes);
+    } catch (const std::bad_alloc&) {
         return {};
-    return ParseMidiBytes(bytes);
+    }
 }
 
 }  // namespace notarion

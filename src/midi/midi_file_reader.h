@@ -68,9 +68,21 @@ struct MidiReadResult {
     MidiText error = MidiText::CannotOpen;
 };
 
+// The largest MIDI file read: real files, even long orchestral ones, rarely reach a few MB, so
+// this is far above them, and it keeps a huge or endlessly growing file from taking minutes and
+// gigabytes before it is refused (every event becomes a node of 32 bytes).
+inline constexpr uint64_t kMaxMidiFileBytes = uint64_t{16} << 20;
+// The bytes of the header chunk that are checked before the rest of a file is read.
+inline constexpr size_t kMidiHeaderBytes = 14;
+
+// Why a file whose first bytes are `head` (at least kMidiHeaderBytes of them when the file is
+// that long) and whose size is `fileSize` cannot be a MIDI file, by its header alone.
+std::optional<MidiText> MidiHeaderProblem(std::string_view head, uint64_t fileSize);
 // Parses the bytes of a file.
 MidiReadResult ParseMidiBytes(std::string_view bytes);
-// Reads and parses a file.
+// Reads and parses a file: its header is read and checked first, then a file larger than
+// kMaxMidiFileBytes is refused without reading it (MidiText::CannotOpen, as any file that
+// cannot be read).
 MidiReadResult ReadMidiFileData(const std::u16string& path);
 
 // Variable-length number at `pos`, advancing past it. False when it runs past `end` or takes

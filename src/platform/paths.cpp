@@ -31,22 +31,8 @@ namespace {
 // The folder named by the variables, or by the home folder of the password database.
 fs::path ChosenDataDir() {
     if (auto d = Env("NOTARION_DATA_DIR"); !d.empty()) return d;
-    if (auto x = Env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute())
-        return fs::path(x) / "notarion";
-    std::string home = Env("HOME");
-    if (home.empty()) {
-        // Without HOME the home folder comes from the password database, never from a folder
-        // that all users share.
-        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-        std::string buffer(static_cast<size_t>(size > 0 ? size : 16384), '\0');
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-            found != nullptr && found->pw_dir != nullptr)
-            home = found->pw_dir;
-    }
-    if (home.empty() || !fs::path(home).is_absolute()) return {};
-    return fs::path(home) / ".local" / "share" / "notarion";
+    const fs::path share = UserShareDir();
+    return share.empty() ? fs::path() : share / "notarion";
 }
 
 // Makes the folder and the missing folders above it, each readable by its owner alone.
@@ -59,6 +45,24 @@ void MakeFolders(const fs::path& dir) {
 }
 
 }  // namespace
+
+fs::path UserShareDir() {
+    if (auto x = Env("XDG_DATA_HOME"); !x.empty() && fs::path(x).is_absolute()) return x;
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        // Without HOME the home folder comes from the password database, never from the
+        // current folder or a folder that all users share.
+        long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+        std::string buffer(static_cast<size_t>(size > 0 ? size : 16384), '\0');
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+            found != nullptr && found->pw_dir != nullptr)
+            home = found->pw_dir;
+    }
+    if (home.empty() || !fs::path(home).is_absolute()) return {};
+    return fs::path(home) / ".local" / "share";
+}
 
 DataDirStatus CheckUserDataDir() {
     DataDirStatus status;

@@ -20,6 +20,11 @@ struct DataDirStatus {
     DataDirProblem problem = DataDirProblem::None;
 };
 
+// The user's share folder: $XDG_DATA_HOME when it is an absolute path, else .local/share in
+// the home folder ($HOME, else the home folder of the password database). Empty when neither
+// gives an absolute path: never a folder relative to where the program was started.
+std::filesystem::path UserShareDir();
+
 // Per-user writable data: $NOTARION_DATA_DIR if set, else $XDG_DATA_HOME/notarion (an absolute
 // path), else .local/share/notarion in the home folder ($HOME, else the password database).
 // A missing folder is made with mode 0700. It is used only when it is a folder owned by this

@@ -18,7 +18,8 @@ struct FdCloser {
     }
 };
 
-// Appends up to `limit` bytes of `fd` to `bytes`; TooLarge when the file holds more.
+}  // namespace
+
 FileReadProblem ReadUpTo(int fd, uint64_t limit, bool refuseMore, std::string& bytes) {
     char buffer[1 << 16];
     for (;;) {
@@ -36,8 +37,6 @@ FileReadProblem ReadUpTo(int fd, uint64_t limit, bool refuseMore, std::string& b
         bytes.append(buffer, static_cast<size_t>(n));
     }
 }
-
-}  // namespace
 
 FileReadProblem FileReadProblemOfErrno(int error) {
     switch (error) {

@@ -39,6 +39,11 @@ FileReadProblem ReadRegularFile(const std::filesystem::path& path, uint64_t limi
 FileReadProblem ReadRegularFileHead(const std::filesystem::path& path, size_t count,
                                     std::string& bytes);
 
+// Reads on from where `fd` stands, appending to `bytes` until it holds `limit` bytes or the
+// file ends. With `refuseMore` a file that holds more is TooLarge (found while reading, so a
+// file that grows while it is read is refused too); without it the read simply stops there.
+FileReadProblem ReadUpTo(int fd, uint64_t limit, bool refuseMore, std::string& bytes);
+
 // The cause of a failed open or read, from its errno value.
 FileReadProblem FileReadProblemOfErrno(int error);
 

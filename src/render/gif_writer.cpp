@@ -1,8 +1,10 @@
 #include "render/gif_writer.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
+#include <string_view>
+
+#include "platform/atomic_file.h"
 
 namespace notarion {
 
@@ -181,12 +183,13 @@ bool WriteGifLzwData(const DibHeader* header, const std::array<uint8_t, 3>* colo
     return true;
 }
 
-bool SavePictureAsGif(const DibPicture& picture, const std::filesystem::path& path) {
-    if (picture.pictureType != 1) return false;
-    if (picture.width <= 0 || picture.height <= 0 || picture.planes == 0) return false;
+GifBytesResult GifFileBytes(const DibPicture& picture, std::vector<uint8_t>& out) {
+    out.clear();
+    if (picture.pictureType != 1) return GifBytesResult::Refused;
+    if (picture.width <= 0 || picture.height <= 0 || picture.planes == 0) return GifBytesResult::Refused;
     // The bitmap is read as a device-independent bitmap of at most 8 bits per pixel; we have
     // no colour reduction, so deeper bitmaps are refused before anything is written.
-    if (picture.bitsPerPixel > 8 || picture.bitsPerPixel == 0) return false;
+    if (picture.bitsPerPixel > 8 || picture.bitsPerPixel == 0) return GifBytesResult::Refused;
 
     DibHeader header;
     header.width = picture.width;
@@ -195,18 +198,12 @@ bool SavePictureAsGif(const DibPicture& picture, const std::filesystem::path& pa
     header.bitCount = picture.bitsPerPixel;
     const int32_t stride = DibPicture::Stride(picture.width, picture.bitsPerPixel);
     header.sizeImage = static_cast<uint32_t>(stride) * static_cast<uint32_t>(picture.height);
-    if (picture.bits.size() < header.sizeImage) return false;  // no rows could be read
+    if (picture.bits.size() < header.sizeImage) return GifBytesResult::Refused;  // no rows could be read
 
     const size_t tableSize = size_t{1} << picture.bitsPerPixel;
     std::vector<std::array<uint8_t, 3>> table(tableSize, std::array<uint8_t, 3>{0, 0, 0});
     for (size_t i = 0; i < tableSize && i < picture.colours.size(); ++i) table[i] = picture.colours[i];
 
-    // Create the file empty first; a path that cannot be created gives false and no file.
-    {
-        std::ofstream probe(path, std::ios::binary | std::ios::trunc);
-        if (!probe) return false;
-    }
-    std::vector<uint8_t> out;
     out.reserve(header.sizeImage / 2 + 1024);
     const char* sig = "GIF87a";
     out.insert(out.end(), sig, sig + 6);
@@ -222,15 +219,22 @@ bool SavePictureAsGif(const DibPicture& picture, const std::filesystem::path& pa
     for (const auto& c : table) out.insert(out.end(), c.begin(), c.end());
     out.push_back(',');
 
-    bool ok = WriteGifLzwData(&header, table.data(), table.size(), picture.bits.data(),
-                              picture.bits.size(), out, GifImageDescriptor{}, screen);
-    if (ok) out.push_back(';');
+    const bool ok = WriteGifLzwData(&header, table.data(), table.size(), picture.bits.data(),
+                                    picture.bits.size(), out, GifImageDescriptor{}, screen);
+    if (!ok) return GifBytesResult::Partial;
+    out.push_back(';');
+    return GifBytesResult::Whole;
+}
 
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    return ok && static_cast<bool>(file);
+bool SavePictureAsGif(const DibPicture& picture, const std::filesystem::path& path) {
+    std::vector<uint8_t> out;
+    const GifBytesResult made = GifFileBytes(picture, out);
+    if (made == GifBytesResult::Refused) return false;
+    // A temporary file made anew and renamed over the name: nothing lying at the name of the
+    // temporary file is opened, and a pipe or device at the name itself is refused.
+    const bool saved = WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+    return made == GifBytesResult::Whole && saved;
 }
 
 }  // namespace notarion

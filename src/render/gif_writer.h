@@ -54,7 +54,14 @@ struct GifImageDescriptor {
     uint8_t packed = 0;
 };
 
-// Writes the picture as a GIF87a file; true when the whole file was written.
+// The bytes of the picture as a GIF87a file. Refused: a picture the writer does not take
+// (nothing made); Partial: the encoder refused the bitmap after the file's head, which `out`
+// holds up to the image separator; Whole: the whole file.
+enum class GifBytesResult { Refused, Partial, Whole };
+GifBytesResult GifFileBytes(const DibPicture& picture, std::vector<uint8_t>& out);
+// Writes the picture as a GIF87a file through a temporary file renamed over `path` (see
+// platform/atomic_file.h); true when the whole file was written. A refused picture writes no
+// file; one the encoder refuses after the head leaves the head in the file.
 bool SavePictureAsGif(const DibPicture& picture, const std::filesystem::path& path);
 
 // Image descriptor, LZW code size, data sub-blocks and block terminator, appended to `out`.

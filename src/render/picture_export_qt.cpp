@@ -1,11 +1,15 @@
 #include "render/picture_export_qt.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QStandardPaths>
 #include <chrono>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "model/text_helpers.h"
+#include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 #include "platform/save_dialog.h"
 #include "render/gif_writer.h"
@@ -31,22 +35,23 @@ std::filesystem::path DocumentsFolder() {
 
 bool WritePictureFile(const QImage& picture, const std::filesystem::path& path, bool gif) {
     if (picture.isNull()) return false;
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    bool written = false;
+    // The whole file is made in memory first and then saved as a score is: a temporary file
+    // created anew beside the target and renamed over it, so that nothing lying at another
+    // name (a link, a pipe, another file) is opened or removed, and a pipe or device at the
+    // name itself is refused.
+    std::string bytes;
     if (gif) {
         const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
-        written = SavePictureAsGif(DibFromImage(indexed), temporary);
+        std::vector<uint8_t> out;
+        if (GifFileBytes(DibFromImage(indexed), out) != GifBytesResult::Whole) return false;
+        bytes.assign(reinterpret_cast<const char*>(out.data()), out.size());
     } else {
-        written = picture.save(QString::fromStdString(temporary.string()), "BMP");
+        QByteArray data;
+        QBuffer buffer(&data);
+        if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP")) return false;
+        bytes.assign(data.constData(), static_cast<size_t>(data.size()));
     }
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, path, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, bytes);
 }
 
 PictureExportResult ExportPreviewPicture(const QImage& picture, int32_t page) {

@@ -5,12 +5,19 @@
 
 #include <sys/stat.h>
 
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
+#include "app/form1_qt.h"
 #include "app/main_window.h"
+#include "app/main_window_life.h"
 #include "app/main_window_view.h"
 #include "app/options.h"
 #include "app/tips.h"
@@ -161,11 +168,15 @@ TEST_F(TimersTest, FirstAutosaveAfterASkippedRecoveryKeepsTheOldOne) {
     EXPECT_EQ(kept.extension(), ".mus");
     EXPECT_EQ(FileBytes(kept), "the crashed session's work");
     EXPECT_EQ(window.window.StatusBar1.Panels[1], KeptAutosaveNote(kept));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);  // the note is seen, not only put in the status bar
+    EXPECT_EQ(boxes.boxes.shown[0].text, KeptAutosaveNote(kept));
     EXPECT_NE(FileBytes(AutosavePath()), "the crashed session's work");
     EXPECT_EQ(gKeepOldAutosave, 0);
-    // Kept once: the next autosave overwrites its own file.
+    // Kept once: the next autosave overwrites its own file and says nothing.
+    boxes.boxes.shown.clear();
     MarkScoreModified();
     Ticks(kAutosaveTicks);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
     int keptFiles = 0;
     for (const auto& e : std::filesystem::directory_iterator(AutosavePath().parent_path()))
         keptFiles += e.path().filename().string().starts_with("temp-") ? 1 : 0;
@@ -359,6 +370,71 @@ TEST_F(TimersTest, CursorMarkerIsNeverDrawnOverTheHeadMarks) {
     gHeadMarksBox = {};
     gPageFirstLine = 0;
     gKeyEntryMode = 0;
+}
+
+// The real main window, its own timer running: after a start that did not recover the old
+// autosave, the first autosave moves it aside and a box tells the user where it went, with the
+// note left in the status bar as well; later autosaves show nothing.
+class KeptAutosaveWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        ResetMainWindowTimers();
+        std::filesystem::remove(AutosavePath());
+    }
+    void TearDown() override {
+        DestroyMainForm();
+        ResetMainWindowTimers();
+        std::vector<std::filesystem::path> autosaves;
+        for (const auto& e : std::filesystem::directory_iterator(AutosavePath().parent_path()))
+            if (e.path().filename().string().starts_with("temp")) autosaves.push_back(e.path());
+        for (const auto& path : autosaves) std::filesystem::remove(path);
+        AppTest::TearDown();
+    }
+    // Lets the window's own timer run until `done` or two seconds pass.
+    static bool RunTimerUntil(const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 2000) QTest::qWait(20);
+        return done();
+    }
+};
+
+TEST_F(KeptAutosaveWindowTest, TheNoteAboutAKeptAutosaveIsShownInABox) {
+    Form1Window& form = CreateMainForm();
+    InstallMainWindowPorts();
+    Form_Load();
+    form.resize(1000, 760);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    { std::ofstream(AutosavePath(), std::ios::binary) << "the crashed session's work"; }
+    gKeepOldAutosave = 1;
+    gAutosaveOff = 0;
+    gTimer1Enabled = true;
+    boxes.boxes.shown.clear();
+    MarkScoreModified();
+    gTimer1Ticks = kAutosaveTicks - 1;  // the window's next tick is an autosave tick
+    ASSERT_TRUE(RunTimerUntil([] { return gKeepOldAutosave == 0; }));
+    std::filesystem::path kept;
+    for (const auto& e : std::filesystem::directory_iterator(AutosavePath().parent_path()))
+        if (e.path().filename().string().starts_with("temp-")) kept = e.path();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(FileBytes(kept), "the crashed session's work");
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, KeptAutosaveNote(kept));
+    EXPECT_EQ(boxes.boxes.shown[0].icon, MsgIcon::Information);
+    EXPECT_NE(boxes.boxes.shown[0].text.find(PathForDisplay(TextOfPath(kept))), std::u16string::npos);
+    form.Sync();
+    bool inStatusBar = false;
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        inStatusBar = inStatusBar || label->text().toStdU16String() == KeptAutosaveNote(kept);
+    EXPECT_TRUE(inStatusBar);
+    // The next autosave of the window overwrites its own file and shows no box.
+    MarkScoreModified();
+    gTimer1Ticks = 2 * kAutosaveTicks - 1;
+    ASSERT_TRUE(RunTimerUntil([] { return gTimer1Ticks > 2 * kAutosaveTicks; }));
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_NE(FileBytes(AutosavePath()), "the crashed session's work");
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ protected:
             {"at the end of the head's last line", head - 3, -1, true},
             {"inside the first voice record", body + 3, 0, true},
             {"inside the body", (body + firstItem) / 2, 0, true},
-            {"inside the body's last line", firstItem - 2, 0, true},
+            {"without the body's last line", firstItem - 4, 0, true},
+            // A file may end its last record without a line end: the body is whole.
+            {"before the line end of the body's last line", firstItem - 2, 0, false},
             {"inside the first item record", firstItem + 4, 0, true},
             {"after the second item record", itemEnds[1], 2, false},
             {"inside the third item record", itemEnds[1] + 9, 2, true},
@@ -145,6 +147,32 @@ TEST_F(ScoreCutShortTest, AFileCutAtTenPointsIsRefusedOrKeepsTheItemsBeforeTheCu
             EXPECT_TRUE(boxes.boxes.shown.empty());
             EXPECT_EQ(gScoreFilePath, PathText(path));
         }
+    }
+}
+
+// A file whose last record has no line end (written by hand or by another program) is whole:
+// that record is kept, nothing is reported, and the score keeps its name. So is a last line
+// ended by a carriage return alone or followed by blanks and an end-of-file mark.
+TEST_F(ScoreCutShortTest, ALastRecordWithoutItsLineEndIsKept) {
+    MakeAndSave();
+    ASSERT_TRUE(bytes.ends_with("\r\n"));
+    const std::string withoutLineEnd = bytes.substr(0, bytes.size() - 2);
+    for (const char* ending : {"", "\r", "  \x1A"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(ending)));
+        const auto path = File("no-line-end.mjp");
+        WriteBytes(path, withoutLineEnd + ending);
+        MakeOpenScore();
+        boxes.boxes.shown.clear();
+        ASSERT_TRUE(OpenScoreFile(PathText(path)));
+        EXPECT_EQ(ItemsKept(), items.size());
+        EXPECT_FALSE(LastScoreReadCutShort());
+        EXPECT_TRUE(boxes.boxes.shown.empty());
+        EXPECT_EQ(gScoreFilePath, PathText(path));
+        // The start-up recovery reads it the same way.
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(path), 0));
+        EXPECT_EQ(ItemsKept(), items.size());
+        EXPECT_FALSE(LastScoreReadCutShort());
     }
 }
 

@@ -237,6 +237,67 @@ TEST_F(ScoreVersionsTest, ZeroValuesCreateAnItemOnlyInACellThatHasItems) {
     }
 }
 
+// Files before 6.0 carry no layout record: their items are checked against the rows of the
+// new score they are read into, whatever score was open before. Each version is opened after
+// a score of narrow rows (columns 8 to 30) and after one of wide rows (columns 1 to 200), and
+// reads the same as into a freshly reset score, with its item at column 50 and the items after
+// it.
+TEST_F(ScoreVersionsTest, OlderVersionsReadTheSameWhateverScoreWasOpenBefore) {
+    auto withLayout = [](const std::string& endColumn, const std::string& firstColumn) {
+        OldFile f; f.tag = "rizuraVuv#7.2";
+        f.items = {"5,23,0,4,-1,0,\"\",0,0,12,0,0,0,0,0,0,0,0,0"};
+        std::string text = f.Text();
+        const std::string builtIn = "57,3,60,180,54,2160,1440,100,1100,580,1040,1000,580,2,";
+        const size_t at = text.find(builtIn);
+        EXPECT_NE(at, std::string::npos);
+        text.replace(at, builtIn.size(),
+                     endColumn + ",10,60,180,54,2160,1440,100,1100,580,1040,1000,580," + firstColumn + ",");
+        return text;
+    };
+    WriteBytes(File("narrow.mjp"), withLayout("30", "8"));
+    WriteBytes(File("wide.mjp"), withLayout("200", "1"));
+
+    struct Case {
+        const char* tag;
+        const char* rest;  // the values of a note record after column, slot, work, pitch, code, line
+    };
+    const Case cases[] = {{"jianpu#2.0", ""},
+                          {"jianpu#3.0", ",\"\""},
+                          {"jianpu#3.1", ",\"\",0,0"},
+                          {"jianpu#4.0", ",\"\",0,0"},
+                          {"rizuraVuv#5.0", ",\"\",0,0,12,0,0,0,0"},
+                          {"rizuraVuv#5.1", ",\"\",0,0,12,0,0,0,0,0,0,0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        OldFile f; f.tag = c.tag;
+        const bool v20 = f.Version() == 0;
+        for (int column : {2, 50, 5, v20 ? 76 : 56})
+            f.items.push_back(std::to_string(column) + ",23,0," + std::to_string(column % 7 + 1) +
+                              ",-1,1" + c.rest);
+        WriteBytes(File("old.mjp"), f.Text());
+        // The score as the open command leaves it, opened after `before` (none: a reset score).
+        auto openAfter = [&](const char* before) {
+            ResetDocument();
+            if (before != nullptr) EXPECT_TRUE(OpenScoreFile(PathText(File(before))));
+            boxes.boxes.shown.clear();
+            EXPECT_TRUE(OpenScoreFile(PathText(File("old.mjp"))));
+            EXPECT_FALSE(LastScoreReadCutShort());
+            EXPECT_FALSE(Shown(gMsgScoreFileCutShort));
+            EXPECT_EQ(gScoreFilePath, PathText(File("old.mjp")));
+            if (!v20) {
+                EXPECT_EQ(GetItemAttr(2, 1, 23, 3), 3);
+                EXPECT_EQ(GetItemAttr(50, 1, 23, 3), 2);
+                EXPECT_EQ(GetItemAttr(5, 1, 23, 3), 6);
+                EXPECT_EQ(GetItemAttr(56, 1, 23, 3), 1);
+            }
+            return ScoreFileText(PathText(File("old.mjp")), 0, static_cast<int32_t>(gSettingsFloats[62]), false);
+        };
+        const std::u16string fresh = openAfter(nullptr);
+        EXPECT_EQ(openAfter("narrow.mjp"), fresh);
+        EXPECT_EQ(openAfter("wide.mjp"), fresh);
+    }
+}
+
 TEST_F(ScoreVersionsTest, TemplateAppliesTheHeadPartOnly) {
     Note(5, 0, 4, 12);
     gVoiceCount = 1;

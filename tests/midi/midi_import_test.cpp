@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
 
 #include "app/file_commands.h"
+#include "midi/midi_file_reader.h"
 #include "midi_test_support.h"
 #include "files/score_file.h"
 #include "model/page_layout.h"
@@ -14,6 +18,7 @@
 #include "model/score_texts.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
+#include "texts/language.h"
 #include "texts/midi_file_texts.h"
 
 namespace notarion {
@@ -59,6 +64,69 @@ TEST_F(MidiImportTest, AMissingFileIsRefused) {
     EXPECT_EQ(TakeSnapshot(3), before);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, MidiFileText(MidiText::CannotOpen));
+}
+
+// Bytes the process has read through read() and its kin so far (Linux); 0 when unknown.
+uint64_t BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return 0;
+}
+
+// The header is read and checked before anything else, then the size: a file over the bound
+// (a sparse one here, as large as a hostile file may claim to be) is refused without reading
+// it, with the message for a file that cannot be read; one of another kind still says so.
+TEST_F(MidiImportTest, AFileOverTheSizeBoundIsRefusedOnItsHeaderWithoutReadingIt) {
+    using miditest::Bytes;
+    const std::string good =
+        miditest::Header(0, 1) + miditest::Track(Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}) + miditest::kEnd);
+    struct Case {
+        const char* name;
+        std::string head;
+        uint64_t size;
+        std::optional<MidiText> refusal;  // none: read
+    };
+    const Case cases[] = {
+        {"a good file padded to the bound", good, kMaxMidiFileBytes, std::nullopt},
+        {"one byte over the bound", good, kMaxMidiFileBytes + 1, MidiText::CannotOpen},
+        {"two gigabytes", good, uint64_t{2} << 30, MidiText::CannotOpen},
+        {"two gigabytes of another kind", "RIFF" + std::string(64, 'x'), uint64_t{2} << 30, MidiText::NoHeader},
+    };
+    miditest::TempFolder folder;
+    const fs::path path = folder.path / "big.mid";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        miditest::WriteBytesTo(path, c.head);
+        fs::resize_file(path, c.size);  // the rest is a hole: nothing on the disk
+        const uint64_t before = BytesReadByThisProcess();
+        const MidiReadResult result = ReadMidiFileData(path.u16string());
+        const uint64_t readBytes = BytesReadByThisProcess() - before;
+        if (!c.refusal) {
+            ASSERT_TRUE(result.data.has_value());
+            EXPECT_EQ(result.data->tracks.size(), 1u);
+            continue;
+        }
+        EXPECT_FALSE(result.data.has_value());
+        EXPECT_EQ(static_cast<int>(result.error), static_cast<int>(*c.refusal));
+        EXPECT_LT(readBytes, uint64_t{1} << 20) << "the file was read";
+    }
+    // The import says so in either script, and the open score stays.
+    fs::resize_file(path, 0);
+    miditest::WriteBytesTo(path, good);
+    fs::resize_file(path, kMaxMidiFileBytes + 1);
+    const auto before = TakeSnapshot(3);
+    for (const auto& [language, text] : {std::pair{0, u"无法读取这个MIDI文件"}, std::pair{1, u"無法讀取這個MIDI文件"}}) {
+        gLanguage = language;
+        boxes.boxes.shown.clear();
+        EXPECT_FALSE(ImportMidiFile(path.u16string()));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, text);
+        EXPECT_EQ(TakeSnapshot(3), before);
+    }
+    gLanguage = 0;
 }
 
 TEST_F(MidiImportTest, TheMenuCommandImportsAndLeavesTheScoreUnnamed) {

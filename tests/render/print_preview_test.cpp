@@ -2,8 +2,12 @@
 
 #include <QImageReader>
 #include <QTemporaryDir>
-#include <fstream>
+#include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/atomic_file.h"
 #include "platform/device_qt.h"
 #include "platform/save_dialog.h"
 #include "print_fixture.h"
@@ -80,6 +84,10 @@ QImage TestPicture() {
 
 class PictureExportTest : public PrintTest {
 protected:
+    static std::string FileText(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     ScopedSaveDialogs save_;
     QTemporaryDir dir_;
     std::filesystem::path In(const char* name) { return std::filesystem::path(dir_.path().toStdString()) / name; }
@@ -135,6 +143,64 @@ TEST_F(PictureExportTest, AFailedExportIsReportedOnlyAsAFailureAndKeepsTheOldFil
     EXPECT_EQ(Boxes().shown.back().icon, MsgIcon::Critical);
     EXPECT_TRUE(std::filesystem::exists(target / "inside"));
     EXPECT_FALSE(std::filesystem::exists(target.string() + ".part"));
+}
+
+// The export is saved through a temporary file made anew, never through the old fixed name
+// "<name>.part": whatever lies there (another user's link to a victim's file in a shared
+// folder, the user's own file, a named pipe) is neither opened nor removed, and the export does
+// not wait on a pipe. A pipe at the chosen name itself is refused with the failure message.
+TEST_F(PictureExportTest, NothingBesideTheChosenFileIsOpenedAndAPipeIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path victim = In("victim.txt");
+    std::ofstream(victim) << "victim";
+    enum class Planted { LinkToVictim, OwnFile, Pipe };
+    struct Case {
+        const char* name;
+        bool gif;
+        const char* plantedAt;  // the planted thing's name
+        Planted planted;
+        PictureExportResult result;
+    };
+    const Case cases[] = {
+        {"page1.gif", true, "page1.gif.part", Planted::LinkToVictim, PictureExportResult::Saved},
+        {"page2.bmp", false, "page2.bmp.part", Planted::OwnFile, PictureExportResult::Saved},
+        {"page3.gif", true, "page3.gif.part", Planted::Pipe, PictureExportResult::Saved},
+        {"page4.bmp", false, "page4.bmp.part", Planted::Pipe, PictureExportResult::Saved},
+        {"page5.gif", true, "page5.gif", Planted::Pipe, PictureExportResult::Failed},
+        {"page6.bmp", false, "page6.bmp", Planted::Pipe, PictureExportResult::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path planted = In(c.plantedAt);
+        switch (c.planted) {
+            case Planted::LinkToVictim: fs::create_symlink(victim, planted); break;
+            case Planted::OwnFile: std::ofstream(planted) << "mine"; break;
+            case Planted::Pipe: ASSERT_EQ(::mkfifo(planted.c_str(), 0600), 0); break;
+        }
+        Boxes().shown.clear();
+        Boxes().QueueAnswer(c.gif ? kAnswerYes : kAnswerNo);
+        if (c.gif) Boxes().QueueAnswer(kAnswerOk);  // the wait note
+        if (fs::exists(In(c.name))) Boxes().QueueAnswer(kAnswerYes);  // overwrite
+        save_.dialogs.QueueAnswer(In(c.name));
+        EXPECT_EQ(ExportPreviewPicture(TestPicture(), 0), c.result);
+        // What was planted is as it was.
+        EXPECT_EQ(FileText(victim), "victim");
+        switch (c.planted) {
+            case Planted::LinkToVictim: EXPECT_TRUE(fs::is_symlink(planted)); break;
+            case Planted::OwnFile: EXPECT_EQ(FileText(planted), "mine"); break;
+            case Planted::Pipe: EXPECT_TRUE(fs::is_fifo(planted)); break;
+        }
+        if (c.result == PictureExportResult::Saved) {
+            QImageReader reader(QString::fromStdString(In(c.name).string()));
+            EXPECT_EQ(reader.format(), QByteArray(c.gif ? "gif" : "bmp"));
+            EXPECT_EQ(reader.read().size(), QSize(120, 80));
+        } else {
+            EXPECT_EQ(Boxes().shown.back().text, gMsgSaveFailed);
+        }
+    }
+    // No temporary file is left behind.
+    for (const auto& entry : fs::directory_iterator(dir_.path().toStdString()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(kSaveTempPrefix)) << entry.path();
 }
 
 TEST_F(PictureExportTest, CancellingTheQuestionOrTheDialogWritesNothing) {
