@@ -110,8 +110,9 @@ int RunApplication(int argc, char** argv) {
     InstallQtTranslations();
     // Every window and dialog opens inside the screen's available area.
     KeepWindowsOnScreen();
-    // The playback worker hands its markers, pages and the end of a run to this event loop.
-    InstallQtUiPoster();
+    // The playback worker hands its markers, pages and the end of a run to this event loop, and
+    // the main window shows them.
+    InstallWindowUiPoster();
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
     InstallApplicationTitle();

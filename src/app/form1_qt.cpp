@@ -62,6 +62,7 @@
 #include "app/main_window_input.h"
 #include "input/bezier_dialog_qt.h"
 #include "input/input_window.h"
+#include "platform/ui_thread_qt.h"
 #include "input/tool_state.h"
 #include "input/key_entry.h"
 #include "input/key_entry_keys_qt.h"
@@ -431,6 +432,10 @@ Form1Window::Form1Window() {
     timer1_->setInterval(kTimer1IntervalMs);
     connect(timer1_, &QTimer::timeout, this, [this] { OnTimer1(); });
     timer1_->start();
+    syncSoon_ = new QTimer(this);
+    syncSoon_->setSingleShot(true);
+    syncSoon_->setInterval(0);
+    connect(syncSoon_, &QTimer::timeout, this, [this] { Sync(); });
     timer2_ = new QTimer(this);
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(kTimer2IntervalMs);
@@ -779,6 +784,34 @@ void Form1Window::TakeSize() {
         Form1.ScaleWidth = Twips(centralWidget()->width());
         Form1.ScaleHeight = Twips(centralWidget()->height());
     }
+}
+
+void Form1Window::SyncSoon() {
+    if (!syncSoon_->isActive()) syncSoon_->start();
+}
+
+namespace {
+
+// Runs posted work through Qt's event loop, then has the main window show what it changed: the
+// window's own events sync it as they are handled, work from other threads does not pass there.
+class WindowUiPoster : public UiThreadPoster {
+public:
+    void Post(std::function<void()> work) override {
+        qt_.Post([work = std::move(work)] {
+            work();
+            if (Form1Window* form = MainForm()) form->SyncSoon();
+        });
+    }
+
+private:
+    QtUiPoster qt_;
+};
+
+}  // namespace
+
+void InstallWindowUiPoster() {
+    static WindowUiPoster poster;
+    SetUiPoster(&poster);
 }
 
 void Form1Window::Place(QWidget* widget, const ControlBox& box) {

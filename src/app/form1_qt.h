@@ -27,6 +27,9 @@ public:
     ~Form1Window() override;
     // Shows the state of the main window's model on the widgets.
     void Sync();
+    // The same a moment later, once for any number of calls meanwhile: for work that changes
+    // the model outside the window's own events (what another thread handed to this one).
+    void SyncSoon();
     // Shows the caption of the cursor label 界面光标 (the arc entry's prompts go there too).
     void SyncPromptLabel();
     // The page picture as drawn.
@@ -77,6 +80,7 @@ private:
     QLabel* panels_[6] = {};
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
+    QTimer* syncSoon_ = nullptr;  // single shot: the Sync that SyncSoon asked for
     std::unique_ptr<QtArcEntryView> arcView_;  // the arc prompts and the curve dialog
     std::unique_ptr<QtImageDevice> page_;
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
@@ -91,6 +95,11 @@ private:
     std::vector<QPlainTextEdit*> rowTexts_;  // Text1(i), over the page picture
     std::unique_ptr<QFont> text1Font_;  // the font the script gives Text1(0); null: its design font
 };
+
+// Work handed to the user-interface thread (the playback worker's markers, page turns and end
+// of a run, the soundfont loader's report, MIDI input) runs in Qt's event loop; what it changed
+// then shows on the main window's widgets. The program installs this poster at start.
+void InstallWindowUiPoster();
 
 // The one main window, created by the first new score of start-up.
 Form1Window* MainForm();

@@ -125,6 +125,11 @@ void MainWindowInputView::OpenVoiceSettings(int32_t measure) {
 
 bool MainWindowInputView::Playing() { return gPlaybackStatus.load() != 0; }
 
+bool MainWindowInputView::PlayRunActive() {
+    const PlayCommandState state = CurrentPlayCommandState();
+    return state == PlayCommandState::Playing || state == PlayCommandState::Paused;
+}
+
 bool MainWindowInputView::MovesIgnored() {
     return gPlaybackStatus.load() == kPlaybackRunning || gKeyEntryMode == 1;
 }

@@ -30,6 +30,7 @@ public:
     void ShiftStaffItemsDownOnPage(int32_t line) override;
     void OpenVoiceSettings(int32_t measure) override;
     bool Playing() override;
+    bool PlayRunActive() override;
     bool MovesIgnored() override;
     int32_t PicHeight() override;
     int32_t MidiKeyOfJianpuNote(int32_t degree, int32_t octave, int32_t line, int32_t keyOffset) override;

@@ -110,6 +110,8 @@ public:
     virtual void FocusSlider2() = 0;
     // State of other subsystems.
     virtual bool Playing() = 0;           // gPlaybackStatus <> 0
+    // A run of playback plays or is paused: pause and back have something to act on.
+    virtual bool PlayRunActive() = 0;
     virtual bool MovesIgnored() = 0;      // the play flag is set or MIDI-keyboard entry is on
     virtual int32_t PicHeight() = 0;      // height of Pic0 (twips times the zoom)
     // The MIDI key of a numbered note (degree flag, octave code) of a line under a key offset.
@@ -171,6 +173,7 @@ public:
     void SetPromptLabelVisible(bool visible) override { promptLabelVisible = visible; }
     void FocusSlider2() override { ++slider2Focus; }
     bool Playing() override { return playing; }
+    bool PlayRunActive() override { return playRunActive; }
     bool MovesIgnored() override { return movesIgnored; }
     int32_t PicHeight() override { return picHeight; }
     int32_t MidiKeyOfJianpuNote(int32_t, int32_t, int32_t, int32_t) override { return midiKey; }
@@ -203,6 +206,7 @@ public:
     std::vector<InputDialog> dialogs;
     int32_t pageScroll = 0;
     bool playing = false;
+    bool playRunActive = false;
     bool movesIgnored = false;
     int32_t picHeight = 20000;
     int32_t midiKey = 60;

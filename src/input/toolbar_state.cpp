@@ -56,6 +56,9 @@ void EnableCode(int32_t code, bool enabled) {
     CurrentInputWindow().SetButtonEnabled(ToolbarOfCode(code), ButtonKey(code), enabled);
 }
 
+constexpr int32_t kPauseButton = 7;  // the play commands' pause / continue
+constexpr int32_t kBackButton = 8;   // and back to the last snapshot
+
 constexpr const char16_t* kLockedMenus[] = {u"m1", u"m3", u"M4", u"XXSZ", u"xtxx", u"nxzh", u"AXBZ"};
 
 }  // namespace
@@ -170,7 +173,11 @@ void UnlockEditingUi(bool keepMenusLocked) {
             if (std::u16string_view(menu) != u"M4") w.SetMenuEnabled(menu, true);
         w.RedrawPage(false);
     }
-    for (int32_t i = -19; i <= 91; ++i) EnableCode(i, true);
+    // Pause and back act on a run: while none plays or is paused they stay disabled, whichever
+    // mode (lyric view, page text, drag mode, an entry mode) unlocks the editing.
+    const bool runActive = w.PlayRunActive();
+    for (int32_t i = -19; i <= 91; ++i)
+        EnableCode(i, runActive || (i != kPauseButton && i != kBackButton));
     for (int32_t i = 0; i <= 9; ++i) w.SetButtonEnabled(kToolbar4, ButtonKey(i), true);
 }
 

@@ -621,6 +621,8 @@ protected:
 
     // The fixture's score on its first page, every mode left, the main window shown alone.
     void Baseline() {
+        // Whether the control just walked started a run (a play button) or left nothing playing.
+        const bool nothingPlays = CurrentPlayCommandState() == PlayCommandState::Idle;
         for (int i = 0; i < 10 && QApplication::activeModalWidget() != nullptr; ++i) {
             QApplication::activeModalWidget()->close();
             QApplication::processEvents();
@@ -639,6 +641,20 @@ protected:
         if (gLyricEntryView == 1) PressButton(62);
         if (gShowAllLines != 0) PressButton(71);
         if (gExtSetOffset != 0) PressButton(kSetToggleButton);
+        if (nothingPlays) {
+            // Every window the control opened is closed and every mode it began has ended the
+            // way its own control ends it: with nothing playing, pause and back stay disabled.
+            form_->Sync();
+            auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_0"));
+            for (const char* key : {"a7", "a8"}) {
+                QAction* button = bar != nullptr ? ButtonAction(bar, key) : nullptr;
+                if (button == nullptr) {
+                    ADD_FAILURE() << "no button " << key;
+                    continue;
+                }
+                EXPECT_FALSE(button->isEnabled()) << key << " is enabled while nothing plays";
+            }
+        }
         ResetEntryModes();
         // The tool values and the palettes as the program starts them: the common symbols open.
         ResetToolState();

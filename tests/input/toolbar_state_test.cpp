@@ -129,6 +129,24 @@ TEST_F(ToolbarStateTest, LockAndUnlockWithThePauseCase) {
     EXPECT_EQ(W().panels[1], u"系统信息:欢迎使用");
 }
 
+// Pause and back act on a run: unlocking enables them only while a run plays or is paused, and
+// leaves them disabled whichever mode unlocks while nothing plays.
+TEST_F(ToolbarStateTest, UnlockEnablesPauseAndBackOnlyWhileARunIsActive) {
+    Score();
+    for (const bool runActive : {false, true}) {
+        SCOPED_TRACE(runActive ? "a run plays or is paused" : "nothing plays");
+        W().playRunActive = runActive;
+        for (const bool keepMenus : {false, true}) {
+            LockEditingUi();
+            UnlockEditingUi(keepMenus);
+            EXPECT_EQ(W().Enabled(0, u"a7"), runActive);
+            EXPECT_EQ(W().Enabled(0, u"a8"), runActive);
+            for (int32_t code : {-19, 1, 5, 6, 9, 46, 91})
+                EXPECT_TRUE(W().Enabled(ToolbarOfCode(code), ButtonKey(code))) << code;
+        }
+    }
+}
+
 TEST_F(ToolbarStateTest, NoteHeadToolbarShowsRestImagesForTheRestHead) {
     OnToolbar4ButtonClick(u"a2");
     EXPECT_EQ(gStaffNoteKind, 2);
