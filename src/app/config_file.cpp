@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "app/main_window_timers.h"
 #include "app/options.h"
 #include "base/codec.h"
 #include "base/csv.h"
@@ -24,6 +25,7 @@ namespace notarion {
 namespace {
 
 constexpr int kSingleDigits = 7;
+constexpr int kRunningMarkerField = 24;
 
 bool WriteConfig(int32_t marker) {
     return WriteFileAtomically(ConfigFilePath(), EncodeGb18030(ConfigRecordText(marker)), SaveLinks::Replace);
@@ -102,8 +104,22 @@ std::u16string ConfigRecordText(int32_t runningMarker) {
     return w.Str();
 }
 
+int32_t StoredRunningMarker() {
+    std::string bytes;
+    if (ReadRegularFile(ConfigFilePath(), kMaxConfigFileBytes, bytes, FileOpen::NoLinks) !=
+        FileReadProblem::None)
+        return 0;
+    CsvReader in = CsvReader::FromBytes(bytes);
+    for (int field = 1; field < kRunningMarkerField; ++field)
+        if (!Skip(in)) return 0;
+    int16_t marker = 0;
+    return ReadShort(in, marker) ? marker : 0;
+}
+
 void WriteConfigAtStartup() { WriteConfig(1); }
-void WriteConfigAtExit() { WriteConfig(0); }
+// A copy that started while another ran leaves that copy's marker as it finds it: set while the
+// other runs or after it crashed, clear after it ended normally.
+void WriteConfigAtExit() { WriteConfig(gAnotherCopyRuns != 0 ? StoredRunningMarker() : 0); }
 
 void ReadConfigFile() {
     std::string bytes;

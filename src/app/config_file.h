@@ -16,6 +16,8 @@ std::u16string ConfigRecordText(int32_t runningMarker);
 // is not reported.
 void WriteConfigAtStartup();
 void WriteConfigAtExit();
+// The running marker the file holds now (field 24); 0 when there is no file or no such field.
+int32_t StoredRunningMarker();
 // Reads the fields present into their options; a missing file changes nothing, a damaged one
 // keeps the fields read before the damage.
 void ReadConfigFile();

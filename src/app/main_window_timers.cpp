@@ -47,6 +47,7 @@ int32_t gShownPage = 0;
 uint64_t gTimer1Ticks = 0;
 uint64_t gAutosavedEditCount = 0;
 int32_t gKeepOldAutosave = 0;
+int32_t gAnotherCopyRuns = 0;
 
 namespace {
 // Slot at whose height the input-cursor marker stands.
@@ -86,7 +87,9 @@ bool AutosaveNeeded() {
 }
 
 void Autosave() {
-    if (gTimer1Ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0) return;
+    if (gTimer1Ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0 ||
+        gAnotherCopyRuns != 0)
+        return;
     if (!AutosaveNeeded()) return;
     gSavingAutosave = 1;
     std::u16string note;
@@ -235,6 +238,7 @@ void ResetMainWindowTimers() {
     gTimer1Ticks = 0;
     gAutosavedEditCount = gScoreEditCount;
     gKeepOldAutosave = 0;
+    gAnotherCopyRuns = 0;
     gTickerOn = 0;
     gTickerStep = 0;
     gTickerRounds = 0;

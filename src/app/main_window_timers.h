@@ -27,6 +27,10 @@ extern uint64_t gAutosavedEditCount;
 // command line, a failed recovery, autosave off): the first autosave keeps that file under a
 // dated name before it writes.
 extern int32_t gKeepOldAutosave;
+// 1: another running copy of the program held the data folder when this one started. That copy
+// owns the running marker of "deza.ini" and "temp.mus": this one never autosaves, and keeps the
+// marker it finds when it writes "deza.ini" at exit.
+extern int32_t gAnotherCopyRuns;
 inline constexpr int32_t kNoPendingScroll = -1000;
 
 // Title ticker.

@@ -24,6 +24,7 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
+#include "platform/data_folder_lock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -99,7 +100,10 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.SetLayoutDefaults();
     services.InitApplication();
     services.LoadTipsAndTicker();
-    services.WriteConfigAtStartup();
+    // The first copy running on the data folder owns its running marker and "temp.mus"; a copy
+    // started while it runs leaves both alone (the marker it read is the other copy's).
+    gAnotherCopyRuns = TakeDataFolderLock() == DataFolderLock::HeldByAnother ? 1 : 0;
+    if (gAnotherCopyRuns == 0) services.WriteConfigAtStartup();
     services.ResetDocument();
     services.XXSZ_Click();
     services.ComputeLineHeights();
@@ -109,10 +113,11 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     services.EnableTimer1();
     // The window comes first; the soundfont loads meanwhile.
     services.OpenMidiOutAfterShown();
+    if (gAnotherCopyRuns != 0) ShowMessage(gMsgAnotherCopyRuns, {}, MsgIcon::Information);
 
     // A run that did not end normally left its autosave: it is reopened when nothing else is
     // asked for; otherwise it is kept under a dated name before this run's first autosave.
-    const bool crashed = gRunningMarker == 1;
+    const bool crashed = gRunningMarker == 1 && gAnotherCopyRuns == 0;
     const std::u16string path = CommandLinePath(commandLine, workingFolder);
     if (!path.empty()) {
         if (crashed) gKeepOldAutosave = 1;

@@ -159,7 +159,8 @@ void PaginateLines(int32_t flag) {
     int32_t splits = 0;
     gPageTable[0].firstLine = 0;
     const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
-    const int32_t limit = gZoomedPaperHeight - gZoomedMarginBottom;
+    // Summed as reals: the paper height and margin come from the file and may be any Long.
+    const int32_t limit = RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom);
     for (int32_t i = 0; i <= lastShown; ++i) {
         const int32_t line = gShownLineToLine[i];
         const int32_t slot = IsStaffVoiceRow(line) ? kStaffTestSlot : kJianpuTestSlot;

@@ -1,5 +1,8 @@
 #include "model/staff_pitch.h"
 
+#include <algorithm>
+
+#include "base/numeric.h"
 #include "model/voice_playback.h"
 
 namespace notarion {
@@ -54,6 +57,11 @@ void BuildKeySignatureAccidentals(StaffPitchTables& tables, int32_t clef, int32_
         SetKeyAccidentalAllOctaves(tables, base + kFlatOrder[k], -1);
 }
 
+int32_t OctaveSemitones(double octaves) {
+    return RoundToLong(std::clamp(12.0 * octaves, -static_cast<double>(kFarSemitones),
+                                  static_cast<double>(kFarSemitones)));
+}
+
 StaffPitchTables BuildStaffPitchTables(int32_t clef, int32_t keySignature, int32_t octaveShift) {
     StaffPitchTables tables;
     BuildKeySignatureAccidentals(tables, clef, keySignature);
@@ -63,7 +71,8 @@ StaffPitchTables BuildStaffPitchTables(int32_t clef, int32_t keySignature, int32
         const int32_t octave = d / kPositionsPerOctave;  // truncates toward zero
         const int32_t step = d % kPositionsPerOctave;    // E, D, C, B, A, G, F
         const int32_t semitone = step > 2 ? 1 : 0;       // E-D and D-C a whole tone, C-B a half
-        const int32_t natural = 124 + 12 * (octaveShift - octave) - 2 * step + semitone;
+        const int32_t natural =
+            124 + OctaveSemitones(static_cast<double>(octaveShift) - octave) - 2 * step + semitone;
         tables.naturalKeys[p + 3] = natural;
         tables.inKeyKeys[p + 3] = natural + tables.KeyAccidental(p);
     }

@@ -44,6 +44,12 @@ void SetKeyAccidentalAllOctaves(StaffPitchTables& tables, int32_t position, int3
 // 0, 1, 2, 4 and 5 reads as a treble clef one position lower.
 StaffPitchTables BuildStaffPitchTables(int32_t clef, int32_t keySignature, int32_t octaveShift);
 
+// `octaves` as semitones, summed as a real and kept within kFarSemitones either way. A score file
+// may store any Long as an octave shift; ten octaves already take every key out of the MIDI
+// range, and the keys summed from this stay far from the limits of an int.
+inline constexpr int32_t kFarSemitones = 1200;
+int32_t OctaveSemitones(double octaves);
+
 // MIDI key of a staff position (-3 .. 44) with an accidental kind (kAccidentalNone applies the
 // key signature); empty for a position off the staff or an accidental that is none of the six
 // kinds. Uses gOctaveShift.

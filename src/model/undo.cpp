@@ -1,5 +1,8 @@
 #include "model/undo.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/numeric.h"
 #include "model/edit_state.h"
 #include "model/lyrics.h"
@@ -23,6 +26,31 @@ int32_t NextSlot(int32_t slot) { return slot >= kLastSlot ? 0 : slot + 1; }
 int32_t PreviousSlot(int32_t slot) { return slot <= 0 ? kLastSlot : slot - 1; }
 
 int32_t gUndoStepNesting = 0;
+size_t gUndoByteBudget = kUndoByteBudget;
+
+// Heap bytes of a text beyond the object itself (none while it fits in the object).
+size_t StringHeapBytes(const std::u16string& text) {
+    constexpr size_t kInline = (sizeof(std::u16string) - 2 * sizeof(size_t)) / sizeof(char16_t) - 1;
+    return text.capacity() > kInline ? (text.capacity() + 1) * sizeof(char16_t) : 0;
+}
+
+// The bytes of a score state: cells, items, line records, lyric texts and measure settings.
+size_t ScoreStateBytes(const ScoreState& state) {
+    const auto columns = static_cast<size_t>(state.cells.LastColumn() - state.cells.FirstColumn() + 1);
+    const auto rows = static_cast<size_t>(std::max(0, state.cells.LastLine() + 2));
+    size_t bytes = sizeof(ScoreState) + columns * rows * sizeof(ScoreCell);
+    for (const ItemList& list : state.itemLists) {
+        bytes += sizeof(ItemList) + list.Last() * sizeof(ScoreItem);
+        for (size_t n = 1; n <= list.Last(); ++n)
+            if (!list[n].text.empty()) bytes += sizeof(std::u16string) + StringHeapBytes(list[n].text.str());
+    }
+    bytes += static_cast<size_t>(std::max(0, state.lineLayouts.LastIndex() + 2)) * sizeof(LineLayout);
+    for (int32_t i = state.lyricTexts.FirstIndex(); i <= state.lyricTexts.LastIndex(); ++i)
+        bytes += sizeof(std::u16string) + StringHeapBytes(state.lyricTexts[i]);
+    bytes += state.drumMap.capacity() + state.measures.capacity() * sizeof(state.measures[0]) +
+             state.settings.capacity() * sizeof(state.settings[0]);
+    return bytes;
+}
 
 int32_t UndoFloor() { return RoundToLong(gSettingsFloats[kSettingUndoFloor]); }
 
@@ -38,6 +66,55 @@ void SetRedoEnabled(bool enabled) {
     ScoreWindow& window = CurrentScoreWindow();
     window.SetToolbarButtonEnabled(u"a70", enabled);
     window.SetMenuItemEnabled(u"redofh", enabled);
+}
+
+size_t RingBytes() {
+    size_t total = 0;
+    for (const Ctrlz& step : gUndoRing) total += step.Bytes();
+    for (const Ctrlz& step : gRedoRing) total += step.Bytes();
+    return total;
+}
+
+// Ring distance from slot `from` forward to slot `to`.
+int32_t SlotsForward(int32_t from, int32_t to) { return (to - from + kUndoRingSize) % kUndoRingSize; }
+
+// Drops whole steps until both rings hold no more than the budget, in this order: the steps
+// neither undo nor redo can reach any more; then the steps undo reaches, the oldest first; then
+// the steps redo reaches, the farthest first, each undone step with its redo step, so that redo
+// stops before them. The step being recorded or restored (the undo ring's current one) and,
+// while it is restored, the redo step that takes in what it overwrites are never dropped. A
+// dropped undo step is an empty one, where undo stops.
+void KeepRingsWithinBudget() {
+    size_t total = RingBytes();
+    if (total <= gUndoByteBudget) return;
+    const bool restoring = gSettingsFloats[kSettingUndoRestoring] != 0;
+    const Ctrlz* keepUndo = &gUndoRing[static_cast<size_t>(gUndoIndex)];
+    const Ctrlz* keepRedo = restoring ? &gRedoRing[static_cast<size_t>(gRedoIndex)] : nullptr;
+    auto drop = [&](Ctrlz& step) {
+        if (&step == keepUndo || &step == keepRedo || total <= gUndoByteBudget) return;
+        total -= step.Bytes();
+        step = Ctrlz{};
+    };
+    const int32_t floor = UndoFloor();
+    // Redo reaches the undone steps after the current one up to the newest; the redo steps of
+    // those lie at the redo index and before it (one more while a step is being undone).
+    int32_t future = SlotsForward(gUndoIndex, gUndoNewest);
+    const int32_t reachableRedo = future + (restoring ? 1 : 0);
+    for (int32_t slot = NextSlot(gUndoNewest), n = 0; n < kUndoRingSize; slot = NextSlot(slot), ++n) {
+        drop(gUndoRing[static_cast<size_t>(slot)]);
+        if (slot == floor) break;
+    }
+    for (int32_t back = reachableRedo; back < kUndoRingSize; ++back)
+        drop(gRedoRing[static_cast<size_t>((gRedoIndex - back + kUndoRingSize) % kUndoRingSize)]);
+    for (int32_t slot = NextSlot(floor); gUndoIndex != floor && slot != gUndoIndex; slot = NextSlot(slot))
+        drop(gUndoRing[static_cast<size_t>(slot)]);
+    for (; future > 0 && total > gUndoByteBudget; --future) {
+        const int32_t back = future - 1 + (restoring ? 1 : 0);
+        drop(gRedoRing[static_cast<size_t>((gRedoIndex - back + kUndoRingSize) % kUndoRingSize)]);
+        drop(gUndoRing[static_cast<size_t>(gUndoNewest)]);
+        gUndoNewest = PreviousSlot(gUndoNewest);
+        if (!restoring && gUndoNewest == gUndoIndex) SetRedoEnabled(false);
+    }
 }
 
 // Writes a snapshot back into its cell: count, list number and every item whole.
@@ -75,22 +152,57 @@ UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
     return snapshot;
 }
 
+size_t SnapshotBytes(const UndoCellSnapshot& snapshot) {
+    size_t bytes = sizeof(UndoCellSnapshot) + snapshot.items.capacity() * sizeof(ScoreItem) +
+                   StringHeapBytes(snapshot.lyricText);
+    for (const ScoreItem& item : snapshot.items)
+        if (!item.text.empty()) bytes += sizeof(std::u16string) + StringHeapBytes(item.text.str());
+    return bytes;
+}
+
+size_t Ctrlz::Bytes() const {
+    if (!state) return bytes_;
+    const bool measured = !measuredState_.owner_before(state) && !state.owner_before(measuredState_) &&
+                          !measuredState_.expired();
+    if (!measured) {
+        stateBytes_ = ScoreStateBytes(*state);
+        measuredState_ = state;
+    }
+    return bytes_ + stateBytes_;
+}
+
+const UndoCellSnapshot* Ctrlz::Newest() const {
+    if (!joined_.empty()) return &joined_.back();
+    if (!oldest_.empty()) return &oldest_.front();
+    if (!earlier_.empty()) return &earlier_.back();
+    return nullptr;
+}
+
 void Ctrlz::Join(int32_t column, int32_t line) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
-    snapshots_.push_back(TakeCellSnapshot(column, line));
+    joined_.push_back(TakeCellSnapshot(column, line));
+    bytes_ += SnapshotBytes(joined_.back());
     count += 1;
+    KeepRingsWithinBudget();
 }
 
 void Ctrlz::JoinOldest(UndoCellSnapshot snapshot) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
-    snapshots_.insert(snapshots_.begin() + static_cast<std::ptrdiff_t>(earlierCount_),
-                      std::move(snapshot));
+    bytes_ += SnapshotBytes(snapshot);
+    oldest_.push_back(std::move(snapshot));
     count += 1;
+    KeepRingsWithinBudget();
 }
 
 void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
-    snapshots_.insert(snapshots_.begin(), earlier.snapshots_.begin(), earlier.snapshots_.end());
-    earlierCount_ += earlier.snapshots_.size();
+    // The earlier step's snapshots, oldest first, go in front of those already taken in.
+    std::vector<UndoCellSnapshot> taken;
+    taken.reserve(static_cast<size_t>(earlier.count) + earlier_.size());
+    earlier.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) { taken.push_back(snapshot); });
+    std::reverse(taken.begin(), taken.end());
+    std::move(earlier_.begin(), earlier_.end(), std::back_inserter(taken));
+    earlier_ = std::move(taken);
+    bytes_ += earlier.bytes_;
     count += earlier.count;
     lastLine = earlier.lastLine;
 }
@@ -118,21 +230,23 @@ void Ctrlz::Back() {
     }
     gSettingsFloats[kSettingUndoRestoring] = 1;
     if (state) {
-        if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].state = CurrentStateLike(*state);
+        if (Ctrlbz == 1) {
+            gRedoRing[static_cast<size_t>(gRedoIndex)].state = CurrentStateLike(*state);
+            KeepRingsWithinBudget();
+        }
         RestoreScoreState(*state);
     }
-    for (int32_t n = count; n >= 1; --n) {
-        const UndoCellSnapshot& snapshot = snapshots_[static_cast<size_t>(n - 1)];
+    ForEachNewestFirst([this](const UndoCellSnapshot& snapshot) {
         gPageFirstLine = snapshot.pageFirstLine;
         if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].Join(snapshot.column, snapshot.line);
         RestoreSnapshot(snapshot);
-    }
+    });
     if (lastLine >= 0) {
         gSettingsFloats[kSettingLastLine] = lastLine;
         GrowCellGrid(RoundToLong(lastLine) + 32);
     }
-    if (!snapshots_.empty()) {
-        const UndoCellSnapshot& newest = snapshots_.back();
+    if (const UndoCellSnapshot* newestSnapshot = Newest()) {
+        const UndoCellSnapshot& newest = *newestSnapshot;
         const int32_t d = newest.line - gPageFirstLine;
         if (d >= 4 || d <= 0) {
             gPageFirstLine = newest.pageFirstLine;
@@ -144,10 +258,9 @@ void Ctrlz::Back() {
         for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }
     // The lines' lyric texts as they were before the step (oldest snapshot last).
-    for (int32_t n = count; n >= 1; --n) {
-        const UndoCellSnapshot& snapshot = snapshots_[static_cast<size_t>(n - 1)];
+    ForEachNewestFirst([](const UndoCellSnapshot& snapshot) {
         if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
-    }
+    });
     RedrawCurrentPage(0);
     Ctrlbz = 0;
     gSettingsFloats[kSettingUndoRestoring] = 0;
@@ -209,6 +322,14 @@ ScopedUndoStep::ScopedUndoStep() {
 
 ScopedUndoStep::~ScopedUndoStep() { --gUndoStepNesting; }
 
+size_t SetUndoByteBudget(size_t bytes) {
+    const size_t before = gUndoByteBudget;
+    gUndoByteBudget = bytes;
+    return before;
+}
+
+size_t UndoRingBytes() { return RingBytes(); }
+
 void CreateUndoRings() {
     for (int32_t slot = 0; slot < kUndoRingSize; ++slot) {
         gUndoRing[static_cast<size_t>(slot)] = Ctrlz{};
@@ -254,9 +375,11 @@ const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)];
 
 bool OpenUndoStepChangedScore(float lastLineBefore) {
     if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
-    for (const UndoCellSnapshot& snapshot : OpenUndoStep().Snapshots())
-        if (!CellMatchesSnapshot(snapshot)) return true;
-    return false;
+    bool changed = false;
+    OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
+        changed = changed || !CellMatchesSnapshot(snapshot);
+    });
+    return changed;
 }
 
 UndoCheckpoint::UndoCheckpoint()
@@ -296,8 +419,7 @@ bool WithdrawUndoStep(int32_t index) {
     if (index != gUndoIndex || index == UndoFloor()) return false;
     Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
     if (step.count == 0) return false;
-    const std::vector<UndoCellSnapshot>& snapshots = step.Snapshots();
-    for (auto it = snapshots.rbegin(); it != snapshots.rend(); ++it) RestoreCellSnapshot(*it);
+    step.ForEachNewestFirst([](const UndoCellSnapshot& snapshot) { RestoreCellSnapshot(snapshot); });
     step = Ctrlz{};
     gUndoIndex = PreviousSlot(index);
     gUndoNewest = gUndoIndex;
@@ -326,6 +448,7 @@ bool ScoreStateUndoStep::Commit() {
     step.state = std::move(before_);
     step.lastLine = -1.0f;  // the last line is among the settings the state gives back
     gLastUndoAction = 0;
+    KeepRingsWithinBudget();
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
     before_ = std::make_shared<ScoreState>();
     return true;

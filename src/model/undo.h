@@ -2,8 +2,10 @@
 // Undo and redo by cell snapshots. Every command that changes cells opens a step with
 // BeginUndoStep and records each cell before its first change with RecordCellForUndo. Undoing a
 // step writes the recorded cells back (recording what it overwrites into a redo step). Steps live
-// in two rings of 31, so 30 steps can be undone.
+// in two rings of 31, so 30 steps can be undone, and the two rings together hold at most
+// kUndoByteBudget bytes: a step that passes it drops the oldest steps first.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,12 +51,42 @@ public:
     // JoinOldest calls do not pass them: the step then gives back the cells as they were before
     // the earlier step.
     void JoinEarlierStep(const Ctrlz& earlier);
-    const std::vector<UndoCellSnapshot>& Snapshots() const { return snapshots_; }
+    // Calls `visit` on every snapshot in the order Back restores them: the newest first.
+    template <class Visit>
+    void ForEachNewestFirst(Visit&& visit) const {
+        for (auto it = joined_.rbegin(); it != joined_.rend(); ++it) visit(*it);
+        for (const UndoCellSnapshot& snapshot : oldest_) visit(snapshot);
+        for (auto it = earlier_.rbegin(); it != earlier_.rend(); ++it) visit(*it);
+    }
+    // The memory the step holds, in bytes: its snapshots and its score state.
+    size_t Bytes() const;
 
 private:
-    std::vector<UndoCellSnapshot> snapshots_;
-    size_t earlierCount_ = 0;  // leading snapshots that came from an earlier step
+    // Snapshots from first restored to last restored are: joined_ from its end, oldest_ from
+    // its start, earlier_ from its end. Each list only grows at its end, so recording a cell
+    // never moves the snapshots already kept.
+    std::vector<UndoCellSnapshot> joined_;   // Join, in the order joined
+    std::vector<UndoCellSnapshot> oldest_;   // JoinOldest, in the order joined
+    std::vector<UndoCellSnapshot> earlier_;  // from earlier steps, oldest first
+    size_t bytes_ = 0;  // of the snapshots
+    // The size of `state`, measured once for the state it was measured for.
+    mutable std::weak_ptr<const ScoreState> measuredState_;
+    mutable size_t stateBytes_ = 0;
+    const UndoCellSnapshot* Newest() const;
 };
+
+// The bytes the undo and redo rings may hold together. A step that would pass it drops whole
+// steps, the oldest first: those nothing reaches any more, then the oldest that undo reaches,
+// then the farthest that redo reaches. The step being recorded or restored is never dropped, so
+// one step larger than the budget is kept alone. Small edits never come near the budget: all 30
+// steps stay.
+inline constexpr size_t kUndoByteBudget = size_t{128} * 1024 * 1024;
+// The budget in force (kUndoByteBudget unless changed); returns the one it replaces.
+size_t SetUndoByteBudget(size_t bytes);
+// The bytes both rings hold now.
+size_t UndoRingBytes();
+// The bytes one snapshot holds.
+size_t SnapshotBytes(const UndoCellSnapshot& snapshot);
 
 inline constexpr int kUndoRingSize = 31;
 extern std::array<Ctrlz, kUndoRingSize> gUndoRing;

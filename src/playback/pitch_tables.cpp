@@ -2,6 +2,7 @@
 
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
+#include "model/staff_pitch.h"
 #include "model/voices.h"
 #include "model/voice_playback.h"
 
@@ -30,7 +31,7 @@ int32_t JianpuDegreeToMidiKey(int32_t degree, int32_t octaveCode, int32_t octave
                               int32_t line, int32_t keyOffset) {
     const int32_t semitone = DegreeSemitone(degree);
     const int32_t shift = OctaveCodeSemitones(octaveCode);
-    const int32_t base = 59 + 12 * octaveOffset;
+    const int32_t base = 59 + OctaveSemitones(octaveOffset);
     const int32_t voice = VoiceOfLine(line);
     const int32_t type = (voice >= 0 && voice < kVoiceInfoCount) ? gVoiceInfo[voice].notationType : 0;
     const int32_t program = (voice >= 0 && voice < kPlaybackVoices) ? gVoiceProgram[voice] : 0;

@@ -226,7 +226,7 @@ void ResolveStaffNotePitch(int32_t voice, int32_t column, int32_t itemNo, int32_
     const StaffPitchTables t = BuildStaffPitchTables(clef, keySignature, 0);
     const int32_t p = Clamp(s, kSlotStaffTop, kSlotStaffBottom);
     int32_t base = (a == 0 ? t.InKeyKey(p) : a == 3 ? t.NaturalKey(p) : t.NaturalKey(p) + a) +
-                   12 * gOctaveOffset;
+                   OctaveSemitones(gOctaveOffset);
     if (gVoiceInfo[Clamp(voice - 1, 0, kVoiceInfoCount - 1)].notationType == kVoiceStaffDrum)
         base = DrumMapKey(Clamp(voice - 1, 0, kPlaybackVoices - 1), p);
     const int32_t key = ApplyKeySignatureMemories(base + 12 * gOttavaShift, s);
@@ -510,7 +510,8 @@ void ClearPlayOrderTables() {
 
 namespace {
 
-void TakeOctaveOffset() { gOctaveOffset = gOctaveShift + gOctaveMarkShift; }
+// Summed as reals: the octave setting comes from the file and may be any Long.
+void TakeOctaveOffset() { gOctaveOffset = RoundToLong(static_cast<double>(gOctaveShift) + gOctaveMarkShift); }
 
 JumpRecord& Here(int32_t kind, int32_t occurrence, int32_t voice, int32_t column, int32_t n,
                  int32_t line) {
@@ -577,12 +578,15 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
         if (gFillRestsMode == 1 && gPrevMeasureBeats == 0) FillMeasureWithRest(column, line);
         return;
     }
+    // The row's record may be made only now, and making a record can move every record: the
+    // barline's entry is looked up again after it (its record and entry exist, nothing moves).
     CellSlotEntry& rowFlag = CellRecord(gFirstColumn - 1, line).barlineMark;
+    CellSlotEntry& printed = ItemEntry(column, line, n);
     if (gPrevMeasureBeats == 0 && CellRecordOrZero(column, line).barlineMark.Length != 1.0f) {
-        entry.Velocity = 2;
+        printed.Velocity = 2;
         if (rowFlag.Velocity != 1) rowFlag.Velocity = 2;
     } else {
-        entry.Velocity = 0;
+        printed.Velocity = 0;
         rowFlag.Velocity = 1;
     }
 }
@@ -846,7 +850,7 @@ void CompilePlayOrder(int32_t mode) {
     ClearPlayOrderTables();
     gCompileMode = mode;
     ApplyInitialMeasureState(0);
-    gOctaveOffset = gOctaveShift + gOctaveMarkShift;
+    TakeOctaveOffset();
     gInitialOctaveOffset = gOctaveOffset;
     gOttavaShift = 0;
     gMeasureBeats = 0;

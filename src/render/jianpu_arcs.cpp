@@ -1,6 +1,7 @@
 #include "render/jianpu_arcs.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "render/arc_hints.h"
 #include "render/arc_paint.h"
@@ -318,8 +319,11 @@ void DrawJianpuAnchor(JianpuArcState& s, int32_t column, int32_t itemNumber, int
     e.slot = GetItemSlot(column, line, itemNumber);
     e.line = line;
     e.shownLine = shownLine;
-    e.x = ColumnToX(column, line);
-    e.y = LineSlotToY(e.slot, shownLine);
+    // A place far off the page (a first-line indent stored as any Long) stays far off, within
+    // half the range of an int, so that the offsets of the marks drawn at it never overflow.
+    constexpr int32_t kFarTwips = std::numeric_limits<int32_t>::max() / 2;
+    e.x = std::clamp(ColumnToX(column, line), -kFarTwips, kFarTwips);
+    e.y = std::clamp(LineSlotToY(e.slot, shownLine), -kFarTwips, kFarTwips);
     switch (GetItemCode(column, line, itemNumber, 100)) {
         case kCodeTupletStart: DrawTupletHeadMark(s, e); break;
         case kCodeTupletEnd: DrawTupletTail(s, e); break;

@@ -55,7 +55,7 @@ void PrintStartPageNumber(int32_t page) {
     SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
     const double x = gZoomedPaperWidth / 2.0 - gZoom * kPageNumberLeftOfMiddle + gPageNumberOffsetX;
     SetTargetCurrentX(RoundToLong(x));
-    SetTargetCurrentY(gZoomedPaperHeight - gZoomedMarginBottom);
+    SetTargetCurrentY(RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom));
     if (gStartPage != 0) PrintOnTarget(StartPageLabel(gStartPage, page));
 }
 

@@ -46,7 +46,8 @@ void DrawPageNumber() {
     SetTargetFontSize(gZoomedPageNumberFont.size * gFontZoom);
     const double x = gZoomedPaperWidth / 2.0 - gZoom * kPageNumberLeftOfMiddle + gPageNumberOffsetX;
     SetTargetCurrentX(RoundToLong(x));
-    SetTargetCurrentY(gZoomedPaperHeight - gZoomedMarginBottom);
+    // Summed as reals: the paper height and margin come from the file and may be any Long.
+    SetTargetCurrentY(RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom));
     PrintOnTarget(u" " + gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
 }
 

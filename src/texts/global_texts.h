@@ -205,6 +205,8 @@ extern std::u16string gMsgSaveFailedNotRegular;
 // After a run that did not end normally.
 extern std::u16string gMsgNothingRecovered;
 extern std::u16string gMsgRecoveryFailed;
+// Another running copy of the program uses the same data folder: this one does not autosave.
+extern std::u16string gMsgAnotherCopyRuns;
 // The per-user data folder cannot be used: the head, one reason, and the consequence.
 extern std::u16string gMsgDataFolderUnusable;
 extern std::u16string gMsgDataFolderNoHome;

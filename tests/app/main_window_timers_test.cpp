@@ -154,6 +154,19 @@ TEST_F(TimersTest, TicksCountOnAfterElevenDays) {
     EXPECT_TRUE(std::filesystem::exists(AutosavePath()));
 }
 
+// A copy started while another runs on the same data folder leaves that copy's autosave alone:
+// it never autosaves, whatever it edits.
+TEST_F(TimersTest, ACopyStartedWhileAnotherRunsNeverAutosaves) {
+    { std::ofstream(AutosavePath(), std::ios::binary) << "the first copy's work"; }
+    gAnotherCopyRuns = 1;
+    for (int round = 0; round < 2; ++round) {
+        MarkScoreModified();
+        Ticks(kAutosaveTicks);
+    }
+    EXPECT_EQ(FileBytes(AutosavePath()), "the first copy's work");
+    EXPECT_EQ(window.window.StatusBar1.Panels[1], u"");
+}
+
 // After a run that ended abnormally and was not recovered, the first autosave keeps the old
 // autosave under a dated name and says where; later autosaves overwrite as usual.
 TEST_F(TimersTest, FirstAutosaveAfterASkippedRecoveryKeepsTheOldOne) {

@@ -1,6 +1,13 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +22,7 @@
 #include "app_fixture.h"
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
+#include "platform/data_folder_lock.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "base/text.h"
@@ -183,6 +191,93 @@ TEST_F(StartupTest, RecoveredScoreIsUnnamedAndModified) {
     EXPECT_EQ(gScoreFilePath, u"");
     EXPECT_EQ(gScoreModified, 1);
     std::filesystem::remove(AutosavePath());
+}
+
+// Another process holding the data folder's lock, as a copy of the program that started first
+// holds it: it takes the lock with the system calls alone (nothing else is safe after fork), says
+// so through a pipe, and runs until it is killed.
+class OtherCopy {
+public:
+    OtherCopy() {
+        const std::string lockFile = (UserDataDir() / "running.lock").string();
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            const char answer = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+            if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char answer = 'n';
+        holds_ = pid_ > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherCopy() { Kill(); }
+    bool Holds() const { return holds_; }
+    // Killed, as a copy that crashes: the system lets its lock go.
+    void Kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+// Copy A runs (it holds the lock, its marker is set, its autosave is there); copy B starts on
+// the same data folder: B reports no crash, writes no marker at start, says once that it does
+// not autosave, and keeps A's marker when it ends normally. A is then killed: the next start is
+// the first copy again and offers A's autosave.
+TEST_F(StartupTest, ACopyStartedWhileAnotherRunsLeavesItsMarkerAndAutosave) {
+    ReleaseDataFolderLock();
+    WriteConfigAtStartup();
+    { std::ofstream(AutosavePath()) << "the first copy's work"; }
+    OtherCopy a;
+    ASSERT_TRUE(a.Holds());
+
+    LoggingStartup b;
+    boxes.boxes.shown.clear();
+    gRunningMarker = 1;  // as B's InitApplication reads it from A's deza.ini
+    EXPECT_EQ(RunStartup(b, u"", "/work"), StartupOutcome::Wizard);
+    EXPECT_EQ(gAnotherCopyRuns, 1);
+    EXPECT_EQ(std::count(b.log.begin(), b.log.end(), "config"), 0);
+    EXPECT_EQ(gKeepOldAutosave, 0);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAnotherCopyRuns);
+    WriteConfigAtExit();
+    EXPECT_EQ(StoredRunningMarker(), 1);
+    EXPECT_EQ(FileBytes(AutosavePath()), "the first copy's work");
+
+    a.Kill();
+    LoggingStartup next;
+    boxes.boxes.shown.clear();
+    gRunningMarker = StoredRunningMarker();
+    EXPECT_EQ(RunStartup(next, u"", "/work"), StartupOutcome::Recovered);
+    EXPECT_EQ(gAnotherCopyRuns, 0);
+    EXPECT_EQ(std::count(next.log.begin(), next.log.end(), "config"), 1);
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+
+    ResetMainWindowTimers();
+    ReleaseDataFolderLock();
+    std::filesystem::remove(AutosavePath());
+}
+
+// The copy that ends normally while it owns the data folder clears the marker, as always.
+TEST_F(StartupTest, TheFirstCopyClearsItsMarkerAtExit) {
+    ReleaseDataFolderLock();
+    LoggingStartup services;
+    RunStartup(services, u"", "/work");
+    EXPECT_EQ(gAnotherCopyRuns, 0);
+    WriteConfigAtStartup();  // what the services of the program write at start-up
+    EXPECT_EQ(StoredRunningMarker(), 1);
+    WriteConfigAtExit();
+    EXPECT_EQ(StoredRunningMarker(), 0);
+    ReleaseDataFolderLock();
 }
 
 TEST_F(StartupTest, NoMidiAndNoGoEndsBeforeTheConfigurationIsWritten) {

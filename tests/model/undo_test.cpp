@@ -226,5 +226,122 @@ TEST_F(UndoTest, AWholeScoreStepWithoutAChangeIsNoStep) {
     gLineLayouts[3] = LineLayout{};
 }
 
+// The byte budget of the rings, put back when the test ends.
+class ScopedUndoBudget {
+public:
+    explicit ScopedUndoBudget(size_t bytes) : before_(SetUndoByteBudget(bytes)) {}
+    ~ScopedUndoBudget() { SetUndoByteBudget(before_); }
+    ScopedUndoBudget(const ScopedUndoBudget&) = delete;
+    ScopedUndoBudget& operator=(const ScopedUndoBudget&) = delete;
+
+private:
+    size_t before_;
+};
+
+class UndoBudgetTest : public UndoTest {
+protected:
+    // One action that records ten cells of line 0 (columns 10 to 19) and writes `pitch` into
+    // the note of cell (10, 0): every such step holds the same number of bytes.
+    static void WideAction(int pitch) {
+        BeginUndoStep();
+        for (int c = 10; c < 20; ++c) RecordCellForUndo(c, 0);
+        SetItemAttr(10, 0, 23, 2, -1);
+        SetItemAttr(10, 0, 23, 3, pitch);
+    }
+    // The bytes of one such step (the note cell already holding its note).
+    static size_t StepBytes() {
+        WideAction(0);
+        WideAction(0);
+        const size_t bytes = gUndoRing[static_cast<size_t>(gUndoIndex)].Bytes();
+        ResetUndoRings();
+        return bytes;
+    }
+};
+
+// Three and a half steps fit: recording the sixth leaves the newest three. Undoing makes redo
+// steps, which count as well: the first undo drops the oldest undo step left, the second the
+// farthest redo, so that redo stops before a step that is gone.
+TEST_F(UndoBudgetTest, AStepPastTheBudgetDropsTheOldestStepsFirst) {
+    const size_t step = StepBytes();
+    ASSERT_GT(step, 0u);
+    const size_t budget = 3 * step + step / 2;
+    ScopedUndoBudget scoped(budget);
+    for (int k = 1; k <= 6; ++k) WideAction(k);
+    EXPECT_LE(UndoRingBytes(), budget);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(gUndoRing[static_cast<size_t>(k)].Empty(), k <= 3) << k;
+
+    UndoStep();
+    EXPECT_EQ(Pitch(), 5);
+    UndoStep();
+    EXPECT_EQ(Pitch(), 4);
+    EXPECT_LE(UndoRingBytes(), budget);
+    EXPECT_FALSE(UndoEnabled());
+    UndoStep();
+    EXPECT_EQ(Pitch(), 4);
+    ASSERT_TRUE(RedoEnabled());
+    RedoStep();
+    EXPECT_EQ(Pitch(), 5);
+    EXPECT_FALSE(RedoEnabled());
+    ASSERT_TRUE(UndoEnabled());
+    UndoStep();
+    EXPECT_EQ(Pitch(), 4);
+}
+
+// A step larger than the whole budget stays, alone, and can be undone and redone.
+TEST_F(UndoBudgetTest, AStepLargerThanTheBudgetIsKeptAlone) {
+    const size_t step = StepBytes();
+    ScopedUndoBudget scoped(step / 2);
+    for (int k = 1; k <= 3; ++k) WideAction(k);
+    EXPECT_EQ(UndoRingBytes(), gUndoRing[static_cast<size_t>(gUndoIndex)].Bytes());
+    ASSERT_TRUE(UndoEnabled());
+    UndoStep();
+    EXPECT_EQ(Pitch(), 2);
+    EXPECT_FALSE(UndoEnabled());
+    ASSERT_TRUE(RedoEnabled());
+    RedoStep();
+    EXPECT_EQ(Pitch(), 3);
+}
+
+// Snapshots put in front of a step (a click's cells as they were before it) are restored after
+// the step's own, the one put in front last winning; a step taken in from an earlier command
+// wins over all of them.
+TEST_F(UndoTest, SnapshotsPutInFrontAreRestoredLastInTheirOrder) {
+    struct Case {
+        const char* name;
+        bool secondFirst;      // the snapshot of pitch 2 is put in front before the one of 1
+        bool joinEarlierStep;  // an earlier step (from pitch 7) is taken in afterwards
+        int pitchAfterUndo;
+    } cases[] = {
+        {"pitch 1 put in front last", true, false, 1},
+        {"pitch 2 put in front last", false, false, 2},
+        {"an earlier step taken in", false, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetUndoRings();
+        SetItemAttr(10, 0, 23, 2, -1);
+        SetItemAttr(10, 0, 23, 3, 7);
+        Action(1);
+        const int32_t earlier = gUndoIndex;
+        const UndoCellSnapshot one = TakeCellSnapshot(10, 0);
+        BeginUndoStep();
+        RecordCellForUndo(10, 0);
+        SetItemAttr(10, 0, 23, 3, 2);
+        const UndoCellSnapshot two = TakeCellSnapshot(10, 0);
+        SetItemAttr(10, 0, 23, 3, 3);
+        RecordCellSnapshotForUndo(c.secondFirst ? two : one);
+        RecordCellSnapshotForUndo(c.secondFirst ? one : two);
+        if (c.joinEarlierStep) {
+            ASSERT_TRUE(JoinPreviousUndoStep(earlier));
+            RecordCellSnapshotForUndo(TakeCellSnapshot(10, 0));  // put in front after the join
+        }
+        EXPECT_EQ(OpenUndoStep().count, c.joinEarlierStep ? 5 : 3);
+        UndoStep();
+        EXPECT_EQ(Pitch(), c.pitchAfterUndo);
+        RedoStep();
+        EXPECT_EQ(Pitch(), 3);
+    }
+}
+
 }  // namespace
 }  // namespace notarion
