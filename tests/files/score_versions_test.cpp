@@ -278,7 +278,9 @@ TEST_F(ScoreVersionsTest, OlderVersionsReadTheSameWhateverScoreWasOpenBefore) {
         // The score as the open command leaves it, opened after `before` (none: a reset score).
         auto openAfter = [&](const char* before) {
             ResetDocument();
-            if (before != nullptr) EXPECT_TRUE(OpenScoreFile(PathText(File(before))));
+            if (before != nullptr) {
+                EXPECT_TRUE(OpenScoreFile(PathText(File(before))));
+            }
             boxes.boxes.shown.clear();
             EXPECT_TRUE(OpenScoreFile(PathText(File("old.mjp"))));
             EXPECT_FALSE(LastScoreReadCutShort());
