@@ -38,6 +38,12 @@ namespace notarion {
 int32_t gPlaySpeed = 4;
 PageControlsState gPageControls;
 
+void ResetPageControls() {
+    gPageControls = {};
+    gPlaySpeed = gPageControls.Slider1;
+    SetPlaySpeed(gPlaySpeed);  // the play clock runs at the slider's speed
+}
+
 namespace {
 
 void NoCommand() {}

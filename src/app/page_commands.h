@@ -21,6 +21,8 @@ struct PageControlsState {
     int32_t HScroll1 = 0;
 };
 extern PageControlsState gPageControls;
+// The controls, the playback speed and the play clock's speed as a new window has them.
+void ResetPageControls();
 // gIgnoreKeys (1 while the start-line box has the focus) lives with the key routing.
 
 // The ten entries of the zoom box.

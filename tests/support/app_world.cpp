@@ -7,6 +7,7 @@
 #include "app/midi_input_wiring.h"
 #include "app/new_score_wizard.h"
 #include "app/option_commands.h"
+#include "app/page_commands.h"
 #include "app/page_text_window.h"
 #include "app/tips.h"
 #include "app/tool_commands.h"
@@ -24,6 +25,7 @@ constexpr int32_t kDesignWindowWidth = 15000;
 void ResetAppWorld() {
     InstallMainWindowPorts();
     ResetMainWindowState();
+    ResetPageControls();
     Form1.Width = kDesignWindowWidth;
     HideRowMarkerLines();
     ResetToolCommandState();
