@@ -52,6 +52,17 @@ protected:
         MainWindowTest::SetUp();
         Restart();
     }
+    // What the page redraw draws, recorded on a device that stands in for the page picture.
+    static std::vector<std::string> PageDrawing() {
+        OutputDevice* const page = gPic0;
+        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
+                               page->HeightPixels());
+        gPic0 = &device;
+        int32_t a = 0, b = 0, d = 0, p = 0;
+        RedrawPage(a, b, d, p);
+        gPic0 = page;
+        return device.calls;
+    }
     // A fresh numbered score of `voices` voices on the window, the entry modes reset.
     void Restart(int voices = 1, int lastLine = 15, int type = kVoiceJianpu) {
         ScoreBuilder().Voices(voices).Notation(type, type == kVoiceStaff ? 5 : 0).LastLine(lastLine).Build();
@@ -458,23 +469,13 @@ TEST_F(KeyEntryWindowTest, TypedSlurHoldsAfterLaterNotes) {
     EXPECT_EQ(AttrAt(c + 3, 0, 23, kAttrPitch), 16) << "the 5 is a note";
 
     // The page: the drawing equals that of the same notes with the marks set directly.
-    const auto pageDrawing = [] {
-        OutputDevice* const page = gPic0;
-        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
-                               page->HeightPixels());
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = page;
-        return device.calls;
-    };
-    const std::vector<std::string> typed = pageDrawing();
+    const std::vector<std::string> typed = PageDrawing();
     Restart();
     Type({{Qt::Key_1}, {Qt::Key_2}, {Qt::Key_3}, {Qt::Key_5}, {Qt::Key_6}});
     SetItemAttr(c + 1, 0, 23, kAttrText, SetJianpuArcMark(u"", u"圆滑头", 1, 0));
     SetItemAttr(c + 2, 0, 23, kAttrText, SetJianpuArcMark(u"", u"圆滑尾", 1, 0));
     EXPECT_EQ(slurMarks(), wanted);
-    EXPECT_EQ(pageDrawing(), typed);
+    EXPECT_EQ(PageDrawing(), typed);
 
     // The saved file reads back with both marks.
     const std::filesystem::path file = dataDir.Path() / "slur.mjp";
@@ -501,15 +502,8 @@ TEST_F(KeyEntryWindowTest, ATieTypedOverABarlineDrawsTheSameAfterASave) {
     expectCells();
     // The recorded arcs of the page: "ellipsearc x,y rw,rh ..." in pixels.
     const auto arcs = [] {
-        OutputDevice* const page = gPic0;
-        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
-                               page->HeightPixels());
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = page;
         std::vector<std::string> found;
-        for (const std::string& call : device.calls)
+        for (const std::string& call : PageDrawing())
             if (call.rfind("ellipsearc", 0) == 0) found.push_back(call);
         return found;
     };
