@@ -27,6 +27,7 @@
 #include "model/voices.h"
 #include "platform/file_dialog.h"
 #include "render/print_windows_qt.h"
+#include "support/builtin_templates.h"
 
 namespace notarion {
 namespace {
@@ -212,17 +213,8 @@ TEST_F(LayoutWindowsTest, TemplateButtonsReadTheProgramsTemplateFiles) {
     Form1Window& form = CreateMainForm();
     (void)form;
     InstallLayoutWindows();
-    struct Row {
-        const char* button;
-        int32_t lineSpacing, notesPerRow, arcStyle;
-    };
-    static const Row rows[] = {
-        {"Command3_5", 1440, 54, 0},  // 标准模板
-        {"Command3_2", 1440, 54, 2},  // 平滑弧线
-        {"Command3_3", 1200, 64, 0},  // 紧凑模板
-        {"Command3_0", 1900, 42, 0},  // 老年模板
-    };
-    for (const Row& row : rows) {
+    using Row = testworld::BuiltInTemplateButton;
+    for (const Row& row : testworld::kBuiltInTemplateButtons) {
         SCOPED_TRACE(row.button);
         SeZiWindow.Form_Load();
         SeZiWindow.SetText3(kBoxLineSpacing, u"1700");

@@ -20,6 +20,7 @@
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
+#include "support/builtin_templates.h"
 
 namespace notarion {
 namespace {
@@ -101,17 +102,8 @@ TEST_F(NewScoreWizardWindowTest, LoadTemplateAsksForAFileAndReadsItsLayout) {
 // The wizard's four template buttons read the program's template files: each changes the layout
 // to its own while the wizard waits, and the wizard comes back.
 TEST_F(NewScoreWizardWindowTest, BuiltInTemplateButtonsChangeTheLayout) {
-    struct Row {
-        const char* button;
-        int32_t lineSpacing, notesPerRow, arcStyle;
-    };
-    static const Row rows[] = {
-        {"Command3_5", 1440, 54, 0},  // 标准模板
-        {"Command3_2", 1440, 54, 2},  // 平滑弧线
-        {"Command3_3", 1200, 64, 0},  // 紧凑模板
-        {"Command3_0", 1900, 42, 0},  // 老年模板
-    };
-    for (const Row& row : rows) {
+    using Row = testworld::BuiltInTemplateButton;
+    for (const Row& row : testworld::kBuiltInTemplateButtons) {
         SCOPED_TRACE(row.button);
         ResetSeZiWindow();
         ApplyLineSpacing(u"1700");
