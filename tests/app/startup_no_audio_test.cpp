@@ -141,6 +141,7 @@ class ProgramPlaybackTest : public StartupNoAudioTest {
 protected:
     void SetUp() override {
         StartupNoAudioTest::SetUp();
+        ResetPlayCommands();  // a fresh run: from the first line, at normal speed
         keptCompiler_ = CompilePerformanceOrder;
         // As the program runs: its poster hands the worker's work to the event loop, and its
         // play-order compiler compiles the score.
