@@ -874,7 +874,14 @@ void Form1Window::Sync() {
         speedText->setText(QString::fromStdU16String(gPageControls.Text2));
     if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
         zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
+    // The horizontal bar shows while the page is wider than its room (FitHScroll1).
+    const bool hscrollShown = Form1.HScroll1.Visible && Form1.HScroll1.Height > 0;
+    if (hscrollShown) Place(hscroll1_, Form1.HScroll1);
+    hscroll1_->setRange(0, gPageControls.HScroll1Max);
+    hscroll1_->setPageStep(gPageControls.HScroll1LargeChange);
     hscroll1_->setValue(gPageControls.HScroll1);
+    hscroll1_->setVisible(hscrollShown);
+    if (hscrollShown) hscroll1_->raise();
     SyncPromptLabel();
     vscroll1_->setEnabled(Form1.VScroll1Enabled);
     const MainWindowInputView& input = MainWindowInput();

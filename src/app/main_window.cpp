@@ -406,6 +406,7 @@ void SizePagePicture() {
     Form1.立体.Height = Form1.Pic0.Height;
     Form1.Pic0.Left = RoundToLong((Form1.Width - gZoomedPaperWidth) / 2.0);
     Form1.立体.Left = Form1.Pic0.Left + 100;
+    FitHScroll1();  // a page wider than the window is scrolled sideways instead
 }
 
 void UpdateCanvasOverlays() {

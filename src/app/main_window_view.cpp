@@ -38,13 +38,7 @@ void LayoutMainWindow() {
     f.VScroll3Box.Left = w - f.VScroll1Box.Width;
     f.Frame2.Top = h - f.Frame2.Height;
     VScroll1.LargeChange = 1;
-    f.VScroll1Box.Top = f.Command2.Top + f.Command2.Height;
-    f.VScroll1Box.Height = h - f.VScroll1Box.Top - f.HScroll1.Height - f.VScroll3Box.Height -
-                           2 * f.Command2.Height;
-    f.Command2.Left = f.VScroll1Box.Left;
-    f.Command3.Left = f.VScroll1Box.Left;
-    f.Command3.Top = f.VScroll1Box.Top + f.VScroll1Box.Height;
-    f.VScroll3Box.Top = f.Command3.Top + f.Command3.Height;
+    PlaceScrollColumn();
 
     const float paletteTop = (static_cast<float>(f.Height) - 9180.0f) / 2.0f + 1080.0f;
     for (int k : {13, 11, 8, 6, 3, 14, 9, 7, 4, 12, 10, 5})
@@ -67,6 +61,17 @@ void LayoutMainWindow() {
     f.Picture2Box.Width = f.Width;
     f.Text4Box.Width = f.Picture2Box.Width - f.Text4Box.Left;
     SizePagePicture();
+}
+
+void PlaceScrollColumn() {
+    MainWindowState& f = Form1;
+    f.VScroll1Box.Top = f.Command2.Top + f.Command2.Height;
+    f.VScroll1Box.Height = f.ScaleHeight - f.VScroll1Box.Top - f.HScroll1.Height -
+                           f.VScroll3Box.Height - 2 * f.Command2.Height;
+    f.Command2.Left = f.VScroll1Box.Left;
+    f.Command3.Left = f.VScroll1Box.Left;
+    f.Command3.Top = f.VScroll1Box.Top + f.VScroll1Box.Height;
+    f.VScroll3Box.Top = f.Command3.Top + f.Command3.Height;
 }
 
 void ApplyVerticalScroll() {

@@ -10,6 +10,9 @@ namespace notarion {
 // Places scroll bars, row buttons, bottom strip, information window and tool bars for
 // Form1.ScaleWidth x ScaleHeight, then sizes the page picture.
 void LayoutMainWindow();
+// Stacks the right-hand column (page bar, "减行", "增行", position bar) for the window height,
+// above the horizontal scroll bar when that is shown.
+void PlaceScrollColumn();
 // Moves the page picture to the position of VScroll3; turns to the next page when the page is
 // scrolled out at the top, to the previous one when it is scrolled out at the bottom.
 void ApplyVerticalScroll();

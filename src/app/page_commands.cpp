@@ -48,6 +48,12 @@ namespace {
 
 void NoCommand() {}
 
+// One unit of the horizontal scroll bar moves the page 300 twips; the bar is as thick as the
+// vertical bars are wide; the page's shadow stands 100 twips to its right.
+constexpr int32_t kHScroll1Step = 300;
+constexpr int32_t kHScroll1Thickness = 255;
+constexpr int32_t kShadowOffset = 100;
+
 void RedrawWhole() {
     RedrawPageAt(0);
 }
@@ -104,9 +110,27 @@ void Combo1_Click(std::u16string_view text) {
 
 void HScroll1_Change(int32_t value) {
     gPageControls.HScroll1 = value;
-    Form1.Pic0.Left = -300 * value;
-    Form1.立体.Left = Form1.Pic0.Left + 100;
+    Form1.Pic0.Left = -kHScroll1Step * value;
+    Form1.立体.Left = Form1.Pic0.Left + kShadowOffset;
     PlaceRowControls();
+}
+
+void FitHScroll1() {
+    MainWindowState& f = Form1;
+    const int32_t room = f.VScroll1Box.Left;
+    const int32_t wide = f.Pic0.Width + kShadowOffset;
+    const int32_t max = room > 0 && wide > room ? (wide - room + kHScroll1Step - 1) / kHScroll1Step : 0;
+    const bool shown = max > 0;
+    const int32_t height = shown ? kHScroll1Thickness : 0;
+    gPageControls.HScroll1Max = max;
+    gPageControls.HScroll1LargeChange = std::max(1, room / kHScroll1Step);
+    const bool columnMoves = f.HScroll1.Height != height;
+    f.HScroll1 = ControlBox{0, f.Frame2.Top - height, std::max(0, room), height, shown};
+    if (columnMoves) PlaceScrollColumn();
+    gPageControls.HScroll1 = std::clamp(gPageControls.HScroll1, 0, max);
+    if (!shown) return;
+    f.Pic0.Left = -kHScroll1Step * gPageControls.HScroll1;
+    f.立体.Left = f.Pic0.Left + kShadowOffset;
 }
 
 void Command3_Click() {

@@ -18,7 +18,9 @@ struct PageControlsState {
     std::u16string Text2 = u"1倍速";  // speed text
     int32_t Slider1 = 4;               // 1 .. 20
     std::u16string Text3 = u"1";       // start line
-    int32_t HScroll1 = 0;
+    int32_t HScroll1 = 0;             // horizontal position: the page's left edge at -300 x value
+    int32_t HScroll1Max = 0;          // 0 while the page fits beside the right-hand column
+    int32_t HScroll1LargeChange = 1;  // about one window width
 };
 extern PageControlsState gPageControls;
 // The controls, the playback speed and the play clock's speed as a new window has them.
@@ -36,6 +38,12 @@ void Combo1_Click(std::u16string_view text);
 extern void (*ShowPreviewZoomText)(std::u16string_view text);
 // Horizontal position of the page picture.
 void HScroll1_Change(int32_t value);
+// Shows the horizontal scroll bar along the bottom, left of the right-hand column, while the page
+// picture and its shadow are wider than the room left of that column, with a range from the
+// page's left edge at the window's left edge to its right edge (and shadow) at the column; the
+// page then stands where the bar's value puts it. While the page fits, the bar is hidden, its
+// value 0, and the page keeps its centred place.
+void FitHScroll1();
 // "增行": adds a system at the end of the score (one undo step).
 void Command3_Click();
 // "减行": removes the last system, asking first when it holds notes (one undo step).

@@ -7,7 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "arcs/bezier_geometry.h"
 #include "platform/window_fit_qt.h"
@@ -22,6 +24,10 @@ namespace {
 const QColor kCurveColour(0x80, 0x80, 0x80);
 const QColor kEndColour(0xFF, 0x00, 0x00);
 const QColor kControlColour(0x00, 0xFF, 0x00);
+
+// How long, and how often, the dialog watches for the frame the window manager puts around it.
+constexpr int kFramePollMs = 10;
+constexpr int kFrameWaitMs = 1000;
 
 struct Caption {
     const char* name;
@@ -138,17 +144,37 @@ void QtArcEntryView::SetPromptLabel(std::u16string_view caption) {
 void QtArcEntryView::ShowBezierDialog(BezierDialogModel& dialog) {
     贝赛尔 window(dialog, page != nullptr ? page->window() : nullptr);
     if (page != nullptr) {
-        // Placed once shown, when the window frame is known.
         const BezierDialogGeometry& g = dialog.geometry();
+        const QPoint inPicture(g.marginX, g.marginY);  // where the arc's first end stands in Out
+        const QPoint arcStart = page->mapToGlobal(QPoint(g.x1, g.y1));
+        const QScreen* screen = page->screen() != nullptr ? page->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+        // The window stands with the arc's first end under the same point of its picture. Over an
+        // arc near an edge of the screen that place lies partly off it: the window and its frame
+        // are then moved in, so that all of it, its menu and its close box can be reached.
+        auto place = [&window, inPicture, arcStart, area] {
+            const QPoint over = window.pos() + arcStart - window.Out()->mapToGlobal(inPicture);
+            const QRect frame(over, window.frameGeometry().size());
+            window.move(area.isValid() ? FitInside(frame, area).topLeft() : over);
+        };
         window.adjustSize();
         window.show();
-        const QPoint shown = window.Out()->mapToGlobal(QPoint(g.marginX, g.marginY));
-        const QPoint over = window.pos() + page->mapToGlobal(QPoint(g.x1, g.y1)) - shown;
-        // Over an arc near an edge of the screen that place lies partly off it: the window is
-        // then moved in, so that all of it, its menu and its close box can be reached.
-        const QScreen* screen = page->screen() != nullptr ? page->screen() : QGuiApplication::primaryScreen();
-        const QRect frame(over, window.frameGeometry().size());
-        window.move(screen != nullptr ? FitInside(frame, screen->availableGeometry()).topLeft() : over);
+        place();
+        // A window manager frames the window only after it shows: the place is taken again each
+        // time the frame's size changes during the first second, so that the title bar the frame
+        // adds lands on the screen as well. A move by the user meanwhile stays as it is.
+        auto* framing = new QTimer(&window);
+        framing->setInterval(kFramePollMs);
+        auto placedFrame = std::make_shared<QSize>(window.frameGeometry().size());
+        auto polls = std::make_shared<int>(0);
+        QObject::connect(framing, &QTimer::timeout, &window, [&window, framing, place, placedFrame, polls] {
+            if (window.frameGeometry().size() != *placedFrame) {
+                place();
+                *placedFrame = window.frameGeometry().size();
+            }
+            if (++*polls * kFramePollMs >= kFrameWaitMs) framing->stop();
+        });
+        framing->start();
     }
     window.exec();
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <span>
 
@@ -39,6 +40,18 @@ constexpr int kFirstRowChecks[] = {5, 1, 2, 3, 4, 11, 13};
 constexpr int kSecondRowChecks[] = {0, 6, 7, 8, 9, 10, 12};
 constexpr int kFontButtons[] = {1, 2, 3, 4, 5, 7, 8, 9, 10};
 constexpr int kTemplateButtons[] = {5, 2, 3, 0, 4, 6, 7};
+
+// A box grows to show its whole text: a line edit too narrow for its text scrolls it so that the
+// end shows, and a number such as "157.2656" would read "57.2656". The width counts the text,
+// the frame, the text margins, the edit's inner margin of 2 pixels a side and the caret.
+void WidenForText(QLineEdit& box) {
+    const QMargins margins = box.textMargins();
+    const int frame = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &box) : 0;
+    const int need = box.fontMetrics().horizontalAdvance(box.text()) + margins.left() + margins.right() +
+                     2 * frame + 2 * 2 + 2;
+    if (box.maximumWidth() < need) box.setMaximumWidth(need);
+    if (box.minimumWidth() < need) box.setMinimumWidth(need);
+}
 
 }  // namespace
 
@@ -349,7 +362,9 @@ void SeZiWindowDialog::ShowModel() {
     auto fill = [this](const char* group, const auto& values) {
         for (size_t i = 0; i < values.size(); ++i) {
             const auto it = boxes_.find(QString("%1_%2").arg(group).arg(i));
-            if (it != boxes_.end() && it->second->text() != Q(values[i])) it->second->setText(Q(values[i]));
+            if (it == boxes_.end()) continue;
+            if (it->second->text() != Q(values[i])) it->second->setText(Q(values[i]));
+            WidenForText(*it->second);
         }
     };
     fill("Text1", SeZiWindow.Text1);

@@ -1,5 +1,6 @@
 #include "layout/line_dialog_qt.h"
 #include "platform/qt_text.h"
+#include "layout/transform_dialogs_qt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -161,6 +162,7 @@ private:
 void 行设置Dialog::Load() {
     model_.Form_Load();
     ShowModel();
+    CentreOnScreen(*this);  // in the middle of the screen, wherever the main window stands
 }
 
 void 行设置Dialog::ShowModel() {

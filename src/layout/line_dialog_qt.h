@@ -16,7 +16,7 @@ public:
     explicit 行设置Dialog(QWidget* parent = nullptr);
 
     LineDialogModel& Model() { return model_; }
-    // Loads the model for its line and shows its state.
+    // Loads the model for its line, shows its state and centres the dialog on the screen.
     void Load();
     void ShowModel();
 

@@ -182,10 +182,8 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
     VoiceInfo types[kVoiceInfoCount];
     float groups[kSettingVoiceGroupCount];
     for (int32_t v = 0; v < kVoiceInfoCount; ++v) types[v] = gVoiceInfo[v];
-    bool anyGroup = false;
     for (int32_t v = 0; v < kSettingVoiceGroupCount; ++v) {
         groups[v] = gSettingsFloats[kSettingVoiceGroupFirst + v];
-        if (v < x && groups[v] != 0) anyGroup = true;
         gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
     }
     for (int32_t v = x - 1; v >= 0; --v) {
@@ -200,8 +198,10 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
         if (!filled) gVoiceInfo[v] = v > 0 ? gVoiceInfo[v - 1] : types[0];
     }
     RemapVoiceSettings(x, y, p);
+    // Every old voice's bracket line has to be set again by hand in the voice settings: one
+    // reminder per old voice, whether or not it belonged to a group.
+    for (int32_t v = x - 1; v >= 0; --v) ShowMessage(gMsgResetBraceLines);
     gVoiceCount = y;
-    if (anyGroup) ShowMessage(gMsgResetBraceLines);
     if (y == 16 && !AnyPercussionVoice()) {
         gSettingsFloats[kSettingDrumVoiceTen] = 1;
         gVoiceProgram[kDrumVoice] = kDrumProgram;

@@ -17,9 +17,10 @@ int32_t MapRowToNewVoiceCount(int32_t voice, int32_t oldCount, int32_t newCount,
 // with its line, and the voice's notation type and playback settings (instrument, percussion,
 // volume, beat accents, pan, the per-voice entries of every measure's settings) move with it; a
 // voice that no old voice fills gets the line head (clef and key) and the type of the voice
-// before it, the barlines of its system and the playback settings of a new score. A lower count drops the highest voices after the
-// user confirms (false and nothing changed on No). The bracket groups follow their voices (one
-// message when any was set); 16 voices without a percussion voice make voice 10 the drum voice.
+// before it, the barlines of its system and the playback settings of a new score. A lower count
+// drops the highest voices after the user confirms (false and nothing changed on No). The bracket
+// groups follow their voices, and an OK box asks for the bracket lines to be set again, once for
+// each old voice; 16 voices without a percussion voice make voice 10 the drum voice.
 // The undo history is dropped: the conversion cannot be undone.
 bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice);
 

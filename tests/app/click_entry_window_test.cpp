@@ -635,6 +635,55 @@ TEST_F(ClickEntryWindowTest, TheCurveDialogStaysOnTheScreenForSlursAtThePageCorn
     }
 }
 
+// With the main window partly above the screen, the curve dialog over a slur of the page's first
+// row would stand above the screen too. Once the window manager has put its frame around the
+// dialog (the dialog is read only then), the whole frame, title bar included, lies on the screen.
+TEST_F(ClickEntryWindowTest, TheCurveDialogsFrameLiesOnTheScreenOnceFramed) {
+    Form1Window& form = ShowScore(1, 4);
+    const QRect area = form.screen()->availableGeometry();
+    form.move(area.left() + 40, area.top() - 120);
+    QCoreApplication::processEvents();
+    struct Seen {
+        bool shown = false, framed = false;
+        QRect frame, inner;
+        int waited = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* dialog = dynamic_cast<贝赛尔*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        seen.shown = true;
+        seen.waited += 10;
+        // Framed: the frame reaches beyond the window; then a moment more for the dialog to
+        // take its place with the frame, and at most two seconds in all.
+        const bool framed = dialog->frameGeometry() != dialog->geometry();
+        if (!(framed && seen.framed) && seen.waited < 2000) {
+            seen.framed = framed;
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        if (framed) QTest::qWait(100);
+        seen.framed = framed;
+        seen.frame = dialog->frameGeometry();
+        seen.inner = dialog->geometry();
+        dialog->findChild<QAction*>(QStringLiteral("gbck"))->trigger();
+    });
+    timer->start();
+    ClickTool(form, 52);
+    ClickPage(form, gFirstNoteColumn, 1, 20);
+    ClickPage(form, gFirstNoteColumn + 1, 1, 20);
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.framed) << "the dialog has a frame";
+    EXPECT_TRUE(area.contains(seen.frame))
+        << "frame " << seen.frame.x() << "," << seen.frame.y() << " " << seen.frame.width() << "x"
+        << seen.frame.height() << " (window at " << seen.inner.x() << "," << seen.inner.y() << ") in "
+        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+}
+
 // Between the two clicks on the page: choosing another tool on the toolbar takes back what the
 // first click wrote, and an Undo from the menu leaves no arc state, so the next click on the
 // page is a new first point.

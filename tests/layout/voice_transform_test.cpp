@@ -406,7 +406,8 @@ TEST_F(VoiceTransformTest, OneVoiceBecomesThreeWithHeadsAndBarlines) {
     EXPECT_EQ(GetItemAttr(5, 3, kSlotMiddle, kAttrColour), 255) << "every attribute travels";
     EXPECT_EQ(GetItemAttr(5, 3, kSlotMiddle, kAttrFineOffset), 3);
     EXPECT_EQ(gLyricTexts[3], u"词");
-    EXPECT_TRUE(boxes.boxes.shown.empty()) << "no bracket group was set";
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "one bracket reminder for the one old voice, group or not";
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgResetBraceLines);
 }
 
 TEST_F(VoiceTransformTest, InsertingAVoiceMovesTheVoicesAboveAndTheirBracketGroups) {
@@ -443,8 +444,35 @@ TEST_F(VoiceTransformTest, InsertingAVoiceMovesTheVoicesAboveAndTheirBracketGrou
     EXPECT_EQ(Degree(5, 5), 8);
     EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 2], 2);
     EXPECT_EQ(gSettingsFloats[kSettingVoiceGroupFirst + 1], 0);
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "one bracket message at most";
-    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgResetBraceLines);
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u) << "one bracket reminder per old voice";
+    for (const auto& shown : boxes.boxes.shown) EXPECT_EQ(shown.text, gMsgResetBraceLines);
+}
+
+// The bracket reminder is an OK box shown once for every voice the score had, whether a bracket
+// group was set or not, and whether voices are added or dropped; a declined drop shows none.
+TEST_F(VoiceTransformTest, EveryOldVoiceGetsItsOwnBracketReminder) {
+    struct Case { int from; int to; float group; int answer; bool converted; };
+    const Case cases[] = {{1, 2, 0, 0, true},          {2, 5, 0, 0, true},
+                          {3, 4, 3, 0, true},          {4, 2, 1, kAnswerYes, true},
+                          {3, 1, 2, kAnswerNo, false}, {5, 5, 0, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << ", group " << c.group);
+        ScoreBuilder().Voices(c.from).LastLine(2 * c.from - 1).Build();
+        for (int v = 0; v < kSettingVoiceGroupCount; ++v) gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
+        gSettingsFloats[kSettingVoiceGroupFirst + c.from - 1] = c.group;
+        boxes.boxes.shown.clear();
+        if (c.answer != 0) boxes.boxes.QueueAnswer(c.answer);
+        EXPECT_EQ(ConvertVoiceCount(c.from, c.to, c.from), c.converted);
+        int reminders = 0;
+        for (const auto& shown : boxes.boxes.shown) {
+            if (shown.text != gMsgResetBraceLines) continue;
+            ++reminders;
+            EXPECT_EQ(shown.buttons, MsgButtons::Ok);
+        }
+        EXPECT_EQ(reminders, c.converted ? c.from : 0);
+        EXPECT_EQ(boxes.boxes.shown.size(), static_cast<size_t>(reminders + (c.answer != 0 ? 1 : 0)))
+            << "nothing else is shown";
+    }
 }
 
 TEST_F(VoiceTransformTest, SixteenVoicesWithoutDrumsMakeVoiceTenTheDrumVoice) {
