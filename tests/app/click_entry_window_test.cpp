@@ -641,7 +641,7 @@ TEST_F(ClickEntryWindowTest, TheCurveDialogStaysOnTheScreenForSlursAtThePageCorn
 TEST_F(ClickEntryWindowTest, TheCurveDialogsFrameLiesOnTheScreenOnceFramed) {
     Form1Window& form = ShowScore(1, 4);
     const QRect area = form.screen()->availableGeometry();
-    form.move(area.left() + 40, area.top() - 120);
+    form.move(area.left() + 40, area.top() - 350);
     QCoreApplication::processEvents();
     struct Seen {
         bool shown = false, framed = false;
