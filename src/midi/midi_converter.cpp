@@ -18,6 +18,7 @@
 #include "model/measure_check.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
@@ -718,6 +719,72 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
 };
 
+// The sign a written note needs where an earlier accidental of its measure would otherwise
+// change its pitch. Playback carries an accidental to the end of the measure: on a numbered row
+// for the same written note (degree and octave), on a staff row for the same staff position. The
+// writers give each note the sign of its own key only (a flat outside the scale, or what the
+// staff position needs against the key signature), so a plain note after an altered one of the
+// same place would sound altered: it gets a natural (numbered) or the sign of the key signature
+// (staff). The voice's rows are walked in the order playback compiles them: cell by cell, the
+// items of a cell in their order, a barline clearing what the measure carried.
+class CarriedAccidentals {
+public:
+    explicit CarriedAccidentals(bool staff) : staff_(staff) {}
+
+    void Row(int32_t line) {
+        if (staff_) {
+            tables_ = BuildStaffPitchTables(GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch),
+                                            GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental), 0);
+        }
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line)) continue;
+            const int32_t count = gCellGrid(column, line).itemCount;
+            for (int32_t n = 1; n <= count; ++n) {
+                ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr) continue;
+                if (IsBarlineCode(item->code)) carried_.fill(0);
+                else if (staff_ && item->code == kCodeStaffNote) StaffNote(*item);
+                else if (!staff_ && item->code == kCodeJianpuNote) JianpuNote(*item);
+            }
+        }
+    }
+
+private:
+    // Numbered notes: one entry per degree (7) and octave code (0..13).
+    static constexpr int32_t kDegrees = 7;
+    static constexpr int32_t kOctaveCodes = 14;
+
+    void JianpuNote(ScoreItem& item) {
+        int32_t degree = -1;
+        for (int32_t d = 0; d < kDegrees; ++d)
+            if (item.pitch == (1 << d)) degree = d;
+        if (degree < 0 || item.octave >= kOctaveCodes) return;  // a rest
+        int32_t& carried = carried_[static_cast<size_t>(item.octave * kDegrees + degree)];
+        if (item.accidental == 0 && carried != 0 && carried != kAccidentalNatural)
+            item.accidental = kAccidentalNatural;
+        if (item.accidental != 0) carried = item.accidental;
+    }
+
+    void StaffNote(ScoreItem& item) {
+        const int32_t p = item.slot;
+        if (item.pitch != 1 || p < kSlotStaffTop || p > kSlotStaffBottom) return;  // a rest
+        int32_t& carried = carried_[static_cast<size_t>(p - kSlotStaffTop)];
+        if (item.accidental == 0 && carried != 0) {
+            const int32_t natural = tables_.NaturalKey(p);
+            const int32_t sounding = carried == kAccidentalNatural ? natural : natural + carried;
+            if (sounding != tables_.InKeyKey(p)) {
+                const int32_t inKey = tables_.KeyAccidental(p);
+                item.accidental = inKey > 0 ? kAccidentalSharp : inKey < 0 ? kAccidentalFlat : kAccidentalNatural;
+            }
+        }
+        if (item.accidental != 0) carried = item.accidental;
+    }
+
+    bool staff_;
+    StaffPitchTables tables_;
+    std::array<int32_t, std::max(kDegrees * kOctaveCodes, kSlotStaffBottom - kSlotStaffTop + 1)> carried_{};
+};
+
 }  // namespace
 
 MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOptions& options) {
@@ -855,6 +922,11 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
             SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
         }
         for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
+    }
+    // Signs against what the measure carries, once every line head holds its clef and key.
+    for (int32_t v = 0; v < voices; ++v) {
+        CarriedAccidentals carried(staff);
+        for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
     if (octaveLimited > 0) result.report.push_back(MidiFileText(MidiText::OctaveLimited, Number(octaveLimited)));
     if (chordDropped > 0) result.report.push_back(MidiFileText(MidiText::ChordNotesDropped, Number(chordDropped)));

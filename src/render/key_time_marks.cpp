@@ -117,6 +117,38 @@ void DrawTempoAt(double left, double y, bool withNumber) {
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }
 
+// Twips between the parts of a spaced key text, times the zoom and the font zoom.
+constexpr double kKeyPartGap = 20;
+
+// A spaced key text ("1= E") in its parts: the text before the blank, the flat glyph that stands
+// in the blank and the letter after it, placed one after the other from x on the current target
+// in its current face and size. The flat glyph is wider than a blank of the text face: set in
+// the blank it covered the "=" and the letter, so each part starts where the one before ends, by
+// the widths their faces give them, with a small gap.
+struct SpacedKeyText {
+    std::u16string head, letter;
+    double flatX = 0, letterX = 0, right = 0;
+};
+
+SpacedKeyText LayOutSpacedKeyText(std::u16string_view text, double x) {
+    SpacedKeyText k;
+    const size_t blank = std::min(text.find(u' '), text.size());
+    k.head = std::u16string(text.substr(0, blank));
+    k.letter = std::u16string(text.substr(std::min(blank + 1, text.size())));
+    const double gap = kKeyPartGap * gZoom * gFontZoom;
+    OutputDevice* target = CurrentTarget();
+    const FontSpec textFont = target != nullptr ? target->Font() : FontSpec{};
+    k.flatX = x + TargetTextWidth(k.head) + gap;
+    // The glyph's width on this target, in its own face and size.
+    SetTargetFontName(kBaseMusicFace);
+    SetTargetFontSize(KeyTempoSize() * 20 / 12);
+    const double flatWidth = TargetTextWidth(CodeText(kGlyphFlat));
+    if (target != nullptr) target->SetFont(textFont);
+    k.letterX = k.flatX + flatWidth + gap;
+    k.right = k.letterX + TargetTextWidth(k.letter);
+    return k;
+}
+
 }  // namespace
 
 std::u16string JianpuKeyText(int32_t keyCode, int32_t spelling, bool& flat) {
@@ -142,19 +174,24 @@ std::u16string JianpuKeyText(int32_t keyCode, int32_t spelling, bool& flat) {
 }
 
 void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int32_t itemNumber,
-                       int32_t keyColumn, int32_t textTop) {
+                       int32_t /*keyColumn*/, int32_t textTop) {
     if (!CellInGrid(column, line)) return;
     bool flat = false;
     const std::u16string text =
         JianpuKeyText(GetItemAttr(column, line, itemNumber, ByNumber(kAttrPitch)),
                       GetItemAttr(column, line, itemNumber, ByNumber(kAttrWork)), flat);
     if (text.empty()) return;
-    PrintStringAt(x, y, text);
-    if (!flat) return;
+    if (!flat) {
+        PrintStringAt(x, y, text);
+        return;
+    }
+    const SpacedKeyText parts = LayOutSpacedKeyText(text, x);
+    PrintStringAt(x, y, parts.head);
+    PrintStringAt(RoundToLong(parts.letterX), y, parts.letter);
     const double zf = gZoom * gFontZoom;
     SetTargetFontName(kBaseMusicFace);
     SetTargetFontSize(KeyTempoSize() * 20 / 12);
-    x = RoundToLong(zf * (gPageOptions[kOptionMarksRight] + 275) + X(keyColumn, kHeadingLine));
+    x = RoundToLong(parts.flatX);
     y = RoundToLong(textTop - zf * 505);
     PrintStringAt(x, y, CodeText(kGlyphFlat));
 }
@@ -176,6 +213,7 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     // The key text of the head and where it starts: the key item's of the first system's
     // numbered rows (drawn by the item painter one column right of the head column), else "1=C".
     std::u16string keyText;
+    bool keyFlat = false;
     double keyX = keyLeft;
     for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line) && keyText.empty(); ++i) {
         if (i < gLineToShownLine.FirstIndex()) continue;
@@ -183,9 +221,8 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
         if (!IsFirstSystemJianpuRow(shown[i])) continue;
         for (int32_t c = gFirstColumn; c < gFirstNoteColumn && keyText.empty(); ++c) {
             if (!CellInGrid(c, i) || GetItemCode(c, i, kSlotClefKey, kAttrCode) != kCodeClefKey) continue;
-            bool flat = false;
             keyText = JianpuKeyText(GetItemAttr(c, i, kSlotClefKey, kAttrPitch),
-                                    GetItemAttr(c, i, kSlotClefKey, kAttrWork), flat);
+                                    GetItemAttr(c, i, kSlotClefKey, kAttrWork), keyFlat);
             if (keyText.empty()) keyText = u" ";  // a key item that shows nothing still counts
             keyX = X(c == gFirstColumn ? c + 1 : c, kHeadingLine) + o22;
         }
@@ -206,7 +243,8 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     double keyTop = 0, keyBottom = 0;
     TargetInkRows(u"1=C", keyTop, keyBottom);
     const double keyMiddle = yk + (keyTop + keyBottom) / 2;
-    double right = OptionOn(kOptionKey) && !keyText.empty() ? keyX + TargetTextWidth(keyText) + gap : keyLeft;
+    const double keyRight = keyFlat ? LayOutSpacedKeyText(keyText, keyX).right : keyX + TargetTextWidth(keyText);
+    double right = OptionOn(kOptionKey) && !keyText.empty() ? keyRight + gap : keyLeft;
     if (firstPage && OptionOn(kOptionKey) && !keyText.empty())
         HoldInHeadBox(keyX, yk, right - gap, yk + TargetTextHeight(u'1'));
 

@@ -26,8 +26,9 @@ extern HeadMarksBox gHeadMarksBox;
 std::u16string JianpuKeyText(int32_t keyCode, int32_t spelling, bool& flat);
 
 // The key text of the key item `itemNumber` of cell (column, line), written at (x, y) in the
-// target's current face and size. For a spaced text the flat glyph follows in the music face at
-// a place computed from the key column and the text top; x and y are then moved there.
+// target's current face and size. A spaced text is written in its parts: the text before the
+// blank, the flat glyph in the music face (its top from the text top) and the letter, one after
+// the other by their widths; x and y are then moved to the flat glyph.
 void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int32_t itemNumber,
                        int32_t keyColumn, int32_t textTop);
 

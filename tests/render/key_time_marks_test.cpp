@@ -68,14 +68,23 @@ TEST_F(KeyTimeMarksTest, KeyItemTextWithAndWithoutTheFlatGlyph) {
     screen.ClearCalls();
     SetItemAttr(2, 0, kSlotClefKey, kAttrWork, 0);
     DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
+    // The text in its parts, one after the other by their widths (the recording device: 0.6
+    // pixels per point and character): "1=", the letter after the flat glyph, the flat glyph
+    // between them.
     const auto texts = Texts(screen);
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0].text, u"1= G");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, u"1=");
     EXPECT_EQ(texts[0].x, 100);
-    EXPECT_EQ(texts[1].text, std::u16string(1, char16_t(53)));
-    EXPECT_EQ(texts[1].face, "Duduvoz1");
-    EXPECT_EQ(texts[1].points, 20);  // 12 x 20 / 12
-    EXPECT_EQ(x, RoundToLong(275 + X17(3)));
+    EXPECT_EQ(texts[1].text, u"G");
+    EXPECT_EQ(texts[1].y, texts[0].y);
+    EXPECT_EQ(texts[1].face, texts[0].face);
+    EXPECT_EQ(texts[1].points, texts[0].points);
+    EXPECT_EQ(texts[2].text, std::u16string(1, char16_t(53)));
+    EXPECT_EQ(texts[2].face, "Duduvoz1");
+    EXPECT_EQ(texts[2].points, 20);  // 12 x 20 / 12
+    EXPECT_GE(texts[2].x, texts[0].x + 2 * 0.6 * texts[0].points);  // the flat after "1="
+    EXPECT_GE(texts[1].x, texts[2].x + 1 * 0.6 * 20);               // the letter after the flat
+    EXPECT_NEAR(x / 15.0, texts[2].x, 1);
     EXPECT_EQ(y, 1200 - 505);
 
     screen.ClearCalls();

@@ -458,3 +458,88 @@ TEST_F(CollisionCheck, DenseMixedScoresInFourFourWithNarrowAndWideKeySignatures)
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// The marks of a page that belong to the key text of the head: its parts and the flat glyph.
+struct KeyParts {
+    std::vector<InkMark> parts;  // left to right
+};
+
+KeyParts KeyPartsOf(const std::vector<InkMark>& marks, const std::u16string& letter) {
+    const std::string letterText = "text \"" + QString::fromStdU16String(letter).toStdString() + "\"";
+    KeyParts k;
+    for (const InkMark& m : marks) {
+        const bool part = m.kind == MarkKind::kKeyText || (m.kind == MarkKind::kAccidental && m.what == "glyph 53") ||
+                          (m.kind == MarkKind::kText && m.what == letterText);
+        if (part) k.parts.push_back(m);
+    }
+    std::sort(k.parts.begin(), k.parts.end(),
+              [](const InkMark& a, const InkMark& b) { return a.box.left() < b.box.left(); });
+    return k;
+}
+
+// The keys written with a flat glyph in the blank ("1= E" and its kin): "1", "=", the flat and
+// the letter stand side by side without touching, on the screen at zoom 1 and 2 and on the
+// printed page, and nothing else on the page meets them.
+// A printer of 600 dots per inch.
+constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
+
+TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
+    struct Key {
+        int32_t code;
+        std::u16string letter;
+    };
+    const Key keys[] = {{1, u"D"}, {3, u"E"}, {6, u"G"}, {8, u"A"}, {-2, u"B"}};
+    for (const Key& key : keys) {
+        NewScore({kVoiceJianpu}, 2);
+        StartState(4, 4, 120);
+        JianpuKey(0, key.code);
+        DenseJianpuRow(0, kCodeBarline);
+        DenseJianpuRow(1, kCodeFinalBarline);
+        const std::string name = "flat_key" + std::to_string(key.code) + ".mjp";
+        Write(name);
+        ExpectNoCollisions(out / name, name);
+
+        const auto check = [&](const std::string& where, const std::vector<InkMark>& marks) {
+            const KeyParts k = KeyPartsOf(marks, key.letter);
+            ASSERT_EQ(k.parts.size(), 4u) << name << " " << where;
+            const char* expected[] = {"key text part \"1\"", "key text part \"=\"", "glyph 53", "text \""};
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(k.parts[i].what.rfind(expected[i], 0), 0u) << name << " " << where << ": " << k.parts[i].what;
+                if (i > 0) {
+                    EXPECT_LT(k.parts[i - 1].box.right(), k.parts[i].box.left())
+                        << name << " " << where << ": " << k.parts[i - 1].what << " touches " << k.parts[i].what;
+                }
+            }
+            // Nothing else meets a part of the key.
+            const auto isPart = [&](const InkMark& m) {
+                return std::any_of(k.parts.begin(), k.parts.end(), [&](const InkMark& p) { return p.box == m.box && p.what == m.what; });
+            };
+            for (const Collision& c : FindCollisions(marks))
+                if (isPart(c.a) || isPart(c.b)) ADD_FAILURE() << name << " " << where << ": " << c.Describe();
+        };
+        for (float zoom : {1.0f, 2.0f}) {
+            const PagesResult r = DrawScorePages(
+                (out / name).string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+                [&](int page, QtImageDevice& picture) {
+                    if (page == 1) check("screen zoom " + std::to_string(int(zoom)), dynamic_cast<InkBoxDevice&>(picture).marks);
+                    return true;
+                });
+            ASSERT_EQ(r.exitCode, 0) << r.message;
+        }
+        const PagesResult printed = DrawScorePrintPages(
+            (out / name).string(), kPrinterTwipsPerPixel,
+            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            [&](int page, QtImageDevice& picture) {
+                if (page == 1) check("printed", dynamic_cast<InkBoxDevice&>(picture).marks);
+                return true;
+            });
+        ASSERT_EQ(printed.exitCode, 0) << printed.message;
+        EXPECT_GE(printed.pages, 1);
+    }
+}
+
+}  // namespace
+}  // namespace notarion

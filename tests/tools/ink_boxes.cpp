@@ -192,9 +192,23 @@ void InkBoxDevice::DrawText(int x, int y, std::u16string_view text) {
         } else {
             const QFont f = MakeQFont(font, PaintDevice());
             const QFontMetricsF m(f, PaintDevice());
-            QRectF ink = m.tightBoundingRect(QString::fromStdU16String(std::u16string(text)));
-            ink.translate(x, y + QtAscent(font, PaintDevice()));
-            Add(colour ? MarkKind::kGuide : KindOfText(text, font), ink, "text \"" + Utf8(text) + "\"");
+            const QString all = QString::fromStdU16String(std::u16string(text));
+            const double baseline = y + QtAscent(font, PaintDevice());
+            const MarkKind kind = colour ? MarkKind::kGuide : KindOfText(text, font);
+            if (kind == MarkKind::kKeyText) {
+                // A key text counts by its characters: "1", "=" and the letter must stand apart
+                // from each other as from a flat glyph set between them.
+                for (qsizetype i = 0; i < all.size(); ++i) {
+                    if (all[i].isSpace()) continue;
+                    QRectF ink = m.tightBoundingRect(all.mid(i, 1));
+                    ink.translate(x + m.horizontalAdvance(all.left(i)), baseline);
+                    Add(kind, ink, "key text part \"" + all.mid(i, 1).toStdString() + "\" of \"" + Utf8(text) + "\"");
+                }
+            } else {
+                QRectF ink = m.tightBoundingRect(all);
+                ink.translate(x, baseline);
+                Add(kind, ink, "text \"" + Utf8(text) + "\"");
+            }
         }
     }
     QtImageDevice::DrawText(x, y, text);

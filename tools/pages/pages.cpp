@@ -145,6 +145,54 @@ PagesResult DrawScorePages(const std::string& scorePath, float zoom, const Pictu
     return result;
 }
 
+PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPixel,
+                                const PictureMaker& makePicture, const DrawnPage& drawn) {
+    PagesResult result;
+    CollectedMessages messages;
+    SetMessageBoxes(&messages);
+    ScopedPageRedrawWindow window;
+    DrawingTargets restore;
+    InstalledFonts installed;
+    ScreenPictures pictures;
+    // Opened and laid out as for the screen; its first page is drawn there and left.
+    const auto screenPicture = [](int width, int height) { return std::make_unique<QtImageDevice>(width, height, 15); };
+    DrawScreenPages(scorePath, 1.0f, screenPicture, [](int, QtImageDevice&) { return false; }, messages, window,
+                    pictures, result);
+    if (result.exitCode != 0) {
+        SetMessageBoxes(nullptr);
+        return result;
+    }
+    result.pages = 0;
+    gZoom = 1.0f;
+    ComputeZoomedLayout();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    BuildGlyphCache();
+    const int width = RoundToLong(gZoomedPaperWidth / twipsPerPixel);
+    const int height = RoundToLong(gZoomedPaperHeight / twipsPerPixel);
+    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
+        std::unique_ptr<QtImageDevice> picture = makePicture(width, height);
+        gPrintSurface = picture.get();
+        gTargetIsPrinter = -1;
+        gDrawingToPrint = 1;
+        gPrintPageHeight = RoundToLong(picture->HeightPixels() * picture->TwipsPerPixelY());
+        gCurrentPage = p;
+        gPageFirstLine = gPageTable[p].firstLine;
+        gPrintBodyDrawn = 0;
+        RedrawPageAt(0);
+        gDrawingToPrint = 0;
+        gTargetIsPrinter = 0;
+        gPrintSurface = nullptr;
+        if (!drawn(p + 1, *picture)) break;
+        ++result.pages;
+    }
+    gCurrentPage = 0;
+    gPageFirstLine = 0;
+    if (result.message.empty()) result.message = messages.Text();
+    SetMessageBoxes(nullptr);
+    return result;
+}
+
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir, float zoom) {
     PagesResult result;
     CollectedMessages messages;

@@ -28,4 +28,10 @@ using DrawnPage = std::function<bool(int page, QtImageDevice& picture)>;
 PagesResult DrawScorePages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
                            const DrawnPage& drawn);
 
+// Draws every page of the score through the print path at 100 %, as WriteScorePages prints it,
+// each on a new picture of `makePicture` standing in for the printer's page (width and height in
+// pixels of `twipsPerPixel` twips, which the picture must take), and hands it to `drawn`.
+PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPixel,
+                                const PictureMaker& makePicture, const DrawnPage& drawn);
+
 }  // namespace notarion
