@@ -1,5 +1,6 @@
 #include "files/abc_reader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/measure_check.h"
@@ -414,6 +416,61 @@ std::u16string LineSuffix(int32_t line) {
 
 void ShowAbcProblem(const AbcTune& tune) { ShowMessage(AbcProblemMessage(tune), {}, MsgIcon::Warning); }
 
+// True when a final barline may stand in the cell: it lies in the grid and holds nothing but,
+// at most, a barline.
+bool TakesFinalBarline(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line)) return false;
+    const int32_t items = gCellGrid(column, line).itemCount;
+    if (items == 0) return true;
+    return items == 1 && HasItemAtSlot(column, line, kSlotBarline);
+}
+
+// The page is drawn only up to the first final barline, so a tune that ran past it would be
+// written but never shown, printed or played. Like an insert, which carries the final barline
+// along with the music, the import moves it: every final barline before the last written note
+// (at `noteColumn` of `noteLine`) becomes a plain barline, keeping its measure, and the final
+// barline goes to the first column from `nextColumn` (where the cursor stands after that note,
+// at most the line's last column) that is free on every voice's line of the system, or to the
+// next system's first note column when that note ends the system. Nothing changes when no final
+// barline stood before the note.
+void CarryFinalBarlinePast(int32_t noteColumn, int32_t noteLine, int32_t nextColumn) {
+    const int32_t noteSystem = FirstLineOfSystem(noteLine);
+    bool moved = false;
+    bool endsLater = false;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+            if (ItemCodeAtSlot(column, line, kSlotBarline) != kCodeFinalBarline) continue;
+            const int32_t system = FirstLineOfSystem(line);
+            if (system > noteSystem || (system == noteSystem && column > noteColumn)) {
+                endsLater = true;
+                continue;
+            }
+            RecordCellForUndo(column, line);
+            SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeBarline);
+            moved = true;
+        }
+    if (!moved || endsLater) return;
+    const auto freeOnEveryVoice = [](int32_t column, int32_t system) {
+        for (int32_t line = system; line < system + gVoiceCount; ++line)
+            if (!TakesFinalBarline(column, line)) return false;
+        return true;
+    };
+    int32_t system = noteSystem;
+    int32_t column = std::max(noteColumn + 1, std::min(nextColumn, gEndColumn - 1));
+    while (column < gEndColumn && !freeOnEveryVoice(column, system)) ++column;
+    if (column >= gEndColumn) {
+        system += gVoiceCount;
+        GrowScoreToLine(system + gVoiceCount - 1);
+        column = gFirstNoteColumn;
+        while (column < gEndColumn && !freeOnEveryVoice(column, system)) ++column;
+        if (column >= gEndColumn) return;
+    }
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        RecordCellForUndo(column, line);
+        SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    }
+}
+
 }  // namespace
 
 AbcTune ParseAbcText(std::string_view bytes) {
@@ -495,6 +552,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     EntryCursor at = cursor;
     CarriedAccidentals carried;
     const int32_t startLine = cursor.line;
+    int32_t lastNoteColumn = 0;
     for (const AbcNote& note : tune.notes) {
         const auto length = SpellLength(note.length.num * kTicksPerBeat / note.length.den);
         if (!WriteJianpuTimedNote(at, note.key, *length, carried)) {
@@ -504,7 +562,9 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
             ShowAbcProblem(tune);
             return false;
         }
+        lastNoteColumn = at.column - EntryAdvance(*length);
     }
+    if (!tune.notes.empty()) CarryFinalBarlinePast(lastNoteColumn, at.line, at.column);
     // The measure check groups the notes of each measure touched.
     const int32_t saved = gMeasureCheckOff;
     gMeasureCheckOff = 1;

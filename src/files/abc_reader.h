@@ -72,6 +72,8 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 
 // Imports ABC text at the cursor, which must stand on a numbered line: parses and checks the
 // whole text, then writes all its notes as one undo step and leaves the cursor after the last.
+// A tune that runs past a final barline takes it along: that barline becomes a plain one and
+// the final barline stands after the last note on every voice's line of its system.
 // A staff line, a text that cannot be imported or a failure shows a message and changes
 // nothing; the score's title is set from T: only when it has none. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);

@@ -58,7 +58,8 @@ extern int32_t gRepeatMarkState;    // 0; 1 after a segno; 2 once a repeat end w
 extern int32_t gRepeatMarkColumn;
 extern int32_t gRepeatMarkVoice;
 
-// Last line of the system of the last compiled note or mark: the end of the music.
+// Last line of the furthest system that holds a compiled note or mark of any voice: the end of
+// the music.
 extern int32_t gCompiledLastLine;
 
 }  // namespace notarion

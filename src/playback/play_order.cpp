@@ -676,9 +676,16 @@ bool SetsCompiledEnd(int32_t code) {
     return (code >= kCodeRepeatEnd && code <= kCodeSegno) || code == kCodeRepeatEndStart;
 }
 
+// A note or mark on the line: the music lasts at least to the end of its system. The voices are
+// compiled one after another, so the end is the furthest any voice reaches, not where the voice
+// compiled last happens to stop.
+void ExtendCompiledEnd(int32_t line) {
+    gCompiledLastLine = std::max(gCompiledLastLine, LastLineOfSystem(line));
+}
+
 // A barline-like mark (4, 241 to 251). Returns true when the row must be compiled again.
 bool CompileBarlineMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t line) {
-    if (SetsCompiledEnd(code)) gCompiledLastLine = LastLineOfSystem(line);
+    if (SetsCompiledEnd(code)) ExtendCompiledEnd(line);
     if (RestartsPickup(code) && gCompileRestart == 1) {
         gPickupBeats = static_cast<int32_t>(RoundHalfEven(Numerator() - gMeasureBeats));
         gCompileRestart = 2;
@@ -726,14 +733,14 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
     const bool staff = IsStaffLine(line);
     switch (code) {
         case kCodeJianpuNote:
-            gCompiledLastLine = LastLineOfSystem(line);
+            ExtendCompiledEnd(line);
             if (IsNoteSlot(slot)) {
                 ResolveJianpuNotePitch(voice, column, n, line);
                 CompileNoteTiming(voice, column, n, line);
             }
             break;
         case kCodeStaffNote: {
-            gCompiledLastLine = LastLineOfSystem(line);
+            ExtendCompiledEnd(line);
             const int32_t layer = item->layer;
             if (gMeasureLayer == 0 && layer >= 0 && layer <= 2) gMeasureLayer = layer + 1;
             if (layer != gMeasureLayer - 1 && layer != kLayerShared) break;
@@ -775,13 +782,13 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             break;
         }
         case kCodeVoltaEnd: {
-            gCompiledLastLine = LastLineOfSystem(line);
+            ExtendCompiledEnd(line);
             const int32_t m = ++MarkCounter(voice, kMarkVoltaEnd);
             Here(kMarkVoltaEnd, m, voice, column, n, line);
             break;
         }
         case kCodeRepeatMeasure: {
-            gCompiledLastLine = LastLineOfSystem(line);
+            ExtendCompiledEnd(line);
             CellDataRecord& rec = CellRecord(column, line);
             const JumpRecord& opening = gJumpTable.At(kMarkBarlineHistory, 2, voice);
             rec.measureRepeatArmed = 1;

@@ -1,0 +1,80 @@
+// The final barline and an ABC import into a two-voice score that ends with one: a tune that
+// stays before it leaves it alone; a tune that runs past it carries it to its own end, on every
+// voice's line, and one undo takes all of it back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files/abc_reader.h"
+#include "files_fixture.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+
+namespace notarion {
+namespace {
+
+using Place = std::pair<int, int>;  // column, line
+
+struct FinalCase {
+    const char* name;
+    int startColumn;  // of the cursor on line 0
+    int notes;
+    const char* note;  // one note of the tune, repeated
+    // Where the final barlines stand after the import; the plain barlines left behind.
+    std::vector<Place> finals;
+    std::vector<Place> plain;
+};
+
+void PrintTo(const FinalCase& c, std::ostream* os) { *os << c.name; }
+
+class AbcFinalBarlineTest : public FilesTest, public ::testing::WithParamInterface<FinalCase> {
+protected:
+    void SetUp() override {
+        FilesTest::SetUp();
+        ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+        for (int line : {0, 1}) {
+            Note(gFirstNoteColumn, line, 1);
+            Bar(gEndColumn - 1, line, kCodeFinalBarline);
+        }
+    }
+    static std::vector<Place> BarlinesOf(int code) {
+        std::vector<Place> at;
+        for (int line = 0; line <= ScoreLastLine(); ++line)
+            for (int column = gFirstColumn; column < gEndColumn; ++column)
+                if (ItemCodeAtSlot(column, line, kSlotBarline) == code) at.emplace_back(column, line);
+        return at;
+    }
+};
+
+TEST_P(AbcFinalBarlineTest, TheFinalBarlineEndsTheMusic) {
+    const FinalCase& c = GetParam();
+    const Snapshot before = TakeSnapshot(ScoreLastLine());
+    std::string tune = "X:1\nL:1/4\nK:C\n";
+    for (int i = 0; i < c.notes; ++i) tune += std::string(c.note) + " ";
+    EntryCursor cursor{c.startColumn, 0};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    EXPECT_EQ(BarlinesOf(kCodeFinalBarline), c.finals);
+    EXPECT_EQ(BarlinesOf(kCodeBarline), c.plain);
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before) << "one undo takes the tune and the move back";
+}
+
+// Columns 3 to 56 hold notes; a quarter note takes four columns, a sixteenth one.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AbcFinalBarlineTest,
+    ::testing::Values(
+        FinalCase{"TuneBeforeTheEndLeavesIt", 4, 4, "C", {{56, 0}, {56, 1}}, {}},
+        // Quarters from column 18: ten to column 54, ten more on line 2 from column 3 to 39.
+        FinalCase{"TunePastTheEndCarriesIt", 18, 20, "C", {{43, 2}, {43, 3}}, {{56, 0}, {56, 1}}},
+        // Sixteenths from column 4: 52 to column 55, 54 on line 2 filling it to column 56.
+        FinalCase{"TuneFillingItsLastLineCarriesItToTheNextSystem", 4, 106, "C/4", {{3, 4}, {3, 5}},
+                  {{56, 0}, {56, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarion
