@@ -435,14 +435,15 @@ void UndoCheckpoint::Discard() {
     LookAgainAtNextSnapshot();
     // While the step was open it made the undone steps unreachable, and the budget may have
     // dropped some of them: redo goes only as far as the undone steps held whole, each with its
-    // redo step.
+    // redo step. The redo steps past the first one missing go, so that redo stops there.
     const int32_t future = SlotsForward(gUndoIndex, gUndoNewest);
-    int32_t held = 0;
-    while (held < future &&
-           !gUndoRing[static_cast<size_t>((gUndoIndex + held + 1) % kUndoRingSize)].Empty() &&
-           !gRedoRing[static_cast<size_t>((gRedoIndex - held + kUndoRingSize) % kUndoRingSize)].Empty())
-        ++held;
-    gUndoNewest = (gUndoIndex + held) % kUndoRingSize;
+    bool whole = true;
+    for (int32_t f = 0; f < future; ++f) {
+        Ctrlz& redo = gRedoRing[static_cast<size_t>((gRedoIndex - f + kUndoRingSize) % kUndoRingSize)];
+        whole = whole && !redo.Empty() &&
+                !gUndoRing[static_cast<size_t>((gUndoIndex + f + 1) % kUndoRingSize)].Empty();
+        if (!whole) redo = Ctrlz{};
+    }
     SetUndoEnabled(gUndoIndex != UndoFloor() && !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty());
     SetRedoEnabled(!gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() && gUndoIndex != gUndoNewest);
 }
