@@ -381,7 +381,7 @@ TEST_F(UndoBudgetTest, ATakenBackEditOffersRedoOnlyOfStepsStillHeld) {
         UndoStep();
         ASSERT_EQ(Pitch(), 1);
         if (c.nearBudget)  // the new step takes the slot of the first undone one
-            SetUndoByteBudget(UndoRingBytes() - gUndoRing[static_cast<size_t>(gUndoIndex + 1)].Bytes() +
+            SetUndoByteBudget(UndoRingBytes() - gUndoRing[static_cast<size_t>((gUndoIndex + 1) % kUndoRingSize)].Bytes() +
                               SnapshotBytes(TakeCellSnapshot(10, 0)) / 2);
 
         UndoCheckpoint checkpoint;
