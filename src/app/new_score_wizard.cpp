@@ -30,6 +30,7 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
@@ -438,6 +439,9 @@ void NewScoreWizardModel::OKButton_Click() {
     ComputeZoomedFonts();
     AddBarlinesToEmptyRows();
     PutFinalBarlineOnSystem(LastLine() - gVoiceCount + 1);
+    // The barlines are part of the new score, not an edit of it: a new score has nothing to
+    // undo or redo.
+    CreateUndoRings();
     gScoreModified = 0;
     XXSZ_Click();
     DefaultStaffClefCodes();

@@ -363,8 +363,10 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         SetItemAttr(c, l, s, kAttrFlags, SetBit(flags, kDifferentVoicesBit, voicesDiffer ? 1 : 0));
     }
     if (gSlurEntryState == 1 && slot == hs && ItemCodeAtSlot(column, line, hs) == kCodeStaffNote &&
-        ItemCodeAtSlot(hc, hl, hs) == kCodeStaffNote)
+        ItemCodeAtSlot(hc, hl, hs) == kCodeStaffNote) {
         ShowMessage(gMsgSlurSamePitches);
+        KeepOpenUndoStep(column, line);  // the message tells the user to press undo
+    }
     gSlurEntryState = gTieEntryState = gTupletEntryState = 0;
     // The same tool waits for the next head.
     if (tailKind == kSlurTailKind) gSlurEntryState = 2;
@@ -541,8 +543,10 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
             MarkJianpuEnd(c2, l2, hs, kSlurTailName, kSlurHeadName, kAnchorTail, false);
             if (ItemCodeAtSlot(hc, hl, hs - 1) == ItemCodeAtSlot(column, line, hs - 1) &&
                 GetItemAttr(hc, hl, hs, kAttrPitch) == GetItemAttr(column, line, hs, kAttrPitch) &&
-                GetItemAttr(column, line, hs, kAttrPitch) != 0)
+                GetItemAttr(column, line, hs, kAttrPitch) != 0) {
                 ShowMessage(gMsgSlurSamePitches);
+                KeepOpenUndoStep(column, line);  // the message tells the user to press undo
+            }
             gSlurEntryState = 2;
             break;
         case kToolTie:

@@ -44,8 +44,11 @@ bool ClickUndoScope::Finish() {
     // A handler that joined the previous step into this one (the second click of an arc) and
     // then took everything back leaves a joined step that changes nothing: it goes as well.
     const bool joined = gUndoIndex != openIndex_;
+    // A click that told the user to press undo keeps its step, so that undo takes back the
+    // click and not the edit before it.
+    const bool kept = OpenUndoStepKept();
     step_.reset();
-    if (!changed) {
+    if (!changed && !kept) {
         checkpoint_.Discard();
         if (joined) WithdrawUndoStep(gUndoIndex);
     }

@@ -2,8 +2,8 @@
 // One page click, one undo step. The step holds every cell the click changed: the clicked
 // cell, the cells its handler records, and the cells it changes without recording them (the
 // group marks of the measure, the neighbours an erase touches), which are compared with their
-// state before the click. A click that changes nothing leaves no step and leaves the modified
-// flag alone.
+// state before the click. A click that changes nothing leaves no step, unless it told the user
+// to press undo (KeepOpenUndoStep), and leaves the modified flag alone.
 #include <cstdint>
 #include <optional>
 #include <vector>

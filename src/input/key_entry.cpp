@@ -94,7 +94,8 @@ bool IsNumberedNoteAt(int32_t column, int32_t line, int32_t slot) {
 }
 
 // Runs one edit of the score as one undo step: the score is marked modified when a recorded
-// cell or the line count changed, and the step is taken back when nothing changed.
+// cell or the line count changed, and the step is taken back when nothing changed, unless the
+// edit kept it for a message that tells the user to press undo.
 template <class Edit>
 bool AsOneUndoStep(Edit&& edit) {
     UndoCheckpoint checkpoint;
@@ -106,7 +107,7 @@ bool AsOneUndoStep(Edit&& edit) {
         changed = OpenUndoStepChangedScore(lastLineBefore);
     }
     if (!changed) {
-        checkpoint.Discard();
+        if (!OpenUndoStepKept()) checkpoint.Discard();
         return false;
     }
     MarkScoreModified();
@@ -222,15 +223,18 @@ void SlurEndKey() {
         const int32_t line = CursorLine();
         const int32_t column = SlurTailColumn(gCursorColumn, line);
         const int32_t sc = gArcStartColumn, sl = gArcStartLine, ss = gArcStartSlot;
+        bool samePitches = false;
         AsOneUndoStep([&] {
             JoinTypedHead(false);
             if (ComesAfterArcStart(column, line, sc, sl))
                 PutArcMark(column, line, kCursorSlot, kSlurTailName, kCodeSlurEnd, false);
+            const int32_t degree = AttrAt(column, line, ss, kAttrPitch);
+            samePitches = ItemCodeAtSlot(sc, sl, ss - 1) == ItemCodeAtSlot(column, line, ss - 1) &&
+                          AttrAt(sc, sl, ss, kAttrPitch) == degree && degree != 0;
+            // The message below tells the user to press undo: the key's step stays for it.
+            if (samePitches) KeepOpenUndoStep(column, line);
         });
-        const int32_t degree = AttrAt(column, line, ss, kAttrPitch);
-        if (ItemCodeAtSlot(sc, sl, ss - 1) == ItemCodeAtSlot(column, line, ss - 1) &&
-            AttrAt(sc, sl, ss, kAttrPitch) == degree && degree != 0)
-            ShowMessage(gMsgSlurSamePitches, {}, MsgIcon::None);
+        if (samePitches) ShowMessage(gMsgSlurSamePitches, {}, MsgIcon::None);
         gSlurEntryState -= 1;
     }
     Window().SetPromptLabel(u"v");

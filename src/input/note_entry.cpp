@@ -278,6 +278,7 @@ void SetAccidentalAtClick(int32_t column, int32_t line, int32_t slot, int32_t va
     int32_t foundColumn = column, foundLine = line, foundSlot = slot;
     if (FindNearbyNote(column, line, slot, foundColumn, foundLine, foundSlot) == 0) {
         ShowMessage(gMsgAccidentalNotApplied);
+        KeepOpenUndoStep(column, line);  // the message tells the user to press undo
         return;
     }
     if (IsJianpuFamilyLine(line)) SetNoteAccidentalJianpu(foundColumn, foundLine, foundSlot, value);

@@ -211,6 +211,7 @@ void LineDialogModel::QueryUnload() {
 }
 
 void LayOutAfterWholeScoreRestore() {
+    RefreshShownLineList();
     ComputeLineHeights(0);
     RedrawCurrentPage(0);
 }

@@ -66,8 +66,8 @@ private:
     std::optional<ScoreStateUndoStep> undo_;  // from the opening to the closing
 };
 
-// After an undo or redo that put the score's tables back whole: the line heights and pages are
-// computed again and the page drawn.
+// After an undo or redo that put the score's tables back whole or changed the score's last line:
+// the shown lines, the line heights and the pages are computed again and the page drawn.
 void LayOutAfterWholeScoreRestore();
 
 // Empties every cell of a voice's lines that holds no barline (a barline cell keeps all it

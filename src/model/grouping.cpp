@@ -97,6 +97,7 @@ void GroupSelectedStaffNotes(int32_t layer) {
             if (!IsLayerStaffNote(item, layer)) continue;
             if (item->pitch == kStaffKindRest) {
                 ShowMessage(gMsgManualGroupFailed);
+                KeepOpenUndoStep(c, line);  // the message tells the user to press undo
                 return;
             }
             if (item->duration < kShortestUngroupedStaff) return;

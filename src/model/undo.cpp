@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 #include "base/numeric.h"
 #include "model/edit_state.h"
@@ -78,15 +79,26 @@ size_t RingBytes() {
 // Ring distance from slot `from` forward to slot `to`.
 int32_t SlotsForward(int32_t from, int32_t to) { return (to - from + kUndoRingSize) % kUndoRingSize; }
 
+// Bytes that may still be recorded before the rings need another look: the room the budget had
+// left at the last look. A command that moves the indexes or puts a step back sets it to 0, so
+// that its first snapshot looks again; recording a snapshot costs no walk over the rings.
+size_t gRoomBeforeLook = 0;
+
+void LookAgainAtNextSnapshot() { gRoomBeforeLook = 0; }
+
 // Drops whole steps until both rings hold no more than the budget, in this order: the steps
-// neither undo nor redo can reach any more; then the steps undo reaches, the oldest first; then
-// the steps redo reaches, the farthest first, each undone step with its redo step, so that redo
-// stops before them. The step being recorded or restored (the undo ring's current one) and,
-// while it is restored, the redo step that takes in what it overwrites are never dropped. A
-// dropped undo step is an empty one, where undo stops.
+// neither undo nor redo can reach any more; then the steps undo reaches, the oldest first. A
+// step redo reaches is never dropped, nor the step being recorded or restored (the undo ring's
+// current one) nor, while it is restored, the redo step that takes in what it overwrites: when
+// only such steps are left, the rings stay above the budget by the redo step being made until
+// the next edit makes the undone steps unreachable. A dropped undo step is an empty one, where
+// undo stops.
 void KeepRingsWithinBudget() {
     size_t total = RingBytes();
-    if (total <= gUndoByteBudget) return;
+    if (total <= gUndoByteBudget) {
+        gRoomBeforeLook = gUndoByteBudget - total;
+        return;
+    }
     const bool restoring = gSettingsFloats[kSettingUndoRestoring] != 0;
     const Ctrlz* keepUndo = &gUndoRing[static_cast<size_t>(gUndoIndex)];
     const Ctrlz* keepRedo = restoring ? &gRedoRing[static_cast<size_t>(gRedoIndex)] : nullptr;
@@ -98,7 +110,7 @@ void KeepRingsWithinBudget() {
     const int32_t floor = UndoFloor();
     // Redo reaches the undone steps after the current one up to the newest; the redo steps of
     // those lie at the redo index and before it (one more while a step is being undone).
-    int32_t future = SlotsForward(gUndoIndex, gUndoNewest);
+    const int32_t future = SlotsForward(gUndoIndex, gUndoNewest);
     const int32_t reachableRedo = future + (restoring ? 1 : 0);
     for (int32_t slot = NextSlot(gUndoNewest), n = 0; n < kUndoRingSize; slot = NextSlot(slot), ++n) {
         drop(gUndoRing[static_cast<size_t>(slot)]);
@@ -108,13 +120,19 @@ void KeepRingsWithinBudget() {
         drop(gRedoRing[static_cast<size_t>((gRedoIndex - back + kUndoRingSize) % kUndoRingSize)]);
     for (int32_t slot = NextSlot(floor); gUndoIndex != floor && slot != gUndoIndex; slot = NextSlot(slot))
         drop(gUndoRing[static_cast<size_t>(slot)]);
-    for (; future > 0 && total > gUndoByteBudget; --future) {
-        const int32_t back = future - 1 + (restoring ? 1 : 0);
-        drop(gRedoRing[static_cast<size_t>((gRedoIndex - back + kUndoRingSize) % kUndoRingSize)]);
-        drop(gUndoRing[static_cast<size_t>(gUndoNewest)]);
-        gUndoNewest = PreviousSlot(gUndoNewest);
-        if (!restoring && gUndoNewest == gUndoIndex) SetRedoEnabled(false);
+    // Above the budget with nothing left to drop: what is recorded next cannot make anything
+    // droppable until the indexes move, and every command that moves them looks again.
+    gRoomBeforeLook = total <= gUndoByteBudget ? gUndoByteBudget - total : std::numeric_limits<size_t>::max();
+}
+
+// Counts a snapshot just recorded against the room left, and looks at the rings when it is
+// used up.
+void SnapshotRecorded(size_t bytes) {
+    if (bytes < gRoomBeforeLook) {
+        gRoomBeforeLook -= bytes;
+        return;
     }
+    KeepRingsWithinBudget();
 }
 
 // Writes a snapshot back into its cell: count, list number and every item whole.
@@ -181,17 +199,19 @@ const UndoCellSnapshot* Ctrlz::Newest() const {
 void Ctrlz::Join(int32_t column, int32_t line) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
     joined_.push_back(TakeCellSnapshot(column, line));
-    bytes_ += SnapshotBytes(joined_.back());
+    const size_t bytes = SnapshotBytes(joined_.back());
+    bytes_ += bytes;
     count += 1;
-    KeepRingsWithinBudget();
+    SnapshotRecorded(bytes);
 }
 
 void Ctrlz::JoinOldest(UndoCellSnapshot snapshot) {
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
-    bytes_ += SnapshotBytes(snapshot);
+    const size_t bytes = SnapshotBytes(snapshot);
+    bytes_ += bytes;
     oldest_.push_back(std::move(snapshot));
     count += 1;
-    KeepRingsWithinBudget();
+    SnapshotRecorded(bytes);
 }
 
 void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
@@ -277,6 +297,8 @@ void BeginUndoStep() {
     if (UndoFloor() == gUndoIndex)
         gSettingsFloats[kSettingUndoFloor] = static_cast<float>(NextSlot(UndoFloor()));
     gUndoNewest = gUndoIndex;
+    // The undone steps are out of reach now: the room they held is the new step's.
+    KeepRingsWithinBudget();
 }
 
 void RecordCellForUndo(int32_t column, int32_t line) {
@@ -288,6 +310,8 @@ bool UndoStep() {
     Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
     if (gUndoIndex == UndoFloor() || step.Empty()) return false;
     const bool whole = step.state != nullptr;
+    const float lastLineBefore = gSettingsFloats[kSettingLastLine];
+    LookAgainAtNextSnapshot();
     SetRedoEnabled(true);
     gRedoIndex = NextSlot(gRedoIndex);
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
@@ -297,13 +321,15 @@ bool UndoStep() {
     gUndoIndex = PreviousSlot(gUndoIndex);
     if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].Empty())
         SetUndoEnabled(false);
-    return whole;
+    return whole || gSettingsFloats[kSettingLastLine] != lastLineBefore;
 }
 
 bool RedoStep() {
     Ctrlz& step = gRedoRing[static_cast<size_t>(gRedoIndex)];
     if (step.Empty() || gUndoIndex == gUndoNewest) return false;
     const bool whole = step.state != nullptr;
+    const float lastLineBefore = gSettingsFloats[kSettingLastLine];
+    LookAgainAtNextSnapshot();
     SetUndoEnabled(true);
     step.Ctrlbz = 2;
     step.Back();
@@ -312,7 +338,7 @@ bool RedoStep() {
     gUndoIndex = NextSlot(gUndoIndex);
     if (gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() || gUndoIndex == gUndoNewest)
         SetRedoEnabled(false);
-    return whole;
+    return whole || gSettingsFloats[kSettingLastLine] != lastLineBefore;
 }
 
 ScopedUndoStep::ScopedUndoStep() {
@@ -325,6 +351,7 @@ ScopedUndoStep::~ScopedUndoStep() { --gUndoStepNesting; }
 size_t SetUndoByteBudget(size_t bytes) {
     const size_t before = gUndoByteBudget;
     gUndoByteBudget = bytes;
+    LookAgainAtNextSnapshot();
     return before;
 }
 
@@ -337,6 +364,7 @@ void CreateUndoRings() {
     }
     SetUndoEnabled(false);
     SetRedoEnabled(false);
+    LookAgainAtNextSnapshot();
 }
 
 void ResetUndoRings() {
@@ -382,6 +410,13 @@ bool OpenUndoStepChangedScore(float lastLineBefore) {
     return changed;
 }
 
+void KeepOpenUndoStep(int32_t column, int32_t line) {
+    if (CellInGrid(column, line)) RecordCellForUndo(column, line);
+    gUndoRing[static_cast<size_t>(gUndoIndex)].kept = true;
+}
+
+bool OpenUndoStepKept() { return OpenUndoStep().kept; }
+
 UndoCheckpoint::UndoCheckpoint()
     : undoIndex_(gUndoIndex),
       redoIndex_(gRedoIndex),
@@ -397,6 +432,18 @@ void UndoCheckpoint::Discard() {
     gUndoNewest = undoNewest_;
     gLastUndoAction = lastUndoAction_;
     gSettingsFloats[kSettingUndoFloor] = floor_;
+    LookAgainAtNextSnapshot();
+    // While the step was open it made the undone steps unreachable, and the budget may have
+    // dropped some of them: redo goes only as far as the undone steps held whole, each with its
+    // redo step. The redo steps past the first one missing go, so that redo stops there.
+    const int32_t future = SlotsForward(gUndoIndex, gUndoNewest);
+    bool whole = true;
+    for (int32_t f = 0; f < future; ++f) {
+        Ctrlz& redo = gRedoRing[static_cast<size_t>((gRedoIndex - f + kUndoRingSize) % kUndoRingSize)];
+        whole = whole && !redo.Empty() &&
+                !gUndoRing[static_cast<size_t>((gUndoIndex + f + 1) % kUndoRingSize)].Empty();
+        if (!whole) redo = Ctrlz{};
+    }
     SetUndoEnabled(gUndoIndex != UndoFloor() && !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty());
     SetRedoEnabled(!gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() && gUndoIndex != gUndoNewest);
 }
@@ -412,6 +459,7 @@ bool JoinPreviousUndoStep(int32_t previousIndex) {
     previous = std::move(open);
     gUndoIndex = previousIndex;
     gUndoNewest = gUndoIndex;
+    LookAgainAtNextSnapshot();
     return true;
 }
 
@@ -423,6 +471,7 @@ bool WithdrawUndoStep(int32_t index) {
     step = Ctrlz{};
     gUndoIndex = PreviousSlot(index);
     gUndoNewest = gUndoIndex;
+    LookAgainAtNextSnapshot();
     SetUndoEnabled(gUndoIndex != UndoFloor() &&
                    !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty());
     return true;

@@ -2,8 +2,8 @@
 // Undo and redo by cell snapshots. Every command that changes cells opens a step with
 // BeginUndoStep and records each cell before its first change with RecordCellForUndo. Undoing a
 // step writes the recorded cells back (recording what it overwrites into a redo step). Steps live
-// in two rings of 31, so 30 steps can be undone, and the two rings together hold at most
-// kUndoByteBudget bytes: a step that passes it drops the oldest steps first.
+// in two rings of 31, so 30 steps can be undone, and the two rings together hold about
+// kUndoByteBudget bytes at most: a step that passes it drops the oldest steps first.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +38,9 @@ public:
     // A step of a command whose changes reach beyond single cells holds the score's tables as
     // they were instead of cell snapshots; undoing it puts them back whole.
     std::shared_ptr<const ScoreState> state;
+    // True when the command of the step told the user to press undo to cancel it: the step
+    // stays even when it changes nothing, so that undo takes back that command alone.
+    bool kept = false;
     // True when the step holds nothing to restore.
     bool Empty() const { return count == 0 && !state; }
     // Restores the step, newest snapshot first.
@@ -76,10 +79,13 @@ private:
 };
 
 // The bytes the undo and redo rings may hold together. A step that would pass it drops whole
-// steps, the oldest first: those nothing reaches any more, then the oldest that undo reaches,
-// then the farthest that redo reaches. The step being recorded or restored is never dropped, so
-// one step larger than the budget is kept alone. Small edits never come near the budget: all 30
-// steps stay.
+// steps, the oldest first: those nothing reaches any more, then the oldest that undo reaches.
+// A step redo reaches is never dropped, so redo always goes back to the newest edit; nor is the
+// step being recorded or restored, so one step larger than the budget is kept alone. Undoing
+// makes a redo step as large as the step it takes back, so the budget limits how many undos are
+// left: with steps of S bytes it holds K = budget / S of them (at least one), and ceil(K / 2)
+// of those can be undone; the last undo may take the rings past the budget by its redo step,
+// until the next edit. Small edits never come near the budget: all 30 steps stay.
 inline constexpr size_t kUndoByteBudget = size_t{128} * 1024 * 1024;
 // The budget in force (kUndoByteBudget unless changed); returns the one it replaces.
 size_t SetUndoByteBudget(size_t bytes);
@@ -104,7 +110,8 @@ inline constexpr int kSettingUndoRestoring = 665;
 void BeginUndoStep();
 void RecordCellForUndo(int32_t column, int32_t line);
 // Undo and redo; true when the step put the score's tables back whole (line records and voices
-// included), so that the caller lays the lines and pages out again.
+// included) or changed the score's last line (an insert, paste or import that added systems),
+// so that the caller lays the lines and pages out again.
 bool UndoStep();
 bool RedoStep();
 // One step for a command made of several commands that each open their own step.
@@ -130,6 +137,13 @@ const Ctrlz& OpenUndoStep();
 // True when the open step changed the score: a cell it recorded no longer matches what it
 // recorded, or the score's last line is no longer `lastLineBefore`.
 bool OpenUndoStepChangedScore(float lastLineBefore);
+
+// For a command that tells the user to press undo to cancel it: the open step is kept even when
+// the command changed nothing, with the cell (column, line) recorded in it, so that it holds
+// something to restore; undo then takes back that command and nothing before it.
+void KeepOpenUndoStep(int32_t column, int32_t line);
+// True when the open step is kept although it may change nothing.
+bool OpenUndoStepKept();
 
 // Remembers the rings as they are, so that a step opened afterwards can be taken back whole
 // when it turns out to change nothing: Discard() puts the rings, their indexes and the undo and

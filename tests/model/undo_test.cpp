@@ -1,5 +1,7 @@
 #include "model/undo.h"
 
+#include <algorithm>
+
 #include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "model/voices.h"
@@ -259,8 +261,9 @@ protected:
 };
 
 // Three and a half steps fit: recording the sixth leaves the newest three. Undoing makes redo
-// steps, which count as well: the first undo drops the oldest undo step left, the second the
-// farthest redo, so that redo stops before a step that is gone.
+// steps, which count as well: the first undo drops the oldest undo step left; the second finds
+// nothing it may drop, since redo reaches every other step, and passes the budget by its redo
+// step. Redo goes back to the newest edit, and the next edit brings the rings under the budget.
 TEST_F(UndoBudgetTest, AStepPastTheBudgetDropsTheOldestStepsFirst) {
     const size_t step = StepBytes();
     ASSERT_GT(step, 0u);
@@ -272,19 +275,143 @@ TEST_F(UndoBudgetTest, AStepPastTheBudgetDropsTheOldestStepsFirst) {
 
     UndoStep();
     EXPECT_EQ(Pitch(), 5);
+    EXPECT_LE(UndoRingBytes(), budget);
     UndoStep();
     EXPECT_EQ(Pitch(), 4);
-    EXPECT_LE(UndoRingBytes(), budget);
+    EXPECT_GT(UndoRingBytes(), budget);
+    EXPECT_LE(UndoRingBytes(), budget + step);
     EXPECT_FALSE(UndoEnabled());
     UndoStep();
     EXPECT_EQ(Pitch(), 4);
     ASSERT_TRUE(RedoEnabled());
     RedoStep();
     EXPECT_EQ(Pitch(), 5);
+    ASSERT_TRUE(RedoEnabled());
+    RedoStep();
+    EXPECT_EQ(Pitch(), 6);
     EXPECT_FALSE(RedoEnabled());
     ASSERT_TRUE(UndoEnabled());
     UndoStep();
+    EXPECT_EQ(Pitch(), 5);
+    UndoStep();
     EXPECT_EQ(Pitch(), 4);
+    WideAction(7);
+    EXPECT_LE(UndoRingBytes(), budget);
+    EXPECT_FALSE(RedoEnabled());
+    UndoStep();
+    EXPECT_EQ(Pitch(), 4);
+}
+
+// Steps as large, against the budget, as the insert steps of a long score (about 41 MB and
+// 16.5 MB) against 128 MB. After 40 edits, undo until it stops and redo until it stops: every
+// enabled undo and redo changes the score, redo ends at the score of the 40 edits, the rings
+// pass the budget by one step at most, and a step of S bytes leaves ceil(K / 2) undos of the K
+// steps the budget holds.
+TEST_F(UndoBudgetTest, RedoGoesBackToTheNewestEditWhateverTheStepSize) {
+    struct Case {
+        const char* name;
+        double stepMegabytes;
+        int undos;
+    } cases[] = {
+        {"41 MB steps", 41.0, 2},
+        {"16.5 MB steps", 16.5, 4},
+        {"steps larger than the budget", 200.0, 1},
+        {"small steps", 0.01, 30},
+    };
+    const size_t step = StepBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetUndoRings();
+        const auto budget = static_cast<size_t>(static_cast<double>(step) * 128.0 / c.stepMegabytes);
+        ScopedUndoBudget scoped(budget);
+        for (int k = 1; k <= 40; ++k) WideAction(k);
+        const std::vector<ScoreItem> edited = Items(10, 0);
+        EXPECT_LE(UndoRingBytes(), std::max(budget, step));
+
+        int undos = 0;
+        while (UndoEnabled() && undos <= 40) {
+            const int before = Pitch();
+            UndoStep();
+            EXPECT_EQ(Pitch(), before - 1) << "undo " << undos + 1;
+            EXPECT_LE(UndoRingBytes(), std::max(budget, step) + step);
+            ++undos;
+        }
+        EXPECT_EQ(undos, c.undos);
+        const int undone = Pitch();
+        UndoStep();
+        EXPECT_EQ(Pitch(), undone);
+
+        int redos = 0;
+        while (RedoEnabled() && redos <= 40) {
+            const int before = Pitch();
+            RedoStep();
+            EXPECT_EQ(Pitch(), before + 1) << "redo " << redos + 1;
+            ++redos;
+        }
+        EXPECT_EQ(redos, undos);
+        EXPECT_EQ(Items(10, 0), edited);
+        RedoStep();
+        EXPECT_EQ(Items(10, 0), edited);
+    }
+}
+
+// An edit that records cells but changes nothing is taken back whole. When its cells took the
+// rings past the budget, the budget dropped undone steps it could no longer reach: afterwards
+// redo goes only as far as the steps still held whole, each redo is taken back by the undo after
+// it, and no enabled command does nothing.
+TEST_F(UndoBudgetTest, ATakenBackEditOffersRedoOnlyOfStepsStillHeld) {
+    struct Case {
+        const char* name;
+        int cellsRecorded;      // by the edit that changes nothing
+        double budgetInSteps;
+        bool nearBudget;        // the budget leaves half a cell of room for the edit
+        int redos;
+    } cases[] = {
+        {"a 20-cell edit, budget of 5.5 steps", 20, 5.5, false, 1},
+        {"a 1-cell edit near the budget", 1, 10, true, 1},
+        {"a 1-cell edit well within the budget", 1, 10, false, 2},
+    };
+    const size_t step = StepBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetUndoRings();
+        ScopedUndoBudget scoped(static_cast<size_t>(static_cast<double>(step) * c.budgetInSteps));
+        for (int k = 1; k <= 3; ++k) WideAction(k);
+        UndoStep();
+        UndoStep();
+        ASSERT_EQ(Pitch(), 1);
+        if (c.nearBudget)  // the new step takes the slot of the first undone one
+            SetUndoByteBudget(UndoRingBytes() - gUndoRing[static_cast<size_t>((gUndoIndex + 1) % kUndoRingSize)].Bytes() +
+                              SnapshotBytes(TakeCellSnapshot(10, 0)) / 2);
+
+        UndoCheckpoint checkpoint;
+        BeginUndoStep();
+        for (int n = 0; n < c.cellsRecorded; ++n) RecordCellForUndo(10 + n % 10, n / 10);
+        checkpoint.Discard();
+
+        int redos = 0;
+        while (RedoEnabled() && redos <= 3) {
+            const int before = Pitch();
+            RedoStep();
+            EXPECT_EQ(Pitch(), before + 1) << "redo " << redos + 1;
+            ASSERT_TRUE(UndoEnabled());
+            UndoStep();
+            EXPECT_EQ(Pitch(), before) << "undo after redo " << redos + 1;
+            ASSERT_TRUE(RedoEnabled());
+            RedoStep();
+            ++redos;
+        }
+        EXPECT_EQ(redos, c.redos);
+        const int redone = Pitch();
+        RedoStep();
+        EXPECT_EQ(Pitch(), redone);
+        while (UndoEnabled() && Pitch() > 0) {
+            const int before = Pitch();
+            UndoStep();
+            EXPECT_EQ(Pitch(), before - 1);
+        }
+        EXPECT_EQ(Pitch(), 0);
+    }
 }
 
 // A step larger than the whole budget stays, alone, and can be undone and redone.
