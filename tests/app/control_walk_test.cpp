@@ -607,6 +607,10 @@ protected:
     }
     void TearDown() override {
         Baseline();
+        // The window kept a width the program accepts all along: no control, reset or
+        // preparation of the walk raised the box asking for a larger screen.
+        for (const ScriptedMessageBoxes::Shown& box : boxes.boxes.shown)
+            EXPECT_NE(box.text, gMsgNeedResolution) << "the window became too narrow";
         ResetPlayCommands();
         gSettingsFloats[kSettingExiting] = 0.0f;
         watcher_->CloseAll();
