@@ -33,6 +33,11 @@ void ResetToolState() {
     gClickY = 0;
     gCursorColumn = 0;
     gCursorLine = 0;
+    // No button pressed yet: no degree, staff duration, glyph or last button chosen.
+    gInputDegree = 0;
+    gStaffInputTicks = 0;
+    gGlyphCode = 0;
+    gLastButton = 0;
 }
 
 }  // namespace notarion

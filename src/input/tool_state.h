@@ -34,8 +34,9 @@ extern int32_t gClickX, gClickY;  // the last click point on the page picture
 extern int32_t gCursorColumn;     // input cursor: its note column
 extern int32_t gCursorLine;       // and its shown line
 
-// Start values: the input of a quarter note in the middle octave, nothing armed. The option
-// gClefAddManual is left to the option defaults.
+// Start values: the input of a quarter note in the middle octave, nothing armed, no button
+// pressed (degree, staff duration, glyph and last button 0). The option gClefAddManual is left
+// to the option defaults.
 void ResetToolState();
 
 }  // namespace notarion

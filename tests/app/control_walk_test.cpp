@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include "keyboard/jukebox_window_qt.h"
 #include "midi/midi_input_chooser_qt.h"
 #include "app/language_switch.h"
+#include "app/new_score_wizard.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 #include "app/option_commands.h"
@@ -73,13 +75,15 @@ enum class Effect {
     FileDialog,  // asks for a file or a colour
     Address,     // hands a web address to the browser
     Value,       // changes the value named in `what` (a key of the state below)
+    Values,      // changes each value of `what` ("key=value ...") to the value given
     Changes,     // changes something the program keeps (any key of the state below)
     Nothing,     // does nothing, and `what` says why
 };
 
 // How a row prepares the window before its trigger, so that the trigger has something to change.
 enum class Prep { None, ClickOnly, StepInput, StyleHorizontal, ArcsMany, OtherCount, KeepPitch, BarsMode,
-                  ScrollByVoices, RecentFiles, Block, StaffNotes, Edited, Undone };
+                  ScrollByVoices, RecentFiles, Block, StaffNotes, Edited, Undone,
+                  FirstSize, SecondSize };
 
 struct Row {
     const char* name;  // objectName of the action: "KSLQM_0" for element 0 of an array
@@ -162,9 +166,11 @@ const Row kMenuRows[] = {
     {"szysbj", V, E, Effect::Message},
     {"SZZCZQ", V, E, Effect::Window, "Sezi2"},
     {"wxpfg", V, E, Effect::Submenu},
-    {"fg1", V, E, Effect::Changes},
-    {"fg2", V, E, Effect::Changes},
-    {"ffgesj", V, E, Effect::Changes},
+    // The three score sizes, each from another size: the size choice, the font zoom and the row
+    // spacing of each.
+    {"fg1", V, E, Effect::Values, "gScoreSizeChoice=0 gFontZoom=1 gSavedNoteSpacingY=60", Prep::SecondSize},
+    {"fg2", V, E, Effect::Values, "gScoreSizeChoice=1 gFontZoom=0.8 gSavedNoteSpacingY=33", Prep::FirstSize},
+    {"ffgesj", V, E, Effect::Values, "gScoreSizeChoice=2 gFontZoom=0.85 gSavedNoteSpacingY=45", Prep::FirstSize},
     {"xtxx", V, E, Effect::Submenu},
     {"scxz", H, E, Effect::Nothing, "hidden"},
     {"YSSZ", V, E, Effect::Submenu},
@@ -601,6 +607,10 @@ protected:
     }
     void TearDown() override {
         Baseline();
+        // The window kept a width the program accepts all along: no control, reset or
+        // preparation of the walk raised the box asking for a larger screen.
+        for (const ScriptedMessageBoxes::Shown& box : boxes.boxes.shown)
+            EXPECT_NE(box.text, gMsgNeedResolution) << "the window became too narrow";
         ResetPlayCommands();
         gSettingsFloats[kSettingExiting] = 0.0f;
         watcher_->CloseAll();
@@ -756,6 +766,9 @@ protected:
         n("gMeasureCheckOff", gMeasureCheckOff);
         n("gPlaybackStatus", gPlaybackStatus);
         n("gZoom", gZoom);
+        n("gScoreSizeChoice", gScoreSizeChoice);
+        n("gFontZoom", gFontZoom);
+        n("gSavedNoteSpacingY", gSavedNoteSpacingY);
         n("gCurrentPage", gCurrentPage);
         n("gPageFirstLine", gPageFirstLine);
         n("voices", gVoiceCount);
@@ -785,7 +798,82 @@ protected:
         for (const std::string& w : watcher_->shown) windows += w + ";";
         v["windows"] = windows;
         s.score = testworld::TakeSnapshot(ScoreLastLine());
+        // The line-start barlines are written by every drawing of the page, whatever asked for
+        // it (a resize, the window's activation): they are no effect of a control.
+        for (auto cell = s.score.begin(); cell != s.score.end();) {
+            std::erase_if(cell->second, [](const ScoreItem& item) { return item.code == kCodeLineStartBarline; });
+            cell = cell->second.empty() ? s.score.erase(cell) : std::next(cell);
+        }
         return s;
+    }
+
+    // Lets the event loop turn a few times, as it does between two user actions: posted work,
+    // zero-time timers and whatever the window does once per turn of its loop are done.
+    static void Settle() {
+        for (int turn = 0; turn < 3; ++turn) {
+            QEventLoop loop;
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+            loop.exec();
+            QApplication::processEvents();
+        }
+    }
+
+    // What a trigger changed: the state just before it, once the window has settled, and just
+    // after it, once the event loop has run. What changes while the window settles before the
+    // trigger (a redraw, a resize, a timer, posted work) is left out: only the trigger's own
+    // effects count, and a box that shows while nothing is triggered fails the walk.
+    struct Fired {
+        State before, after;
+        std::set<std::string> changed;
+        size_t windowsBefore = 0;
+        size_t boxesBefore = 0;
+        std::set<std::string> noise;
+        std::string List() const {
+            std::string list;
+            for (const std::string& key : changed) list += key + " ";
+            return list;
+        }
+    };
+    template <typename Trigger>
+    Fired Fire(Trigger trigger) {
+        Fired f;
+        Settle();
+        const State settled = Take();
+        const size_t boxesSettled = boxes.boxes.shown.size();
+        Settle();
+        f.before = Take();
+        f.noise = Changed(settled, f.before);
+        f.boxesBefore = boxes.boxes.shown.size();
+        for (size_t i = boxesSettled; i < f.boxesBefore; ++i)
+            ADD_FAILURE() << "a box showed while nothing was triggered: " << ToUtf8(boxes.boxes.shown[i].text);
+        f.windowsBefore = watcher_->shown.size();
+        trigger();
+        Settle();
+        f.after = Take();
+        f.changed = Changed(f.before, f.after);
+        for (const std::string& key : f.noise) f.changed.erase(key);
+        // No control makes the window narrower than the design's smallest screen.
+        for (size_t i = f.boxesBefore; i < boxes.boxes.shown.size(); ++i)
+            EXPECT_NE(boxes.boxes.shown[i].text, gMsgNeedResolution) << "the window became too narrow";
+        return f;
+    }
+    // Whether the trigger showed the window named `name`.
+    bool Showed(const Fired& f, const std::string& name) const {
+        for (size_t i = f.windowsBefore; i < watcher_->shown.size(); ++i)
+            if (watcher_->shown[i] == name) return true;
+        return false;
+    }
+    // The values "key=value ..." of a Values row, each changed by the trigger and now as given;
+    // before the trigger none held its value, so that a trigger doing nothing fails.
+    static void CheckValues(const Fired& f, const std::string& values) {
+        std::istringstream pairs(values);
+        for (std::string pair; pairs >> pair;) {
+            const std::string key = pair.substr(0, pair.find('='));
+            const std::string value = pair.substr(pair.find('=') + 1);
+            EXPECT_FALSE(SameValue(f.before.values.at(key), value)) << key << " was already " << value;
+            EXPECT_TRUE(f.changed.contains(key)) << "left " << key << "; changed: " << f.List();
+            EXPECT_TRUE(SameValue(f.after.values.at(key), value)) << key << " is " << f.after.values.at(key) << ", not " << value;
+        }
     }
 
     // The keys whose values differ, with "score" for a changed score.
@@ -845,6 +933,13 @@ protected:
                     QApplication::processEvents();
                 }
                 break;
+            case Prep::FirstSize:
+                // The score at another size than the one the row's entry chooses.
+                设置风格1();
+                break;
+            case Prep::SecondSize:
+                设置风格2();
+                break;
             case Prep::Block:
                 // A note of the first row marked as the selected block.
                 SetItemAttr(10, 0, 23, 2, -1);
@@ -887,24 +982,16 @@ protected:
             Trigger(action);
             return;
         }
-        const State before = Take();
-        const size_t windowsBefore = watcher_->shown.size();
-        Trigger(action);
-        const State after = Take();
-        const std::set<std::string> changed = Changed(before, after);
-        std::string list;
-        for (const std::string& key : changed) list += key + " ";
+        const Fired f = Fire([&] { Trigger(action); });
+        const std::set<std::string>& changed = f.changed;
+        const std::string list = f.List();
         switch (row.effect) {
-            case Effect::Window: {
-                bool found = false;
-                for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) found |= watcher_->shown[i] == row.what;
-                EXPECT_TRUE(found) << row.name << " showed no " << row.what << "; changed: " << list;
-                break;
-            }
+            case Effect::Window: EXPECT_TRUE(Showed(f, row.what)) << row.name << " showed no " << row.what << "; changed: " << list; break;
             case Effect::Message: EXPECT_TRUE(changed.contains("messages")) << row.name << "; changed: " << list; break;
             case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << row.name << "; changed: " << list; break;
             case Effect::Address: EXPECT_TRUE(changed.contains("addresses")) << row.name << "; changed: " << list; break;
             case Effect::Value: EXPECT_TRUE(changed.contains(row.what)) << row.name << " left " << row.what << "; changed: " << list; break;
+            case Effect::Values: CheckValues(f, row.what); break;
             case Effect::Changes: EXPECT_FALSE(changed.empty()) << row.name << " changed nothing"; break;
             default: break;
         }
@@ -1013,36 +1100,26 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
         if (!row.visible) {
             ASSERT_TRUE(toolbar->isVisible()) << row.before << " does not show the bar";
         }
-        // What changes without a click (work still posted by an earlier step) is no effect.
-        const State settled = Take();
-        QApplication::processEvents();
-        const State before = Take();
-        const std::set<std::string> noise = Changed(settled, before);
-        const size_t windowsBefore = watcher_->shown.size();
         // As the button's click (or, for a button the bar has no room for, its entry in the
         // bar's extension menu) triggers it.
-        action->trigger();
-        QApplication::processEvents();
-        State after = Take();
-        std::set<std::string> changed = Changed(before, after);
+        Fired f = Fire([&] { action->trigger(); });
         // A run started by a play button shows itself after its first steps: wait a while for
         // the value before calling the row wrong.
-        for (int wait = 0; wait < 25 && row.effect == Effect::Value && !changed.contains(row.what); ++wait) {
+        for (int wait = 0; wait < 25 && row.effect == Effect::Value && !f.changed.contains(row.what); ++wait) {
             QTest::qWait(20);
-            after = Take();
-            changed = Changed(before, after);
+            f.after = Take();
+            f.changed = Changed(f.before, f.after);
+            for (const std::string& key : f.noise) f.changed.erase(key);
         }
-        for (const std::string& key : noise) changed.erase(key);
-        std::string list;
-        for (const std::string& key : changed) list += key + " ";
-        if (std::getenv("WALK_DEBUG")) std::cerr << "DBG " << row.bar << " " << row.key << ": " << list << "\n";
+        State& after = f.after;
+        std::set<std::string>& changed = f.changed;
+        const std::string list = f.List();
+        if (row.effect == Effect::Value && !row.value.empty()) {
+            // The walk starts the button from another value than its own.
+            EXPECT_FALSE(SameValue(f.before.values.at(row.what), row.value)) << row.what << " was already " << row.value;
+        }
         switch (row.effect) {
-            case Effect::Window: {
-                bool found = false;
-                for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) found |= watcher_->shown[i] == row.what;
-                EXPECT_TRUE(found) << "showed no " << row.what << "; changed: " << list;
-                break;
-            }
+            case Effect::Window: EXPECT_TRUE(Showed(f, row.what)) << "showed no " << row.what << "; changed: " << list; break;
             case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << "changed: " << list; break;
             case Effect::Value:
                 EXPECT_TRUE(changed.contains(row.what)) << "left " << row.what << "; changed: " << list;
@@ -1174,17 +1251,11 @@ TEST_P(ControlWalkTest, EveryMenuShortcutDoesWhatItsEntryDoesWithKeyEntryOffAndO
             form_->Sync();
             EXPECT_EQ(action->shortcut(), keys) << "the menu shows no " << row.keys;
             ActivatePage();
-            const State before = Take();
-            const size_t windowsBefore = watcher_->shown.size();
-            PressKeys(keys);
-            const State after = Take();
-            const std::set<std::string> changed = Changed(before, after);
-            std::string list;
-            for (const std::string& key : changed) list += key + " ";
-            bool shown = false;
-            for (size_t i = windowsBefore; i < watcher_->shown.size(); ++i) shown |= watcher_->shown[i] == row.what;
+            const Fired f = Fire([&] { PressKeys(keys); });
+            const std::set<std::string>& changed = f.changed;
+            const std::string list = f.List();
             switch (row.effect) {
-                case Effect::Window: EXPECT_TRUE(shown) << "showed no " << row.what << "; changed: " << list; break;
+                case Effect::Window: EXPECT_TRUE(Showed(f, row.what)) << "showed no " << row.what << "; changed: " << list; break;
                 case Effect::FileDialog: EXPECT_TRUE(changed.contains("dialogs")) << "changed: " << list; break;
                 case Effect::Value: EXPECT_TRUE(changed.contains(row.what)) << "left " << row.what << "; changed: " << list; break;
                 case Effect::Changes: EXPECT_FALSE(changed.empty()) << "changed nothing"; break;
@@ -1224,12 +1295,8 @@ TEST_P(ControlWalkTest, ShortcutsOfHiddenOrDisabledEntriesDoNothing) {
         }
         form_->Sync();
         ActivatePage();
-        const State before = Take();
-        PressKeys(QKeySequence(QString::fromUtf8(c.keys), QKeySequence::PortableText));
-        const std::set<std::string> changed = Changed(before, Take());
-        std::string list;
-        for (const std::string& key : changed) list += key + " ";
-        EXPECT_TRUE(changed.empty()) << "changed: " << list;
+        const Fired f = Fire([&] { PressKeys(QKeySequence(QString::fromUtf8(c.keys), QKeySequence::PortableText)); });
+        EXPECT_TRUE(f.changed.empty()) << "changed: " << f.List();
         if (lock) UnlockEditingUi();
         else if (c.hidden != nullptr) SetMenuVisible(c.hidden, true);
     }

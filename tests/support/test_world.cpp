@@ -70,6 +70,7 @@ void ResetWorld() {
     ComputeZoomedPageGeometry();
     SetDefaultLayoutMetrics();
     ComputeZoomedLayoutMetrics();
+    gScoreSizeChoice = 0;  // the first score size, whose font zoom and spacing a new score has
     // Options: the defaults, and the run-state values that the defaults leave alone at their
     // start-up values.
     RestoreDefaultOptions();
