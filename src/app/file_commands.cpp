@@ -6,6 +6,7 @@
 #include "app/main_window_life.h"
 #include "app/recent_files.h"
 #include "render/page_redraw_entry.h"
+#include "render/status_bar.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -147,6 +148,8 @@ void 调入MIDI_Click() {
     // The name comes from the MIDI file, not from the user: a plain save asks for one.
     gScoreImportedUnnamed = true;
     ShowScoreFileInTitle();
+    // The status bar tells the imported score's tempo, voices and pages, not the previous one's.
+    RefreshStatusBar();
 }
 
 std::u16string ExtensionOfKind(int32_t kind) {

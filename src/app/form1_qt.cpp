@@ -14,6 +14,7 @@
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
 
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -287,11 +288,13 @@ private:
 };
 
 // The window's key preview stands on an application event filter: it sees every key event
-// before the widget it is meant for.
+// before the widget it is meant for. The filter also sees every other event of the program's
+// windows, and asks for the sync of those that may change what this window shows.
 class Form1Window::KeyPreviewFilter : public QObject {
 public:
     explicit KeyPreviewFilter(Form1Window* form) : form_(form) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
+        form_->NoteEvent(watched, event);
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         return form_->PreviewKey(watched, static_cast<QKeyEvent*>(event));
     }
@@ -436,6 +439,9 @@ Form1Window::Form1Window() {
     syncSoon_->setSingleShot(true);
     syncSoon_->setInterval(0);
     connect(syncSoon_, &QTimer::timeout, this, [this] { Sync(); });
+    MainWindowChanged = [] {
+        if (gForm != nullptr) gForm->SyncSoon();
+    };
     timer2_ = new QTimer(this);
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(kTimer2IntervalMs);
@@ -497,6 +503,7 @@ Form1Window::~Form1Window() {
     PianoFormKeyDown = [](int32_t, int32_t) {};
     PianoFormKeyUp = [](int32_t, int32_t) {};
     FocusSlider2 = [] {};
+    MainWindowChanged = [] {};
     if (gForm == this) gForm = nullptr;
 }
 
@@ -787,7 +794,58 @@ void Form1Window::TakeSize() {
 }
 
 void Form1Window::SyncSoon() {
+    // What a sync itself changes on the way (a redraw of a resized page) is shown by that sync.
+    if (syncing_) return;
     if (!syncSoon_->isActive()) syncSoon_->start();
+}
+
+void Form1Window::NoteEvent(const QObject* watched, const QEvent* event) {
+    if (syncing_) return;
+    switch (event->type()) {
+        case QEvent::Timer:
+            // A widget's own timers (a caret's blink, a tooltip) change nothing of this window's;
+            // the sync's own timer changes nothing either, and the editing timer's tick reports
+            // what it changed itself (it ticks many times a second, mostly changing nothing).
+            if (watched == syncSoon_ || watched == timer1_ || watched->isWidgetType()) return;
+            break;
+        case QEvent::MouseMove:
+            // Moves over the page and the tool bars run their handlers; elsewhere only a drag
+            // (a slider's, a scroll bar's) may change something.
+            if (static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton) return;
+            break;
+        case QEvent::MetaCall:  // posted work, queued signals
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Close:
+        case QEvent::Drop:
+            break;
+        default:
+            return;
+    }
+    SyncSoon();
+}
+
+bool Form1Window::PageWidgetChanged() {
+    const MainWindowInputView& input = MainWindowInput();
+    const PointerSymbol& symbol = input.symbol;
+    std::vector<int64_t> shown = {
+        static_cast<int64_t>(page_->Changes()), static_cast<int64_t>(glyphCache_->Changes()),
+        static_cast<int64_t>(inputNote_->Changes()), gPic0BackColour, input.marker.visible ? 1 : 0,
+        input.marker.left, input.marker.top, input.marker.width, static_cast<int64_t>(symbol.kind),
+        symbol.glyph, std::llround(symbol.px * 64), std::llround(symbol.py * 64)};
+    for (const RowMarkerLine& m : gRowMarkerLines) shown.insert(shown.end(), {m.Visible ? 1 : 0, m.X1, m.X2, m.Y});
+    if (shown == shownPage_) return false;
+    shownPage_ = std::move(shown);
+    return true;
 }
 
 namespace {
@@ -820,6 +878,7 @@ void Form1Window::Place(QWidget* widget, const ControlBox& box) {
 }
 
 void Form1Window::Sync() {
+    syncSoon_->stop();  // this sync shows whatever asked for one
     syncing_ = true;
     // The background picture fills the window's area around the page (tiled); without one the
     // area is grey.
@@ -970,7 +1029,9 @@ void Form1Window::Sync() {
     }
     syncing_ = false;
     SyncRowControls();
-    pic0_->update();
+    // The page widget paints again only when what it shows changed: a sync comes after every
+    // event that may change something, most change nothing on the page.
+    if (PageWidgetChanged()) pic0_->update();
 }
 
 // The row handles and lyric boxes follow gRowControls; pairs are created as pages need them and
@@ -1099,7 +1160,6 @@ void Form1Window::OnTimer1() {
     // The 1 ms timer runs only while playback posts work for it.
     if (gFormsReady == 1 && !timer2_->isActive()) timer2_->start();
     if (gFormsReady != 1 && timer2_->isActive()) timer2_->stop();
-    if (gKeyEntryMode == 1 || gKeyboardPianoMode == 1) Sync();
 }
 
 void Form1Window::OnTimer2() {

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPlainTextEdit>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,8 +28,11 @@ public:
     ~Form1Window() override;
     // Shows the state of the main window's model on the widgets.
     void Sync();
-    // The same a moment later, once for any number of calls meanwhile: for work that changes
-    // the model outside the window's own events (what another thread handed to this one).
+    // The same at the next turn of the event loop (a nested modal loop's included), once for
+    // any number of calls meanwhile. Every event that may change what the window shows asks for
+    // it (keys, the mouse, timers, posted work, in this window or in a dialog over it), and so
+    // does every change the model reports (MainWindowChanged): whatever changed the model, the
+    // widgets show it by the next turn, without a call of Sync on each path.
     void SyncSoon();
     // Shows the caption of the cursor label 界面光标 (the arc entry's prompts go there too).
     void SyncPromptLabel();
@@ -59,6 +63,11 @@ private:
     bool LyricBoxEvent(QObject* watched, QEvent* event);
     // The window's key preview: every key-down and key-up meant for a widget of this window.
     bool PreviewKey(QObject* watched, QKeyEvent* event);
+    // Asks for a sync after an event that may change what the window shows.
+    void NoteEvent(const QObject* watched, const QEvent* event);
+    // True when the page picture widget shows something else than when it was last painted:
+    // the page as drawn, the pictures drawn over it, or the marks painted on it.
+    bool PageWidgetChanged();
 
     class KeyPreviewFilter;
     std::unique_ptr<KeyPreviewFilter> keyPreview_;
@@ -88,6 +97,7 @@ private:
     std::unique_ptr<QtSymbolToolbars> symbolToolbars_;  // icons of the extended symbol sets
     bool baseSymbolIcons_ = false;  // the base symbol buttons have their pictures
     bool syncing_ = false;
+    std::vector<int64_t> shownPage_;  // what the page widget showed when last asked to paint
     QPoint lastPress_;  // the last mouse press on the page picture
     QPoint rowHandlePress_;  // where the last press on a row handle was, on the screen
     std::u16string shownBackground_;  // the background picture the window area shows

@@ -89,22 +89,33 @@ class MainWindowPort : public ScoreWindow {
 public:
     void SetToolbarButtonEnabled(std::u16string_view key, bool enabled) override {
         EnabledStates()[std::u16string(key)] = enabled;
+        MainWindowChanged();
     }
     void SetToolbarButtonPressed(std::u16string_view key, bool pressed) override {
         PressedStates()[std::u16string(key)] = pressed;
+        MainWindowChanged();
     }
     void SetMenuItemEnabled(std::u16string_view name, bool enabled) override {
         if (name == u"undofh") undofh.Enabled = enabled;
         else if (name == u"redofh") redofh.Enabled = enabled;
+        MainWindowChanged();
     }
     void SetMenuItemChecked(std::u16string_view name, bool checked) override {
         if (name == u"qztb") Form1.qztbChecked = checked;
         SetMenuChecked(name, checked);
+        MainWindowChanged();
     }
-    void SetPageScrollValue(int32_t value) override { VScroll1.Value = value; }
-    void SetPageScrollMax(int32_t max) override { VScroll1.Max = max; }
+    void SetPageScrollValue(int32_t value) override {
+        VScroll1.Value = value;
+        MainWindowChanged();
+    }
+    void SetPageScrollMax(int32_t max) override {
+        VScroll1.Max = max;
+        MainWindowChanged();
+    }
     void SetStatusText(int32_t panel, std::u16string_view text) override {
         if (panel >= 0 && panel < 8) StatusBar1.Panels[panel] = text;
+        MainWindowChanged();
     }
     void SetCaption(std::u16string_view caption) override {
         Form1.Caption = caption;
@@ -113,10 +124,17 @@ public:
     void ShowHint(std::u16string_view text) override {
         Form1.Picture2Visible = true;
         Form1.Text4 = text;
+        MainWindowChanged();
     }
-    void ShowBackgroundPicture(std::u16string_view path) override { Form1.PicturePath = path; }
+    void ShowBackgroundPicture(std::u16string_view path) override {
+        Form1.PicturePath = path;
+        MainWindowChanged();
+    }
     void ClearPagePicture() override { ++gPagePictureClears; }
-    void RedrawPage(int32_t position) override { RedrawPageAt(position); }
+    void RedrawPage(int32_t position) override {
+        RedrawPageAt(position);
+        MainWindowChanged();
+    }
     void ShowVoiceDrumSettings(int32_t voice) override { OpenDlgModel().ShowDrumSide(voice); }
     void SetVoicePanelText(VoicePanel panel, int32_t voice, std::u16string_view text) override {
         // The dialog shows the voices of its page; voice v sits in row v - 16 x page.
@@ -149,9 +167,16 @@ public:
         Form1.立体.Top = Form1.Pic0.Top + 100;
         Form1.Combo1Text = u"100%";
         ShowPreviewZoomText(u"100%");
+        MainWindowChanged();
     }
-    void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
-    void SizePagePicture() override { notarion::SizePagePicture(); }
+    void UpdateCanvasOverlays() override {
+        notarion::UpdateCanvasOverlays();
+        MainWindowChanged();
+    }
+    void SizePagePicture() override {
+        notarion::SizePagePicture();
+        MainWindowChanged();
+    }
     void RebuildGlyphCache() override { BuildGlyphCache(); }
     void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
@@ -168,7 +193,15 @@ class MainWindowRedrawPort : public RecordingPageRedrawWindow {
 public:
     int32_t PageScrollValue() override { return VScroll1.Value; }
     void FocusWheelControl() override {}
-    void PlaceRowControls() override { notarion::PlaceRowControls(); }
+    void PlaceRowControls() override {
+        notarion::PlaceRowControls();
+        FollowRowMarkerLines();
+        MainWindowChanged();
+    }
+    void RedrawStarting(int32_t position) override {
+        RecordingPageRedrawWindow::RedrawStarting(position);
+        MainWindowChanged();
+    }
     int32_t PageBackColour() override { return gPic0BackColour; }
 };
 MainWindowRedrawPort gMainWindowRedrawPort;
@@ -187,6 +220,7 @@ void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*FocusSlider2)() = [] {};
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
+void (*MainWindowChanged)() = [] {};
 
 RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }
 
@@ -362,6 +396,11 @@ namespace {
 constexpr int32_t kRowMarkerStart = 233;
 constexpr int32_t kRowMarkerEnd = 256;
 
+// The height of the marker of the current page's row i.
+int32_t RowMarkerTop(int32_t i) {
+    return LineSlotToY(gLyricBoxSlot, gPageFirstLine + i) + RoundToLong(10.0 * gScreenTwipsPerPixel);
+}
+
 void PlaceRowMarkers(bool show) {
     const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
     std::vector<RowMarkerLine> placed(static_cast<size_t>(count));
@@ -371,7 +410,7 @@ void PlaceRowMarkers(bool show) {
                              gRowMarkerLines[static_cast<size_t>(i)].Visible);
         m.X1 = gPageShiftX + kRowMarkerStart;
         m.X2 = gPageShiftX + kRowMarkerEnd;
-        m.Y = LineSlotToY(gLyricBoxSlot, gPageFirstLine + i) + RoundToLong(10.0 * gScreenTwipsPerPixel);
+        m.Y = RowMarkerTop(i);
     }
     gRowMarkerLines = std::move(placed);
 }
@@ -379,6 +418,16 @@ void PlaceRowMarkers(bool show) {
 
 void PlaceRowMarkerLines() { PlaceRowMarkers(true); }
 void ReplaceRowMarkerLines() { PlaceRowMarkers(false); }
+
+void FollowRowMarkerLines() {
+    const int32_t count = std::max<int32_t>(0, CurrentPageLineCount());
+    bool placed = gRowMarkerLines.size() == static_cast<size_t>(count);
+    for (int32_t i = 0; placed && i < count; ++i) {
+        const RowMarkerLine& m = gRowMarkerLines[static_cast<size_t>(i)];
+        placed = m.X1 == gPageShiftX + kRowMarkerStart && m.Y == RowMarkerTop(i);
+    }
+    if (!placed) ReplaceRowMarkerLines();
+}
 
 void HideRowMarkerLines() {
     for (RowMarkerLine& m : gRowMarkerLines) m.Visible = false;

@@ -154,6 +154,10 @@ extern std::vector<RowMarkerLine> gRowMarkerLines;
 void PlaceRowMarkerLines();
 // Places them again after a change of the page or zoom, keeping them shown or hidden.
 void ReplaceRowMarkerLines();
+// Places them again, as shown or hidden as they are, only where they no longer stand at the
+// starts of the current page's rows (the rows moved: other line heights, another page): the
+// page's row controls are placed with every redraw, and the markers go with them.
+void FollowRowMarkerLines();
 void HideRowMarkerLines();
 // The note at (column, line) sounds: the marker of the line's row shows and, when the row is on
 // the current page, runs from the row's start to the note.
@@ -176,6 +180,10 @@ extern void (*SetForm1Caption)(const std::u16string& caption);
 extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
 // The keyboard focus goes to the window's focus control (Slider2), away from the text boxes.
 extern void (*FocusSlider2)();
+// What the main window shows changed outside its own events (a port call below, the timer's
+// cursor marker): the window shows it at the next turn of its event loop. The Qt window
+// installs it; by default nothing happens.
+extern void (*MainWindowChanged)();
 // The main window's side of the page redraw's port (it counts the redraws of its page).
 RecordingPageRedrawWindow& MainWindowRedrawPort();
 

@@ -8,6 +8,7 @@
 #include "input/arc_entry.h"
 #include "input/tool_category.h"
 #include "input/tool_state.h"
+#include "base/numeric.h"
 #include "model/edit_state.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -58,6 +59,18 @@ void EnableCode(int32_t code, bool enabled) {
 
 constexpr int32_t kPauseButton = 7;  // the play commands' pause / continue
 constexpr int32_t kBackButton = 8;   // and back to the last snapshot
+constexpr int32_t kUndoButton = 69;  // undo and redo, whose states the undo rings set
+constexpr int32_t kRedoButton = 70;
+
+// Whether undo and redo have a step to act on: the conditions on which the rings enable their
+// buttons.
+bool UndoStepAvailable() {
+    const int32_t floor = RoundToLong(gSettingsFloats[kSettingUndoFloor]);
+    return gUndoIndex != floor && !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty();
+}
+bool RedoStepAvailable() {
+    return !gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() && gUndoIndex != gUndoNewest;
+}
 
 constexpr const char16_t* kLockedMenus[] = {u"m1", u"m3", u"M4", u"XXSZ", u"xtxx", u"nxzh", u"AXBZ"};
 
@@ -174,10 +187,16 @@ void UnlockEditingUi(bool keepMenusLocked) {
         w.RedrawPage(false);
     }
     // Pause and back act on a run: while none plays or is paused they stay disabled, whichever
-    // mode (lyric view, page text, drag mode, an entry mode) unlocks the editing.
+    // mode (lyric view, page text, drag mode, an entry mode) unlocks the editing. Undo and redo
+    // come back as the rings left them: enabled only with a step to take back or do again.
     const bool runActive = w.PlayRunActive();
-    for (int32_t i = -19; i <= 91; ++i)
-        EnableCode(i, runActive || (i != kPauseButton && i != kBackButton));
+    for (int32_t i = -19; i <= 91; ++i) {
+        bool enabled = true;
+        if (i == kPauseButton || i == kBackButton) enabled = runActive;
+        else if (i == kUndoButton) enabled = UndoStepAvailable();
+        else if (i == kRedoButton) enabled = RedoStepAvailable();
+        EnableCode(i, enabled);
+    }
     for (int32_t i = 0; i <= 9; ++i) w.SetButtonEnabled(kToolbar4, ButtonKey(i), true);
 }
 

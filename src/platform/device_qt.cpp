@@ -267,6 +267,7 @@ QtImageDevice::~QtImageDevice() { EndPainting(); }
 
 void QtImageDevice::Resize(int width, int height) {
     EndPainting();
+    ++changes_;
     image_ = QImage(std::max(1, width), std::max(1, height),
                     pixels_ == PicturePixels::kGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     // Points become pixels at 1440 / twips-per-pixel dots per inch.
@@ -284,6 +285,7 @@ void QtImageDevice::EndPainting() {
 }
 
 QPainter* QtImageDevice::Painter() {
+    ++changes_;
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(&image_);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -125,14 +126,21 @@ public:
     }
     // The picture as drawn so far (the painter is flushed).
     const QImage& Picture();
+    // A count that grows whenever the picture may have changed (a drawing call, a new size):
+    // a window that shows the picture repaints only when it differs from the count it showed.
+    uint64_t Changes() const { return changes_; }
 
 protected:
     QPainter* Painter() override;
     QPaintDevice* PaintDevice() const override { return const_cast<QImage*>(&image_); }
-    QImage* Image() override { return &image_; }
+    QImage* Image() override {
+        ++changes_;
+        return &image_;
+    }
 
 private:
     void EndPainting();
+    uint64_t changes_ = 0;
     QImage image_;
     double tpp_;
     PicturePixels pixels_;

@@ -17,6 +17,8 @@
 #include "model/page_layout.h"
 #include "model/page_text.h"
 #include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/undo.h"
 
 namespace notarion {
 namespace {
@@ -149,7 +151,10 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
         EXPECT_EQ(gScoreModified, 1);
         EXPECT_EQ(gPageTextInput, 0);
         EXPECT_TRUE(ToolbarButtonEnabled(u"a46"));
-        EXPECT_TRUE(ToolbarButtonEnabled(u"a69"));
+        EXPECT_TRUE(ToolbarButtonEnabled(u"a71"));
+        // Undo follows the rings, which the page text does not use.
+        EXPECT_EQ(ToolbarButtonEnabled(u"a69"), !gUndoRing[static_cast<size_t>(gUndoIndex)].Empty() &&
+                                                    gUndoIndex != static_cast<int32_t>(gSettingsFloats[kSettingUndoFloor]));
     }
 }
 

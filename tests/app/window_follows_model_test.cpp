@@ -1,0 +1,278 @@
+// The real main window shows what changed by the next turn of its event loop, whatever changed
+// it: a key and the editing timer's tick (the input marker), a command run inside a modal dialog
+// (the page behind it, its row handles and marker lines, the status bar), the end of a MIDI
+// import and of the new-score wizard, and the end of the editing lock (undo and redo). The tests
+// let the event loop run and read the widgets and the painted window; none syncs the window.
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "app/file_commands.h"
+#include "app/midi_file_services.h"
+#include "app/main_window_timers.h"
+#include "input/key_entry.h"
+#include "layout/page_coords.h"
+#include "main_window_fixture.h"
+#include "model/input_modes.h"
+#include "model/line_tables.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "playback/playback_engine.h"
+#include "platform/file_dialog.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowFollowsModelTest : public MainWindowTest {
+protected:
+    static double Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0; }
+    // Lets the event loop run for `ms` milliseconds.
+    static void Run(int ms) { QTest::qWait(ms); }
+    // Lets the editing timer tick once more and the event loop turn after it.
+    static void RunTick() {
+        const uint64_t ticks = gTimer1Ticks;
+        EXPECT_TRUE(QTest::qWaitFor([ticks] { return gTimer1Ticks > ticks; }, 2000)) << "the timer never ticked";
+        QTest::qWait(0);
+    }
+    QLabel* Marker() { return form_->findChild<QLabel*>(QStringLiteral("界面光标")); }
+    QString Panel(int n) {
+        auto* panel = form_->findChild<QLabel*>(QStringLiteral("Panel%1").arg(n));
+        return panel != nullptr ? panel->text() : QString();
+    }
+    static fs::path Fixture(const char* folder, const char* name) {
+        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / folder / name);
+    }
+    void Trigger(const char* name) {
+        QAction* action = MenuEntry(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    static void ClickButton(QWidget* window, const char* name) {
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Runs `step` once the modal dialog's own loop has run for `ms` milliseconds.
+    static void Later(int ms, std::function<void()> step) { QTimer::singleShot(ms, std::move(step)); }
+
+    ScopedFileDialogs dialogs;
+};
+
+// The heights (pixel rows of the page widget) at which the painted page has at least `minRun`
+// pixels between x0 and x1 where the channel `dominant` (green or red) stands out.
+enum class Ink { Green, Red };
+std::vector<int> PaintedRows(const QImage& page, Ink ink, int x0, int x1, int minRun) {
+    std::vector<int> rows;
+    auto inked = [&](QRgb p) {
+        const int main = ink == Ink::Green ? qGreen(p) : qRed(p);
+        const int other = ink == Ink::Green ? std::max(qRed(p), qBlue(p)) : std::max(qGreen(p), qBlue(p));
+        return main > other + 60;
+    };
+    for (int y = 0; y < page.height(); ++y) {
+        int count = 0;
+        for (int x = std::max(0, x0); x <= std::min(x1, page.width() - 1); ++x)
+            if (inked(page.pixel(x, y))) ++count;
+        if (count >= minRun && (rows.empty() || y > rows.back() + 2)) rows.push_back(y);
+    }
+    return rows;
+}
+
+// The gaps between neighbouring entries.
+std::vector<int> Gaps(const std::vector<int>& at) {
+    std::vector<int> gaps;
+    for (size_t i = 1; i < at.size(); ++i) gaps.push_back(at[i] - at[i - 1]);
+    return gaps;
+}
+
+// Default entry (numbered keys enter at the cursor, neither key entry nor piano mode): after
+// each arrow key the marker "V" stands over the column where the next note goes, on its row,
+// once the editing timer has ticked; after another score is opened it stands at that score's
+// cursor.
+TEST_F(WindowFollowsModelTest, TheInputMarkerStandsWhereTheNextNoteGoes) {
+    gJianpuKeyInput = 1;
+    gKeyEntryMode = 0;
+    gKeyboardPianoMode = 0;
+    ResetEntryModes();
+    RunTick();
+    QLabel* marker = Marker();
+    ASSERT_NE(marker, nullptr);
+    // Where the next note goes: the cursor's column on the cursor's row.
+    auto expectAtCursor = [&](const std::string& what) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(marker->isVisible());
+        const int32_t line = gShownLineToLine[gCursorLine];
+        const double x = ColumnToX(gCursorColumn, line) / Tpp();
+        const QRect box = marker->geometry();
+        EXPECT_NEAR(box.left() + box.width() / 2.0, x, 3.0) << "column " << gCursorColumn;
+        EXPECT_NEAR(box.top(), LineSlotToY(14, gCursorLine) / Tpp(), 3.0) << "row " << gCursorLine;
+    };
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Right};
+    for (Qt::Key key : keys) {
+        const int32_t column = gCursorColumn, row = gCursorLine;
+        const QPoint before = marker->pos();
+        QTest::keyClick(Canvas(), key);
+        ASSERT_TRUE(gCursorColumn != column || gCursorLine != row) << "the key moved the cursor";
+        RunTick();
+        EXPECT_NE(marker->pos(), before);
+        expectAtCursor("after key " + std::to_string(key));
+    }
+    // Another score: the cursor stays where it was, on the new score's rows.
+    const QPoint before = marker->pos();
+    const fs::path file = Fixture("files/golden", "split_range.mjp");
+    dialogs.dialogs.QueuePath(file.u16string());
+    gScoreModified = 0;
+    Trigger("m12");
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    RunTick();
+    const int32_t line = gShownLineToLine[gCursorLine];
+    ASSERT_NE(QPoint(static_cast<int>(ColumnToX(gCursorColumn, line) / Tpp()), static_cast<int>(LineSlotToY(14, gCursorLine) / Tpp())),
+              before + QPoint(marker->width() / 2, 0))
+        << "the new score's rows stand elsewhere";
+    expectAtCursor("after the open");
+}
+
+// The wizard open modally over the window: a template changes the rows of the page behind it at
+// once (the old-age template spaces them 1900 twips, 127 pixels at 100 %), and the row handles
+// and the row marker lines stand beside the moved rows, before OK.
+TEST_F(WindowFollowsModelTest, ThePageBehindTheWizardShowsTheTemplateBeforeOk) {
+    Run(100);
+    struct Seen {
+        std::vector<int> rowsBefore, rows, markers, handles;
+    };
+    static Seen seen;
+    seen = Seen{};
+    static int x0 = 0, x1 = 0;
+    x0 = static_cast<int>(ColumnToX(gFirstNoteColumn, 0) / Tpp());
+    x1 = x0 + 200;
+    seen.rowsBefore = PaintedRows(Canvas()->grab().toImage(), Ink::Green, x0, x1, 40);
+    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+        ClickButton(wizard, "Command3_0");  // 老年模板
+        Later(200, [wizard] {
+            QWidget* page = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"));
+            const QImage painted = page->grab().toImage();
+            // The dotted line of each row, the red marker at each row's start.
+            seen.rows = PaintedRows(painted, Ink::Green, x0, x1, 40);
+            seen.markers = PaintedRows(painted, Ink::Red, 0, x0, 3);
+            for (int i = 0; i < 3; ++i) {
+                auto* handle = page->findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(i));
+                if (handle != nullptr && handle->isVisible()) seen.handles.push_back(handle->y());
+            }
+            ClickButton(wizard, "OKButton");
+        });
+    });
+    Trigger("opennew");
+    ASSERT_GE(seen.rowsBefore.size(), 3u);
+    EXPECT_NE(Gaps(seen.rowsBefore)[0], 127) << "the rows stood otherwise before";
+    ASSERT_GE(seen.rows.size(), 3u);
+    for (int gap : Gaps(seen.rows)) EXPECT_NEAR(gap, 127, 1);
+    ASSERT_GE(seen.markers.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(seen.markers[i] - seen.rows[i], seen.markers[0] - seen.rows[0], 1) << i;
+    ASSERT_EQ(seen.handles.size(), 3u);
+    for (int gap : Gaps(seen.handles)) EXPECT_NEAR(gap, 127, 1);
+}
+
+// The voice-count window open modally: once it has made 3 voices the status bar behind it says
+// so, before the window closes.
+TEST_F(WindowFollowsModelTest, TheStatusBarBehindTheVoiceCountWindowShowsTheNewCount) {
+    Run(100);
+    ASSERT_EQ(gVoiceCount, 1);
+    static QString during;
+    during.clear();
+    const QString before = Panel(4);
+    WhenModal(QStringLiteral("转换到任意声部"), [this](QWidget* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("Combo2"));
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText(QStringLiteral("3"));
+        ClickButton(dialog, "Command1");
+        Later(200, [this, dialog] {
+            during = Panel(4);
+            dialog->close();
+        });
+    });
+    Trigger("zhdrysb");
+    EXPECT_EQ(gVoiceCount, 3);
+    EXPECT_NE(during, before);
+    EXPECT_TRUE(during.contains(QStringLiteral("3"))) << during.toStdString();
+}
+
+// The status bar tells the open score's voices when the wizard closes with OK (a two-voice
+// preset) and when a MIDI import ends (the previous score's tempo and voice count are gone).
+TEST_F(WindowFollowsModelTest, TheStatusBarShowsTheScoreThatIsOpen) {
+    Run(100);
+    ASSERT_EQ(gVoiceCount, 1);
+    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+        auto* preset = wizard->findChild<QWidget*>(QStringLiteral("Option1_2"));  // 二声部乐曲
+        ASSERT_NE(preset, nullptr);
+        QTest::mouseClick(preset, Qt::LeftButton, {}, QPoint(5, preset->height() / 2));
+        ClickButton(wizard, "OKButton");
+    });
+    Trigger("opennew");
+    Run(100);
+    ASSERT_EQ(gVoiceCount, 2);
+    EXPECT_TRUE(Panel(4).contains(QStringLiteral("2"))) << Panel(4).toStdString();
+
+    // A MIDI file with another tempo and voice count.
+    gSettingsFloats[kSettingTempo] = 77;
+    QTest::keyClick(Canvas(), Qt::Key_Right);
+    Run(100);
+    const QString tempoBefore = Panel(2), voicesBefore = Panel(4);
+    InstallMidiFileServices();
+    InstallMidiFileWindows();
+    dialogs.dialogs.QueuePath(Fixture("midi/corpus", "good_two_tracks.mid").u16string());
+    WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
+        form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    gScoreModified = 0;
+    Trigger("调入MIDI");
+    Run(100);
+    EXPECT_TRUE(Panel(4).contains(QString::number(gVoiceCount))) << Panel(4).toStdString();
+    EXPECT_TRUE(Panel(2).contains(QString::number(static_cast<int>(gSettingsFloats[kSettingTempo]))))
+        << Panel(2).toStdString();
+    EXPECT_TRUE(Panel(2) != tempoBefore || Panel(4) != voicesBefore);
+}
+
+// Undo and redo on the tool bar follow the rings when the editing lock ends: with nothing to
+// undo or redo they stay disabled after the lyric view and after a run; one edit enables undo
+// and not redo.
+TEST_F(WindowFollowsModelTest, UndoAndRedoFollowTheRingsAfterTheLock) {
+    gJianpuKeyInput = 1;
+    ResetEntryModes();
+    ResetUndoRings();
+    Run(50);
+    auto enabled = [this](const char* key) {
+        QWidget* button = ButtonWidget(QStringLiteral("Toolbar1_2"), QString::fromLatin1(key));
+        EXPECT_NE(button, nullptr) << key;
+        return button != nullptr && button->isEnabled();
+    };
+    Click(62);  // the lyric view locks the editing
+    Run(50);
+    ASSERT_FALSE(enabled("a69"));
+    Click(62);  // and ends the lock
+    Run(50);
+    EXPECT_FALSE(enabled("a69"));
+    EXPECT_FALSE(enabled("a70"));
+    Click(5);  // a run of the empty score, stopped by its own button
+    Run(200);
+    if (gPlaybackStatus.load() != 0) Click(5);
+    EXPECT_TRUE(QTest::qWaitFor([] { return gPlaybackStatus.load() == 0; }, 3000)) << "the run ended";
+    Run(100);
+    EXPECT_FALSE(enabled("a69")) << "after a run";
+    EXPECT_FALSE(enabled("a70")) << "after a run";
+    QTest::keyClick(Canvas(), Qt::Key_1);  // one note
+    Run(50);
+    EXPECT_TRUE(enabled("a69"));
+    EXPECT_FALSE(enabled("a70"));
+}
+
+}  // namespace
+}  // namespace notarion
