@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdlib>
@@ -43,6 +45,14 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             if (dialog == nullptr || !dialog->isVisible()) continue;
+            // The dialog lists its folder on a thread of its own and then selects the name it
+            // was given: a user answers once the folder shows, so does the test (for one more
+            // round of events after the listing arrived).
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            const bool listed = model != nullptr && model->rowCount(model->index(dialog->directory().absolutePath())) > 0;
+            const bool wasListed = listed_;
+            listed_ = listed;
+            if (!(listed && wasListed) && ++polls_ <= 300) return;
             timer_.stop();
             found = true;
             answer_(*dialog);
@@ -54,12 +64,15 @@ private:
     std::function<void(QFileDialog&)> answer_;
     QTimer timer_;
     int polls_ = 0;
+    bool listed_ = false;
 };
 
-// Accepts a name in the dialog, as its name box and OK button accept one typed there. Should the
+// Accepts a name typed into the dialog's name box, as its OK button accepts it. Should the
 // dialog stay open, it is closed, so that a failing test ends.
 void AcceptName(QFileDialog& dialog, const QString& name) {
-    dialog.selectFile(name);
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
     QMetaObject::invokeMethod(&dialog, "accept");
     if (dialog.isVisible()) {
         ADD_FAILURE() << "the dialog did not take " << name.toStdString();
