@@ -4,8 +4,9 @@
 # runs the whole test suite under both sanitizers. Stops with one line naming the missing package
 # when clang or its sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
-#               score, ABC and MIDI readers and of the text codecs (base, files, midi); the rest of
-#               the suite is not built under the sanitizers
+#               score, ABC and MIDI readers and of the text codecs (base, files, midi) and of the
+#               score model, whose undo rings free and keep steps under a byte budget (model); the
+#               rest of the suite is not built under the sanitizers
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_SECONDS   seconds for the score reader (default 45; the others get a third)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
@@ -17,7 +18,7 @@ SCORE_SECONDS="${NOTARION_FUZZ_SECONDS:-45}"
 OTHER_SECONDS=$(( SCORE_SECONDS / 3 > 0 ? SCORE_SECONDS / 3 : 1 ))
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
-READER_TESTS="test_base test_files test_midi"
+READER_TESTS="test_base test_files test_midi test_model"
 san_configure
 if [ "$SCOPE" = readers ]; then
   # shellcheck disable=SC2086
@@ -39,8 +40,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cd "$SAN_BUILD"
 if [ "$SCOPE" = readers ]; then
-  # The readers' programs side by side, each as one process; a failing one shows its log's end.
-  echo "sanitize: the readers' test programs under AddressSanitizer and UndefinedBehaviorSanitizer"
+  # The programs side by side, each as one process; a failing one shows its log's end.
+  echo "sanitize: the readers' and the model's test programs under AddressSanitizer and UndefinedBehaviorSanitizer"
   status=0
   for t in $READER_TESTS; do
     ( "tests/${t#test_}/$t" >"tests/${t#test_}/$t.sanitize.log" 2>&1; echo $? >"tests/${t#test_}/$t.sanitize.rc" ) &

@@ -312,6 +312,11 @@ void DrawSpanArcTailB(JianpuArcState& s, const JianpuArcEnd& e) {
     DrawWedge(s.wedgeBHead, s.wedgeBTail, e, false);
 }
 
+int32_t ArcEndTwips(int32_t twips) {
+    constexpr int32_t kFarTwips = std::numeric_limits<int32_t>::max() / 2;
+    return std::clamp(twips, -kFarTwips, kFarTwips);
+}
+
 void DrawJianpuAnchor(JianpuArcState& s, int32_t column, int32_t itemNumber, int32_t line,
                       int32_t shownLine) {
     JianpuArcEnd e;
@@ -319,11 +324,8 @@ void DrawJianpuAnchor(JianpuArcState& s, int32_t column, int32_t itemNumber, int
     e.slot = GetItemSlot(column, line, itemNumber);
     e.line = line;
     e.shownLine = shownLine;
-    // A place far off the page (a first-line indent stored as any Long) stays far off, within
-    // half the range of an int, so that the offsets of the marks drawn at it never overflow.
-    constexpr int32_t kFarTwips = std::numeric_limits<int32_t>::max() / 2;
-    e.x = std::clamp(ColumnToX(column, line), -kFarTwips, kFarTwips);
-    e.y = std::clamp(LineSlotToY(e.slot, shownLine), -kFarTwips, kFarTwips);
+    e.x = ArcEndTwips(ColumnToX(column, line));
+    e.y = ArcEndTwips(LineSlotToY(e.slot, shownLine));
     switch (GetItemCode(column, line, itemNumber, 100)) {
         case kCodeTupletStart: DrawTupletHeadMark(s, e); break;
         case kCodeTupletEnd: DrawTupletTail(s, e); break;

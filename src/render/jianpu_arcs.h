@@ -35,6 +35,11 @@ struct JianpuArcState {
     void Clear() { *this = JianpuArcState{}; }
 };
 
+// A point of an arc end, in twips, kept within half the range of an int: a place far off the page
+// (a first-line indent stored as any Long) stays far off, and the offsets of the marks and hint
+// letters drawn at it never overflow.
+int32_t ArcEndTwips(int32_t twips);
+
 // Where an end lies: its point on the page (twips), its cell and row, and its height digit.
 struct JianpuArcEnd {
     int32_t x = 0, y = 0;

@@ -151,8 +151,8 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     if (attr(kAttrGroup) == 3 && duration > 12) gGroupLinePainter(line, column, itemNumber, shownLine);
 
     JianpuArcEnd end;
-    end.x = x;
-    end.y = y;
+    end.x = ArcEndTwips(x);
+    end.y = ArcEndTwips(y);
     end.column = column;
     end.slot = slot;
     end.line = line;

@@ -1310,6 +1310,10 @@ TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
     if (gJianpuKeyInput == 0) Action("简谱专用输入CD")->trigger();
     form_->Sync();
     ASSERT_EQ(gJianpuKeyInput, 1);
+    // Switched off and on again, the entry puts its cursor on the first row, where notes start.
+    Action("简谱专用输入CD")->trigger();
+    Action("简谱专用输入CD")->trigger();
+    ASSERT_EQ(gJianpuKeyInput, 1);
     int triggered = 0;
     std::string names;
     std::vector<QMetaObject::Connection> counting;
@@ -1321,6 +1325,9 @@ TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
         }));
     }
     ActivatePage();
+    const int32_t column = gCursorColumn, line = gShownLineToLine[gCursorLine];
+    ASSERT_NE(Degree(column, line), 1 << 4) << "the cursor's cell holds no 5 before";
+    const int32_t ticksBefore = gInputTicks;
     for (const ShortcutRow& row : kShortcutRows) {
         const QKeySequence keys(QString::fromUtf8(row.keys), QKeySequence::PortableText);
         const Qt::KeyboardModifiers rest = keys[0].keyboardModifiers() & ~Qt::ControlModifier;
@@ -1329,6 +1336,15 @@ TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
     }
     EXPECT_EQ(triggered, 0) << names;
     EXPECT_EQ(gJianpuKeyInput, 1);
+    // The keys reached the entry: its value keys (A, S, D, G, H) chose another value, and a
+    // degree typed now enters its note at the cursor, with that value, and moves the cursor on.
+    EXPECT_NE(gInputTicks, ticksBefore) << "the value keys changed nothing";
+    QTest::keyClick(Canvas(), Qt::Key_5);
+    QApplication::processEvents();
+    // A note's degree is stored as one bit per degree: 5 is bit 4.
+    EXPECT_EQ(Degree(column, line), 1 << 4) << "no 5 entered at the cursor";
+    EXPECT_EQ(GetItemAttr(column, line, kSlotMiddle, kAttrDuration), gInputTicks);
+    EXPECT_GT(gCursorColumn, column) << "the cursor did not move on";
     for (const QMetaObject::Connection& connection : counting) QObject::disconnect(connection);
     Action("简谱专用输入CD")->trigger();
     Baseline();

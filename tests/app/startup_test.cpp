@@ -12,10 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/application.h"
 #include "app/config_file.h"
+#include "app/form1_qt.h"
+#include "app/main_window_life.h"
+#include "app/startup_services_qt.h"
 #include "app/main_window_timers.h"
 #include "app/options.h"
 #include "app/startup_fonts.h"
@@ -23,6 +28,7 @@
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
 #include "platform/data_folder_lock.h"
+#include "platform/midi_out.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "base/text.h"
@@ -267,16 +273,33 @@ TEST_F(StartupTest, ACopyStartedWhileAnotherRunsLeavesItsMarkerAndAutosave) {
     std::filesystem::remove(AutosavePath());
 }
 
-// The copy that ends normally while it owns the data folder clears the marker, as always.
+// The copy that ends normally while it owns the data folder clears the marker, as always. The
+// start-up is the program's own (its services write the configuration with the marker set);
+// the end is the main window closed as the user closes it.
 TEST_F(StartupTest, TheFirstCopyClearsItsMarkerAtExit) {
     ReleaseDataFolderLock();
-    LoggingStartup services;
-    RunStartup(services, u"", "/work");
+    std::filesystem::remove(ConfigFilePath());
+    ASSERT_EQ(StoredRunningMarker(), 0);
+    // The file types are registered in a folder of this test's, the output is a recording port.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> keptXdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    setenv("XDG_DATA_HOME", (dataDir.Path() / "share").c_str(), 1);
+    ScopedRecordingMidiOut out;
+    ScopedMidiOutChoiceStore choice;
+    {
+        QtStartupServices services(*qobject_cast<QApplication*>(QCoreApplication::instance()), true);
+        EXPECT_EQ(RunStartup(services, u"", std::filesystem::current_path()), StartupOutcome::Wizard);
+    }
     EXPECT_EQ(gAnotherCopyRuns, 0);
-    WriteConfigAtStartup();  // what the services of the program write at start-up
-    EXPECT_EQ(StoredRunningMarker(), 1);
-    WriteConfigAtExit();
-    EXPECT_EQ(StoredRunningMarker(), 0);
+    EXPECT_EQ(StoredRunningMarker(), 1) << "the start-up sets the marker";
+    ASSERT_NE(MainForm(), nullptr);
+    EXPECT_TRUE(MainForm()->close());
+    EXPECT_EQ(StoredRunningMarker(), 0) << "the end clears it";
+    ShutDownWindowsAndOutput();
+    ResetMainWindowTimers();
+    if (keptXdg) setenv("XDG_DATA_HOME", keptXdg->c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove(ConfigFilePath());
     ReleaseDataFolderLock();
 }
 
@@ -359,8 +382,16 @@ TEST_F(StartupTest, InitApplicationEndsWithTheStoredOptions) {
 }
 
 // With no music face installed, the initialisation registers the free music font for the program
-// (the registrar the application installs); with them all installed it registers nothing.
+// (the registrar the application installs), from the music font folder; with the music faces
+// installed, or the free face itself, it registers nothing. The folder is this test's own, with
+// its own file, so that the registering runs whether or not the music font is installed here.
 TEST_F(StartupTest, InitApplicationRegistersFontFilesForMissingMusicFaces) {
+    const std::filesystem::path folder = dataDir.Path() / "music-font";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder / "bravura.otf") << "the test's own font file"; }
+    const char* kept = std::getenv("NOTARION_FONT_DIR");
+    const std::optional<std::string> keptFolder = kept ? std::optional<std::string>(kept) : std::nullopt;
+    setenv("NOTARION_FONT_DIR", folder.c_str(), 1);
     std::vector<std::filesystem::path> registered;
     SetAppFontRegistrar([&](const std::filesystem::path& p) {
         registered.push_back(p);
@@ -369,15 +400,16 @@ TEST_F(StartupTest, InitApplicationRegistersFontFilesForMissingMusicFaces) {
     fonts.names = {u"ZIZOV3I", u"Duduvoz1", u"Ntfontw2", u"Ntfontw3"};
     InitApplication();
     EXPECT_TRUE(registered.empty());
+    fonts.names = {kFreeMusicFace};
+    InitApplication();
+    EXPECT_TRUE(registered.empty());
     fonts.names = {};
     InitApplication();
     SetAppFontRegistrar(nullptr);
-    if (std::filesystem::exists(MusicFontDir() / "bravura.otf")) {
-        ASSERT_EQ(registered.size(), 1u);
-        EXPECT_EQ(registered[0].filename(), "bravura.otf");
-    } else {
-        EXPECT_TRUE(registered.empty());
-    }
+    if (keptFolder) setenv("NOTARION_FONT_DIR", keptFolder->c_str(), 1);
+    else unsetenv("NOTARION_FONT_DIR");
+    EXPECT_EQ(registered, std::vector<std::filesystem::path>{folder / "bravura.otf"});
+    std::filesystem::remove_all(folder);
     std::filesystem::remove(ConfigFilePath());
     RestoreDefaultOptions();
 }

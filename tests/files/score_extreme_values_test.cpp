@@ -17,42 +17,30 @@
 #include "platform/device.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
+#include "render/arc_hints.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
 
 namespace notarion {
 namespace {
 
-// The unquoted fields of a score file that hold a number: (offset, length) of each. A line
-// that repeats one met before (the empty records of unused lines, voices and verses) is read by
-// the same code as the first: only the first one's fields are listed, and so is only the first
-// of a run of equal values in one line.
+// The unquoted fields of a score file that hold a number: (offset, length) of each, every one
+// of them, the records that repeat (the empty records of unused lines, voices and verses) and
+// the runs of equal values of a table included: each is stored on its own, and a reader or a
+// drawing step may use one of them where it uses none of the others.
 std::vector<std::pair<size_t, size_t>> NumberFields(const std::string& text) {
     std::vector<std::pair<size_t, size_t>> fields;
-    std::set<std::string> linesMet;
-    size_t lineStart = 0;
-    bool repeated = false;
     size_t start = 0;
-    std::string previous;
     bool quoted = false;
     for (size_t i = 0; i <= text.size(); ++i) {
         const char c = i < text.size() ? text[i] : '\n';
-        if (i == lineStart) {
-            const size_t end = text.find('\n', lineStart);
-            repeated = !linesMet.insert(text.substr(lineStart, end - lineStart)).second;
-        }
         if (c == '"') quoted = !quoted;
         if (quoted || (c != ',' && c != '\r' && c != '\n')) continue;
         const std::string field = text.substr(start, i - start);
         const bool number = !field.empty() && field.find_first_not_of("-.0123456789") == std::string::npos &&
                             field.find_first_of("0123456789") != std::string::npos;
-        // In a run of equal values of one line (a table of per-column or per-voice values),
-        // the first stands for the rest.
-        const bool sameAsBefore = start > lineStart && field == previous;
-        if (number && !repeated && !sameAsBefore) fields.emplace_back(start, i - start);
-        previous = field;
+        if (number) fields.emplace_back(start, i - start);
         start = i + 1;
-        if (c == '\n') lineStart = i + 1;
     }
     return fields;
 }
@@ -90,27 +78,43 @@ protected:
         return SaveBytes("small.mjp");
     }
 
-    // What the program does with an open score: the page drawn, the play order compiled and
-    // walked.
-    static void DrawAndPlay() {
-        RecordingDevice page;
-        OutputDevice* const saved = gPic0;
-        gPic0 = &page;
-        gDrawingToPrint = 0;
-        int32_t a = 0, b = 0, c = 0, p = 0;
-        RedrawPage(a, b, c, p);
-        gPic0 = saved;
+    // What the program does with an open score: the page drawn, without the hint letters of the
+    // arc ends and with them (as the arc tool or the shown control marks draw them, at each
+    // note's marks and anchors), the play order compiled and walked.
+    // Answers how many slur hint letters ("t2", "w2") each drawing showed.
+    static std::pair<int, int> DrawAndPlay() {
+        int slurHints[2] = {0, 0};
+        for (const bool hints : {false, true}) {
+            ScopedArcHintSource source;
+            source.source.hideHints = !hints;
+            RecordingDevice page;
+            OutputDevice* const saved = gPic0;
+            gPic0 = &page;
+            gDrawingToPrint = 0;
+            int32_t a = 0, b = 0, c = 0, p = 0;
+            RedrawPage(a, b, c, p);
+            gPic0 = saved;
+            for (const std::string& call : page.calls)
+                if (call.rfind("text ", 0) == 0 && (call.find(" [116,50] ") != std::string::npos ||
+                                                    call.find(" [119,50] ") != std::string::npos))
+                    ++slurHints[hints ? 1 : 0];
+        }
         CompilePlayOrder(kCompilePlayback);
         BuildPlaybackQueues();
         ResetPlaybackQueues();
+        return {slurHints[0], slurHints[1]};
     }
 };
 
 TEST_F(ScoreExtremeValuesTest, EveryStoredNumberAtTheLimitsOfALongIsReadDrawnPlayedAndSaved) {
     const std::string original = SmallScore();
     const auto fields = NumberFields(original);
-    ASSERT_GT(fields.size(), 60u);
+    ASSERT_GT(fields.size(), 400u);
     const std::u16string path = PathText(File("extreme.mjp"));
+    // The score as saved: its slur's two ends show their hint letters only when hints are shown.
+    ASSERT_TRUE(ReadScoreBytes(original, path, 0));
+    EXPECT_EQ(DrawAndPlay(), std::make_pair(0, 2));
+    ResetDocument();
     int read = 0;
     for (size_t f = 0; f < fields.size(); ++f) {
         for (const int64_t value : {int64_t{std::numeric_limits<int32_t>::min()},
