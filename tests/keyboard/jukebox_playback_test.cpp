@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "keyboard/jukebox.h"
@@ -179,9 +180,11 @@ TEST_F(JukeboxPlaybackTest, ClosingStopsBothPlayersAndGivesTheOutputBack) {
 }
 
 // The real player: FluidSynth's file player sends the fixture's notes to a recording output
-// on time, and the loop's poll starts the next song soon after the first ends. The timing is the
-// player's own thread against the machine's scheduler, so a run that a loaded machine delayed is
-// tried again (at most three runs); the keys must be right in every run.
+// on time, and the first poll that finds the song's player finished starts the next song at once.
+// The next song is timed from that poll, not from the first song's last note: when the player
+// reports its end is the player's own thread against the machine's scheduler, and one poll late
+// is 500 ms. The note timing is that thread too, so a run that a loaded machine delayed is tried
+// again (at most three runs); the keys must be right in every run.
 TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesOn) {
     SetClock(nullptr);  // real time
     const fs::path f = dataDir.Path() / "real songs";
@@ -197,9 +200,15 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
         m.dir1 = f.u16string();
         m.Form_Load();
         m.SSCommand5_Click();
+        // The time of the first poll that found the first song's player no longer playing (the
+        // first poll starts the first song).
+        bool firstSongStarted = false;
+        std::optional<uint32_t> endSeenAt;
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+            if (firstSongStarted && !endSeenAt && list.Mode() != MidiPlayerMode::Playing) endSeenAt = TimeGetTime();
             m.Timer1_Timer();
+            if (list.Mode() == MidiPlayerMode::Playing) firstSongStarted = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
         SetMidiFilePlayers(&players.list, &players.song);
@@ -214,21 +223,26 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
         }
         const int keys[] = {60, 62, 64, 60};
         for (size_t i = 0; i < std::min<size_t>(4, ons.size()); ++i) ASSERT_EQ(ons[i].second, keys[i]) << i;
-        // A loaded machine can also hold the second song back past the window: that is lateness too.
-        if (ons.size() < 4u && run < 2) {
+        // A loaded machine can also hold the first song's end past the window's last poll, and so
+        // the second song: that is lateness too.
+        if ((ons.size() < 4u || !endSeenAt) && run < 2) {
             late = " only " + std::to_string(ons.size()) + " notes in the window;";
             continue;
         }
         ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
+        ASSERT_TRUE(endSeenAt) << "no poll found the first song finished";
+        // The second song starts after the first one's end, and from the poll that saw it.
+        EXPECT_GT(ons[3].first, lastOffOfFirst);
+        EXPECT_GE(ons[3].first, *endSeenAt);
         late.clear();
         for (size_t i = 1; i < 3; ++i) {
             const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
             if (gap < 105 || gap > 145) late += " note " + std::to_string(i) + " after " + std::to_string(gap) + " ms;";
         }
-        if (ons[3].first - lastOffOfFirst > 500u) late += " the next song after " + std::to_string(ons[3].first - lastOffOfFirst) + " ms;";
+        if (ons[3].first - *endSeenAt > 250u) late += " the next song " + std::to_string(ons[3].first - *endSeenAt) + " ms after the poll that found the first one finished;";
         if (late.empty()) break;
     }
-    EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 500 ms:" << late;
+    EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 250 ms of the poll:" << late;
     SetClock(&clock.clock);
 }
 

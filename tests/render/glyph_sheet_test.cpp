@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 
 #include "platform/device_qt.h"
@@ -63,7 +64,12 @@ void DrawSheet(double zoom, const QString& path) {
         }
         row += (i + columns - 1) / columns;
     }
-    ASSERT_TRUE(sheet.Picture().save(path));
+    // Written whole and then renamed, so that a copy of this program running beside it never
+    // reads a half-written sheet.
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sheet.Picture().save(&file, "PNG"));
+    ASSERT_TRUE(file.commit());
 }
 
 TEST(GlyphSheet, DrawsEveryMappedGlyphAtZoomOneAndTwo) {

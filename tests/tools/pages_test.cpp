@@ -23,6 +23,7 @@
 #include "model/voices.h"
 #include "pages.h"
 #include "platform/msgbox.h"
+#include "support/scoped_hooks.h"
 
 namespace notarion {
 namespace {
@@ -42,8 +43,10 @@ int InkPixels(const QImage& image) {
 
 class PagesTool : public ::testing::Test {
 protected:
+    // The scores and pages go to the test's own folder: two copies of this program run side by
+    // side must not write over each other's pages.
     void SetUp() override {
-        out = fs::path(NOTARION_BINARY_TEST_DIR) / "pages";
+        out = dataDir.Path() / "pages";
         fs::create_directories(out);
     }
 
@@ -107,6 +110,7 @@ protected:
         EXPECT_GT(fs::file_size(dir / "score.pdf"), 1000u);
     }
 
+    testworld::ScopedDataDir dataDir;
     fs::path out;
 };
 
