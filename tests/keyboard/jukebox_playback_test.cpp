@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -179,71 +180,142 @@ TEST_F(JukeboxPlaybackTest, ClosingStopsBothPlayersAndGivesTheOutputBack) {
     gJukeboxHost = {};
 }
 
+// Records the note-ons it is sent, and counts them where another thread can read the count
+// while the player is still sending.
+class CountingBackend : public RecordingMidiBackend {
+public:
+    bool Send(std::span<const uint8_t> bytes) override {
+        if (bytes.size() == 3 && (bytes[0] & 0xF0) == 0x90 && bytes[2] > 0) ++noteOns;
+        return RecordingMidiBackend::Send(bytes);
+    }
+    std::atomic<int> noteOns = 0;
+};
+
+// Measures how late the machine runs a thread: a thread of its own sleeps 1 ms at a time and
+// keeps the largest overshoot. The player's thread and the polls meet the same scheduler.
+class LatenessProbe {
+public:
+    LatenessProbe()
+        : thread_([this] {
+              while (!stop_) {
+                  const auto before = std::chrono::steady_clock::now();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  Note(std::chrono::steady_clock::now() - before - std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~LatenessProbe() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    void Note(std::chrono::steady_clock::duration late) {
+        const auto ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(late).count());
+        int seen = maxLateMs_.load();
+        while (ms > seen && !maxLateMs_.compare_exchange_weak(seen, ms)) {}
+    }
+    int MaxLateMs() const { return maxLateMs_; }
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::atomic<int> maxLateMs_ = 0;
+    std::thread thread_;
+};
+
 // The real player: FluidSynth's file player sends the fixture's notes to a recording output
 // on time, and the first poll that finds the song's player finished starts the next song at once.
 // The next song is timed from that poll, not from the first song's last note: when the player
 // reports its end is the player's own thread against the machine's scheduler, and one poll late
-// is 500 ms. The note timing is that thread too, so a run that a loaded machine delayed is tried
-// again (at most three runs); the keys must be right in every run.
+// is 500 ms. The note timing is that thread too, so every run measures how late the machine ran
+// its threads meanwhile. A run that misses the timing or the second song is a failure when the
+// machine was on time; when it was measurably late the run is tried again (at most five runs), and
+// a late run goes on polling until the second song sounds (at most 6 s). The keys, their order and
+// the second song starting after the first one's end and from the poll that saw it are checked in
+// every run; only when every run was late is the timing left unjudged (the test is skipped).
 TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesOn) {
     SetClock(nullptr);  // real time
     const fs::path f = dataDir.Path() / "real songs";
     fs::create_directories(f);
     for (const char* n : {"one.mid", "two.mid"}) fs::copy_file(fs::path(NOTARION_TEST_DIR) / "fixtures/three_notes.mid", f / n);
     std::ofstream(f / "zz.mid") << "no midi";
+    // A thread held up longer than this is a late machine: the note gaps allow 20 ms.
+    constexpr int kLateMs = 10;
+    constexpr int kRuns = 5;
     std::string late;
-    for (int run = 0; run < 3; ++run) {
-        ScopedRecordingMidiOut out;
-        FluidSynthFilePlayer list(&out.out), song(&out.out);
+    int machineLateMs = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto backend = std::make_shared<CountingBackend>();
+        MidiOut out;
+        out.AddBackend(backend);
+        out.Open({});
+        SetMidiOut(&out);
+        FluidSynthFilePlayer list(&out), song(&out);
         SetMidiFilePlayers(&list, &song);
         JukeboxModel& m = Form2();
         m.dir1 = f.u16string();
         m.Form_Load();
+        LatenessProbe probe;
         m.SSCommand5_Click();
         // The time of the first poll that found the first song's player no longer playing (the
         // first poll starts the first song).
         bool firstSongStarted = false;
         std::optional<uint32_t> endSeenAt;
         const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1300)) {
+        const auto goOn = [&] {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            if (elapsed < std::chrono::milliseconds(1300)) return true;
+            return probe.MaxLateMs() > kLateMs && backend->noteOns < 4 && elapsed < std::chrono::seconds(6);
+        };
+        while (goOn()) {
             if (firstSongStarted && !endSeenAt && list.Mode() != MidiPlayerMode::Playing) endSeenAt = TimeGetTime();
             m.Timer1_Timer();
             if (list.Mode() == MidiPlayerMode::Playing) firstSongStarted = true;
+            const auto before = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            probe.Note(std::chrono::steady_clock::now() - before - std::chrono::milliseconds(500));
         }
         SetMidiFilePlayers(&players.list, &players.song);
         list.Close();
         m.QueryUnload();
+        probe.Stop();
+        SetMidiOut(nullptr);
+        machineLateMs = probe.MaxLateMs();
         std::vector<std::pair<uint32_t, int>> ons;
         uint32_t lastOffOfFirst = 0;
-        for (const auto& msg : out.backend->messages) {
+        for (const auto& msg : backend->messages) {
             if (msg.bytes.size() != 3) continue;
             if ((msg.bytes[0] & 0xF0) == 0x90 && msg.bytes[2] > 0) ons.push_back({msg.time, msg.bytes[1]});
             if ((msg.bytes[0] & 0xF0) == 0x80 && ons.size() <= 3) lastOffOfFirst = msg.time;
         }
         const int keys[] = {60, 62, 64, 60};
         for (size_t i = 0; i < std::min<size_t>(4, ons.size()); ++i) ASSERT_EQ(ons[i].second, keys[i]) << i;
-        // A loaded machine can also hold the first song's end past the window's last poll, and so
-        // the second song: that is lateness too.
-        if ((ons.size() < 4u || !endSeenAt) && run < 2) {
-            late = " only " + std::to_string(ons.size()) + " notes in the window;";
-            continue;
-        }
-        ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second";
-        ASSERT_TRUE(endSeenAt) << "no poll found the first song finished";
+        const bool machineLate = machineLateMs > kLateMs;
+        const bool lastRun = run == kRuns - 1;
+        late = " the machine ran a thread up to " + std::to_string(machineLateMs) + " ms late;";
+        // A loaded machine can hold the first song's end past the window's last poll, and so the
+        // second song: on a late machine that is tried again.
+        if ((ons.size() < 4u || !endSeenAt) && machineLate && !lastRun) continue;
+        ASSERT_GE(ons.size(), 4u) << "the first song and the start of the second;" << late;
+        ASSERT_TRUE(endSeenAt) << "no poll found the first song finished;" << late;
         // The second song starts after the first one's end, and from the poll that saw it.
         EXPECT_GT(ons[3].first, lastOffOfFirst);
         EXPECT_GE(ons[3].first, *endSeenAt);
-        late.clear();
+        std::string missed;
         for (size_t i = 1; i < 3; ++i) {
             const int gap = static_cast<int>(ons[i].first - ons[i - 1].first);
-            if (gap < 105 || gap > 145) late += " note " + std::to_string(i) + " after " + std::to_string(gap) + " ms;";
+            if (gap < 105 || gap > 145) missed += " note " + std::to_string(i) + " after " + std::to_string(gap) + " ms;";
         }
-        if (ons[3].first - *endSeenAt > 250u) late += " the next song " + std::to_string(ons[3].first - *endSeenAt) + " ms after the poll that found the first one finished;";
-        if (late.empty()) break;
+        if (ons[3].first - *endSeenAt > 250u) missed += " the next song " + std::to_string(ons[3].first - *endSeenAt) + " ms after the poll that found the first one finished;";
+        if (missed.empty()) {
+            late.clear();
+            break;
+        }
+        late = missed + late;
+        if (!machineLate) break;  // on time: the timing is the program's
     }
-    EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 250 ms of the poll:" << late;
     SetClock(&clock.clock);
+    if (!late.empty() && machineLateMs > kLateMs)
+        GTEST_SKIP() << "the machine was late in every run, the timing is not judged:" << late;
+    EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 250 ms of the poll:" << late;
 }
 
 }  // namespace
