@@ -242,7 +242,8 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
     constexpr int kRuns = 5;
     std::string late;
     int machineLateMs = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    int run = 0;
+    for (; run < kRuns; ++run) {
         auto backend = std::make_shared<CountingBackend>();
         MidiOut out;
         out.AddBackend(backend);
@@ -313,6 +314,8 @@ TEST_F(JukeboxPlaybackTest, TheFluidSynthPlayerPlaysTheFileOnTimeAndTheLoopGoesO
         if (!machineLate) break;  // on time: the timing is the program's
     }
     SetClock(&clock.clock);
+    RecordProperty("runs", std::min(run + 1, kRuns));
+    RecordProperty("machine_late_ms", machineLateMs);
     if (!late.empty() && machineLateMs > kLateMs)
         GTEST_SKIP() << "the machine was late in every run, the timing is not judged:" << late;
     EXPECT_TRUE(late.empty()) << "notes 125 ms apart within 20 ms, next song within 250 ms of the poll:" << late;
