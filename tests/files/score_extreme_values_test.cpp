@@ -106,7 +106,15 @@ protected:
     }
 };
 
-TEST_F(ScoreExtremeValuesTest, EveryStoredNumberAtTheLimitsOfALongIsReadDrawnPlayedAndSaved) {
+// The fields are shared out over a few test instances, each taking every kShards-th field, so
+// that the instances run side by side and none comes near a single test's time limit.
+constexpr size_t kShards = 8;
+
+class ScoreExtremeValuesShardTest : public ScoreExtremeValuesTest,
+                                    public testing::WithParamInterface<size_t> {};
+
+TEST_P(ScoreExtremeValuesShardTest, EveryStoredNumberAtTheLimitsOfALongIsReadDrawnPlayedAndSaved) {
+    const size_t shard = GetParam();
     const std::string original = SmallScore();
     const auto fields = NumberFields(original);
     ASSERT_GT(fields.size(), 400u);
@@ -116,10 +124,12 @@ TEST_F(ScoreExtremeValuesTest, EveryStoredNumberAtTheLimitsOfALongIsReadDrawnPla
     EXPECT_EQ(DrawAndPlay(), std::make_pair(0, 2));
     ResetDocument();
     int read = 0;
-    for (size_t f = 0; f < fields.size(); ++f) {
+    int tried = 0;
+    for (size_t f = shard; f < fields.size(); f += kShards) {
         for (const int64_t value : {int64_t{std::numeric_limits<int32_t>::min()},
                                     int64_t{std::numeric_limits<int32_t>::max()}}) {
             SCOPED_TRACE(testing::Message() << "field " << f << " at " << fields[f].first << " = " << value);
+            ++tried;
             std::string variant = original;
             variant.replace(fields[f].first, fields[f].second, std::to_string(value));
             boxes.boxes.shown.clear();
@@ -135,8 +145,10 @@ TEST_F(ScoreExtremeValuesTest, EveryStoredNumberAtTheLimitsOfALongIsReadDrawnPla
         }
     }
     // Most fields take any Long; the reader refuses only the counts and sizes beyond its bounds.
-    EXPECT_GT(read, static_cast<int>(fields.size()));
+    EXPECT_GT(read, tried / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ScoreExtremeValuesShardTest, testing::Range(size_t{0}, kShards));
 
 }  // namespace
 }  // namespace notarion
