@@ -289,7 +289,8 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     FixUpLoadedScore(d.tag);
     window.XXSZ_Click();
     BuildShownLineList();
-    ComputeLineHeights(1);
+    ComputeLineHeights(0);
+    const int32_t splitPages = SplitSystemPageCount();
     RenumberMeasures();
     window.处理风格变化后的变量变动(gFontZoom);
     window.UpdateCanvasOverlays();
@@ -299,6 +300,12 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     SelectDefaultInputTool();
     window.SetCaption(gAppTitleText + u"-" + FileTitleFromPath(path));
     SetMeasureWidthsFromRow();
+    // The box about pages that split a system stands over the page of the score just opened,
+    // not over the one it replaced.
+    if (splitPages != 0) {
+        window.RedrawPage(0);
+        ShowSplitSystemPages(splitPages);
+    }
 }
 
 // The tag and the head of the file from the values of `r`: the head must be whole, or the file

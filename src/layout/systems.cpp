@@ -146,6 +146,16 @@ bool LayOutAddedLines(int32_t lastLineBefore) {
     return true;
 }
 
+namespace {
+int32_t gSplitSystemPages = 0;  // pages the last pagination began inside a system
+}  // namespace
+
+int32_t SplitSystemPageCount() { return gSplitSystemPages; }
+
+void ShowSplitSystemPages(int32_t count) {
+    if (count != 0) ShowMessage(gLabelTotalPrefix2 + NumberText(count) + gMsgIncompleteVoicePages);
+}
+
 void PaginateLines(int32_t flag) {
     // Each line's top is found from the one before it, not by a walk from the page's start.
     InvalidateLineTops();
@@ -187,9 +197,8 @@ void PaginateLines(int32_t flag) {
     PageRecord& lastPage = gPageTable[p];
     lastPage.lastLine = lastShown;
     lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
-    if (flag == 1 && splits != 0) {
-        ShowMessage(gLabelTotalPrefix2 + NumberText(splits) + gMsgIncompleteVoicePages);
-    }
+    gSplitSystemPages = splits;
+    if (flag == 1) ShowSplitSystemPages(splits);
     gPageFirstLine = keptFirstLine;
     gCurrentPage = keptPage;
 }

@@ -28,6 +28,11 @@ bool LayOutAddedLines(int32_t lastLineBefore);
 // bar's maximum. A line begins a new page when its test slot (29 on staff lines, 23 on numbered
 // lines) falls below the paper height less the bottom margin.
 void PaginateLines(int32_t flag);
+// The pages the last PaginateLines began inside a system (a page that does not hold whole
+// voices); with flag 1 it tells the user their number by ShowSplitSystemPages.
+int32_t SplitSystemPageCount();
+// Tells the user, in an OK box, that `count` pages do not hold whole voices; nothing when 0.
+void ShowSplitSystemPages(int32_t count);
 
 // Removes the voice of `line` (line mod gVoiceCount): moves the later lines and voices down,
 // shortens the score, clears the lines it vacates and drops the undo history. Does nothing

@@ -654,7 +654,7 @@ protected:
         if (nothingPlays) {
             // Every window the control opened is closed and every mode it began has ended the
             // way its own control ends it: with nothing playing, pause and back stay disabled.
-            form_->Sync();
+            Settle();
             auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_0"));
             for (const char* key : {"a7", "a8"}) {
                 QAction* button = bar != nullptr ? ButtonAction(bar, key) : nullptr;
@@ -687,7 +687,7 @@ protected:
         ResetMainWindowInput();
         if (!form_->isVisible()) form_->show();
         gTimer1Enabled = false;  // the editing timer's ticks are no effect of a control
-        form_->Sync();
+        Settle();
     }
 
     QAction* Action(const std::string& name) {
@@ -926,7 +926,7 @@ protected:
                 PressButton(76);
                 PressButton(46);
                 ClickCanvas(Qt::LeftButton, At(7, 0, 23));
-                form_->Sync();
+                Settle();
                 if (prep == Prep::Undone) {
                     ASSERT_TRUE(Action("undofh")->isEnabled());
                     Action("undofh")->trigger();
@@ -948,7 +948,7 @@ protected:
                 gBlockMarked = 1;
                 break;
         }
-        form_->Sync();
+        Settle();
     }
 
     // Triggers the entry as a click in its menu does; a menu is opened and closed.
@@ -1147,7 +1147,7 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
 // shown box takes the text typed into it for its row.
 TEST_P(ControlWalkTest, RowHandlesAndLyricBoxesAreControlsToo) {
     PlaceRowControls();
-    form_->Sync();
+    Settle();
     const int rows = CurrentPageLineCount();
     ASSERT_GT(rows, 1);
     for (int i = 0; i < rows; ++i) {
@@ -1164,10 +1164,10 @@ TEST_P(ControlWalkTest, RowHandlesAndLyricBoxesAreControlsToo) {
         QTest::mouseClick(handle, Qt::LeftButton);
         ASSERT_GT(watcher_->shown.size(), before);
         EXPECT_EQ(watcher_->shown[before], "行设置Dialog");
-        form_->Sync();
+        Settle();
     }
     PressButton(62);  // the lyric entry view
-    form_->Sync();
+    Settle();
     for (int i = 0; i < rows && i < 3; ++i) {
         SCOPED_TRACE(i);
         auto* box = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_%1").arg(i));
@@ -1193,7 +1193,7 @@ TEST_P(ControlWalkTest, MeasureCheckEntrySwitchesTheCheckOfEnteredNotes) {
         ASSERT_EQ(gMeasureCheckOff, 0);
         if (!c.on) {
             Action("zdpdxjsz")->trigger();
-            form_->Sync();
+            Settle();
             EXPECT_FALSE(Action("zdpdxjsz")->isChecked());
         }
         gSettingsFloats[kSettingMeterNumerator] = 4;
@@ -1202,7 +1202,7 @@ TEST_P(ControlWalkTest, MeasureCheckEntrySwitchesTheCheckOfEnteredNotes) {
             .Note(3, 0, 1).Note(4, 0, 2).Note(5, 0, 3).Note(6, 0, 4).Bar(8, 0).Build();
         BuildShownLineList();
         ComputeLineHeights(0);
-        form_->Sync();
+        Settle();
         StatusBar1.Panels[1].assign(1, u'-');
         ScopedBeepRecorder beeps;
         PressButton(76);
@@ -1248,7 +1248,7 @@ TEST_P(ControlWalkTest, EveryMenuShortcutDoesWhatItsEntryDoesWithKeyEntryOffAndO
                 Action("简谱专用输入CD")->trigger();
                 ASSERT_EQ(gJianpuKeyInput, 1);
             }
-            form_->Sync();
+            Settle();
             EXPECT_EQ(action->shortcut(), keys) << "the menu shows no " << row.keys;
             ActivatePage();
             const Fired f = Fire([&] { PressKeys(keys); });
@@ -1293,14 +1293,14 @@ TEST_P(ControlWalkTest, ShortcutsOfHiddenOrDisabledEntriesDoNothing) {
         } else if (c.hidden != nullptr) {
             SetMenuVisible(c.hidden, false);
         }
-        form_->Sync();
+        Settle();
         ActivatePage();
         const Fired f = Fire([&] { PressKeys(QKeySequence(QString::fromUtf8(c.keys), QKeySequence::PortableText)); });
         EXPECT_TRUE(f.changed.empty()) << "changed: " << f.List();
         if (lock) UnlockEditingUi();
         else if (c.hidden != nullptr) SetMenuVisible(c.hidden, true);
     }
-    form_->Sync();
+    Settle();
 }
 
 // The keys of the shortcuts without Ctrl are keys of the numbered-notation keyboard entry: with
@@ -1308,7 +1308,7 @@ TEST_P(ControlWalkTest, ShortcutsOfHiddenOrDisabledEntriesDoNothing) {
 TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
     Baseline();
     if (gJianpuKeyInput == 0) Action("简谱专用输入CD")->trigger();
-    form_->Sync();
+    Settle();
     ASSERT_EQ(gJianpuKeyInput, 1);
     // Switched off and on again, the entry puts its cursor on the first row, where notes start.
     Action("简谱专用输入CD")->trigger();

@@ -5,6 +5,7 @@
 // let the event loop run and read the widgets and the painted window; none syncs the window.
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "model/undo.h"
 #include "playback/playback_engine.h"
 #include "platform/file_dialog.h"
+#include "platform/msgbox_qt.h"
 
 namespace notarion {
 namespace {
@@ -203,6 +205,62 @@ TEST_F(WindowFollowsModelTest, TheStatusBarBehindTheVoiceCountWindowShowsTheNewC
     EXPECT_EQ(gVoiceCount, 3);
     EXPECT_NE(during, before);
     EXPECT_TRUE(during.contains(QStringLiteral("3"))) << during.toStdString();
+}
+
+// A score whose pages begin inside a system: opening it raises a box that says so, and while the
+// box is up (its own loop running) the page behind it shows the score just opened, not the one
+// it replaced.
+TEST_F(WindowFollowsModelTest, ThePageBehindTheSplitPagesBoxShowsTheOpenedScore) {
+    // First a score on paper of the same size, so that nothing but the score differs.
+    dialogs.dialogs.QueuePath(Fixture("files/golden", "two_voices_wide.mjp").u16string());
+    gScoreModified = 0;
+    Trigger("m12");
+    ASSERT_TRUE(boxes.boxes.shown.empty());
+    Run(100);
+    const QImage before = Canvas()->grab().toImage();
+    static QImage during;
+    static QString text;
+    during = QImage();
+    text.clear();
+    QtMessageBoxes qtBoxes;
+    SetMessageBoxes(&qtBoxes);
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> self = poll;
+    *poll = [this, tries, self] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isVisible()) {
+            Later(200, [this, box] {
+                text = box->text();
+                during = Canvas()->grab().toImage();
+                box->done(QMessageBox::Ok);
+            });
+            return;
+        }
+        if (++*tries > 1000) return;
+        if (auto next = self.lock()) QTimer::singleShot(10, [next] { (*next)(); });
+    };
+    QTimer::singleShot(0, [poll] { (*poll)(); });
+    const fs::path file = Fixture("files/golden", "split_system_pages.mjp");
+    dialogs.dialogs.QueuePath(file.u16string());
+    gScoreModified = 0;
+    Trigger("m12");
+    SetMessageBoxes(&boxes.boxes);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    ASSERT_FALSE(during.isNull()) << "no box was raised";
+    EXPECT_TRUE(text.contains(QStringLiteral("完整"))) << text.toStdString();
+    Run(100);
+    const QImage after = Canvas()->grab().toImage();
+    // The share of the pixels two pictures of the page differ in.
+    auto differing = [](const QImage& a, const QImage& b) {
+        if (a.size() != b.size()) return 1.0;
+        int64_t n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+        return static_cast<double>(n) / (static_cast<double>(a.width()) * a.height());
+    };
+    ASSERT_GT(differing(before, after), 0.002) << "the two scores look alike";
+    EXPECT_LT(differing(during, after), 0.001);
 }
 
 // The status bar tells the open score's voices when the wizard closes with OK (a two-voice
