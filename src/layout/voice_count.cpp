@@ -214,6 +214,8 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
     }
     DefaultStaffClefCodes();
     RenumberMeasures();
+    // The lines were renumbered: the shown list is built again before the pages are laid out.
+    BuildShownLineList();
     ComputeLineHeights(0);
     RedrawCurrentPage(0);
     return true;

@@ -7,12 +7,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -45,6 +48,14 @@ protected:
         const uint64_t ticks = gTimer1Ticks;
         EXPECT_TRUE(QTest::qWaitFor([ticks] { return gTimer1Ticks > ticks; }, 2000)) << "the timer never ticked";
         QTest::qWait(0);
+    }
+    // The page as the screen shows it: the window's last painted picture, cut to the page widget.
+    // Grabbing the widget itself would paint it afresh and show a change the screen has not.
+    QImage ShownCanvas() {
+        QWidget* page = Canvas();
+        const QPoint at = page->mapTo(form_, QPoint(0, 0));
+        QScreen* screen = form_->screen();
+        return screen->grabWindow(form_->winId(), at.x(), at.y(), page->width(), page->height()).toImage();
     }
     QLabel* Marker() { return form_->findChild<QLabel*>(QStringLiteral("界面光标")); }
     QString Panel(int n) {
@@ -87,6 +98,33 @@ std::vector<int> PaintedRows(const QImage& page, Ink ink, int x0, int x1, int mi
         if (count >= minRun && (rows.empty() || y > rows.back() + 2)) rows.push_back(y);
     }
     return rows;
+}
+
+// The dark vertical runs at least `minRun` pixels long in the columns x0 to x1 of the painted
+// page, as [top, bottom] pairs, from the column that holds the most dark pixels: the line that
+// opens each system on its left.
+std::vector<std::pair<int, int>> PaintedSystemLines(const QImage& page, int x0, int x1, int minRun) {
+    std::vector<std::pair<int, int>> best;
+    int bestDark = 0;
+    for (int x = std::max(0, x0); x <= std::min(x1, page.width() - 1); ++x) {
+        std::vector<std::pair<int, int>> runs;
+        int dark = 0, top = -1;
+        for (int y = 0; y <= page.height(); ++y) {
+            const bool inked = y < page.height() && qGray(page.pixel(x, y)) < 100;
+            if (inked) {
+                ++dark;
+                if (top < 0) top = y;
+            } else if (top >= 0) {
+                if (y - top >= minRun) runs.emplace_back(top, y - 1);
+                top = -1;
+            }
+        }
+        if (dark > bestDark) {
+            bestDark = dark;
+            best = runs;
+        }
+    }
+    return best;
 }
 
 // The gaps between neighbouring entries.
@@ -183,13 +221,22 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheWizardShowsTheTemplateBeforeOk) {
     for (int gap : Gaps(seen.handles)) EXPECT_NEAR(gap, 127, 1);
 }
 
-// The voice-count window open modally: once it has made 3 voices the status bar behind it says
-// so, before the window closes.
-TEST_F(WindowFollowsModelTest, TheStatusBarBehindTheVoiceCountWindowShowsTheNewCount) {
+// The voice-count window open modally: once it has made 3 voices the page behind it shows 3
+// rows a system (each system's opening line joins three rows) and the status bar says 3 voices,
+// before the window closes.
+TEST_F(WindowFollowsModelTest, ThePageAndStatusBarBehindTheVoiceCountWindowShowTheNewCount) {
     Run(100);
     ASSERT_EQ(gVoiceCount, 1);
     static QString during;
+    static std::vector<int> rows;
+    static std::vector<std::pair<int, int>> systems;
+    static int x0 = 0;
     during.clear();
+    rows.clear();
+    systems.clear();
+    x0 = static_cast<int>(ColumnToX(gFirstNoteColumn, 0) / Tpp());
+    const QImage pageBefore = Canvas()->grab().toImage();
+    const std::vector<int> rowsBefore = PaintedRows(pageBefore, Ink::Green, x0, x0 + 200, 40);
     const QString before = Panel(4);
     WhenModal(QStringLiteral("转换到任意声部"), [this](QWidget* dialog) {
         auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("Combo2"));
@@ -198,6 +245,9 @@ TEST_F(WindowFollowsModelTest, TheStatusBarBehindTheVoiceCountWindowShowsTheNewC
         ClickButton(dialog, "Command1");
         Later(200, [this, dialog] {
             during = Panel(4);
+            const QImage painted = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"))->grab().toImage();
+            rows = PaintedRows(painted, Ink::Green, x0, x0 + 200, 40);
+            systems = PaintedSystemLines(painted, x0 - 12, x0 - 1, 20);
             dialog->close();
         });
     });
@@ -205,6 +255,14 @@ TEST_F(WindowFollowsModelTest, TheStatusBarBehindTheVoiceCountWindowShowsTheNewC
     EXPECT_EQ(gVoiceCount, 3);
     EXPECT_NE(during, before);
     EXPECT_TRUE(during.contains(QStringLiteral("3"))) << during.toStdString();
+    // One row a system before; three after, on every system of the page.
+    ASSERT_GE(rowsBefore.size(), 3u);
+    ASSERT_GE(systems.size(), 2u) << rows.size() << " rows painted";
+    EXPECT_GT(rows.size(), 3u * (systems.size() - 1));
+    for (const auto& [top, bottom] : systems) {
+        const auto within = std::count_if(rows.begin(), rows.end(), [&](int y) { return y >= top - 20 && y <= bottom + 20; });
+        EXPECT_EQ(within, 3) << "system line " << top << "-" << bottom;
+    }
 }
 
 // A score whose pages begin inside a system: opening it raises a box that says so, and while the
@@ -217,7 +275,7 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheSplitPagesBoxShowsTheOpenedScore)
     Trigger("m12");
     ASSERT_TRUE(boxes.boxes.shown.empty());
     Run(100);
-    const QImage before = Canvas()->grab().toImage();
+    const QImage before = ShownCanvas();
     static QImage during;
     static QString text;
     during = QImage();
@@ -232,7 +290,7 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheSplitPagesBoxShowsTheOpenedScore)
         if (box != nullptr && box->isVisible()) {
             Later(200, [this, box] {
                 text = box->text();
-                during = Canvas()->grab().toImage();
+                during = ShownCanvas();
                 box->done(QMessageBox::Ok);
             });
             return;
@@ -250,7 +308,7 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheSplitPagesBoxShowsTheOpenedScore)
     ASSERT_FALSE(during.isNull()) << "no box was raised";
     EXPECT_TRUE(text.contains(QStringLiteral("完整"))) << text.toStdString();
     Run(100);
-    const QImage after = Canvas()->grab().toImage();
+    const QImage after = ShownCanvas();
     // The share of the pixels two pictures of the page differ in.
     auto differing = [](const QImage& a, const QImage& b) {
         if (a.size() != b.size()) return 1.0;
