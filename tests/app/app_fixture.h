@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/main_window.h"
@@ -32,6 +34,18 @@ inline bool SaveShot(QWidget& widget, const char* fileName) {
     if (dir.isEmpty()) return true;
     QApplication::processEvents();
     return widget.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(fileName)));
+}
+
+// Lets the event loop turn a few times, as it does between two user actions: posted work and
+// zero-time timers run, the main window's sync among them, so that the widgets show what the
+// commands before changed. A test reads the window after this, it never syncs the window itself.
+inline void SettleEventLoop() {
+    for (int turn = 0; turn < 3; ++turn) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace notarion
