@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 
 #include "app/main_window.h"
@@ -38,14 +36,10 @@ inline bool SaveShot(QWidget& widget, const char* fileName) {
 
 // Lets the event loop turn a few times, as it does between two user actions: posted work and
 // zero-time timers run, the main window's sync among them, so that the widgets show what the
-// commands before changed. A test reads the window after this, it never syncs the window itself.
+// commands before changed. It posts nothing itself: a posted call is an event the window syncs
+// after, and the window must sync because the model changed, not because the test waited.
 inline void SettleEventLoop() {
-    for (int turn = 0; turn < 3; ++turn) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-        QApplication::processEvents();
-    }
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
 }
 
 }  // namespace notarion
