@@ -34,4 +34,12 @@ inline bool SaveShot(QWidget& widget, const char* fileName) {
     return widget.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(fileName)));
 }
 
+// Lets the event loop turn a few times, as it does between two user actions: posted work and
+// zero-time timers run, the main window's sync among them, so that the widgets show what the
+// commands before changed. It posts nothing itself: a posted call is an event the window syncs
+// after, and the window must sync because the model changed, not because the test waited.
+inline void SettleEventLoop() {
+    for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+}
+
 }  // namespace notarion

@@ -58,7 +58,7 @@ TEST_F(BarlineEffectsWindowTest, ARedrawDuringARunPutsTheMarkersBackAtTheNotes) 
     ReplaceRowMarkerLines();
     EXPECT_LT(gRowMarkerLines[0].X2, playing[0]);
     CurrentScoreWindow().RedrawPage(0);
-    form.Sync();
+    SettleEventLoop();
     for (size_t row = 0; row < 2; ++row) EXPECT_EQ(gRowMarkerLines[row].X2, playing[row]) << "row " << row;
     EXPECT_TRUE(form.grab().save(QStringLiteral(NOTARION_BINARY_TEST_DIR "/markers_after_redraw.png")));
 }

@@ -271,11 +271,11 @@ TEST_F(SymbolIconsTest, DurationButtonsTurnToRestsWhileTheRestHeadIsChosen) {
     const qint64 note = quarter->icon().cacheKey();
     EXPECT_EQ(note, ButtonIcon(PictureOfButton(30, u"a-3", u"", -1)).cacheKey());
     OnToolbar4ButtonClick(u"a2");
-    form.Sync();
+    SettleEventLoop();
     EXPECT_EQ(quarter->icon().cacheKey(), ButtonIcon(PictureOfButton(30, u"a-3", u"", 27)).cacheKey());
     EXPECT_NE(quarter->icon().cacheKey(), note);
     OnToolbar4ButtonClick(u"a0");
-    form.Sync();
+    SettleEventLoop();
     EXPECT_EQ(quarter->icon().cacheKey(), note);
     DestroyMainForm();
 }

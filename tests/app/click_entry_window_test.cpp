@@ -143,7 +143,7 @@ protected:
         dialogs.dialogs.QueuePath(fixture);
         boxes.boxes.QueueAnswer(kAnswerNo);
         ClickMenuEntry(form, "m12");
-        form.Sync();
+        SettleEventLoop();
         gClickOnlyInput = 1;
         gScoreModified = 0;
         ResetUndoRings();

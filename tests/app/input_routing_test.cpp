@@ -203,7 +203,7 @@ TEST_F(InputRoutingTest, RowHandleDragMovesItsRowByTheDropOffset) {
     Click(31);
     ASSERT_EQ(gInputLocked, 1);
     PlaceRowControls();
-    form_->Sync();
+    SettleEventLoop();
     auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_1"));
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(handle->isVisible());
@@ -243,7 +243,7 @@ TEST_F(InputRoutingTest, LyricEntryViewEditsTheRowTextsInTheBoxes) {
     const int32_t line1 = gShownLineToLine[gPageFirstLine + 1];
     LyricTextOfLine(line1) = u"old\r\nverse";
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gLyricEntryView, 1);
     auto* box0 = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_0"));
     auto* box1 = form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_1"));
@@ -262,7 +262,7 @@ TEST_F(InputRoutingTest, LyricEntryViewEditsTheRowTextsInTheBoxes) {
     QTest::keyClicks(box1, QStringLiteral("y"));
     ShootWithPopup("lyric_view");
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gLyricEntryView, 0);
     EXPECT_EQ(LyricTextOfLine(line0), u"ab");
     EXPECT_EQ(LyricTextOfLine(line1), u"x\r\ny");
@@ -272,7 +272,7 @@ TEST_F(InputRoutingTest, LyricEntryViewEditsTheRowTextsInTheBoxes) {
     gLyricAutoAlign = -1;
     DistributeLyrics(line0);
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_TRUE(box0->toPlainText().contains(QStringLiteral("a"))) << box0->toPlainText().toStdString();
     box0->clear();
     QTest::keyClicks(box0, QStringLiteral("cd"));
@@ -351,7 +351,7 @@ TEST_F(InputRoutingTest, PointerShowsMarkerSymbolAndPitch) {
     EXPECT_EQ(StatusBar1.Panels[3].substr(0, 4), u"参考音高");
     MoveTo(At(11, 0, 14));
     MoveTo(At(12, 0, 14));
-    form_->Sync();
+    SettleEventLoop();
     ShootWithPopup("pointer");
 }
 
@@ -361,19 +361,19 @@ TEST_F(InputRoutingTest, SlideInputShowsOnTheNoteButtonsAndThePointer) {
     gClickOnlyInput = 0;
     gSlideInputMode = 0;
     Click(46);  // degree 3: the slide input stops and the button stays down
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gSlideInputMode, 1);
     EXPECT_TRUE(Down(46));
     MoveTo(At(20, 2, 10));
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_NE(Canvas()->cursor().shape(), Qt::SizeVerCursor);
 
     Click(46);  // the pressed button again: the slide input runs
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gSlideInputMode, 0);
     for (int32_t code = 42; code <= 50; ++code) EXPECT_FALSE(Down(code)) << code;
     MoveTo(At(20, 2, 10));
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeVerCursor);
 }
 

@@ -75,17 +75,17 @@ protected:
         ResetEntryModes();
         ResetUndoRings();
         gScoreModified = 0;
-        form_->Sync();
+        SettleEventLoop();
     }
     void Type(const std::vector<Stroke>& strokes) {
         for (const Stroke& s : strokes) QTest::keyClick(Canvas(), s.key, s.modifiers);
-        form_->Sync();
+        SettleEventLoop();
     }
     void Menu(const char* name) {
         QAction* action = form_->findChild<QAction*>(QString::fromUtf8(name));
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
-        form_->Sync();
+        SettleEventLoop();
     }
     // The items of the note columns with their stored attributes (the drawing's work values
     // and the line-head columns' marks aside).
@@ -523,7 +523,7 @@ TEST_F(KeyEntryWindowTest, ATieTypedOverABarlineDrawsTheSameAfterASave) {
     ASSERT_TRUE(WriteScoreFile(PathText(file), 0, static_cast<int>(gSettingsFloats[kSettingLastLine]), false));
     ResetDocument();
     ASSERT_TRUE(OpenScoreFile(PathText(file)));
-    form_->Sync();
+    SettleEventLoop();
     expectCells();
     EXPECT_EQ(arcs(), before);
 }
@@ -537,7 +537,7 @@ TEST_F(KeyEntryWindowTest, ANoteTypedAfterABarlineBeforeAPresetOnePassesBoth) {
         Restart(voices, 4 * voices - 1);
         const int c = gFirstNoteColumn + 1, preset = c + 4;
         for (int l = 0; l < voices; ++l) Bar(preset, l);
-        form_->Sync();
+        SettleEventLoop();
         Type({{Qt::Key_1}, {Qt::Key_1}, {Qt::Key_1}, {Qt::Key_Backslash}, {Qt::Key_2}});
         for (int l = 0; l < voices; ++l) {
             EXPECT_EQ(CodeAt(c + 3, l, 45), kCodeBarline) << l;

@@ -43,7 +43,7 @@ protected:
         // The user left the cursor elsewhere; the keyboard starts entry at the first line.
         gCursorLine = 2;
         gCursorColumn = 20;
-        form_->Sync();
+        SettleEventLoop();
     }
     // The keyboard window loads (as piano mode loads it) and its keys play into the score.
     void LoadKeyboard() {

@@ -31,14 +31,14 @@ TEST_F(KeyboardPlacementWindowTest, ThePlacingClickUnlocksEditingAndTheDialogsEn
     gPlaybackStatus = kPlaybackRunning;  // a run the keyboard left behind
     OpenForm4FromKeyboard();
     SSPanel7Click();
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gKeyboardSessionBusy, 1);
     EXPECT_EQ(gPlaybackStatus, kPlaybackIdle);
     EXPECT_TRUE(form_->isVisible());
     EXPECT_FALSE(MenuEntry("M4")->isEnabled());  // editing is locked while the point is picked
 
     ClickCanvas(Qt::LeftButton, At(12, 1, 23));
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_FALSE(form_->isVisible());
     ASSERT_NE(Form4Window(), nullptr);
     EXPECT_TRUE(Form4Window()->isVisible());

@@ -77,7 +77,7 @@ TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
         for (int c = gFirstNoteColumn; c <= gEndColumn; ++c) gCellGrid(c, FirstRow()) = ScoreCell{};
         row.build();
         Click(62);
-        form_->Sync();
+        SettleEventLoop();
         ASSERT_EQ(gLyricEntryView, 1);
         QPlainTextEdit* box = Box();
         ASSERT_NE(box, nullptr);
@@ -96,7 +96,7 @@ TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
         stored.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
         EXPECT_EQ(gRowControls[0].Text1Text, stored.toStdU16String());
         Click(62);  // the view closes and the verses go back into the row
-        form_->Sync();
+        SettleEventLoop();
         ASSERT_EQ(gLyricEntryView, 0);
     }
 }
@@ -110,7 +110,7 @@ TEST_F(LyricAlignWindowTest, AlignedSyllablesLandOnTheirNotesAndTheOptionGatesTh
     for (int16_t option : {int16_t{0}, int16_t{-1}}) {
         gLyricAutoAlign = option;
         Click(62);
-        form_->Sync();
+        SettleEventLoop();
         QPlainTextEdit* box = Box();
         box->clear();
         Commit(box, QStringLiteral("春风"));
@@ -122,7 +122,7 @@ TEST_F(LyricAlignWindowTest, AlignedSyllablesLandOnTheirNotesAndTheOptionGatesTh
         }
         EXPECT_EQ(gRowControls[0].Text1Text, u"春    风");
         Click(62);
-        form_->Sync();
+        SettleEventLoop();
         const int first = gFirstNoteColumn;
         // Cells keep the half-column blanks spread into them.
         auto syllable = [](int column) {
@@ -145,14 +145,14 @@ TEST_F(LyricAlignWindowTest, AlignmentMovesEverySyllableUnderItsNoteAsOneUndoSte
     for (int n : notes) NoteAt(n);
     gLyricAutoAlign = -1;
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     QPlainTextEdit* box = Box();
     box->clear();
     Commit(box, QStringLiteral("好一朵茉莉花"));
     DoubleClickLine(1);
     const std::u16string aligned = gRowControls[0].Text1Text;
     Click(62);  // the view closes and the verse goes into the cells
-    form_->Sync();
+    SettleEventLoop();
     const std::u16string syllables = u"好一朵茉莉花";
     for (size_t k = 0; k < syllables.size(); ++k) {
         std::u16string text = GetItemText(gFirstNoteColumn + notes[k] - 1, FirstRow(), kSlotFirstLyric, kAttrText);
@@ -166,7 +166,7 @@ TEST_F(LyricAlignWindowTest, AlignmentMovesEverySyllableUnderItsNoteAsOneUndoSte
     QAction* undo = MenuEntry("undofh");
     ASSERT_NE(undo, nullptr);
     undo->trigger();
-    form_->Sync();
+    SettleEventLoop();
     // Undo: the verse as typed, one syllable a cell from the first note column, in the cells and
     // in the row's lyric text alike.
     const auto cellText = [](int column) {
@@ -196,21 +196,21 @@ TEST_F(LyricAlignWindowTest, AVerseTypedWhileAlignmentWasOffIsKeptAndAligned) {
     for (int n : notes) NoteAt(n);
     gLyricAutoAlign = 0;
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     QPlainTextEdit* box = Box();
     box->clear();
     Commit(box, QStringLiteral("好一朵茉莉花"));
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     gLyricAutoAlign = -1;
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     DoubleClickLine(1);
     std::u16string all = gRowControls[0].Text1Text;
     std::erase_if(all, [](char16_t c) { return c == u' ' || c == u'\r' || c == u'\n'; });
     EXPECT_EQ(all, u"好一朵茉莉花");
     Click(62);
-    form_->Sync();
+    SettleEventLoop();
     const std::u16string syllables = u"好一朵茉莉花";
     for (size_t k = 0; k < std::size(notes); ++k) {
         std::u16string text = GetItemText(gFirstNoteColumn + notes[k] - 1, FirstRow(), kSlotFirstLyric, kAttrText);

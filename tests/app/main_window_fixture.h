@@ -57,7 +57,7 @@ protected:
         form_->resize(1100, 820);
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
-        form_->Sync();
+        SettleEventLoop();
     }
     void TearDown() override {
         gPlaybackStatus = kPlaybackIdle;

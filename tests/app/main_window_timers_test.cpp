@@ -437,7 +437,7 @@ TEST_F(KeptAutosaveWindowTest, TheNoteAboutAKeptAutosaveIsShownInABox) {
     EXPECT_EQ(boxes.boxes.shown[0].text, KeptAutosaveNote(kept));
     EXPECT_EQ(boxes.boxes.shown[0].icon, MsgIcon::Information);
     EXPECT_NE(boxes.boxes.shown[0].text.find(PathForDisplay(TextOfPath(kept))), std::u16string::npos);
-    form.Sync();
+    SettleEventLoop();
     bool inStatusBar = false;
     for (const QLabel* label : form.findChildren<QLabel*>())
         inStatusBar = inStatusBar || label->text().toStdU16String() == KeptAutosaveNote(kept);

@@ -24,7 +24,7 @@ protected:
     // The tool state a key could change: every tool-bar button's pressed and enabled state and
     // the values the tools leave for the next note.
     std::map<std::string, std::string> Take() {
-        form_->Sync();
+        SettleEventLoop();
         std::map<std::string, std::string> s;
         for (QToolBar* bar : form_->findChildren<QToolBar*>()) {
             for (QAction* a : bar->actions()) {

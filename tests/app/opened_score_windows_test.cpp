@@ -37,7 +37,7 @@ protected:
         QAction* action = MenuEntry(name);
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
-        form_->Sync();
+        SettleEventLoop();
     }
     // Every item of every cell, and the voice count.
     static std::pair<int32_t, std::vector<std::vector<ScoreItem>>> Score() {
@@ -72,7 +72,7 @@ TEST_F(OpenedScoreWindowTest, RowLabelsStartClearOfTheirHandles) {
     for (const QString& percent : {QStringLiteral("100%"), QStringLiteral("200%")}) {
         SCOPED_TRACE(percent.toStdString());
         emit zoom->textActivated(percent);
-        form_->Sync();
+        SettleEventLoop();
         ASSERT_EQ(gShownLineToLine[gPageFirstLine + 1], 1);
         auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_1"));
         ASSERT_NE(handle, nullptr);
@@ -91,7 +91,7 @@ TEST_F(OpenedScoreWindowTest, RowLabelsStartClearOfTheirHandles) {
 // The handles drag their rows only in the drag mode, and only then show the up-down pointer.
 TEST_F(OpenedScoreWindowTest, TheHandlesShowTheDragPointerOnlyInTheDragMode) {
     PlaceRowControls();
-    form_->Sync();
+    SettleEventLoop();
     auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_1"));
     ASSERT_NE(handle, nullptr);
     ASSERT_EQ(gInputLocked, 0);
@@ -111,7 +111,7 @@ TEST_F(OpenedScoreWindowTest, TheHandlesShowTheDragPointerOnlyInTheDragMode) {
 TEST_F(OpenedScoreWindowTest, AStyleChosenFromARowHandleLandsInTheScore) {
     ASSERT_NO_FATAL_FAILURE(OpenFixture("two_voices_wide.mjp"));
     PlaceRowControls();
-    form_->Sync();
+    SettleEventLoop();
     auto* handle = form_->findChild<QPushButton*>(QStringLiteral("Command1_2"));
     ASSERT_NE(handle, nullptr);
     ASSERT_TRUE(handle->isVisible());
@@ -178,7 +178,7 @@ TEST_F(OpenedScoreWindowTest, TheTypedVoiceCountIsConvertedAndACountNotGreaterIs
     RecordCellForUndo(gFirstNoteColumn, 0);
     SetItemAttr(gFirstNoteColumn, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
     SetItemAttr(gFirstNoteColumn, 0, kSlotMiddle, kAttrPitch, 2);
-    form_->Sync();
+    SettleEventLoop();
     const auto before = Score();
     ASSERT_TRUE(undofh.Enabled);
 

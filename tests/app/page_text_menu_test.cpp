@@ -133,7 +133,7 @@ TEST_F(PageTextMenuTest, TypedMovedAndClosedByExitOrCloseBoxTheTextAndFontReachT
         QAction* entry = MenuEntry("SuRuYewenben");
         ASSERT_NE(entry, nullptr);
         entry->trigger();
-        form_->Sync();
+        SettleEventLoop();
 
         EXPECT_TRUE(seen.locked);
         EXPECT_TRUE(seen.inputFlag);
@@ -199,7 +199,7 @@ QRect InkBox(const QImage& picture, const QRect& area, const QImage* before = nu
 TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
     gCurrentPage = 0;
     gPageTable[0].freeText.clear();
-    form_->Sync();
+    SettleEventLoop();
     const QImage before = form_->PagePicture();
     // An installed face (the program's stand-in for the design's text faces): the window and the
     // page then draw the same glyphs, not each its own fallback for a face that is missing.
@@ -223,7 +223,7 @@ TEST_F(PageTextMenuTest, ALineTypedAtAPlaceIsDrawnAtThatPlaceOnThePage) {
         window->findChild<QAction*>(QStringLiteral("tvcu"))->trigger();
     });
     MenuEntry("SuRuYewenben")->trigger();
-    form_->Sync();
+    SettleEventLoop();
     ASSERT_FALSE(typed.isEmpty());
     // What the page drew near that place; text drawn from elsewhere (the margins lie some 40
     // pixels to the right and 70 below) leaves nothing here.

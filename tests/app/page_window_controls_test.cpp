@@ -60,7 +60,7 @@ TEST_F(PageWindowControlsTest, TheTabStripShowsAndItsTabsActByTheirPlaceInBothSc
     ShowLayoutCentreModal = [] { ran += "centre "; };
     QTabBar* tabs = Tabs();
     ASSERT_NE(tabs, nullptr);
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_TRUE(tabs->isVisible());
     EXPECT_EQ(tabs->count(), 3);
     EXPECT_EQ(tabs->parentWidget(), form_->centralWidget());  // below the menus and tool bars
@@ -89,7 +89,7 @@ TEST_F(PageWindowControlsTest, ThePointerOverAPaletteShowsTheThirdAndPutsThePage
         SCOPED_TRACE(c.bar);
         MainWindowInput().SetToolbarVisible(5, false);
         MainWindowInput().SetPointerCross(true);
-        form_->Sync();
+        SettleEventLoop();
         auto* five = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_5"));
         ASSERT_FALSE(five->isVisible());
         EXPECT_EQ(Canvas()->cursor().shape(), Qt::CrossCursor);
@@ -105,14 +105,14 @@ TEST_F(PageWindowControlsTest, ThePointerOverAPaletteShowsTheThirdAndPutsThePage
 TEST_F(PageWindowControlsTest, TheDesktopColourIsTheColourOfThePagePicture) {
     files_.dialogs.QueueColour(0x30C020);  // red 0x20, green 0xC0, blue 0x30
     MenuEntry("YSSZ2")->trigger();
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gDesktopColour, 0x30C020);
     const QImage page = form_->PagePicture();
     ASSERT_FALSE(page.isNull());
     EXPECT_EQ(page.pixelColor(3, 3), QColor(0x20, 0xC0, 0x30));
     // Cancelling keeps it.
     MenuEntry("YSSZ2")->trigger();
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(form_->PagePicture().pixelColor(3, 3), QColor(0x20, 0xC0, 0x30));
 }
 
@@ -125,7 +125,7 @@ TEST_F(PageWindowControlsTest, TheBackgroundPictureShowsAroundThePageAndBehindTh
     ASSERT_TRUE(picture.save(QString::fromStdString(file.string())));
     files_.dialogs.QueuePath(PathText(file));
     MenuEntry("m32")->trigger();
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_EQ(gBackgroundPicture, PathText(file));
     const QBrush around = form_->centralWidget()->palette().brush(QPalette::Window);
     EXPECT_FALSE(around.texture().isNull());
@@ -141,7 +141,7 @@ TEST_F(PageWindowControlsTest, TheBackgroundPictureShowsAroundThePageAndBehindTh
     PrintPreviewForm().close();
 
     MenuEntry("m32")->trigger();  // cancelled
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_TRUE(gBackgroundPicture.empty());
     EXPECT_TRUE(form_->centralWidget()->palette().brush(QPalette::Window).texture().isNull());
     MenuEntry("dyyp")->trigger();
@@ -157,7 +157,7 @@ TEST_F(PageWindowControlsTest, ThePreviewClosesToTheFirstPagesAndBothZoomBoxesAg
     ComputeLineHeights(0);
     ASSERT_GE(gLastPageIndex, 2);
     SetVScroll1Value(2);
-    form_->Sync();
+    SettleEventLoop();
     ASSERT_EQ(gCurrentPage, 2);
 
     MenuEntry("dyyp")->trigger();
@@ -180,7 +180,7 @@ TEST_F(PageWindowControlsTest, ThePreviewClosesToTheFirstPagesAndBothZoomBoxesAg
     ASSERT_NE(mainZoom, nullptr);
     ASSERT_NE(previewZoom, nullptr);
     emit previewZoom->textActivated(QStringLiteral("300%"));
-    form_->Sync();
+    SettleEventLoop();
     EXPECT_FLOAT_EQ(gZoom, 3.0f);
     EXPECT_EQ(mainZoom->currentText(), QStringLiteral("300%"));
     preview.close();

@@ -67,7 +67,7 @@ protected:
         form.resize(1000, 760);
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.Sync();
+        SettleEventLoop();
         return form;
     }
     // Runs what the worker posts for `ms` milliseconds, as the window's event loop would.

@@ -39,7 +39,7 @@ TEST_F(PlayingWindowTest, PlayTurnsTheButtonIntoStopAndMarkersFollowTheRow) {
     // after about a second, however late a busy machine starts the run.
     EXPECT_TRUE(PlayUntilTheMarkersMoveOn(2, 9000))
         << "the markers run from their rows' start to the notes playing";
-    form.Sync();
+    SettleEventLoop();
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
     EXPECT_EQ(play->toolTip(), "停止演奏");
     EXPECT_NE(play->icon().cacheKey(), idlePicture) << "the stop picture";
@@ -54,7 +54,7 @@ TEST_F(PlayingWindowTest, PlayTurnsTheButtonIntoStopAndMarkersFollowTheRow) {
         return true;
     };
     EXPECT_TRUE(PlayUntil(stopped, 5000));
-    form.Sync();
+    SettleEventLoop();
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
     EXPECT_EQ(play->toolTip(), "试听乐曲");
     EXPECT_EQ(play->icon().cacheKey(), idlePicture);
@@ -63,7 +63,7 @@ TEST_F(PlayingWindowTest, PlayTurnsTheButtonIntoStopAndMarkersFollowTheRow) {
 
 // What the window shows of a run: stopped (idle buttons, menus on, no marker) or not.
 bool WindowStopped(Form1Window& form, QAction* play) {
-    form.Sync();
+    SettleEventLoop();
     if (CurrentPlayCommandState() != PlayCommandState::Idle) return false;
     if (play->toolTip() != "试听乐曲") return false;
     for (const RowMarkerLine& m : gRowMarkerLines)

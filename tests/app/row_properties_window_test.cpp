@@ -34,7 +34,7 @@ class RowPropertiesWindowTest : public MainWindowTest {
 protected:
     QPushButton* Handle(int i) {
         PlaceRowControls();
-        form_->Sync();
+        SettleEventLoop();
         return form_->findChild<QPushButton*>(QStringLiteral("Command1_%1").arg(i));
     }
     void Menu(const char* name) {
@@ -42,7 +42,7 @@ protected:
         ASSERT_NE(action, nullptr) << name;
         ASSERT_TRUE(action->isEnabled()) << name;
         action->trigger();
-        form_->Sync();
+        SettleEventLoop();
     }
 
     // What the dialog can change, read from the score's tables: the voice count, every voice's
@@ -198,7 +198,7 @@ TEST_F(RowPropertiesWindowTest, TheDialogsValuesFollowItsRowThroughTheVoiceComma
         }
         gPageFirstLine = 0;
         ComputeLineHeights(0);
-        form_->Sync();
+        SettleEventLoop();
         int32_t labelled = -1;
         for (int32_t line = 0; line <= ScoreLastLine(); ++line)
             if (gLineLayouts[line].text == u"第二行") labelled = line;

@@ -30,7 +30,7 @@ TEST_F(ScoreChangeWindowTest, AMeterButtonIsAnUnsavedChangeThatNewAndOpenAskAbou
         const bool undoEnabled = MenuEntry("undofh")->isEnabled();
 
         Click(c.button);
-        form_->Sync();
+        SettleEventLoop();
         EXPECT_EQ(gMeasureStates[0].meterNumerator, c.numerator);
         EXPECT_EQ(gMeasureStates[0].meterDenominator, 4);
         EXPECT_EQ(gScoreModified, 1);
@@ -45,7 +45,7 @@ TEST_F(ScoreChangeWindowTest, AMeterButtonIsAnUnsavedChangeThatNewAndOpenAskAbou
         QAction* command = MenuEntry(c.menu);
         ASSERT_NE(command, nullptr);
         command->trigger();
-        form_->Sync();
+        SettleEventLoop();
         ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "the save question";
         EXPECT_EQ(boxes.boxes.shown[0].text, gMsgFileModifiedSave);
         // Cancelled: the score and its new meter stay.

@@ -82,7 +82,7 @@ protected:
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         menu->hide();
         QCoreApplication::processEvents();
-        form_->Sync();
+        SettleEventLoop();
     }
     static Snapshot Cells() { return TakeSnapshot(static_cast<int>(gSettingsFloats[kSettingLastLine])); }
     QPlainTextEdit* LyricBox(int row) {
@@ -147,11 +147,11 @@ protected:
 
     void Undo() {
         MenuEntry("undofh")->trigger();
-        form_->Sync();
+        SettleEventLoop();
     }
     void Redo() {
         MenuEntry("redofh")->trigger();
-        form_->Sync();
+        SettleEventLoop();
     }
     // The arc role of every note column of the first row.
     static std::vector<int> ArcRolesOfFirstRow() {
@@ -182,7 +182,7 @@ protected:
         const int undoIndex = gUndoIndex;
         gScoreModified = 0;
         QTest::keyClick(Canvas(), KeyOf(token));
-        form_->Sync();
+        SettleEventLoop();
         const Snapshot after = Cells();
         if (after == before) return;  // the cursor keys
         ++changingKeys_;
@@ -235,7 +235,7 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
             ChooseMenuEntry(e.args[0].c_str());
         } else if (e.kind == "button") {
             Click(std::stoi(e.args[0]));
-            form_->Sync();
+            SettleEventLoop();
             armed = false;
         } else if (e.kind == "click") {
             const QPoint at = At(std::stoi(e.args[0]), std::stoi(e.args[1]), std::stoi(e.args[2]));

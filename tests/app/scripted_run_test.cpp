@@ -83,7 +83,7 @@ protected:
         form.resize(1000, 760);
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-        form.Sync();
+        SettleEventLoop();
         return form;
     }
     // A picture of the window after the command `kind`, in the build folder.

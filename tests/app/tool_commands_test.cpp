@@ -185,7 +185,7 @@ TEST_F(ToolCommandsTest, RecordedSessionImportConvertCountSaveReadBack) {
     EXPECT_EQ(gCursorLine, 0);  // the cursor stays on the row it entered into
     EXPECT_GT(gCursorColumn, gFirstNoteColumn + 1);
     EXPECT_EQ(gScoreTitle, u"Tune");
-    form.Sync();
+    SettleEventLoop();
     Shoot(form, "1_imported");
 
     RunToolCommand(u"ytor");  // two voices; the new one becomes a staff voice
@@ -225,7 +225,7 @@ TEST_F(ToolCommandsTest, RecordedSessionImportConvertCountSaveReadBack) {
     ASSERT_EQ(gVoiceCount, 3);
     EXPECT_EQ(VoiceKeys(0), tune);
     EXPECT_EQ(VoiceKeys(1), tune);
-    form.Sync();
+    SettleEventLoop();
     RedrawCurrentPage(0);
     Shoot(form, "4_converted");
 

@@ -26,7 +26,7 @@ protected:
         SetProductTexts();
         ApplyGlobalTexts();
         ApplyForm1Texts();
-        form_->Sync();
+        SettleEventLoop();
     }
     // Pixels of a button's picture that differ from its corner: none for a blank picture.
     static int Ink(const QIcon& icon) {
