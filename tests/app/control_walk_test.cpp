@@ -809,14 +809,7 @@ protected:
 
     // Lets the event loop turn a few times, as it does between two user actions: posted work,
     // zero-time timers and whatever the window does once per turn of its loop are done.
-    static void Settle() {
-        for (int turn = 0; turn < 3; ++turn) {
-            QEventLoop loop;
-            QTimer::singleShot(0, &loop, &QEventLoop::quit);
-            loop.exec();
-            QApplication::processEvents();
-        }
-    }
+    static void Settle() { SettleEventLoop(); }
 
     // What a trigger changed: the state just before it, once the window has settled, and just
     // after it, once the event loop has run. What changes while the window settles before the
