@@ -51,11 +51,13 @@ protected:
     }
     // The page as the screen shows it: the window's last painted picture, cut to the page widget.
     // Grabbing the widget itself would paint it afresh and show a change the screen has not.
-    QImage ShownCanvas() {
-        QWidget* page = Canvas();
-        const QPoint at = page->mapTo(form_, QPoint(0, 0));
-        QScreen* screen = form_->screen();
-        return screen->grabWindow(form_->winId(), at.x(), at.y(), page->width(), page->height()).toImage();
+    // Its part hidden under the window's edges or other widgets is left out.
+    static QImage ShownCanvas() {
+        QWidget* form = MainForm();
+        QWidget* page = form->findChild<QWidget*>(QStringLiteral("Pic0"));
+        const QPoint at = page->mapTo(form, QPoint(0, 0));
+        const QRect shown = page->visibleRegion().boundingRect();
+        return form->screen()->grabWindow(form->winId(), at.x(), at.y(), page->width(), shown.bottom() + 1).toImage();
     }
     QLabel* Marker() { return form_->findChild<QLabel*>(QStringLiteral("界面光标")); }
     QString Panel(int n) {
@@ -194,12 +196,12 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheWizardShowsTheTemplateBeforeOk) {
     static int x0 = 0, x1 = 0;
     x0 = static_cast<int>(ColumnToX(gFirstNoteColumn, 0) / Tpp());
     x1 = x0 + 200;
-    seen.rowsBefore = PaintedRows(Canvas()->grab().toImage(), Ink::Green, x0, x1, 40);
+    seen.rowsBefore = PaintedRows(ShownCanvas(), Ink::Green, x0, x1, 40);
     WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
         ClickButton(wizard, "Command3_0");  // 老年模板
         Later(200, [wizard] {
             QWidget* page = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"));
-            const QImage painted = page->grab().toImage();
+            const QImage painted = ShownCanvas();
             // The dotted line of each row, the red marker at each row's start.
             seen.rows = PaintedRows(painted, Ink::Green, x0, x1, 40);
             seen.markers = PaintedRows(painted, Ink::Red, 0, x0, 3);
@@ -225,6 +227,7 @@ TEST_F(WindowFollowsModelTest, ThePageBehindTheWizardShowsTheTemplateBeforeOk) {
 // rows a system (each system's opening line joins three rows) and the status bar says 3 voices,
 // before the window closes.
 TEST_F(WindowFollowsModelTest, ThePageAndStatusBarBehindTheVoiceCountWindowShowTheNewCount) {
+    form_->resize(1100, 1000);  // room for two whole systems of three rows
     Run(100);
     ASSERT_EQ(gVoiceCount, 1);
     static QString during;
@@ -235,7 +238,7 @@ TEST_F(WindowFollowsModelTest, ThePageAndStatusBarBehindTheVoiceCountWindowShowT
     rows.clear();
     systems.clear();
     x0 = static_cast<int>(ColumnToX(gFirstNoteColumn, 0) / Tpp());
-    const QImage pageBefore = Canvas()->grab().toImage();
+    const QImage pageBefore = ShownCanvas();
     const std::vector<int> rowsBefore = PaintedRows(pageBefore, Ink::Green, x0, x0 + 200, 40);
     const QString before = Panel(4);
     WhenModal(QStringLiteral("转换到任意声部"), [this](QWidget* dialog) {
@@ -245,9 +248,11 @@ TEST_F(WindowFollowsModelTest, ThePageAndStatusBarBehindTheVoiceCountWindowShowT
         ClickButton(dialog, "Command1");
         Later(200, [this, dialog] {
             during = Panel(4);
-            const QImage painted = MainForm()->findChild<QWidget*>(QStringLiteral("Pic0"))->grab().toImage();
+            const QImage painted = ShownCanvas();
             rows = PaintedRows(painted, Ink::Green, x0, x0 + 200, 40);
             systems = PaintedSystemLines(painted, x0 - 12, x0 - 1, 20);
+            // A system cut by the window's lower edge shows only some of its rows.
+            std::erase_if(systems, [&](const auto& s) { return s.second >= painted.height() - 2; });
             dialog->close();
         });
     });
