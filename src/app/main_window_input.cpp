@@ -98,8 +98,7 @@ void MainWindowInputView::ShowHint(std::u16string_view text) {
 void MainWindowInputView::RedrawPage(bool clearFirst) {
     RecordingInputWindow::RedrawPage(clearFirst);
     if (clearFirst) ++gPagePictureClears;
-    RedrawPageAt(0);
-    MainWindowChanged();
+    RedrawPageAt(0);  // the redraw reports itself to the window when it starts
 }
 
 void MainWindowInputView::SetPointerCross(bool cross) {
