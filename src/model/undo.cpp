@@ -149,6 +149,16 @@ void RestoreSnapshot(const UndoCellSnapshot& snapshot) {
         list[j + 1] = snapshot.items[j];
 }
 
+// Grows the grid (never shrinks it) to hold every cell the step recorded. An undo shrinks the
+// grid to the spare lines of the score it gives back, so the cells a longer score had beyond
+// them are gone until a redo writes them back; and the cells of removed systems may lie beyond
+// the spare lines of the shorter score.
+void GrowGridToHold(const Ctrlz& step) {
+    int32_t reach = gCellGrid.LastLine();
+    step.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) { reach = std::max(reach, snapshot.line); });
+    if (reach > gCellGrid.LastLine()) GrowCellGrid(reach);
+}
+
 }  // namespace
 
 UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
@@ -256,6 +266,7 @@ void Ctrlz::Back() {
         }
         RestoreScoreState(*state);
     }
+    GrowGridToHold(*this);
     ForEachNewestFirst([this](const UndoCellSnapshot& snapshot) {
         gPageFirstLine = snapshot.pageFirstLine;
         if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].Join(snapshot.column, snapshot.line);
@@ -466,8 +477,12 @@ bool JoinPreviousUndoStep(int32_t previousIndex) {
 bool WithdrawUndoStep(int32_t index) {
     if (index != gUndoIndex || index == UndoFloor()) return false;
     Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
-    if (step.count == 0) return false;
+    const bool lineMoved = step.lastLine >= 0 && step.lastLine != gSettingsFloats[kSettingLastLine];
+    if (step.count == 0 && !lineMoved) return false;
+    GrowGridToHold(step);
     step.ForEachNewestFirst([](const UndoCellSnapshot& snapshot) { RestoreCellSnapshot(snapshot); });
+    // A command that grew the score before it gave up leaves it as long as it was.
+    if (lineMoved) gSettingsFloats[kSettingLastLine] = step.lastLine;
     step = Ctrlz{};
     gUndoIndex = PreviousSlot(index);
     gUndoNewest = gUndoIndex;

@@ -182,7 +182,11 @@ private:
 // and nothing changes, when that step is not the one just before the open step or is empty.
 bool JoinPreviousUndoStep(int32_t previousIndex);
 // Takes back the newest step at `index` without offering it for redo (a command abandoned
-// half-way). False, and nothing changes, when `index` is not the newest step.
+// half-way): its cells and the score's last line go back to how the step found them. False,
+// and nothing changes, when `index` is not the newest step or the step holds nothing to take
+// back. A command that opened the step itself also puts the rings back as they were with an
+// UndoCheckpoint taken before it opened the step (opening a step takes an undo slot and puts
+// the undone steps out of redo's reach).
 bool WithdrawUndoStep(int32_t index);
 
 }  // namespace notarion
