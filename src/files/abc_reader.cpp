@@ -545,8 +545,11 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         ShowAbcProblem(tune);
         return false;
     }
-    // A dry run on the cursor alone: every key must be spelt in the key that governs it where
-    // it lands (a key change further on may govern later notes).
+    // Every key must be spelt in the key that governs it where it lands (a key change further
+    // on may govern later notes); a note that cannot be ends the import with nothing written.
+    // The checkpoint is taken before the step opens: a refused import puts the rings back as
+    // they were, so that undo and redo reach exactly what they reached before.
+    UndoCheckpoint checkpoint;
     BeginUndoStep();
     const int32_t lastLineBefore = ScoreLastLine();
     EntryCursor at = cursor;
@@ -556,7 +559,9 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     for (const AbcNote& note : tune.notes) {
         const auto length = SpellLength(note.length.num * kTicksPerBeat / note.length.den);
         if (!WriteJianpuTimedNote(at, note.key, *length, carried)) {
-            UndoStep();  // takes the notes written so far back
+            // The notes written so far go, and are not offered for redo.
+            WithdrawUndoStep(gUndoIndex);
+            checkpoint.Discard();
             tune.problem = AbcProblem::KeyOutOfRange;
             tune.problemLine = note.line;
             ShowAbcProblem(tune);

@@ -15,6 +15,7 @@
 #include "base/codec.h"
 #include "files/abc_reader.h"
 #include "files_fixture.h"
+#include "layout/key_names.h"
 #include "layout/systems.h"
 #include "model/line_tables.h"
 #include "model/play_order.h"
@@ -279,6 +280,71 @@ TEST_F(AbcTest, MalformedFilesEnterNothingAndSayWhy) {
 TEST_F(AbcTest, AOneMegabyteLineOfBlanksStillImports) {
     ASSERT_TRUE(Import("X:1\nK:C\nC" + std::string(1 << 20, ' ') + "D|\n"));
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 2u);
+}
+
+// What undo and redo reach: the commands' states, the indexes and every step of both rings.
+struct RingsSeen {
+    bool undo = false, redo = false;
+    int32_t undoIndex = 0, redoIndex = 0, undoNewest = 0, lastAction = 0;
+    float floor = 0;
+    std::vector<std::tuple<int32_t, float, size_t>> steps;  // count, last line, bytes
+    bool operator==(const RingsSeen&) const = default;
+};
+
+void PrintTo(const RingsSeen& r, std::ostream* os) {
+    *os << "undo " << r.undo << ", redo " << r.redo << ", undo index " << r.undoIndex << ", redo index "
+        << r.redoIndex << ", newest " << r.undoNewest << ", last action " << r.lastAction << ", floor "
+        << r.floor << ", step counts";
+    for (const auto& step : r.steps) *os << ' ' << std::get<0>(step);
+}
+
+// A tune whose notes run into a key change that cannot spell them is refused after some of them
+// were written: the score, undo, redo and both rings are as before the import, whether or not a
+// step had been undone before it.
+TEST_F(AbcTest, RefusedImportLeavesUndoAndRedoAsTheyWere) {
+    const auto rings = [this] {
+        RingsSeen seen{Window().undofh.Enabled, Window().redofh.Enabled, gUndoIndex, gRedoIndex,
+                       gUndoNewest, gLastUndoAction, gSettingsFloats[kSettingUndoFloor], {}};
+        for (const auto* ring : {&gUndoRing, &gRedoRing})
+            for (const Ctrlz& step : *ring) seen.steps.emplace_back(step.count, step.lastLine, step.Bytes());
+        return seen;
+    };
+    const auto edit = [](int32_t column, int degree) {
+        BeginUndoStep();
+        RecordCellForUndo(column, 0);
+        Note(column, 0, degree);
+    };
+    std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\n";
+    for (int i = 0; i < 60; ++i) tune += "C,,, ";
+    for (const bool undoneBefore : {false, true}) {
+        SCOPED_TRACE(undoneBefore ? "a step undone before" : "nothing undone");
+        ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
+        ResetUndoRings();
+        // The third line changes the key to 1=D, where C,,, is below what the notation writes.
+        SetItemAttr(gFirstNoteColumn, 2, kSlotClefKey, kAttrCode, kLineHeadCode);
+        SetItemAttr(gFirstNoteColumn, 2, kSlotClefKey, kAttrPitch, KeyNameToKeyCode(u"D"));
+        edit(gFirstNoteColumn, 3);
+        edit(gFirstNoteColumn + 1, 5);
+        if (undoneBefore) UndoStep();
+        const std::string score = SaveBytes("before.mjp");
+        const RingsSeen before = rings();
+        boxes.boxes.shown.clear();
+        EntryCursor cursor{gFirstNoteColumn + 2, 0};
+        EXPECT_FALSE(ImportAbcText(tune, cursor));
+        ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.boxes.shown[0].text, u"ABC文件中的音高超出简谱可记写的范围（第5行），没有输入任何音符。");
+        EXPECT_EQ(SaveBytes("refused.mjp"), score) << "nothing of the tune was written";
+        EXPECT_EQ(rings(), before);
+        // Redo reaches the undone step and nothing of the tune; undo then takes back both edits.
+        RedoStep();
+        EXPECT_EQ(Degree(gFirstNoteColumn + 1, 0), 5);
+        EXPECT_EQ(Degree(gFirstNoteColumn + 2, 0), 0);
+        UndoStep();
+        EXPECT_EQ(Degree(gFirstNoteColumn + 1, 0), 0);
+        EXPECT_EQ(Degree(gFirstNoteColumn, 0), 3);
+        UndoStep();
+        EXPECT_EQ(Degree(gFirstNoteColumn, 0), 0);
+    }
 }
 
 TEST_F(AbcTest, CorpusMatchesAbc2Midi) {
