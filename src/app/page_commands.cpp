@@ -74,11 +74,24 @@ void NoteFinalBarline() {
     }
 }
 
+// Records every cell of the lines from `first` to `last` that holds something: the grid keeps
+// only 32 spare lines beyond the last line, so a removal of more than that destroys the cells
+// of the systems removed first, and undo writes them back from the step.
+void RecordRemovedCells(int32_t first, int32_t last) {
+    for (int32_t line = first; line <= last; ++line)
+        for (int32_t column = gCellGrid.FirstColumn(); column <= gCellGrid.LastColumn(); ++column)
+            if (CellInGrid(column, line) && (gCellGrid(column, line).listNumber != 0 ||
+                                             gCellGrid(column, line).itemCount != 0))
+                RecordCellForUndo(column, line);
+}
+
 // Removes the last system (never the only one); the final barline moves to the new last system.
+// The removal is one undo step with all the removed system held.
 void DropLastSystem() {
     int32_t finalColumn = 0;
     const int32_t finalLine = FindFinalBarline(finalColumn);
     if (LastLine() <= gVoiceCount - 1) return;
+    RecordRemovedCells(LastLine() - gVoiceCount + 1, LastLine());
     SetLastLine(LastLine() - gVoiceCount);
     GrowCellGrid(LastLine() + 32);
     if (finalLine >= 0) {

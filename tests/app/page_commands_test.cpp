@@ -2,6 +2,7 @@
 
 #include "app/main_window_view.h"
 #include "app_fixture.h"
+#include "support/test_world.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
 #include "layout/systems.h"
@@ -14,6 +15,10 @@
 
 namespace notarion {
 namespace {
+
+using testworld::Bar;
+using testworld::Note;
+using testworld::ScoreBuilder;
 
 class PageCommandsTest : public AppTest {
 protected:
@@ -128,6 +133,56 @@ TEST_F(PageCommandsTest, ReduceRowsAsksItsOwnQuestionAndDropsOnlyEmptyEndSystems
     EXPECT_EQ(LastLine(), 1);
     StatusBarPanelClick(u"Panel1");
     EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+}
+
+// A two-voice score of `systems` systems: notes on every line of the first `filled` systems,
+// a barline after them on every line, a final barline on each line of the last system.
+void BuildTwoVoiceScore(int systems, int filled) {
+    ScoreBuilder().Voices(2).LastLine(2 * systems - 1).Build();
+    for (int line = 0; line < 2 * systems; ++line) {
+        if (line < 2 * filled)
+            for (int column = gFirstNoteColumn; column < gFirstNoteColumn + 10; ++column)
+                Note(column, line, (column + line) % 7 + 1);
+        Bar(gFirstNoteColumn + 10, line);
+    }
+    PutFinalBarlineOnSystem(2 * systems - 2);
+    ComputeLineHeights(0);
+}
+
+// Removing more systems than the grid keeps spare lines for: undo gives back every removed
+// system with all it held, and redo removes them again.
+TEST_F(PageCommandsTest, UndoOfRemovedSystemsGivesBackAllTheyHeld) {
+    BuildTwoVoiceScore(20, 20);
+    boxes.boxes.defaultAnswer = kAnswerYes;  // "所删除的行里面可能有音符": remove them
+    const std::u16string before = ScoreText();
+    for (int n = 0; n < 19; ++n) Command2_Click();
+    ASSERT_EQ(LastLine(), 1) << "one system is left";
+    const std::u16string after = ScoreText();
+    for (int n = 0; n < 19; ++n) UndoStep();
+    EXPECT_EQ(LastLine(), 39);
+    EXPECT_EQ(ScoreText(), before);
+    for (int n = 0; n < 19; ++n) RedoStep();
+    EXPECT_EQ(LastLine(), 1);
+    EXPECT_EQ(ScoreText(), after);
+    for (int n = 0; n < 19; ++n) UndoStep();
+    EXPECT_EQ(ScoreText(), before) << "and once more";
+}
+
+// "减少行数" removes every empty system at the end in one step; undo gives back their barlines.
+TEST_F(PageCommandsTest, UndoOfReducedRowsGivesBackTheEmptySystems) {
+    BuildTwoVoiceScore(30, 1);
+    const std::u16string before = ScoreText();
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    StatusBarPanelClick(u"TOTALPAGE");
+    ASSERT_EQ(LastLine(), 1) << "29 systems, 58 lines, removed in one click";
+    const std::u16string after = ScoreText();
+    UndoStep();
+    EXPECT_EQ(LastLine(), 59);
+    EXPECT_EQ(ScoreText(), before);
+    RedoStep();
+    EXPECT_EQ(ScoreText(), after);
+    UndoStep();
+    EXPECT_EQ(ScoreText(), before);
 }
 
 TEST_F(PageCommandsTest, PageScrollRaisesItsMaximum) {
