@@ -103,8 +103,11 @@ void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {
         if (GetItemAttr(column, line, s, kAttrOctave) == octave &&
             GetItemAttr(column, line, s, kAttrPitch) == degree) {
             // A tone the column has already: the cell goes back to how the click found it.
-            if (!RestoreClickedCell(column, line)) UndoStep();
-            break;
+            if (RestoreClickedCell(column, line)) break;
+            // No click to take back (MIDI entry writes into the step of the edit before it, which
+            // undo must not take away): the later copy of the tone goes, as of a written chord.
+            NormalizeWrittenChord(column, line, slot);
+            return;
         }
     }
     OrderChordTones(column, line, slot);

@@ -21,7 +21,8 @@ void EnterJianpuNoteIfJianpuLine(int32_t& column, int32_t& line, int32_t& slot);
 void EnterStaffNoteIfStaffLine(int32_t& column, int32_t& line, int32_t& slot);
 
 // The chord rules of a numbered column after the note at `slot` was written or erased: a tone
-// the column already has puts the clicked cell back as it was before the click; the tones of
+// the column already has puts the clicked cell back as it was before the click (outside a
+// click, as NormalizeWrittenChord, its later copy goes, and nothing is undone); the tones of
 // the slot's layer share its duration (a slot left empty gives none); the tones are ordered by
 // pitch, highest at the smallest slot, empty chord slots gathered at the top.
 void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot);

@@ -81,6 +81,28 @@ TEST_F(NoteEntryTest, ADuplicateToneLeavesTheColumnAsItWasWithTheCurrentDuration
     EXPECT_EQ(CellOf(5, 0), chord);
 }
 
+// MIDI entry writes its tones into the step of the edit before it, outside any click: a tone
+// the chord has twice loses its later copy, and that edit stays where undo reaches it.
+TEST_F(NoteEntryTest, ADuplicateToneOutsideAClickLeavesTheUndoHistoryAlone) {
+    Build(kVoiceJianpu);
+    Click(kMi, 5, 0, 23);
+    Click(kDo, 6, 0, 23);
+    const int undoIndex = gUndoIndex;
+    RecordCellForUndo(5, 0);
+    SetItemAttr(5, 0, 17, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(5, 0, 17, kAttrPitch, Attr(5, 0, 23, kAttrPitch));
+    SetItemAttr(5, 0, 17, kAttrDuration, 12);
+    NormalizeChordColumn(5, 0, 17);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 4) << "mi stays, once";
+    EXPECT_EQ(Attr(5, 0, 17, kAttrCode), 0);
+    EXPECT_EQ(Attr(6, 0, 23, kAttrPitch), 1) << "the edit before is not undone";
+    EXPECT_EQ(gUndoIndex, undoIndex);
+    EXPECT_FALSE(Window().redofh.Enabled);
+    UndoStep();
+    EXPECT_EQ(Attr(6, 0, 23, kAttrCode), 0);
+    EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 4);
+}
+
 // With the combined input method a numbered note goes to the marked entry line; the click's
 // step holds that cell, and a tone it already has leaves it as it was.
 TEST_F(NoteEntryTest, TheCombinedInputMethodEntersOnTheMarkedLine) {
