@@ -96,7 +96,9 @@ const Spelling kFInG{kDegree7, -1, kOctaveDownOne};
 
 TEST_F(KeyRespellClickTest, EveryNumberedVoiceOfAMixedScoreIsRespeltAndTakesTheNewKey) {
     MixedScore(kKeyF);
-    ASSERT_TRUE(Click(kToolNote, gFirstNoteColumn + 6, 0, kSlotMiddle));  // an edit to undo
+    // More edits than the undo rings hold, as a user makes them before changing the key.
+    for (int k = 0; k < kUndoRingSize; ++k)
+        ASSERT_TRUE(Click(kToolNote, gFirstNoteColumn + 6 + k, 0, kSlotMiddle));
     ASSERT_TRUE(Window().undofh.Enabled);
     const Snapshot staffBefore = [] {
         Snapshot s = TakeSnapshot(2 * kVoices - 1);
