@@ -28,7 +28,7 @@ public:
             }
         } sink;
         sink.visit = &visit;
-        return WalkPerformance(sink) == WalkResult::Complete;
+        return WalkPerformance(sink, 1, WalkEnd::LastLine) == WalkResult::Complete;
     }
 };
 

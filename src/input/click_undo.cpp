@@ -17,6 +17,7 @@ std::optional<UndoCellSnapshot> gClickedCell;
 ClickUndoScope::ClickUndoScope(int32_t line) {
     step_.emplace();
     openIndex_ = gUndoIndex;
+    ringsGeneration_ = UndoRingsGeneration();
     lastLineBefore_ = gSettingsFloats[kSettingLastLine];
     if (gCellGrid.Empty()) return;
     // The click's system and the lines next to it: the erase reaches one line up or down.
@@ -35,6 +36,13 @@ ClickUndoScope::~ClickUndoScope() {
 bool ClickUndoScope::Finish() {
     if (finished_) return false;
     finished_ = true;
+    if (UndoRingsGeneration() != ringsGeneration_) {
+        // The command dropped the undo history on purpose (a key change that respells the whole
+        // score): recording the click's cells now would make a step that gives back only part of
+        // what the command changed.
+        step_.reset();
+        return true;
+    }
     bool changed = OpenUndoStepChangedScore(lastLineBefore_);
     for (UndoCellSnapshot& snapshot : before_) {
         if (CellMatchesSnapshot(snapshot)) continue;

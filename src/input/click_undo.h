@@ -20,7 +20,8 @@ public:
     ClickUndoScope(const ClickUndoScope&) = delete;
     ClickUndoScope& operator=(const ClickUndoScope&) = delete;
     // Closes the step: adds the unrecorded changes, or takes the whole step back when nothing
-    // changed. True when the click changed the score.
+    // changed; a click whose command dropped the undo history leaves the rings empty. True when
+    // the click changed the score.
     bool Finish();
 
 private:
@@ -28,6 +29,7 @@ private:
     std::optional<ScopedUndoStep> step_;
     std::vector<UndoCellSnapshot> before_;
     int32_t openIndex_ = 0;
+    uint64_t ringsGeneration_ = 0;
     float lastLineBefore_ = 0;
     bool finished_ = false;
 };

@@ -101,12 +101,12 @@ void ChangeStartKey() {
         if (keyLine < 0) return;  // no numbered notation to respell or to give the key
         const int32_t oldKey = GetItemAttr(gFirstColumn, keyLine, kLineHeadSlot, kAttrPitch);
         if (!RespellNotesInKey(oldKey, gChosenKeyCode)) return;
-        // The notes of the voices the start key governs are now spelt in the new key, so each of
-        // their lines in the first system takes it: a row left in the old key would draw both
-        // keys at the head and store its respelt notes under the wrong key. The respelling
-        // cleared the undo rings, and the key items are no undo step either.
+        // The notes of every numbered voice are now spelt in the new key, so each numbered line
+        // of the first system takes it: a row left in the old key would draw both keys at the
+        // head and store its respelt notes under the wrong key. The respelling cleared the undo
+        // rings, and the key items are no undo step either.
         for (int32_t l = 0; l < gVoiceCount; ++l) {
-            if (!StartKeyGovernsVoice(keyLine, l)) continue;
+            if (!StartKeyGovernsVoice(l)) continue;
             WriteJianpuKeyItem(gFirstColumn, l, kLineHeadSlot);
             gLineClefOffset[l] = gChosenKeyCode;
         }

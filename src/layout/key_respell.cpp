@@ -24,16 +24,27 @@ bool IsDrumVoice(int32_t voice) {
     return type == kVoiceJianpuDrum || type == kVoiceJianpuRhythm || type == kVoiceJianpuOldDrum;
 }
 
-// Calls `visit` for every numbered note that the start key governs: in each voice it governs
-// (the start key's own voice, and every voice of an all-numbered score), from the start to the
-// voice's first key change inside a line. `barline` is called at each barline passed and at
-// the start of each voice.
+// The key the voice's notes are written in at the score's start. In an all-numbered score every
+// voice plays in the key of the start key line; beside staff voices each numbered voice plays
+// in the key of its own head (1=C when its head holds no key).
+int32_t StartKeyOfVoice(int32_t keyLine, int32_t voice, int32_t startKey) {
+    const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
+    if (ScoreNotationKind() == 1 || voice == keyLine % count) return startKey;
+    if (GetItemCode(gFirstColumn, voice, kSlotClefKey, 0) != kCodeClefKey) return 0;
+    return GetItemAttr(gFirstColumn, voice, kSlotClefKey, kAttrPitch);
+}
+
+// Calls `visit` with every numbered note of every numbered voice (numbered drum voices aside)
+// and the key the note is written in, from the start to the voice's first key change inside a
+// line: the notes after a key change are written in that key, which stays. `barline` is called
+// at each barline passed and at the start of each voice.
 template <typename NoteVisit, typename BarVisit>
-void ForGovernedNotes(int32_t keyLine, NoteVisit visit, BarVisit barline) {
+void ForRespeltNotes(int32_t keyLine, int32_t startKey, NoteVisit visit, BarVisit barline) {
     const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
     const int32_t last = ScoreLastLine();
     for (int32_t voice = 0; voice < count; ++voice) {
-        if (!StartKeyGovernsVoice(keyLine, voice) || IsDrumVoice(voice)) continue;
+        if (!StartKeyGovernsVoice(voice) || IsDrumVoice(voice)) continue;
+        const int32_t key = StartKeyOfVoice(keyLine, voice, startKey);
         barline();
         for (int32_t line = voice; line <= last; line += count) {
             for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
@@ -48,7 +59,7 @@ void ForGovernedNotes(int32_t keyLine, NoteVisit visit, BarVisit barline) {
                 if (IsBarOrJumpCode(GetItemCode(column, line, kSlotBarline, 0))) barline();
                 for (int32_t n = 1; n <= items; ++n) {
                     ScoreItem* item = CellItem(column, line, n);
-                    if (item != nullptr && item->code == kCodeJianpuNote && item->pitch != kRestFlag) visit(*item);
+                    if (item != nullptr && item->code == kCodeJianpuNote && item->pitch != kRestFlag) visit(*item, key);
                 }
             }
         }
@@ -75,8 +86,8 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
     // Every governed note must have a spelling in the new key before anything changes.
     CarriedAccidentals check;
     bool writable = true;
-    ForGovernedNotes(keyLine, [&](const ScoreItem& item) {
-        if (!SpellNumberedKey(SoundingKey(item, oldKey, check), newKey)) writable = false;
+    ForRespeltNotes(keyLine, oldKey, [&](const ScoreItem& item, int32_t key) {
+        if (!SpellNumberedKey(SoundingKey(item, key, check), newKey)) writable = false;
     }, [&] { check.Clear(); });
     if (!writable) {
         ShowMessage(gMsgConvertNoteUnwritable);
@@ -84,8 +95,8 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
     }
     ResetUndoRings();
     CarriedAccidentals before, after;
-    ForGovernedNotes(keyLine, [&](ScoreItem& item) {
-        const int32_t pitch = SoundingKey(item, oldKey, before);
+    ForRespeltNotes(keyLine, oldKey, [&](ScoreItem& item, int32_t key) {
+        const int32_t pitch = SoundingKey(item, key, before);
         NumberedSpelling s = *SpellNumberedKey(pitch, newKey);
         const int32_t place = NumberedSpellingKey(NumberedSpelling{s.degree, s.octave, 0}, newKey);
         if (after.Sounding(place, s.accidental) != s.accidental) s.accidental = 3;
@@ -103,11 +114,7 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
 
 bool (*RespellNotesInKey)(int32_t, int32_t) = &RespellNotesInKeyDefault;
 
-bool StartKeyGovernsVoice(int32_t keyLine, int32_t voice) {
-    const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
-    if (IsStaffFamilyType(gVoiceInfo[voice].notationType)) return false;
-    return voice == keyLine % count || ScoreNotationKind() == 1;
-}
+bool StartKeyGovernsVoice(int32_t voice) { return !IsStaffFamilyType(gVoiceInfo[voice].notationType); }
 
 int32_t StartKeyLine() {
     for (int32_t l = 0; l < gVoiceCount; ++l) {

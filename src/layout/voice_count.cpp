@@ -252,36 +252,6 @@ void CopyVoice(int32_t source, int32_t target) {
     }
 }
 
-void ShiftStaffItemsDownOnPage(int32_t line) {
-    const int32_t page = gLineLayouts[line].page;
-    const PageRecord& record = gPageTable[page];
-    BeginUndoStep();
-    for (int32_t shown = record.firstLine; shown <= record.lastLine; ++shown) {
-        const int32_t l = gShownLineToLine[shown];
-        if (l < 0 || gVoiceCount <= 0 || !IsStaffFamilyType(gVoiceInfo[l % gVoiceCount].notationType))
-            continue;
-        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
-            if (!CellInGrid(column, l)) continue;
-            const int32_t count = gCellGrid(column, l).itemCount;
-            bool recorded = false;
-            for (int32_t n = 1; n <= count; ++n) {
-                ScoreItem* item = CellItem(column, l, n);
-                if (item == nullptr || item->code == 0 || item->slot < kSlotStaffTop ||
-                    item->slot >= kSlotStaffBottom)
-                    continue;
-                if (!recorded) RecordCellForUndo(column, l);
-                recorded = true;
-                item = CellItem(column, l, n);
-                item->slot = static_cast<int16_t>(item->slot + 1);
-            }
-        }
-    }
-    MarkScoreModified();
-    if (gBlockMarked == 1) {
-        gBlockMarked = 0;
-        ClearSelectionMarks();
-    }
-    RedrawCurrentPage(0);
-}
+void ShiftStaffItemsDownOnPage(int32_t line) { ShiftStaffItemsOnPage(line, +1); }
 
 }  // namespace notarion

@@ -37,8 +37,8 @@ int32_t CountNonzeroEntries(std::span<const uint8_t> bytes);
 // keeping its barline cells); the target's notation type stays. No undo step, no redraw.
 void CopyVoice(int32_t source, int32_t target);
 
-// Lowers by one position every staff item (positions -3 to 43) of the staff lines of the page
-// that holds `line`, as one undo step; items on the lowest position stay.
+// The toolbar's "第一行下移": lowers the staff items of the staff lines of the page that holds
+// `line` by one position (ShiftStaffItemsOnPage(line, +1)), as one undo step.
 void ShiftStaffItemsDownOnPage(int32_t line);
 
 }  // namespace notarion

@@ -15,7 +15,8 @@ public:
     // Assigns the voices their channels; then the channel 0..15 of voice 1..32.
     virtual void AssignChannels() = 0;
     virtual int32_t VoiceChannel(int32_t voice) = 0;
-    // Walks voices 1..gVoiceCount in performance order, one call per visited cell; the flag is
+    // Walks voices 1..gVoiceCount in performance order to the score's last line (the empty
+    // measures after the music are rests of the file), one call per visited cell; the flag is
     // true on the first cell after a repeat jump, whose barlines and jump marks do not count.
     // False when the walk had to be stopped (a score whose marks loop).
     virtual bool Walk(const std::function<void(int32_t voice, int32_t column, int32_t line,

@@ -64,6 +64,35 @@ private:
     bool open_ = false;
 };
 
+// Moves the staff items of the cell one position up (step -1) or down (step +1). Only staff
+// positions move: the barline, the conversion and selection marks and the lyric verses keep their
+// slots, so a lyric never changes its verse and nothing lands in the barline slot. An item at the edge of the
+// staff positions stays, and so do the items next to it that would land on a staying item: a
+// cell keeps one item per slot and every item within the positions a score file stores.
+void ShiftCellStaffItems(int32_t column, int32_t line, int32_t step, LazyUndoStep& undo) {
+    std::vector<int32_t> order;  // item numbers of the staff items, the edge they move to first
+    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item && item->slot >= kFirstStaffPosition && item->slot <= kLastStaffPosition) order.push_back(n);
+    }
+    const auto slotOf = [&](int32_t n) { return CellItem(column, line, n)->slot; };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int32_t a, int32_t b) { return step < 0 ? slotOf(a) < slotOf(b) : slotOf(a) > slotOf(b); });
+    std::vector<bool> staying(kLastStaffPosition - kFirstStaffPosition + 1, false);
+    bool moved = false;
+    for (const int32_t n : order) {
+        const int32_t from = slotOf(n);
+        const int32_t to = from + step;
+        if (to < kFirstStaffPosition || to > kLastStaffPosition || staying[static_cast<size_t>(to - kFirstStaffPosition)]) {
+            staying[static_cast<size_t>(from - kFirstStaffPosition)] = true;
+            continue;
+        }
+        if (!moved) undo.Record(column, line);
+        moved = true;
+        CellItem(column, line, n)->slot = static_cast<int16_t>(to);
+    }
+}
+
 int32_t WidthIndexOfMode(int32_t mode) {
     switch (mode) {
         case 0: return 3;
@@ -256,7 +285,7 @@ void ToggleErrorCheck() {
     RedrawWhole();
 }
 
-void ShiftStaffItemsUpOnPage(int32_t line) {
+void ShiftStaffItemsOnPage(int32_t line, int32_t step) {
     const PageRecord& page = gPageTable[LineRecord(line).page];
     const int32_t first = ShownToLine(page.firstLine);
     const int32_t last = ShownToLine(page.lastLine);
@@ -264,24 +293,15 @@ void ShiftStaffItemsUpOnPage(int32_t line) {
     for (int32_t l = first; l <= last; ++l) {
         if (l < 0 || !IsStaffVoiceRow(l)) continue;
         for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
-            if (!HasItems(column, l)) continue;
-            bool recorded = false;
-            for (int32_t n = 1; n <= gCellGrid(column, l).itemCount; ++n) {
-                ScoreItem* item = CellItem(column, l, n);
-                if (!item || item->slot < kFirstStaffPosition || item->slot > kLastStaffPosition) continue;
-                if (!recorded) {
-                    undo.Record(column, l);
-                    recorded = true;
-                    item = CellItem(column, l, n);
-                }
-                item->slot = static_cast<int16_t>(item->slot - 1);
-            }
+            if (HasItems(column, l)) ShiftCellStaffItems(column, l, step, undo);
         }
     }
     MarkScoreModified();
     DropSelectionMarks();
     RedrawWhole();
 }
+
+void ShiftStaffItemsUpOnPage(int32_t line) { ShiftStaffItemsOnPage(line, -1); }
 
 void TidyScore() {
     BeginUndoStep();

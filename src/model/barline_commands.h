@@ -25,7 +25,10 @@ void FillMeasuresWithRests();
 // Switches the error-check display and shows its state on the button "a32".
 void ToggleErrorCheck();
 // Moves the staff items (staff positions -3 to 44) of the staff lines of the line's page one
-// position up. One undo step.
+// position up (step -1) or down (step +1); barline, mark and lyric slots stay, and items at the
+// edge of the staff positions stay where they are. One undo step.
+void ShiftStaffItemsOnPage(int32_t line, int32_t step);
+// The toolbar's "第一行上移": ShiftStaffItemsOnPage(line, -1).
 void ShiftStaffItemsUpOnPage(int32_t line);
 // The global tidy: the four steps below, then a redraw. One undo step.
 void TidyScore();

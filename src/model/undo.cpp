@@ -373,7 +373,12 @@ size_t SetUndoByteBudget(size_t bytes) {
 
 size_t UndoRingBytes() { return RingBytes(); }
 
+uint64_t gUndoRingsGeneration = 0;
+
+uint64_t UndoRingsGeneration() { return gUndoRingsGeneration; }
+
 void CreateUndoRings() {
+    ++gUndoRingsGeneration;
     for (int32_t slot = 0; slot < kUndoRingSize; ++slot) {
         gUndoRing[static_cast<size_t>(slot)] = Ctrlz{};
         gRedoRing[static_cast<size_t>(slot)] = Ctrlz{};

@@ -123,6 +123,9 @@ public:
     ScopedUndoStep& operator=(const ScopedUndoStep&) = delete;
 };
 void CreateUndoRings();
+// Counts the times the rings were emptied (CreateUndoRings, ResetUndoRings): a command that drops
+// the undo history inside a larger command leaves the outer command nothing to record.
+uint64_t UndoRingsGeneration();
 
 // The cell as it stands now, as a step would record it.
 UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line);

@@ -241,7 +241,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     if (sounding) gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
 }
 
-WalkResult WalkPerformance(WalkSink& sink, int32_t startRow) {
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
     const int32_t voices = Voices();
     const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
                                       gCellGrid.LastLine());
@@ -267,7 +267,7 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow) {
                 w.column = gFirstColumn;
                 w.rowBase += voices;
                 const int32_t next = w.rowBase + v - 1;
-                if (!(next <= lastLine && next <= gCompiledLastLine)) {
+                if (next > lastLine || (end == WalkEnd::Music && next > gCompiledLastLine)) {
                     w.finished = true;
                     continue;
                 }

@@ -20,9 +20,14 @@ enum class WalkResult {
     Malformed,  // the walk went round far more often than any score needs: it was stopped
 };
 
+// Where a voice's walk ends: after the last system holding compiled music (playback), or after
+// the score's last line, so that the empty measures of the systems after the music count as
+// rests (the MIDI file).
+enum class WalkEnd { Music, LastLine };
+
 // Walks voices 1 to gVoiceCount from the system holding `startRow` (1-based). Changes only the
 // walk state of the compiled data (taken flags, counters, volta passes, measure-repeat arming).
-WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1);
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1, WalkEnd end = WalkEnd::Music);
 // True once after a repeat jump of the voice (the arrival cell's barlines and jump marks are
 // not played); clears the mark. For sinks other than the playback queues.
 bool TakeRepeatArrival(int32_t voice);

@@ -186,9 +186,10 @@ TEST_F(JianpuKeyChangeTest, KeepingThePitchRespellsTheScoreOnYes) {
     ASSERT_EQ(gRespellCalls.size(), 1u);
     EXPECT_EQ(gRespellCalls[0], std::make_pair(5, 7));
     EXPECT_EQ(KeyCode(gFirstColumn, 0), 7);
-    // Beside a staff voice the start key governs only its own voice: voice 2 is not respelt and
-    // keeps its key.
-    EXPECT_FALSE(HasKeyItem(gFirstColumn, 2));
+    // Beside a staff voice every numbered voice is respelt and takes the new key.
+    EXPECT_EQ(KeyCode(gFirstColumn, 2), 7);
+    EXPECT_EQ(gLineClefOffset[2], 7);
+    EXPECT_EQ(KeyCode(gFirstColumn, 1), 0);  // the staff line keeps its clef item
     EXPECT_EQ(gLineClefOffset[0], 7);
 }
 

@@ -146,12 +146,51 @@ TEST_F(BarlineCommandsTest, StaffShiftMovesOnlyStaffPositionsOfStaffLines) {
     ShiftStaffItemsUpOnPage(0);
     std::vector<int> slots;
     for (int n = 1; n <= gCellGrid(10, 0).itemCount; ++n) slots.push_back(CellItem(10, 0, n)->slot);
-    EXPECT_EQ(slots, (std::vector<int>{-4, 19, 43, 45, 47, 48, 57}));
+    EXPECT_EQ(slots, (std::vector<int>{-3, 19, 43, 45, 47, 48, 57}));  // the top position stays
     const std::pair<int, int> numbered{10, 1};
     EXPECT_EQ(Take(5).at(numbered), before.at(numbered));  // numbered line untouched
     EXPECT_EQ(gScoreModified, 1);
     UndoStep();
     EXPECT_EQ(Take(5), before);
+}
+
+// A staff cell's items after a shift of the page up or down: every item stays on a position a
+// score file stores (-3 to 44), a cell never holds two items on one slot, and the items that
+// cannot move (at the edge, or next to an item there) keep their slots.
+TEST_F(BarlineCommandsTest, StaffShiftKeepsEveryItemOnItsOwnStaffPosition) {
+    struct Case {
+        int step;
+        std::vector<int> before, after;
+    };
+    const Case cases[] = {
+        {-1, {-3, 10}, {-3, 9}},
+        {-1, {-3, -2, -1, 5}, {-3, -2, -1, 4}},
+        {-1, {-2, 0, 44}, {-3, -1, 43}},
+        {+1, {44, 20}, {44, 21}},
+        {+1, {42, 43, 44}, {42, 43, 44}},
+        {+1, {-3, 41, 43}, {-2, 42, 44}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.before) + (c.step < 0 ? " up" : " down"));
+        Make(1, 1);
+        gVoiceInfo[0].notationType = kVoiceStaff;
+        gPageTable[0].firstLine = 0;
+        gPageTable[0].lastLine = 1;
+        for (int l = 0; l <= 1; ++l) {
+            gShownLineToLine[l] = l;
+            gLineLayouts[l].page = 0;
+        }
+        for (int slot : c.before) SetItemAttr(10, 0, slot, 2, 5);
+        const auto before = Take(1);
+        ShiftStaffItemsOnPage(0, c.step);
+        std::vector<int> slots;
+        for (int n = 1; n <= gCellGrid(10, 0).itemCount; ++n) slots.push_back(CellItem(10, 0, n)->slot);
+        EXPECT_EQ(slots, c.after);
+        if (c.before != c.after) {
+            UndoStep();
+            EXPECT_EQ(Take(1), before);
+        }
+    }
 }
 
 TEST_F(BarlineCommandsTest, TidyNeverShrinksTheScore) {
