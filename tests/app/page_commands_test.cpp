@@ -1,10 +1,12 @@
 #include "app/page_commands.h"
 
 #include "app/main_window_view.h"
+#include "app/tool_commands.h"
 #include "app_fixture.h"
 #include "support/test_world.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
+#include "layout/line_dialog.h"
 #include "layout/systems.h"
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
@@ -146,7 +148,16 @@ void BuildTwoVoiceScore(int systems, int filled) {
         Bar(gFirstNoteColumn + 10, line);
     }
     PutFinalBarlineOnSystem(2 * systems - 2);
-    ComputeLineHeights(0);
+    LayOutAfterWholeScoreRestore();  // rows and pages, as an opened score has them
+}
+
+// The undo and redo commands as the menu runs them: they lay the score out again when its
+// length changed.
+void Undo(int times) {
+    for (int n = 0; n < times; ++n) RunToolCommand(u"undofh");
+}
+void Redo(int times) {
+    for (int n = 0; n < times; ++n) RunToolCommand(u"redofh");
 }
 
 // Removing more systems than the grid keeps spare lines for: undo gives back every removed
@@ -158,13 +169,13 @@ TEST_F(PageCommandsTest, UndoOfRemovedSystemsGivesBackAllTheyHeld) {
     for (int n = 0; n < 19; ++n) Command2_Click();
     ASSERT_EQ(LastLine(), 1) << "one system is left";
     const std::u16string after = ScoreText();
-    for (int n = 0; n < 19; ++n) UndoStep();
+    Undo(19);
     EXPECT_EQ(LastLine(), 39);
     EXPECT_EQ(ScoreText(), before);
-    for (int n = 0; n < 19; ++n) RedoStep();
+    Redo(19);
     EXPECT_EQ(LastLine(), 1);
     EXPECT_EQ(ScoreText(), after);
-    for (int n = 0; n < 19; ++n) UndoStep();
+    Undo(19);
     EXPECT_EQ(ScoreText(), before) << "and once more";
 }
 
@@ -176,12 +187,12 @@ TEST_F(PageCommandsTest, UndoOfReducedRowsGivesBackTheEmptySystems) {
     StatusBarPanelClick(u"TOTALPAGE");
     ASSERT_EQ(LastLine(), 1) << "29 systems, 58 lines, removed in one click";
     const std::u16string after = ScoreText();
-    UndoStep();
+    Undo(1);
     EXPECT_EQ(LastLine(), 59);
     EXPECT_EQ(ScoreText(), before);
-    RedoStep();
+    Redo(1);
     EXPECT_EQ(ScoreText(), after);
-    UndoStep();
+    Undo(1);
     EXPECT_EQ(ScoreText(), before);
 }
 
