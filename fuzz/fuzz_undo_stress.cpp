@@ -95,8 +95,10 @@ public:
         }
     }
 
-    // Undo to the end and redo to the end, twice.
+    // Redo to the newest edit; then undo to the end and redo to the end, twice.
     void Walk() {
+        for (int redone = 0; redone <= kUndoRingSize && PressAndMove(kRedoButton); ++redone)
+            RequireSeen("a redo gives a score the user had");
         const std::u16string now = fuzz::SavedScore();
         for (int round = 0; round < 2; ++round) {
             int undone = 0, redone = 0;
