@@ -214,14 +214,21 @@ private:
         Remember();
     }
 
-    // An eraser click on an empty cell: nothing changes and no step is made.
+    // An eraser click on an empty cell. On a line without notes nothing changes and no step is
+    // made; on a line with notes the click may regroup the notes of its measure.
     void UnchangingClick() {
         const int column = Column(), line = Line();
         if (CellInGrid(column, line) && gCellGrid(column, line).itemCount > 0) return;
+        bool notes = false;
+        for (int c = gFirstNoteColumn; c < gEndColumn && !notes; ++c)
+            for (int n = 1; CellInGrid(c, line) && n <= gCellGrid(c, line).itemCount; ++n)
+                if (const ScoreItem* item = CellItem(c, line, n); item->code == kCodeJianpuNote || item->code == kCodeStaffNote)
+                    notes = true;
         const std::u16string before = fuzz::SavedScore();
         const int32_t undoIndex = gUndoIndex;
         ClickAt(kEraserTool, column, line, kSlotMiddle);
-        fuzz::RequireSame(fuzz::SavedScore(), before, "an eraser click on an empty cell changes nothing");
+        if (notes) return;
+        fuzz::RequireSame(fuzz::SavedScore(), before, "an eraser click on an empty line changes nothing");
         fuzz::Require(gUndoIndex == undoIndex, "a click that changes nothing makes no undo step");
     }
 
