@@ -1,54 +1,116 @@
 // Feeds arbitrary bytes to the ABC import in the shared test world (message boxes answer OK,
-// a private data folder), each into a fresh one-voice numbered score. A refused text must leave
-// the score without a note; an accepted one must enter exactly the notes it parsed.
+// a private data folder). The first bytes build the score the tune goes into (fuzz_scores.h:
+// one to four voices, numbered or staff, notes before a final barline on every voice's line of
+// the last system, perhaps a key change), then place the cursor and say whether an edit was
+// taken back before the import, so that redo offers it; the rest is the ABC text.
+// What a user would see must hold:
+//   - a refused import leaves the score, undo and redo as they were (redo still gives back the
+//     edit taken back before, and nothing of the tune);
+//   - an import leaves no final barline before its last note, takes redo away, and one undo
+//     gives back the saved score of before, one redo the saved score of after.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string_view>
+#include <string>
+#include <utility>
 
 #include "files/abc_reader.h"
-#include "model/element_codes.h"
-#include "model/page_layout.h"
-#include "model/score_store.h"
-#include "model/settings.h"
-#include "model/voices.h"
-#include "support/test_world.h"
+#include "input/button_dispatch.h"
+#include "fuzz_scores.h"
+#include "model/score_helpers.h"
+#include "model/undo.h"
 
 namespace {
 
-notarion::testworld::Hooks& World() {
-    static notarion::testworld::Hooks* hooks = [] {
-        auto* h = new notarion::testworld::Hooks;
-        notarion::testworld::ResetWorld();
+using namespace notarion;
+
+testworld::Hooks& World() {
+    static testworld::Hooks* hooks = [] {
+        auto* h = new testworld::Hooks;
+        testworld::ResetWorld();
         return h;
     }();
     return *hooks;
 }
 
-size_t CountNotes() {
-    using namespace notarion;
-    size_t notes = 0;
-    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
-        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
-            if (!CellInGrid(column, line)) continue;
-            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n)
-                if (CellItem(column, line, n)->code == kCodeJianpuNote) ++notes;
-        }
-    return notes;
+// Reading order of the cells: system by system, then column by column.
+using Place = std::pair<int, int>;
+Place PlaceOf(int column, int line) { return {FirstLineOfSystem(line), column}; }
+
+bool HoldsNumberedNote(const std::vector<ScoreItem>& items) {
+    return std::any_of(items.begin(), items.end(), [](const ScoreItem& item) { return item.code == kCodeJianpuNote; });
 }
+
+// The place of the last note the import wrote on the lines of `voice`: the last cell that holds
+// a numbered note and differs from before; {-1, -1} when none does.
+Place LastImportedNote(const testworld::Snapshot& before, const testworld::Snapshot& after, int voice, int voices) {
+    Place last{-1, -1};
+    for (const auto& [at, items] : after) {
+        const auto [column, line] = at;
+        if (line % voices != voice || !HoldsNumberedNote(items)) continue;
+        const auto was = before.find(at);
+        if (was != before.end() && was->second == items) continue;
+        last = std::max(last, PlaceOf(column, line));
+    }
+    return last;
+}
+
+void RequireNoFinalBarlineBefore(Place note) {
+    for (int line = 0; line <= ScoreLastLine(); ++line)
+        for (int column = gFirstColumn; column < gEndColumn; ++column)
+            if (ItemCodeAtSlot(column, line, kSlotBarline) == kCodeFinalBarline)
+                fuzz::Require(!(PlaceOf(column, line) < note), "a final barline stands before the last imported note");
+}
+
+// The program's undo and redo commands, which lay the score out again when a step changed its
+// systems.
+void Undo() { PressButton(69); }
+void Redo() { PressButton(70); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace notarion;
     World().boxes.boxes.shown.clear();
-    testworld::ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const AbcTune tune = ParseAbcText(bytes);
-    EntryCursor cursor{gFirstNoteColumn, 0};
-    const bool imported = ImportAbcText(bytes, cursor);
-    const size_t notes = CountNotes();
-    if (!imported && notes != 0) std::abort();
-    if (imported && notes != tune.notes.size()) std::abort();
+    fuzz::ByteStream in(data, size);
+    const fuzz::ScoreShape shape = fuzz::BuildScore(in, 4);
+    const int lastLine = ScoreLastLine();
+    const uint8_t place = in.Byte();
+    const int voice = place % shape.voices;
+    const int system = (place >> 2) % shape.systems;
+    EntryCursor cursor{gFirstNoteColumn + in.Below(gEndColumn - gFirstNoteColumn), system * shape.voices + voice};
+    const bool takenBack = (in.Byte() & 1) != 0;
+
+    const std::u16string before = fuzz::SavedScore();
+    std::u16string redone = before;
+    if (takenBack) {
+        // A note entered at the end of the first line and taken back: redo offers it.
+        BeginUndoStep();
+        RecordCellForUndo(gEndColumn - 1, 0);
+        if (shape.IsStaffLine(0)) testworld::StaffNote(gEndColumn - 1, 0, 20, 12);
+        else testworld::Note(gEndColumn - 1, 0, 2);
+        redone = fuzz::SavedScore();
+        Undo();
+        fuzz::RequireSame(fuzz::SavedScore(), before, "undo took back the note entered before the import");
+    }
+    const testworld::Snapshot cellsBefore = testworld::TakeSnapshot(lastLine);
+
+    const bool imported = ImportAbcText(in.Rest(), cursor);
+    const std::u16string after = fuzz::SavedScore();
+    if (!imported) {
+        fuzz::RequireSame(after, before, "a refused import changed the score");
+        Redo();
+        fuzz::RequireSame(fuzz::SavedScore(), redone, "after a refused import redo gives back what it gave before");
+        Undo();
+        fuzz::RequireSame(fuzz::SavedScore(), before, "after a refused import undo gives back what it gave before");
+        return 0;
+    }
+    RequireNoFinalBarlineBefore(LastImportedNote(cellsBefore, testworld::TakeSnapshot(ScoreLastLine()),
+                                                 cursor.line % shape.voices, shape.voices));
+    Redo();
+    fuzz::RequireSame(fuzz::SavedScore(), after, "after an import redo has nothing to give back");
+    Undo();
+    fuzz::RequireSame(fuzz::SavedScore(), before, "one undo gives back the score of before the import");
+    Redo();
+    fuzz::RequireSame(fuzz::SavedScore(), after, "one redo gives back the score of after the import");
     return 0;
 }

@@ -1,46 +1,197 @@
-// Feeds arbitrary bytes to the MIDI file reader and, for a file it accepts, to the converter in
-// the shared test world (its hooks and its reset, once, before the first input). A converted
-// score must export as a file that the reader accepts again.
+// Feeds bytes to the MIDI file reader and converter in the shared test world (its hooks and its
+// reset, once, before the first input), converting every file it accepts into a numbered score
+// and into a staff score.
+//   - An input that starts with "MThd" is a file as it stands: each converted score must export
+//     as a file that the reader accepts again.
+//   - Any other input describes a file on the grid, built here: one to four tracks of quarter
+//     notes and quarter rests that end together on a note, a key signature of 7 flats to 7
+//     sharps, perhaps a time signature, in one of several divisions. Every note must come back
+//     from the export of both scores with its pitch, its start and its length.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "app/midi_file_services.h"
 #include "files/new_score.h"
+#include "fuzz_scores.h"
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
-#include "support/test_world.h"
+#include "model/voices.h"
 
 namespace {
 
-notarion::testworld::Hooks& World() {
-    static notarion::testworld::Hooks* hooks = [] {
-        auto* h = new notarion::testworld::Hooks;
-        notarion::testworld::ResetWorld();
-        notarion::InstallMidiFileServices();
+using namespace notarion;
+
+testworld::Hooks& World() {
+    static testworld::Hooks* hooks = [] {
+        auto* h = new testworld::Hooks;
+        testworld::ResetWorld();
+        InstallMidiFileServices();
         return h;
     }();
     return *hooks;
 }
+
+// A note as the comparison sees it: its track among the tracks with notes, key, start and end
+// in ticks of the export's division.
+using HeardNote = std::tuple<int, int, int64_t, int64_t>;
+
+// The notes of a read file, note-ons paired with their releases, by the track's place among the
+// tracks that hold notes.
+std::vector<HeardNote> NotesOf(const MidiFileData& file) {
+    std::vector<HeardNote> notes;
+    int voice = 0;
+    for (const MidiTrackData& track : file.tracks) {
+        std::map<std::pair<int, int>, std::vector<int64_t>> sounding;
+        bool any = false;
+        for (const auto& e : track.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            auto& starts = sounding[{e.channel, e.音高}];
+            if (e.类别 == 1) {
+                starts.push_back(e.tick);
+            } else if (!starts.empty()) {
+                notes.emplace_back(voice, e.音高, starts.front(), e.tick);
+                starts.erase(starts.begin());
+                any = true;
+            }
+        }
+        if (any) ++voice;
+    }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+std::string Be32(uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+std::string Track(const std::string& events) { return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events; }
+std::string VarLen(uint32_t value) {
+    std::string bytes(1, static_cast<char>(value & 0x7F));
+    while ((value >>= 7) != 0) bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+    return bytes;
+}
+
+// A format 1 file on the grid, and the notes it holds in ticks of the export's division.
+struct GridFile {
+    std::string bytes;
+    std::vector<HeardNote> notes;
+};
+
+GridFile BuildGridFile(fuzz::ByteStream& in) {
+    static constexpr int kDivisions[] = {96, 192, 480, 120, 24, 384, 960, 48};
+    const uint8_t shape = in.Byte();
+    const int tracks = 1 + (shape & 3);
+    const int division = kDivisions[(shape >> 2) & 7];
+    const int sharps = in.Below(15) - 7;
+    const int meter = in.Below(4);  // 0: none, else 2/4, 3/4 or 4/4
+    const int quarters = 1 + in.Below(48);
+    GridFile file;
+    // The conductor track: tempo, key signature and time signature at the start.
+    std::string conductor = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);
+    conductor += std::string("\x00\xFF\x59\x02", 4) + static_cast<char>(sharps) + '\0';
+    if (meter > 0) conductor += std::string("\x00\xFF\x58\x04", 4) + static_cast<char>(meter + 1) + std::string("\x02\x18\x08", 3);
+    conductor += std::string("\x00\xFF\x2F\x00", 4);
+    std::string body = Track(conductor);
+    int voice = 0;
+    for (int t = 0; t < tracks; ++t) {
+        std::string events;
+        uint32_t wait = 0;
+        bool any = false;
+        for (int q = 0; q < quarters; ++q) {
+            const uint8_t choice = in.Byte();
+            // A quarter rest; every track ends with a note, on the same quarter.
+            if (choice % 4 == 0 && q + 1 < quarters) {
+                wait += static_cast<uint32_t>(division);
+                continue;
+            }
+            // Keys three octaves around middle C, which every key writes in numbers and on staves.
+            const int key = 42 + choice % 43;
+            events += VarLen(wait) + static_cast<char>(0x90 | t) + static_cast<char>(key) + '\x50';
+            events += VarLen(static_cast<uint32_t>(division)) + static_cast<char>(0x80 | t) + static_cast<char>(key) + '\0';
+            wait = 0;
+            file.notes.emplace_back(voice, key, int64_t{q} * kMidiExportDivision, int64_t{q + 1} * kMidiExportDivision);
+            any = true;
+        }
+        events += VarLen(wait) + std::string("\xFF\x2F\x00", 3);
+        body += Track(events);
+        if (any) ++voice;
+    }
+    file.bytes = "MThd" + Be32(6) + std::string("\x00\x01\x00", 3) + static_cast<char>(tracks + 1) +
+                 static_cast<char>(division >> 8) + static_cast<char>(division & 0xFF) + body;
+    std::sort(file.notes.begin(), file.notes.end());
+    return file;
+}
+
+// Converts the file into a score of the notation, exports it and reads the export: the notes it
+// holds, or nothing when the file was not converted.
+std::optional<std::vector<HeardNote>> ConvertAndExport(const MidiFileData& file, VoiceInfo notation) {
+    ResetDocument();
+    gVoiceInfo[0] = notation;
+    const MidiConversion done = ConvertMidiToScore(file, {});
+    if (!done.ok) return std::nullopt;
+    const auto written = BuildMidiFileBytes();
+    fuzz::Require(written.has_value(), "a converted score exports");
+    const MidiReadResult again = ParseMidiBytes(*written);
+    fuzz::Require(again.data.has_value(), "the export of a converted score reads again");
+    return NotesOf(*again.data);
+}
+
+// Stops the run when the export's notes are not the file's, showing the first that differs.
+void RequireSameNotes(const std::vector<HeardNote>& got, const std::vector<HeardNote>& expected, const char* what) {
+    if (got == expected) return;
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    const auto show = [](const std::vector<HeardNote>& notes, size_t i) {
+        if (i >= notes.size()) return std::string("none");
+        const auto& [voice, key, on, off] = notes[i];
+        return "voice " + std::to_string(voice) + " key " + std::to_string(key) + " ticks " + std::to_string(on) +
+               " to " + std::to_string(off);
+    };
+    std::fprintf(stderr, "%zu notes exported, %zu in the file; note %zu:\n  got      %s\n  expected %s\n",
+                 got.size(), expected.size(), at, show(got, at).c_str(), show(expected, at).c_str());
+    if (std::getenv("NOTARION_FUZZ_DUMP"))
+        for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
+            std::fprintf(stderr, "  %zu: %s | %s\n", i, show(got, i).c_str(), show(expected, i).c_str());
+    fuzz::Require(false, what);
+}
+
+constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const notarion::MidiReadResult read = notarion::ParseMidiBytes(bytes);
-    if (!read.data) return 0;
-    // Conversion grows the score with the file's length: keep the inputs it takes small.
-    int64_t notes = 0;
-    for (const auto& t : read.data->tracks) notes += static_cast<int64_t>(t.events.size());
-    if (notes > 4000) return 0;
-    const notarion::MidiConversion done = notarion::ConvertMidiToScore(*read.data, {});
-    if (done.ok) {
-        const auto written = notarion::BuildMidiFileBytes();
-        if (written && !notarion::ParseMidiBytes(*written).data) std::abort();
+    if (bytes.substr(0, 4) == "MThd") {
+        const MidiReadResult read = ParseMidiBytes(bytes);
+        if (!read.data) return 0;
+        // Conversion grows the score with the file's length: keep the inputs it takes small.
+        int64_t events = 0;
+        for (const auto& t : read.data->tracks) events += static_cast<int64_t>(t.events.size());
+        if (events > 4000) return 0;
+        for (const VoiceInfo& notation : kNotations) ConvertAndExport(*read.data, notation);
+        ResetDocument();
+        return 0;
     }
-    notarion::ResetDocument();
+    fuzz::ByteStream in(data, size);
+    const GridFile grid = BuildGridFile(in);
+    const MidiReadResult read = ParseMidiBytes(grid.bytes);
+    fuzz::Require(read.data.has_value(), "a file on the grid reads");
+    for (const VoiceInfo& notation : kNotations) {
+        const auto exported = ConvertAndExport(*read.data, notation);
+        fuzz::Require(exported.has_value() == !grid.notes.empty(), "a file with notes converts");
+        if (!exported) continue;
+        RequireSameNotes(*exported, grid.notes, notation.notationType == kVoiceStaff
+                                                   ? "every note comes back from a staff score's export"
+                                                   : "every note comes back from a numbered score's export");
+    }
+    ResetDocument();
     return 0;
 }

@@ -55,12 +55,13 @@ san_configure() {
 }
 
 # Every libFuzzer target, and the seeds each starts from.
-SAN_FUZZ_TARGETS="fuzz_score_reader fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader fuzz_pan_reader fuzz_style_reader"
+SAN_FUZZ_TARGETS="fuzz_score_reader fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader fuzz_pan_reader fuzz_style_reader fuzz_undo_stress"
 san_seeds() {
   case "$1" in
     fuzz_score_reader) echo "$SAN_ROOT/tests/files/corpus $SAN_ROOT/tests/files/golden" ;;
-    fuzz_abc_reader) echo "$SAN_ROOT/tests/files/abc_corpus $SAN_ROOT/tests/files/abc_malformed" ;;
-    fuzz_midi_reader) echo "$SAN_ROOT/tests/midi/corpus" ;;
+    fuzz_abc_reader) echo "$SAN_ROOT/fuzz/seeds/abc_reader $SAN_ROOT/tests/files/abc_corpus $SAN_ROOT/tests/files/abc_malformed" ;;
+    fuzz_midi_reader) echo "$SAN_ROOT/fuzz/seeds/midi_reader $SAN_ROOT/tests/midi/corpus" ;;
+    fuzz_undo_stress) echo "$SAN_ROOT/fuzz/seeds/undo_stress" ;;
     fuzz_pan_reader) echo "$SAN_ROOT/tests/keyboard/corpus" ;;
     fuzz_style_reader) echo "$SAN_ROOT/tests/keyboard/style_corpus" ;;
     *) echo "" ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The longer fuzzing run: builds the fuzz targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer in the same build folder as tools/sanitize.sh, then runs each
-# libFuzzer target for a while on its seeds. Stops with one line naming the missing package when
-# clang or its sanitizer runtimes are not installed.
+# libFuzzer target (the undo stress run among them) for a while on its seeds. Stops with one
+# line naming the missing package when clang or its sanitizer runtimes are not installed.
 #   NOTARION_FUZZ_SECONDS   seconds for each target (default 300)
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_TARGETS   targets to run (default: all)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project with clang under AddressSanitizer and UndefinedBehaviorSanitizer in a build
-# folder of its own, runs each reader's libFuzzer target for a short time on its seeds, then
-# runs the whole test suite under both sanitizers. Stops with one line naming the missing package
-# when clang or its sanitizer runtimes are not installed.
+# folder of its own, runs each reader's libFuzzer target and the undo stress run for a short
+# time on their seeds, then runs the whole test suite under both sanitizers. Stops with one line
+# naming the missing package when clang or its sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
 #               score, ABC and MIDI readers and of the text codecs (base, files, midi) and of the
 #               score model, whose undo rings free and keep steps under a byte budget (model); the
@@ -28,12 +28,13 @@ else
 fi
 
 san_fuzz fuzz_score_reader "$SCORE_SECONDS" sanitize
-san_fuzz fuzz_abc_reader 15 sanitize
+san_fuzz fuzz_abc_reader 20 sanitize
 san_fuzz fuzz_config_file "$OTHER_SECONDS" sanitize
 san_fuzz fuzz_settings_store "$OTHER_SECONDS" sanitize
 san_fuzz fuzz_midi_reader 15 sanitize
 san_fuzz fuzz_pan_reader 15 sanitize
 san_fuzz fuzz_style_reader 15 sanitize
+san_fuzz fuzz_undo_stress 30 sanitize
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
