@@ -64,9 +64,10 @@ TEST_F(NarrowWindowTest, AWindowMadeTooNarrowIsWidenedTo14000TwipsWithOneBox) {
 TEST_F(NarrowWindowTest, OnAScreenTooSmallTheWindowTakesTheScreensWidthAndAsksOnce) {
     QScreen* narrow = nullptr;
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QStringLiteral("NarrowScreen")) narrow = screen;
+        if (screen->name() == QStringLiteral("SmallScreen")) narrow = screen;
     ASSERT_NE(narrow, nullptr);
     ASSERT_EQ(narrow->availableGeometry().width(), 800);
+    ASSERT_NE(narrow, QGuiApplication::primaryScreen());
     // Windows keep inside their screen as the program has them do.
     KeepWindowsOnScreen(true);
     struct Unfit {
