@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QStringList>
 #include <QScrollBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -448,6 +449,14 @@ Form1Window::Form1Window() {
     connect(timer2_, &QTimer::timeout, this, [this] { OnTimer2(); });
 
     SetForm1Caption = &SetCaptionOnWindow;
+    // A window the sizing widened (too narrow for the page) becomes that wide on the screen too,
+    // so that the next resize does not find it narrow again.
+    ApplyForm1Width = [] {
+        if (gForm == nullptr) return;
+        if (Form1.WindowState == kWindowStateNormal && (gForm->isMaximized() || gForm->isFullScreen()))
+            gForm->showNormal();
+        if (gForm->width() != Px(Form1.Width)) gForm->resize(Px(Form1.Width), gForm->height());
+    };
     SetForm1Text1Font = [](const std::u16string& face, float size) {
         if (gForm != nullptr) gForm->SetText1Font(face, size);
     };
@@ -486,6 +495,7 @@ Form1Window::~Form1Window() {
     if (gPic5 == glyphCache_.get()) gPic5 = nullptr;
     if (gPic6 == inputNote_.get()) gPic6 = nullptr;
     SetForm1Caption = [](const std::u16string&) {};
+    ApplyForm1Width = [] {};
     SetForm1Text1Font = [](const std::u16string&, float) {};
     ProcessPendingEvents = [] {};
     gPopupTccd = nullptr;
@@ -787,6 +797,11 @@ void Form1Window::ConnectMenus() {
 void Form1Window::TakeSize() {
     Form1.Width = Twips(width());
     Form1.Height = Twips(height());
+    // The widest the window may be: its screen's available area less the window's frame.
+    if (const QScreen* shownOn = screen()) {
+        const int frame = frameGeometry().width() - geometry().width();
+        Form1.ScreenWidth = Twips(shownOn->availableGeometry().width() - frame);
+    }
     if (centralWidget()) {
         Form1.ScaleWidth = Twips(centralWidget()->width());
         Form1.ScaleHeight = Twips(centralWidget()->height());

@@ -442,12 +442,35 @@ void MoveRowMarkerLine(int32_t column, int32_t line) {
     m.X2 = std::max(ColumnToX(column, line), m.X1);
 }
 
+namespace {
+
+// Below this width the page and the tool bars no longer fit: the window is widened.
+constexpr int32_t kNarrowestWindowWidth = 13000;
+constexpr int32_t kWidenedWindowWidth = 14000;
+
+// Widens a window narrower than the page needs and asks for a larger screen. On a screen whose
+// available area is narrower than the widened width, the window becomes as wide as the area
+// allows; the message then shows once, and again only after the window was made narrower than
+// that: a window that cannot grow would otherwise raise it at every resize and every show.
+void WidenNarrowWindow() {
+    MainWindowState& f = Form1;
+    if (f.Width >= kNarrowestWindowWidth) return;
+    const bool screenTooNarrow = f.ScreenWidth > 0 && f.ScreenWidth < kWidenedWindowWidth;
+    const int32_t widest = screenTooNarrow ? f.ScreenWidth : kWidenedWindowWidth;
+    if (f.NarrowScreenTold && f.Width >= widest) return;
+    f.WindowState = kWindowStateNormal;
+    f.Width = std::max(f.Width, widest);
+    f.NarrowScreenTold = screenTooNarrow;
+    ApplyForm1Width();
+    ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
+}
+
+}  // namespace
+
+void (*ApplyForm1Width)() = [] {};
+
 void SizePagePicture() {
-    if (Form1.Width < 13000) {
-        Form1.WindowState = kWindowStateNormal;
-        Form1.Width = 14000;
-        ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
-    }
+    WidenNarrowWindow();
     for (int k = 0; k < 3; ++k) Form1.Toolbar1[k].Width = Form1.Width;
     Form1.Pic0.Width = gZoomedPaperWidth;
     Form1.Pic0.Height = gZoomedPaperHeight;

@@ -34,6 +34,12 @@ struct MainWindowState {
     int32_t ScaleWidth = 0;
     int32_t ScaleHeight = 0;
     int32_t WindowState = kWindowStateNormal;
+    // The widest the screen's available area lets the window be (outer width, twips); 0 while
+    // the window knows no screen.
+    int32_t ScreenWidth = 0;
+    // The resolution message was shown for a screen too narrow for the widened window: it is not
+    // shown again while the window stays as wide as that screen allows.
+    bool NarrowScreenTold = false;
     ControlBox Pic0;        // the page picture
     ControlBox 立体;        // its shadow
     ControlBox Toolbar1[kToolbar1Count];
@@ -162,8 +168,14 @@ void HideRowMarkerLines();
 // The note at (column, line) sounds: the marker of the line's row shows and, when the row is on
 // the current page, runs from the row's start to the note.
 void MoveRowMarkerLine(int32_t column, int32_t line);
-// Sizes the main window's page picture and its shadow to the zoomed paper and centres them.
+// Sizes the main window's page picture and its shadow to the zoomed paper and centres them. A
+// window narrower than 13000 twips is first set to its normal state and widened to 14000 twips,
+// or on a screen too narrow for that to the widest the screen allows, with the resolution message
+// (see WidenNarrowWindow).
 void SizePagePicture();
+// The real main window takes the width and normal state that the sizing gave Form1 when it
+// widened the window. The Qt window installs it; by default only Form1 changes.
+extern void (*ApplyForm1Width)();
 // Re-places the controls that the main window lays over the page picture.
 void UpdateCanvasOverlays();
 

@@ -38,15 +38,20 @@ namespace {
 struct BarSpec {
     const char16_t* name;
     int32_t min, max;
+    int32_t smallChange, largeChange;  // 0: the toolkit's own steps
 };
-// Offset bars, their ranges, and the fine-tune bars (-80 to 200).
+// Offset bars, their ranges and steps (an arrow click, a click in the trough).
 constexpr BarSpec kBars[] = {
-    {u"VScroll4", -1210, 1590}, {u"VScroll1", -1000, 990}, {u"HScroll2", -956, 956},
-    {u"VScroll2", -990, 990},   {u"HScroll3", -1995, 1995}, {u"VScroll3", -600, 600},
-    {u"HScroll4", -195, 195},   {u"VScroll6", 0, 390},     {u"HScroll5", -30, 30},
-    {u"HScroll6", -10, 10},     {u"HScroll7", 0, 30},      {u"HScroll8", 0, 30},
-    {u"VScroll5", -600, 600},   {u"HScroll1", -200, 200},
+    {u"VScroll4", -1210, 1590, 15, 60}, {u"VScroll1", -1000, 990, 15, 60},
+    {u"HScroll2", -956, 956, 15, 60},   {u"VScroll2", -990, 990, 15, 60},
+    {u"HScroll3", -1995, 1995, 15, 90}, {u"VScroll3", -600, 600, 15, 60},
+    {u"HScroll4", -195, 195, 15, 15},   {u"VScroll6", 0, 390, 15, 60},
+    {u"HScroll5", -30, 30, 15, 15},     {u"HScroll6", -10, 10, 1, 1},
+    {u"HScroll7", 0, 30, 1, 1},         {u"HScroll8", 0, 30, 0, 0},  // no handler reads "五线间距"
+    {u"VScroll5", -600, 600, 0, 0},     {u"HScroll1", -200, 200, 0, 0},
 };
+// The fine-tune bars (-80 to 200) step by one either way.
+constexpr int32_t kFineTuneStep = 1;
 struct FineTuneBar {
     const char16_t* bar;
     const char16_t* label;  // value label above the bar
@@ -109,8 +114,9 @@ private:
 }  // namespace
 
 SeZiWindowForm::SeZiWindowForm() {
-    for (const BarSpec& b : kBars) bars[b.name] = LayoutBarState{0, b.min, b.max};
-    for (const FineTuneBar& b : kFineTuneBars) bars[b.bar] = LayoutBarState{0, -80, 200};
+    for (const BarSpec& b : kBars) bars[b.name] = LayoutBarState{0, b.min, b.max, b.smallChange, b.largeChange};
+    for (const FineTuneBar& b : kFineTuneBars)
+        bars[b.bar] = LayoutBarState{0, -80, 200, kFineTuneStep, kFineTuneStep};
     Combo1Text = u"紙張類型";  // the designed text
     texts[u"Command8(5)"] = u"存为缺省版式";
     texts[u"Command9"] = u"设定自定义纸张大小";

@@ -31,6 +31,9 @@ struct LayoutBarState {
     int32_t value = 0;
     int32_t min = 0;
     int32_t max = 0;
+    // The change of an arrow click and of a click in the trough; 0 leaves the toolkit's own.
+    int32_t smallChange = 0;
+    int32_t largeChange = 0;
 };
 
 // What a font dialog answered (nothing when it was cancelled).

@@ -324,7 +324,11 @@ QScrollBar* SeZiWindowDialog::AddBar(QWidget* parent, const QString& name, Qt::O
     auto* bar = new QScrollBar(orientation, parent);
     bar->setObjectName(name);
     const auto it = SeZiWindow.bars.find(U(name));
-    if (it != SeZiWindow.bars.end()) bar->setRange(it->second.min, it->second.max);
+    if (it != SeZiWindow.bars.end()) {
+        bar->setRange(it->second.min, it->second.max);
+        if (it->second.smallChange > 0) bar->setSingleStep(it->second.smallChange);
+        if (it->second.largeChange > 0) bar->setPageStep(it->second.largeChange);
+    }
     if (orientation == Qt::Vertical) bar->setFixedHeight(48);
     else bar->setFixedWidth(70);
     connect(bar, &QScrollBar::valueChanged, this, [this, name](int value) {

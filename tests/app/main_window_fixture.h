@@ -150,6 +150,20 @@ protected:
 
     // Runs `step` on the modal window named `name` once it is shown: the caller then opens it
     // and runs its modal loop. A window that never shows fails the test after about ten seconds.
+    // A key the user types, delivered as the program receives it: to the focus widget of the
+    // active window, through that window's shortcuts. After a modal dialog closed, a window
+    // manager gives the activation back to the main window behind it; the offscreen platform of
+    // the tests leaves no window active, so the main window is activated here as it would be.
+    void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QApplication::activeWindow() == nullptr && QApplication::activeModalWidget() == nullptr) {
+            form_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+        }
+        QWidget* active = QApplication::activeWindow();
+        ASSERT_NE(active, nullptr) << "no window is active to take the key";
+        QWidget* focus = active->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : active, key, modifiers);
+    }
     static void WhenModal(const QString& name, std::function<void(QWidget*)> step) {
         auto tries = std::make_shared<int>(0);
         auto poll = std::make_shared<std::function<void()>>();

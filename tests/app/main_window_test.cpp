@@ -64,6 +64,34 @@ TEST_F(MainWindowTest, PagePictureIsCentredAndNarrowWindowsWidened) {
     }
 }
 
+// On a screen narrower than 14000 twips the window is widened to the widest the screen allows,
+// and the box shows once: not while the window stays that wide, again when it was made narrower.
+TEST_F(MainWindowTest, OnANarrowScreenTheWindowTakesTheScreensWidthAndTheBoxShowsOnce) {
+    struct Step {
+        int32_t width;
+        int32_t widthAfter;
+        size_t boxes;  // shown so far
+    } steps[] = {{11000, 11940, 1}, {11940, 11940, 1}, {11940, 11940, 1}, {11939, 11940, 2},
+                 {11940, 11940, 2}, {12500, 12500, 2}, {5000, 11940, 3}};
+    ScopedMessageBoxes boxes;
+    Form1 = MainWindowState{};
+    Form1.ScreenWidth = 11940;
+    for (const Step& step : steps) {
+        Form1.Width = step.width;
+        SizePagePicture();
+        EXPECT_EQ(Form1.Width, step.widthAfter) << step.width;
+        EXPECT_EQ(boxes.boxes.shown.size(), step.boxes) << step.width;
+    }
+    // A screen wide enough again: the widening to 14000 twips asks each time.
+    Form1.ScreenWidth = 19200;
+    for (size_t boxesAfter : {4u, 5u}) {
+        Form1.Width = 11940;
+        SizePagePicture();
+        EXPECT_EQ(Form1.Width, 14000);
+        EXPECT_EQ(boxes.boxes.shown.size(), boxesAfter);
+    }
+}
+
 TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
     Zoom(0.5f);
     UpdateCanvasOverlays();

@@ -69,7 +69,7 @@ TEST_F(NewScoreUndoWindowTest, ANewScoreFromAnEditedOneHasNothingToUndo) {
 
     EXPECT_FALSE(Enabled("undofh", 69));
     EXPECT_FALSE(Enabled("redofh", 70));
-    QTest::keyClick(form_, Qt::Key_Z, Qt::ControlModifier);
+    TypeKey(Qt::Key_Z, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(Barlines(), barlines);
     UndoStep();

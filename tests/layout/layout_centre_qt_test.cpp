@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <set>
 
 #include "layout/layout_centre_qt.h"
 #include "layout_centre_fixture.h"
@@ -47,6 +51,66 @@ TEST_F(LayoutCentreWindowTest, ShowsTheModelInBothScriptsAndForwardsEdits) {
     dialog.findChild<QPushButton*>("Command4")->click();
     EXPECT_EQ(gSavedNotesPerRow, 40);
     EXPECT_EQ(SeZiWindow.LayoutChanged, 0);
+}
+
+// Each bar of the dialog steps by the change its table gives: an arrow click by the small
+// change, a click in the trough by the large one. "五线间距" (HScroll8), which nothing reads,
+// keeps the toolkit's own steps.
+TEST_F(LayoutCentreWindowTest, EveryBarStepsByItsTableChange) {
+    struct Steps {
+        const char* bar;
+        int small, large;
+    };
+    const QScrollBar plain;
+    const Steps table[] = {
+        {"VScroll4", 15, 60}, {"VScroll1", 15, 60}, {"HScroll2", 15, 60}, {"VScroll2", 15, 60},
+        {"HScroll3", 15, 90}, {"VScroll3", 15, 60}, {"HScroll4", 15, 15}, {"VScroll6", 15, 60},
+        {"HScroll5", 15, 15}, {"HScroll6", 1, 1},   {"HScroll7", 1, 1},
+        {"HScroll8", plain.singleStep(), plain.pageStep()},
+    };
+    SeZiWindowDialog dialog;
+    dialog.Prepare();
+    std::set<QString> inTable;
+    for (const Steps& row : table) {
+        SCOPED_TRACE(row.bar);
+        inTable.insert(row.bar);
+        auto* bar = dialog.findChild<QScrollBar*>(row.bar);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->singleStep(), row.small);
+        EXPECT_EQ(bar->pageStep(), row.large);
+    }
+    // Every bar of the dialog's own has its row (the text boxes' bars have no name).
+    for (QScrollBar* bar : dialog.findChildren<QScrollBar*>()) {
+        if (bar->objectName().isEmpty()) continue;
+        EXPECT_TRUE(inTable.contains(bar->objectName())) << "no row for " << bar->objectName().toStdString();
+    }
+}
+
+// One click on the upper arrow of "行距微调" takes 15 twips off the line spacing.
+TEST_F(LayoutCentreWindowTest, AnArrowClickMovesTheLineSpacingBarBy15) {
+    SeZiWindowDialog dialog;
+    dialog.Prepare();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* bar = dialog.findChild<QScrollBar*>("VScroll4");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->value(), 0);
+    ASSERT_EQ(gPageOptions[20], 0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QRect upArrow = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSubLine, bar);
+    ASSERT_TRUE(upArrow.isValid());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, upArrow.center());
+    EXPECT_EQ(bar->value(), -15);
+    EXPECT_EQ(gPageOptions[20], -15);
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label3")->text(), "-15");
 }
 
 }  // namespace

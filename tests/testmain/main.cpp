@@ -18,14 +18,19 @@ namespace {
 // The offscreen screen is 800 x 600 unless told otherwise: smaller than the smallest screen the
 // program supports (1024 x 768, below which its main window asks for a larger resolution), so
 // that a window placed inside the screen shrinks below the main window's smallest width. The
-// tests get a screen of a user's size instead, at 96 dots per inch.
-// The file describing it lives beside the process's data folder, not in it, and goes with it.
+// tests get a screen of a user's size instead, at 96 dots per inch, and apart from it a second
+// screen of 800 x 600 named "SmallScreen" for the tests of a screen too small: a window shows
+// there only when a test puts it there. The platform adds its screens in the order of their
+// names, and the first added is the primary one: the small screen's name sorts after the other.
+// The file describing them lives beside the process's data folder, not in it, and goes with it.
 class UserScreenConfig {
 public:
     explicit UserScreenConfig(const std::filesystem::path& dataFolder)
         : path_(dataFolder.string() + "_screen.json") {
         std::ofstream(path_) << R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": 1280,
-            "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "SmallScreen", "x": 4000, "y": 0, "width": 800, "height": 600, "logicalDpi": 96,
+            "logicalBaseDpi": 96, "dpr": 1}]})";
     }
     ~UserScreenConfig() {
         std::error_code ignored;
