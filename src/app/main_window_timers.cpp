@@ -15,6 +15,7 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/page_coords.h"
 #include "model/line_tables.h"
@@ -45,7 +46,7 @@ int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
 uint64_t gTimer1Ticks = 0;
-uint64_t gAutosavedEditCount = 0;
+std::optional<AutosaveStamp> gAutosavedStamp;
 int32_t gKeepOldAutosave = 0;
 int32_t gAnotherCopyRuns = 0;
 
@@ -82,17 +83,15 @@ void MoveCursorMarker() {
     MainWindowChanged();
 }
 
-// An autosave writes only a score that changed since the last autosave or save: writing a
-// large score takes seconds, and an unchanged one is already safe in a file.
-bool AutosaveNeeded() {
-    return gScoreModified == 1 && gScoreEditCount != gAutosavedEditCount;
-}
-
 void Autosave() {
     if (gTimer1Ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0 ||
         gAnotherCopyRuns != 0)
         return;
-    if (!AutosaveNeeded()) return;
+    // The autosave file follows the open score, saved or not: recovery gives back what was on
+    // the screen. Writing a large score takes seconds, so a score the file already holds is not
+    // written again; the stamp costs a small part of a write.
+    const AutosaveStamp stamp = StampOfOpenScore();
+    if (gAutosavedStamp == stamp) return;
     gSavingAutosave = 1;
     std::u16string note;
     std::u16string keptNote;
@@ -108,7 +107,7 @@ void Autosave() {
     if (gKeepOldAutosave == 1 || !WriteAutosave()) {
         note = AutosaveFailedNote();
     } else {
-        gAutosavedEditCount = gScoreEditCount;
+        gAutosavedStamp = stamp;
     }
     // A failure is told once in the status bar; the next autosave tries again.
     if (!note.empty()) CurrentScoreWindow().SetStatusText(1, note);
@@ -158,6 +157,10 @@ void SendDueNoteOff(uint32_t now) {
 }
 }  // namespace
 
+
+AutosaveStamp StampOfOpenScore() {
+    return {gDocumentResetCount, gScoreEditCount, ScoreDigestWithoutItems()};
+}
 
 std::filesystem::path AutosavePath() { return UserDataFile("temp.mus"); }
 
@@ -238,7 +241,7 @@ void 界面光标_MouseDown() { Form1.界面光标.Visible = false; }
 
 void ResetMainWindowTimers() {
     gTimer1Ticks = 0;
-    gAutosavedEditCount = gScoreEditCount;
+    gAutosavedStamp.reset();
     gKeepOldAutosave = 0;
     gAnotherCopyRuns = 0;
     gTickerOn = 0;

@@ -443,6 +443,8 @@ void NewScoreWizardModel::OKButton_Click() {
     // undo or redo.
     CreateUndoRings();
     gScoreModified = 0;
+    // Unmodified, but not the empty score of the reset: the autosave file must hold it.
+    CountScoreChange();
     XXSZ_Click();
     DefaultStaffClefCodes();
     SelectDefaultInputTool();

@@ -62,6 +62,12 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
 std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int32_t lastLine,
                              bool headerOnly);
 
+// A fingerprint of all that a whole-score write holds besides the items of its cells: the head,
+// the voices, measures, line records, pans, lyrics, page texts and line texts. It takes a small
+// part of the time of a write; the items, the bulk of a score, change only by edits that count in
+// gScoreEditCount.
+uint64_t ScoreDigestWithoutItems();
+
 // Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
 // part (a template). The file is checked before anything changes: a missing file, a folder, a
 // file that cannot be read, a path too long, one larger than kMaxScoreFileBytes, an empty file,

@@ -36,7 +36,6 @@ public:
         path_ = gScoreFilePath;
         title_ = gScoreTitle;
         modified_ = gScoreModified;
-        editCount_ = gScoreEditCount;
         try {
             const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
             // Every row, the new score's untouched ones too: the score comes back as it stands.
@@ -73,7 +72,6 @@ public:
         gScoreFilePath = path_;
         gScoreTitle = title_;
         gScoreModified = modified_;
-        gScoreEditCount = editCount_;
         return true;
     }
 
@@ -110,7 +108,6 @@ private:
     std::u16string path_;
     std::u16string title_;
     int32_t modified_ = 0;
-    uint64_t editCount_ = 0;
 };
 
 }  // namespace

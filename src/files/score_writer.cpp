@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -84,6 +85,14 @@ std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t l
         WriteItems(w, firstLine, lastLine, moved);
     }
     return w.Str();
+}
+
+uint64_t ScoreDigestWithoutItems() {
+    const int32_t lastLine = ScoreLastLine();
+    ScoreWriter w;
+    WriteHead(w, 0, lastLine);
+    WriteBody(w, 0, lastLine);
+    return static_cast<uint64_t>(std::hash<std::u16string>{}(w.Str()));
 }
 
 bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,

@@ -319,7 +319,7 @@ void TakeEntryTempo() {
 
 // The steps both resets of the electronic keyboard share after their own first ones.
 void StartAtFirstLine() {
-    gScoreModified = 1;
+    MarkScoreModified();
     const EntryCursor start{gFirstNoteColumn + 1, gShownLineToLine[0] >= 0 ? gShownLineToLine[0] : 0};
     // A marked block is dropped, its marks cleared from the page.
     if (gBlockMarked == 1) {

@@ -7,8 +7,10 @@ uint64_t gScoreEditCount = 0;
 
 void MarkScoreModified() {
     gScoreModified = 1;
-    ++gScoreEditCount;
+    CountScoreChange();
 }
+
+void CountScoreChange() { ++gScoreEditCount; }
 std::u16string gScoreFilePath;
 std::u16string gScoreTitle;
 std::u16string gComposerText;

@@ -7,10 +7,15 @@
 namespace notarion {
 
 extern int32_t gScoreModified;         // 1 = unsaved changes since the last save
-extern uint64_t gScoreEditCount;       // grows with every edit marked by MarkScoreModified
-// Marks an edit of the score: gScoreModified := 1, and gScoreEditCount counts it (the autosave
-// writes only when the count moved since its last write).
+// Grows with every change of the score's notes and items: the edits marked by MarkScoreModified
+// and the changes counted by CountScoreChange. The autosave compares it with the count it last
+// wrote.
+extern uint64_t gScoreEditCount;
+// Marks an edit of the score: gScoreModified := 1, and gScoreEditCount counts it.
 void MarkScoreModified();
+// Counts a change of the score that leaves the modified mark as it is (undo and redo, cells
+// recorded for undo, a new score's wizard): the autosave file must follow it all the same.
+void CountScoreChange();
 extern std::u16string gScoreFilePath;  // the file the score was read from or saved to
 extern std::u16string gScoreTitle;
 extern std::u16string gComposerText;

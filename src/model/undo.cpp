@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "model/edit_state.h"
 #include "model/lyrics.h"
+#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 
@@ -302,6 +303,8 @@ void BeginUndoStep() {
 }
 
 void RecordCellForUndo(int32_t column, int32_t line) {
+    // A cell is recorded because it is about to change.
+    CountScoreChange();
     gUndoRing[static_cast<size_t>(gUndoIndex)].Join(column, line);
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
 }
@@ -318,6 +321,7 @@ bool UndoStep() {
     gRedoRing[static_cast<size_t>(gRedoIndex)].lastLine = gSettingsFloats[kSettingLastLine];
     step.Ctrlbz = 1;
     step.Back();
+    CountScoreChange();
     gUndoIndex = PreviousSlot(gUndoIndex);
     if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].Empty())
         SetUndoEnabled(false);
@@ -333,6 +337,7 @@ bool RedoStep() {
     SetUndoEnabled(true);
     step.Ctrlbz = 2;
     step.Back();
+    CountScoreChange();
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
     gRedoIndex = PreviousSlot(gRedoIndex);
     gUndoIndex = NextSlot(gUndoIndex);
@@ -390,11 +395,13 @@ bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot) {
 }
 
 void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
+    CountScoreChange();
     RestoreSnapshot(snapshot);
     if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
 }
 
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
+    CountScoreChange();
     gUndoRing[static_cast<size_t>(gUndoIndex)].JoinOldest(std::move(snapshot));
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
 }
@@ -490,6 +497,7 @@ bool ScoreStateUndoStep::Commit() {
             changed.emplace_back(n, settingsBefore_[static_cast<size_t>(n)]);
     }
     if (changed.empty() && SameScore(*before_, now)) return false;
+    CountScoreChange();
     before_->settings = std::move(changed);
     checkpoint_.Discard();
     BeginUndoStep();

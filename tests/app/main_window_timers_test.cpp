@@ -22,8 +22,10 @@
 #include "app/options.h"
 #include "app/tips.h"
 #include "app_fixture.h"
+#include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
@@ -114,27 +116,57 @@ TEST_F(TimersTest, FailedAutosaveIsOneStatusNoteAndTheNextOneTriesAgain) {
     EXPECT_TRUE(std::filesystem::is_regular_file(AutosavePath()));
 }
 
-// An autosave writes only what changed since the last autosave or save: an unchanged score,
-// however large, costs nothing at the autosave tick.
-TEST_F(TimersTest, AutosaveWritesOnlyAChangedScore) {
+// The autosave file follows the open score, saved or not: at its tick the autosave writes the
+// score whenever the file does not hold it (another score, an edit, a setting changed), and
+// nothing when it does, however large the score.
+TEST_F(TimersTest, TheAutosaveFileFollowsTheOpenScore) {
+    const std::filesystem::path folder = UserDataDir() / "autosave_follows";
+    std::filesystem::create_directories(folder);
+    const std::u16string song = TextOfPath(folder / "song.mjp");
+    const std::u16string renamed = TextOfPath(folder / "renamed.mjp");
+    const std::u16string other =
+        TextOfPath(std::filesystem::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "two_voices_wide.mjp");
     const struct {
         const char* name;
         std::function<void()> before;
         bool written;
     } steps[] = {
-        {"new score, nothing entered", [] {}, false},
-        {"a note entered", [] { MarkScoreModified(); }, true},
+        {"the score at start, not yet in the file", [] {}, true},
         {"nothing changed since", [] {}, false},
-        {"saved since (the mark cleared)", [] { gScoreModified = 0; }, false},
-        {"an edit after the save", [] { MarkScoreModified(); }, true},
+        {"a note entered", [] { Note(14, 0, 3); MarkScoreModified(); }, true},
+        {"nothing changed since", [] {}, false},
+        {"saved since (the mark cleared)", [&] { ASSERT_TRUE(SaveScoreFile(song)); }, false},
+        {"a note entered and saved before the tick",
+         [&] {
+             Note(16, 0, 5);
+             MarkScoreModified();
+             ASSERT_TRUE(SaveScoreFile(song));
+         },
+         true},
+        {"saved under another name", [&] { ASSERT_TRUE(SaveScoreFile(renamed)); }, false},
+        {"another score opened", [&] { ASSERT_TRUE(OpenScoreFile(other)); }, true},
+        {"that score left alone", [] {}, false},
+        {"the same file opened again", [&] { ASSERT_TRUE(OpenScoreFile(other)); }, true},
+        {"its title changed, the score not marked", [] { gScoreTitle = u"另一个标题"; }, true},
+        {"a new score", [] { ResetDocument(); }, true},
     };
+    // A titled score: the save does not ask for a title, which would change the score.
+    gScoreTitle = u"歌";
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         std::filesystem::remove(AutosavePath());
         step.before();
         Ticks(kAutosaveTicks);
-        EXPECT_EQ(std::filesystem::exists(AutosavePath()), step.written);
+        ASSERT_EQ(std::filesystem::exists(AutosavePath()), step.written);
+        // What was written is the open score as a save writes it.
+        if (step.written) {
+            const int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
+            EXPECT_EQ(FileBytes(AutosavePath()),
+                      EncodeGb18030(ScoreFileText(song, 0, lastLine, false)));
+        }
     }
+    gScoreFilePath.clear();
+    std::filesystem::remove_all(folder);
 }
 
 // The tick count is a whole number: past 2^24 ticks (about eleven days at 56 ms) it still

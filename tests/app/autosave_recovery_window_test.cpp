@@ -1,0 +1,200 @@
+// The autosave and the recovery after a run that did not end, as a user meets them: the real main
+// window over a score opened through its menu, its own timer autosaving; then the run ends
+// without its window closing (as a killed program ends: the running marker stays set), and the
+// program's own start-up, run again, reopens the autosave file.
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/config_file.h"
+#include "app/main_window_timers.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "app/startup_services_qt.h"
+#include "app/application.h"
+#include "base/codec.h"
+#include "base/numeric.h"
+#include "base/text.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "model/element_codes.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "platform/data_folder_lock.h"
+#include "platform/file_dialog.h"
+#include "platform/midi_out.h"
+#include "platform/paths.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AutosaveRecoveryWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder = UserDataDir() / "autosave_recovery";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ResetMainWindowTimers();
+        gAutosaveOff = 0;
+        fs::remove(AutosavePath());
+        // The run owns the data folder and has set its running marker, as its start-up does.
+        ReleaseDataFolderLock();
+        ASSERT_EQ(TakeDataFolderLock(), DataFolderLock::Held);
+        WriteConfigAtStartup();
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg) keptXdg = xdg;
+        setenv("XDG_DATA_HOME", (folder / "share").c_str(), 1);
+    }
+    void TearDown() override {
+        ShutDownWindowsAndOutput();
+        ResetMainWindowTimers();
+        if (keptXdg) setenv("XDG_DATA_HOME", keptXdg->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+        fs::remove(AutosavePath());
+        fs::remove(ConfigFilePath());
+        ReleaseDataFolderLock();
+        fs::remove_all(folder);
+        gScoreFilePath.clear();
+        MainWindowTest::TearDown();
+    }
+
+    // A copy of the golden file `name` in the test's folder.
+    std::u16string CopyOfGolden(const char* name) {
+        const fs::path copy = folder / name;
+        fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / name, copy,
+                      fs::copy_options::overwrite_existing);
+        return TextOfPath(copy);
+    }
+    // "打开" with the file chosen in its dialog.
+    void OpenFromMenu(const std::u16string& path) {
+        files.dialogs.QueuePath(path);
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gScoreFilePath, path);
+    }
+    // A numbered note entered with a click into an empty cell of the second measure of line 0.
+    int EnterNote() {
+        const int column = 14;
+        EXPECT_EQ(ItemCodeAtSlot(column, 0, 23), 0);
+        Click(76);
+        Click(46);
+        ClickCanvas(Qt::LeftButton, At(column, 0, 23));
+        SettleEventLoop();
+        EXPECT_EQ(ItemCodeAtSlot(column, 0, 23), kCodeJianpuNote);
+        return column;
+    }
+    // Lets the window's own timer run through the end of an autosave period: the ticks before
+    // its last one are counted as done.
+    static void OneAutosavePeriod() {
+        const uint64_t end = (gTimer1Ticks / kAutosaveTicks + 1) * kAutosaveTicks;
+        gTimer1Ticks = end - 1;
+        QElapsedTimer waited;
+        waited.start();
+        while (gTimer1Ticks < end && waited.elapsed() < 5000) QTest::qWait(20);
+        ASSERT_GE(gTimer1Ticks, end) << "the window's timer did not run";
+    }
+    // The file's identity on disk: the autosave replaces its file, so a write gives a new one.
+    static ino_t FileId(const fs::path& path) {
+        struct stat info {};
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    }
+    // The run killed: its window goes without its unload handler, and the lock on the data
+    // folder with the process. Then the program starts again without a command line.
+    StartupOutcome KillAndStartAgain() {
+        DestroyMainForm();
+        form_ = nullptr;
+        ReleaseDataFolderLock();
+        boxes.boxes.shown.clear();
+        QtStartupServices services(*qobject_cast<QApplication*>(QCoreApplication::instance()), true);
+        const StartupOutcome outcome = RunStartup(services, u"", fs::current_path());
+        SettleEventLoop();
+        return outcome;
+    }
+    // The open score as a save writes it.
+    static std::string ScoreBytes() {
+        return EncodeGb18030(ScoreFileText(u"", 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false));
+    }
+
+    fs::path folder;
+    std::optional<std::string> keptXdg;
+    ScopedFileDialogs files;
+    ScopedRecordingMidiOut out;
+    ScopedMidiOutChoiceStore choice;
+};
+
+// An edit saved before the next autosave tick still reaches the autosave file: recovery gives
+// the score as saved, and undo after the save reaches it too. A score the file already holds is
+// not written again.
+TEST_F(AutosaveRecoveryWindowTest, RecoveryGivesTheScoreAsSavedAndUndoneSince) {
+    const std::u16string song = CopyOfGolden("one_voice.mjp");
+    OpenFromMenu(song);
+    OneAutosavePeriod();
+    const int column = EnterNote();
+    MenuEntry("m14")->trigger();  // "存盘"
+    SettleEventLoop();
+    ASSERT_EQ(gScoreModified, 0);
+    ASSERT_NE(FileBytes(PathOfText(song)),
+              FileBytes(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "one_voice.mjp"));
+    OneAutosavePeriod();
+    EXPECT_EQ(FileBytes(AutosavePath()), FileBytes(PathOfText(song)));
+
+    // Nothing changed: the next period leaves the file alone.
+    const ino_t written = FileId(AutosavePath());
+    OneAutosavePeriod();
+    EXPECT_EQ(FileId(AutosavePath()), written);
+
+    // The note taken back after the save: the autosave follows.
+    MenuEntry("undofh")->trigger();
+    SettleEventLoop();
+    ASSERT_EQ(ItemCodeAtSlot(column, 0, 23), 0);
+    OneAutosavePeriod();
+    EXPECT_EQ(FileBytes(AutosavePath()), ScoreBytes());
+    EXPECT_NE(FileBytes(AutosavePath()), FileBytes(PathOfText(song)));
+    MenuEntry("redofh")->trigger();
+    SettleEventLoop();
+    ASSERT_EQ(ItemCodeAtSlot(column, 0, 23), kCodeJianpuNote);
+    OneAutosavePeriod();
+    EXPECT_EQ(FileBytes(AutosavePath()), FileBytes(PathOfText(song)));
+
+    ASSERT_EQ(KillAndStartAgain(), StartupOutcome::Recovered);
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(boxes.boxes.shown.back().text, gMsgRecoveredFile);
+    EXPECT_EQ(ItemCodeAtSlot(column, 0, 23), kCodeJianpuNote);
+    // The recovered score is the saved file, as this run opens it (the faces of its texts are
+    // those this run finds installed).
+    const std::string recovered = ScoreBytes();
+    ASSERT_TRUE(OpenScoreFile(song));
+    EXPECT_EQ(recovered, ScoreBytes());
+}
+
+// After another score is opened and left alone for a period, recovery gives that score, not the
+// one before it.
+TEST_F(AutosaveRecoveryWindowTest, RecoveryGivesTheScoreOpenedLast) {
+    OpenFromMenu(CopyOfGolden("one_voice.mjp"));
+    EnterNote();
+    OneAutosavePeriod();
+    boxes.boxes.QueueAnswer(kAnswerNo);  // the edited score is not saved
+    const std::u16string other = CopyOfGolden("two_voices_wide.mjp");
+    OpenFromMenu(other);
+    ASSERT_EQ(gVoiceCount, 2);
+    OneAutosavePeriod();
+
+    ASSERT_EQ(KillAndStartAgain(), StartupOutcome::Recovered);
+    EXPECT_EQ(gVoiceCount, 2);
+    const std::string recovered = ScoreBytes();
+    ASSERT_TRUE(OpenScoreFile(other));
+    EXPECT_EQ(recovered, ScoreBytes());
+}
+
+}  // namespace
+}  // namespace notarion
