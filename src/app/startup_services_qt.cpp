@@ -164,11 +164,11 @@ bool QtStartupServices::OpenScore(const std::u16string& path) {
 }
 
 bool QtStartupServices::ReadAutosave() {
-    // The recovery of the autosave file is quiet when it fails.
-    AnsweringMessageBoxes silent;
-    SetMessageBoxes(&silent);
+    // The recovery of the autosave file is quiet when it fails; what the read asks, it asks.
+    RecoveryMessageBoxes recovery(CurrentMessageBoxes());
+    MessageBoxes* const before = SetMessageBoxes(&recovery);
     const bool ok = ReadScoreFile(TextOfPath(AutosavePath()), 0);
-    SetMessageBoxes(nullptr);
+    SetMessageBoxes(before);
     if (ok) notarion::ComputeLineHeights(0);
     return ok;
 }

@@ -20,6 +20,24 @@ public:
     }
 };
 
+// The boxes of reading the autosave file at start: an error of the read (a box with only OK that
+// warns) ends the recovery quietly, and the start-up says once that nothing was recovered; every
+// question of the read (the fix-up's offer to cut empty systems, a volta without its end) and
+// every notice is shown to the user through `shown`, as when the file is opened.
+class RecoveryMessageBoxes : public MessageBoxes {
+public:
+    explicit RecoveryMessageBoxes(MessageBoxes& shown) : shown_(shown) {}
+    int Show(std::u16string_view text, std::u16string_view title, MsgButtons buttons,
+             MsgIcon icon) override {
+        if (buttons == MsgButtons::Ok && (icon == MsgIcon::Warning || icon == MsgIcon::Critical))
+            return kAnswerOk;
+        return shown_.Show(text, title, buttons, icon);
+    }
+
+private:
+    MessageBoxes& shown_;
+};
+
 class QtStartupServices : public StartupServices {
 public:
     // `unattended`: a run without a user (the start-up benchmark, window pictures, tests): no

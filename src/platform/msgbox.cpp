@@ -24,7 +24,11 @@ void SetDefaultMessageBoxes(MessageBoxes* boxes) { gDefaultBoxes = boxes ? boxes
 
 MessageBoxes& CurrentMessageBoxes() { return gBoxes ? *gBoxes : *gDefaultBoxes; }
 
-void SetMessageBoxes(MessageBoxes* boxes) { gBoxes = boxes; }
+MessageBoxes* SetMessageBoxes(MessageBoxes* boxes) {
+    MessageBoxes* before = gBoxes;
+    gBoxes = boxes;
+    return before;
+}
 
 void SetApplicationTitle(std::u16string_view title) { gApplicationTitle = title; }
 const std::u16string& ApplicationTitle() { return gApplicationTitle; }

@@ -26,7 +26,9 @@ public:
 
 // The boxes in use; a Qt backend by default once the application runs, the script in tests.
 MessageBoxes& CurrentMessageBoxes();
-void SetMessageBoxes(MessageBoxes* boxes);  // nullptr restores the default
+// nullptr restores the default. Gives back the boxes set before (nullptr: none), so that a
+// caller can put them back.
+MessageBoxes* SetMessageBoxes(MessageBoxes* boxes);
 // The boxes used when none is set: the application installs its Qt boxes here.
 void SetDefaultMessageBoxes(MessageBoxes* boxes);
 

@@ -196,5 +196,44 @@ TEST_F(AutosaveRecoveryWindowTest, RecoveryGivesTheScoreOpenedLast) {
     EXPECT_EQ(recovered, ScoreBytes());
 }
 
+// Recovery asks what opening the file asks: the offer to cut the empty systems at the end is
+// shown, and its answer holds.
+TEST_F(AutosaveRecoveryWindowTest, RecoveryAsksAboutEmptySystemsAtTheEnd) {
+    const struct {
+        const char* name;
+        int answer;
+        int lastLine;
+    } cases[] = {
+        {"No keeps them", kAnswerNo, 15},
+        {"Yes cuts them", kAnswerYes, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One voice of 16 lines with a note on its first line only, in the window of this run.
+        ResetDocument();
+        ScoreBuilder().Voices(1).Notation(kVoiceJianpu).LastLine(15).Note(gFirstNoteColumn + 1, 0, 1).Build();
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        MarkScoreModified();
+        OneAutosavePeriod();
+        boxes.boxes.defaultAnswer = c.answer;  // the question's answer; notices take any
+        const StartupOutcome outcome = KillAndStartAgain();
+        boxes.boxes.defaultAnswer = 0;
+        ASSERT_EQ(outcome, StartupOutcome::Recovered);
+        // Asked once, before the recovery is told.
+        const auto& shown = boxes.boxes.shown;
+        const auto asked = std::find_if(shown.begin(), shown.end(),
+                                        [](const auto& box) { return box.title == gMsgExtraEmptyRows; });
+        ASSERT_NE(asked, shown.end());
+        EXPECT_EQ(asked->buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                                [](const auto& box) { return box.title == gMsgExtraEmptyRows; }),
+                  1);
+        EXPECT_EQ(shown.back().text, gMsgRecoveredFile);
+        EXPECT_EQ(RoundToLong(gSettingsFloats[kSettingLastLine]), c.lastLine);
+        EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 1, 0, kSlotMiddle), kCodeJianpuNote);
+    }
+}
+
 }  // namespace
 }  // namespace notarion
