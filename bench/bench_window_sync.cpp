@@ -1,7 +1,8 @@
 // The main window at rest and at a key, with a 401-page numbered score open in the real window
 // (offscreen platform, 1024 x 768): the processor time the program spends in one idle minute
-// (its editing timer ticking, nothing changing), and the time from a digit key arriving in the
-// event queue to the page picture painted with the note it entered.
+// (its editing timer ticking, nothing changing), the cost of one sync that finds nothing
+// changed, and the time from a digit key arriving in the event queue to the page picture
+// painted with the note it entered.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -112,6 +113,15 @@ void IdleMinute(benchmark::State& state) {
     state.counters["pages"] = gLastPageIndex + 1;
 }
 BENCHMARK(IdleMinute)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A sync of the window when nothing changed since the last: what every wait of the event loop
+// costs at rest.
+void SyncWithNothingChanged(benchmark::State& state) {
+    Form1Window& form = OpenWindow();
+    form.Sync();
+    for (auto _ : state) form.Sync();
+}
+BENCHMARK(SyncWithNothingChanged)->Unit(benchmark::kMicrosecond);
 
 void KeyToPaintedNote(benchmark::State& state) {
     Form1Window& form = OpenWindow();
