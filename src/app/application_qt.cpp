@@ -8,6 +8,7 @@
 #include "midi/midi_input_chooser_qt.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -73,6 +74,14 @@
 namespace notarion {
 
 namespace {
+
+// Runs the event loop for `ms` milliseconds, waiting between events as the program does at
+// rest: the main window shows what the lines before changed.
+void LetEventLoopRest(int ms) {
+    QEventLoop rest;
+    QTimer::singleShot(ms, &rest, &QEventLoop::quit);
+    rest.exec();
+}
 
 // A score path of the command line: the arguments after the program name (Qt has taken out
 // its own), joined by blanks, from their bytes: a file name need not be UTF-8.
@@ -152,17 +161,15 @@ int RunApplication(int argc, char** argv) {
                 // it after the window does not count as saving it.
                 OpenMidiOutAfterWindowShown();
                 CurrentMidiOut().WaitUntilOpened();
-                QApplication::processEvents();
-                MainForm()->Sync();
-                // The program at rest: the window's first paint and the work that paint queues
-                // (the release of the font files' pages) have run.
-                QApplication::processEvents(QEventLoop::AllEvents, 200);
+                // The program at rest: the loader's report shown, the window's first paint and
+                // the work that paint queues (the release of the font files' pages) have run.
+                LetEventLoopRest(200);
                 std::printf("notarion: resident %ld kB\n", ResidentKilobytes());
                 std::fflush(stdout);
             }
             if (const char* grab = std::getenv("NOTARION_GRAB"); grab && *grab) {
                 if (const char* s = std::getenv("NOTARION_GRAB_SIMPLIFIED"); s && *s == '1') jtzw_Click();
-                QApplication::processEvents();
+                LetEventLoopRest(50);
                 MainForm()->grab().save(QString::fromLocal8Bit(grab));
             }
             QCoreApplication::quit();

@@ -14,10 +14,14 @@
 #include "render/glyph_cache.h"
 #include "render/input_preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <utility>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QComboBox>
 #include <QRegularExpressionValidator>
@@ -78,6 +82,7 @@
 #include "app/tool_windows_qt.h"
 #include "platform/qt_text.h"
 #include "app/recent_files.h"
+#include "texts/language.h"
 #include "input/button_dispatch.h"
 #include "input/drag.h"
 #include "input/input_cursor.h"
@@ -289,13 +294,11 @@ private:
 };
 
 // The window's key preview stands on an application event filter: it sees every key event
-// before the widget it is meant for. The filter also sees every other event of the program's
-// windows, and asks for the sync of those that may change what this window shows.
+// before the widget it is meant for.
 class Form1Window::KeyPreviewFilter : public QObject {
 public:
     explicit KeyPreviewFilter(Form1Window* form) : form_(form) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        form_->NoteEvent(watched, event);
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         return form_->PreviewKey(watched, static_cast<QKeyEvent*>(event));
     }
@@ -323,10 +326,7 @@ Form1Window::Form1Window() {
     gForm = this;
     // The arc entry prompts on the cursor label and shows its curve dialog over this window.
     arcView_ = std::make_unique<QtArcEntryView>();
-    arcView_->prompt = [](std::u16string_view caption) {
-        MainWindowInput().SetPromptLabel(caption);
-        if (gForm != nullptr) gForm->SyncPromptLabel();
-    };
+    arcView_->prompt = [](std::u16string_view caption) { MainWindowInput().SetPromptLabel(caption); };
     SetDefaultArcEntryView(arcView_.get());
     keyPreview_ = std::make_unique<KeyPreviewFilter>(this);
     qApp->installEventFilter(keyPreview_.get());
@@ -418,14 +418,10 @@ Form1Window::Form1Window() {
     Form1.Toolbar3 = {};
 
     connect(vscroll3_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        SetVScroll3Value(v);
-        Sync();
+        if (!syncing_) SetVScroll3Value(v);
     });
     connect(vscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        SetVScroll1Value(v);
-        Sync();
+        if (!syncing_) SetVScroll1Value(v);
     });
     pic0_->installEventFilter(this);
     pic0_->setMouseTracking(true);
@@ -436,13 +432,6 @@ Form1Window::Form1Window() {
     timer1_->setInterval(kTimer1IntervalMs);
     connect(timer1_, &QTimer::timeout, this, [this] { OnTimer1(); });
     timer1_->start();
-    syncSoon_ = new QTimer(this);
-    syncSoon_->setSingleShot(true);
-    syncSoon_->setInterval(0);
-    connect(syncSoon_, &QTimer::timeout, this, [this] { Sync(); });
-    MainWindowChanged = [] {
-        if (gForm != nullptr) gForm->SyncSoon();
-    };
     timer2_ = new QTimer(this);
     timer2_->setObjectName("Timer2");
     timer2_->setInterval(kTimer2IntervalMs);
@@ -488,9 +477,24 @@ Form1Window::Form1Window() {
     InstallKeyboardHost();
     resize(1024, 768);
     TakeSize();
+    tabs_ = findChild<QTabBar*>(QStringLiteral("TabStrip1"));
+    speedText_ = findChild<QLabel*>(QStringLiteral("Text2"));
+    zoom_ = findChild<QComboBox*>(QStringLiteral("Combo1"));
+    cursorBar_ = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
+    // An entry or button changed outside a sync (its caption, a click that ticks it) is made
+    // again from the model by the next sync.
+    for (QAction* action : findChildren<QAction*>()) {
+        connect(action, &QAction::changed, this, [this] {
+            if (!syncing_) ++actionEdits_;
+        });
+    }
+    // The window shows its model whenever the event loop is about to wait (see Sync).
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            &Form1Window::Sync);
 }
 
 Form1Window::~Form1Window() {
+    disconnect(QAbstractEventDispatcher::instance(thread()), nullptr, this, nullptr);
     if (gPic0 == page_.get()) gPic0 = nullptr;
     if (gPic5 == glyphCache_.get()) gPic5 = nullptr;
     if (gPic6 == inputNote_.get()) gPic6 = nullptr;
@@ -513,7 +517,6 @@ Form1Window::~Form1Window() {
     PianoFormKeyDown = [](int32_t, int32_t) {};
     PianoFormKeyUp = [](int32_t, int32_t) {};
     FocusSlider2 = [] {};
-    MainWindowChanged = [] {};
     if (gForm == this) gForm = nullptr;
 }
 
@@ -626,6 +629,8 @@ void Form1Window::ConnectMenus() {
         } else if (name == QStringLiteral("XXSZ")) {
             connect(menu, &QMenu::aboutToShow, this, [this] {
                 XXSZ_Click();
+                // The menu measures its entries as it opens, right after this: the tick that
+                // gives an entry its check column must be on the entry by then.
                 Sync();
             });
         }
@@ -639,36 +644,22 @@ void Form1Window::ConnectMenus() {
         const QObject* owner = action->parent();
         const QString ownerName = owner != nullptr ? owner->objectName() : QString();
         if (ownerName.startsWith(QStringLiteral("Toolbar1_")) && name.startsWith(QLatin1Char('a'))) {
-            connect(action, &QAction::triggered, this, [this, name] {
-                OnToolbarButtonClick(name.toStdU16String());
-                Sync();
-            });
+            connect(action, &QAction::triggered, this, [name] { OnToolbarButtonClick(name.toStdU16String()); });
             continue;
         }
         if (ownerName == QStringLiteral("Toolbar4")) {
-            connect(action, &QAction::triggered, this, [this, name] {
-                OnToolbar4ButtonClick(name.toStdU16String());
-                Sync();
-            });
+            connect(action, &QAction::triggered, this, [name] { OnToolbar4ButtonClick(name.toStdU16String()); });
             continue;
         }
         if (ownerName == QStringLiteral("Toolbar2")) {
-            connect(action, &QAction::triggered, this, [this, name] {
-                CursorCommand(name.toStdU16String());
-                Sync();
-            });
+            connect(action, &QAction::triggered, this, [name] { CursorCommand(name.toStdU16String()); });
             continue;
         }
         if (InPopupMenu(action)) {
-            connect(action, &QAction::triggered, this, [this, name] {
-                RunPopupEntry(name.toStdU16String());
-                Sync();
-            });
+            connect(action, &QAction::triggered, this, [name] { RunPopupEntry(name.toStdU16String()); });
             continue;
         }
-        connect(action, &QAction::triggered, this, [this, name] {
-            if (RunWindowCommand(name)) Sync();
-        });
+        connect(action, &QAction::triggered, this, [name] { RunWindowCommand(name); });
     }
     CloseMainWindow = [] { return MainForm() ? MainForm()->close() : true; };
     ShowRowPropertiesDialog = [](int32_t rowIndexOnPage) {
@@ -701,7 +692,6 @@ void Form1Window::ConnectMenus() {
     gRecorderPressPlayButton = [] {
         if (MainForm() == nullptr) return;
         PressButton(kRecorderPlayButton);
-        MainForm()->Sync();
     };
     gShowInputDialog = [](InputDialog dialog) {
         switch (dialog) {
@@ -731,10 +721,8 @@ void Form1Window::ConnectMenus() {
             zoom->setCurrentIndex(-1);
             zoom->setEditText(QStringLiteral("放缩"));
         }
-        connect(zoom, &QComboBox::textActivated, this, [this](const QString& text) {
-            Combo1_Click(text.toStdU16String());
-            Sync();
-        });
+        connect(zoom, &QComboBox::textActivated, this,
+                [](const QString& text) { Combo1_Click(text.toStdU16String()); });
     }
     if (auto* start = findChild<QLineEdit*>(QStringLiteral("Text3"))) {
         start->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), start));
@@ -747,10 +735,7 @@ void Form1Window::ConnectMenus() {
     }
     if (auto* speed = findChild<QSlider*>(QStringLiteral("Slider1"))) {
         speed->setValue(gPageControls.Slider1);
-        connect(speed, &QSlider::valueChanged, this, [this](int value) {
-            Slider1_Change(value);
-            Sync();
-        });
+        connect(speed, &QSlider::valueChanged, this, [](int value) { Slider1_Change(value); });
     }
     if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1"))) {
         // The tab strip stands over the top left of the page area, below the tool bars.
@@ -763,9 +748,8 @@ void Form1Window::ConnectMenus() {
         tabs->setDrawBase(false);
         tabs->show();
         tabs->raise();
-        connect(tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        connect(tabs, &QTabBar::tabBarClicked, this, [](int index) {
             if (index >= 0) TabStrip1_Click(index);
-            Sync();
         });
     }
     // The pointer over a tool bar of the palettes puts the page's pointer back to the arrow.
@@ -774,18 +758,10 @@ void Form1Window::ConnectMenus() {
         bar->setProperty("toolbarIndex", bar->objectName().mid(9).toInt());
         bar->installEventFilter(this);
     }
-    connect(command3_, &QPushButton::clicked, this, [this] {
-        Command3_Click();
-        Sync();
-    });
-    connect(command2_, &QPushButton::clicked, this, [this] {
-        Command2_Click();
-        Sync();
-    });
+    connect(command3_, &QPushButton::clicked, this, [] { Command3_Click(); });
+    connect(command2_, &QPushButton::clicked, this, [] { Command2_Click(); });
     connect(hscroll1_, &QScrollBar::valueChanged, this, [this](int v) {
-        if (syncing_) return;
-        HScroll1_Change(v);
-        Sync();
+        if (!syncing_) HScroll1_Change(v);
     });
     panels_[5]->installEventFilter(this);
     picture2_->setMouseTracking(true);
@@ -808,47 +784,6 @@ void Form1Window::TakeSize() {
     }
 }
 
-void Form1Window::SyncSoon() {
-    // What a sync itself changes on the way (a redraw of a resized page) is shown by that sync.
-    if (syncing_) return;
-    if (!syncSoon_->isActive()) syncSoon_->start();
-}
-
-void Form1Window::NoteEvent(const QObject* watched, const QEvent* event) {
-    if (syncing_) return;
-    switch (event->type()) {
-        case QEvent::Timer:
-            // A widget's own timers (a caret's blink, a tooltip) change nothing of this window's;
-            // the sync's own timer changes nothing either, and the editing timer's tick reports
-            // what it changed itself (it ticks many times a second, mostly changing nothing).
-            if (watched == syncSoon_ || watched == timer1_ || watched->isWidgetType()) return;
-            break;
-        case QEvent::MouseMove:
-            // Moves over the page and the tool bars run their handlers; elsewhere only a drag
-            // (a slider's, a scroll bar's) may change something.
-            if (static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton) return;
-            break;
-        case QEvent::MetaCall:  // posted work, queued signals
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::Close:
-        case QEvent::Drop:
-            break;
-        default:
-            return;
-    }
-    SyncSoon();
-}
-
 bool Form1Window::PageWidgetChanged() {
     const MainWindowInputView& input = MainWindowInput();
     const PointerSymbol& symbol = input.symbol;
@@ -863,37 +798,69 @@ bool Form1Window::PageWidgetChanged() {
     return true;
 }
 
-namespace {
-
-// Runs posted work through Qt's event loop, then has the main window show what it changed: the
-// window's own events sync it as they are handled, work from other threads does not pass there.
-class WindowUiPoster : public UiThreadPoster {
-public:
-    void Post(std::function<void()> work) override {
-        qt_.Post([work = std::move(work)] {
-            work();
-            if (Form1Window* form = MainForm()) form->SyncSoon();
-        });
-    }
-
-private:
-    QtUiPoster qt_;
-};
-
-}  // namespace
-
 void InstallWindowUiPoster() {
-    static WindowUiPoster poster;
+    static QtUiPoster poster;
     SetUiPoster(&poster);
 }
 
 void Form1Window::Place(QWidget* widget, const ControlBox& box) {
-    widget->setGeometry(Px(box.Left), Px(box.Top), std::max(1, Px(box.Width)),
-                        std::max(1, Px(box.Height)));
+    const QRect shown(Px(box.Left), Px(box.Top), std::max(1, Px(box.Width)), std::max(1, Px(box.Height)));
+    if (widget->geometry() != shown) widget->setGeometry(shown);
+}
+
+namespace {
+
+// A scroll bar's range, steps and value; a step of -1 is left as it is.
+void ShowScrollBar(QScrollBar* bar, int minimum, int maximum, int singleStep, int pageStep, int value) {
+    if (bar->minimum() != minimum || bar->maximum() != maximum) bar->setRange(minimum, maximum);
+    if (singleStep >= 0 && bar->singleStep() != singleStep) bar->setSingleStep(singleStep);
+    if (bar->pageStep() != pageStep) bar->setPageStep(pageStep);
+    if (bar->value() != value) bar->setValue(value);
+}
+
+template <class... T>
+std::tuple<const T&...> Refs(const T&... values) {
+    return std::tuple<const T&...>(values...);
+}
+template <class... T>
+std::tuple<T...> Copies(const std::tuple<const T&...>& refs) {
+    return std::tuple<T...>(refs);
+}
+
+// What the menu entries and toolbar buttons are made from besides their own captions: the
+// states the ports told, the recent files, the undo entries, and the modes and script that
+// style the buttons and name the palette symbols.
+auto ActionModel(const uint64_t& actionEdits) {
+    const MainWindowInputView& input = MainWindowInput();
+    return Refs(input.buttons, input.menusEnabled, ToolbarButtonEnabledStates(), ToolbarButtonPressedStates(),
+                MenuCheckedStates(), MenuVisibleStates(), MainWindowPlayback().buttons, KSLQM, undofh.Enabled,
+                redofh.Enabled, gSlideInputMode, gClickOnlyInput, gExtSetOffset, gLanguage, actionEdits);
+}
+
+}  // namespace
+
+struct Form1Window::ShownActions {
+    decltype(Copies(ActionModel(std::declval<const uint64_t&>()))) model;
+};
+
+bool Form1Window::ActionsChanged() {
+    const auto model = ActionModel(actionEdits_);
+    if (shownActions_ && shownActions_->model == model) return false;
+    if (!shownActions_) shownActions_ = std::make_unique<ShownActions>();
+    shownActions_->model = model;
+    return true;
+}
+
+QToolBar* Form1Window::ToolbarNumbered(int number) {
+    auto it = toolbars_.find(number);
+    if (it == toolbars_.end())
+        it = toolbars_.emplace(number, findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(number))).first;
+    return it->second;
 }
 
 void Form1Window::Sync() {
-    syncSoon_->stop();  // this sync shows whatever asked for one
+    if (inSync_) return;
+    inSync_ = true;
     syncing_ = true;
     // The background picture fills the window's area around the page (tiled); without one the
     // area is grey.
@@ -904,9 +871,9 @@ void Form1Window::Sync() {
         palette.setBrush(QPalette::Window, picture.isNull() ? QBrush(QColor(0x80, 0x80, 0x80)) : QBrush(picture));
         centralWidget()->setPalette(palette);
     }
-    if (auto* tabs = findChild<QTabBar*>(QStringLiteral("TabStrip1")); tabs != nullptr && tabs->parentWidget() == centralWidget()) {
-        tabs->setGeometry(QRect(QPoint(std::max(0, Px(Form1.Pic0.Left)), 0), tabs->sizeHint()));
-        tabs->raise();
+    if (tabs_ != nullptr && tabs_->parentWidget() == centralWidget()) {
+        const QRect shown(QPoint(std::max(0, Px(Form1.Pic0.Left)), 0), tabs_->sizeHint());
+        if (tabs_->geometry() != shown) tabs_->setGeometry(shown);
     }
     Place(vscroll1_, Form1.VScroll1Box);
     Place(vscroll3_, Form1.VScroll3Box);
@@ -914,18 +881,19 @@ void Form1Window::Sync() {
     Place(command3_, Form1.Command3);
     for (QPushButton* rowButton : {command2_, command3_}) {
         // The row buttons are as narrow as the scroll bar: their captions (set in either script)
-        // stand one character a row, and the tooltip names the button.
-        const QString caption = rowButton->text().remove(QLatin1Char('\n'));
+        // stand one character a row, and the tooltip names the button. A caption set since
+        // stands in one row.
+        const QString text = rowButton->text();
+        if (text.size() < 2 || text.contains(QLatin1Char('\n'))) continue;
         QStringList characters;
-        for (const QChar c : caption) characters.append(QString(c));
-        const QString column = characters.join(QLatin1Char('\n'));
-        if (rowButton->text() != column) rowButton->setText(column);
-        if (rowButton->toolTip() != caption) rowButton->setToolTip(caption);
+        for (const QChar c : text) characters.append(QString(c));
+        rowButton->setText(characters.join(QLatin1Char('\n')));
+        rowButton->setToolTip(text);
     }
     Place(frame2_, Form1.Frame2);
     Place(picture2_, Form1.Picture2Box);
     picture2_->setVisible(Form1.Picture2Visible);
-    text4_->setText(QString::fromStdU16String(Form1.Text4));
+    if (const QString hint = QString::fromStdU16String(Form1.Text4); text4_->text() != hint) text4_->setText(hint);
     Place(pic0_, Form1.Pic0);
     Place(shadow_, Form1.立体);
     shadow_->lower();
@@ -935,45 +903,67 @@ void Form1Window::Sync() {
         page_->Resize(pw, ph);
         RedrawPageAt(0);
     }
-    vscroll1_->setRange(VScroll1.Min, VScroll1.Max);
-    vscroll1_->setPageStep(VScroll1.LargeChange);
-    vscroll1_->setValue(VScroll1.Value);
-    vscroll3_->setRange(VScroll3.Min, VScroll3.Max);
-    vscroll3_->setSingleStep(VScroll3.SmallChange);
-    vscroll3_->setPageStep(VScroll3.LargeChange);
-    vscroll3_->setValue(VScroll3.Value);
-    for (int i = 0; i < 6; ++i)
-        panels_[i]->setText(QString::fromStdU16String(StatusBar1.Panels[i + 1]));
-    if (auto* speedText = findChild<QLabel*>(QStringLiteral("Text2")))
-        speedText->setText(QString::fromStdU16String(gPageControls.Text2));
-    if (auto* zoom = findChild<QComboBox*>(QStringLiteral("Combo1")); zoom && !Form1.Combo1Text.empty())
-        zoom->setEditText(QString::fromStdU16String(Form1.Combo1Text));
+    ShowScrollBar(vscroll1_, VScroll1.Min, VScroll1.Max, -1, VScroll1.LargeChange, VScroll1.Value);
+    ShowScrollBar(vscroll3_, VScroll3.Min, VScroll3.Max, VScroll3.SmallChange, VScroll3.LargeChange, VScroll3.Value);
+    for (int i = 0; i < 6; ++i) panels_[i]->setText(QString::fromStdU16String(StatusBar1.Panels[i + 1]));
+    if (speedText_ != nullptr) speedText_->setText(QString::fromStdU16String(gPageControls.Text2));
+    if (zoom_ != nullptr && !Form1.Combo1Text.empty()) {
+        const QString zoom = QString::fromStdU16String(Form1.Combo1Text);
+        if (zoom_->currentText() != zoom) zoom_->setEditText(zoom);
+    }
     // The horizontal bar shows while the page is wider than its room (FitHScroll1).
     const bool hscrollShown = Form1.HScroll1.Visible && Form1.HScroll1.Height > 0;
     if (hscrollShown) Place(hscroll1_, Form1.HScroll1);
-    hscroll1_->setRange(0, gPageControls.HScroll1Max);
-    hscroll1_->setPageStep(gPageControls.HScroll1LargeChange);
-    hscroll1_->setValue(gPageControls.HScroll1);
+    ShowScrollBar(hscroll1_, 0, gPageControls.HScroll1Max, -1, gPageControls.HScroll1LargeChange,
+                  gPageControls.HScroll1);
     hscroll1_->setVisible(hscrollShown);
-    if (hscrollShown) hscroll1_->raise();
     SyncPromptLabel();
     vscroll1_->setEnabled(Form1.VScroll1Enabled);
     const MainWindowInputView& input = MainWindowInput();
     for (auto [toolbar, visible] : input.toolbarsVisible) {
-        if (auto* bar = findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(toolbar))) bar->setVisible(visible);
+        if (QToolBar* bar = ToolbarNumbered(toolbar); bar != nullptr && bar->isVisibleTo(this) != visible)
+            bar->setVisible(visible);
     }
     // The cursor bar shows while MIDI-keyboard entry is on, as the play commands say.
-    if (auto* cursorBar = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
-        cursorBar != nullptr && cursorBar->isVisibleTo(this) != MainWindowPlayback().toolbar2Shown)
-        cursorBar->setVisible(MainWindowPlayback().toolbar2Shown);
+    if (cursorBar_ != nullptr && cursorBar_->isVisibleTo(this) != MainWindowPlayback().toolbar2Shown)
+        cursorBar_->setVisible(MainWindowPlayback().toolbar2Shown);
     // While the slide input runs the pointer's height picks the note: an up-down pointer over
     // the numbered row says so, and no note button stays down.
     const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
-    pic0_->setCursor(input.pointerCross                   ? Qt::CrossCursor
-                     : slideRuns && gInputMarkerShown     ? Qt::SizeVerCursor
-                                                          : Qt::ArrowCursor);
+    const Qt::CursorShape pointer = input.pointerCross                   ? Qt::CrossCursor
+                                    : slideRuns && gInputMarkerShown     ? Qt::SizeVerCursor
+                                                                         : Qt::ArrowCursor;
+    if (pic0_->cursor().shape() != pointer) pic0_->setCursor(pointer);
     // The base symbol buttons take their pictures once the start-up glyph table is filled.
     if (!baseSymbolIcons_) baseSymbolIcons_ = symbolToolbars_->ShowBaseSymbolIcons();
+    if (ActionsChanged()) SyncActions();
+    syncing_ = false;
+    SyncRowControls();
+    RaiseOverlays();
+    // The page widget paints again only when what it shows changed.
+    if (PageWidgetChanged()) pic0_->update();
+    inSync_ = false;
+}
+
+void Form1Window::RaiseOverlays() {
+    // Bottom to top: the tab strip, the horizontal scroll bar and the lyric boxes shown.
+    QWidget* const area = centralWidget();
+    std::vector<QWidget*> overlays;
+    if (tabs_ != nullptr && tabs_->parentWidget() == area) overlays.push_back(tabs_);
+    if (!hscroll1_->isHidden()) overlays.push_back(hscroll1_);
+    for (QPlainTextEdit* text : rowTexts_)
+        if (!text->isHidden()) overlays.push_back(text);
+    const QObjectList& children = area->children();
+    if (children.size() >= static_cast<qsizetype>(overlays.size()) &&
+        std::equal(overlays.begin(), overlays.end(), children.end() - static_cast<qsizetype>(overlays.size())))
+        return;
+    for (QWidget* overlay : overlays) overlay->raise();
+}
+
+// The menu entries and toolbar buttons as the model says.
+void Form1Window::SyncActions() {
+    const MainWindowInputView& input = MainWindowInput();
+    const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
     for (QAction* action : findChildren<QAction*>()) {
         const std::u16string name = action->objectName().toStdU16String();
         if (name.empty()) continue;
@@ -1042,16 +1032,14 @@ void Form1Window::Sync() {
             if (i >= 0 && i < 5) action->setText(QString::fromStdU16String(PathForDisplay(KSLQM[static_cast<size_t>(i)])));
         }
     }
-    syncing_ = false;
-    SyncRowControls();
-    // The page widget paints again only when what it shows changed: a sync comes after every
-    // event that may change something, most change nothing on the page.
-    if (PageWidgetChanged()) pic0_->update();
 }
 
 // The row handles and lyric boxes follow gRowControls; pairs are created as pages need them and
 // never destroyed.
 void Form1Window::SyncRowControls() {
+    if (shownRows_ == gRowControls && shownRowPointer_ == gInputLocked) return;
+    shownRows_ = gRowControls;
+    shownRowPointer_ = gInputLocked;
     QWidget* central = pic0_->parentWidget();
     while (rowHandles_.size() < gRowControls.size()) {
         const auto i = static_cast<int>(rowHandles_.size());
@@ -1092,7 +1080,6 @@ void Form1Window::SyncRowControls() {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         if (rowTexts_[i]->toPlainText() != text) rowTexts_[i]->setPlainText(text);
         rowTexts_[i]->setVisible(row.Text1.Visible);
-        if (row.Text1.Visible) rowTexts_[i]->raise();
     }
     for (size_t i = gRowControls.size(); i < rowHandles_.size(); ++i) {
         rowHandles_[i]->hide();
@@ -1122,6 +1109,8 @@ bool Form1Window::LyricBoxEvent(QObject* watched, QEvent* event) {
         const int caret = box->cursorForPosition(mouse->position().toPoint()).position();
         RowLyricBoxPressed(i, box->toPlainText().toStdU16String(), caret);
         if (RowLyricBoxDoubleClicked(i)) {
+            // The box takes its new text now, so that the caret set below stays where it is: a
+            // later sync would set the text after the caret and put the caret at the start.
             Sync();
             QTextCursor cursor = box->textCursor();
             cursor.setPosition(std::min(caret, static_cast<int>(box->document()->characterCount()) - 1));
@@ -1152,7 +1141,6 @@ bool Form1Window::RowHandleEvent(QObject* watched, QEvent* event) {
             const QPoint at = pic0_->mapFromGlobal(global);
             if (pic0_->rect().contains(at)) {
                 OnPageDragDrop(at.x() * Tpp(), at.y() * Tpp());
-                Sync();
             } else {
                 gRowDragStart[0] = 0;
             }
@@ -1163,7 +1151,6 @@ bool Form1Window::RowHandleEvent(QObject* watched, QEvent* event) {
         auto* handle = qobject_cast<QPushButton*>(watched);
         if (handle != nullptr) handle->setDown(false);
         RowHandleReleased(static_cast<size_t>(index.toInt()));
-        Sync();
         return true;
     }
     return false;
@@ -1177,15 +1164,14 @@ void Form1Window::OnTimer1() {
     if (gFormsReady != 1 && timer2_->isActive()) timer2_->stop();
 }
 
-void Form1Window::OnTimer2() {
-    Timer2_Timer();
-    Sync();
-}
+void Form1Window::OnTimer2() { Timer2_Timer(); }
 
 void Form1Window::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     TakeSize();
     Form_Resize();
+    // The window paints its new size before the loop waits: its controls stand in their new
+    // places for that paint.
     Sync();
 }
 
@@ -1193,6 +1179,7 @@ void Form1Window::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     TakeSize();
     Form_Resize();
+    // The first paint of the shown window comes before the loop waits: it shows the model.
     Sync();
     if (OnShown) QTimer::singleShot(0, this, [] { if (Form1Window::OnShown) Form1Window::OnShown(); });
 }
@@ -1221,7 +1208,6 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) &&
         watched->property("toolbarIndex").isValid()) {
         Toolbar1_MouseMove(watched->property("toolbarIndex").toInt());
-        Sync();
         return false;
     }
     if (LyricBoxEvent(watched, event)) return true;
@@ -1229,17 +1215,14 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const int delta = wheel->angleDelta().y();
         OnMouseWheel(static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(delta)) << 16));
-        Sync();
         return true;
     }
     if (watched == panels_[5] && event->type() == QEvent::MouseButtonPress) {
         StatusBarPanelClick(u"TOTALPAGE");
-        Sync();
         return true;
     }
     if ((watched == picture2_ || watched == text4_) && event->type() == QEvent::MouseMove) {
         Picture2_MouseMove();
-        Sync();
         return false;
     }
     if (watched->objectName() == QStringLiteral("Text3")) {
@@ -1249,7 +1232,6 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pic0_ && PageMouseEvent(event)) return true;
     if (watched == marker_ && event->type() == QEvent::MouseButtonPress) {
         界面光标_MouseDown();
-        Sync();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -1308,7 +1290,6 @@ bool Form1Window::PageMouseEvent(QEvent* event) {
             break;
         }
     }
-    Sync();
     return true;
 }
 
@@ -1345,7 +1326,6 @@ bool Form1Window::PreviewKey(QObject* watched, QKeyEvent* event) {
     if (down) OnFormKeyDown(code, shift);
     else OnFormKeyUp(code, shift);
     gRoutedKey = nullptr;
-    Sync();
     if (IsTextInput(widget)) return false;
     event->accept();
     return true;
@@ -1354,9 +1334,10 @@ bool Form1Window::PreviewKey(QObject* watched, QKeyEvent* event) {
 Form1Window* MainForm() { return gForm; }
 
 void Form1Window::SyncPromptLabel() {
-    marker_->setText(QString::fromStdU16String(Form1.PromptCaption));
-    marker_->adjustSize();
-    marker_->move(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top));
+    if (const QString caption = QString::fromStdU16String(Form1.PromptCaption); marker_->text() != caption)
+        marker_->setText(caption);
+    if (marker_->size() != marker_->sizeHint()) marker_->adjustSize();
+    if (const QPoint at(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top)); marker_->pos() != at) marker_->move(at);
     // Shown in key entry, and between the two clicks of an arc, whose prompt it carries.
     marker_->setVisible(Form1.界面光标.Visible && (gKeyEntryMode == 1 || gKeyboardPianoMode == 1 ||
                                                   gJianpuKeyInput == 1 || gTwoClickStep == 1));

@@ -5,11 +5,17 @@
 #include <QPoint>
 #include <QPlainTextEdit>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main_window.h"
+
+class QComboBox;
 class QLabel;
+class QTabBar;
+class QToolBar;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
@@ -26,16 +32,16 @@ class Form1Window : public QMainWindow {
 public:
     Form1Window();
     ~Form1Window() override;
-    // Shows the state of the main window's model on the widgets.
+    // Shows the state of the main window's model on the widgets, touching only the widgets that
+    // show something else: a sync that finds nothing changed costs a few comparisons.
+    //
+    // The one rule that brings a change to the screen: the window syncs whenever the event loop
+    // (the program's, or the modal loop of a dialog or menu) has handled what was pending and is
+    // about to wait for more. Whatever changed the model (an event of this window or of another,
+    // a timer, posted work), the widgets show it before the program waits, as QWidget::update()
+    // paints before it waits; nothing reports a change, and a handler does not sync. The few
+    // handlers that cannot wait for the loop call Sync themselves and say why.
     void Sync();
-    // The same at the next turn of the event loop (a nested modal loop's included), once for
-    // any number of calls meanwhile. Every event that may change what the window shows asks for
-    // it (keys, the mouse, timers, posted work, in this window or in a dialog over it), and so
-    // does every change the model reports (MainWindowChanged): whatever changed the model, the
-    // widgets show it by the next turn, without a call of Sync on each path.
-    void SyncSoon();
-    // Shows the caption of the cursor label 界面光标 (the arc entry's prompts go there too).
-    void SyncPromptLabel();
     // The page picture as drawn.
     QImage PagePicture() const;
     // The font of the first text box Text1(0), kept for the box until it is made.
@@ -59,12 +65,18 @@ private:
     bool PageMouseEvent(QEvent* event);
     void ShowPopup(const std::vector<bool>& visibleItems);
     void SyncRowControls();
+    // Shows the caption of the cursor label 界面光标 (the arc entry's prompts go there too).
+    void SyncPromptLabel();
     bool RowHandleEvent(QObject* watched, QEvent* event);
     bool LyricBoxEvent(QObject* watched, QEvent* event);
     // The window's key preview: every key-down and key-up meant for a widget of this window.
     bool PreviewKey(QObject* watched, QKeyEvent* event);
-    // Asks for a sync after an event that may change what the window shows.
-    void NoteEvent(const QObject* watched, const QEvent* event);
+    // The menu entries and toolbar buttons, when what they show may have changed.
+    bool ActionsChanged();
+    void SyncActions();
+    // The widgets that stand over the others in the window area, in their order.
+    void RaiseOverlays();
+    QToolBar* ToolbarNumbered(int number);
     // True when the page picture widget shows something else than when it was last painted:
     // the page as drawn, the pictures drawn over it, or the marks painted on it.
     bool PageWidgetChanged();
@@ -89,14 +101,26 @@ private:
     QLabel* panels_[6] = {};
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
-    QTimer* syncSoon_ = nullptr;  // single shot: the Sync that SyncSoon asked for
+    QTabBar* tabs_ = nullptr;       // TabStrip1
+    QLabel* speedText_ = nullptr;   // Text2
+    QComboBox* zoom_ = nullptr;     // Combo1
+    QToolBar* cursorBar_ = nullptr; // Toolbar2
+    std::map<int, QToolBar*> toolbars_;  // Toolbar1(i), found on first use
     std::unique_ptr<QtArcEntryView> arcView_;  // the arc prompts and the curve dialog
     std::unique_ptr<QtImageDevice> page_;
     std::unique_ptr<QtImageDevice> glyphCache_;  // Pic5
     std::unique_ptr<QtImageDevice> inputNote_;   // Pic6
     std::unique_ptr<QtSymbolToolbars> symbolToolbars_;  // icons of the extended symbol sets
     bool baseSymbolIcons_ = false;  // the base symbol buttons have their pictures
-    bool syncing_ = false;
+    bool syncing_ = false;  // the widgets' change signals come from the sync, not from the user
+    bool inSync_ = false;   // a sync runs (a box it shows waits in a loop that must not sync again)
+    // Edits of the menu entries and buttons made outside a sync (their captions, a click that
+    // ticks a button): the next sync passes over them again.
+    uint64_t actionEdits_ = 0;
+    struct ShownActions;
+    std::unique_ptr<ShownActions> shownActions_;  // what the entries and buttons were made from
+    std::vector<RowControl> shownRows_;            // the row controls as last shown
+    int32_t shownRowPointer_ = -1;                 // the drag mode the handles' pointer shows
     std::vector<int64_t> shownPage_;  // what the page widget showed when last asked to paint
     QPoint lastPress_;  // the last mouse press on the page picture
     QPoint rowHandlePress_;  // where the last press on a row handle was, on the screen
@@ -107,8 +131,9 @@ private:
 };
 
 // Work handed to the user-interface thread (the playback worker's markers, page turns and end
-// of a run, the soundfont loader's report, MIDI input) runs in Qt's event loop; what it changed
-// then shows on the main window's widgets. The program installs this poster at start.
+// of a run, the soundfont loader's report, MIDI input) runs in Qt's event loop; the main window
+// shows what it changed once the loop waits again, as after any event. The program installs
+// this poster at start.
 void InstallWindowUiPoster();
 
 // The one main window, created by the first new score of start-up.

@@ -89,33 +89,22 @@ class MainWindowPort : public ScoreWindow {
 public:
     void SetToolbarButtonEnabled(std::u16string_view key, bool enabled) override {
         EnabledStates()[std::u16string(key)] = enabled;
-        MainWindowChanged();
     }
     void SetToolbarButtonPressed(std::u16string_view key, bool pressed) override {
         PressedStates()[std::u16string(key)] = pressed;
-        MainWindowChanged();
     }
     void SetMenuItemEnabled(std::u16string_view name, bool enabled) override {
         if (name == u"undofh") undofh.Enabled = enabled;
         else if (name == u"redofh") redofh.Enabled = enabled;
-        MainWindowChanged();
     }
     void SetMenuItemChecked(std::u16string_view name, bool checked) override {
         if (name == u"qztb") Form1.qztbChecked = checked;
         SetMenuChecked(name, checked);
-        MainWindowChanged();
     }
-    void SetPageScrollValue(int32_t value) override {
-        VScroll1.Value = value;
-        MainWindowChanged();
-    }
-    void SetPageScrollMax(int32_t max) override {
-        VScroll1.Max = max;
-        MainWindowChanged();
-    }
+    void SetPageScrollValue(int32_t value) override { VScroll1.Value = value; }
+    void SetPageScrollMax(int32_t max) override { VScroll1.Max = max; }
     void SetStatusText(int32_t panel, std::u16string_view text) override {
         if (panel >= 0 && panel < 8) StatusBar1.Panels[panel] = text;
-        MainWindowChanged();
     }
     void SetCaption(std::u16string_view caption) override {
         Form1.Caption = caption;
@@ -124,17 +113,10 @@ public:
     void ShowHint(std::u16string_view text) override {
         Form1.Picture2Visible = true;
         Form1.Text4 = text;
-        MainWindowChanged();
     }
-    void ShowBackgroundPicture(std::u16string_view path) override {
-        Form1.PicturePath = path;
-        MainWindowChanged();
-    }
+    void ShowBackgroundPicture(std::u16string_view path) override { Form1.PicturePath = path; }
     void ClearPagePicture() override { ++gPagePictureClears; }
-    void RedrawPage(int32_t position) override {
-        RedrawPageAt(position);
-        MainWindowChanged();
-    }
+    void RedrawPage(int32_t position) override { RedrawPageAt(position); }
     void ShowVoiceDrumSettings(int32_t voice) override { OpenDlgModel().ShowDrumSide(voice); }
     void SetVoicePanelText(VoicePanel panel, int32_t voice, std::u16string_view text) override {
         // The dialog shows the voices of its page; voice v sits in row v - 16 x page.
@@ -167,16 +149,9 @@ public:
         Form1.立体.Top = Form1.Pic0.Top + 100;
         Form1.Combo1Text = u"100%";
         ShowPreviewZoomText(u"100%");
-        MainWindowChanged();
     }
-    void UpdateCanvasOverlays() override {
-        notarion::UpdateCanvasOverlays();
-        MainWindowChanged();
-    }
-    void SizePagePicture() override {
-        notarion::SizePagePicture();
-        MainWindowChanged();
-    }
+    void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
+    void SizePagePicture() override { notarion::SizePagePicture(); }
     void RebuildGlyphCache() override { BuildGlyphCache(); }
     void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
@@ -196,11 +171,6 @@ public:
     void PlaceRowControls() override {
         notarion::PlaceRowControls();
         FollowRowMarkerLines();
-        MainWindowChanged();
-    }
-    void RedrawStarting(int32_t position) override {
-        RecordingPageRedrawWindow::RedrawStarting(position);
-        MainWindowChanged();
     }
     int32_t PageBackColour() override { return gPic0BackColour; }
 };
@@ -220,7 +190,6 @@ void (*Opennew_Click)() = &NewScoreCommand;
 void (*SetForm1Caption)(const std::u16string&) = &IgnoreCaption;
 void (*FocusSlider2)() = [] {};
 void (*SetForm1Text1Font)(const std::u16string&, float) = &IgnoreFont;
-void (*MainWindowChanged)() = [] {};
 
 RecordingPageRedrawWindow& MainWindowRedrawPort() { return gMainWindowRedrawPort; }
 
@@ -250,6 +219,9 @@ bool ToolbarButtonPressed(std::u16string_view key) {
     auto it = PressedStates().find(key);
     return it != PressedStates().end() && it->second;
 }
+
+const std::map<std::u16string, bool, std::less<>>& ToolbarButtonEnabledStates() { return EnabledStates(); }
+const std::map<std::u16string, bool, std::less<>>& ToolbarButtonPressedStates() { return PressedStates(); }
 
 void ResetMainWindowState() {
     Form1 = MainWindowState{};

@@ -18,6 +18,7 @@ struct ControlBox {
     int32_t Width = 0;
     int32_t Height = 0;
     bool Visible = true;
+    bool operator==(const ControlBox&) const = default;
 };
 
 inline constexpr int32_t kWindowStateNormal = 0;
@@ -103,6 +104,9 @@ extern WizardFormState 向导;
 // Enabled and pressed state of the buttons of the main window's toolbars, by key ("a69").
 bool ToolbarButtonEnabled(std::u16string_view key);
 bool ToolbarButtonPressed(std::u16string_view key);
+// The same for every button told, by key (the window compares them with what it last showed).
+const std::map<std::u16string, bool, std::less<>>& ToolbarButtonEnabledStates();
+const std::map<std::u16string, bool, std::less<>>& ToolbarButtonPressedStates();
 // The window's own state, its scroll bars, status bar, undo entries and tool-bar buttons (all
 // enabled and up) as a freshly made window has them, before it is laid out.
 void ResetMainWindowState();
@@ -122,6 +126,7 @@ struct RowControl {
     bool Text1Enabled = false;
     std::u16string Text1Text;
     int32_t line = 0;  // the score line of the row the pair stands beside
+    bool operator==(const RowControl&) const = default;
 };
 // The window starts with eight pairs; a page with more rows adds the missing ones and a later page
 // with fewer rows only hides the surplus.
@@ -192,10 +197,6 @@ extern void (*SetForm1Caption)(const std::u16string& caption);
 extern void (*SetForm1Text1Font)(const std::u16string& face, float size);
 // The keyboard focus goes to the window's focus control (Slider2), away from the text boxes.
 extern void (*FocusSlider2)();
-// What the main window shows changed outside its own events (a port call below, the timer's
-// cursor marker): the window shows it at the next turn of its event loop. The Qt window
-// installs it; by default nothing happens.
-extern void (*MainWindowChanged)();
 // The main window's side of the page redraw's port (it counts the redraws of its page).
 RecordingPageRedrawWindow& MainWindowRedrawPort();
 

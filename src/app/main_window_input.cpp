@@ -29,18 +29,9 @@ std::function<void(const std::vector<bool>&)> gPopupTccd;
 std::function<void(InputDialog)> gShowInputDialog;
 std::function<void(double, double)> gMovePointerOnPage;
 
-namespace {
-// Reports a change of what the main window shows; nothing when the state stayed as it was.
-void ReportIf(bool changed) {
-    if (changed) MainWindowChanged();
-}
-}  // namespace
-
 void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
-    const bool changed = State(toolbar, key).pressed != pressed;
     RecordingInputWindow::SetButtonPressed(toolbar, key, pressed);
     if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonPressed(key, pressed);
-    ReportIf(changed);
 }
 
 bool MainWindowInputView::ButtonPressed(int32_t toolbar, std::u16string_view key) {
@@ -49,48 +40,17 @@ bool MainWindowInputView::ButtonPressed(int32_t toolbar, std::u16string_view key
 }
 
 void MainWindowInputView::SetButtonEnabled(int32_t toolbar, std::u16string_view key, bool enabled) {
-    const bool changed = State(toolbar, key).enabled != enabled;
     RecordingInputWindow::SetButtonEnabled(toolbar, key, enabled);
     if (toolbar != kToolbar4) CurrentScoreWindow().SetToolbarButtonEnabled(key, enabled);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::SetButtonStyle(int32_t toolbar, std::u16string_view key, int32_t style) {
-    const bool changed = State(toolbar, key).style != style;
-    RecordingInputWindow::SetButtonStyle(toolbar, key, style);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::SetButtonImage(int32_t toolbar, std::u16string_view key, int32_t image) {
-    const bool changed = State(toolbar, key).image != image;
-    RecordingInputWindow::SetButtonImage(toolbar, key, image);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::SetToolbarVisible(int32_t toolbar, bool visible) {
-    const auto it = toolbarsVisible.find(toolbar);
-    const bool changed = it == toolbarsVisible.end() || it->second != visible;
-    RecordingInputWindow::SetToolbarVisible(toolbar, visible);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::SetMenuEnabled(std::u16string_view name, bool enabled) {
-    const auto it = menusEnabled.find(std::u16string(name));
-    const bool changed = it == menusEnabled.end() || it->second != enabled;
-    RecordingInputWindow::SetMenuEnabled(name, enabled);
-    ReportIf(changed);
 }
 
 void MainWindowInputView::SetStatusPanel(int32_t panel, std::u16string_view text) {
     RecordingInputWindow::SetStatusPanel(panel, text);
-    if (panel < 0 || panel >= 8) return;
-    ReportIf(StatusBar1.Panels[panel] != text);
-    StatusBar1.Panels[panel] = std::u16string(text);
+    if (panel >= 0 && panel < 8) StatusBar1.Panels[panel] = std::u16string(text);
 }
 
 void MainWindowInputView::ShowHint(std::u16string_view text) {
     RecordingInputWindow::ShowHint(text);
-    ReportIf(!Form1.Picture2Visible || Form1.Text4 != text);
     Form1.Picture2Visible = true;
     Form1.Text4 = std::u16string(text);
 }
@@ -98,25 +58,7 @@ void MainWindowInputView::ShowHint(std::u16string_view text) {
 void MainWindowInputView::RedrawPage(bool clearFirst) {
     RecordingInputWindow::RedrawPage(clearFirst);
     if (clearFirst) ++gPagePictureClears;
-    RedrawPageAt(0);  // the redraw reports itself to the window when it starts
-}
-
-void MainWindowInputView::SetPointerCross(bool cross) {
-    const bool changed = pointerCross != cross;
-    RecordingInputWindow::SetPointerCross(cross);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::ShowInputMarker(const InputMarker& shown) {
-    const bool changed = !(marker == shown);
-    RecordingInputWindow::ShowInputMarker(shown);
-    ReportIf(changed);
-}
-
-void MainWindowInputView::ShowPointerSymbol(const PointerSymbol& shown) {
-    const bool changed = !(symbol == shown);
-    RecordingInputWindow::ShowPointerSymbol(shown);
-    ReportIf(changed);
+    RedrawPageAt(0);
 }
 
 void MainWindowInputView::PopupMenu(const std::vector<bool>& visibleItems) {
@@ -232,19 +174,16 @@ int32_t MainWindowInputView::PicWidth() { return Form1.Pic0.Width; }
 
 void MainWindowInputView::SetPicWidth(int32_t width) {
     RecordingInputWindow::SetPicWidth(width);
-    ReportIf(Form1.Pic0.Width != width);
     Form1.Pic0.Width = width;
 }
 
 void MainWindowInputView::SetPageScrollEnabled(bool enabled) {
     RecordingInputWindow::SetPageScrollEnabled(enabled);
-    ReportIf(Form1.VScroll1Enabled != enabled);
     Form1.VScroll1Enabled = enabled;
 }
 
 void MainWindowInputView::SetPromptLabel(std::u16string_view caption) {
     RecordingInputWindow::SetPromptLabel(caption);
-    ReportIf(Form1.PromptCaption != caption);
     Form1.PromptCaption = std::u16string(caption);
 }
 
@@ -255,7 +194,6 @@ void MainWindowInputView::FocusSlider2() {
 
 void MainWindowInputView::SetPromptLabelVisible(bool visible) {
     RecordingInputWindow::SetPromptLabelVisible(visible);
-    ReportIf(Form1.界面光标.Visible != visible);
     Form1.界面光标.Visible = visible;
 }
 

@@ -9,24 +9,14 @@
 
 namespace notarion {
 
-// Each change of what the window shows is reported (MainWindowChanged), so the window shows it
-// at the next turn of its event loop whatever made the change; telling the state it already has
-// reports nothing (the pointer's moves and the timer's ticks repeat most of what they tell).
 class MainWindowInputView : public RecordingInputWindow {
 public:
     void SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) override;
     bool ButtonPressed(int32_t toolbar, std::u16string_view key) override;
     void SetButtonEnabled(int32_t toolbar, std::u16string_view key, bool enabled) override;
-    void SetButtonStyle(int32_t toolbar, std::u16string_view key, int32_t style) override;
-    void SetButtonImage(int32_t toolbar, std::u16string_view key, int32_t image) override;
-    void SetToolbarVisible(int32_t toolbar, bool visible) override;
-    void SetMenuEnabled(std::u16string_view name, bool enabled) override;
     void SetStatusPanel(int32_t panel, std::u16string_view text) override;
     void ShowHint(std::u16string_view text) override;
     void RedrawPage(bool clearFirst) override;
-    void SetPointerCross(bool cross) override;
-    void ShowInputMarker(const InputMarker& marker) override;
-    void ShowPointerSymbol(const PointerSymbol& symbol) override;
     void PopupMenu(const std::vector<bool>& visibleItems) override;
     void ShowDialog(InputDialog dialog) override;
     void SetPageScroll(int32_t page) override;

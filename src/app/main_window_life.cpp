@@ -84,20 +84,17 @@ bool MenuChecked(std::u16string_view name) {
     return it != Checked().end() && it->second;
 }
 void SetMenuChecked(std::u16string_view name, bool checked) {
-    // A change is reported, so that the window shows it whatever made it.
-    if (MenuChecked(name) == checked) return;
     Checked()[std::u16string(name)] = checked;
-    MainWindowChanged();
 }
 bool MenuVisible(std::u16string_view name) {
     auto it = Visible().find(name);
     return it == Visible().end() || it->second;
 }
 void SetMenuVisible(std::u16string_view name, bool visible) {
-    if (MenuVisible(name) == visible) return;
     Visible()[std::u16string(name)] = visible;
-    MainWindowChanged();
 }
+const std::map<std::u16string, bool, std::less<>>& MenuCheckedStates() { return Checked(); }
+const std::map<std::u16string, bool, std::less<>>& MenuVisibleStates() { return Visible(); }
 namespace {
 // The entries the window is made with hidden, and whether they are disabled too. Nothing shows
 // them but the news switches (the three web entries of the file menu); they take no command.

@@ -4,6 +4,9 @@
 // the program. The menus' checked and visible states are kept here by control name
 // ("crsc1_3" for element 3 of the array crsc1); the Qt window shows them.
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "keyboard/keyboard.h"
@@ -16,6 +19,9 @@ void SetMenuChecked(std::u16string_view name, bool checked);
 // A menu never told is visible.
 bool MenuVisible(std::u16string_view name);
 void SetMenuVisible(std::u16string_view name, bool visible);
+// The ticks and visibility told, by menu name (the window compares them with what it last showed).
+const std::map<std::u16string, bool, std::less<>>& MenuCheckedStates();
+const std::map<std::u16string, bool, std::less<>>& MenuVisibleStates();
 // False for the entries the window is made disabled (hidden ones that take no command).
 bool MenuEnabledByDesign(std::u16string_view name);
 // The check marks cleared and the visible state of the window as it is made: the entries defined

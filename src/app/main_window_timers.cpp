@@ -77,10 +77,8 @@ void MoveCursorMarker() {
         top < marks.bottom && top + 2 * width > marks.top) {
         top = marks.bottom + kCursorMarkerGap;
     }
-    if (Form1.界面光标.Left == left && Form1.界面光标.Top == top) return;
     Form1.界面光标.Left = left;
     Form1.界面光标.Top = top;
-    MainWindowChanged();
 }
 
 void Autosave() {

@@ -44,14 +44,10 @@ public:
                 gPageFirstLine = 0;
                 gDrawingToPrint = 0;
                 RedrawPageAt(0);
-                form->Sync();
             }
             if (gPreview) gPreview->Unload();
         } else if (event->type() == QEvent::Hide) {
-            if (Form1Window* form = MainForm(); form != nullptr && !form->isVisible()) {
-                form->show();
-                form->Sync();
-            }
+            if (Form1Window* form = MainForm(); form != nullptr && !form->isVisible()) form->show();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -67,10 +63,7 @@ PrintPreviewWindow& PrintPreviewForm() {
         gPreview = std::make_unique<PrintPreviewWindow>();
         gPreview->installEventFilter(new PreviewCloseWatcher(gPreview.get()));
         gPreview->onSettings = [] { ShowLayoutCentreModal(); };
-        gPreview->onZoomText = [](std::u16string_view text) {
-            Form1.Combo1Text = text;
-            if (MainForm() != nullptr) MainForm()->Sync();
-        };
+        gPreview->onZoomText = [](std::u16string_view text) { Form1.Combo1Text = text; };
     }
     return *gPreview;
 }

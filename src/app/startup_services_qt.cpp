@@ -60,10 +60,7 @@ void FetchNews(QObject* owner) {
             const QByteArray bytes = reply->read(kNewsMaxBytes);
             ApplyNewsText(DecodeFileText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
             // News that arrives after the main window loaded may still switch its menus on.
-            if (MainForm() != nullptr) {
-                ApplyNewsSwitches();
-                MainForm()->Sync();
-            }
+            if (MainForm() != nullptr) ApplyNewsSwitches();
         }
         reply->deleteLater();
         manager->deleteLater();
@@ -143,7 +140,6 @@ void QtStartupServices::ComputeLineHeights() { notarion::ComputeLineHeights(0); 
 
 void QtStartupServices::ShowMainWindow() {
     MainForm()->show();
-    MainForm()->Sync();
 }
 
 void QtStartupServices::ShowInputLineMarker() { notarion::ShowInputLineMarker(gCursorLine); }
@@ -159,7 +155,6 @@ bool QtStartupServices::OpenScore(const std::u16string& path) {
     if (!OpenScoreFile(path)) return false;
     notarion::ComputeLineHeights(0);
     RedrawWholePage();
-    MainForm()->Sync();
     return true;
 }
 
@@ -175,10 +170,7 @@ bool QtStartupServices::ReadAutosave() {
 
 void QtStartupServices::ShowRecoveredMessage() { ShowMessage(gMsgRecoveredFile); }
 
-void QtStartupServices::RedrawPage() {
-    RedrawWholePage();
-    MainForm()->Sync();
-}
+void QtStartupServices::RedrawPage() { RedrawWholePage(); }
 
 void QtStartupServices::ShowNewScoreWizard() {
     if (!unattended_) ShowNewScoreWizardModal();

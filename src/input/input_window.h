@@ -134,6 +134,7 @@ public:
         bool enabled = true;
         int32_t style = 0;
         int32_t image = -1;
+        bool operator==(const Button&) const = default;
     };
     void SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) override;
     bool ButtonPressed(int32_t toolbar, std::u16string_view key) override;

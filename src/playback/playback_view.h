@@ -68,6 +68,7 @@ public:
         std::u16string tooltip;
         bool enabled = true;
         bool pressed = false;
+        bool operator==(const Button&) const = default;
     };
     void SetPlayButtonImage(int32_t number, int32_t image) override;
     void SetPlayButtonTooltip(int32_t number, std::u16string_view tooltip) override;

@@ -1,9 +1,13 @@
 #pragma once
 // A fresh new score under the simplified interface, with the design's faces installed and
 // message boxes answered from a script: the test world with the main window.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/main_window.h"
@@ -34,12 +38,45 @@ inline bool SaveShot(QWidget& widget, const char* fileName) {
     return widget.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(fileName)));
 }
 
-// Lets the event loop turn a few times, as it does between two user actions: posted work and
-// zero-time timers run, the main window's sync among them, so that the widgets show what the
-// commands before changed. It posts nothing itself: a posted call is an event the window syncs
-// after, and the window must sync because the model changed, not because the test waited.
+// Runs the event loop until it has handled what was pending and is about to wait for the next
+// event, as the program's loop does whenever it has nothing left to do, and lets it wait once:
+// the main window shows its model then. What that showing queued (the paint) runs before it
+// returns. Nothing is posted that the window could take for a change.
+inline void LetEventLoopWaitOnce() {
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                     [&loop] { loop.quit(); });
+    loop.exec();
+    QApplication::processEvents();
+}
+
+// Runs the event loop for `ms` milliseconds as the program runs it: handling events and
+// waiting for the next, the main window showing its model whenever the loop waits.
+inline void RunEventLoop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the event loop as RunEventLoop does until `done` holds, at most `ms` milliseconds; true
+// when it holds.
+template <class Done>
+bool RunEventLoopUntil(Done done, int ms) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() >= ms) return false;
+        RunEventLoop(10);
+    }
+    return true;
+}
+
+// Lets the event loop turn as it does between two user actions: posted work and zero-time
+// timers run, and the loop waits once, so that the widgets show what the commands before
+// changed.
 inline void SettleEventLoop() {
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+    LetEventLoopWaitOnce();
 }
 
 }  // namespace notarion

@@ -76,7 +76,7 @@ void ClickMenuEntry(Form1Window& form, const char* name) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     menu->hide();
-    QCoreApplication::processEvents();
+    SettleEventLoop();
 }
 
 // What the user does in the next modal dialog: press buttons, type into the text box.
@@ -159,7 +159,7 @@ protected:
     }
     static void ClickPage(Form1Window& form, int column, int line, int slot) {
         QTest::mouseClick(&Page(form), Qt::LeftButton, {}, PointOf(column, line, slot));
-        QCoreApplication::processEvents();
+        SettleEventLoop();
     }
     static void Shoot(QWidget& window, const std::string& name) {
         QCoreApplication::processEvents();
@@ -186,7 +186,7 @@ protected:
         }
         ASSERT_TRUE(button->isVisible()) << toolbar->objectName().toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
-        QCoreApplication::processEvents();
+        SettleEventLoop();
     }
     // What the page redraw draws, recorded on a device that stands in for the page picture.
     static std::vector<std::string> PageDrawing() {

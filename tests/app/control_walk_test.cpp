@@ -923,7 +923,7 @@ protected:
                 if (prep == Prep::Undone) {
                     ASSERT_TRUE(Action("undofh")->isEnabled());
                     Action("undofh")->trigger();
-                    QApplication::processEvents();
+                    SettleEventLoop();
                 }
                 break;
             case Prep::FirstSize:
@@ -953,7 +953,7 @@ protected:
             return;
         }
         action->trigger();
-        QApplication::processEvents();
+        SettleEventLoop();
     }
 
     void CheckMenuRow(const Row& row) {
@@ -998,13 +998,13 @@ protected:
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
         Canvas()->setFocus(Qt::OtherFocusReason);
-        QApplication::processEvents();
+        SettleEventLoop();
     }
     // The keys pressed and released on the focused page picture.
     void PressKeys(const QKeySequence& keys) {
         ASSERT_EQ(keys.count(), 1);
         QTest::keyClick(Canvas(), keys[0].key(), keys[0].keyboardModifiers());
-        QApplication::processEvents();
+        SettleEventLoop();
     }
     ScopedFileDialogs files_;
     std::unique_ptr<WindowWatcher> watcher_;
@@ -1087,7 +1087,7 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
                 if (first == nullptr) first = ButtonAction(other, key);
             ASSERT_NE(first, nullptr) << key;
             first->trigger();
-            QApplication::processEvents();
+            SettleEventLoop();
             watcher_->CloseAll();
         }
         if (!row.visible) {
@@ -1099,7 +1099,7 @@ TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
         // A run started by a play button shows itself after its first steps: wait a while for
         // the value before calling the row wrong.
         for (int wait = 0; wait < 25 && row.effect == Effect::Value && !f.changed.contains(row.what); ++wait) {
-            QTest::qWait(20);
+            RunEventLoop(20);
             f.after = Take();
             f.changed = Changed(f.before, f.after);
             for (const std::string& key : f.noise) f.changed.erase(key);
@@ -1325,7 +1325,7 @@ TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
         const QKeySequence keys(QString::fromUtf8(row.keys), QKeySequence::PortableText);
         const Qt::KeyboardModifiers rest = keys[0].keyboardModifiers() & ~Qt::ControlModifier;
         QTest::keyClick(Canvas(), keys[0].key(), rest);
-        QApplication::processEvents();
+        SettleEventLoop();
     }
     EXPECT_EQ(triggered, 0) << names;
     EXPECT_EQ(gJianpuKeyInput, 1);
@@ -1333,7 +1333,7 @@ TEST_P(ControlWalkTest, ShortcutKeysWithoutCtrlStayWithTheKeyEntry) {
     // degree typed now enters its note at the cursor, with that value, and moves the cursor on.
     EXPECT_NE(gInputTicks, ticksBefore) << "the value keys changed nothing";
     QTest::keyClick(Canvas(), Qt::Key_5);
-    QApplication::processEvents();
+    SettleEventLoop();
     // A note's degree is stored as one bit per degree: 5 is bit 4.
     EXPECT_EQ(Degree(column, line), 1 << 4) << "no 5 entered at the cursor";
     EXPECT_EQ(GetItemAttr(column, line, kSlotMiddle, kAttrDuration), gInputTicks);

@@ -75,6 +75,8 @@ protected:
         return nullptr;
     }
     // The toolbar button "a<code>", clicked as the user clicks it on the toolbar that holds it.
+    // This and the presses, moves and clicks on the canvas below let the event loop wait after
+    // the event, as it does before the user's next action: the window shows what it changed.
     void Click(int32_t code) {
         const QString bar = QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code));
         const QString key = QString::fromStdU16String(ButtonKey(code));
@@ -82,6 +84,7 @@ protected:
         ASSERT_NE(button, nullptr) << key.toStdString();
         ASSERT_TRUE(button->isEnabled()) << key.toStdString();
         QTest::mouseClick(button, Qt::LeftButton);
+        SettleEventLoop();
     }
     // Whether the toolbar button "a<code>" stands pressed.
     bool Down(int32_t code) {
@@ -97,12 +100,22 @@ protected:
         return QPoint(static_cast<int>(ColumnToX(column, line) / tpp + 0.5),
                       static_cast<int>(LineSlotToY(static_cast<double>(slot), gLineToShownLine[line]) / tpp + 0.5));
     }
-    void Press(Qt::MouseButton b, QPoint p) { QTest::mousePress(Canvas(), b, {}, p); }
-    void Release(Qt::MouseButton b, QPoint p) { QTest::mouseRelease(Canvas(), b, {}, p); }
-    void ClickCanvas(Qt::MouseButton b, QPoint p) { QTest::mouseClick(Canvas(), b, {}, p); }
+    void Press(Qt::MouseButton b, QPoint p) {
+        QTest::mousePress(Canvas(), b, {}, p);
+        SettleEventLoop();
+    }
+    void Release(Qt::MouseButton b, QPoint p) {
+        QTest::mouseRelease(Canvas(), b, {}, p);
+        SettleEventLoop();
+    }
+    void ClickCanvas(Qt::MouseButton b, QPoint p) {
+        QTest::mouseClick(Canvas(), b, {}, p);
+        SettleEventLoop();
+    }
     void MoveTo(QPoint p) {
         QMouseEvent move(QEvent::MouseMove, p, Canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(Canvas(), &move);
+        SettleEventLoop();
     }
     void DoubleClick(QPoint p) {
         ClickCanvas(Qt::LeftButton, p);

@@ -50,8 +50,10 @@ TEST_F(NewScoreUndoWindowTest, ANewScoreFromAnEditedOneHasNothingToUndo) {
     ASSERT_EQ(ItemCodeAtSlot(5, 0, 23), kCodeJianpuNote);
     ASSERT_TRUE(Enabled("undofh", 69));
     MenuEntry("undofh")->trigger();
+    SettleEventLoop();
     ASSERT_TRUE(Enabled("redofh", 70));
     MenuEntry("redofh")->trigger();
+    SettleEventLoop();
     ASSERT_EQ(ItemCodeAtSlot(5, 0, 23), kCodeJianpuNote);
     ASSERT_EQ(gScoreModified, 1);
 
@@ -62,7 +64,7 @@ TEST_F(NewScoreUndoWindowTest, ANewScoreFromAnEditedOneHasNothingToUndo) {
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     MenuEntry("opennew")->trigger();
-    QCoreApplication::processEvents();
+    SettleEventLoop();
     const auto barlines = Barlines();
     ASSERT_FALSE(barlines.empty());
     EXPECT_EQ(ItemCodeAtSlot(5, 0, 23), 0);

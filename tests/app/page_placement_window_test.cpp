@@ -39,10 +39,8 @@ protected:
         emit zoom->textActivated(percent);
         Settle();
     }
-    // Lets the event loop run, so that the window shows what the commands changed.
-    static void Settle() {
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    }
+    // Lets the event loop run and wait, so that the window shows what the commands changed.
+    static void Settle() { SettleEventLoop(); }
     QScrollBar* Bar() { return form_->findChild<QScrollBar*>(QStringLiteral("HScroll1")); }
     // The part of the window's client area the page can be seen in: left of the right-hand
     // column of scroll bars and buttons.

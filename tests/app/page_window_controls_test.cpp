@@ -96,6 +96,7 @@ TEST_F(PageWindowControlsTest, ThePointerOverAPaletteShowsTheThirdAndPutsThePage
         auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_%1").arg(c.bar));
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), bar->mapToGlobal(QPointF(2, 2)));
         QApplication::sendEvent(bar, &enter);
+        SettleEventLoop();
         EXPECT_EQ(five->isVisible(), c.shows);
         EXPECT_EQ(Canvas()->cursor().shape(), Qt::ArrowCursor);
     }
@@ -185,6 +186,7 @@ TEST_F(PageWindowControlsTest, ThePreviewClosesToTheFirstPagesAndBothZoomBoxesAg
     EXPECT_EQ(mainZoom->currentText(), QStringLiteral("300%"));
     preview.close();
     emit mainZoom->textActivated(QStringLiteral("50%"));
+    SettleEventLoop();
     EXPECT_EQ(previewZoom->currentText(), QStringLiteral("50%"));
     EXPECT_EQ(mainZoom->currentText(), QStringLiteral("50%"));
     emit mainZoom->textActivated(QStringLiteral("100%"));

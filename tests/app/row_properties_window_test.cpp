@@ -215,6 +215,7 @@ TEST_F(RowPropertiesWindowTest, TheDialogsValuesFollowItsRowThroughTheVoiceComma
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
         });
         QTest::mouseClick(Handle(row), Qt::LeftButton);
+        SettleEventLoop();
         // The rows as they must stand: every old row at its new place, the new voice's rows empty.
         std::vector<Row> expected;
         const int32_t voice = labelled % voices;
@@ -263,6 +264,8 @@ TEST_F(RowPropertiesWindowTest, TheDialogsChangesAreOneUndoStep) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     });
     QTest::mouseClick(Handle(2), Qt::LeftButton);
+    SettleEventLoop();
+    SettleEventLoop();
 
     const ScoreView after = View();
     ASSERT_NE(after, before);
@@ -299,6 +302,7 @@ TEST_F(RowPropertiesWindowTest, ADialogClosedUnchangedLeavesTheUndoHistory) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
     });
     QTest::mouseClick(Handle(2), Qt::LeftButton);
+    SettleEventLoop();
     EXPECT_EQ(View(), edited);
 
     Menu("undofh");

@@ -168,7 +168,7 @@ protected:
         Form1Window& form = *MainForm();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         out.WaitUntilOpened();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText(form) == QString::fromStdU16String(gMsgNoAudioOutput); }, 5000))
+        EXPECT_TRUE(RunEventLoopUntil([&] { return StatusText(form) == QString::fromStdU16String(gMsgNoAudioOutput); }, 5000))
             << "the visible status bar: " << StatusText(form).toStdString();
         EXPECT_TRUE(out.IsSilent());
         return form;
@@ -233,6 +233,7 @@ TEST_F(ProgramPlaybackTest, AFixturePlaysToItsEndWithTheMarkersFollowingTheMusic
     const size_t boxesBefore = boxes.boxes.shown.size();  // the opening's own question
     const auto pressed = std::chrono::steady_clock::now();
     play->trigger();
+    SettleEventLoop();
     EXPECT_NE(play->icon().cacheKey(), idlePicture_) << "the stop picture";
     EXPECT_EQ(play->toolTip(), QStringLiteral("停止演奏"));
     EXPECT_EQ(StatusText(form), QString::fromStdU16String(gTitleSystemInfo + u":" + gStatusPlaying));
@@ -251,13 +252,13 @@ TEST_F(ProgramPlaybackTest, AFixturePlaysToItsEndWithTheMarkersFollowingTheMusic
     }
     ASSERT_GE(notes.size(), 3u) << "the fixture's notes";
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsIdle(form); }, static_cast<int>(end) + 15000))
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ShowsIdle(form); }, static_cast<int>(end) + 15000))
         << "the window is idle again by itself at the run's end: " << Describe(form);
     const double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
     EXPECT_GE(took, end - 20) << "the run lasts as long as its music";
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
     EXPECT_FALSE(gWorkerThreadRunning.load());
-    QTest::qWait(50);
+    RunEventLoop(50);
     ASSERT_FALSE(painted.paints.empty());
     EXPECT_FALSE(painted.paints.back().shown) << "the last paint shows no marker";
 
@@ -283,7 +284,7 @@ TEST_F(ProgramPlaybackTest, AFixturePlaysToItsEndWithTheMarkersFollowingTheMusic
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
     play->trigger();
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
-    QTest::qWait(static_cast<int>(end) + 300);
+    RunEventLoop(static_cast<int>(end) + 300);
     EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
     EXPECT_FALSE(gWorkerThreadRunning.load());
     EXPECT_TRUE(ShowsIdle(form)) << Describe(form);
@@ -303,9 +304,9 @@ TEST_F(ProgramPlaybackTest, TheVisibleStatusBarFollowsTheSoundfontLoadAfterTheJu
     ASSERT_NE(JukeboxWindow(), nullptr);
     EXPECT_FALSE(out.IsOpen()) << "the jukebox has the output";
     JukeboxWindow()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 5000));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return form.isVisible(); }, 5000));
     out.WaitUntilOpened();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return StatusText(form) == QString::fromStdU16String(gMsgNoAudioOutput); }, 5000))
+    EXPECT_TRUE(RunEventLoopUntil([&] { return StatusText(form) == QString::fromStdU16String(gMsgNoAudioOutput); }, 5000))
         << "the visible status bar: " << StatusText(form).toStdString();
     EXPECT_TRUE(out.IsOpen());
 }

@@ -1,5 +1,6 @@
-// The real main window shows what changed by the next turn of its event loop, whatever changed
-// it: a key and the editing timer's tick (the input marker), a command run inside a modal dialog
+// The real main window shows what changed once its event loop has waited, whatever changed it
+// and whether anything reported it: a write from the editing timer's tick, another window's timer
+// or a posted call, a key and the timer's tick (the input marker), a command run inside a modal dialog
 // (the page behind it, its row handles and marker lines, the status bar), the end of a MIDI
 // import and of the new-score wizard, and the end of the editing lock (undo and redo). The tests
 // let the event loop run and read the widgets and the painted window; none syncs the window.
@@ -8,12 +9,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,12 +45,12 @@ class WindowFollowsModelTest : public MainWindowTest {
 protected:
     static double Tpp() { return gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0; }
     // Lets the event loop run for `ms` milliseconds.
-    static void Run(int ms) { QTest::qWait(ms); }
-    // Lets the editing timer tick once more and the event loop turn after it.
+    static void Run(int ms) { RunEventLoop(ms); }
+    // Lets the editing timer tick once more and the event loop wait after it.
     static void RunTick() {
         const uint64_t ticks = gTimer1Ticks;
         EXPECT_TRUE(QTest::qWaitFor([ticks] { return gTimer1Ticks > ticks; }, 2000)) << "the timer never ticked";
-        QTest::qWait(0);
+        LetEventLoopWaitOnce();
     }
     // The page as the screen shows it: the window's last painted picture, cut to the page widget.
     // Grabbing the widget itself would paint it afresh and show a change the screen has not.
@@ -58,6 +61,12 @@ protected:
         const QPoint at = page->mapTo(form, QPoint(0, 0));
         const QRect shown = page->visibleRegion().boundingRect();
         return form->screen()->grabWindow(form->winId(), at.x(), at.y(), page->width(), shown.bottom() + 1).toImage();
+    }
+    // A widget of the window as the screen shows it: the window's last painted picture, cut to it.
+    static QImage Shown(QWidget* widget) {
+        QWidget* form = MainForm();
+        const QPoint at = widget->mapTo(form, QPoint(0, 0));
+        return form->screen()->grabWindow(form->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage();
     }
     QLabel* Marker() { return form_->findChild<QLabel*>(QStringLiteral("界面光标")); }
     QString Panel(int n) {
@@ -140,6 +149,95 @@ std::vector<int> Gaps(const std::vector<int>& at) {
 // each arrow key the marker "V" stands over the column where the next note goes, on its row,
 // once the editing timer has ticked; after another score is opened it stands at that score's
 // cursor.
+namespace {
+
+// A window of its own whose own timer runs a call once, as the timer of a dialog or of the
+// keyboard window does.
+class TimerWindow : public QWidget {
+public:
+    std::function<void()> onTick;
+    void Start() { timer_ = startTimer(5); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != timer_) return QWidget::timerEvent(event);
+        killTimer(timer_);
+        timer_ = 0;
+        if (onTick) onTick();
+    }
+
+private:
+    int timer_ = 0;
+};
+
+// Runs a call posted to it as an event.
+class CallReceiver : public QObject {
+public:
+    std::function<void()> call;
+
+protected:
+    void customEvent(QEvent*) override {
+        if (call) call();
+    }
+};
+
+}  // namespace
+
+// A write to the window's model that nothing reports, made from the editing timer's tick, from
+// another window's timer and from a posted call, is on the screen once the event loop has waited
+// once after it: the label shows the text and the painted status bar changed.
+TEST_F(WindowFollowsModelTest, AChangeNothingReportsIsPaintedOnceTheLoopHasWaited) {
+    QTimer* timer1 = form_->findChild<QTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(timer1, nullptr);
+    TimerWindow other;
+    other.resize(200, 100);
+    other.show();
+    CallReceiver receiver;
+    using Write = std::function<void()>;
+    struct Case {
+        const char* name;
+        int panel;
+        const char16_t* text;
+        std::function<void(Write)> schedule;
+    };
+    const Case cases[] = {
+        {"the editing timer's tick", 2, u"编辑计时器",
+         [timer1](Write write) {
+             auto once = std::make_shared<QMetaObject::Connection>();
+             *once = QObject::connect(timer1, &QTimer::timeout, [once, write] {
+                 QObject::disconnect(*once);
+                 write();
+             });
+         }},
+        {"another window's timer", 3, u"别的窗口",
+         [&other](Write write) {
+             other.onTick = std::move(write);
+             other.Start();
+         }},
+        {"a posted call", 4, u"投递的调用",
+         [&receiver](Write write) {
+             receiver.call = std::move(write);
+             QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+         }},
+    };
+    QWidget* status = form_->statusBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettleEventLoop();
+        const QImage before = Shown(status);
+        bool written = false;
+        c.schedule([&c, &written] {
+            StatusBar1.Panels[c.panel] = c.text;
+            written = true;
+        });
+        // The poll handles events without ever waiting in the loop.
+        ASSERT_TRUE(QTest::qWaitFor([&written] { return written; }, 2000));
+        LetEventLoopWaitOnce();
+        EXPECT_EQ(Panel(c.panel), QString::fromStdU16String(c.text));
+        EXPECT_NE(Shown(status), before) << "the status bar was not painted again";
+    }
+}
+
 TEST_F(WindowFollowsModelTest, TheInputMarkerStandsWhereTheNextNoteGoes) {
     gJianpuKeyInput = 1;
     gKeyEntryMode = 0;
