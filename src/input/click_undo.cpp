@@ -11,10 +11,12 @@ namespace notarion {
 namespace {
 
 std::optional<UndoCellSnapshot> gClickedCell;
+const UndoCheckpoint* gClickCheckpoint = nullptr;
 
 }  // namespace
 
-ClickUndoScope::ClickUndoScope(int32_t line) {
+ClickUndoScope::ClickUndoScope(int32_t line) : outerCheckpoint_(gClickCheckpoint) {
+    gClickCheckpoint = &checkpoint_;
     step_.emplace();
     openIndex_ = gUndoIndex;
     ringsGeneration_ = UndoRingsGeneration();
@@ -31,7 +33,10 @@ ClickUndoScope::ClickUndoScope(int32_t line) {
 ClickUndoScope::~ClickUndoScope() {
     if (!finished_) Finish();
     ForgetClickedCell();
+    gClickCheckpoint = outerCheckpoint_;
 }
+
+const UndoCheckpoint* ClickCheckpoint() { return gClickCheckpoint; }
 
 bool ClickUndoScope::Finish() {
     if (finished_) return false;
