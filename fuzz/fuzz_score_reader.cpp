@@ -3,9 +3,15 @@
 // data folder) and its reset, once, before the first input. A score it reads (also what a file
 // cut short keeps) is laid out by the reader, then drawn on a recording page and compiled and
 // walked for playback as any open score is; it must be written as a file that it reads again.
+// A failure may depend on what earlier inputs left behind: with NOTARION_FUZZ_KEEP_LAST set to a
+// folder, the last inputs are kept, and before the target aborts they are written there oldest
+// first (input-00, input-01, …) with the text that did not read back (written.mjp), so that the
+// sequence can be run again in order (fuzz_score_reader <folder>/input-*).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -48,12 +54,56 @@ void DrawAndPlay() {
     notarion::ResetPlaybackQueues();
 }
 
+// The last inputs, kept only when NOTARION_FUZZ_KEEP_LAST names a folder.
+class LastInputs {
+public:
+    static constexpr size_t kKept = 64;
+
+    LastInputs() {
+        const char* folder = std::getenv("NOTARION_FUZZ_KEEP_LAST");
+        if (folder != nullptr && *folder != '\0') folder_ = folder;
+    }
+    void Add(std::string_view bytes) {
+        if (folder_.empty()) return;
+        if (inputs_.size() == kKept) inputs_.pop_front();
+        inputs_.emplace_back(bytes);
+    }
+    // Writes the kept inputs, oldest first, and the text that did not read back.
+    void Write(std::string_view written) const {
+        if (folder_.empty()) return;
+        for (size_t i = 0; i < inputs_.size(); ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "input-%02zu", i);
+            WriteFile(name, inputs_[i]);
+        }
+        WriteFile("written.mjp", written);
+    }
+
+private:
+    void WriteFile(const char* name, std::string_view bytes) const {
+        const std::string path = folder_ + "/" + name;
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
+
+    std::string folder_;
+    std::deque<std::string> inputs_;
+};
+
+LastInputs& Kept() {
+    static LastInputs kept;
+    return kept;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The boxes of one input are not kept: memory stays flat over a long run.
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Kept().Add(bytes);
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
         DrawAndPlay();
@@ -62,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string written =
             notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
         notarion::ResetDocument();
-        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) std::abort();
+        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) {
+            Kept().Write(written);
+            std::abort();
+        }
         notarion::ResetDocument();
     }
     return 0;

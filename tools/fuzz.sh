@@ -6,6 +6,8 @@
 #   NOTARION_FUZZ_SECONDS   seconds for each target (default 300)
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_TARGETS   targets to run (default: all)
+#   NOTARION_FUZZ_KEEP_LAST folder where fuzz_score_reader writes its last inputs, in order, when
+#                           a written score does not read back (run them again in that order)
 #   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
 set -euo pipefail
 # shellcheck source=tools/clang_sanitizer.sh

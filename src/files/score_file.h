@@ -68,12 +68,14 @@ std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int3
 // gScoreEditCount.
 uint64_t ScoreDigestWithoutItems();
 
-// Reads a score file: mode 0 the whole score (into a freshly reset score), mode -1 only its head
-// part (a template). The file is checked before anything changes: a missing file, a folder, a
-// file that cannot be read, a path too long, one larger than kMaxScoreFileBytes, an empty file,
-// a file of another kind or an unknown version (checked on the first bytes, before the rest is
-// read), a damaged or truncated head, or a file too large for the memory left is refused with a
-// message naming the cause, and nothing changes. A file whose body or item records end early
+// Reads a score file: mode 0 the whole score, mode -1 only its head part (a template). A whole
+// score replaces the open one: once the file has been checked the score is reset (ResetDocument)
+// and the file read into it, so nothing of the score before or of a template applied to it stays
+// where the file holds nothing. The file is checked before anything changes: a missing file, a
+// folder, a file that cannot be read, a path too long, one larger than kMaxScoreFileBytes, an
+// empty file, a file of another kind or an unknown version (checked on the first bytes, before
+// the rest is read), a damaged or truncated head, or a file too large for the memory left is
+// refused with a message naming the cause, and nothing changes. A file whose body or item records end early
 // or go bad opens with what was read before (see LastScoreReadCutShort).
 bool ReadScoreFile(const std::u16string& path, int32_t mode);
 // The same for file bytes already in memory; `path` names the file for titles.

@@ -432,10 +432,14 @@ void ApplyScoreFile(const ScoreFileData& d, const std::u16string& path, int32_t 
     if (mode == 0) ApplyBody(d, path);
 }
 
-// Applies the checked file. Memory was checked before, so running out here is very unlikely;
-// if it happens all the same, a new empty score takes the place of the half-applied one.
+// Applies the checked file. A whole score replaces the open one: it is read into a new score,
+// so that what the file does not hold (an old version has no layout record, no page options and
+// no fonts) is the new score's, never what the score open before or a template applied to it
+// left behind. Memory was checked before, so running out here is very unlikely; if it happens
+// all the same, a new empty score takes the place of the half-applied one.
 bool ApplyOrReset(const ScoreFileData& d, const std::u16string& path, int32_t mode) {
     try {
+        if (mode == 0) ResetDocument();
         ApplyScoreFile(d, path, mode);
         return true;
     } catch (const std::bad_alloc&) {
@@ -492,7 +496,6 @@ bool ReadAndApplyScoreFile(const std::u16string& path) {
             return false;
         }
     }  // the file's bytes are given back before the open score is replaced
-    ResetDocument();
     if (!ApplyOrReset(data, path, 0)) return false;
     if (data.cutShort) {
         gLastReadCutShort = true;
