@@ -9,7 +9,6 @@
 #include "arcs/bezier_dialog.h"
 #include "base/numeric.h"
 #include "input/arc_click.h"
-#include "input/click_undo.h"
 #include "input/click_handlers.h"
 #include "input/small_dialogs.h"
 #include "input/tool_category.h"
@@ -77,9 +76,6 @@ struct HalfArc {
     UndoCellSnapshot headAfter;
     int32_t undoIndex = 0;  // the first click's step
     bool wrote = false;
-    // The rings before the first click opened its step: withdrawing that step puts them back,
-    // so that the steps undone before the click can still be redone.
-    std::optional<UndoCheckpoint> before;
 };
 std::optional<HalfArc> gHalf;
 // The id of the staff arc being entered: a new id, or the id of the tie it continues.
@@ -140,7 +136,6 @@ void BeginHalf(int32_t column, int32_t line) {
     HalfArc half;
     if (CellInGrid(column, line)) half.headBefore = TakeCellSnapshot(column, line);
     half.undoIndex = gUndoIndex;
-    if (const UndoCheckpoint* checkpoint = ClickCheckpoint()) half.before = *checkpoint;
     gHalf = std::move(half);
 }
 void EndHalfWrites(int32_t column, int32_t line) {
@@ -619,11 +614,10 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
 
 void CancelHalfEnteredArc() {
     if (gHalf) {
-        // The first click's step is still the newest: withdraw it, and the rings are as they
-        // were before the click; otherwise take its writes back in a step of their own.
-        if (gHalf->wrote && WithdrawUndoStep(gHalf->undoIndex)) {
-            if (gHalf->before) gHalf->before->Discard();
-        } else if (gHalf->wrote && CellMatchesSnapshot(gHalf->headAfter)) {
+        // The first click's step is still the newest: withdraw it; otherwise take its writes
+        // back in a step of their own.
+        if (!(gHalf->wrote && WithdrawUndoStep(gHalf->undoIndex)) && gHalf->wrote &&
+            CellMatchesSnapshot(gHalf->headAfter)) {
             BeginUndoStep();
             TakeBackHalfWrites();
         }

@@ -11,12 +11,10 @@ namespace notarion {
 namespace {
 
 std::optional<UndoCellSnapshot> gClickedCell;
-const UndoCheckpoint* gClickCheckpoint = nullptr;
 
 }  // namespace
 
-ClickUndoScope::ClickUndoScope(int32_t line) : outerCheckpoint_(gClickCheckpoint) {
-    gClickCheckpoint = &checkpoint_;
+ClickUndoScope::ClickUndoScope(int32_t line) {
     step_.emplace();
     openIndex_ = gUndoIndex;
     ringsGeneration_ = UndoRingsGeneration();
@@ -33,10 +31,7 @@ ClickUndoScope::ClickUndoScope(int32_t line) : outerCheckpoint_(gClickCheckpoint
 ClickUndoScope::~ClickUndoScope() {
     if (!finished_) Finish();
     ForgetClickedCell();
-    gClickCheckpoint = outerCheckpoint_;
 }
-
-const UndoCheckpoint* ClickCheckpoint() { return gClickCheckpoint; }
 
 bool ClickUndoScope::Finish() {
     if (finished_) return false;

@@ -26,7 +26,6 @@ public:
 
 private:
     UndoCheckpoint checkpoint_;
-    const UndoCheckpoint* outerCheckpoint_ = nullptr;  // of a click being handled around this one
     std::optional<ScopedUndoStep> step_;
     std::vector<UndoCellSnapshot> before_;
     int32_t openIndex_ = 0;
@@ -34,11 +33,6 @@ private:
     float lastLineBefore_ = 0;
     bool finished_ = false;
 };
-
-// The rings as they were before the click being handled opened its step; null outside a click.
-// A command that keeps the click's step open past the click (the first point of an arc) keeps a
-// copy, so that withdrawing that step later also gives the undone steps back to redo.
-const UndoCheckpoint* ClickCheckpoint();
 
 // The clicked cell as the dispatch found it, for a chord tone that is already there.
 void RememberClickedCell(int32_t column, int32_t line);

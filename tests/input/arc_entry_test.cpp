@@ -251,29 +251,6 @@ TEST_F(StaffArcTest, AnotherToolTakesBackTheHalfEnteredHead) {
     EXPECT_TRUE(CellMatchesSnapshot(head));
 }
 
-TEST_F(StaffArcTest, AHalfEnteredHeadTakenBackLeavesUndoAndRedoAsTheyWere) {
-    // An edit, undone: redo can give it back. A first arc point, then another tool: the point
-    // goes, and redo still gives back the undone edit.
-    PressButton(kTie);
-    ClickCell(10, 0, 20);
-    ClickCell(12, 0, 22);
-    const UndoCellSnapshot tiedHead = TakeCellSnapshot(10, 0);
-    UndoStep();
-    const UndoCellSnapshot head = TakeCellSnapshot(10, 0);
-    ASSERT_FALSE(CellMatchesSnapshot(tiedHead));
-    const int32_t undoIndex = gUndoIndex, redoIndex = gRedoIndex, newest = gUndoNewest;
-    PressButton(kSlur);
-    ClickCell(10, 0, 15);
-    ASSERT_EQ(Code(10, 0, 15), 30);
-    PressButton(-3);
-    EXPECT_TRUE(CellMatchesSnapshot(head));
-    EXPECT_EQ(gUndoIndex, undoIndex);
-    EXPECT_EQ(gRedoIndex, redoIndex);
-    EXPECT_EQ(gUndoNewest, newest);
-    RedoStep();
-    EXPECT_TRUE(CellMatchesSnapshot(tiedHead));
-}
-
 TEST_F(StaffArcTest, AnUndoBetweenTheClicksLeavesNoArcState) {
     const UndoCellSnapshot tail = TakeCellSnapshot(12, 0);
     PressButton(kSlur);
