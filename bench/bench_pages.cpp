@@ -1,11 +1,15 @@
 // Pagination of a 500-system score: the shown-line list, the line heights and the page table,
 // with the default page and metrics. Four voices (2000 lines), one of them hidden in the first
-// benchmark's second variant.
+// benchmark's second variant. And the search for the final barline that every page redraw runs
+// first, over a dense score of about 400 pages whose final barline closes its last system.
 #include <benchmark/benchmark.h>
 
 #include "files/new_score.h"
 #include "bench_score.h"
 
+#include "model/element_codes.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
 #include "model/settings.h"
 #include "model/voices.h"
 
@@ -58,6 +62,25 @@ void BM_BuildShownLineList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildShownLineList)->Unit(benchmark::kMicrosecond);
+
+// Every line filled with notes and barlines, the final barline at the end of the last system:
+// the search passes every cell of every system's first line.
+void BM_FollowFinalBarline(benchmark::State& state) {
+    const int systems = static_cast<int>(state.range(0));
+    const int lastLine = MakeLaidOutBenchScore(kVoices, systems, 345.0f);
+    for (int l = 0; l <= lastLine; ++l) FillDenseLine(l);
+    for (int l = lastLine - kVoices + 1; l <= lastLine; ++l)
+        SetItemAttr(gEndColumn - 1, l, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    for (auto _ : state) {
+        FollowFinalBarline();
+        benchmark::DoNotOptimize(gRowEditFirst);
+    }
+    state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["final_line"] = gRowEditFirst;
+}
+BENCHMARK(BM_FollowFinalBarline)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -126,7 +126,7 @@ void ResetDocument() {
     ScoreWindow& window = CurrentScoreWindow();
     window.SetMenuItemChecked(u"qztb", true);
     gPaperScale = 1.0f;
-    gRowEditFirst = 10000;
+    gRowEditFirst = kNoFinalBarlineLine;
     gRowEditLast = gEndColumn - 1;
     SetMeasureWidthsFromRow();
     window.SetPageScrollValue(0);

@@ -97,6 +97,13 @@ int32_t FindFinalBarline(int32_t& column) {
     return -1;
 }
 
+void FollowFinalBarline() {
+    int32_t column = gEndColumn - 1;
+    const int32_t line = FindFinalBarline(column);
+    gRowEditFirst = line >= 0 ? line : kNoFinalBarlineLine;
+    gRowEditLast = line >= 0 ? column : gEndColumn - 1;
+}
+
 void PutBarlineOnSystem(int32_t firstLine, int32_t column) {
     for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l) SetItemAttr(column, l,
         kSlotBarline, kAttrCode, kCodeBarline);

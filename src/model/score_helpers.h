@@ -29,6 +29,15 @@ int32_t SetBit(int32_t byte, int32_t n, int32_t on);
 
 bool RangeHasNotes(int32_t firstLine, int32_t lastLine);
 int32_t FindFinalBarline(int32_t& column);
+// The line of the final barline's place (gRowEditFirst) while the score holds no final
+// barline: past any score, so every system is drawn in full.
+inline constexpr int32_t kNoFinalBarlineLine = 10000;
+// Sets gRowEditFirst and gRowEditLast, where the page redraw ends the score and the staff lines
+// of its last system, to the place of the final barline as FindFinalBarline finds it in the
+// cells; without one, to the place a new score starts with (kNoFinalBarlineLine, gEndColumn - 1).
+// The page redraw calls it first, whatever command, undo step, import or conversion last moved
+// the barline, and whether or not the barline's page was ever drawn.
+void FollowFinalBarline();
 void PutBarlineOnSystem(int32_t firstLine, int32_t column);
 void PutFinalBarlineOnSystem(int32_t firstLine);
 

@@ -307,11 +307,9 @@ void DrawBarlineItem(int32_t code, const ItemPlace& it, PageDrawRun& run) {
     if (draw) {
         DrawBarlineAndRepeats(0, it.column, it.itemNumber, it.line, it.shownLine, code, f);
     }
-    if (code == kCodeFinalBarline && VoiceOfLine(it.line) == gVoiceCount - 1) {
-        gRowEditFirst = it.line;
-        gRowEditLast = it.column;
-        run.pastEnd = 1;
-    }
+    // What follows lies past the end of the piece. Where the piece ends (gRowEditFirst) is found
+    // from the cells before each redraw, not here: a page never drawn may hold the barline.
+    if (code == kCodeFinalBarline && VoiceOfLine(it.line) == gVoiceCount - 1) run.pastEnd = 1;
 }
 
 void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {

@@ -214,6 +214,9 @@ void RedrawPageNow(int32_t partial) {
 
     // Preparation.
     gBottomMarginOverflow = 0;
+    // Where the score ends follows the cells, whichever command, undo step, import or conversion
+    // last moved the final barline, and whether or not its page was ever drawn.
+    FollowFinalBarline();
     if (gDrawingToPrint == 0) {
         gCurrentPage = std::clamp(window.PageScrollValue(), 0, std::max(gLastPageIndex, 0));
         gPageFirstLine = gPageTable[gCurrentPage].firstLine;

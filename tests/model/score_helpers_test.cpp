@@ -65,6 +65,27 @@ TEST_F(HelpersTest, FinalBarlineAndNoteScans) {
     EXPECT_TRUE(RangeHasNotes(7, 7));
 }
 
+// The place of the final barline follows the cells: wherever a command put it, and the place of
+// a new score when the score holds none.
+TEST_F(HelpersTest, TheFinalBarlinePlaceFollowsTheCells) {
+    MakeScore(3, 8);
+    gRowEditFirst = 0;
+    gRowEditLast = 7;
+    FollowFinalBarline();
+    EXPECT_EQ(gRowEditFirst, kNoFinalBarlineLine) << "no final barline";
+    EXPECT_EQ(gRowEditLast, gEndColumn - 1);
+    PutFinalBarlineOnSystem(0);
+    FollowFinalBarline();
+    EXPECT_EQ(gRowEditFirst, 0);
+    EXPECT_EQ(gRowEditLast, gEndColumn - 1);
+    // Moved to the third system, to a column of its own.
+    PutBarlineOnSystem(0, gEndColumn - 1);
+    for (int l = 6; l <= 8; ++l) SetItemAttr(30, l, 45, 2, 251);
+    FollowFinalBarline();
+    EXPECT_EQ(gRowEditFirst, 6);
+    EXPECT_EQ(gRowEditLast, 30);
+}
+
 TEST_F(HelpersTest, FindTaggedNoteForward) {
     MakeScore(1, 3);
     // Volta mark three cells after the start.

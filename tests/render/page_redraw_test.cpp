@@ -13,6 +13,7 @@
 #include "layout/view_state.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
+#include "model/score_helpers.h"
 #include "model/score_window.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
@@ -200,7 +201,7 @@ TEST_F(PageRedraw, APageAfterTheFinalSystemShowsOnlyItsHeadingsAndKeepsTheStatus
     gPageTable[1].lineCount = 2;
     gLastPageIndex = 1;
     Digits(2, gFirstNoteColumn, gFirstNoteColumn + 3);
-    gRowEditFirst = 0;
+    SetItemAttr(gFirstNoteColumn + 3, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
     redrawWindow.window.pageScrollValue = 1;
     Redraw();
     EXPECT_EQ(gCurrentPage, 1);
@@ -212,6 +213,39 @@ TEST_F(PageRedraw, APageAfterTheFinalSystemShowsOnlyItsHeadingsAndKeepsTheStatus
     redrawWindow.window.pageScrollValue = 40;
     Redraw();
     EXPECT_EQ(gCurrentPage, 1);
+}
+
+// Where the score ends is found from the cells at every redraw, not kept from the page that last
+// drew the final barline: a page the barline moved onto is drawn, a page it left is not.
+TEST_F(PageRedraw, EveryRedrawFindsTheFinalBarlineWhereTheScoreHoldsIt) {
+    gPageTable[0] = PageRecord{};
+    gPageTable[0].firstLine = 0;
+    gPageTable[0].lastLine = 1;
+    gPageTable[0].lineCount = 2;
+    gPageTable[1].firstLine = 2;
+    gPageTable[1].lastLine = 3;
+    gPageTable[1].lineCount = 2;
+    gLastPageIndex = 1;
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    Digits(2, gFirstNoteColumn, gFirstNoteColumn + 3);
+    Redraw();  // page 1 draws the final barline
+    EXPECT_EQ(gRowEditFirst, 0);
+    // The final barline moves to line 3 on page 2, which was never drawn.
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    SetItemAttr(gEndColumn - 1, 3, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    screen.ClearCalls();
+    redrawWindow.window.pageScrollValue = 1;
+    Redraw();
+    EXPECT_EQ(gCurrentPage, 1);
+    EXPECT_EQ(Copies(screen, 35), 4);
+    EXPECT_EQ(gRowEditFirst, 3);
+    EXPECT_EQ(gRowEditLast, gEndColumn - 1);
+    // Removed: nothing ends the score before its last line.
+    SetItemAttr(gEndColumn - 1, 3, kSlotBarline, kAttrCode, kCodeBarline);
+    screen.ClearCalls();
+    Redraw();
+    EXPECT_EQ(Copies(screen, 35), 4);
+    EXPECT_EQ(gRowEditFirst, kNoFinalBarlineLine);
 }
 
 TEST_F(PageRedraw, ALinePastTheScoreEndsTheRedrawWithoutPageNumberOrStatus) {
