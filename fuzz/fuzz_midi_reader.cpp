@@ -4,9 +4,9 @@
 //   - An input that starts with "MThd" is a file as it stands: each converted score must export
 //     as a file that the reader accepts again.
 //   - Any other input describes a file on the grid, built here: one to four tracks of quarter
-//     notes and quarter rests that end together on a note, a key signature of 7 flats to 7
-//     sharps, perhaps a time signature, in one of several divisions. Every note must come back
-//     from the export of both scores with its pitch, its start and its length.
+//     notes and quarter rests, each with a note and perhaps ending in rests, a key signature of
+//     7 flats to 7 sharps, perhaps a time signature, in one of several divisions. Every note
+//     must come back from the export of both scores with its pitch, its start and its length.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,8 +106,9 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         bool any = false;
         for (int q = 0; q < quarters; ++q) {
             const uint8_t choice = in.Byte();
-            // A quarter rest; every track ends with a note, on the same quarter.
-            if (choice % 4 == 0 && q + 1 < quarters) {
+            // A quarter rest. A track may end with rests once it holds a note: the shorter
+            // tracks are then filled up with silence to the longest.
+            if (choice % 4 == 0 && (q + 1 < quarters || any)) {
                 wait += static_cast<uint32_t>(division);
                 continue;
             }

@@ -570,13 +570,18 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         lastNoteColumn = at.column - EntryAdvance(*length);
     }
     if (!tune.notes.empty()) CarryFinalBarlinePast(lastNoteColumn, at.line, at.column);
-    // The measure check groups the notes of each measure touched.
+    // The measure check groups the notes of each measure touched, also the notes that were
+    // there before the import: the step records those it regroups, so that undo ungroups them.
     const int32_t saved = gMeasureCheckOff;
     gMeasureCheckOff = 1;
-    for (int32_t line = startLine; line <= at.line; line += gVoiceCount > 0 ? gVoiceCount : 1)
+    const int32_t lineStep = gVoiceCount > 0 ? gVoiceCount : 1;
+    RegroupUndoWatch regrouped;
+    for (int32_t line = startLine; line <= at.line; line += lineStep) regrouped.Watch(line, gFirstColumn, gEndColumn);
+    for (int32_t line = startLine; line <= at.line; line += lineStep)
         for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
             if (CellInGrid(column, line) && GetItemCode(column, line, kSlotMiddle, 0) == kCodeJianpuNote)
                 CheckMeasureJianpu(column, line, kSlotMiddle);
+    regrouped.Record();
     gMeasureCheckOff = saved;
     if (gScoreTitle.empty() && !tune.title.empty()) gScoreTitle = tune.title;
     cursor = at;

@@ -45,6 +45,10 @@ constexpr int32_t kCodeStaffNote = 5;
 
 bool IsOn(const 循环链表节点& n) { return n.类别 == 1; }
 
+// The release of a note read from the file; the rests the converter puts in itself (the lead
+// rest, start-beat rests and the padding at the end of a shorter track) carry no command.
+bool IsNoteRelease(const 循环链表节点& n) { return n.类别 == 8 && (n.指令 == 8 || n.指令 == 9); }
+
 循环链表节点 CopyNodeEvent(const 循环链表节点& from, int64_t time) {
     循环链表节点 n;
     n.类别 = from.类别;
@@ -184,7 +188,8 @@ void MidiQuantiser::MergeOverlaps(MidiNodeList& l) const {
     if (l.empty()) return;
     for (It n = std::next(l.begin()); n != l.end();) {
         It p = std::prev(n);
-        if (!IsOn(*n) && IsOn(*p) && n->时间 <= 2 * D && p->时间 <= D && n->音高 != p->音高) {
+        // A padding rest after the last note is silence, not the release of an overlapping note.
+        if (IsNoteRelease(*n) && IsOn(*p) && n->时间 <= 2 * D && p->时间 <= D && n->音高 != p->音高) {
             p->时间 += n->时间;
             n = l.erase(n);
             if (n != l.end() && n->音高 == p->音高 && p->时间 == 0 && !IsOn(*n)) {

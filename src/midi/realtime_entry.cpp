@@ -155,7 +155,7 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
         if (i == count && value != 0 && !(provisional != 0 && value == 4))
             AdvanceCursor(RealtimeValueAdvance(value));
     }
-    if (!Hooks().noRecomputeAfterDot()) CheckMeasureStaff(column, line, slot);
+    if (!Hooks().noRecomputeAfterDot()) CheckMeasureStaffForUndo(column, line, slot);
     Hooks().redraw(column, line, occupied);
 }
 
@@ -214,8 +214,8 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
             if (releaseRedraw) Hooks().redraw(column, line, true);
         } else {
             if (!Hooks().noRecomputeAfterDot()) {
-                if (IsStaffVoiceRow(line)) CheckMeasureStaff(column, line, slot);
-                else CheckMeasureJianpu(column, line, slot);
+                if (IsStaffVoiceRow(line)) CheckMeasureStaffForUndo(column, line, slot);
+                else CheckMeasureJianpuForUndo(column, line, slot);
             }
             if (releaseRedraw) Hooks().redraw(column, line, false);
         }

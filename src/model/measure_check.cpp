@@ -11,6 +11,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/staff_chord.h"
+#include "model/undo.h"
 #include "platform/beep.h"
 #include "texts/global_texts.h"
 
@@ -26,6 +27,10 @@ constexpr int32_t kMaxBeatSubtractions = 9;
 constexpr int32_t kStatusPanel = 1;
 
 bool HasItemList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
+
+int64_t CellKey(int32_t column, int32_t line) {
+    return (static_cast<int64_t>(line) << 32) | static_cast<uint32_t>(column);
+}
 
 float MeterNumerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float MeterDenominator() { return gSettingsFloats[kSettingMeterDenominator]; }
@@ -154,6 +159,43 @@ void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
         if (beatSum >= unit) carry = TakeCompletedBeats(beatSum, unit);
     }
     Report(total);
+}
+
+void RegroupUndoWatch::Watch(int32_t line, int32_t first, int32_t last) {
+    if (!stepScanned_) {
+        // The cells the step recorded already keep their older snapshots.
+        OpenUndoStep().ForEachNewestFirst([this](const UndoCellSnapshot& snapshot) {
+            recorded_.insert(CellKey(snapshot.column, snapshot.line));
+        });
+        stepScanned_ = true;
+    }
+    for (int32_t c = first; c <= last; ++c) {
+        if (!CellInGrid(c, line) || !HasItemList(c, line)) continue;
+        if (!recorded_.insert(CellKey(c, line)).second) continue;
+        before_.push_back(TakeCellSnapshot(c, line));
+    }
+}
+
+void RegroupUndoWatch::Record() {
+    for (UndoCellSnapshot& snapshot : before_)
+        if (!CellMatchesSnapshot(snapshot)) RecordCellSnapshotForUndo(std::move(snapshot));
+    before_.clear();
+}
+
+void CheckMeasureJianpuForUndo(int32_t column, int32_t line, int32_t slot) {
+    RegroupUndoWatch watch;
+    watch.Watch(line, FindMeasureStartColumn(column, line, slot), FindMeasureEndColumn(column, line, slot));
+    CheckMeasureJianpu(column, line, slot);
+    watch.Record();
+}
+
+void CheckMeasureStaffForUndo(int32_t column, int32_t line, int32_t slot) {
+    RegroupUndoWatch watch;
+    // The check also sets the stems of the changed note's chord.
+    watch.Watch(line, column, column);
+    watch.Watch(line, FindMeasureStartColumn(column, line, slot), FindMeasureEndColumn(column, line, slot));
+    CheckMeasureStaff(column, line, slot);
+    watch.Record();
 }
 
 void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {

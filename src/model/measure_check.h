@@ -3,8 +3,11 @@
 // notes of each completed beat and tells in the status bar whether the measure is complete,
 // short or too long. With the column searches that find a measure's bounds.
 #include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 #include "model/settings.h"  // kSettingMeterNumerator, kSettingMeterDenominator
+#include "model/undo.h"
 
 namespace notarion {
 
@@ -22,5 +25,27 @@ int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t slot);
 // changed note.
 void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot);
 void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot);
+
+// A measure check regroups every note of the measure, also notes the running command neither
+// changed nor recorded for undo (an earlier import's eighths next to the new notes). A watch
+// takes the cells that hold items and that the open undo step has not recorded yet; Record()
+// adds to the step those the check changed, as they were before it, so that undo gives their
+// group marks and stems back.
+class RegroupUndoWatch {
+public:
+    // Watches the columns first..last of the line.
+    void Watch(int32_t line, int32_t first, int32_t last);
+    // Records the watched cells that changed since they were watched, and forgets them.
+    void Record();
+
+private:
+    std::vector<UndoCellSnapshot> before_;
+    std::unordered_set<int64_t> recorded_;
+    bool stepScanned_ = false;
+};
+
+// The measure checks, recording what they change into the open undo step.
+void CheckMeasureJianpuForUndo(int32_t column, int32_t line, int32_t slot);
+void CheckMeasureStaffForUndo(int32_t column, int32_t line, int32_t slot);
 
 }  // namespace notarion

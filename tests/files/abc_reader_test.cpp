@@ -202,6 +202,40 @@ TEST_F(AbcTest, ImportWritesExactLengthsAndOneUndoStepTakesItBack) {
     EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
 }
 
+// An import's measure check regroups the eighths that were in the measure before it: undo gives
+// their marks back with the rest of the score, and redo takes them again.
+TEST_F(AbcTest, UndoOfAnImportRegroupsTheNotesThatWereThereBefore) {
+    struct Case {
+        const char* name;
+        int firstColumn;  // from the first note column
+        const char* first;
+        int secondColumn;  // below 0: where the first import left the cursor
+        const char* second;
+    };
+    const Case cases[] = {
+        {"a lone eighth joins the next import's group", 0, "C", -1, "D"},
+        {"a sixteenth before a group ungroups it", 4, "C D", 0, "C/"},
+    };
+    for (const Case& c : cases) {
+        ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceJianpu).Build();
+        ResetUndoRings();
+        const int32_t earlier = gFirstNoteColumn + c.firstColumn;
+        EntryCursor cursor{earlier, 0};
+        ASSERT_TRUE(ImportAbcText(std::string("X:1\nL:1/8\nK:C\n") + c.first + "\n", cursor)) << c.name;
+        const int32_t mark = GetItemAttr(earlier, 0, kSlotMiddle, kAttrGroup);
+        const std::string before = SaveBytes("before.mjp");
+        if (c.secondColumn >= 0) cursor = {gFirstNoteColumn + c.secondColumn, 0};
+        ASSERT_TRUE(ImportAbcText(std::string("X:1\nL:1/8\nK:C\n") + c.second + "\n", cursor)) << c.name;
+        ASSERT_NE(GetItemAttr(earlier, 0, kSlotMiddle, kAttrGroup), mark) << c.name << ": nothing was regrouped";
+        const std::string after = SaveBytes("after.mjp");
+        UndoStep();
+        EXPECT_EQ(GetItemAttr(earlier, 0, kSlotMiddle, kAttrGroup), mark) << c.name;
+        EXPECT_TRUE(SaveBytes("undone.mjp") == before) << c.name << ": undo gives back the score of before";
+        RedoStep();
+        EXPECT_TRUE(SaveBytes("redone.mjp") == after) << c.name << ": redo gives back the score of after";
+    }
+}
+
 TEST_F(AbcTest, TitleIsKeptWhenTheScoreHasOne) {
     gScoreTitle = u"Mine";
     ASSERT_TRUE(Import("X:1\nT:Theirs\nK:C\nC\n"));

@@ -269,6 +269,33 @@ TEST_F(MidiConverterTest, AFileWithNoMelodicNoteIsRefusedAndTheScoreStays) {
     EXPECT_EQ(TakeSnapshot(0), before);
 }
 
+// A track that ends before the longest one is filled up with silence: its last note keeps its
+// length, and the rest after it is written as a rest.
+TEST_F(MidiConverterTest, AShorterTrackEndsWithItsLastNoteAsLongAsItWas) {
+    struct Case {
+        const char* name;
+        int notesInLonger;  // quarter notes of the longer track
+    };
+    for (const Case& c : {Case{"a quarter rest", 2}, Case{"a half rest", 3}, Case{"no rest", 1}}) {
+        std::string longer;
+        for (int k = 0; k < c.notesInLonger; ++k) longer += Ev(0, 0x90, 64 + k, 80) + Ev(96, 0x80, 64 + k, 0);
+        const std::string file = Header(1, 2) + Track(Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0) + kEnd) +
+                                 Track(longer + kEnd);
+        ASSERT_TRUE(Convert(file).ok) << c.name;
+        ASSERT_EQ(gVoiceCount, 2) << c.name;
+        const auto shorter = Line(0);
+        ASSERT_FALSE(shorter.empty()) << c.name;
+        EXPECT_NE(shorter[0].degree, 128) << c.name;
+        EXPECT_EQ(shorter[0].duration, 12) << c.name << ": the note stays a quarter";
+        EXPECT_EQ(shorter[0].dots, 0) << c.name;
+        const bool rests = std::all_of(shorter.begin() + 1, shorter.end(),
+                                       [](const Written& w) { return w.degree == 128; });
+        EXPECT_TRUE(rests) << c.name << ": only rests follow the note";
+        EXPECT_EQ(shorter.size() > 1, c.notesInLonger > 1) << c.name;
+        EXPECT_EQ(Line(1).size(), static_cast<size_t>(c.notesInLonger)) << c.name;
+    }
+}
+
 TEST_F(MidiConverterTest, OptionsChooseMeterTempoKeyAndStartBeat) {
     MidiImportOptionsDialog dialog;
     dialog.Form_Load({});
