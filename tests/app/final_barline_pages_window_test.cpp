@@ -3,6 +3,7 @@
 // page never drawn leaves no page cut off. After each edit, and after its undo and redo, every
 // page's redraw holds every note and full staff lines, the printed PDF holds every note of every
 // page, and every page looks as it does when the saved score is opened again.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
@@ -29,6 +30,7 @@
 #include "base/numeric.h"
 #include "input/button_dispatch.h"
 #include "input/tool_state.h"
+#include "layout/layout_centre.h"
 #include "layout/page_coords.h"
 #include "files/score_file.h"
 #include "model/cell_predicates.h"
@@ -245,18 +247,24 @@ protected:
         return pages;
     }
 
-    // The digits 7 of every page of the printed PDF.
-    std::vector<int> PrintedNotes() {
-        std::vector<int> sevens;
+    // The text of every page of the printed PDF.
+    std::vector<std::string> PrintedPages() {
+        std::vector<std::string> pages;
         QTemporaryDir dir;
         const std::string pdf = dir.filePath(QStringLiteral("score.pdf")).toStdString();
         const PdfPrintResult printed = PrintPagesToPdf(QString::fromStdString(pdf), false, gLastPageIndex);
         EXPECT_EQ(printed.outcome, PrintOutcome::Done);
         EXPECT_FALSE(printed.failed);
         SettleEventLoop();
-        for (int32_t page = 1; page <= gLastPageIndex + 1; ++page) {
-            const std::string text = RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                             " '" + pdf + "' -");
+        for (int32_t page = 1; page <= gLastPageIndex + 1; ++page)
+            pages.push_back(RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                    pdf + "' -"));
+        return pages;
+    }
+    // The digits 7 of every page of the printed PDF.
+    std::vector<int> PrintedNotes() {
+        std::vector<int> sevens;
+        for (const std::string& text : PrintedPages()) {
             int n = 0;
             for (char ch : text) n += ch == '7';
             sevens.push_back(n);
@@ -312,8 +320,9 @@ protected:
     // state saved and opened again shows the same pages.
     // `steps` is the number of undo steps taken back after the edit (0: it cannot be undone);
     // `wholeEdit`: they take back the whole edit (the undo rings keep fewer steps than sixty).
+    // `afterOpening` runs on each saved state opened again, before its pages are compared.
     void CheckEdit(const char* name, const std::function<void()>& edit, int steps, int minPages,
-                   bool wholeEdit = true) {
+                   bool wholeEdit = true, const std::function<void()>& afterOpening = {}) {
         const bool undoable = steps > 0;
         const fs::path undoneFile = folder / (std::string(name) + "_undone.mjp");
         SCOPED_TRACE(name);
@@ -356,9 +365,11 @@ protected:
         }
 
         Open(editedFile);
+        if (afterOpening) afterOpening();
         ExpectSamePictures(edited, ExpectEveryPageWhole("the edited score opened again"), "edited, reopened");
         if (undoable) {
             Open(undoneFile);
+            if (afterOpening) afterOpening();
             ExpectSamePictures(undone, ExpectEveryPageWhole("the undone score opened again"), "undone, reopened");
         }
     }
@@ -416,6 +427,72 @@ TEST_F(FinalBarlinePagesWindowTest, SixtyAllVoicePastesBeforeTheFinalBarline) {
             ClickPage(column - 1, line, 23);
         }
     }, 20, 2, false);
+}
+
+// A staff score from the new-score wizard ("五线谱"), given the compact template in the layout
+// centre, then converted to four voices: the score grows to three pages of empty measures, and
+// its final barline closes the last system, on the third page.
+class StaffScoreConversionWindowTest : public FinalBarlinePagesWindowTest {
+protected:
+    void TearDown() override {
+        ResetSeZiWindow();
+        FinalBarlinePagesWindowTest::TearDown();
+    }
+    // "紧凑模板" in the layout centre, opened from its menu entry and closed again.
+    void ApplyCompactTemplate() {
+        WhenModal(QStringLiteral("SeZiWindow"), [](QWidget* centre) {
+            auto* compact = centre->findChild<QAbstractButton*>(QStringLiteral("Command3_3"));
+            EXPECT_NE(compact, nullptr);
+            if (compact != nullptr) QTest::mouseClick(compact, Qt::LeftButton);
+            centre->close();
+        });
+        MenuEntry("dysz")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(gSavedLineSpacing, 1200) << "the compact template was applied";
+        ASSERT_EQ(gSavedNotesPerRow, 64);
+        ASSERT_TRUE(SetVScroll1Value(0));
+        SettleEventLoop();
+    }
+    // Every printed page shows its page number: none is left white.
+    void ExpectEveryPrintedPageNumbered() {
+        if (!HavePdftotext()) return;
+        const std::vector<std::string> printed = PrintedPages();
+        ASSERT_EQ(static_cast<int32_t>(printed.size()), gLastPageIndex + 1);
+        for (size_t page = 0; page < printed.size(); ++page)
+            EXPECT_NE(printed[page].find(std::to_string(page + 1)), std::string::npos)
+                << "printed page " << page + 1 << ": " << printed[page];
+    }
+};
+
+TEST_F(StaffScoreConversionWindowTest, AStaffScoreFromTheWizardConvertedToFourVoices) {
+    boxes.boxes.defaultAnswer = kAnswerNo;  // nothing is saved before the new score
+    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+        // Whatever is missing, the wizard closes, so that its modal loop ends.
+        auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
+        auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+        EXPECT_TRUE(staff != nullptr && ok != nullptr);
+        if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
+        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+        else wizard->close();
+    });
+    MenuEntry("opennew")->trigger();
+    SettleEventLoop();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(gVoiceCount, 1);
+    ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
+    boxes.boxes.defaultAnswer = 0;
+    ASSERT_NO_FATAL_FAILURE(ApplyCompactTemplate());
+    ExpectEveryPrintedPageNumbered();
+
+    // Opening a score takes the note distance from its font size, which leaves the compact
+    // template's closer staff lines behind; the reopened score is given the template again.
+    CheckEdit("convert", [&] {
+        MenuEntry("ytos")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gVoiceCount, 4);
+        ExpectEveryPrintedPageNumbered();
+    }, 0, 3, true, [&] { ApplyCompactTemplate(); });
 }
 
 }  // namespace
