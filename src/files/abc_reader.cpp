@@ -583,7 +583,11 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
                 CheckMeasureJianpu(column, line, kSlotMiddle);
     regrouped.Record();
     gMeasureCheckOff = saved;
-    if (gScoreTitle.empty() && !tune.title.empty()) gScoreTitle = tune.title;
+    // A score without a title takes the tune's; undo gives the score back without it.
+    if (gScoreTitle.empty() && !tune.title.empty()) {
+        RecordTitleForUndo();
+        gScoreTitle = tune.title;
+    }
     cursor = at;
     MarkScoreModified();
     // A tune longer than the rest of the score grew it by whole systems: they get rows and pages.

@@ -190,14 +190,15 @@ size_t SnapshotBytes(const UndoCellSnapshot& snapshot) {
 }
 
 size_t Ctrlz::Bytes() const {
-    if (!state) return bytes_;
+    const size_t titleBytes = titleBefore ? StringHeapBytes(*titleBefore) : 0;
+    if (!state) return bytes_ + titleBytes;
     const bool measured = !measuredState_.owner_before(state) && !state.owner_before(measuredState_) &&
                           !measuredState_.expired();
     if (!measured) {
         stateBytes_ = ScoreStateBytes(*state);
         measuredState_ = state;
     }
-    return bytes_ + stateBytes_;
+    return bytes_ + stateBytes_ + titleBytes;
 }
 
 const UndoCellSnapshot* Ctrlz::Newest() const {
@@ -236,6 +237,8 @@ void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
     bytes_ += earlier.bytes_;
     count += earlier.count;
     lastLine = earlier.lastLine;
+    // The title as the earlier step found it is the one from before both.
+    if (earlier.titleBefore) titleBefore = earlier.titleBefore;
 }
 
 namespace {
@@ -273,6 +276,10 @@ void Ctrlz::Back() {
         if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].Join(snapshot.column, snapshot.line);
         RestoreSnapshot(snapshot);
     });
+    if (titleBefore) {
+        if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].titleBefore = gScoreTitle;
+        gScoreTitle = *titleBefore;
+    }
     if (lastLine >= 0) {
         gSettingsFloats[kSettingLastLine] = lastLine;
         GrowCellGrid(RoundToLong(lastLine) + 32);
@@ -317,6 +324,16 @@ void RecordCellForUndo(int32_t column, int32_t line) {
     // A cell is recorded because it is about to change.
     CountScoreChange();
     gUndoRing[static_cast<size_t>(gUndoIndex)].Join(column, line);
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+}
+
+void RecordTitleForUndo() {
+    Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
+    if (step.titleBefore) return;
+    CountScoreChange();
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    step.titleBefore = gScoreTitle;
+    LookAgainAtNextSnapshot();
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
 }
 
@@ -426,6 +443,7 @@ const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)];
 
 bool OpenUndoStepChangedScore(float lastLineBefore) {
     if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
+    if (OpenUndoStep().titleBefore && *OpenUndoStep().titleBefore != gScoreTitle) return true;
     bool changed = false;
     OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
         changed = changed || !CellMatchesSnapshot(snapshot);
@@ -490,9 +508,10 @@ bool WithdrawUndoStep(int32_t index) {
     if (index != gUndoIndex || index == UndoFloor()) return false;
     Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
     const bool lineMoved = step.lastLine >= 0 && step.lastLine != gSettingsFloats[kSettingLastLine];
-    if (step.count == 0 && !lineMoved) return false;
+    if (step.count == 0 && !lineMoved && !step.titleBefore) return false;
     GrowGridToHold(step);
     step.ForEachNewestFirst([](const UndoCellSnapshot& snapshot) { RestoreCellSnapshot(snapshot); });
+    if (step.titleBefore) gScoreTitle = *step.titleBefore;
     // A command that grew the score before it gave up leaves it as long as it was.
     if (lineMoved) gSettingsFloats[kSettingLastLine] = step.lastLine;
     step = Ctrlz{};

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
     // True when the command of the step told the user to press undo to cancel it: the step
     // stays even when it changes nothing, so that undo takes back that command alone.
     bool kept = false;
+    // The score's title before a command of the step changed it; none when the step leaves the
+    // title alone.
+    std::optional<std::u16string> titleBefore;
     // True when the step holds nothing to restore.
-    bool Empty() const { return count == 0 && !state; }
+    bool Empty() const { return count == 0 && !state && !titleBefore; }
     // Restores the step, newest snapshot first.
     void Back();
     // Appends a snapshot of the cell.
@@ -109,6 +113,9 @@ inline constexpr int kSettingUndoRestoring = 665;
 // Opens a new step, unless a ScopedUndoStep is open: then the cells join that step.
 void BeginUndoStep();
 void RecordCellForUndo(int32_t column, int32_t line);
+// Records the score's title before the open step's first change of it, so that undoing the step
+// gives the title back (and redo the changed one).
+void RecordTitleForUndo();
 // Undo and redo; true when the step put the score's tables back whole (line records and voices
 // included) or changed the score's last line (an insert, paste or import that added systems),
 // so that the caller lays the lines and pages out again.

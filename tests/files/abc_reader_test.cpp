@@ -179,10 +179,14 @@ TEST_F(AbcTest, InlineFieldsApplyAndSkippedSignsAreReportedOnce) {
 TEST_F(AbcTest, ImportWritesExactLengthsAndOneUndoStepTakesItBack) {
     CompilePerformanceOrder(0);  // its voice start marks are part of the score before
     const Snapshot before = TakeSnapshot(ScoreLastLine());
+    ASSERT_TRUE(gScoreTitle.empty());
+    const std::string savedBefore = SaveBytes("before.mjp");
+    boxes.boxes.shown.clear();  // the save asked whether the file name may be the title
     // A dotted quarter stays a dotted quarter; F sharp (flat 5) then G keeps both pitches: the
     // G is written with a natural, or the flat would carry over.
     gScoreFilePath = u"/scores/mine.mjp";
     ASSERT_TRUE(Import("X:1\nT:Tune\nL:1/8\nK:C\nC3 D ^F G G2 z2 |\n"));
+    const std::string savedAfter = SaveBytes("after.mjp");
     EXPECT_EQ(gScoreFilePath, u"/scores/mine.mjp") << "the score keeps its own path";
     EXPECT_TRUE(boxes.boxes.shown.empty());
     const std::vector<Played> expected = {{60, 0, 48}, {62, 48, 16}, {66, 64, 16}, {67, 80, 16}, {67, 96, 32}};
@@ -198,8 +202,15 @@ TEST_F(AbcTest, ImportWritesExactLengthsAndOneUndoStepTakesItBack) {
     EXPECT_EQ(note(sharp + 2)->pitch, 16);
     EXPECT_EQ(note(sharp + 2)->accidental, 3);
     EXPECT_EQ(gScoreTitle, u"Tune");
+    // The saved score after undo is the one of before, without the tune's title; redo gives back
+    // the one of after, with it.
     UndoStep();
     EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+    EXPECT_EQ(gScoreTitle, u"");
+    EXPECT_TRUE(SaveBytes("undone.mjp") == savedBefore) << "undo gives back the score of before";
+    RedoStep();
+    EXPECT_EQ(gScoreTitle, u"Tune");
+    EXPECT_TRUE(SaveBytes("redone.mjp") == savedAfter) << "redo gives back the score of after";
 }
 
 // An import's measure check regroups the eighths that were in the measure before it: undo gives

@@ -4,6 +4,7 @@
 
 #include "model/cell_predicates.h"
 #include "model/line_tables.h"
+#include "model/score_texts.h"
 #include "model/voices.h"
 #include "model_fixture.h"
 
@@ -58,6 +59,39 @@ TEST_F(UndoTest, ThirtyOneActionsAllowThirtyUndos) {
     EXPECT_FALSE(RedoEnabled());
     RedoStep();
     EXPECT_EQ(Pitch(), 31);
+}
+
+// A step whose command gave the score a title: undo takes the title back with the cells, redo
+// gives it again, and a step taken back half-way leaves the title as the command found it.
+TEST_F(UndoTest, AStepThatSetsTheTitleGivesItBack) {
+    const auto titled = [](const std::u16string& title) {
+        BeginUndoStep();
+        RecordCellForUndo(10, 0);
+        SetItemAttr(10, 0, 23, 2, -1);
+        SetItemAttr(10, 0, 23, 3, 5);
+        RecordTitleForUndo();
+        gScoreTitle = title;
+        RecordTitleForUndo();  // a second change keeps the title from before the first
+        gScoreTitle = title + u"!";
+    };
+    gScoreTitle = u"Old";
+    titled(u"New");
+    Action(7);
+    UndoStep();
+    EXPECT_EQ(gScoreTitle, u"New!") << "a step that leaves the title alone leaves it";
+    UndoStep();
+    EXPECT_EQ(gScoreTitle, u"Old");
+    EXPECT_EQ(GetItemCode(10, 0, 23, 2), 0);
+    RedoStep();
+    EXPECT_EQ(gScoreTitle, u"New!");
+    EXPECT_EQ(Pitch(), 5);
+    UndoStep();
+    EXPECT_EQ(gScoreTitle, u"Old");
+
+    titled(u"Taken back");
+    EXPECT_TRUE(WithdrawUndoStep(gUndoIndex));
+    EXPECT_EQ(gScoreTitle, u"Old");
+    EXPECT_EQ(GetItemCode(10, 0, 23, 2), 0);
 }
 
 TEST_F(UndoTest, CellRecordedTwiceInOneStep) {
