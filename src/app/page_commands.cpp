@@ -65,15 +65,6 @@ void RecordFinalBarlineRows(int32_t firstLine, int32_t column) {
     for (int32_t l = firstLine; l < firstLine + gVoiceCount; ++l) RecordCellForUndo(column, l);
 }
 
-void NoteFinalBarline() {
-    int32_t column = 0;
-    const int32_t line = FindFinalBarline(column);
-    if (line >= 0) {
-        gRowEditFirst = line;
-        gRowEditLast = column;
-    }
-}
-
 // Records every cell of the lines from `first` to `last` that holds something: the grid keeps
 // only 32 spare lines beyond the last line, so a removal of more than that destroys the cells
 // of the systems removed first, and undo writes them back from the step.
@@ -181,7 +172,7 @@ void Command3_Click() {
         SetLastLine(std::max(finalLine + 2 * gVoiceCount - 1, oldLast));
     }
     MarkScoreModified();
-    NoteFinalBarline();
+    FollowFinalBarline();
     ComputeLineHeights(0);
     gCurrentPage = VScroll1.Value;
     if (gCurrentPage >= 0 && gCurrentPage <= gLastPageIndex &&
@@ -205,7 +196,7 @@ void Command2_Click() {
         DropLastSystem();
     }
     if (last != LastLine()) MarkScoreModified();
-    NoteFinalBarline();
+    FollowFinalBarline();
     ComputeLineHeights(0);
     RedrawWhole();
 }
@@ -224,7 +215,7 @@ void StatusBarPanelClick(std::u16string_view key) {
             DropLastSystem();
     }
     if (before != LastLine()) MarkScoreModified();
-    NoteFinalBarline();
+    FollowFinalBarline();
     ComputeLineHeights(0);
     if (gCurrentPage > gLastPageIndex) SetVScroll1Value(gLastPageIndex);
     RefreshStatusBar();

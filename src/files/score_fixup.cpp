@@ -243,12 +243,7 @@ void FixUpLoadedScore(const std::u16string&) {
             GrowCellGrid(lastLine + 32);
             // The final barline of a cut score moves to its new last system.
             if (hadFinal) PutFinalBarlineOnSystem(lastLine - vc + 1);
-            int32_t column = 0;
-            const int32_t finalLine = FindFinalBarline(column);
-            if (finalLine >= 0) {
-                gRowEditFirst = finalLine;
-                gRowEditLast = column;
-            }
+            FollowFinalBarline();
         }
     }
     // The shown-line list still describes the score before it was read: rebuild it first, so
