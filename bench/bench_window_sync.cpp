@@ -1,8 +1,8 @@
 // The main window at rest and at a key, with a 401-page numbered score open in the real window
 // (offscreen platform, 1024 x 768): the processor time the program spends in one idle minute
 // (its editing timer ticking, nothing changing), the cost of one sync that finds nothing
-// changed, and the time from a digit key arriving in the event queue to the page picture
-// painted with the note it entered.
+// changed, the time from a digit key reaching the application to the page picture painted with
+// the note it entered, and the scan that finds where the score ends.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "app/file_commands.h"
@@ -32,6 +33,7 @@
 #include "layout/view_state.h"
 #include "model/input_modes.h"
 #include "model/line_tables.h"
+#include "model/score_helpers.h"
 #include "model/voices.h"
 #include "render/page_redraw_entry.h"
 #include "support/app_world.h"
@@ -46,6 +48,7 @@ constexpr int kVoices = 4;
 constexpr int kSystems = 1002;
 constexpr int kWarmUpKeys = 3;
 constexpr int kIdleSeconds = 60;
+constexpr int kSettleMs = 20;
 
 double ProcessCpuMs() {
     timespec t{};
@@ -59,6 +62,16 @@ public:
     int paints = 0;
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Notes when a key press reaches the application, before any of its filters acts on it.
+class KeyArrival : public QObject {
+public:
+    std::optional<std::chrono::steady_clock::time_point> at;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !at) at = std::chrono::steady_clock::now();
         return false;
     }
 };
@@ -135,6 +148,9 @@ void KeyToPaintedNote(benchmark::State& state) {
     gCursorLine = 0;
     PaintCounter counter;
     page->installEventFilter(&counter);
+    // Installed last, it sees a key first.
+    KeyArrival arrival;
+    qApp->installEventFilter(&arrival);
     int key = 0;
     // One digit key, from the event queue to the page painted with its note; the seconds taken.
     auto enterNote = [&] {
@@ -142,12 +158,20 @@ void KeyToPaintedNote(benchmark::State& state) {
         const auto digit = static_cast<Qt::Key>(Qt::Key_1 + key % 7);
         const QString text(QChar(u'1' + key % 7));
         ++key;
-        const auto start = std::chrono::steady_clock::now();
+        // The time runs from the key reaching the application, as a key from the keyboard reaches
+        // it when the loop wakes: the posted key waits behind the loop's own turn (and the sync
+        // that comes with it), which in the running program is over before the key comes.
+        arrival.at.reset();
         QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyPress, digit, Qt::NoModifier, text));
         while (counter.paints == painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *arrival.at).count();
         QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyRelease, digit, Qt::NoModifier, text));
-        QCoreApplication::processEvents();
+        // The window settles between two keys as it does between a user's: the loop runs and waits
+        // (the fastest typing leaves some 100 ms), so that what the release changed is shown
+        // before the next key, not counted in its time.
+        QEventLoop settle;
+        QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+        settle.exec();
         // Back to the start of the first line once it is full, so that every key lands on the
         // first page.
         if (gCursorColumn >= gEndColumn - 2 || gCursorLine != 0) {
@@ -159,9 +183,35 @@ void KeyToPaintedNote(benchmark::State& state) {
     for (int i = 0; i < kWarmUpKeys; ++i) enterNote();
     for (auto _ : state) state.SetIterationTime(enterNote());
     page->removeEventFilter(&counter);
+    qApp->removeEventFilter(&arrival);
     state.counters["pages"] = gLastPageIndex + 1;
 }
 BENCHMARK(KeyToPaintedNote)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Where the score ends is found again from the cells before every page is drawn: the scan over
+// the 401 pages with the score in the processor's cache, and after other work has pushed it out
+// (as between two keys).
+void FindFinalBarlineWarm(benchmark::State& state) {
+    OpenWindow();
+    for (auto _ : state) {
+        int32_t column = 0;
+        benchmark::DoNotOptimize(FindFinalBarline(column));
+    }
+}
+BENCHMARK(FindFinalBarlineWarm)->Unit(benchmark::kMicrosecond);
+
+void FindFinalBarlineCold(benchmark::State& state) {
+    OpenWindow();
+    std::vector<char> other(size_t{64} << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 64) ++other[i];
+        state.ResumeTiming();
+        int32_t column = 0;
+        benchmark::DoNotOptimize(FindFinalBarline(column));
+    }
+}
+BENCHMARK(FindFinalBarlineCold)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace notarion
@@ -173,5 +223,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     notarion::DestroyMainForm();
+    // The print preview the commands made goes while the application still stands.
+    notarion::UninstallPrintCommands();
     return 0;
 }

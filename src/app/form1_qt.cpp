@@ -134,11 +134,37 @@ void SetCaptionOnWindow(const std::u16string& caption) {
     if (gForm) gForm->setWindowTitle(QString::fromStdU16String(caption));
 }
 
+// The width of a text in the window's font at 9 points. The input-cursor marker measures "v" at
+// every tick of the editing timer and the measure numbers measure "1" at every page drawn;
+// shaping a text costs far more than the lookup, so the pixel widths are kept while the window's
+// font and the installed fonts stay the same.
 float WindowTextWidth(std::u16string_view text) {
-    QFont font = gForm ? gForm->font() : QApplication::font();
-    font.setPointSizeF(9.0);
-    return static_cast<float>(QFontMetricsF(font).horizontalAdvance(
-               QString::fromStdU16String(std::u16string(text)))) * Tpp();
+    struct Widths {
+        QFont base;
+        std::map<std::u16string, qreal, std::less<>> pixels;
+    };
+    static Widths kept;
+    static const bool watching = [] {
+        if (qApp != nullptr)
+            QObject::connect(qApp, &QGuiApplication::fontDatabaseChanged, qApp, [] { kept.pixels.clear(); });
+        return true;
+    }();
+    (void)watching;
+    const QFont& base = gForm ? gForm->font() : QApplication::font();
+    if (!(kept.base == base) || kept.base.resolveMask() != base.resolveMask()) {
+        kept.base = base;
+        kept.pixels.clear();
+    }
+    auto it = kept.pixels.find(text);
+    if (it == kept.pixels.end()) {
+        QFont font = base;
+        font.setPointSizeF(9.0);
+        const qreal pixels = QFontMetricsF(font).horizontalAdvance(QString::fromStdU16String(std::u16string(text)));
+        // Only a few texts are ever measured here; the bound keeps a stray caller from growing it.
+        if (kept.pixels.size() >= 64) kept.pixels.clear();
+        it = kept.pixels.emplace(std::u16string(text), pixels).first;
+    }
+    return static_cast<float>(it->second) * Tpp();
 }
 
 // The window's font as the drawing measures texts in it; 0 for every text once the window is gone.
@@ -482,11 +508,15 @@ Form1Window::Form1Window() {
     zoom_ = findChild<QComboBox*>(QStringLiteral("Combo1"));
     cursorBar_ = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
     // An entry or button changed outside a sync (its caption, a click that ticks it) is made
-    // again from the model by the next sync.
+    // again from the model by the next sync. The entries and buttons are all made with the
+    // window: the sync walks this list of them and their names rather than searching the
+    // window's children each time.
     for (QAction* action : findChildren<QAction*>()) {
         connect(action, &QAction::changed, this, [this] {
             if (!syncing_) ++actionEdits_;
         });
+        if (const QString name = action->objectName(); !name.isEmpty())
+            namedActions_.push_back({action, name.toStdU16String()});
     }
     // The window shows its model whenever the event loop is about to wait (see Sync).
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -905,8 +935,17 @@ void Form1Window::Sync() {
     }
     ShowScrollBar(vscroll1_, VScroll1.Min, VScroll1.Max, -1, VScroll1.LargeChange, VScroll1.Value);
     ShowScrollBar(vscroll3_, VScroll3.Min, VScroll3.Max, VScroll3.SmallChange, VScroll3.LargeChange, VScroll3.Value);
-    for (int i = 0; i < 6; ++i) panels_[i]->setText(QString::fromStdU16String(StatusBar1.Panels[i + 1]));
-    if (speedText_ != nullptr) speedText_->setText(QString::fromStdU16String(gPageControls.Text2));
+    // The status texts are compared in the model's own strings: a sync that finds them unchanged
+    // makes no copies.
+    for (int i = 0; i < 6; ++i) {
+        if (shownPanels_[i] == StatusBar1.Panels[i + 1]) continue;
+        shownPanels_[i] = StatusBar1.Panels[i + 1];
+        panels_[i]->setText(QString::fromStdU16String(shownPanels_[i]));
+    }
+    if (speedText_ != nullptr && (!shownText2_ || *shownText2_ != gPageControls.Text2)) {
+        shownText2_ = gPageControls.Text2;
+        speedText_->setText(QString::fromStdU16String(gPageControls.Text2));
+    }
     if (zoom_ != nullptr && !Form1.Combo1Text.empty()) {
         const QString zoom = QString::fromStdU16String(Form1.Combo1Text);
         if (zoom_->currentText() != zoom) zoom_->setEditText(zoom);
@@ -964,9 +1003,8 @@ void Form1Window::RaiseOverlays() {
 void Form1Window::SyncActions() {
     const MainWindowInputView& input = MainWindowInput();
     const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
-    for (QAction* action : findChildren<QAction*>()) {
-        const std::u16string name = action->objectName().toStdU16String();
-        if (name.empty()) continue;
+    for (const auto& [action, name] : namedActions_) {
+        if (action.isNull()) continue;
         if (const int toolbar = ToolbarNumberOf(action); toolbar >= 0 && name[0] == u'a') {
             const bool pressed = toolbar == kToolbar4 ? input.Pressed(toolbar, name) : ToolbarButtonPressed(name);
             const bool enabled = toolbar == kToolbar4 ? input.Enabled(toolbar, name) : ToolbarButtonEnabled(name);

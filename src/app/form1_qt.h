@@ -1,13 +1,17 @@
 #pragma once
 // The main window `Form1` on Qt: it forwards its events (resize, close, wheel, scroll bars,
 // timers, menu items) to the plain functions of the main window and shows their state.
+#include <QAction>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -117,6 +121,8 @@ private:
     // Edits of the menu entries and buttons made outside a sync (their captions, a click that
     // ticks a button): the next sync passes over them again.
     uint64_t actionEdits_ = 0;
+    // The named menu entries and toolbar buttons, made with the window, and their names.
+    std::vector<std::pair<QPointer<QAction>, std::u16string>> namedActions_;
     struct ShownActions;
     std::unique_ptr<ShownActions> shownActions_;  // what the entries and buttons were made from
     std::vector<RowControl> shownRows_;            // the row controls as last shown
@@ -124,6 +130,8 @@ private:
     std::vector<int64_t> shownPage_;  // what the page widget showed when last asked to paint
     QPoint lastPress_;  // the last mouse press on the page picture
     QPoint rowHandlePress_;  // where the last press on a row handle was, on the screen
+    std::u16string shownPanels_[6];        // the status-bar texts the panels show
+    std::optional<std::u16string> shownText2_;  // the speed text shown; none before the first sync
     std::u16string shownBackground_;  // the background picture the window area shows
     std::vector<QPushButton*> rowHandles_;  // Command1(i), on the page picture
     std::vector<QPlainTextEdit*> rowTexts_;  // Text1(i), over the page picture

@@ -90,7 +90,7 @@ int32_t FindFinalBarline(int32_t& column) {
     const int32_t last = ScoreLastLine();
     for (int32_t l = 0; l <= last; l += gVoiceCount)
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c)
-            if (CellHasList(c, l) && GetItemCode(c, l, kSlotBarline, kAttrCode) == 251) {
+            if (CellCodeAtSlot(gCellGrid(c, l), kSlotBarline) == 251) {
                 column = c;
                 return l;
             }

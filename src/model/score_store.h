@@ -3,6 +3,7 @@
 // list of items. Every subsystem reads and writes items through SetItemAttr / GetItemAttr /
 // GetItemCode / GetItemText; only the cell-level operations (copy, move, undo, block editing)
 // touch the cells and lists directly.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -204,6 +205,18 @@ extern int32_t gCellDataCount;  // last record number handed out
 
 // Number of voices of the score (1 to 32); line = system * gVoiceCount + voice.
 extern int32_t gVoiceCount;
+
+// The element code of the first item at `slot` among a grid cell's items, 0 where it holds none
+// there: what GetItemCode(column, line, slot, kAttrCode) reads, in one pass over the cell's list.
+// The search for the final barline, before every page is drawn, calls it for every cell.
+inline int32_t CellCodeAtSlot(const ScoreCell& cell, int32_t slot) {
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return 0;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), list.Last());
+    for (size_t n = 1; n <= count; ++n)
+        if (list[n].slot == slot) return list[n].code;
+    return 0;
+}
 
 // --- Attribute accessors -------------------------------------------------------------------
 // Codes 1..16 address the item at a slot; 101..109 and 1010..1016 attribute 1..9 and 10..16 of
