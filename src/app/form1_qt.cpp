@@ -348,6 +348,10 @@ bool IsTextInput(const QWidget* widget) {
 
 void (*Form1Window::OnShown)() = nullptr;
 
+namespace {
+int ToolbarNumberOf(const QAction* action);  // the tool bar an action stands on; -1 for none
+}  // namespace
+
 Form1Window::Form1Window() {
     gForm = this;
     // The arc entry prompts on the cursor label and shows its curve dialog over this window.
@@ -516,7 +520,7 @@ Form1Window::Form1Window() {
             if (!syncing_) ++actionEdits_;
         });
         if (const QString name = action->objectName(); !name.isEmpty())
-            namedActions_.push_back({action, name.toStdU16String()});
+            namedActions_.push_back({action, name.toStdU16String(), ToolbarNumberOf(action)});
     }
     // The window shows its model whenever the event loop is about to wait (see Sync).
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -862,9 +866,11 @@ std::tuple<T...> Copies(const std::tuple<const T&...>& refs) {
 // style the buttons and name the palette symbols.
 auto ActionModel(const uint64_t& actionEdits) {
     const MainWindowInputView& input = MainWindowInput();
-    return Refs(input.buttons, input.menusEnabled, ToolbarButtonEnabledStates(), ToolbarButtonPressedStates(),
-                MenuCheckedStates(), MenuVisibleStates(), MainWindowPlayback().buttons, KSLQM, undofh.Enabled,
-                redofh.Enabled, gSlideInputMode, gClickOnlyInput, gExtSetOffset, gLanguage, actionEdits);
+    // Compared in this order, a sync stops at the first difference: the single values first,
+    // then the tables, the largest (every button's state) last.
+    return Refs(undofh.Enabled, redofh.Enabled, gSlideInputMode, gClickOnlyInput, gExtSetOffset, gLanguage,
+                actionEdits, KSLQM, MainWindowPlayback().buttons, MenuCheckedStates(), MenuVisibleStates(),
+                ToolbarButtonEnabledStates(), ToolbarButtonPressedStates(), input.menusEnabled, input.buttons);
 }
 
 }  // namespace
@@ -1003,9 +1009,8 @@ void Form1Window::RaiseOverlays() {
 void Form1Window::SyncActions() {
     const MainWindowInputView& input = MainWindowInput();
     const bool slideRuns = gSlideInputMode == 0 && gClickOnlyInput == 0;
-    for (const auto& [action, name] : namedActions_) {
-        if (action.isNull()) continue;
-        if (const int toolbar = ToolbarNumberOf(action); toolbar >= 0 && name[0] == u'a') {
+    for (const auto& [action, name, toolbar] : namedActions_) {
+        if (toolbar >= 0 && name[0] == u'a') {
             const bool pressed = toolbar == kToolbar4 ? input.Pressed(toolbar, name) : ToolbarButtonPressed(name);
             const bool enabled = toolbar == kToolbar4 ? input.Enabled(toolbar, name) : ToolbarButtonEnabled(name);
             const bool slidePlain = slideRuns && toolbar == kNoteButtonsToolbar &&

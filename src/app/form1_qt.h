@@ -1,10 +1,8 @@
 #pragma once
 // The main window `Form1` on Qt: it forwards its events (resize, close, wheel, scroll bars,
 // timers, menu items) to the plain functions of the main window and shows their state.
-#include <QAction>
 #include <QMainWindow>
 #include <QPoint>
-#include <QPointer>
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <map>
@@ -121,8 +119,14 @@ private:
     // Edits of the menu entries and buttons made outside a sync (their captions, a click that
     // ticks a button): the next sync passes over them again.
     uint64_t actionEdits_ = 0;
-    // The named menu entries and toolbar buttons, made with the window, and their names.
-    std::vector<std::pair<QPointer<QAction>, std::u16string>> namedActions_;
+    // The named menu entries and toolbar buttons, all made with the window and owned by it: each
+    // with its name and the number of its tool bar (-1 for a menu entry).
+    struct NamedAction {
+        QAction* action;
+        std::u16string name;
+        int toolbar;
+    };
+    std::vector<NamedAction> namedActions_;
     struct ShownActions;
     std::unique_ptr<ShownActions> shownActions_;  // what the entries and buttons were made from
     std::vector<RowControl> shownRows_;            // the row controls as last shown

@@ -112,13 +112,24 @@ void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t
     else if (code >= 1010 && code <= 1016) WriteItemAttribute(item, code - 1000, value);
 }
 
+// The item with a number, for reading (CellItem without handing the list out for writing, so
+// that what the list keeps of its records stays).
+const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
+    const ScoreCell& cell = Cell(column, line);
+    if (number < 1 || number > cell.itemCount) return nullptr;
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    if (number > static_cast<int32_t>(list.Last())) return nullptr;
+    return &list[static_cast<size_t>(number)];
+}
+
 const ScoreItem* ItemBySlot(int32_t column, int32_t line, int32_t slot) {
     int32_t n = LocateItemBySlot(column, line, slot);
-    return n ? CellItem(column, line, n) : nullptr;
+    return n ? ReadCellItem(column, line, n) : nullptr;
 }
 
 const ScoreItem* ItemByMode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode) {
-    return mode >= 100 ? CellItem(column, line, slotOrNumber) : ItemBySlot(column, line, slotOrNumber);
+    return mode >= 100 ? ReadCellItem(column, line, slotOrNumber) : ItemBySlot(column, line, slotOrNumber);
 }
 
 }  // namespace

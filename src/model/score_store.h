@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace notarion {
@@ -76,22 +77,79 @@ static_assert(sizeof(ScoreItem) <= 40);
 // a new item takes their place.
 class ItemList {
 public:
-    ScoreItem& operator[](size_t number) { return items_[number - 1]; }
+    ItemList() = default;
+    ItemList(const ItemList&) = default;
+    ItemList& operator=(const ItemList&) = default;
+    // A list whose records are taken keeps nothing it knew of them.
+    ItemList(ItemList&& other) noexcept
+        : items_(std::move(other.items_)),
+          knownSlot_(other.knownSlot_),
+          knownCode_(other.knownCode_),
+          knownCount_(other.knownCount_),
+          slotKnown_(other.slotKnown_) {
+        other.items_.clear();
+        other.slotKnown_ = false;
+    }
+    ItemList& operator=(ItemList&& other) noexcept {
+        if (this == &other) return *this;
+        items_ = std::move(other.items_);
+        knownSlot_ = other.knownSlot_;
+        knownCode_ = other.knownCode_;
+        knownCount_ = other.knownCount_;
+        slotKnown_ = other.slotKnown_;
+        other.items_.clear();
+        other.slotKnown_ = false;
+        return *this;
+    }
+    // A record handed out for writing may change: the list forgets the answer it keeps.
+    ScoreItem& operator[](size_t number) {
+        slotKnown_ = false;
+        return items_[number - 1];
+    }
     const ScoreItem& operator[](size_t number) const { return items_[number - 1]; }
     // The highest record number held; 0 when it holds none.
     size_t Last() const { return items_.size(); }
-    bool operator==(const ItemList&) const = default;
+    // Equal when the records are.
+    bool operator==(const ItemList& other) const { return items_ == other.items_; }
     // Holds records 1..count at least, keeping those it has. A list of one item (most cells)
     // is allocated to exactly that record; beyond, it grows by half again, so that adding a
     // chord's notes one by one stays cheap.
     void Fit(size_t count) {
+        slotKnown_ = false;
         if (items_.size() >= count) return;
         if (items_.capacity() < count) items_.reserve(count <= 1 ? count : count + count / 2);
         items_.resize(count);
     }
+    // The element code of the first of records 1..count at `slot`, 0 where none is. The list
+    // keeps its last answer until a record is handed out for writing or the list is fitted: the
+    // search for the final barline asks every cell of the score before each page is drawn, and
+    // then reads the lists alone, not the records of cells that did not change.
+    int32_t CodeAtSlot(size_t count, int32_t slot) const {
+        if (slotKnown_ && knownCount_ == count && knownSlot_ == slot) return knownCode_;
+        int32_t code = 0;
+        const size_t n = count < items_.size() ? count : items_.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (items_[i].slot == slot) {
+                code = items_[i].code;
+                break;
+            }
+        }
+        // Counts and slots the fields cannot hold are answered every time.
+        if (count <= UINT16_MAX && slot >= INT16_MIN && slot <= INT16_MAX) {
+            knownCount_ = static_cast<uint16_t>(count);
+            knownSlot_ = static_cast<int16_t>(slot);
+            knownCode_ = static_cast<int16_t>(code);
+            slotKnown_ = true;
+        }
+        return code;
+    }
 
 private:
     std::vector<ScoreItem> items_;
+    mutable int16_t knownSlot_ = 0;
+    mutable int16_t knownCode_ = 0;
+    mutable uint16_t knownCount_ = 0;
+    mutable bool slotKnown_ = false;
 };
 
 struct ScoreCell {
@@ -211,11 +269,8 @@ extern int32_t gVoiceCount;
 // The search for the final barline, before every page is drawn, calls it for every cell.
 inline int32_t CellCodeAtSlot(const ScoreCell& cell, int32_t slot) {
     if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return 0;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), list.Last());
-    for (size_t n = 1; n <= count; ++n)
-        if (list[n].slot == slot) return list[n].code;
-    return 0;
+    return gItemLists[static_cast<size_t>(cell.listNumber)].CodeAtSlot(
+        static_cast<size_t>(std::max(cell.itemCount, 0)), slot);
 }
 
 // --- Attribute accessors -------------------------------------------------------------------

@@ -1,5 +1,11 @@
 #include "model/score_helpers.h"
 
+#include <functional>
+#include <utility>
+
+#include "model/cell_ops.h"
+#include "model/element_codes.h"
+#include "model/undo.h"
 #include "model_fixture.h"
 #include "platform/clock.h"
 #include "platform/locale.h"
@@ -84,6 +90,59 @@ TEST_F(HelpersTest, TheFinalBarlinePlaceFollowsTheCells) {
     FollowFinalBarline();
     EXPECT_EQ(gRowEditFirst, 6);
     EXPECT_EQ(gRowEditLast, 30);
+}
+
+// Each cell's list keeps its last answer to the search; every way its items can change is seen
+// by the next search all the same.
+TEST_F(HelpersTest, TheFinalBarlineSearchSeesEveryWayACellsItemsChange) {
+    constexpr int32_t kBar = 30, kNote = 31;
+    const auto listOf = [](int32_t column, int32_t line) {
+        return static_cast<size_t>(gCellGrid(column, line).listNumber);
+    };
+    struct Case {
+        const char* edit;
+        std::function<void()> run;
+        int32_t line;  // where the search finds the final barline after the edit; -1 nowhere
+        int32_t column;
+    };
+    const Case cases[] = {
+        {"attribute written", [] { SetItemAttr(kBar, 0, kSlotBarline, kAttrCode, 251); }, 0, kBar},
+        {"item written in place",
+         [] { CellItem(kBar, 0, FindItemBySlot(kBar, 0, kSlotBarline))->code = 251; }, 0, kBar},
+        {"item moved into the barline's slot",
+         [] {
+             ScoreItem* note = CellItem(kNote, 0, 1);
+             note->slot = kSlotBarline;
+             note->code = 251;
+         },
+         0, kNote},
+        {"final barline removed", [] { RemoveCellItem(gEndColumn - 1, 6, 1); }, -1, 0},
+        {"cell given fewer items", [] { gCellGrid(gEndColumn - 1, 6).itemCount = 0; }, -1, 0},
+        {"snapshot written back",
+         [] {
+             UndoCellSnapshot snapshot = TakeCellSnapshot(kBar, 0);
+             snapshot.items[0].code = 251;
+             RestoreCellSnapshot(snapshot);
+         },
+         0, kBar},
+        {"list copied", [&] { gItemLists[listOf(kBar, 0)] = gItemLists[listOf(gEndColumn - 1, 6)]; }, 0, kBar},
+        {"list moved away",
+         [&] { gItemLists[listOf(gEndColumn - 1, 7)] = std::move(gItemLists[listOf(gEndColumn - 1, 6)]); }, -1, 0},
+    };
+    for (const Case& c : cases) {
+        MakeScore(3, 8);
+        PutFinalBarlineOnSystem(6);
+        SetItemAttr(kBar, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        SetItemAttr(kNote, 0, 23, kAttrCode, -1);
+        int32_t column = -7;
+        ASSERT_EQ(FindFinalBarline(column), 6) << c.edit;
+        ASSERT_EQ(column, gEndColumn - 1) << c.edit;
+        c.run();
+        EXPECT_EQ(FindFinalBarline(column), c.line) << c.edit;
+        if (c.line >= 0) {
+            EXPECT_EQ(column, c.column) << c.edit;
+        }
+    }
 }
 
 TEST_F(HelpersTest, FindTaggedNoteForward) {
