@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -87,8 +88,7 @@ int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
-    if (gCellGrid(column, line).listNumber == 0) return false;
-    const int32_t code = GetItemCode(column, line, kSlotBarline, kAttrCode);
+    const int32_t code = CellCodeAtSlot(std::as_const(gCellGrid)(column, line), kSlotBarline);
     return code != 0 && IsCountedBarlineCode(code);
 }
 
@@ -103,15 +103,16 @@ void RenumberMeasures() {
             if (IsCountedBarline(c, j)) {
                 gMeasureCount += 1;
                 EnsureCellDataRecord(c, j);
-                const int32_t m = gCellGrid(c, j).measureIndex;
+                const int32_t m = std::as_const(gCellGrid)(c, j).measureIndex;
                 if (MeasureStateAt(m).changeFlag == 1) {
                     inForce = m;
                 } else {
                     for (int32_t i = j; i >= first; --i)
-                        MeasureStateAt(gCellGrid(c, i).measureIndex).recordInForce = inForce;
+                        MeasureStateAt(std::as_const(gCellGrid)(c, i).measureIndex).recordInForce = inForce;
                 }
             }
-            for (int32_t i = first; i <= j; ++i) gCellGrid(c, i).measureIndex = gMeasureCount;
+            // The measure numbers change no item: the lines are not marked as touched.
+            for (int32_t i = first; i <= j; ++i) gCellGrid.Unmarked(c, i).measureIndex = gMeasureCount;
         }
     }
 }

@@ -1,5 +1,8 @@
 #include "model/score_helpers.h"
 
+#include <utility>
+#include <vector>
+
 #include <algorithm>
 #include <variant>
 
@@ -87,13 +90,40 @@ bool RangeHasNotes(int32_t firstLine, int32_t lastLine) {
 }
 
 int32_t FindFinalBarline(int32_t& column) {
+    // What each first voice's line held when last read: the column of its first final barline,
+    // or none. The search runs before every page is drawn, over the whole score; a line is read
+    // again only when a cell of it was handed out for writing since, or when the grid, the voice
+    // count or the columns searched changed.
+    constexpr int32_t kUnread = -2;
+    struct Lines {
+        uint64_t generation = 0;
+        int32_t voices = 0, firstColumn = 0, endColumn = 0;
+        std::vector<int32_t> finalColumn;  // per line; -1 none
+    };
+    static Lines kept;
+    if (kept.generation != gCellGrid.Generation() || kept.voices != gVoiceCount ||
+        kept.firstColumn != gFirstNoteColumn || kept.endColumn != gEndColumn) {
+        kept = Lines{gCellGrid.Generation(), gVoiceCount, gFirstNoteColumn, gEndColumn, {}};
+    }
+    const auto& grid = std::as_const(gCellGrid);
     const int32_t last = ScoreLastLine();
-    for (int32_t l = 0; l <= last; l += gVoiceCount)
-        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c)
-            if (CellCodeAtSlot(gCellGrid(c, l), kSlotBarline) == 251) {
-                column = c;
-                return l;
+    for (int32_t l = 0; l <= last; l += gVoiceCount) {
+        const auto row = static_cast<size_t>(l);
+        if (kept.finalColumn.size() <= row) kept.finalColumn.resize(row + 1, kUnread);
+        if (gCellGrid.TakeTouched(l) || kept.finalColumn[row] == kUnread) {
+            kept.finalColumn[row] = -1;
+            for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
+                if (CellCodeAtSlot(grid(c, l), kSlotBarline) == 251) {
+                    kept.finalColumn[row] = c;
+                    break;
+                }
             }
+        }
+        if (kept.finalColumn[row] >= 0) {
+            column = kept.finalColumn[row];
+            return l;
+        }
+    }
     return -1;
 }
 

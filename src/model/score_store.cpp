@@ -1,5 +1,7 @@
 #include "model/score_store.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 
@@ -115,7 +117,7 @@ void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t
 // The item with a number, for reading (CellItem without handing the list out for writing, so
 // that what the list keeps of its records stays).
 const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
-    const ScoreCell& cell = Cell(column, line);
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
     if (number < 1 || number > cell.itemCount) return nullptr;
     if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
     const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
@@ -220,7 +222,7 @@ std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, i
 }
 
 int32_t FindItemBySlot(int32_t column, int32_t line, int32_t slot) {
-    const ScoreCell& cell = Cell(column, line);
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
     if (cell.listNumber == 0) return 0;
     const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
     for (int32_t n = 1; n <= cell.itemCount && n <= static_cast<int32_t>(list.Last()); ++n)

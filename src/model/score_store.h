@@ -163,24 +163,61 @@ inline constexpr int kMaxCellItems = 255;
 
 // A table indexed by (column, line) over columns [firstColumn, lastColumn] and lines
 // [-15, lastLine], columns varying fastest.
+//
+// A cell handed out for writing marks its line as touched; a reader that keeps what it found per
+// line asks TakeTouched and reads again the lines touched since. A grid made, resized or assigned
+// anew takes a new generation: then every line counts as touched.
 template <typename T>
 class GridTable {
 public:
     static constexpr int kFirstLine = -15;
+    GridTable() = default;
+    GridTable(const GridTable& other)
+        : cells_(other.cells_), firstColumn_(other.firstColumn_), columns_(other.columns_),
+          lastLine_(other.lastLine_) {
+        Renew();
+    }
+    GridTable& operator=(const GridTable& other) {
+        cells_ = other.cells_;
+        firstColumn_ = other.firstColumn_;
+        columns_ = other.columns_;
+        lastLine_ = other.lastLine_;
+        Renew();
+        return *this;
+    }
     void Create(int firstColumn, int lastColumn, int lastLine) {
         firstColumn_ = firstColumn;
         columns_ = lastColumn - firstColumn + 1;
         lastLine_ = lastLine;
         // A fresh vector, so that a smaller grid gives the memory of a larger one back.
         std::vector<T>(static_cast<size_t>(columns_) * Rows(lastLine)).swap(cells_);
+        Renew();
     }
     // Keeps the contents of the lines that remain; new lines are zero.
     void Resize(int lastLine) {
         cells_.resize(static_cast<size_t>(columns_) * Rows(lastLine), T{});
         lastLine_ = lastLine;
+        Renew();
     }
     T& operator()(int column, int line) {
+        if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) touched_[row] = 1;
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
+    }
+    // A cell for a write that changes none of its items (its measure number): the line is not
+    // marked.
+    T& Unmarked(int column, int line) {
+        return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
+    }
+    // The grid's generation: it changes whenever the grid is made, resized or assigned.
+    uint64_t Generation() const { return generation_; }
+    // True when a cell of the line was handed out for writing since the last call for the line
+    // (or the grid's generation began); clears the mark.
+    bool TakeTouched(int line) {
+        const auto row = static_cast<size_t>(line - kFirstLine);
+        if (row >= touched_.size()) return true;
+        const bool touched = touched_[row] != 0;
+        touched_[row] = 0;
+        return touched;
     }
     const T& operator()(int column, int line) const {
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
@@ -196,10 +233,17 @@ public:
 
 private:
     static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
+    void Renew() {
+        static uint64_t generations = 0;
+        generation_ = ++generations;
+        touched_.assign(Rows(lastLine_), 1);
+    }
     std::vector<T> cells_;
     int firstColumn_ = 0;
     int columns_ = 0;
     int lastLine_ = kFirstLine - 1;
+    std::vector<uint8_t> touched_;  // per line: a cell of it handed out for writing
+    uint64_t generation_ = 0;
 };
 
 // Per-item results of the play-order compiler; the model keeps only their storage.

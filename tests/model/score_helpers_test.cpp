@@ -92,8 +92,8 @@ TEST_F(HelpersTest, TheFinalBarlinePlaceFollowsTheCells) {
     EXPECT_EQ(gRowEditLast, 30);
 }
 
-// Each cell's list keeps its last answer to the search; every way its items can change is seen
-// by the next search all the same.
+// The search keeps what each line and each cell's list last answered; every way a cell's items
+// can change is seen by the next search all the same.
 TEST_F(HelpersTest, TheFinalBarlineSearchSeesEveryWayACellsItemsChange) {
     constexpr int32_t kBar = 30, kNote = 31;
     const auto listOf = [](int32_t column, int32_t line) {
@@ -118,6 +118,8 @@ TEST_F(HelpersTest, TheFinalBarlineSearchSeesEveryWayACellsItemsChange) {
          0, kNote},
         {"final barline removed", [] { RemoveCellItem(gEndColumn - 1, 6, 1); }, -1, 0},
         {"cell given fewer items", [] { gCellGrid(gEndColumn - 1, 6).itemCount = 0; }, -1, 0},
+        {"cell's items detached", [] { DetachCellItems(gEndColumn - 1, 6); }, -1, 0},
+        {"line cleared", [] { ClearLineCells(6); }, -1, 0},
         {"snapshot written back",
          [] {
              UndoCellSnapshot snapshot = TakeCellSnapshot(kBar, 0);
