@@ -1,10 +1,9 @@
 #include "model/score_helpers.h"
 
-#include <utility>
-#include <vector>
-
 #include <algorithm>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "base/numeric.h"
 #include "model/arc_marks.h"

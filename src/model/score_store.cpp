@@ -1,9 +1,8 @@
 #include "model/score_store.h"
 
-#include <utility>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text.h"

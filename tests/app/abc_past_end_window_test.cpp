@@ -41,6 +41,7 @@
 #include "render/glyph_cache.h"
 #include "render/page_redraw.h"
 #include "support/pdf_job_window.h"
+#include "support/run_tool.h"
 
 namespace notarion {
 namespace {
@@ -63,16 +64,6 @@ int DegreeButton(int flag) {
     return 43 + degree;
 }
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-    return out;
-}
-bool HavePdftotext() { return !RunTool("command -v pdftotext").empty(); }
 
 QMenu* MenuHolding(QWidget& form, QAction* action) {
     for (QMenu* menu : form.findChildren<QMenu*>())

@@ -49,6 +49,7 @@
 #include "render/glyph_cache.h"
 #include "render/page_redraw.h"
 #include "support/pdf_job_window.h"
+#include "support/run_tool.h"
 #include "texts/global_texts.h"
 #include "main_window_fixture.h"
 
@@ -64,16 +65,6 @@ constexpr int kTiGlyph = 41;
 constexpr int kTiButton = 50, kInsertModeButton = 95, kCopyAllVoices = 33, kPasteAllVoices = 64;
 constexpr int kUndoButton = 69, kRedoButton = 70;
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-    return out;
-}
-bool HavePdftotext() { return !RunTool("command -v pdftotext").empty(); }
 
 fs::path Fixture(const char* name) {
     return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "final_barline" / name);

@@ -48,6 +48,17 @@ protected:
         gGlyphOffsetX = gGlyphOffsetY = 0;
         MakeScore(1, 3);
     }
+    // Lines 0-1 on page 1 and 2-3 on page 2.
+    static void TwoPagesOfTwoLines() {
+        gPageTable[0] = PageRecord{};
+        gPageTable[0].firstLine = 0;
+        gPageTable[0].lastLine = 1;
+        gPageTable[0].lineCount = 2;
+        gPageTable[1].firstLine = 2;
+        gPageTable[1].lastLine = 3;
+        gPageTable[1].lineCount = 2;
+        gLastPageIndex = 1;
+    }
     void TearDown() override {
         gDrawingToPrint = 0;
         gBlockMarked = 0;
@@ -192,14 +203,7 @@ TEST_F(PageRedraw, AfterTheFinalBarlineOnlyUserSymbolsAndTextItemsAreDrawn) {
 }
 
 TEST_F(PageRedraw, APageAfterTheFinalSystemShowsOnlyItsHeadingsAndKeepsTheStatus) {
-    gPageTable[0] = PageRecord{};
-    gPageTable[0].firstLine = 0;
-    gPageTable[0].lastLine = 1;
-    gPageTable[0].lineCount = 2;
-    gPageTable[1].firstLine = 2;
-    gPageTable[1].lastLine = 3;
-    gPageTable[1].lineCount = 2;
-    gLastPageIndex = 1;
+    TwoPagesOfTwoLines();
     Digits(2, gFirstNoteColumn, gFirstNoteColumn + 3);
     SetItemAttr(gFirstNoteColumn + 3, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
     redrawWindow.window.pageScrollValue = 1;
@@ -218,14 +222,7 @@ TEST_F(PageRedraw, APageAfterTheFinalSystemShowsOnlyItsHeadingsAndKeepsTheStatus
 // Where the score ends is found from the cells at every redraw, not kept from the page that last
 // drew the final barline: a page the barline moved onto is drawn, a page it left is not.
 TEST_F(PageRedraw, EveryRedrawFindsTheFinalBarlineWhereTheScoreHoldsIt) {
-    gPageTable[0] = PageRecord{};
-    gPageTable[0].firstLine = 0;
-    gPageTable[0].lastLine = 1;
-    gPageTable[0].lineCount = 2;
-    gPageTable[1].firstLine = 2;
-    gPageTable[1].lastLine = 3;
-    gPageTable[1].lineCount = 2;
-    gLastPageIndex = 1;
+    TwoPagesOfTwoLines();
     SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
     Digits(2, gFirstNoteColumn, gFirstNoteColumn + 3);
     Redraw();  // page 1 draws the final barline

@@ -12,19 +12,11 @@
 #include "platform/device_qt.h"
 #include "print_fixture.h"
 #include "support/pdf_job_window.h"
+#include "support/run_tool.h"
 
 namespace notarion::testing {
 namespace {
 
-std::string RunTool(const std::string& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    std::array<char, 4096> buffer{};
-    size_t n = 0;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0) out.append(buffer.data(), n);
-    return out;
-}
 bool HavePoppler() { return !RunTool("command -v pdfinfo pdftotext").empty(); }
 int PdfPageCount(const std::string& path) {
     const std::string info = RunTool("pdfinfo '" + path + "'");
