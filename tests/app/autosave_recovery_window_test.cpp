@@ -265,7 +265,7 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
             std::ofstream(AutosavePath(), std::ios::binary | std::ios::trunc) << written;
         }
 
-        ASSERT_EQ(KillAndStartAgain(), c.outcome);
+        EXPECT_EQ(KillAndStartAgain(), c.outcome);
         form_ = MainForm();  // the window of the new run
         ASSERT_NE(form_, nullptr);
         ASSERT_FALSE(boxes.boxes.shown.empty());
