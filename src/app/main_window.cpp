@@ -423,9 +423,9 @@ constexpr int32_t kWidenedWindowWidth = 14000;
 // True while the message about a larger screen is up.
 bool gResolutionBoxUp = false;
 
-// The width a window narrower than the page needs is given: 14000 twips, or on a screen whose
-// available area is narrower than that, as wide as the area allows. False when the window is
-// wide enough.
+// The width that a window narrower than the page needs is widened to: 14000 twips, or on a
+// screen whose available area is narrower than that, as wide as the area allows. False when the
+// window is wide enough.
 bool WidenedWidth(int32_t& widest, bool& screenTooNarrow) {
     const MainWindowState& f = Form1;
     if (f.Width >= kNarrowestWindowWidth) return false;
