@@ -420,21 +420,45 @@ namespace {
 constexpr int32_t kNarrowestWindowWidth = 13000;
 constexpr int32_t kWidenedWindowWidth = 14000;
 
-// Widens a window narrower than the page needs and asks for a larger screen. On a screen whose
-// available area is narrower than the widened width, the window becomes as wide as the area
-// allows; the message then shows once, and again only after the window was made narrower than
-// that: a window that cannot grow would otherwise raise it at every resize and every show.
-void WidenNarrowWindow() {
+// True while the message about a larger screen is up.
+bool gResolutionBoxUp = false;
+
+// The width that a window narrower than the page needs is widened to: 14000 twips, or on a
+// screen whose available area is narrower than that, as wide as the area allows. False when the
+// window is wide enough.
+bool WidenedWidth(int32_t& widest, bool& screenTooNarrow) {
+    const MainWindowState& f = Form1;
+    if (f.Width >= kNarrowestWindowWidth) return false;
+    screenTooNarrow = f.ScreenWidth > 0 && f.ScreenWidth < kWidenedWindowWidth;
+    widest = screenTooNarrow ? f.ScreenWidth : kWidenedWindowWidth;
+    return true;
+}
+
+void Widen(int32_t widest, bool screenTooNarrow) {
     MainWindowState& f = Form1;
-    if (f.Width >= kNarrowestWindowWidth) return;
-    const bool screenTooNarrow = f.ScreenWidth > 0 && f.ScreenWidth < kWidenedWindowWidth;
-    const int32_t widest = screenTooNarrow ? f.ScreenWidth : kWidenedWindowWidth;
-    if (f.NarrowScreenTold && f.Width >= widest) return;
     f.WindowState = kWindowStateNormal;
     f.Width = std::max(f.Width, widest);
     f.NarrowScreenTold = screenTooNarrow;
     ApplyForm1Width();
+}
+
+// Widens a window narrower than the page needs and asks for a larger screen. On a screen whose
+// available area is narrower than the widened width, the window becomes as wide as the area
+// allows; the message then shows once, and again only after the window was made narrower than
+// that: a window that cannot grow would otherwise raise it at every resize and every show.
+// A drag of the window's edge goes on while the message is up and resizes the window many times
+// more: those resizes ask nothing, and once the message is closed the window is widened again,
+// quietly, from what the drag left. One narrowing, one message.
+void WidenNarrowWindow() {
+    int32_t widest = 0;
+    bool screenTooNarrow = false;
+    if (gResolutionBoxUp || !WidenedWidth(widest, screenTooNarrow)) return;
+    if (Form1.NarrowScreenTold && Form1.Width >= widest) return;
+    Widen(widest, screenTooNarrow);
+    gResolutionBoxUp = true;
     ShowMessage(gMsgNeedResolution, {}, MsgIcon::None);
+    gResolutionBoxUp = false;
+    if (WidenedWidth(widest, screenTooNarrow) && Form1.Width < widest) Widen(widest, screenTooNarrow);
 }
 
 }  // namespace

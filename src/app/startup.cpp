@@ -134,7 +134,8 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
             return StartupOutcome::NothingToRecover;
         }
         services.ResetDocument();
-        if (!services.ReadAutosave()) {
+        const AutosaveRead read = services.ReadAutosave();
+        if (read == AutosaveRead::Failed) {
             gKeepOldAutosave = 1;
             ShowMessage(gMsgRecoveryFailed, {}, MsgIcon::Warning);
             return StartupOutcome::RecoveryFailed;
@@ -142,6 +143,15 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
         // Unnamed and modified: the next autosave or the save question at exit keeps it.
         gScoreFilePath.clear();
         gScoreModified = 1;
+        if (read == AutosaveRead::CutShort) {
+            // Only the part before the damage came back: the user is told so, and the damaged
+            // file is moved aside before the next autosave takes its name, so that what it holds
+            // past the damage is not lost.
+            gKeepOldAutosave = 1;
+            ShowMessage(gMsgRecoveredFile + u"\n" + gMsgScoreFileCutShort, {}, MsgIcon::Warning);
+            services.RedrawPage();
+            return StartupOutcome::RecoveredInPart;
+        }
         services.ShowRecoveredMessage();
         services.RedrawPage();
         return StartupOutcome::Recovered;

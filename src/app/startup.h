@@ -9,6 +9,13 @@
 
 namespace notarion {
 
+// What reading the autosave file at start gave.
+enum class AutosaveRead {
+    Failed,    // nothing was read: the empty score stays
+    Whole,     // the whole file was read
+    CutShort,  // the file is damaged or cut short: the score holds what was read before that
+};
+
 class StartupServices {
 public:
     virtual ~StartupServices() = default;
@@ -49,8 +56,8 @@ public:
     virtual void EnableTimer1() = 0;
     // Opens a score file; false when it could not be read (the reader has told the user).
     virtual bool OpenScore(const std::u16string& path) = 0;
-    // Reads the autosave file into the (freshly reset) score; false when that fails.
-    virtual bool ReadAutosave() = 0;
+    // Reads the autosave file into the (freshly reset) score.
+    virtual AutosaveRead ReadAutosave() = 0;
     virtual void ShowRecoveredMessage() = 0;
     virtual void RedrawPage() = 0;
     virtual void ShowNewScoreWizard() = 0;
@@ -62,6 +69,8 @@ enum class StartupOutcome {
     OpenedFile,       // the score named on the command line was opened
     FileNotOpened,    // the score named on the command line could not be read
     Recovered,        // the autosave of a run that did not end was reopened
+    RecoveredInPart,  // that autosave was damaged: reopened up to the damage, the user is told,
+                      // the file is kept
     RecoveryFailed,   // that reopening failed; the empty score stays, the file is kept
     NothingToRecover, // such a run left no autosave: the user is told, the wizard is shown
     Wizard,           // the new-score wizard was shown

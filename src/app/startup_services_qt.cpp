@@ -158,14 +158,16 @@ bool QtStartupServices::OpenScore(const std::u16string& path) {
     return true;
 }
 
-bool QtStartupServices::ReadAutosave() {
-    // The recovery of the autosave file is quiet when it fails; what the read asks, it asks.
+AutosaveRead QtStartupServices::ReadAutosave() {
+    // The recovery of the autosave file is quiet when it fails; what the read asks, it asks. A
+    // file read only up to its damage is told by the start-up, in its own words.
     RecoveryMessageBoxes recovery(CurrentMessageBoxes());
     MessageBoxes* const before = SetMessageBoxes(&recovery);
     const bool ok = ReadScoreFile(TextOfPath(AutosavePath()), 0);
     SetMessageBoxes(before);
-    if (ok) notarion::ComputeLineHeights(0);
-    return ok;
+    if (!ok) return AutosaveRead::Failed;
+    notarion::ComputeLineHeights(0);
+    return LastScoreReadCutShort() ? AutosaveRead::CutShort : AutosaveRead::Whole;
 }
 
 void QtStartupServices::ShowRecoveredMessage() { ShowMessage(gMsgRecoveredFile); }

@@ -21,9 +21,10 @@ public:
 };
 
 // The boxes of reading the autosave file at start: an error of the read (a box with only OK that
-// warns) ends the recovery quietly, and the start-up says once that nothing was recovered; every
-// question of the read (the fix-up's offer to cut empty systems, a volta without its end) and
-// every notice is shown to the user through `shown`, as when the file is opened.
+// warns) ends the recovery quietly, and the start-up says once that nothing was recovered, or,
+// for a file read only up to its damage, that just that part came back; every question of the
+// read (the fix-up's offer to cut empty systems, a volta without its end) and every notice is
+// shown to the user through `shown`, as when the file is opened.
 class RecoveryMessageBoxes : public MessageBoxes {
 public:
     explicit RecoveryMessageBoxes(MessageBoxes& shown) : shown_(shown) {}
@@ -69,7 +70,7 @@ public:
     void CloseSplash() override;
     void EnableTimer1() override;
     bool OpenScore(const std::u16string& path) override;
-    bool ReadAutosave() override;
+    AutosaveRead ReadAutosave() override;
     void ShowRecoveredMessage() override;
     void RedrawPage() override;
     // A run without a user starts from the empty score.

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/config_file.h"
 #include "app/main_window_timers.h"
@@ -232,6 +234,68 @@ TEST_F(AutosaveRecoveryWindowTest, RecoveryAsksAboutEmptySystemsAtTheEnd) {
         EXPECT_EQ(shown.back().text, gMsgRecoveredFile);
         EXPECT_EQ(RoundToLong(gSettingsFloats[kSettingLastLine]), c.lastLine);
         EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 1, 0, kSlotMiddle), kCodeJianpuNote);
+    }
+}
+
+// An autosave file damaged on disk (cut at half its length, as a copy that stopped part-way
+// leaves it) comes back up to the damage, and the start says so instead of telling a whole
+// recovery; the damaged file is moved aside under a dated name before the next autosave takes
+// its place. A whole file recovers as before and leaves nothing aside.
+TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
+    const struct {
+        const char* name;
+        bool cut;
+        StartupOutcome outcome;
+    } cases[] = {
+        {"whole file", false, StartupOutcome::Recovered},
+        {"cut at half its length", true, StartupOutcome::RecoveredInPart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::directory_entry& entry : fs::directory_iterator(AutosavePath().parent_path()))
+            if (entry.path().filename().string().starts_with("temp-")) fs::remove(entry.path());
+        ResetMainWindowTimers();
+        if (gScoreModified != 0) boxes.boxes.QueueAnswer(kAnswerNo);  // the score before is not saved
+        OpenFromMenu(CopyOfGolden("split_system_pages.mjp"));
+        OneAutosavePeriod();
+        std::string written = FileBytes(AutosavePath());
+        ASSERT_FALSE(written.empty());
+        if (c.cut) {
+            written.resize(written.size() / 2);
+            std::ofstream(AutosavePath(), std::ios::binary | std::ios::trunc) << written;
+        }
+
+        EXPECT_EQ(KillAndStartAgain(), c.outcome);
+        form_ = MainForm();  // the window of the new run
+        ASSERT_NE(form_, nullptr);
+        ASSERT_FALSE(boxes.boxes.shown.empty());
+        const std::u16string& told = boxes.boxes.shown.back().text;
+        if (c.cut) {
+            EXPECT_NE(told.find(gMsgScoreFileCutShort), std::u16string::npos)
+                << "the damage is not told: " << ToUtf8(told);
+            EXPECT_EQ(boxes.boxes.shown.back().icon, MsgIcon::Warning);
+        } else {
+            EXPECT_EQ(told, gMsgRecoveredFile);
+        }
+        EXPECT_EQ(gScoreFilePath, u"");
+        EXPECT_EQ(gScoreModified, 1);
+
+        // The next autosave: a damaged file is kept aside and named; a whole one is replaced.
+        boxes.boxes.shown.clear();
+        OneAutosavePeriod();
+        std::vector<fs::path> kept;
+        for (const fs::directory_entry& entry : fs::directory_iterator(AutosavePath().parent_path()))
+            if (entry.path().filename().string().starts_with("temp-")) kept.push_back(entry.path());
+        if (c.cut) {
+            ASSERT_EQ(kept.size(), 1u) << "the damaged file is gone";
+            EXPECT_EQ(FileBytes(kept[0]), written);
+            ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+            EXPECT_NE(boxes.boxes.shown[0].text.find(PathForDisplay(TextOfPath(kept[0]))), std::u16string::npos);
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(boxes.boxes.shown.empty());
+        }
+        EXPECT_EQ(FileBytes(AutosavePath()), ScoreBytes());
     }
 }
 

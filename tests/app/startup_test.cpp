@@ -44,7 +44,7 @@ public:
     float tpp = 15.0f;
     bool midiOpens = true;
     bool scoreOpens = true;
-    bool autosaveReads = true;
+    AutosaveRead autosaveReads = AutosaveRead::Whole;
     std::u16string openedPath;
 
     float ScreenTwipsPerPixel() override { log.push_back("screen"); return tpp; }
@@ -73,7 +73,7 @@ public:
         openedPath = path;
         return scoreOpens;
     }
-    bool ReadAutosave() override { log.push_back("autosave"); return autosaveReads; }
+    AutosaveRead ReadAutosave() override { log.push_back("autosave"); return autosaveReads; }
     void ShowRecoveredMessage() override { log.push_back("recovered"); }
     void RedrawPage() override { log.push_back("redraw"); }
     void ShowNewScoreWizard() override { log.push_back("wizard"); }
@@ -114,29 +114,32 @@ struct EndingCase {
     int32_t autosaveOff;
     bool autosaveFile;  // "temp.mus" is in the data folder
     bool opens;
-    bool autosaveReads;
+    AutosaveRead autosaveReads;
     std::vector<std::string> tail;
     StartupOutcome outcome;
     int32_t keepOldAutosave;  // the first autosave keeps the old file aside
 };
 
 TEST_F(StartupTest, CommandLineThenRecoveryThenWizard) {
+    using enum AutosaveRead;
     const EndingCase cases[] = {
-        {"file wins over recovery", u"/m/a.mjp", 1, 0, true, true, true, {"reset", "open"},
+        {"file wins over recovery", u"/m/a.mjp", 1, 0, true, true, Whole, {"reset", "open"},
          StartupOutcome::OpenedFile, 1},
-        {"unreadable file: no wizard, no recovery", u"/m/a.mjp", 1, 0, true, false, true,
+        {"unreadable file: no wizard, no recovery", u"/m/a.mjp", 1, 0, true, false, Whole,
          {"reset", "open"}, StartupOutcome::FileNotOpened, 1},
-        {"file after a clean run", u"/m/a.mjp", 0, 0, true, true, true, {"reset", "open"},
+        {"file after a clean run", u"/m/a.mjp", 0, 0, true, true, Whole, {"reset", "open"},
          StartupOutcome::OpenedFile, 0},
-        {"last run did not end", u"", 1, 0, true, true, true,
+        {"last run did not end", u"", 1, 0, true, true, Whole,
          {"reset", "autosave", "recovered", "redraw"}, StartupOutcome::Recovered, 0},
-        {"recovery fails", u"", 1, 0, true, true, false, {"reset", "autosave"},
+        {"recovery fails", u"", 1, 0, true, true, Failed, {"reset", "autosave"},
          StartupOutcome::RecoveryFailed, 1},
-        {"nothing to recover", u"", 1, 0, false, true, true, {"wizard"},
+        {"autosave read up to its damage", u"", 1, 0, true, true, CutShort,
+         {"reset", "autosave", "redraw"}, StartupOutcome::RecoveredInPart, 1},
+        {"nothing to recover", u"", 1, 0, false, true, Whole, {"wizard"},
          StartupOutcome::NothingToRecover, 0},
-        {"autosave off shows the wizard", u"", 1, 1, true, true, true, {"wizard"},
+        {"autosave off shows the wizard", u"", 1, 1, true, true, Whole, {"wizard"},
          StartupOutcome::Wizard, 1},
-        {"clean last run shows the wizard", u"", 0, 0, true, true, true, {"wizard"},
+        {"clean last run shows the wizard", u"", 0, 0, true, true, Whole, {"wizard"},
          StartupOutcome::Wizard, 0},
     };
     for (const EndingCase& c : cases) {
@@ -154,14 +157,15 @@ TEST_F(StartupTest, CommandLineThenRecoveryThenWizard) {
         EXPECT_EQ(RunStartup(services, c.commandLine, "/work"), c.outcome);
         EXPECT_EQ(Tail(services.log), c.tail);
         EXPECT_EQ(gKeepOldAutosave, c.keepOldAutosave);
-        // Failed and empty recoveries are told; the others add no box of their own.
+        // Failed, empty and partial recoveries are told; the others add no box of their own.
         const std::u16string* told = c.outcome == StartupOutcome::RecoveryFailed ? &gMsgRecoveryFailed
                                      : c.outcome == StartupOutcome::NothingToRecover
                                          ? &gMsgNothingRecovered
-                                         : nullptr;
+                                     : c.outcome == StartupOutcome::RecoveredInPart ? &gMsgScoreFileCutShort
+                                                                                    : nullptr;
         ASSERT_EQ(boxes.boxes.shown.size(), told ? 1u : 0u);
         if (told) {
-            EXPECT_EQ(boxes.boxes.shown[0].text, *told);
+            EXPECT_NE(boxes.boxes.shown[0].text.find(*told), std::u16string::npos);
         }
     }
     std::filesystem::remove(AutosavePath());
