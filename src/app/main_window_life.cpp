@@ -239,6 +239,12 @@ void Form_Unload() {
         ReadConfigFile();
         gSaveStateOff = keep;
     }
+    // A clean exit clears the running marker, so the next run's first autosave would replace
+    // an autosave that is still waiting to be moved aside (a recovery that failed or read only up
+    // to a damage, with no autosave since): it is moved aside now, and the user told where.
+    std::u16string keptNote;
+    if (MoveOldAutosaveAside(keptNote) && !keptNote.empty())
+        ShowMessage(keptNote, {}, MsgIcon::Information);
     WriteConfigAtExit();
     gSettingsFloats[kSettingExiting] = 1.0f;
 }

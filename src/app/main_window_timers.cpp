@@ -91,18 +91,12 @@ void Autosave() {
     const AutosaveStamp stamp = StampOfOpenScore();
     if (gAutosavedStamp == stamp) return;
     gSavingAutosave = 1;
-    std::u16string note;
+    // The autosave of a run that ended abnormally and was not recovered is moved aside first.
+    // If that fails, nothing is overwritten.
     std::u16string keptNote;
-    if (gKeepOldAutosave == 1) {
-        // The autosave of a run that ended abnormally and was not recovered is moved aside
-        // first. If that fails, nothing is overwritten.
-        std::filesystem::path kept;
-        if (KeepOldAutosave(kept)) {
-            gKeepOldAutosave = 0;
-            if (!kept.empty()) note = keptNote = KeptAutosaveNote(kept);
-        }
-    }
-    if (gKeepOldAutosave == 1 || !WriteAutosave()) {
+    const bool keptAside = MoveOldAutosaveAside(keptNote);
+    std::u16string note = keptNote;
+    if (!keptAside || !WriteAutosave()) {
         note = AutosaveFailedNote();
     } else {
         gAutosavedStamp = stamp;
@@ -206,6 +200,16 @@ bool KeepOldAutosave(std::filesystem::path& kept) {
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+bool MoveOldAutosaveAside(std::u16string& note) {
+    note.clear();
+    if (gKeepOldAutosave != 1) return true;
+    std::filesystem::path kept;
+    if (!KeepOldAutosave(kept)) return false;
+    gKeepOldAutosave = 0;
+    if (!kept.empty()) note = KeptAutosaveNote(kept);
+    return true;
 }
 
 void Timer1_Timer() {

@@ -82,6 +82,9 @@ std::u16string AutosaveFailedNote();
 bool KeepOldAutosave(std::filesystem::path& kept);
 // The status-bar note that names the kept file.
 std::u16string KeptAutosaveNote(const std::filesystem::path& kept);
+// Moves aside, once, the autosave of a run that ended abnormally and was not recovered whole
+// (gKeepOldAutosave 1); `note` then tells where it went. False when it could not be moved.
+bool MoveOldAutosaveAside(std::u16string& note);
 
 void Timer1_Timer();
 void Timer2_Timer();

@@ -299,5 +299,32 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
     }
 }
 
+// The same damaged autosave, and the user quits before the next autosave: the exit moves it aside
+// and says where, so that the next run's first autosave cannot replace it.
+TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsKeptAsideWhenTheUserQuitsBeforeTheNextAutosave) {
+    OpenFromMenu(CopyOfGolden("split_system_pages.mjp"));
+    OneAutosavePeriod();
+    std::string written = FileBytes(AutosavePath());
+    ASSERT_FALSE(written.empty());
+    written.resize(written.size() / 2);
+    std::ofstream(AutosavePath(), std::ios::binary | std::ios::trunc) << written;
+    ASSERT_EQ(KillAndStartAgain(), StartupOutcome::RecoveredInPart);
+    form_ = MainForm();
+    ASSERT_NE(form_, nullptr);
+
+    boxes.boxes.shown.clear();
+    boxes.boxes.QueueAnswer(kAnswerNo);  // the recovered part is not saved
+    form_->close();
+    SettleEventLoop();
+    std::vector<fs::path> kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(AutosavePath().parent_path()))
+        if (entry.path().filename().string().starts_with("temp-")) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the damaged file waits where the next run's autosave replaces it";
+    EXPECT_EQ(FileBytes(kept[0]), written);
+    EXPECT_FALSE(fs::exists(AutosavePath()));
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_NE(boxes.boxes.shown.back().text.find(PathForDisplay(TextOfPath(kept[0]))), std::u16string::npos);
+}
+
 }  // namespace
 }  // namespace notarion
