@@ -134,6 +134,7 @@ TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStart
     ASSERT_EQ(ScoreLastLine(), 14);
     // Each numbered line of the first system shows the key at its head; each shows the change.
     EXPECT_EQ(KeyTextsDrawn(), (std::vector<std::u16string>{u"1=D", u"1=D", u"1=G", u"1=G"}));
+    Shoot(*form_, "split_key_whole");
     const std::vector<MidiNote> whole = ExportedNotes("whole.mid");
     ASSERT_EQ(whole.size(), 5u * 3u * 8u);
     // The first voice begins on do of D and begins system 5 on sol of G.
@@ -164,6 +165,7 @@ TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStart
         ASSERT_NO_FATAL_FAILURE(Open(folder / ("d_to_g" + std::to_string(part) + ".mjp")));
         for (int line = 0; line < 2; ++line) EXPECT_EQ(GoverningJianpuKey(gFirstNoteColumn, line), expected[part].startKey);
         EXPECT_EQ(KeyTextsDrawn(), expected[part].keys);
+        Shoot(*form_, ("split_key_part" + std::to_string(part)).c_str());
         const int64_t from = part * kSystemsPerPart * kSystemTicks;
         const int64_t to = from + kSystemsPerPart * kSystemTicks;
         std::vector<MidiNote> same;

@@ -177,6 +177,8 @@ const KeyCase kKeyCases[] = {
      {2, 2, 7}},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class SplitKeyTest : public SplitTest, public ::testing::WithParamInterface<KeyCase> {};
 
 }  // namespace
