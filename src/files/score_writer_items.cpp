@@ -1,4 +1,6 @@
 // The items of a score file: ScoreSection::Items.
+#include <optional>
+
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -24,6 +26,7 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/timed_entry.h"
 #include "model/undo.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
@@ -53,6 +56,36 @@ void WriteItem(ScoreWriter& w, int32_t column, int32_t slot, const ScoreItem& it
     w.End();
 }
 
+// What a part of the score writes at the line head of a numbered line of its first system. In
+// the whole score that line plays and entry spells in the key in force where it starts, and a key
+// item in the head column of any system but the first governs nothing; in the part the line heads
+// of its first system govern. So they take the key in force (none where the key of C holds with
+// no item behind it), and the key items the head cell held stay out.
+struct PartLineHead {
+    bool replaced = false;
+    std::optional<ScoreItem> key;
+};
+
+PartLineHead PartLineHeadOf(int32_t line, int32_t firstLine, bool staff) {
+    PartLineHead head;
+    if (firstLine <= 0 || staff || line >= firstLine + gVoiceCount) return head;
+    // Only a key item, or nothing, stands at the head slot of a numbered line.
+    if (CellInGrid(gFirstColumn, line) && LocateItemBySlot(gFirstColumn, line, kSlotClefKey) != 0 &&
+        GetItemCode(gFirstColumn, line, kSlotClefKey, kAttrCode) != kCodeClefKey)
+        return head;
+    head.replaced = true;
+    // The key in force at the line's first note column, its own head left out.
+    if (const ScoreItem* inForce = GoverningJianpuKeyItem(gFirstColumn + 1, line)) {
+        ScoreItem key;
+        key.code = kCodeClefKey;
+        key.pitch = inForce->pitch;
+        key.attr1 = inForce->attr1;  // the spelling: "1=bE" or "1=#D"
+        key.slot = kSlotClefKey;
+        head.key = key;
+    }
+    return head;
+}
+
 }  // namespace
 
 // The items of slots -3 to 45 of each cell (lyric syllables are kept as the lyric texts), with
@@ -66,16 +99,22 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
         // column: its own barline item there turns final, or the left-out one is written.
         const bool takesFinal = moved.system >= 0 && line >= moved.system &&
                                 line < moved.system + gVoiceCount;
+        const PartLineHead head = PartLineHeadOf(line, firstLine, staff);
         for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
             bool finalWritten = false;
-            if (CellInGrid(column, line) && CellItems(column, line)) {
+            const bool newHead = column == gFirstColumn && head.replaced;
+            const bool hasItems = CellInGrid(column, line) && CellItems(column, line);
+            if (hasItems || (newHead && head.key)) {
                 bool haveNote = false;
                 int32_t duration = 0, layer = 0;
                 for (int32_t slot = kSlotStaffTop; slot <= kSlotBarline; ++slot) {
-                    const int32_t number = LocateItemBySlot(column, line, slot);
+                    if (newHead && head.key && slot == kSlotClefKey)
+                        WriteItem(w, column, slot, *head.key, kCodeClefKey, line - firstLine);
+                    const int32_t number = hasItems ? LocateItemBySlot(column, line, slot) : 0;
                     if (number == 0) continue;
                     ScoreItem* item = CellItem(column, line, number);
                     if (!item || item->code == kCodeNone) continue;
+                    if (newHead && item->code == kCodeClefKey) continue;
                     int32_t code = item->code;
                     const bool takesPart = staff || IsNoteSlot(slot);
                     if (takesPart && IsNoteCode(code)) {

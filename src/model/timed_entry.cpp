@@ -60,10 +60,11 @@ int32_t DegreeIndex(int32_t flag) {
     return -1;
 }
 
-int32_t LineHeadKey(int32_t line) {
-    if (!CellInGrid(gFirstColumn, line)) return 0;
-    if (GetItemCode(gFirstColumn, line, kLineHeadSlot, 0) != kLineHeadCode) return 0;
-    return GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch);
+const ScoreItem* LineHeadKeyItem(int32_t line) {
+    if (!CellInGrid(gFirstColumn, line)) return nullptr;
+    const int32_t n = LocateItemBySlot(gFirstColumn, line, kLineHeadSlot);
+    const ScoreItem* item = n != 0 ? CellItem(gFirstColumn, line, n) : nullptr;
+    return item != nullptr && item->code == kLineHeadCode ? item : nullptr;
 }
 
 bool HasBarlineItem(int32_t column, int32_t line) {
@@ -143,7 +144,7 @@ int32_t NumberedSpellingKey(const NumberedSpelling& s, int32_t keyCode) {
     return key;
 }
 
-int32_t GoverningJianpuKey(int32_t column, int32_t line) {
+const ScoreItem* GoverningJianpuKeyItem(int32_t column, int32_t line) {
     const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
     const int32_t voice = line % count;
     // A key change inside the voice's lines, nearest before the column.
@@ -153,12 +154,16 @@ int32_t GoverningJianpuKey(int32_t column, int32_t line) {
             const int32_t n = gCellGrid(c, l).itemCount;
             for (int32_t i = 1; i <= n; ++i) {
                 const ScoreItem* item = CellItem(c, l, i);
-                if (item != nullptr && item->code == kLineHeadCode) return item->pitch;
+                if (item != nullptr && item->code == kLineHeadCode) return item;
             }
         }
     }
-    if (voice > 0 && ScoreNotationKind() == 1) return LineHeadKey(0);
-    return LineHeadKey(voice);
+    return LineHeadKeyItem(voice > 0 && ScoreNotationKind() == 1 ? 0 : voice);
+}
+
+int32_t GoverningJianpuKey(int32_t column, int32_t line) {
+    const ScoreItem* item = GoverningJianpuKeyItem(column, line);
+    return item != nullptr ? item->pitch : 0;
 }
 
 std::optional<int32_t> CarriedAccidentals::Carried(int32_t place) const {

@@ -11,6 +11,8 @@
 
 namespace notarion {
 
+struct ScoreItem;
+
 // Where the next note goes: a note column and a score line (not a shown line).
 struct EntryCursor {
     int32_t column = 0;
@@ -54,8 +56,12 @@ int32_t NumberedSpellingKey(const NumberedSpelling& spelling, int32_t keyCode);
 
 // The key code that governs a numbered line at a column, as the play-order compiler reads it:
 // the nearest key change before the column on the voice's lines, else the line head of the
-// voice's first line (of line 0 for the other voices of an all-numbered score).
+// voice's first line (of line 0 for the other voices of an all-numbered score). A key item in
+// the line-head column of a later system governs nothing, as in the compiler.
 int32_t GoverningJianpuKey(int32_t column, int32_t line);
+// The key item (code, key code and spelling) behind GoverningJianpuKey; null where no key item
+// governs, which leaves the key of C.
+const ScoreItem* GoverningJianpuKeyItem(int32_t column, int32_t line);
 
 // Accidentals carried through a measure, as the play-order compiler carries them, so that a
 // written note sounds the pitch it was given: numbered notes by the key of their degree and

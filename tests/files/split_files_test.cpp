@@ -1,9 +1,13 @@
 // Split into small files: the parts and their lines, the score's own path, a score never saved,
-// parts already on disk, and the one message naming what was written.
+// parts already on disk, the one message naming what was written, and the key each part starts
+// in.
 #include <gtest/gtest.h>
 
 #include "files/split_files.h"
 #include "files_fixture.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/timed_entry.h"
 
 namespace notarion {
 
@@ -114,5 +118,112 @@ TEST_F(SplitTest, AnUntitledScoreAsksTheTitleQuestionAtPartZeroOnly) {
     EXPECT_EQ(gScoreTitle, u"song0");
     EXPECT_EQ(gScoreFilePath, path);
 }
+
+namespace {
+
+// A line-head key item of a numbered line (key code, spelling) or of a staff line (clef, key
+// signature); code 0 where the head holds none.
+struct Head {
+    int code = 0, pitch = 0, other = 0;
+    bool operator==(const Head&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Head& h) {
+    return os << "{" << h.code << "," << h.pitch << "," << h.other << "}";
+}
+constexpr int kKey = kCodeClefKey;
+
+void KeyItem(int column, int line, int slot, int key, int spelling = 0) {
+    SetItemAttr(column, line, slot, kAttrCode, kCodeClefKey);
+    SetItemAttr(column, line, slot, kAttrPitch, key);
+    SetItemAttr(column, line, slot, kAttrWork, spelling);
+}
+
+struct KeyCase {
+    const char* name;
+    int staffVoice;               // -1: both voices numbered
+    void (*keys)();               // the key items of the two-voice, three-system score
+    std::vector<Head> heads[3];   // the heads of lines 0 and 1 of each one-system part
+    int startKeys[3];             // the key entry spells in at the first note of each part
+};
+
+// Shared by the cases: a key item left at the head of system 2 in both numbered lines (it
+// governs nothing in the whole score, but would govern a part that starts there).
+void StaleHeads() {
+    KeyItem(gFirstColumn, 2, kSlotClefKey, 5);
+    KeyItem(gFirstColumn, 3, kSlotClefKey, 5);
+    KeyItem(gFirstColumn, 3, 17, 5);  // another key item of the head cell, off its slot
+}
+
+const KeyCase kKeyCases[] = {
+    {"FlatKeyChangedInSystemTwo", -1,
+     [] {
+         for (int line : {0, 1}) KeyItem(gFirstColumn, line, kSlotClefKey, 3, 1);  // 1=bE
+         StaleHeads();
+         for (int line : {2, 3}) KeyItem(20, line, 17, 9);  // to 1=A inside system 2
+     },
+     {{{kKey, 3, 1}, {kKey, 3, 1}}, {{kKey, 3, 1}, {kKey, 3, 1}}, {{kKey, 9, 0}, {kKey, 9, 0}}},
+     {3, 3, 9}},
+    {"NoKeyAnywhereStaysWithoutKeyItems", -1, [] { StaleHeads(); },
+     {{{}, {}}, {{}, {}}, {{}, {}}},
+     {0, 0, 0}},
+    {"StaffLinesKeepTheirOwnHeads", 1,
+     [] {
+         KeyItem(gFirstColumn, 0, kSlotClefKey, 2);  // 1=D
+         KeyItem(gFirstColumn, 2, kSlotClefKey, 5);  // left at a later head
+         KeyItem(30, 2, 17, 7);                      // to 1=G inside system 2
+         for (int line : {1, 3, 5}) StaffHead(line, 1, line == 1 ? 2 : 1);
+     },
+     {{{kKey, 2, 0}, {kKey, 1, 2}}, {{kKey, 2, 0}, {kKey, 1, 1}}, {{kKey, 7, 0}, {kKey, 1, 1}}},
+     {2, 2, 7}},
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitKeyTest : public SplitTest, public ::testing::WithParamInterface<KeyCase> {};
+
+}  // namespace
+
+// Each part begins in the key in force where it starts in the whole score: the numbered lines of
+// its first system take that key (its spelling too) at their heads, a key item that stood at the
+// head of a later system is not carried into the part, and a staff line keeps its own clef and
+// key signature.
+TEST_P(SplitKeyTest, EachPartStartsInTheKeyInForceThere) {
+    const KeyCase& c = GetParam();
+    ScoreBuilder().Voices(2).LastLine(5).Notation(kVoiceJianpu).Build();
+    if (c.staffVoice >= 0) gVoiceInfo[c.staffVoice] = VoiceInfo{kVoiceStaff, 5};
+    for (int line = 0; line <= 5; ++line) {
+        if (c.staffVoice == line % 2) {
+            StaffNote(5, line, 23, 12);
+            StaffNote(40, line, 21, 12);
+        } else {
+            Note(5, line, 1, 12);
+            Note(40, line, 4, 12);
+        }
+    }
+    c.keys();
+    const std::u16string path = gScoreFilePath;
+    ASSERT_EQ(SplitIntoSmallFiles(1).written.size(), 3u);
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        ASSERT_TRUE(ReadScoreFile(SplitPartPath(path, part), 0));
+        std::vector<Head> heads;
+        for (int line = 0; line < 2; ++line) {
+            Head h;
+            h.code = GetItemCode(gFirstColumn, line, kSlotClefKey, kAttrCode);
+            h.pitch = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+            h.other = GetItemAttr(gFirstColumn, line, kSlotClefKey,
+                                  IsStaffVoiceRow(line) ? kAttrAccidental : kAttrWork);
+            heads.push_back(h);
+            EXPECT_EQ(GetItemCode(gFirstColumn, line, 17, kAttrCode), 0) << "line " << line;
+        }
+        EXPECT_EQ(heads, c.heads[part]);
+        const int numbered = c.staffVoice == 0 ? 1 : 0;
+        EXPECT_EQ(GoverningJianpuKey(gFirstNoteColumn, numbered), c.startKeys[part]);
+        EXPECT_EQ(Degree(5, numbered), 1) << "the notes stay as they were";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SplitKeyTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace notarion
