@@ -11,6 +11,7 @@
 #include "render/page_redraw_entry.h"
 #include "layout/key_change.h"
 #include "render/key_time_marks.h"
+#include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_texts.h"
@@ -34,6 +35,15 @@ void NoForm() {}
 
 void FullRedraw() {
     RedrawPageAt(0);
+}
+
+// Sets the lyric alignment switch. While it is on the cells hold the lyrics and every rebuild
+// of the texts reads them from there: switched on, it first spreads every line's text into its
+// cells, as a score opened with it on has them.
+void SetLyricAutoAlign(int16_t value) {
+    const bool wasOn = gLyricAutoAlign != 0;
+    gLyricAutoAlign = value;
+    if (!wasOn) DistributeAllLyrics();
 }
 
 constexpr OptionToggle kToggles[] = {
@@ -116,7 +126,7 @@ int32_t Absolute(int32_t v) { return v < 0 ? -v : v; }
 void RunToggle(const OptionToggle& row) {
     int32_t value = 0;
     if (row.rule == ToggleRule::TrueFlag) {
-        gLyricAutoAlign = static_cast<int16_t>(gLyricAutoAlign == -1 ? 0 : -1);
+        SetLyricAutoAlign(static_cast<int16_t>(gLyricAutoAlign == -1 ? 0 : -1));
         value = gLyricAutoAlign;
     } else {
         int32_t& target = *ToggleTarget(row.entry);
@@ -167,7 +177,7 @@ int32_t OptionValue(std::u16string_view entry) {
 
 void SetOptionValue(std::u16string_view entry, int32_t value) {
     if (entry == u"gcyypzddq") {
-        gLyricAutoAlign = static_cast<int16_t>(value);
+        SetLyricAutoAlign(static_cast<int16_t>(value));
     } else if (int32_t* target = ToggleTarget(entry)) {
         *target = value;
     }

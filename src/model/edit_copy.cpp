@@ -45,12 +45,6 @@ int32_t StartColumn() { return gEditColumn >= gFirstNoteColumn ? gFirstNoteColum
 
 bool IsMarkingTool() { return gCurrentTool == 33 || gCurrentTool == 34; }
 
-void SpreadLyricsIntoCells() {
-    if (gLyricAutoAlign == 0) return;
-    const int32_t last = ScoreLastLine();
-    for (int32_t line = 0; line <= last; ++line) DistributeLyrics(line);
-}
-
 // Makes the score reach the system of `line` before anything is written there.
 void GrowScoreToSystemOf(int32_t line) {
     const int32_t end = LastLineOfSystem(line);
@@ -274,7 +268,7 @@ void EditCopy::Yidongn() {
     const int32_t s = gBlockCellCount / vc;
     if (s <= 0) return;
     gGridRebuildPending = 1;
-    SpreadLyricsIntoCells();
+    DistributeAllLyrics();
     const int32_t h = StartColumn();
     const int32_t width = gEndColumn - h;
     const int32_t anchorSystem = FirstLineOfSystem(gEditLine);
@@ -301,7 +295,7 @@ void EditCopy::Yidongna() {
     gGridRebuildPending = 1;
     const int32_t anchorSystem = FirstLineOfSystem(gEditLine);
     // The syllables are spread before any line text moves, so that they stay with their notes.
-    SpreadLyricsIntoCells();
+    DistributeAllLyrics();
     const int32_t h = StartColumn();
     const int32_t width = gEndColumn - h;
     for (int32_t system = anchorSystem; system <= ScoreLastLine(); system += vc) {
@@ -343,7 +337,7 @@ void EditCopy::Yidongc() {
     }
     if (barLine < 0 || n <= 0) return;
     gGridRebuildPending = 1;
-    SpreadLyricsIntoCells();
+    DistributeAllLyrics();
     const VoicePath path(anchorLine);
     const int64_t anchor = path.Position(gEditColumn, anchorLine);
     const int64_t limit = path.Position(barColumn, barLine);  // nothing may land at or past it
@@ -368,7 +362,7 @@ void EditCopy::YidongE() {
     const int32_t n = OneVoiceMoveWidth();
     if (n <= 0) return;
     gGridRebuildPending = 1;
-    SpreadLyricsIntoCells();
+    DistributeAllLyrics();
     const int32_t anchorLine = gEditLine;
     const int32_t lastVoiceLine = anchorLine + gVoiceCount * ((ScoreLastLine() - anchorLine) / gVoiceCount);
     const VoicePath path(anchorLine);
@@ -391,7 +385,7 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
     const int32_t n = OneVoiceMoveWidth();
     if (n <= 0) return;
     gGridRebuildPending = 1;
-    SpreadLyricsIntoCells();
+    DistributeAllLyrics();
     const int32_t anchorLine = gEditLine;
     const VoicePath path(anchorLine);
     const int64_t anchor = path.Position(gEditColumn, anchorLine);

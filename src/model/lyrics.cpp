@@ -126,6 +126,12 @@ void DistributeLyrics(int32_t line) {
     }
 }
 
+void DistributeAllLyrics() {
+    if (gLyricAutoAlign == 0) return;
+    const int32_t last = ScoreLastLine();
+    for (int32_t line = 0; line <= last; ++line) DistributeLyrics(line);
+}
+
 void CollectLyricsFromCells(int32_t line) {
     std::u16string text;
     for (int32_t slot = kLyricSlot; slot < kLyricSlot + kVerseCount; ++slot) {

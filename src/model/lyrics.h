@@ -17,6 +17,8 @@ void ClearLyricTexts();
 bool HasVisibleText(const std::u16string& text);
 // Clears the line's syllables and spreads its lyric text over its note columns.
 void DistributeLyrics(int32_t line);
+// While lyrics follow the notes: DistributeLyrics for every line of the score.
+void DistributeAllLyrics();
 // Rebuilds the line's lyric text from its syllables: ten verses, each ended by CR LF.
 void CollectLyricsFromCells(int32_t line);
 // While lyrics follow the notes: empties the texts of slots 47 to 57 of the line.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "model/edit_state.h"
 #include "model/settings.h"
 
 namespace notarion {
@@ -109,6 +110,7 @@ ScoreState::ScoreState()
       voiceCount(gVoiceCount),
       lineLayouts(gLineLayouts),
       lyricTexts(gLyricTexts),
+      lyricsInCells(gLyricAutoAlign != 0),
       voiceInfo(TakeArray(gVoiceInfo)),
       percussion(TakeArray(gVoicePercussion)),
       program(TakeArray(gVoiceProgram)),

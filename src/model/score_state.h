@@ -30,6 +30,8 @@ struct ScoreState {
     int32_t voiceCount;
     GrowableTable<LineLayout, -1> lineLayouts;
     GrowableTable<std::u16string, -10> lyricTexts;
+    // Lyrics followed the notes when the state was taken: the cells held them, not only the texts.
+    bool lyricsInCells;
     std::array<VoiceInfo, kVoiceInfoCount> voiceInfo{};
     std::array<int32_t, kPlaybackVoices> percussion{}, program{}, drumKind{}, volume{}, beatVelocity{};
     std::vector<uint8_t> drumMap;  // by voice, then staff position

@@ -171,6 +171,7 @@ UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
     snapshot.line = line;
     snapshot.pageFirstLine = gPageFirstLine;
     if (line >= 0) snapshot.lyricText = LyricTextOfLine(line);
+    snapshot.lyricsInCells = gLyricAutoAlign != 0;
     if (cell.listNumber != 0) {
         snapshot.items.reserve(static_cast<size_t>(cell.itemCount));
         for (int32_t i = 1; i <= cell.itemCount; ++i) {
@@ -293,6 +294,18 @@ void Ctrlz::Back() {
         }
     }
     if (gLyricAutoAlign != 0) {
+        // Lines given back as they were while lyrics lived in the texts alone get their texts
+        // spread into their cells first, so that reading the cells keeps them.
+        if (state && !state->lyricsInCells) DistributeAllLyrics();
+        std::vector<int32_t> textOnly;
+        ForEachNewestFirst([&textOnly](const UndoCellSnapshot& snapshot) {
+            if (snapshot.line < 0 || snapshot.lyricsInCells) return;
+            LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+            textOnly.push_back(snapshot.line);
+        });
+        std::sort(textOnly.begin(), textOnly.end());
+        textOnly.erase(std::unique(textOnly.begin(), textOnly.end()), textOnly.end());
+        for (int32_t line : textOnly) DistributeLyrics(line);
         const int32_t last = ScoreLastLine();
         for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }

@@ -26,6 +26,7 @@ struct UndoCellSnapshot {
     int32_t line = 0;
     int32_t pageFirstLine = 0;
     std::u16string lyricText;  // the lyric text of the cell's line
+    bool lyricsInCells = false;  // lyrics followed the notes: the cells held them, not only the text
 };
 
 // One undo or redo step (`Ctrlz`: what Ctrl+Z takes back).

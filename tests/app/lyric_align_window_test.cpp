@@ -2,8 +2,12 @@
 // text box re-spaces the verse under the caret so each syllable stands under the note that takes
 // it.
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <filesystem>
 
 #include "main_window_fixture.h"
 #include "model/edit_state.h"
@@ -12,6 +16,9 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "platform/file_dialog.h"
 #include "support/marked_notes.h"
 
 namespace notarion {
@@ -224,6 +231,211 @@ TEST_F(LyricAlignWindowTest, AVerseTypedWhileAlignmentWasOffIsKeptAndAligned) {
         std::u16string text = GetItemText(gFirstNoteColumn + static_cast<int>(k), FirstRow(), kSlotFirstLyric, kAttrText);
         std::erase(text, u' ');
         EXPECT_EQ(text, syllables.substr(k, 1)) << k;
+    }
+}
+
+// A score with a lyric under its first line (one_voice.mjp) opened through the menu, with
+// "歌词与乐谱自动对齐同步调整" switched on before or after the opening. Whatever rebuilds the texts
+// from the cells afterwards (undo, redo, a block copy and its paste) keeps every line's lyric, on
+// the page and in the saved file.
+class LyricLinesKeptWindowTest : public MainWindowTest {
+protected:
+    static constexpr int kNoteTool = 76, kDegreeThree = 46, kCopyAllVoices = 33, kPasteAllVoices = 64;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder = std::filesystem::path(std::getenv("NOTARION_DATA_DIR")) / "lyric_lines_kept";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        gScoreFilePath.clear();
+        gClickOnlyInput = 1;
+        // As much room as a 1024 x 768 screen gives the window.
+        form_->resize(1024, 740);
+        SettleEventLoop();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        gScoreFilePath.clear();
+        MainWindowTest::TearDown();
+    }
+    // A fresh copy of one_voice.mjp opened with "打开"; the empty systems at its end are kept.
+    void OpenSong() {
+        const std::filesystem::path song = folder / "song.mjp";
+        std::filesystem::copy_file(std::filesystem::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" /
+                                       "one_voice.mjp",
+                                   song, std::filesystem::copy_options::overwrite_existing);
+        Open(song);
+    }
+    void Open(const std::filesystem::path& file) {
+        boxes.boxes.defaultAnswer = kAnswerNo;
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        boxes.boxes.defaultAnswer = 0;
+        ASSERT_EQ(gScoreFilePath, file.u16string());
+    }
+    // "另存为" under a new name, then that file opened again.
+    void SaveAsAndReopen() {
+        const std::filesystem::path file = folder / "saved.mjp";
+        std::filesystem::remove(file);
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("CXWJ")->trigger();
+        SettleEventLoop();
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        Open(file);
+    }
+    void Menu(const char* entry) {
+        QAction* action = MenuEntry(entry);
+        ASSERT_NE(action, nullptr) << entry;
+        ASSERT_TRUE(action->isEnabled()) << entry;
+        action->trigger();
+        SettleEventLoop();
+    }
+    // The option entry, as the user clicks it, switched to `on`.
+    void SwitchOption(bool on) {
+        if ((gLyricAutoAlign != 0) != on) {
+            ASSERT_NO_FATAL_FAILURE(Menu("gcyypzddq"));
+        }
+        ASSERT_EQ(gLyricAutoAlign, on ? -1 : 0);
+        ASSERT_EQ(MenuEntry("gcyypzddq")->isChecked(), on);
+    }
+    void ClickPage(int column, int line) { ClickCanvas(Qt::LeftButton, At(column, line, kSlotMiddle)); }
+    // The numbered note 3 entered with a click.
+    void EnterNote(int column, int line) {
+        Click(kNoteTool);
+        Click(kDegreeThree);
+        ClickPage(column, line);
+        ASSERT_EQ(ItemCodeAtSlot(column, line, kSlotMiddle), kCodeJianpuNote);
+    }
+    // The first row's dialog, opened from its handle: its spacing changed.
+    void ChangeFirstRowSpacing() {
+        WhenModal(QString::fromUtf8("行设置Dialog"), [](QWidget* dialog) {
+            dialog->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->setValue(600);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
+        });
+        PlaceRowControls();
+        SettleEventLoop();
+        QTest::mouseClick(form_->findChild<QPushButton*>(QStringLiteral("Command1_0")), Qt::LeftButton);
+        SettleEventLoop();
+        ASSERT_EQ(gLineLayouts[0].spacingOffset, 600);
+    }
+    // "复制全部" over four columns of the third line, which holds a note, pasted on the fifth.
+    void CopyAndPasteABlock() {
+        const int column = gFirstNoteColumn + 1;
+        ASSERT_EQ(ItemCodeAtSlot(column, 2, kSlotMiddle), 0);
+        ASSERT_NO_FATAL_FAILURE(EnterNote(column, 2));
+        Click(kCopyAllVoices);
+        ClickPage(gFirstNoteColumn, 2);
+        ClickPage(gFirstNoteColumn + 4, 2);
+        ExpectLyricsAsInTheFile("a block copied");
+        ASSERT_EQ(ItemCodeAtSlot(column, 4, kSlotMiddle), 0);
+        Click(kPasteAllVoices);
+        ClickPage(gFirstNoteColumn, 4);
+        ASSERT_EQ(ItemCodeAtSlot(column, 4, kSlotMiddle), kCodeJianpuNote);
+        ExpectLyricsAsInTheFile("the block pasted");
+    }
+    // What a line's lyric says: its verses without their blanks, the empty verses at the end left
+    // out. Rebuilding a text from the cells pads each verse with blanks and adds empty verses.
+    static std::u16string Words(const std::u16string& text) {
+        std::vector<std::u16string> verses(1);
+        for (char16_t c : text) {
+            if (c == u'\n') {
+                verses.emplace_back();
+            } else if (c != u' ' && c != u'\r') {
+                verses.back().push_back(c);
+            }
+        }
+        while (!verses.empty() && verses.back().empty()) verses.pop_back();
+        std::u16string words;
+        for (size_t v = 0; v < verses.size(); ++v) words += (v > 0 ? u"|" : u"") + verses[v];
+        return words;
+    }
+    // Every line's lyric as the file gives it: only the first line has one.
+    static void ExpectLyricsAsInTheFile(const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_GE(ScoreLastLine(), 4);
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            EXPECT_EQ(Words(LyricTextOfLine(line)), line == 0 ? std::u16string(u"他说\"好\"") : std::u16string())
+                << "line " << line;
+    }
+
+    std::filesystem::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+TEST_F(LyricLinesKeptWindowTest, UndoRedoCopyAndPasteKeepEveryLyricLine) {
+    const struct {
+        const char* what;
+        bool onBeforeOpening;
+        bool undoFirst;  // else the block is copied at once
+    } rounds[] = {
+        {"switched on after the score is opened", false, true},
+        {"switched on after the score is opened, a block copied at once", false, false},
+        {"switched on before the score is opened", true, true},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.what);
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(round.onBeforeOpening));
+        ASSERT_NO_FATAL_FAILURE(OpenSong());
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(true));
+        ExpectLyricsAsInTheFile("opened");
+        if (round.undoFirst) {
+            // A note on the third line, taken back, done again and taken back to the end.
+            const int column = gFirstNoteColumn + 1;
+            ASSERT_EQ(ItemCodeAtSlot(column, 2, kSlotMiddle), 0);
+            ASSERT_NO_FATAL_FAILURE(EnterNote(column, 2));
+            ExpectLyricsAsInTheFile("a note entered on the third line");
+            ASSERT_NO_FATAL_FAILURE(Menu("undofh"));
+            ASSERT_EQ(ItemCodeAtSlot(column, 2, kSlotMiddle), 0);
+            ExpectLyricsAsInTheFile("undo");
+            ASSERT_NO_FATAL_FAILURE(Menu("redofh"));
+            ASSERT_EQ(ItemCodeAtSlot(column, 2, kSlotMiddle), kCodeJianpuNote);
+            ExpectLyricsAsInTheFile("redo");
+            ASSERT_NO_FATAL_FAILURE(Menu("undofh"));
+            ASSERT_EQ(ItemCodeAtSlot(column, 2, kSlotMiddle), 0);
+            EXPECT_FALSE(MenuEntry("undofh")->isEnabled()) << "undone to the end";
+            ExpectLyricsAsInTheFile("undone to the end");
+        }
+        ASSERT_NO_FATAL_FAILURE(CopyAndPasteABlock());
+        Shoot(*form_, "lyric_lines_kept");
+        ASSERT_NO_FATAL_FAILURE(SaveAsAndReopen());
+        ExpectLyricsAsInTheFile("the saved file opened again");
+    }
+}
+
+// An edit made while lyrics lived in the texts alone, then the option switched on: undo gives
+// back the score as it was before the edit, with the first line's syllables in its cells, and
+// redo and a block copy keep them.
+TEST_F(LyricLinesKeptWindowTest, UndoOfAnEditMadeBeforeTheOptionKeepsTheLyrics) {
+    const struct {
+        const char* what;
+        bool rowDialog;  // else a note click
+    } edits[] = {
+        {"the note under the first syllable changed", false},
+        {"the row dialog's spacing of the first line (the score taken whole)", true},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(false));
+        ASSERT_NO_FATAL_FAILURE(OpenSong());
+        if (e.rowDialog) {
+            ASSERT_NO_FATAL_FAILURE(ChangeFirstRowSpacing());
+        } else {
+            const int32_t pitch = GetItemAttr(gFirstNoteColumn, 0, kSlotMiddle, kAttrPitch);
+            ASSERT_NO_FATAL_FAILURE(EnterNote(gFirstNoteColumn, 0));
+            ASSERT_NE(GetItemAttr(gFirstNoteColumn, 0, kSlotMiddle, kAttrPitch), pitch);
+        }
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(true));
+        EXPECT_EQ(GetItemText(gFirstNoteColumn, 0, kSlotFirstLyric, kAttrText), u"他");
+        for (const char* entry : {"undofh", "redofh", "undofh"}) {
+            SCOPED_TRACE(entry);
+            ASSERT_NO_FATAL_FAILURE(Menu(entry));
+            EXPECT_EQ(GetItemText(gFirstNoteColumn, 0, kSlotFirstLyric, kAttrText), u"他");
+            ExpectLyricsAsInTheFile("undo and redo");
+        }
+        ASSERT_NO_FATAL_FAILURE(CopyAndPasteABlock());
+        ASSERT_NO_FATAL_FAILURE(SaveAsAndReopen());
+        ExpectLyricsAsInTheFile("the saved file opened again");
     }
 }
 
