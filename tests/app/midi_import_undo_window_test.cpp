@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/midi_file_services.h"
 #include "main_window_fixture.h"
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"

@@ -291,7 +291,9 @@ TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
         for (int32_t n = 1; n <= gCellGrid(column, 1).itemCount; ++n)
             if (CellItem(column, 1, n)->code == kCodeStaffNote && CellItem(column, 1, n)->group != 0) ++beamed;
     ASSERT_EQ(beamed, 4) << "the eighths are beamed in pairs";
-    EXPECT_FALSE(UndoStep());
+    const int32_t index = gUndoIndex;
+    UndoStep();
+    EXPECT_EQ(gUndoIndex, index) << "nothing was undone";
     EXPECT_EQ(TakeSnapshot(1), converted);
 }
 

@@ -147,19 +147,19 @@ TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
     const Case cases[] = {
         {"the rings emptied, their indexes kept", false, [] {
              BeginUndoStep();
-             RecordCellForUndo(gFirstNoteColumn, 1);
+             RecordCellForUndo(9, 1);
              CreateUndoRings();
          }},
         {"the rings reset after the floor moved on", false, [] {
              for (int step = 0; step < kUndoRingSize + 1; ++step) {
                  BeginUndoStep();
-                 RecordCellForUndo(gFirstNoteColumn, 1);
+                 RecordCellForUndo(9, 1);
              }
              ResetUndoRings();
          }},
         {"a rest in the range", true, [] {
              BeginUndoStep();
-             RecordCellForUndo(gFirstNoteColumn, 1);
+             RecordCellForUndo(9, 1);
              CreateUndoRings();
          }},
     };
@@ -178,7 +178,9 @@ TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
         GroupSelectedStaffNotes(0);
         ASSERT_EQ(Mark(5, 20), 1);
         EXPECT_TRUE(OpenUndoStep().Empty());
-        EXPECT_FALSE(UndoStep());
+        const int32_t index = gUndoIndex;
+        UndoStep();
+        EXPECT_EQ(gUndoIndex, index) << "nothing was undone";
         EXPECT_EQ(Mark(5, 20), 1);
         EXPECT_EQ(Mark(6, 22), 2);
         EXPECT_EQ(Mark(7, 21), c.rest ? 0 : 3);
@@ -190,7 +192,7 @@ TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
         ASSERT_TRUE(UndoStepOpen());
         GroupSelectedStaffNotes(0);
         ASSERT_EQ(Mark(5, 20), 1);
-        EXPECT_TRUE(UndoStep());
+        UndoStep();
         EXPECT_EQ(Mark(5, 20), 0);
         EXPECT_EQ(Mark(6, 22), 0);
     }
