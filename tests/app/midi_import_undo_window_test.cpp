@@ -136,6 +136,7 @@ TEST_F(MidiImportUndoWindowTest, AnImportLeavesOnlyTheNextEditToUndo) {
     UndoByKeyAndCommand();
     EXPECT_EQ(BeamedNotes(), 16);
     EXPECT_EQ(Cells(), imported);
+    Shoot(*form_, "midi_import_undo_imported");
     const std::string saved = SaveAs(folder / "imported.mus");
     ASSERT_FALSE(saved.empty());
 
@@ -143,6 +144,7 @@ TEST_F(MidiImportUndoWindowTest, AnImportLeavesOnlyTheNextEditToUndo) {
     ClickCanvas(Qt::LeftButton, At(5, 0, 14));
     ASSERT_NE(Cells(), imported) << "the click entered a note";
     ASSERT_TRUE(Enabled("undofh", 69));
+    Shoot(*form_, "midi_import_undo_edited");
     MenuEntry("undofh")->trigger();
     SettleEventLoop();
     EXPECT_EQ(Cells(), imported);
