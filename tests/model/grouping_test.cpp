@@ -137,7 +137,7 @@ TEST_F(GroupingTest, ARestInAManualRangeStopsWithOneMessage) {
 
 // A whole-score command empties the undo rings and then regroups (an import, a notation
 // conversion): with no step open the grouping records nothing, so that undo takes back no part
-// of it. The next step opened records again.
+// of it. A step opened and given up since changes nothing; the next step opened records again.
 TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
     struct Case {
         const char* name;
@@ -173,6 +173,12 @@ TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
         StaffNote(7, 0, 21, 24);
         if (c.rest) SetItemAttr(7, 0, 21, kAttrPitch, kStaffKindRest);
         c.emptyRings();
+        {
+            // A step opened and given up (a refused command) leaves none open.
+            UndoCheckpoint checkpoint;
+            BeginUndoStep();
+            checkpoint.Discard();
+        }
         ASSERT_FALSE(UndoStepOpen());
         Range(5, 7);
         GroupSelectedStaffNotes(0);
