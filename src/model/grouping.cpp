@@ -97,11 +97,12 @@ void GroupSelectedStaffNotes(int32_t layer) {
             if (!IsLayerStaffNote(item, layer)) continue;
             if (item->pitch == kStaffKindRest) {
                 ShowMessage(gMsgManualGroupFailed);
-                KeepOpenUndoStep(c, line);  // the message tells the user to press undo
+                // The message tells the user to press undo.
+                if (UndoStepOpen()) KeepOpenUndoStep(c, line);
                 return;
             }
             if (item->duration < kShortestUngroupedStaff) return;
-            RecordCellForUndo(c, line);
+            if (UndoStepOpen()) RecordCellForUndo(c, line);
             if (!counted) {
                 ++k;
                 counted = true;

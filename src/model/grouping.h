@@ -15,7 +15,9 @@ void ClearMeasureGrouping(int32_t column, int32_t line, int32_t slot);
 // 3 by column, the stems down when the notes lie mostly above the middle line (layer 0 only;
 // other layers keep their stems up), a chord marked as one. Small notes (layer 3) are marked
 // only when they fill more than half the columns. A note of a quarter or longer ends the walk;
-// a rest ends it with the message that the manual grouping failed. Records every cell it marks.
+// a rest ends it with the message that the manual grouping failed. Records every cell it marks
+// into the open undo step; with none open (a whole-score command emptied the rings) it records
+// nothing.
 void GroupSelectedStaffNotes(int32_t layer);
 // Underlines the numbered notes in slot 23 of the range: marks 1, 2, 3 when at least two notes
 // are there. A note longer than a quarter ends the group early; the note before it then ends

@@ -30,6 +30,12 @@ int32_t PreviousSlot(int32_t slot) { return slot <= 0 ? kLastSlot : slot - 1; }
 int32_t gUndoStepNesting = 0;
 size_t gUndoByteBudget = kUndoByteBudget;
 
+// Counts the times the rings were emptied; a step is open while the generation in which the
+// last BeginUndoStep opened it is the current one.
+uint64_t gUndoRingsGeneration = 0;
+constexpr uint64_t kNoStepOpened = std::numeric_limits<uint64_t>::max();
+uint64_t gStepOpenedIn = kNoStepOpened;
+
 // Heap bytes of a text beyond the object itself (none while it fits in the object).
 size_t StringHeapBytes(const std::u16string& text) {
     constexpr size_t kInline = (sizeof(std::u16string) - 2 * sizeof(size_t)) / sizeof(char16_t) - 1;
@@ -329,9 +335,12 @@ void BeginUndoStep() {
     if (UndoFloor() == gUndoIndex)
         gSettingsFloats[kSettingUndoFloor] = static_cast<float>(NextSlot(UndoFloor()));
     gUndoNewest = gUndoIndex;
+    gStepOpenedIn = gUndoRingsGeneration;
     // The undone steps are out of reach now: the room they held is the new step's.
     KeepRingsWithinBudget();
 }
+
+bool UndoStepOpen() { return gStepOpenedIn == gUndoRingsGeneration; }
 
 void RecordCellForUndo(int32_t column, int32_t line) {
     // A cell is recorded because it is about to change.
@@ -402,8 +411,6 @@ size_t SetUndoByteBudget(size_t bytes) {
 }
 
 size_t UndoRingBytes() { return RingBytes(); }
-
-uint64_t gUndoRingsGeneration = 0;
 
 uint64_t UndoRingsGeneration() { return gUndoRingsGeneration; }
 
@@ -476,6 +483,7 @@ UndoCheckpoint::UndoCheckpoint()
       redoIndex_(gRedoIndex),
       undoNewest_(gUndoNewest),
       lastUndoAction_(gLastUndoAction),
+      stepOpenedIn_(gStepOpenedIn),
       floor_(gSettingsFloats[kSettingUndoFloor]),
       nextSlot_(gUndoRing[static_cast<size_t>(NextSlot(gUndoIndex))]) {}
 
@@ -485,6 +493,8 @@ void UndoCheckpoint::Discard() {
     gRedoIndex = redoIndex_;
     gUndoNewest = undoNewest_;
     gLastUndoAction = lastUndoAction_;
+    // The step open before is open again, unless the rings were emptied since.
+    gStepOpenedIn = stepOpenedIn_;
     gSettingsFloats[kSettingUndoFloor] = floor_;
     LookAgainAtNextSnapshot();
     // While the step was open it made the undone steps unreachable, and the budget may have

@@ -113,6 +113,12 @@ inline constexpr int kSettingUndoRestoring = 665;
 
 // Opens a new step, unless a ScopedUndoStep is open: then the cells join that step.
 void BeginUndoStep();
+// True from BeginUndoStep until the rings are emptied (CreateUndoRings, ResetUndoRings). A
+// routine that records what it changes into whatever step its caller opened (the grouping of
+// the measure check) records nothing while no step is open: a whole-score command that empties
+// the rings and then regroups (a MIDI import, a notation conversion) would otherwise leave
+// part of itself to undo.
+bool UndoStepOpen();
 void RecordCellForUndo(int32_t column, int32_t line);
 // Records the score's title before the open step's first change of it, so that undoing the step
 // gives the title back (and redo the changed one).
@@ -166,6 +172,7 @@ public:
 
 private:
     int32_t undoIndex_, redoIndex_, undoNewest_, lastUndoAction_;
+    uint64_t stepOpenedIn_;
     float floor_;
     Ctrlz nextSlot_;
 };

@@ -268,6 +268,35 @@ TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
     EXPECT_EQ(Plays(1), Plays(0));
 }
 
+// The conversion drops the undo history and beams the eighths it writes: undo then offers no
+// part of it, also when the ring's floor has moved on from the slot the reset starts at.
+TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
+    ScoreBuilder().Voices(2).LastLine(1).Build();
+    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    JianpuHead(0, 0);
+    StaffHead(1, kClefTreble, 0);
+    for (int i = 0; i < 4; ++i) Note(5 + 2 * i, 0, 1 << i, 24);
+    Bar(13, 0);
+    Bar(13, 1);
+    ResetUndoRings();
+    for (int step = 0; step < kUndoRingSize + 1; ++step) {  // the floor moves on
+        BeginUndoStep();
+        RecordCellForUndo(gFirstNoteColumn, 0);
+    }
+    ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
+    const Snapshot converted = TakeSnapshot(1);
+    int beamed = 0;
+    for (int column = 5; column <= 11; column += 2)
+        for (int32_t n = 1; n <= gCellGrid(column, 1).itemCount; ++n)
+            if (CellItem(column, 1, n)->code == kCodeStaffNote && CellItem(column, 1, n)->group != 0) ++beamed;
+    ASSERT_EQ(beamed, 4) << "the eighths are beamed in pairs";
+    const int32_t index = gUndoIndex;
+    UndoStep();
+    EXPECT_EQ(gUndoIndex, index) << "nothing was undone";
+    EXPECT_EQ(TakeSnapshot(1), converted);
+}
+
 TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
     ScoreBuilder().Voices(2).LastLine(1).Build();
     gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};

@@ -135,6 +135,75 @@ TEST_F(GroupingTest, ARestInAManualRangeStopsWithOneMessage) {
     EXPECT_EQ(Mark(6, 22), 0);
 }
 
+// A whole-score command empties the undo rings and then regroups (an import, a notation
+// conversion): with no step open the grouping records nothing, so that undo takes back no part
+// of it. A step opened and given up since changes nothing; the next step opened records again.
+TEST_F(GroupingTest, WithNoStepOpenTheGroupingRecordsNothing) {
+    struct Case {
+        const char* name;
+        bool rest;  // a rest in the range: the message asks for undo
+        void (*emptyRings)();
+    };
+    const Case cases[] = {
+        {"the rings emptied, their indexes kept", false, [] {
+             BeginUndoStep();
+             RecordCellForUndo(9, 1);
+             CreateUndoRings();
+         }},
+        {"the rings reset after the floor moved on", false, [] {
+             for (int step = 0; step < kUndoRingSize + 1; ++step) {
+                 BeginUndoStep();
+                 RecordCellForUndo(9, 1);
+             }
+             ResetUndoRings();
+         }},
+        {"a rest in the range", true, [] {
+             BeginUndoStep();
+             RecordCellForUndo(9, 1);
+             CreateUndoRings();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScoreBuilder().Voices(1).LastLine(3).Build();
+        ResetUndoRings();
+        boxes.boxes.shown.clear();
+        StaffNote(5, 0, 20, 24);
+        StaffNote(6, 0, 22, 24);
+        StaffNote(7, 0, 21, 24);
+        if (c.rest) SetItemAttr(7, 0, 21, kAttrPitch, kStaffKindRest);
+        c.emptyRings();
+        {
+            // A step opened and given up (a refused command) leaves none open.
+            UndoCheckpoint checkpoint;
+            BeginUndoStep();
+            checkpoint.Discard();
+        }
+        ASSERT_FALSE(UndoStepOpen());
+        Range(5, 7);
+        GroupSelectedStaffNotes(0);
+        ASSERT_EQ(Mark(5, 20), 1);
+        EXPECT_TRUE(OpenUndoStep().Empty());
+        const int32_t index = gUndoIndex;
+        UndoStep();
+        EXPECT_EQ(gUndoIndex, index) << "nothing was undone";
+        EXPECT_EQ(Mark(5, 20), 1);
+        EXPECT_EQ(Mark(6, 22), 2);
+        EXPECT_EQ(Mark(7, 21), c.rest ? 0 : 3);
+        EXPECT_EQ(boxes.boxes.shown.size(), c.rest ? 1u : 0u);
+
+        // A step opened now is open: the grouping records into it, and undo takes it back.
+        ClearMeasureGrouping(6, 0, 22);
+        BeginUndoStep();
+        ASSERT_TRUE(UndoStepOpen());
+        GroupSelectedStaffNotes(0);
+        ASSERT_EQ(Mark(5, 20), 1);
+        UndoStep();
+        EXPECT_EQ(Mark(5, 20), 0);
+        EXPECT_EQ(Mark(6, 22), 0);
+    }
+}
+
 TEST_F(GroupingTest, AQuarterStopsAStaffGroupSilently) {
     StaffNote(5, 0, 20, 24);
     StaffNote(6, 0, 20, 12);
