@@ -296,20 +296,32 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
 
     const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
-    // The line head stands left of the first note column, the row end right of the last one.
+    // The line head stands left of the first note column, the row end right of the last one:
+    // a barline there has notes on one side only.
+    const bool notesLeft = column - 1 >= gFirstNoteColumn;
+    const bool notesRight = column + 1 < gEndColumn;
     // On the left the last note of the measure, with a flag that stands right of its head.
-    const double leftLimit = column - 1 >= gFirstNoteColumn
-                                 ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap
-                                 : -kFar;
+    const double leftLimit =
+        notesLeft ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap : -kFar;
     // On the right the first note of the next measure, with the accidental in front of it.
     const double rightLimit =
-        column + 1 < gEndColumn ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap
-                                : kFar;
+        notesRight ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap : kFar;
     double rightReach = reach(place.right, 45.0 * z + thickHalf);
     double leftReach = reach(place.left, thickHalf);
     const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note
     const double under = leftLimit - (x - leftReach);  // and into the previous one
     if (over <= 0 && under <= 0) return place;
+    // At a row's end or head nothing stands on the other side to centre the sign against: it
+    // moves off the note it meets just as far as it reaches into it and keeps its offsets, as a
+    // sign inside a row with room to spare on that side does.
+    if (!notesRight) {
+        place.shift = under;
+        return place;
+    }
+    if (!notesLeft) {
+        place.shift = -over;
+        return place;
+    }
 
     // Too little room between the notes: the dots move in, on both sides alike where both have
     // dots, as far as their strokes allow.

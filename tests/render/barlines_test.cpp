@@ -382,6 +382,53 @@ TEST_F(BarlinesTest, RepeatSignsStandClearOfTheNotesBesideTheirBarline) {
     }
 }
 
+// A repeat sign on the barline at a row's end (a note column on its left only) or at its head (a
+// note column on its right only), beside digits as wide as a column (as our faces' digits are at
+// zoom 1): it is drawn beside its barline, with its dots where they stand inside a row, just clear
+// of the note on its one side.
+TEST_F(BarlinesTest, RepeatSignsAtARowsEndOrHeadStandBesideTheirBarline) {
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (const bool atEnd : {true, false}) {
+            for (int32_t code : {kCodeRepeatStart, kCodeRepeatEnd, kCodeRepeatEndStart}) {
+                gZoom = zoom;
+                gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom);
+                MakeScore(1, 0, kVoiceJianpu);
+                const int32_t column = atEnd ? gEndColumn - 1 : gFirstNoteColumn;
+                const double x = ColumnToXReal(column, 0);
+                const double columnWidth = ColumnToXReal(column, 0) - ColumnToXReal(column - 1, 0);
+                gDigitWidth = RoundToLong(columnWidth);
+                const std::string what = std::string(atEnd ? "row end" : "row head") + " code " +
+                                         std::to_string(code) + " zoom " + std::to_string(zoom);
+                screen.ClearCalls();
+                ResetRepeatSignState();
+                DrawBarlineAndRepeats(0, column, 1, 0, 0, code, 0);
+                const SignInk ink = InkOfSign(screen);
+                const std::vector<Line> lines = Lines(screen);
+                ASSERT_FALSE(lines.empty()) << what;
+                // Beside its barline: within a column of it.
+                EXPECT_GT(ink.left, Px(x - columnWidth)) << what;
+                EXPECT_LT(ink.right, Px(x + columnWidth)) << what;
+                // The dots stand where they stand inside a row, from the sign's first stroke.
+                const int stroke = lines.front().x1;
+                std::vector<int> offsets, kept;
+                for (int d : ink.dotCentres) offsets.push_back(d - stroke);
+                const double dotsOf242 = -59, dotsOf241 = 91;
+                for (double d : code == kCodeRepeatStart ? std::vector<double>{dotsOf241, dotsOf241}
+                                : code == kCodeRepeatEnd ? std::vector<double>{dotsOf242, dotsOf242}
+                                                         : std::vector<double>{121, 121, -46, -46})
+                    kept.push_back(Px(x + d * zoom) - Px(x));
+                for (size_t k = 0; k < kept.size() && k < offsets.size(); ++k)
+                    EXPECT_NEAR(offsets[k], kept[k], 1) << what;
+                EXPECT_EQ(offsets.size(), kept.size()) << what;
+                // Clear of the note on its one side.
+                if (atEnd) EXPECT_GE(ink.left - (ColumnToXReal(column - 1, 0) + gDigitWidth / 2.0) / 15, 0.5) << what;
+                else EXPECT_GE((ColumnToXReal(column + 1, 0) - gDigitWidth / 2.0) / 15 - ink.right, 0.5) << what;
+            }
+        }
+    }
+}
+
 // A sharp, flat or natural before the first note after a repeat start, or after a repeat end
 // that starts the next repeat: the sign stands left of the accidental as drawn by the note, at
 // both zooms, on columns wide enough for both (half as wide again as the fixture's), where it
