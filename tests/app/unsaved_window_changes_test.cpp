@@ -52,6 +52,8 @@ public:
         file = folder / "score.mjp";
         fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / kFixture, file);
         original = FileBytes(file);
+        // The reader's offer to remove the empty rows at the score's end is taken, as the
+        // message boxes answer a question by default.
         dialogs.dialogs.QueuePath(file.u16string());
         Menu("m12");  // "调入旧曲"
         ASSERT_EQ(gScoreFilePath, file.u16string());
