@@ -4,6 +4,7 @@
 #include "app/layout_windows.h"
 #include "app/option_commands.h"
 #include "app/page_commands.h"
+#include "files/score_file.h"
 #include "layout/layout_centre.h"
 #include "keyboard/style_window_qt.h"
 #include "layout/layout_centre_qt.h"
@@ -29,7 +30,11 @@ void ShowLayoutCentre() {
     dialog.onApply = [] { LayoutCentreApply(); };
     dialog.onRefresh = [] { LayoutCentreRefresh(); };
     dialog.Prepare();
+    // The window edits the score's layout in place: what it changed is a change to save. A
+    // template only saved changes nothing of the score.
+    const ScoreSaveStamp shown = StampOfScore();
     dialog.exec();
+    MarkScoreIfChangedSince(shown);
 }
 
 // The measure-number style form, loaded at each opening; its clicks change the settings at

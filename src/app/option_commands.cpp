@@ -139,6 +139,9 @@ void RunToggle(const OptionToggle& row) {
         value = target;
     }
     if (row.marked) SetMenuChecked(row.entry, value == row.checkedWhen);
+    // The arc style and the forced sync are kept in the score file: switching them is a change
+    // to save.
+    if (row.entry == u"JPHXFG" || row.entry == u"qztb") MarkScoreModified();
     if (row.entry == u"qztb") Form1.qztbChecked = value == row.checkedWhen;
     if (row.entry == u"xiansixinxi") Form1.Picture2Visible = value == 0;
     if (row.entry == u"简谱专用输入CD") ResetEntryModes();

@@ -271,6 +271,8 @@ bool PictureFileExists(const std::u16string& path) {
 bool (*CanLoadPicture)(const std::u16string&) = &PictureFileExists;
 
 void m32_Click() {
+    // The score file keeps the picture's path: another picture, or none, is a change to save.
+    const std::u16string before = gBackgroundPicture;
     const std::optional<std::u16string> path = AskOpenPath(
         gTitleOpenBackground, u"Graphic Files (*.BMP;*.Gif;*.JPG)|*.BMP;*.GIF;*.JPG|All Files(*.*)|*.*", {});
     if (!path) {
@@ -280,6 +282,7 @@ void m32_Click() {
         gBackgroundPicture = *path;
         CurrentScoreWindow().ShowBackgroundPicture(gBackgroundPicture);
     }
+    if (gBackgroundPicture != before) MarkScoreModified();
     RedrawPageAt(0);
 }
 

@@ -81,7 +81,8 @@ extern void (*ShowLayoutCentreModal)();
 namespace notarion {
 
 // "改变背景主题": a picture chosen in the open dialog becomes the window's background; a
-// cancelled dialog removes it; a picture that cannot be loaded keeps the old one.
+// cancelled dialog removes it; a picture that cannot be loaded keeps the old one. The score
+// keeps the picture, so a change marks it modified.
 void m32_Click();
 // "桌面背景": the page picture's colour from the colour dialog; cancel keeps it.
 void YSSZ2_Click();

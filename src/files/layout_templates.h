@@ -1,7 +1,8 @@
 #pragma once
 // The layout centre's commands that read and write score files: its template buttons and its
 // apply button. The window asks for the file names with its own dialogs and passes them here.
-// None of these commands changes the score's modified mark.
+// None of these commands changes the score's modified mark: the layout centre's window sets it
+// on closing when the layout it leaves differs from the one it showed.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -68,6 +68,20 @@ std::u16string ScoreFileText(const std::u16string& path, int32_t firstLine, int3
 // gScoreEditCount.
 uint64_t ScoreDigestWithoutItems();
 
+// What a save of the open score would write, in short: the count of score resets (a new, opened
+// or imported score), the count of the edits of its items and ScoreDigestWithoutItems. A window
+// that changes score values in place takes one when it has shown them and compares on closing.
+struct ScoreSaveStamp {
+    uint64_t resets = 0;
+    uint64_t edits = 0;
+    uint64_t digest = 0;
+    bool operator==(const ScoreSaveStamp&) const = default;
+};
+ScoreSaveStamp StampOfScore();
+// Sets the modified mark when the score of `before` would now be written otherwise. A score that
+// replaced it since (opened or new) keeps the mark its opening gave it.
+void MarkScoreIfChangedSince(const ScoreSaveStamp& before);
+
 // Reads a score file: mode 0 the whole score, mode -1 only its head part (a template). A whole
 // score replaces the open one: once the file has been checked the score is reset (ResetDocument)
 // and the file read into it, so nothing of the score before or of a template applied to it stays

@@ -7,6 +7,7 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/new_score.h"
 #include "files/score_file.h"
 #include "files/score_writer_parts.h"
 #include "files/untouched_rows.h"
@@ -93,6 +94,13 @@ uint64_t ScoreDigestWithoutItems() {
     WriteHead(w, 0, lastLine);
     WriteBody(w, 0, lastLine);
     return static_cast<uint64_t>(std::hash<std::u16string>{}(w.Str()));
+}
+
+ScoreSaveStamp StampOfScore() { return {gDocumentResetCount, gScoreEditCount, ScoreDigestWithoutItems()}; }
+
+void MarkScoreIfChangedSince(const ScoreSaveStamp& before) {
+    const ScoreSaveStamp now = StampOfScore();
+    if (now.resets == before.resets && now != before) MarkScoreModified();
 }
 
 bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,

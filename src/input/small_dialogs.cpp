@@ -57,6 +57,8 @@ void Sezi2Model::Form_Load() {
 }
 
 void Sezi2Model::Command1_Click() {
+    // The three texts are the score's: a save writes them. They change without an undo step.
+    if (Text1 != gComposerText || Text2 != gLyricistText || Text3 != gScoreTitle) MarkScoreModified();
     gComposerText = Text1;
     gLyricistText = Text2;
     gScoreTitle = Text3;

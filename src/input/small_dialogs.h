@@ -31,7 +31,8 @@ class Sezi2Model {
 public:
     // The three boxes show the score's texts, an empty credit its default text.
     void Form_Load();
-    void Command1_Click();  // OK: the boxes become the score's texts
+    // OK: the boxes become the score's texts; texts that differ from the score's mark it modified.
+    void Command1_Click();
     void Command2_Click();  // Cancel: nothing changes
     std::u16string Text1, Text2, Text3;
 };

@@ -12,6 +12,7 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/voices.h"
@@ -204,8 +205,9 @@ void LineDialogModel::QueryUnload() {
     pendingKind = pendingSpacing = pendingGroup = pendingBrace = 0;
     pendingText.clear();
     ComputeLineHeights(0);
+    // A step is made only when the dialog changed the score: then it is a change to save.
     if (undo_) {
-        undo_->Commit();
+        if (undo_->Commit()) MarkScoreModified();
         undo_.reset();
     }
 }

@@ -61,6 +61,9 @@ void FormbanquanModel::txtNote_Change(int32_t index, const std::u16string& text)
 }
 
 bool FormbanquanModel::Command1_Click() {
+    // The score file keeps the three texts: changed ones are a change to save.
+    if (txtNote[0] != gMidiCopyrightText || txtNote[1] != gMidiWriteValue || txtNote[2] != gMidiWriteBuffer)
+        MarkScoreModified();
     gMidiCopyrightText = txtNote[0];
     gMidiWriteValue = txtNote[1];
     gMidiWriteBuffer = txtNote[2];

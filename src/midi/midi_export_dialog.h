@@ -21,8 +21,8 @@ public:
     // The limit rule after a change of box i: a text that reaches its limit is set back to the
     // last accepted one; what then stands is the last accepted text.
     void txtNote_Change(int32_t index, const std::u16string& text);
-    // OK: the boxes become the score's texts, then the save dialog (false when no file was
-    // written).
+    // OK: the boxes become the score's texts (changed ones mark the score modified), then the
+    // save dialog (false when no file was written).
     bool Command1_Click();
     // Cancel: the score's texts stay.
     void Command2_Click() {}

@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
@@ -125,8 +126,14 @@ void PanDialog::SliderChanged(int32_t index, int32_t v) {
 
 void PanDialog::Ok() {
     const int32_t voices = std::clamp(gVoiceCount, 0, kSliders);
-    for (int32_t i = 0; i < voices; ++i)
-        gSettingsFloats[kSettingPanCommitted + i] = gSettingsFloats[kSettingPanWorking + i];
+    bool changed = false;
+    for (int32_t i = 0; i < voices; ++i) {
+        float& committed = gSettingsFloats[kSettingPanCommitted + i];
+        // The score file keeps the pans of its first voices: a change there is one to save.
+        if (i < kStoredPanCount && committed != gSettingsFloats[kSettingPanWorking + i]) changed = true;
+        committed = gSettingsFloats[kSettingPanWorking + i];
+    }
+    if (changed) MarkScoreModified();
 }
 
 void PanDialog::Cancel() {}

@@ -39,7 +39,9 @@ public:
     // (limited to 0 to 127), the others disabled at 64.
     void Load();
     void SliderChanged(int32_t index, int32_t value);
-    void Ok();      // commits the working copies of the score's voices
+    // Commits the working copies of the score's voices; a changed pan that the score file keeps
+    // marks the score modified.
+    void Ok();
     void Cancel();  // leaves the committed values
 
     std::array<int32_t, kSliders> value{};

@@ -83,6 +83,7 @@ void VoiceSettingsDialog::Load(int32_t at) {
     ShowMeasureNumber();
     LoadRecord(measure);
     Fill();
+    loaded_ = StampOfScore();
 }
 
 void VoiceSettingsDialog::ShowMeasureNumber() { command4 = NumberText(measure); }
@@ -392,6 +393,8 @@ void VoiceSettingsDialog::SwitchPage() {
 }
 
 void VoiceSettingsDialog::Close() {
+    if (loaded_) MarkScoreIfChangedSince(*loaded_);
+    loaded_.reset();
     if (!applied && measure == 0) {
         StoreRecord(0, true);
         applied = true;

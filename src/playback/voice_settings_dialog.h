@@ -5,8 +5,11 @@
 // dialog edits the live tables at once; the Qt form only shows this state and forwards clicks.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "files/score_file.h"
 
 namespace notarion {
 
@@ -111,7 +114,9 @@ public:
     void GoRight();      // Command7 "向右"
     void Silence();      // Command2 "消除余音"
     void SwitchPage();   // Command8
-    // Query unload (Command1 "返回主系统" and the window frame).
+    // Query unload (Command1 "返回主系统" and the window frame). What the dialog changed since
+    // its load marks the score modified; the record of measure 0 that closing writes from the
+    // tables shown does not.
     void Close();
     // Releases the audition note once it has sounded its second; the form's timer calls this.
     void ReleaseAuditionIfDue();
@@ -152,6 +157,8 @@ private:
     void ReleaseAudition();
     std::u16string NameOf(int32_t voice) const;
 
+    // What a save would have written when the dialog had loaded; none once it has closed.
+    std::optional<ScoreSaveStamp> loaded_;
     int32_t auditionStatus_ = 0;
     int32_t auditionKey_ = -1;
     uint32_t auditionSince_ = 0;

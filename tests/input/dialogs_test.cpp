@@ -10,6 +10,8 @@
 #include "input/grace_dialog_qt.h"
 #include "input/small_dialogs_qt.h"
 #include "layout/key_names.h"
+#include "model/score_texts.h"
+#include "model/undo.h"
 #include "platform/qt_text.h"
 #include "texts/global_texts.h"
 #include "texts/input_captions.h"
@@ -283,6 +285,38 @@ TEST_F(DialogsTest, CreditsDialog) {
     }
     EXPECT_EQ(gComposerText, u"作曲：");
     EXPECT_EQ(gScoreTitle, u"小曲");
+}
+
+// The three texts are the score's: confirming texts that differ from them marks the score
+// modified, confirming them as they are or cancelling does not. A credit the score lacks comes
+// into it with its default text, which is a change.
+TEST_F(DialogsTest, TheCreditsMarkTheScoreOnlyWhenTheyChange) {
+    struct Case {
+        const char* name;
+        const char16_t* composer;  // the score's composer text
+        const char* typedTitle;    // typed over the title box, or null
+        const char* button;
+        int32_t modified;
+    } cases[] = {
+        {"confirmed as shown", u"作曲：甲", nullptr, "Command1", 0},
+        {"title typed, confirmed", u"作曲：甲", "新曲名", "Command1", 1},
+        {"title typed, cancelled", u"作曲：甲", "新曲名", "Command2", 0},
+        {"default composer text confirmed", u"", nullptr, "Command1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gComposerText = c.composer;
+        gLyricistText = u"作词：乙";
+        gScoreTitle = u"小曲";
+        gScoreModified = 0;
+        const int32_t undoIndex = gUndoIndex;
+        Sezi2 dialog;
+        dialog.show();
+        if (c.typedTitle != nullptr) dialog.findChild<QLineEdit*>("Text3")->setText(QString::fromUtf8(c.typedTitle));
+        Press(dialog, c.button);
+        EXPECT_EQ(gScoreModified, c.modified);
+        EXPECT_EQ(gUndoIndex, undoIndex) << "no undo step";
+    }
 }
 
 TEST_F(DialogsTest, TheTextDialogKeepsItsTextAndFontBetweenUses) {
