@@ -84,7 +84,13 @@ bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>&
             ShowMessage(gMsgFormatNoLongerSupported2);
         } else if (!askSaveFirst || askSaveFirst()) {
             ok = OpenScoreKeepingOpenOne(path);
-            if (ok) keep.path = gScoreFilePath;  // the score now comes from this file
+            // The score now comes from this file, as an open gives it: named and unchanged, or
+            // unnamed and changed when the file was cut short (a save must not overwrite it).
+            if (ok) {
+                const bool cut = LastScoreReadCutShort();
+                keep.path = cut ? std::u16string() : gScoreFilePath;
+                keep.modified = cut ? 1 : 0;
+            }
         }
     } else {
         ok = ReadScoreFile(path, -1);

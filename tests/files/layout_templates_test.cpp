@@ -72,6 +72,18 @@ TEST_F(LayoutTemplatesTest, StaffScoreReadsAScoreFileWholeOnlyAfterTheSaveQuesti
     EXPECT_TRUE(asked);
 }
 
+// A staff score that loads a whole score file as its template has opened that file: the file's
+// path and the mark of a fresh open, not the mark of the score it replaced.
+TEST_F(LayoutTemplatesTest, StaffScoreOpenedWholeAsATemplateTakesTheMarkOfTheOpenedFile) {
+    SetVoiceType(kVoiceStaff, 0);
+    const auto path = PathText(File("whole.mjp"));
+    ASSERT_TRUE(WriteScoreFile(path, 0, ScoreLastLine(), false));
+    gScoreModified = 1;
+    ASSERT_TRUE(LoadLayoutTemplate(path, [] { return true; }));
+    EXPECT_EQ(gScoreFilePath, path);
+    EXPECT_EQ(gScoreModified, 0);
+}
+
 // The built-in templates in the program's resource folder, each with the values its notes
 // (resources/templates/README.md) give.
 TEST_F(LayoutTemplatesTest, BuiltInTemplatesSetTheValuesWrittenDownForThem) {

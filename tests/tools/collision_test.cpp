@@ -49,6 +49,11 @@ constexpr KeptMeeting kKeptMeetings[] = {
     // The file keeps a slur head without a tail (a damaged file's open slur), which the drawing
     // carries from its note to the row end, across the measure's barline.
     {"one_voice.mjp", MarkKind::kVLine, MarkKind::kArc},
+    // The key change "1=G" in the middle of a row stands over the first note of its measure,
+    // touching that measure's barline and the top of the note's digit by a pixel; the file is
+    // about the key each split part starts in.
+    {"d_to_g.mjp", MarkKind::kVLine, MarkKind::kKeyText},
+    {"d_to_g.mjp", MarkKind::kKeyText, MarkKind::kDigit},
 };
 
 bool Kept(const fs::path& score, const Collision& c) {
