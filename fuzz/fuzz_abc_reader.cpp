@@ -6,8 +6,9 @@
 // What a user would see must hold:
 //   - a refused import leaves the score, undo and redo as they were (redo still gives back the
 //     edit taken back before, and nothing of the tune);
-//   - an import leaves no final barline before its last note, takes redo away, and one undo
-//     gives back the saved score of before, one redo the saved score of after.
+//   - an import leaves no final barline before its last note and keeps the score's end: a final
+//     barline still stands on every voice's line of one system, in one column; it takes redo
+//     away, and one undo gives back the saved score of before, one redo the saved score of after.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +63,20 @@ void RequireNoFinalBarlineBefore(Place note) {
                 fuzz::Require(!(PlaceOf(column, line) < note), "a final barline stands before the last imported note");
 }
 
+// The score ends where it ended or past the tune: a final barline on every voice's line of one
+// system, in one column (the built score has one on every line of its last system).
+void RequireFinalBarlineStands() {
+    for (int system = 0; system <= ScoreLastLine(); system += gVoiceCount)
+        for (int column = gFirstColumn; column < gEndColumn; ++column) {
+            if (ItemCodeAtSlot(column, system, kSlotBarline) != kCodeFinalBarline) continue;
+            for (int line = system + 1; line < system + gVoiceCount; ++line)
+                fuzz::Require(ItemCodeAtSlot(column, line, kSlotBarline) == kCodeFinalBarline,
+                              "the final barline stands on every voice's line of its system");
+            return;
+        }
+    fuzz::Require(false, "a final barline still stands after the import");
+}
+
 // The program's undo and redo commands, which lay the score out again when a step changed its
 // systems.
 void Undo() { PressButton(69); }
@@ -106,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RequireNoFinalBarlineBefore(LastImportedNote(cellsBefore, testworld::TakeSnapshot(ScoreLastLine()),
                                                  cursor.line % shape.voices, shape.voices));
+    RequireFinalBarlineStands();
     Redo();
     fuzz::RequireSame(fuzz::SavedScore(), after, "after an import redo has nothing to give back");
     Undo();

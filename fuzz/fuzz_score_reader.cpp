@@ -2,11 +2,13 @@
 // the shared test world: its hooks (message boxes answer OK or Yes, the design's fonts, a private
 // data folder) and its reset, once, before the first input. A score it reads (also what a file
 // cut short keeps) is laid out by the reader, then drawn on a recording page and compiled and
-// walked for playback as any open score is; it must be written as a file that it reads again.
+// walked for playback as any open score is; it must be written as a file that it reads again,
+// and that score, drawn and played the same way, must be written as the same text.
 // A failure may depend on what earlier inputs left behind: with NOTARION_FUZZ_KEEP_LAST set to a
 // folder, the last inputs are kept, and before the target aborts they are written there oldest
-// first (input-00, input-01, …) with the text that did not read back (written.mjp), so that the
-// sequence can be run again in order (fuzz_score_reader <folder>/input-*).
+// first (input-00, input-01, …) with the text that did not read back or did not come back the
+// same (written.mjp, and written-again.mjp as it came back), so that the sequence can be run
+// again in order (fuzz_score_reader <folder>/input-*).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +38,12 @@ notarion::testworld::Hooks& World() {
         return h;
     }();
     return *hooks;
+}
+
+// The open score as a save writes it.
+std::string WrittenScore() {
+    const int32_t last = notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
+    return notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
 }
 
 // Draws the current page of the open score on a recording page, and compiles and walks the
@@ -68,8 +76,9 @@ public:
         if (inputs_.size() == kKept) inputs_.pop_front();
         inputs_.emplace_back(bytes);
     }
-    // Writes the kept inputs, oldest first, and the text that did not read back.
-    void Write(std::string_view written) const {
+    // Writes the kept inputs, oldest first, the text that did not read back or was written
+    // differently after reading it, and that second text.
+    void Write(std::string_view written, std::string_view again = {}) const {
         if (folder_.empty()) return;
         for (size_t i = 0; i < inputs_.size(); ++i) {
             char name[16];
@@ -77,6 +86,7 @@ public:
             WriteFile(name, inputs_[i]);
         }
         WriteFile("written.mjp", written);
+        if (!again.empty()) WriteFile("written-again.mjp", again);
     }
 
 private:
@@ -107,16 +117,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
         DrawAndPlay();
-        const int32_t last =
-            notarion::RoundToLong(notarion::gSettingsFloats[notarion::kSettingLastLine]);
-        const std::string written =
-            notarion::EncodeGb18030(notarion::ScoreFileText(u"/fuzz/input.mjp", 0, last, false));
+        const std::string written = WrittenScore();
         notarion::ResetDocument();
         if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) {
+            std::fprintf(stderr, "fuzz check failed: a written score reads again\n");
             Kept().Write(written);
             std::abort();
         }
+        DrawAndPlay();
+        const std::string again = WrittenScore();
         notarion::ResetDocument();
+        if (again != written) {
+            size_t at = 0;
+            while (at < again.size() && at < written.size() && again[at] == written[at]) ++at;
+            std::fprintf(stderr, "fuzz check failed: a written score read and written again is the same text "
+                                 "(the texts part at byte %zu of %zu and %zu)\n", at, written.size(), again.size());
+            Kept().Write(written, again);
+            std::abort();
+        }
     }
     return 0;
 }

@@ -7,15 +7,30 @@
 // changes nothing or one that shows a box telling the user to press undo, undo, redo, or a walk
 // to both ends of the rings.
 //
-// The saved score after every edit is remembered. Every undo and redo must give a saved score
-// the user had after some edit; a walk undoes to the end and redoes to the end, which must give
-// back the saved score byte for byte, and does it once more. Every input ends with a walk.
+// The run keeps the history the rings should hold: the score at every undo step, by a digest of
+// what a save writes of it (the cells of lines 0 to the last line, the last line, the title).
+// An edit that opens steps adds the score after it (and drops what redo reached); one that
+// changes the score within the open step replaces the newest. Every undo must take back one
+// step and give the score of before it, every redo give back one step and the score of after
+// it; an undo or redo that does not move changes nothing, and may stop short of the history's
+// ends only when a byte budget below the default dropped steps. A walk undoes to the end and
+// redoes to the end, which must give back the saved score byte for byte (and, when undo reached
+// the start, the saved score the run started from), and does it once more. Every input ends
+// with a walk. Inputs are long: up to kMaxSteps choices, so that the rings wrap (a run whose
+// score grew very long ends early).
+//
+// With NOTARION_FUZZ_DUMP set, the history keeps the items of every cell too, and a failing check
+// shows the first cell where the score and the one expected part (and, for the saved scores
+// compared by a walk, writes both to the file it names).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "app/page_commands.h"
 #include "files/abc_reader.h"
@@ -25,6 +40,7 @@
 #include "input/page_click.h"
 #include "input/tool_state.h"
 #include "layout/view_state.h"
+#include "model/cell_predicates.h"
 #include "model/score_helpers.h"
 #include "model/undo.h"
 #include "platform/midi_out.h"
@@ -58,9 +74,178 @@ constexpr int kCopyAllTool = 33, kCopyOneTool = 34, kPasteAllTool = 64, kPasteOn
 constexpr int kNaturalTool = 91;
 constexpr int kUndoButton = 69, kRedoButton = 70;
 
+// The choices one input makes at most: enough to wrap the rings several times.
+constexpr int kMaxSteps = 96;
+
+// A score longer than kLongScoreLines takes only short tunes; once it is longer than
+// kLongestScoreLines, the run ends. Every step of the run reads the whole score, and so do many
+// of the program's edits: a longer score only slows the run down.
+constexpr int kLongScoreLines = 160, kLongestScoreLines = 256;
+
 // The undo budgets tried, from 2 KB to the default.
 constexpr size_t kBudgets[] = {size_t{2} << 10, size_t{8} << 10, size_t{32} << 10, size_t{128} << 10,
                                size_t{1} << 20, size_t{8} << 20, kUndoByteBudget, kUndoByteBudget};
+
+// The slots of the rings, as undo.cpp counts them.
+int32_t NextSlot(int32_t slot) { return slot + 1 < kUndoRingSize ? slot + 1 : 0; }
+int32_t PreviousSlot(int32_t slot) { return slot > 0 ? slot - 1 : kUndoRingSize - 1; }
+int32_t SlotsForward(int32_t from, int32_t to) { return (to - from + kUndoRingSize) % kUndoRingSize; }
+
+// The digest runs at every step over the whole score: it is left out of the sanitizers and of
+// the coverage the fuzzer follows, which it would only slow down.
+#define NOTARION_UNWATCHED __attribute__((no_sanitize("address", "undefined", "coverage")))
+
+// 64-bit FNV-1a.
+class Digest {
+public:
+    NOTARION_UNWATCHED void Add(uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) hash_ = (hash_ ^ (value & 0xFF)) * 0x100000001B3ull;
+    }
+    NOTARION_UNWATCHED void Add(const std::u16string& text) {
+        Add(text.size());
+        for (char16_t c : text) Add(static_cast<uint64_t>(c));
+    }
+    uint64_t Value() const { return hash_; }
+
+private:
+    uint64_t hash_ = 0xCBF29CE484222325ull;
+};
+
+// What a save writes of a cell: the first item of each slot from the staff's top to the barline,
+// in the order of the slots, leaving out empty ones. Reads the grid without marking its lines.
+using SavedItemList = std::vector<const ScoreItem*>;
+NOTARION_UNWATCHED void SavedItems(int32_t column, int32_t line, SavedItemList& out) {
+    out.clear();
+    const auto& grid = std::as_const(gCellGrid);
+    if (!grid.Contains(column, line)) return;
+    const ScoreCell& cell = grid(column, line);
+    if (cell.listNumber <= 0 || cell.itemCount <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return;
+    const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
+    const size_t count = std::min(static_cast<size_t>(cell.itemCount), items.Last());
+    for (size_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = &items[n];
+        if (item->slot < kSlotStaffTop || item->slot > kSlotBarline) continue;
+        // Sorted in by slot; a later item of a slot already held is not written.
+        size_t at = out.size();
+        while (at > 0 && out[at - 1]->slot > item->slot) --at;
+        if (at > 0 && out[at - 1]->slot == item->slot) continue;
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), item);
+    }
+    size_t kept = 0;
+    for (const ScoreItem* item : out)
+        if (item->code != kCodeNone) out[kept++] = item;
+    out.resize(kept);
+}
+
+// The score as far as a save writes it, in a digest: the last line, the title, and what a save
+// writes of every cell of lines 0 to the last line, between the first and the end column, with
+// the lengths a save gives the notes of a chord.
+NOTARION_UNWATCHED uint64_t ScoreDigest() {
+    Digest d;
+    const int32_t last = ScoreLastLine();
+    d.Add(static_cast<uint64_t>(static_cast<int64_t>(last)));
+    d.Add(gScoreTitle);
+    SavedItemList items;
+    for (int32_t line = 0; line <= last; ++line) {
+        const bool staff = IsStaffVoiceRow(line);
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+            SavedItems(column, line, items);
+            // A save gives the later notes of a chord in the first note's layer its length.
+            const ScoreItem* firstNote = nullptr;
+            for (const ScoreItem* item : items) {
+                uint64_t duration = item->duration;
+                if ((staff || IsNoteSlot(item->slot)) && IsNoteCode(item->code)) {
+                    if (!firstNote) firstNote = item;
+                    else if (item->layer == firstNote->layer) duration = firstNote->duration;
+                }
+                d.Add((static_cast<uint64_t>(static_cast<uint32_t>(column)) << 32) | static_cast<uint32_t>(line));
+                d.Add((uint64_t{item->attr1} << 48) | (uint64_t{static_cast<uint16_t>(item->code)} << 32) |
+                      (uint64_t{static_cast<uint16_t>(item->pitch)} << 16) | static_cast<uint16_t>(item->accidental));
+                d.Add((duration << 56) | (uint64_t{item->octave} << 48) | (uint64_t{item->group} << 40) |
+                      (uint64_t{item->stem} << 32) | (uint64_t{item->dots} << 24) | (uint64_t{item->layer} << 16) |
+                      (uint64_t{item->otherRow} << 8) | item->flags);
+                d.Add((uint64_t{static_cast<uint16_t>(item->groupOffset)} << 48) |
+                      (uint64_t{static_cast<uint16_t>(item->fineOffset)} << 32) | static_cast<uint32_t>(item->color));
+                d.Add(static_cast<uint64_t>(static_cast<uint16_t>(item->slot)));
+                d.Add(item->text.str());
+            }
+        }
+    }
+    return d.Value();
+}
+
+// The items a save writes, cell by cell, for a closer look at a failure.
+using SavedCells = std::map<std::pair<int32_t, int32_t>, std::vector<ScoreItem>>;
+SavedCells TakeSavedCells() {
+    SavedCells cells;
+    SavedItemList items;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+            SavedItems(column, line, items);
+            for (const ScoreItem* item : items) cells[{column, line}].push_back(*item);
+        }
+    return cells;
+}
+
+// The score at one undo step: its digest; when failures are shown, also what goes into it.
+// (Writing the saved score for this would change the score: a save gives the later notes of a
+// chord the first one's length.)
+struct Print {
+    uint64_t digest = 0;
+    int32_t lastLine = 0;
+    std::u16string title;
+    SavedCells cells;
+    bool operator==(const Print& other) const { return digest == other.digest; }
+};
+
+bool DumpWanted() {
+    static const bool wanted = std::getenv("NOTARION_FUZZ_DUMP") != nullptr;
+    return wanted;
+}
+
+Print PrintNow() {
+    if (!DumpWanted()) return {ScoreDigest(), 0, {}, {}};
+    return {ScoreDigest(), ScoreLastLine(), gScoreTitle, TakeSavedCells()};
+}
+
+void ShowItems(const char* whose, const std::vector<ScoreItem>* items) {
+    std::fprintf(stderr, "  %s: %zu items\n", whose, items ? items->size() : 0);
+    if (items)
+        for (const ScoreItem& item : *items)
+            std::fprintf(stderr, "    slot %d code %d pitch %d accidental %d duration %d octave %d dots %d group %d work %d flags %d\n",
+                         item.slot, item.code, item.pitch, item.accidental, item.duration, item.octave, item.dots,
+                         item.group, item.attr1, item.flags);
+}
+
+// Shows the first cell whose items differ between two scores.
+void ShowFirstCellApart(const SavedCells& got, const SavedCells& expected) {
+    std::map<std::pair<int32_t, int32_t>, int> places;
+    for (const auto& [at, items] : got) places[at] = 0;
+    for (const auto& [at, items] : expected) places[at] = 0;
+    for (const auto& [at, unused] : places) {
+        const auto g = got.find(at), e = expected.find(at);
+        const auto* gi = g == got.end() ? nullptr : &g->second;
+        const auto* ei = e == expected.end() ? nullptr : &e->second;
+        if (gi && ei && *gi == *ei) continue;
+        std::fprintf(stderr, "the cells part at column %d, line %d:\n", at.first, at.second);
+        ShowItems("got", gi);
+        ShowItems("expected", ei);
+        return;
+    }
+}
+
+// Stops the run when the score is not the one expected (showing where the two part when
+// failures are shown).
+void RequirePrint(const Print& got, const Print& expected, const char* what) {
+    if (got == expected) return;
+    if (DumpWanted()) {
+        if (got.lastLine != expected.lastLine) std::fprintf(stderr, "last line %d, expected %d\n", got.lastLine, expected.lastLine);
+        if (got.title != expected.title)
+            std::fprintf(stderr, "title %s, expected %s\n", ToUtf8(got.title).c_str(), ToUtf8(expected.title).c_str());
+        ShowFirstCellApart(got.cells, expected.cells);
+    }
+    fuzz::Require(false, what);
+}
 
 class Run {
 public:
@@ -68,10 +253,14 @@ public:
 
     void Start() {
         shape_ = fuzz::BuildScore(in_, 12);
-        SetUndoByteBudget(kBudgets[in_.Below(8)]);
+        budget_ = kBudgets[in_.Below(8)];
+        SetUndoByteBudget(budget_);
         gClickOnlyInput = 1;
         gSlideInputMode = 0;
-        Remember();
+        start_ = fuzz::SavedScore();
+        history_.assign(1, PrintNow());
+        at_ = lowest_ = 0;
+        slot_ = gUndoIndex;
     }
 
     void Step() {
@@ -95,24 +284,19 @@ public:
         }
     }
 
-    // Redo to the newest edit; then undo to the end and redo to the end, twice.
-    void Walk() {
-        for (int redone = 0; redone <= kUndoRingSize && PressAndMove(kRedoButton); ++redone)
-            RequireSeen("a redo gives a score the user had");
-        const std::u16string now = fuzz::SavedScore();
-        for (int round = 0; round < 2; ++round) {
+    // Redo to the newest edit; then undo to the end and redo to the end. The walk that ends the
+    // input does it twice and compares the saved scores byte for byte.
+    void Walk(bool last = false) {
+        while (Redo()) {}
+        const std::u16string now = last ? Saved() : std::u16string();
+        for (int round = 0; round < (last ? 2 : 1); ++round) {
             int undone = 0, redone = 0;
-            while (undone <= kUndoRingSize && PressAndMove(kUndoButton)) {
-                ++undone;
-                RequireSeen("an undo of the walk gives a score the user had");
-            }
-            fuzz::Require(undone <= kUndoRingSize, "undo stops at the end of its ring");
-            while (redone <= kUndoRingSize && PressAndMove(kRedoButton)) {
-                ++redone;
-                RequireSeen("a redo of the walk gives a score the user had");
-            }
+            while (Undo()) ++undone;
+            fuzz::Require(undone < kUndoRingSize, "undo stops at the end of its ring");
+            if (last && at_ == 0) fuzz::RequireSame(Saved(), start_, "undo to the start gives back the score the run started from");
+            while (Redo()) ++redone;
             fuzz::Require(redone == undone, "redo goes as far as undo went");
-            fuzz::RequireSame(fuzz::SavedScore(), now, "undo to the end and redo to the end give back the saved score");
+            if (last) fuzz::RequireSame(Saved(), now, "undo to the end and redo to the end give back the saved score");
         }
     }
 
@@ -120,8 +304,81 @@ private:
     int Column() { return gFirstNoteColumn + in_.Below(gEndColumn - gFirstNoteColumn); }
     int Line() { return in_.Below(ScoreLastLine() + 1); }
 
-    void Remember() { seen_.insert(fuzz::SavedScore()); }
-    void RequireSeen(const char* what) { fuzz::Require(seen_.count(fuzz::SavedScore()) != 0, what); }
+    // The score as a save writes it. The save gives the later notes of a chord the first one's
+    // length in the score too, as the program's save does: that is the score at this step now.
+    std::u16string Saved() {
+        std::u16string saved = fuzz::SavedScore();
+        history_[static_cast<size_t>(at_)] = PrintNow();
+        return saved;
+    }
+
+    // After an edit: the steps it opened, each holding the score after it; an edit within the
+    // open step replaces the score of that step. An edit that made no step and changed nothing
+    // leaves the history as it was (redo included).
+    void Remember() {
+        const int32_t opened = SlotsForward(slot_, gUndoIndex);
+        slot_ = gUndoIndex;
+        Print now = PrintNow();
+        if (opened == 0 && now == history_[static_cast<size_t>(at_)]) return;
+        fuzz::Require(opened != 0 || at_ > lowest_, "an edit that changes the score opens an undo step");
+        history_.resize(static_cast<size_t>(at_) + 1);
+        // Steps opened by one command besides its last hold scores this run did not see.
+        for (int32_t n = 1; n < opened; ++n) history_.emplace_back(std::nullopt);
+        at_ += opened;
+        if (opened == 0) history_.back() = std::move(now);
+        else history_.emplace_back(std::move(now));
+        // The rings keep kUndoRingSize - 1 steps back.
+        lowest_ = std::max(lowest_, at_ - (kUndoRingSize - 1));
+    }
+
+    // Presses undo: true when it took back a step, which must be the newest the history holds
+    // undone, giving the score of before it.
+    bool Undo() {
+        const int32_t before = gUndoIndex;
+        PressButton(kUndoButton);
+        if (gUndoIndex == before) {
+            RequirePrint(PrintNow(), *Expected(at_), "an undo that takes nothing back changes nothing");
+            if (at_ > lowest_) {
+                // A budget below the default may have dropped the steps before this one.
+                fuzz::Require(budget_ < kUndoByteBudget, "undo takes back every step the rings hold");
+                lowest_ = at_;
+            }
+            return false;
+        }
+        fuzz::Require(gUndoIndex == PreviousSlot(before), "an undo takes back one step");
+        fuzz::Require(at_ > lowest_, "undo stops at the oldest step the rings hold");
+        --at_;
+        slot_ = gUndoIndex;
+        if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "an undo gives the score of before the step it takes back");
+        return true;
+    }
+
+    // Presses redo: true when it gave back a step, which must be the oldest one undone, giving
+    // the score of after it.
+    bool Redo() {
+        const int32_t before = gUndoIndex;
+        PressButton(kRedoButton);
+        const int32_t newest = static_cast<int32_t>(history_.size()) - 1;
+        if (gUndoIndex == before) {
+            RequirePrint(PrintNow(), *Expected(at_), "a redo that gives nothing back changes nothing");
+            if (at_ < newest) {
+                // A refused edit that opened a step under a small budget leaves redo only as far
+                // as the steps it kept whole.
+                fuzz::Require(budget_ < kUndoByteBudget, "redo gives back every step undone");
+                history_.resize(static_cast<size_t>(at_) + 1);
+            }
+            return false;
+        }
+        fuzz::Require(gUndoIndex == NextSlot(before), "a redo gives back one step");
+        fuzz::Require(at_ < newest, "redo stops at the newest edit");
+        ++at_;
+        slot_ = gUndoIndex;
+        if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "a redo gives the score of after the step it gives back");
+        return true;
+    }
+
+    // The score at step `at`; for a step inside a command of several, none is known.
+    const std::optional<Print>& Expected(int32_t at) const { return history_[static_cast<size_t>(at)]; }
 
     // An insert or delete tool, the cells it moves by, then a click.
     void Click(int tool) {
@@ -129,14 +386,13 @@ private:
         const int column = Column(), line = Line();
         ClickAt(tool, column, line, kSlotMiddle, count);
     }
-    // The tool button, then a click; the saved score after it is one the user had.
+    // The tool button, then a click.
     void ClickAt(int tool, int column, int line, int slot, int count = 1) {
         PressButton(tool);
         gInsertDeleteCount = count;
         ClickCell(column, line, slot);
         Remember();
     }
-
     void NoteClick() {
         const int column = Column(), line = Line();
         if (shape_.IsStaffLine(line)) {
@@ -200,9 +456,10 @@ private:
     }
 
     // A tune of 1 to 400 notes in quarters, eighths or halves, at a numbered line; now and then
-    // in the lowest octave, which a key change ahead may refuse half-way.
+    // in the lowest octave, which a key change ahead may refuse half-way; a long score takes 1 to
+    // 16 notes.
     void ImportTune() {
-        const int notes = 1 + in_.WideBelow(400);
+        const int notes = 1 + in_.WideBelow(ScoreLastLine() < kLongScoreLines ? 400 : 16);
         static constexpr const char* kUnits[] = {"1/4", "1/8", "1/2", "1/16"};
         std::string tune = std::string("X:1\nM:4/4\nL:") + kUnits[in_.Below(4)] + "\nK:C\n";
         const bool low = in_.Below(8) == 0;
@@ -224,36 +481,25 @@ private:
             for (int n = 1; CellInGrid(c, line) && n <= gCellGrid(c, line).itemCount; ++n)
                 if (const ScoreItem* item = CellItem(c, line, n); item->code == kCodeJianpuNote || item->code == kCodeStaffNote)
                     notes = true;
-        const std::u16string before = fuzz::SavedScore();
+        const Print before = PrintNow();
         const int32_t undoIndex = gUndoIndex;
         ClickAt(kEraserTool, column, line, kSlotMiddle);
         if (notes) return;
-        fuzz::RequireSame(fuzz::SavedScore(), before, "an eraser click on an empty line changes nothing");
+        RequirePrint(PrintNow(), before, "an eraser click on an empty line changes nothing");
         fuzz::Require(gUndoIndex == undoIndex, "a click that changes nothing makes no undo step");
     }
 
     // A natural sign clicked where no note is near: the box tells the user to press undo.
     void PressUndoClick() { ClickAt(kNaturalTool, Column(), Line(), kSlotMiddle); }
 
-    void Undo() {
-        PressButton(kUndoButton);
-        RequireSeen("an undo gives a score the user had");
-    }
-    void Redo() {
-        PressButton(kRedoButton);
-        RequireSeen("a redo gives a score the user had");
-    }
-
-    // Presses undo or redo; true when it moved along the rings.
-    static bool PressAndMove(int button) {
-        const int32_t before = gUndoIndex;
-        PressButton(button);
-        return gUndoIndex != before;
-    }
-
     fuzz::ByteStream& in_;
     fuzz::ScoreShape shape_;
-    std::unordered_set<std::u16string> seen_;
+    size_t budget_ = kUndoByteBudget;
+    std::u16string start_;                    // the saved score the run started from
+    std::vector<std::optional<Print>> history_;  // the score at each step, oldest first
+    int32_t at_ = 0;                          // the step the score is at
+    int32_t lowest_ = 0;                      // the oldest step undo still reaches
+    int32_t slot_ = 0;                        // the undo slot of step at_
 };
 
 }  // namespace
@@ -265,8 +511,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ByteStream in(data, size);
     Run run(in);
     run.Start();
-    for (int steps = 0; steps < 64 && !in.Empty(); ++steps) run.Step();
-    run.Walk();
+    for (int steps = 0; steps < kMaxSteps && !in.Empty() && ScoreLastLine() <= kLongestScoreLines; ++steps) run.Step();
+    run.Walk(true);
     SetUndoByteBudget(kUndoByteBudget);
     return 0;
 }

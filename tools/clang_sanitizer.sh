@@ -58,13 +58,25 @@ san_configure() {
 SAN_FUZZ_TARGETS="fuzz_score_reader fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_midi_reader fuzz_pan_reader fuzz_style_reader fuzz_undo_stress"
 san_seeds() {
   case "$1" in
-    fuzz_score_reader) echo "$SAN_ROOT/tests/files/corpus $SAN_ROOT/tests/files/golden" ;;
+    fuzz_score_reader) echo "$SAN_ROOT/fuzz/seeds/score_reader $SAN_ROOT/tests/files/corpus $SAN_ROOT/tests/files/golden" ;;
     fuzz_abc_reader) echo "$SAN_ROOT/fuzz/seeds/abc_reader $SAN_ROOT/tests/files/abc_corpus $SAN_ROOT/tests/files/abc_malformed" ;;
     fuzz_midi_reader) echo "$SAN_ROOT/fuzz/seeds/midi_reader $SAN_ROOT/tests/midi/corpus" ;;
     fuzz_undo_stress) echo "$SAN_ROOT/fuzz/seeds/undo_stress" ;;
     fuzz_pan_reader) echo "$SAN_ROOT/tests/keyboard/corpus" ;;
     fuzz_style_reader) echo "$SAN_ROOT/tests/keyboard/style_corpus" ;;
     *) echo "" ;;
+  esac
+}
+
+# The libFuzzer options of each target: its dictionary and how long its inputs get. The undo
+# stress run reads one choice a byte or few, and only long inputs wrap its rings: it tries inputs
+# of any length up to 1 KB from the start (libFuzzer otherwise raises the length slowly, and at a
+# few inputs a second never reaches the length of a few steps more than its seeds).
+san_fuzz_options() {
+  case "$1" in
+    fuzz_abc_reader) echo "-dict=$SAN_ROOT/fuzz/abc.dict -max_len=65536" ;;
+    fuzz_undo_stress) echo "-len_control=0 -max_len=1024" ;;
+    *) echo "-dict=$SAN_ROOT/fuzz/numbers.dict -max_len=65536" ;;
   esac
 }
 
@@ -77,7 +89,7 @@ san_fuzz() {
   echo "$who: fuzzing $target for ${seconds} s"
   # shellcheck disable=SC2046
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$SAN_BUILD/fuzz/$target" \
-    -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
-    -dict="$SAN_ROOT/fuzz/numbers.dict" -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -detect_leaks=0 $(san_fuzz_options "$target") \
+    -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
     -print_final_stats=1 "$work" $(san_seeds "$target")
 }

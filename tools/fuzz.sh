@@ -7,7 +7,8 @@
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_FUZZ_TARGETS   targets to run (default: all)
 #   NOTARION_FUZZ_KEEP_LAST folder where fuzz_score_reader writes its last inputs, in order, when
-#                           a written score does not read back (run them again in that order)
+#                           a written score does not read back or is not written the same after
+#                           reading it (run them again in that order)
 #   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
 set -euo pipefail
 # shellcheck source=tools/clang_sanitizer.sh
