@@ -128,7 +128,7 @@ TEST_F(ReopenLayoutWindowTest, TemplateScoresKeepTheirNoteDistanceWhenOpenedAndS
         Menu("opennew");
         ASSERT_EQ(gSavedNoteSpacingY, row.noteDistance);
         for (int32_t line = 0; line <= ScoreLastLine(); ++line)
-            for (int n = 0; n < 3; ++n) StaffNote(gFirstNoteColumn + 1 + n, line, 17 - n, 12);
+            for (int n = 0; n < 3; ++n) StaffNote(gFirstNoteColumn + 1 + n, line, 26 - n, 12);
         RedrawCurrentPage(0);
         SettleEventLoop();
         const QImage made = form_->PagePicture();
