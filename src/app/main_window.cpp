@@ -155,9 +155,6 @@ public:
     void RebuildGlyphCache() override { BuildGlyphCache(); }
     void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
-    void 处理风格变化后的变量变动(float fontZoom) override {
-        notarion::处理风格变化后的变量变动(fontZoom);
-    }
 };
 
 MainWindowPort gMainWindowPort;

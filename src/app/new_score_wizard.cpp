@@ -174,12 +174,6 @@ void 处理风格变化后的变量变动(double value) {
     ComputeLineHeights(0);
 }
 
-void 处理风格变化后的变量变动(float value) {
-    if (value == 1.0F) return 处理风格变化后的变量变动(1.0);
-    if (value == 0.8F) return 处理风格变化后的变量变动(0.8);
-    if (value == 0.9F) return 处理风格变化后的变量变动(0.9);
-}
-
 void 设置风格1() {
     gScoreSizeChoice = 0;
     处理风格变化后的变量变动(1.0);
@@ -434,9 +428,11 @@ void NewScoreWizardModel::OKButton_Click() {
         ShowMessage(gMsgSetTitleHint);
     }
     Form_QueryUnload();
-    BuildGlyphCache();
     LoadUiFonts();
     ComputeZoomedFonts();
+    // The glyphs are cached at the sizes the score is drawn with from now on, which the fonts
+    // just set give, not at those of a template chosen before.
+    BuildGlyphCache();
     AddBarlinesToEmptyRows();
     PutFinalBarlineOnSystem(LastLine() - gVoiceCount + 1);
     // The barlines are part of the new score, not an edit of it: a new score has nothing to

@@ -14,11 +14,10 @@ namespace notarion {
 void 设置风格1();
 void 设置风格2();
 void 设置风格3();
-// Applies the font zoom and note spacing of a size given by its zoom value 1, 0.8 or 0.9; any
-// other value changes nothing. The value is compared in its own precision, so the zoom that a
-// score file gives back as a float still finds its size.
+// Applies the font zoom and note spacing of a size given by its zoom value 1, 0.8 or 0.9, then
+// lays the score out again; any other value changes nothing. Only the wizard's sizes use it: a
+// score that is read keeps the zoom and note spacing of its file.
 void 处理风格变化后的变量变动(double value);
-void 处理风格变化后的变量变动(float value);
 
 // Windows the wizard opens; tests replace them.
 // Command3(6) "调入模板": the layout centre's own button, which asks for a template or score

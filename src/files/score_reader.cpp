@@ -219,6 +219,10 @@ void ParseBody(ValueReader& r, ScoreFileData& d) {
     ParseItems(r, d);
 }
 
+// The rows of a 2.0 score end at this column while it is read; the conversion to the current
+// row length follows the items.
+constexpr int32_t kOldFormatReadEndColumn = 77;
+
 // The head into the globals; mode -1 takes only what a template sets. A whole score starts
 // from an empty grid (an old 81-column score of 2.0 from rows that end at column 77).
 void ApplyHead(const ScoreFileData& d, int32_t mode) {
@@ -232,8 +236,9 @@ void ApplyHead(const ScoreFileData& d, int32_t mode) {
     ApplyLayout(d);
     if (mode == 0) {
         if (d.version == V20) {
-            gEndColumn = 77;
-            gSavedEndColumn = 77;
+            // Only the working end column: the committed one, which a save writes, keeps the
+            // current row length that the conversion after the items lays the score out in.
+            gEndColumn = kOldFormatReadEndColumn;
             AllocateCellGrid(160);
         } else {
             AllocateCellGrid(48);
@@ -265,6 +270,9 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     ComputeZoomedLayout();
     CopyAllCommittedToWorking();
     ReplaceMissingFonts();
+    // The zoomed metrics took the committed end column; a 2.0 score's items still fill rows that
+    // end at the old column until they are converted.
+    if (v == V20) gEndColumn = kOldFormatReadEndColumn;
     ScoreWindow& window = CurrentScoreWindow();
     window.RebuildGlyphCache();
     window.SetPageScrollValue(0);
@@ -292,7 +300,11 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     ComputeLineHeights(0);
     const int32_t splitPages = SplitSystemPageCount();
     RenumberMeasures();
-    window.处理风格变化后的变量变动(gFontZoom);
+    // The layout of the score style is computed again for the zoom and the note distance the
+    // file holds: a read keeps them, and the style's own values are for a new score only.
+    ComputeZoomedLayout();
+    window.RebuildGlyphCache();
+    ComputeLineHeights(0);
     window.UpdateCanvasOverlays();
     DefaultStaffClefCodes();
     LoadBackgroundPicture();

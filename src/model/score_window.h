@@ -65,10 +65,8 @@ public:
     virtual void RebuildGlyphCache() = 0;
     // A new score: the page drawing forgets the stem offsets it measured for beam groups.
     virtual void ResetStemOffsets() = 0;
-    // After a score is read: the main window's options command (`XXSZ_Click`) and the new-score
-    // wizard's routine that follows a change of the score style.
+    // After a score is read: the main window's options command (`XXSZ_Click`).
     virtual void XXSZ_Click() = 0;
-    virtual void 处理风格变化后的变量变动(float fontZoom) = 0;
 };
 
 // The window in use: the one installed, else the default (a recording double until the main
@@ -137,7 +135,6 @@ public:
     void RebuildGlyphCache() override { ++glyphCacheBuilds; }
     void ResetStemOffsets() override { ++stemOffsetResets; }
     void XXSZ_Click() override {}
-    void 处理风格变化后的变量变动(float) override {}
 
     // A button never told is enabled and not pressed.
     bool ToolbarButtonEnabled(std::u16string_view key) const;

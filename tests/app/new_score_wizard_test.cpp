@@ -211,8 +211,6 @@ TEST_F(NewScoreWizardTest, ScoreSizesAndOtherValuesChangeNothing) {
         EXPECT_EQ(gFontZoom, 1.0F);
         EXPECT_EQ(gSavedNoteSpacingY, 60);
     }
-    处理风格变化后的变量变动(0.8F);  // the zoom a score file gives back
-    EXPECT_EQ(gSavedNoteSpacingY, 33);
 }
 
 TEST_F(NewScoreWizardTest, TitleRules) {

@@ -33,8 +33,11 @@ TEST_F(ScoreVersionsTest, Version20) {
                "7,23,0,2,1,1",      // first note of a group
                "70,23,0,1,-1,2"};   // an 81-column row reaches column 76
     Read(f);
-    // The 74 note columns of each old row flow into rows of 54, in reading order.
+    // The 74 note columns of each old row flow into rows of 54, in reading order; the row length
+    // a save writes and the layout takes is the current one.
     EXPECT_EQ(gEndColumn, 57);
+    EXPECT_EQ(gSavedEndColumn, 57);
+    EXPECT_EQ(gWorkEndColumn, 57);
     EXPECT_EQ(GetItemAttr(3, 0, 35, 2), 7);
     EXPECT_EQ(GetItemAttr(4, 0, 22, 2), 60);
     EXPECT_EQ(GetItemAttr(5, 0, 22, 2), 58);
