@@ -232,9 +232,12 @@ void SeZiWindowForm::SetCheck1(int index, int value) {
 void SeZiWindowForm::SetScrollBar(const std::u16string& name, int32_t value) {
     auto it = bars.find(name);
     if (it == bars.end()) return;
-    // A stored value outside the bar's range is taken at the nearest end.
+    // A stored value outside the bar's range is taken at the nearest end, and the value the bar
+    // stands for takes that end too, whatever the bar showed before: a damaged file's value
+    // is then written back the same after every read.
+    const int32_t wanted = value;
     value = std::clamp(value, it->second.min, it->second.max);
-    if (it->second.value == value) return;
+    if (it->second.value == value && wanted == value) return;
     it->second.value = value;
     OnBarChange(name);
 }

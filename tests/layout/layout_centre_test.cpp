@@ -230,6 +230,18 @@ TEST_F(LayoutCentreDialogTest, WholePageBarsMoveThePageByTheirDifference) {
     EXPECT_EQ(gPageOptions[19], 0);
 }
 
+// A damaged file's entry beyond its bar is taken at the bar's end even when the bar stands there
+// already from the score before: the entry written back never depends on what was open.
+TEST_F(LayoutCentreDialogTest, AStoredEntryBeyondItsBarIsTakenAtItsEndWhateverTheBarShowed) {
+    SeZiWindow.SetScrollBar(u"HScroll6", -1);
+    SeZiWindow.SetScrollBar(u"HScroll6", 10);
+    ASSERT_EQ(gPageOptions[23], 10);
+    gPageOptions[23] = 110;
+    SeZiWindow.SetScrollBar(u"HScroll6", 110);
+    EXPECT_EQ(gPageOptions[23], 10);
+    EXPECT_EQ(SeZiWindow.Text(u"Label21"), u"10");
+}
+
 TEST_F(LayoutCentreDialogTest, NoteSpacingBarWidensTheTypeAreaAndShiftsHalfTheRow) {
     gEndColumn = 57;
     gFirstColumn = 2;
