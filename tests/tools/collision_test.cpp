@@ -54,6 +54,11 @@ constexpr KeptMeeting kKeptMeetings[] = {
     // about the key each split part starts in.
     {"d_to_g.mjp", MarkKind::kVLine, MarkKind::kKeyText},
     {"d_to_g.mjp", MarkKind::kKeyText, MarkKind::kDigit},
+    // The compact template's staff lines stand 7 px apart at zoom 1: the meter's digits, sized
+    // for the usual spacing, touch each other by a pixel, and the tempo number reaches the stem
+    // of the first note; the file is about the layout a reopened score keeps.
+    {"compact_template.mus", MarkKind::kDigit, MarkKind::kDigit},
+    {"compact_template.mus", MarkKind::kDigit, MarkKind::kStem},
 };
 
 bool Kept(const fs::path& score, const Collision& c) {
