@@ -46,7 +46,7 @@ int32_t gPendingScroll3 = kNoPendingScroll;
 int32_t gRequestedPage = 0;
 int32_t gShownPage = 0;
 uint64_t gTimer1Ticks = 0;
-std::optional<AutosaveStamp> gAutosavedStamp;
+std::optional<ScoreSaveStamp> gAutosavedStamp;
 int32_t gKeepOldAutosave = 0;
 int32_t gAnotherCopyRuns = 0;
 
@@ -88,7 +88,7 @@ void Autosave() {
     // The autosave file follows the open score, saved or not: recovery gives back what was on
     // the screen. Writing a large score takes seconds, so a score the file already holds is not
     // written again; the stamp costs a small part of a write.
-    const AutosaveStamp stamp = StampOfOpenScore();
+    const ScoreSaveStamp stamp = StampOfScore();
     if (gAutosavedStamp == stamp) return;
     gSavingAutosave = 1;
     // The autosave of a run that ended abnormally and was not recovered is moved aside first.
@@ -148,11 +148,6 @@ void SendDueNoteOff(uint32_t now) {
     gAuditionOffSent = 1;
 }
 }  // namespace
-
-
-AutosaveStamp StampOfOpenScore() {
-    return {gDocumentResetCount, gScoreEditCount, ScoreDigestWithoutItems()};
-}
 
 std::filesystem::path AutosavePath() { return UserDataFile("temp.mus"); }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "files/score_file.h"
 #include "input/input_cursor.h"
 #include "input/audition.h"
 #include "input/tool_state.h"
@@ -22,20 +23,11 @@ inline constexpr int kAutosaveTicks = 2600;
 // The tick count of Timer1: a whole number, so that counting goes on however long the program
 // runs (a float stops growing after 2^24 ticks, about eleven days).
 extern uint64_t gTimer1Ticks;
-// Which score the autosave file holds and in which state: the document (a count of the score
-// resets: new score, open, import, recovery), the edit count of its notes and items, and a
-// fingerprint of the rest. The autosave writes at its tick whenever the open score's stamp
-// differs from the one it last wrote, whatever the modified mark says.
-struct AutosaveStamp {
-    uint64_t document = 0;
-    uint64_t edits = 0;
-    uint64_t settings = 0;
-    bool operator==(const AutosaveStamp&) const = default;
-};
-AutosaveStamp StampOfOpenScore();
-// The stamp of what this run last wrote into the autosave file; none before its first write
-// (the file may hold an earlier run's score).
-extern std::optional<AutosaveStamp> gAutosavedStamp;
+// The stamp of what this run last wrote into the autosave file (`StampOfScore`: which score, its
+// edit count and a fingerprint of the rest); none before its first write (the file may hold an
+// earlier run's score). The autosave writes at its tick whenever the open score's stamp differs
+// from it, whatever the modified mark says.
+extern std::optional<ScoreSaveStamp> gAutosavedStamp;
 // 1: the last run ended abnormally and its autosave was not recovered (a file named on the
 // command line, a failed recovery, autosave off): the first autosave keeps that file under a
 // dated name before it writes.
