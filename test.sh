@@ -9,6 +9,9 @@ WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
 # benchmark programs (they are built and run by hand, see bench/).
 CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF"
 export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $CI_ARGS"
+# Each stage prints when it ended, counted from here (tools/stage_time.sh).
+export NOTARION_TIME_ZERO="${NOTARION_TIME_ZERO:-$(date +%s)}"
+. "$ROOT/tools/stage_time.sh"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
@@ -41,9 +44,11 @@ for t in "${programs[@]}"; do
     echo "one process: $t FAILED (shuffled, twice); its failures are repeated after CTest's summary"
   fi
 done
+stage_time "one-process test run"
 # CTest last, so that its closing summary is the last thing printed.
 ctest_rc=0
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 || ctest_rc=$?
+stage_time "CTest run"
 # A program that failed as one process is repeated here, so that the end of the run shows it.
 if [ -n "$one_process_report" ]; then printf '%s' "$one_process_report"; fi
 if [ "$ctest_rc" -ne 0 ]; then exit "$ctest_rc"; fi

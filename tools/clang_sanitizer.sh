@@ -9,6 +9,8 @@ SAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SAN_BUILD="${NOTARION_SAN_BUILD_DIR:-${NOTARION_BUILD_DIR:-$SAN_ROOT/build}-san}"
 SAN_JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ "$SAN_JOBS" -gt 4 ] && SAN_JOBS=4
+# shellcheck source=tools/stage_time.sh
+. "$SAN_ROOT/tools/stage_time.sh"
 SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 # The clang runtimes come in their own package, which the compiler package only recommends.

@@ -27,6 +27,7 @@ else
   cmake --build "$SAN_BUILD" -j "$SAN_JOBS"
 fi
 
+stage_time "sanitizer build"
 san_fuzz fuzz_score_reader "$SCORE_SECONDS" sanitize
 san_fuzz fuzz_abc_reader 20 sanitize
 san_fuzz fuzz_config_file "$OTHER_SECONDS" sanitize
@@ -35,6 +36,7 @@ san_fuzz fuzz_midi_reader 15 sanitize
 san_fuzz fuzz_pan_reader 15 sanitize
 san_fuzz fuzz_style_reader 15 sanitize
 san_fuzz fuzz_undo_stress 30 sanitize
+stage_time "fuzzing"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -58,6 +60,7 @@ if [ "$SCOPE" = readers ]; then
       echo "sanitize: $t FAILED under the sanitizers (whole log: $log)"
     fi
   done
+  stage_time "sanitizer test run"
   exit $status
 fi
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"

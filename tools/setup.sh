@@ -4,6 +4,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
+# shellcheck source=tools/stage_time.sh
+. "$ROOT/tools/stage_time.sh"
 
 APT_PACKAGES=(g++ cmake ccache pkg-config make clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -33,6 +35,8 @@ if [ ! -f "$FONT_DIR/metadata.json" ] || [ ! -f "$FONT_DIR/bravura.otf" ]; then
   npm install --prefix "$ROOT/.deps/npm" --no-audit --no-fund --loglevel=error @vexflow-fonts/bravura@1.0.2
 fi
 
+stage_time "set-up (packages and the music font)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NOTARION_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
+stage_time "build"
