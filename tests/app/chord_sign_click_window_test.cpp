@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDo = 44, kMi = 46, kFa = 47, kSol = 48;
+constexpr int kDo = 44, kMi = 46, kFa = 47, kSol = 48, kLa = 49;
 constexpr int kSharpTool = 58, kFlatTool = 59, kEraserTool = 38;
 
 class ChordSignClickWindowTest : public MainWindowTest {
@@ -93,16 +93,16 @@ TEST_F(ChordSignClickWindowTest, AToneClickedBelowASignedToneLeavesTheSignOnItsT
     Tone(kDo, 9, 30);
     EXPECT_EQ(Chord(9), (std::vector<std::pair<int, int>>{{16, 1}, {4, -1}, {1, 0}}));
 
-    // Column 13: mi, flattened, then sol clicked above it, where no tone moves.
+    // Column 13: mi, flattened, then la clicked above it, where no tone moves.
     Tone(kMi, 13, 23);
     Click(kFlatTool);
     ClickCanvas(Qt::LeftButton, At(13, 0, 22));
-    Tone(kSol, 13, 17);
-    EXPECT_EQ(Chord(13), (std::vector<std::pair<int, int>>{{16, 0}, {4, -1}}));
+    Tone(kLa, 13, 17);
+    EXPECT_EQ(Chord(13), (std::vector<std::pair<int, int>>{{32, 0}, {4, -1}}));
 
-    // 1=C: #4 + 1, #5 + b3 + 1, 5 + b3, a quarter each.
+    // 1=C: #4 + 1, #5 + b3 + 1, 6 + b3, a quarter each.
     const std::map<int64_t, std::vector<int>> expected = {
-        {0, {60, 66}}, {96, {60, 63, 68}}, {192, {63, 67}}};
+        {0, {60, 66}}, {96, {60, 63, 68}}, {192, {63, 69}}};
     EXPECT_EQ(ExportedChords(), expected);
 
     // Each click is one step: undo takes do away and the sol keeps its sharp.
@@ -121,7 +121,7 @@ TEST_F(ChordSignClickWindowTest, ErasingAToneBelowASignedToneLeavesTheSignOnItsT
     Tone(kDo, 5, 30);
     Tone(kSol, 5, 17);
     Click(kSharpTool);
-    ClickCanvas(Qt::LeftButton, At(5, 0, 10));
+    ClickCanvas(Qt::LeftButton, At(5, 0, 12));
     ASSERT_EQ(Chord(5), (std::vector<std::pair<int, int>>{{16, 1}, {4, 0}, {1, 0}})) << "the sol is sharpened";
     Click(kEraserTool);
     ClickCanvas(Qt::LeftButton, At(5, 0, 23));
