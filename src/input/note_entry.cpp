@@ -66,8 +66,11 @@ int32_t ChordPitch(int32_t column, int32_t line, int32_t slot) {
         GetItemAttr(column, line, slot, kAttrPitch), GetItemAttr(column, line, slot, kAttrOctave), line);
 }
 
+// Exchanges the tones of two chord slots: octave, degree, code and the tone's own accidental,
+// which belongs to the tone and not to the slot (a sharpened fa moved up stays a sharpened fa).
+// Duration, dots and the other attributes stay with the slots.
 void SwapChordTones(int32_t column, int32_t line, int32_t upper, int32_t lower) {
-    for (int32_t attribute : {kAttrOctave, kAttrPitch, kAttrCode}) {
+    for (int32_t attribute : {kAttrOctave, kAttrPitch, kAttrCode, kAttrAccidental}) {
         const int32_t a = attribute == kAttrCode ? GetItemCode(column, line, upper, kAttrCode)
                                                  : GetItemAttr(column, line, upper, attribute);
         const int32_t b = attribute == kAttrCode ? GetItemCode(column, line, lower, kAttrCode)

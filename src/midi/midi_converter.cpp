@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 
 #include "base/numeric.h"
@@ -421,15 +422,37 @@ int32_t MidiKeyToOctaveCode(int32_t key, int32_t tonic, bool* limited) {
 }
 
 int32_t DetectImportKey(const MidiNodeList& l) {
-    int32_t best = 0, bestCount = -1;
-    for (int32_t tonic = 11; tonic >= 0; --tonic) {
+    // Keys outside each tonic's scale, the count stopping past 100.
+    std::array<int32_t, 12> outside{};
+    for (int32_t tonic = 0; tonic < 12; ++tonic) {
         const KeyDegreeTable table(tonic);
-        int32_t count = 0;
         for (const auto& n : l)
-            if (IsOn(n) && table.IsKeyOutsideScale(n.音高) && ++count > 100) break;
-        if (bestCount < 0 || count < bestCount) {
+            if (IsOn(n) && table.IsKeyOutsideScale(n.音高) && ++outside[static_cast<size_t>(tonic)] > 100) break;
+    }
+    const int32_t fewest = *std::min_element(outside.begin(), outside.end());
+    const auto fits = [&](int32_t tonic) { return tonic >= 0 && outside[static_cast<size_t>(tonic)] == fewest; };
+    // Tunes on few tones fit several scales: a tune on do re mi sol la fits those of its own
+    // tonic, of the fourth and of the fifth. A tune ends on its tonic, so the tonic of the last
+    // note (the lowest tone of a closing chord) decides among them when it is one of them.
+    int64_t at = 0, lastStart = -1;
+    int32_t lastKey = -1;
+    for (const auto& n : l) {
+        if (IsOn(n) && n.音高 != 0) {
+            if (at != lastStart) lastKey = n.音高;
+            else lastKey = std::min<int32_t>(lastKey, n.音高);
+            lastStart = at;
+        }
+        at += n.时间;
+    }
+    if (lastKey >= 0 && fits(lastKey % 12)) return lastKey % 12;
+    // Else the key of the fewest sharps or flats, the higher tonic among equals.
+    int32_t best = -1, bestSigns = 0;
+    for (int32_t tonic = 11; tonic >= 0; --tonic) {
+        if (!fits(tonic)) continue;
+        const int32_t signs = std::abs(KeyFromBflatToKeySignature((tonic + 2) % 12));
+        if (best < 0 || signs < bestSigns) {
             best = tonic;
-            bestCount = count;
+            bestSigns = signs;
         }
     }
     return best;

@@ -56,7 +56,9 @@ struct KeyDegreeTable {
 // Octave code (0, 11..13, 9..7) of a key in a tonic; `limited` set when the key lies beyond
 // three octaves and was given the nearest one.
 int32_t MidiKeyToOctaveCode(int32_t key, int32_t tonic, bool* limited = nullptr);
-// The tonic (0..11) whose scale leaves out the fewest keys of the list; the higher on a tie.
+// The tonic (0..11) whose scale leaves out the fewest keys of the list. Among tonics that leave
+// out equally few: the tonic of the list's last note (the lowest of a closing chord) when it is
+// one of them, else the one with the fewest sharps or flats, the higher tonic among those.
 int32_t DetectImportKey(const MidiNodeList& l);
 // Clef code of a staff voice: 2 (bass) when its note-ons average key 55 or lower, else 0.
 int32_t DetectVoiceClef(const MidiNodeList& l);
