@@ -230,8 +230,9 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
         }
         // A note takes the silence after its release when the two make a standard length and
         // the silence is shorter than the note: a longer one is a written rest. A release of a
-        // key struck again while it sounded ends the earlier strike, not the one before it: that
-        // one sounds on to its own release and takes the time whatever its length.
+        // key struck again while it sounded ends the earlier strike, not the strike just before
+        // it, which sounds on to its own release: that strike takes the time whatever its length,
+        // so legato repeated notes keep their lengths.
         if (n->类别 == 8 && n->音高 == p->音高 &&
             ((p->类别 == 1 && (n->时间 < p->时间 || struckAgain)) || (p->类别 == 8 && p->时间 != 0))) {
             if (const int64_t t = StandardDurationTicks(p->时间 + n->时间); t != 0) {
