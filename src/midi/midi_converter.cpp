@@ -100,7 +100,34 @@ int64_t MidiQuantiser::RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t&
     return t - taken;
 }
 
+namespace {
+
+// The written values a length can be exactly, as a fraction of a quarter note, with the
+// duration code and dots each is written with.
+struct ExactLength {
+    int64_t num, den;
+    int32_t code, dots;
+};
+constexpr ExactLength kExactLengths[] = {
+    {1, 8, 96, 0},  {3, 16, 96, 1}, {7, 32, 96, 2}, {1, 4, 48, 0}, {3, 8, 48, 1}, {7, 16, 48, 2},
+    {1, 2, 24, 0},  {3, 4, 24, 1},  {7, 8, 24, 2},  {1, 1, 12, 0}, {3, 2, 12, 1}, {7, 4, 12, 2},
+    {2, 1, 6, 0},   {3, 1, 6, 1},   {7, 2, 6, 2},   {4, 1, 3, 0},  {6, 1, 3, 1},
+};
+
+// The written value that t ticks are exactly at D ticks a quarter note, if any. The tolerances
+// of the routines below serve lengths a little off; a length that is one value exactly is that
+// value, also where a tolerance of a shorter value reaches it (at 24 ticks a quarter a
+// sixteenth, 6 ticks, lies within a tick of a double-dotted thirty-second).
+const ExactLength* ExactLengthOf(int64_t t, int64_t D) {
+    for (const ExactLength& e : kExactLengths)
+        if (t * e.den == D * e.num) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
 int32_t MidiQuantiser::TicksToDurationCode(int64_t t) const {
+    if (const ExactLength* e = ExactLengthOf(t, D)) return e->code;
     auto is = [&](int64_t num, int64_t den, int64_t tol = 0) {
         const int64_t v = D * num / den;
         return std::llabs(t - v) <= tol;
@@ -115,6 +142,7 @@ int32_t MidiQuantiser::TicksToDurationCode(int64_t t) const {
 }
 
 int32_t MidiQuantiser::TicksToDots(int64_t t) const {
+    if (const ExactLength* e = ExactLengthOf(t, D)) return e->dots;
     auto near = [&](int64_t num, int64_t den, int64_t tol) { return std::llabs(t - D * num / den) <= tol; };
     if (near(6, 1, 3)) return 1;
     if (near(7, 2, 0)) return 2;
@@ -132,14 +160,82 @@ int32_t MidiQuantiser::TicksToDots(int64_t t) const {
 
 // --- Passes ------------------------------------------------------------------------------------
 
+namespace {
+
+// Releases at one moment come in the order the notes were struck, whatever order the file
+// lists them in: the passes after this read a chord's releases one by one, and a chord released
+// top-down or middle first would otherwise take the silence after it into its length. A
+// release belongs to the earliest strike of its key still sounding. Only the order of the
+// releases within the moment changes; the time to the next moment stays on the last of them.
+void OrderReleasesByStrike(MidiNodeList& l) {
+    std::array<std::vector<int64_t>, 128> sounding;  // strike numbers per key, earliest first
+    std::vector<std::pair<int64_t, 循环链表节点>> moment;
+    int64_t strikes = 0;
+    const auto strikeOf = [&](const 循环链表节点& n) -> int64_t {
+        if (n.音高 >= 128) return -1;
+        auto& starts = sounding[static_cast<size_t>(n.音高)];
+        if (starts.empty()) return -1;
+        const int64_t s = starts.front();
+        starts.erase(starts.begin());
+        return s;
+    };
+    for (It n = l.begin(); n != l.end();) {
+        if (IsOn(*n)) {
+            if (n->音高 < 128) sounding[static_cast<size_t>(n->音高)].push_back(strikes);
+            ++strikes;
+        }
+        if (!IsNoteRelease(*n)) {
+            ++n;
+            continue;
+        }
+        // The releases of this moment: every one before the last has no time.
+        const It first = n;
+        moment.clear();
+        for (;;) {
+            moment.emplace_back(strikeOf(*n), *n);
+            const It next = std::next(n);
+            if (n->时间 != 0 || next == l.end() || !IsNoteRelease(*next)) break;
+            n = next;
+        }
+        const It after = std::next(n);
+        if (moment.size() > 1) {
+            const int64_t time = n->时间;
+            std::stable_sort(moment.begin(), moment.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            size_t i = 0;
+            for (It m = first; m != after; ++m, ++i) {
+                *m = moment[i].second;
+                m->时间 = std::next(m) == after ? time : 0;
+            }
+        }
+        n = after;
+    }
+}
+
+}  // namespace
+
 void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
     if (l.empty()) return;
+    OrderReleasesByStrike(l);
+    // How many strikes of each key sound at the node the walk is at.
+    std::array<int32_t, 128> sounding{};
     for (It n = std::next(l.begin()); n != l.end();) {
         It p = std::prev(n);
+        const bool keyKnown = n->音高 < 128;
+        bool struckAgain = false;
+        if (keyKnown && IsOn(*n)) ++sounding[static_cast<size_t>(n->音高)];
+        if (keyKnown && IsNoteRelease(*n)) {
+            int32_t& count = sounding[static_cast<size_t>(n->音高)];
+            struckAgain = count >= 2;
+            if (count > 0) --count;
+        }
         // A note takes the silence after its release when the two make a standard length and
-        // the silence is shorter than the note: a longer one is a written rest.
+        // the silence is shorter than the note: a longer one is a written rest. A release of a
+        // key struck again while it sounded ends the earlier strike, not the strike just before
+        // it, which sounds on to its own release: that strike takes the time whatever its length,
+        // so legato repeated notes keep their lengths.
         if (n->类别 == 8 && n->音高 == p->音高 &&
-            ((p->类别 == 1 && n->时间 < p->时间) || (p->类别 == 8 && p->时间 != 0))) {
+            ((p->类别 == 1 && (n->时间 < p->时间 || struckAgain)) || (p->类别 == 8 && p->时间 != 0))) {
             if (const int64_t t = StandardDurationTicks(p->时间 + n->时间); t != 0) {
                 p->时间 = t;
                 p->标志 = 2;
@@ -233,6 +329,19 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
             carry = RoundDownToDuration(t, run, taken);
             n->时间 = taken;
             run += taken;
+            if (!IsOn(*n) && taken > 0 && carry * 4 >= D) {
+                // A silence that is not one standard length: what is left of it, a sixteenth or
+                // more, is a rest of its own (the walk rounds it next), so the next note keeps
+                // its start and length. A smaller remainder, a played note's slight
+                // unevenness, goes on to the next node.
+                循环链表节点 rest = CopyNodeEvent(*n, carry);
+                rest.类别 = 8;
+                rest.标志 = n->标志;
+                rest.延长 = 0;
+                const It inserted = l.insert(std::next(n), rest);
+                if (n == last) last = inserted;
+                carry = 0;
+            }
         }
         if (carry > 0) {
             循环链表节点 rest = CopyNodeEvent(*last, carry);
@@ -532,8 +641,11 @@ private:
     }
 
     void Advance(const 循环链表节点& n, int32_t duration, int32_t dots, int32_t column, int32_t line) {
-        position_ += RoundHalfEven(48.0 / duration);
-        if (dots == 1) position_ += RoundHalfEven(24.0 / duration);
+        // Positions count sixteenths; a note or rest shorter than that still takes a position
+        // of its own, so that the next one is not written over it.
+        int64_t step = RoundHalfEven(48.0 / duration);
+        if (dots == 1) step += RoundHalfEven(24.0 / duration);
+        position_ += std::max<int64_t>(step, 1);
         if (n.后小节线 == 1) {
             const int32_t barColumn = Column();
             const int32_t barLine = Line();

@@ -1,0 +1,212 @@
+// MIDI files imported through the file menu ("调入MIDI") into a numbered and a staff score keep
+// every note: each note's pitch, start and length in the score's MIDI export (96 ticks a beat)
+// equal the file's. The files (import_timing/, written by make_fixtures.py there) hold silences
+// that are not one standard length before a note off the beat, sixteenths at several divisions,
+// repeated notes held into the next strike, and a chord released in every order.
+// A played file slightly off the grid imports to the score files kept beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "files/score_file.h"
+#include "midi/midi_file_reader.h"
+#include "midi/midi_file_writer.h"
+#include "midi_test_support.h"
+#include "model/cell_predicates.h"
+#include "model/page_layout.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "platform/file_dialog.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFiles = fs::path(NOTARION_TEST_DIR) / "import_timing";
+constexpr int64_t kExportDivision = 96;
+
+// One sounding note: key, start and end in ticks.
+struct Sounding {
+    int key;
+    int64_t on, off;
+    bool operator<(const Sounding& o) const { return std::tie(on, key, off) < std::tie(o.on, o.key, o.off); }
+};
+
+// The notes of MIDI bytes by the program's reader, each release paired with the earliest
+// strike of its key still sounding, times scaled to 96 ticks a beat.
+std::vector<Sounding> NotesOfBytes(const std::string& bytes) {
+    std::vector<Sounding> out;
+    const MidiReadResult r = ParseMidiBytes(bytes);
+    EXPECT_TRUE(r.data.has_value());
+    if (!r.data) return out;
+    const int64_t division = r.data->division;
+    for (const auto& track : r.data->tracks) {
+        std::map<int, std::vector<int64_t>> sounding;
+        for (const auto& e : track.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            auto& starts = sounding[e.音高];
+            if (e.类别 == 1) {
+                starts.push_back(e.tick);
+            } else if (!starts.empty()) {
+                out.push_back({e.音高, starts.front() * kExportDivision / division, e.tick * kExportDivision / division});
+                starts.erase(starts.begin());
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Text(const std::vector<Sounding>& notes) {
+    std::string s;
+    for (const auto& n : notes) s += std::to_string(n.key) + " " + std::to_string(n.on) + "-" + std::to_string(n.off) + "\n";
+    return s;
+}
+
+struct TimingCase {
+    const char* file;
+    // A note held into the next strike of its key is written up to that strike.
+    bool legato = false;
+};
+
+// The notes the score must give back: the file's, a legato note cut at the next strike.
+std::vector<Sounding> Expected(const TimingCase& c) {
+    std::vector<Sounding> notes = NotesOfBytes(ReadBytes(kFiles / (std::string(c.file) + ".mid")));
+    if (c.legato)
+        for (auto& n : notes)
+            for (const auto& later : notes)
+                if (later.key == n.key && later.on > n.on && later.on < n.off) n.off = later.on;
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.file; }
+
+struct NotationCase {
+    const char* name;
+    int notation;
+};
+void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
+
+class MidiImportTimingTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallMidiFileServices();
+    }
+    // A one-voice score of the notation, unchanged, so the import asks nothing.
+    static void StartScore(int notation) {
+        ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
+        ResetCellDataPool(34);
+        gScoreModified = 0;
+    }
+    // "调入MIDI" on the file, as the menu runs it.
+    static void ImportThroughMenu(const fs::path& file) {
+        ScopedFileDialogs dialogs;
+        dialogs.dialogs.QueuePath(file.u16string());
+        调入MIDI_Click();
+    }
+    static std::string Export() {
+        const auto bytes = BuildMidiFileBytes();
+        EXPECT_TRUE(bytes.has_value());
+        return bytes ? *bytes : std::string();
+    }
+};
+
+class ImportKeepsTheNotes
+    : public MidiImportTimingTest,
+      public ::testing::WithParamInterface<std::tuple<TimingCase, NotationCase>> {};
+
+TEST_P(ImportKeepsTheNotes, EveryNoteComesBackWithItsPitchStartAndLength) {
+    const auto& [c, notation] = GetParam();
+    StartScore(notation.notation);
+    const fs::path file = kFiles / (std::string(c.file) + ".mid");
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    ASSERT_EQ(IsStaffVoiceRow(0), notation.notation == kVoiceStaff);
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "the import reported something";
+    const std::vector<Sounding> expected = Expected(c);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImportKeepsTheNotes,
+    ::testing::Combine(::testing::Values(TimingCase{"silence_2_5"}, TimingCase{"silence_1_25"},
+                                         TimingCase{"silence_1_75"}, TimingCase{"silence_3_5"},
+                                         TimingCase{"sixteenths_24"}, TimingCase{"sixteenths_96"},
+                                         TimingCase{"sixteenths_120"}, TimingCase{"sixteenths_480"},
+                                                                                  TimingCase{"repeated_overlap_quarter", true},
+                                         TimingCase{"repeated_overlap_half", true},
+                                         TimingCase{"chord_release_ceg"}, TimingCase{"chord_release_cge"},
+                                         TimingCase{"chord_release_ecg"}, TimingCase{"chord_release_egc"},
+                                         TimingCase{"chord_release_gce"}, TimingCase{"chord_release_gec"}),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).file) + "_" + std::get<1>(info.param).name;
+    });
+
+// At 30 ticks a beat a sixteenth (7 or 8 ticks) is read as a dotted thirty-second, shorter than
+// the sixteenth a column of the score stands for: each note still takes a column of its own, so
+// every note of the file is in the score, one after the other.
+class ShortNotesKeepTheirColumns : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(ShortNotesKeepTheirColumns, EveryNoteOfTheFileIsWrittenInItsOrder) {
+    StartScore(GetParam().notation);
+    const fs::path file = kFiles / "sixteenths_30.mid";
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    const std::vector<Sounding> exported = NotesOfBytes(Export());
+    const std::vector<Sounding> source = NotesOfBytes(ReadBytes(file));
+    ASSERT_EQ(source.size(), 6u);
+    ASSERT_EQ(exported.size(), source.size()) << Text(exported);
+    for (size_t i = 0; i < source.size(); ++i) {
+        EXPECT_EQ(exported[i].key, source[i].key) << Text(exported);
+        if (i > 0) EXPECT_GE(exported[i].on, exported[i - 1].off) << Text(exported);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, ShortNotesKeepTheirColumns,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A played file, every note 0.02 beat late: the small remainders are carried as they always
+// were, and the score written is the one kept beside the file (NOTARION_UPDATE_GOLDEN rewrites
+// it).
+class OffGridImport : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(OffGridImport, WritesTheScoreItAlwaysWrote) {
+    StartScore(GetParam().notation);
+    ImportThroughMenu(kFiles / "off_grid_tune.mid");
+    ASSERT_EQ(gScoreFilePath, (kFiles / "off_grid_tune.mus").u16string()) << "the file was imported";
+    miditest::TempFolder folder;
+    const fs::path written = folder.path / "score";
+    ASSERT_TRUE(WriteScoreFile(written.u16string(), 0, ScoreLastLine(), false));
+    const fs::path golden =
+        kFiles / (std::string("off_grid_tune.") + (GetParam().notation == kVoiceStaff ? "staff.mus" : "numbered.mjp"));
+    if (std::getenv("NOTARION_UPDATE_GOLDEN")) fs::copy_file(written, golden, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(ReadBytes(written), ReadBytes(golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, OffGridImport,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace notarion
