@@ -47,9 +47,10 @@ namespace {
 using namespace score_writer;
 
 void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
+    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
     WriteTag(w);
     WriteMidiTexts(w);
-    WriteHeader(w, firstLine, lastLine);
+    WriteHeader(w, firstLine, lastLine, part);
     WriteLayout(w);
     WriteReserved(w);
     WritePageOptions(w);
@@ -58,8 +59,9 @@ void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 }
 
 void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
-    WriteVoices(w);
-    WriteMeasures(w);
+    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+    WriteVoices(w, part);
+    WriteMeasures(w, part);
     WriteLineRecords(w, firstLine, lastLine);
     WritePans(w);
     WriteLyrics(w, firstLine, lastLine);

@@ -1,5 +1,7 @@
 // The body of a score file: ScoreSection::Voices to ScoreSection::LineTexts.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -38,44 +40,82 @@
 
 namespace notarion::score_writer {
 
-// One block more than there are voices.
-void WriteVoices(ScoreWriter& w) {
+const MeasureState* PartMeasures::ChangedStart() const {
+    if (barlinesBefore == 0 || inForce <= 0) return nullptr;
+    return &gMeasureStates[static_cast<size_t>(inForce)];
+}
+
+PartMeasures PartMeasuresOf(int32_t firstLine, int32_t lastLine) {
+    PartMeasures part;
+    if (firstLine <= 0) return part;
+    // The barlines the numbering pass counts, on the lines before the part and on its own.
+    for (int32_t line = 0; line <= lastLine && line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn + 2; column <= gEndColumn - 1; ++column)
+            if (IsCountedBarline(column, line)) ++(line < firstLine ? part.barlinesBefore : part.barlinesInPart);
+    part.inForce = -1;
+    const int32_t lastRecord = std::min(part.barlinesBefore, MeasureRecordsInUse() - 1);
+    for (int32_t index = lastRecord; index >= 0 && part.inForce < 0; --index)
+        if (gMeasureStates[static_cast<size_t>(index)].changeFlag == 1) part.inForce = index;
+    return part;
+}
+
+// One block more than there are voices. A part that starts after a change gives the voices the
+// values of the record in force there (the voice settings window and the playing of a note being
+// entered take these until the first record is applied).
+void WriteVoices(ScoreWriter& w, const PartMeasures& part) {
+    const MeasureState* start = part.ChangedStart();
     for (int v = 0; v <= gVoiceCount && v < kPlaybackVoices; ++v) {
-        w.IntLine(gVoiceProgram[v]);
-        w.IntLine(gVoiceVolume[v]);
-        w.IntLine(gBeatVelocity[v]);
-        w.IntLine(gVoiceDrumKind[v]);
-        w.IntLine(gVoicePercussion[v]);
+        const bool fromRecord = start != nullptr && v < kStoredMeasureVoices;
+        w.IntLine(fromRecord ? start->voiceProgram[v] : gVoiceProgram[v]);
+        w.IntLine(fromRecord ? start->voiceVolume[v] : gVoiceVolume[v]);
+        w.IntLine(fromRecord ? start->beatVelocity[v] : gBeatVelocity[v]);
+        w.IntLine(fromRecord ? start->voiceDrumKind[v] : gVoiceDrumKind[v]);
+        w.IntLine(fromRecord ? start->voiceDrumFlag[v] : gVoicePercussion[v]);
         w.RealLine(gSettingsFloats[kSettingVoiceGroupFirst + v]);
         w.IntLine(gVoiceInfo[v].notationType);
     }
 }
 
-// The count of the records that change a setting, then each with its index.
-void WriteMeasures(ScoreWriter& w) {
-    int32_t flagged = 0;
+namespace {
+
+void WriteMeasureRecord(ScoreWriter& w, int32_t index, const MeasureState& m) {
+    w.IntLine(index);
+    w.Int(m.changeFlag).Int(m.meterNumerator).Int(m.meterDenominator).Int(m.tempo).Int(m.octaveShift).End();
+    for (int v = 0; v < kStoredMeasureVoices; ++v) {
+        w.IntLine(m.beatVelocity[v]);
+        w.IntLine(m.voiceProgram[v]);
+        w.IntLine(m.voiceDrumKind[v]);
+        w.IntLine(m.voiceDrumFlag[v]);
+        w.IntLine(m.voiceVolume[v]);
+        w.IntLine(m.voiceSettingCopy[v]);
+        // The drum map shares its line with the value that follows it.
+        if (m.voiceDrumFlag[v] == 1)
+            for (int p = kSlotStaffTop; p <= kSlotStaffBottom; ++p) w.Int(m.DrumMap(p, v));
+    }
+}
+
+}  // namespace
+
+// The count of the records that change a setting, then each with its index. A part that starts
+// after the score's first line takes the record in force at its start as its first record and
+// leaves out the records before it; a record at one of its own barlines goes with that barline,
+// so it is numbered as the part numbers it. Records after the part's last barline are written
+// as they stand.
+void WriteMeasures(ScoreWriter& w, const PartMeasures& part) {
     const int32_t lastRecord =
         std::min<int32_t>(kLastStoredMeasure, static_cast<int32_t>(gMeasureStates.size()) - 1);
-    for (int32_t index = 0; index <= lastRecord; ++index)
-        flagged += gMeasureStates[static_cast<size_t>(index)].changeFlag == 1 ? 1 : 0;
-    w.IntLine(flagged);
-    for (int32_t index = 0; index <= lastRecord; ++index) {
+    std::vector<std::pair<int32_t, const MeasureState*>> records;
+    const int32_t before = part.barlinesBefore;
+    if (before > 0 && part.inForce >= 0) records.emplace_back(0, &gMeasureStates[static_cast<size_t>(part.inForce)]);
+    // The part's own barlines: those before its first line and those on its lines.
+    const int32_t ownLast = before > 0 ? before + part.barlinesInPart : 0;
+    for (int32_t index = before > 0 ? before + 1 : 0; index <= lastRecord; ++index) {
         const MeasureState& m = gMeasureStates[static_cast<size_t>(index)];
         if (m.changeFlag != 1) continue;
-        w.IntLine(index);
-        w.Int(m.changeFlag).Int(m.meterNumerator).Int(m.meterDenominator).Int(m.tempo).Int(m.octaveShift).End();
-        for (int v = 0; v < kStoredMeasureVoices; ++v) {
-            w.IntLine(m.beatVelocity[v]);
-            w.IntLine(m.voiceProgram[v]);
-            w.IntLine(m.voiceDrumKind[v]);
-            w.IntLine(m.voiceDrumFlag[v]);
-            w.IntLine(m.voiceVolume[v]);
-            w.IntLine(m.voiceSettingCopy[v]);
-            // The drum map shares its line with the value that follows it.
-            if (m.voiceDrumFlag[v] == 1)
-                for (int p = kSlotStaffTop; p <= kSlotStaffBottom; ++p) w.Int(m.DrumMap(p, v));
-        }
+        records.emplace_back(index <= ownLast ? index - before : index, &m);
     }
+    w.IntLine(static_cast<int32_t>(records.size()));
+    for (const auto& [index, m] : records) WriteMeasureRecord(w, index, *m);
 }
 
 // The count of customised lines (an empty value for none), then their records.

@@ -58,13 +58,15 @@ void WriteMidiTexts(ScoreWriter& w) {
     w.Text(gMidiWriteValue).Text(gMidiCopyrightText).Text(gMidiWriteBuffer).End();
 }
 
-void WriteHeader(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
+void WriteHeader(ScoreWriter& w, int32_t firstLine, int32_t lastLine, const PartMeasures& part) {
+    // A part that starts after a change opens in the tempo, octave and meter in force there.
+    const MeasureState* start = part.ChangedStart();
     w.Int(gVoiceCount)
         .Real(gSettingsFloats[kSettingKeptWithScore])
-        .Real(gSettingsFloats[kSettingTempo])
-        .Int(gOctaveShift)
-        .Real(gSettingsFloats[kSettingMeterNumerator])
-        .Real(gSettingsFloats[kSettingMeterDenominator])
+        .Real(start ? static_cast<float>(start->tempo) : gSettingsFloats[kSettingTempo])
+        .Int(start ? start->octaveShift : gOctaveShift)
+        .Real(start ? static_cast<float>(start->meterNumerator) : gSettingsFloats[kSettingMeterNumerator])
+        .Real(start ? static_cast<float>(start->meterDenominator) : gSettingsFloats[kSettingMeterDenominator])
         .Real(lastLine - firstLine)
         .Text(gComposerText)
         .Text(gLyricistText)

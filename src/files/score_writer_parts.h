@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "files/score_file.h"
+#include "model/measures.h"
 
 namespace notarion::score_writer {
 
@@ -89,10 +90,27 @@ private:
     bool open_ = false;
 };
 
+// Where a part of the score, lines firstLine to lastLine, stands among the score's measure
+// settings. The part numbers its own barlines from 1: its barline j is the score's counted
+// barline barlinesBefore + j, for j up to barlinesInPart. It starts in the settings of the
+// record in force there in the whole score (the nearest flagged record at or before barline
+// barlinesBefore; -1 when none is flagged), which the part stores as its first record. A write
+// from line 0 has barlinesBefore 0 and stores the records as they stand.
+struct PartMeasures {
+    int32_t barlinesBefore = 0;
+    int32_t barlinesInPart = 0;
+    int32_t inForce = 0;
+    // The record whose settings a part that starts after a change begins in, as its header and
+    // voice values and its first record; null when the part starts in the score's first record.
+    const MeasureState* ChangedStart() const;
+};
+PartMeasures PartMeasuresOf(int32_t firstLine, int32_t lastLine);
+
 // The head: ScoreSection::Tag to ScoreSection::Fonts (score_writer_head.cpp).
 void WriteTag(ScoreWriter& w);
 void WriteMidiTexts(ScoreWriter& w);
-void WriteHeader(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
+void WriteHeader(ScoreWriter& w, int32_t firstLine, int32_t lastLine,
+                 const PartMeasures& part = {});
 void WriteLayout(ScoreWriter& w);
 void WriteReserved(ScoreWriter& w);
 void WritePageOptions(ScoreWriter& w);
@@ -100,8 +118,8 @@ void WriteBackground(ScoreWriter& w);
 void WriteFonts(ScoreWriter& w);
 
 // The body: ScoreSection::Voices to ScoreSection::LineTexts (score_writer_body.cpp).
-void WriteVoices(ScoreWriter& w);
-void WriteMeasures(ScoreWriter& w);
+void WriteVoices(ScoreWriter& w, const PartMeasures& part = {});
+void WriteMeasures(ScoreWriter& w, const PartMeasures& part = {});
 void WriteLineRecords(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
 void WritePans(ScoreWriter& w);
 void WriteLyrics(ScoreWriter& w, int32_t firstLine, int32_t lastLine);

@@ -1,13 +1,15 @@
 // Split into small files: the parts and their lines, the score's own path, a score never saved,
-// parts already on disk, the one message naming what was written, and the key each part starts
-// in.
+// parts already on disk, the one message naming what was written, and the key, meter, tempo and
+// voice settings each part starts in.
 #include <gtest/gtest.h>
 
 #include "files/split_files.h"
 #include "files_fixture.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/timed_entry.h"
+#include "model/voice_playback.h"
 
 namespace notarion {
 
@@ -224,6 +226,158 @@ TEST_P(SplitKeyTest, EachPartStartsInTheKeyInForceThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SplitKeyTest, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A measure-state record whose every stored value tells its index r apart from the others.
+MeasureState RecordOf(int r) {
+    MeasureState m;
+    m.changeFlag = 1;
+    m.meterNumerator = 2 + r % 3;
+    m.meterDenominator = r % 2 == 0 ? 4 : 8;
+    m.tempo = 50 + r;
+    m.octaveShift = r % 3 - 1;
+    for (int v = 0; v < kMeasureVoiceSlots; ++v) {
+        const auto k = static_cast<size_t>(v);
+        m.beatVelocity[k] = 60 + r + v;
+        m.voiceProgram[k] = r + v;
+        m.voiceDrumKind[k] = r % 3;
+        m.voiceDrumFlag[k] = v == 1 && r % 2 == 1 ? 1 : 0;
+        m.voiceVolume[k] = 70 + r;
+        m.voiceSettingCopy[k] = r % 4;
+    }
+    for (int p = kDrumMapFirstPosition; p < kDrumMapFirstPosition + kDrumMapPositions; ++p)
+        m.DrumMap(p, 1) = static_cast<uint8_t>(35 + r);
+    return m;
+}
+
+// What a score file keeps of a record: its values of voices 0 to 20, the drum map of a drum voice.
+bool SameStoredValues(const MeasureState& a, const MeasureState& b) {
+    if (a.changeFlag != b.changeFlag || a.meterNumerator != b.meterNumerator ||
+        a.meterDenominator != b.meterDenominator || a.tempo != b.tempo || a.octaveShift != b.octaveShift)
+        return false;
+    for (size_t v = 0; v < 21; ++v) {
+        if (a.beatVelocity[v] != b.beatVelocity[v] || a.voiceProgram[v] != b.voiceProgram[v] ||
+            a.voiceDrumKind[v] != b.voiceDrumKind[v] || a.voiceDrumFlag[v] != b.voiceDrumFlag[v] ||
+            a.voiceVolume[v] != b.voiceVolume[v] || a.voiceSettingCopy[v] != b.voiceSettingCopy[v])
+            return false;
+        if (a.voiceDrumFlag[v] == 1)
+            for (int p = kDrumMapFirstPosition; p < kDrumMapFirstPosition + kDrumMapPositions; ++p)
+                if (a.DrumMap(p, static_cast<int>(v)) != b.DrumMap(p, static_cast<int>(v))) return false;
+    }
+    return true;
+}
+
+// A part's records: for each, its index in the part and the whole score's record it holds.
+using PartRecords = std::vector<std::pair<int, int>>;
+
+struct MeasureCase {
+    const char* name;
+    std::vector<int> changes;   // the whole score's flagged records besides record 0
+    PartRecords parts[3];       // the records of each two-system part
+};
+
+// Six one-voice systems of two measures each: the score's barlines 1 to 12, two a system, so a
+// part of two systems holds four of them.
+const MeasureCase kMeasureCases[] = {
+    {"ChangeWhereAPartStarts", {4},
+     {{{0, 0}, {4, 4}}, {{0, 4}}, {{0, 4}}}},
+    {"ChangeInsideALaterPart", {5},
+     {{{0, 0}, {5, 5}}, {{0, 0}, {1, 5}}, {{0, 5}}}},
+    {"ChangesBeforeInsideAndAfter", {1, 3, 6, 9, 11},
+     {{{0, 0}, {1, 1}, {3, 3}, {6, 6}, {9, 9}, {11, 11}},
+      {{0, 3}, {2, 6}, {9, 9}, {11, 11}},
+      {{0, 6}, {1, 9}, {3, 11}}}},
+    {"ChangeAtAPartsLastBarline", {8},
+     {{{0, 0}, {8, 8}}, {{0, 0}, {4, 8}}, {{0, 8}}}},
+    {"NoChangeAfterTheStart", {},
+     {{{0, 0}}, {{0, 0}}, {{0, 0}}}},
+};
+
+void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.name; }
+
+class SplitMeasureTest : public SplitTest, public ::testing::WithParamInterface<MeasureCase> {};
+
+}  // namespace
+
+// Each part starts in the measure settings in force where it starts in the whole score: its first
+// record is the record in force there, its header's meter, tempo and octave and its voice values
+// are that record's, the records of changes at its own barlines are numbered as the part numbers
+// them, the ones before it are left out, and the ones after its last barline are written as they
+// stand. A part with no change before its start keeps the score's header and voice values.
+TEST_P(SplitMeasureTest, EachPartStartsInTheSettingsInForceThere) {
+    const MeasureCase& c = GetParam();
+    ScoreBuilder b;
+    b.Voices(1).LastLine(5).Notation(kVoiceJianpu);
+    for (int line = 0; line <= 5; ++line) b.Note(5, line, 1).Bar(20, line).Note(25, line, 2).Bar(40, line);
+    b.Build();
+    ClearMeasureStates();
+    MeasureStateAt(0) = RecordOf(0);
+    for (int r : c.changes) MeasureStateAt(r) = RecordOf(r);
+    // The current values, which the whole score writes: record 0's but for a tempo of 97.
+    gSettingsFloats[kSettingTempo] = 97;
+    gSettingsFloats[kSettingMeterNumerator] = 2;
+    gSettingsFloats[kSettingMeterDenominator] = 4;
+    gOctaveShift = -1;
+    gVoiceProgram[0] = 3;
+    gVoiceVolume[0] = 111;
+    RenumberMeasures();
+    const std::u16string path = gScoreFilePath;
+    ASSERT_EQ(SplitIntoSmallFiles(2).written.size(), 3u);
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        ASSERT_TRUE(ReadScoreFile(SplitPartPath(path, part), 0));
+        PartRecords records;
+        for (int32_t i = 0; i < MeasureRecordsInUse(); ++i) {
+            const MeasureState& m = gMeasureStates[static_cast<size_t>(i)];
+            if (m.changeFlag != 1) continue;
+            int whole = -1;
+            for (int r = 0; r <= 11 && whole < 0; ++r)
+                if (SameStoredValues(m, RecordOf(r))) whole = r;
+            records.emplace_back(i, whole);
+        }
+        EXPECT_EQ(records, c.parts[part]);
+        const int start = c.parts[part].front().second;
+        const MeasureState first = RecordOf(start);
+        if (start == 0) {
+            EXPECT_EQ(gSettingsFloats[kSettingTempo], 97) << "the score's own header";
+            EXPECT_EQ(gVoiceProgram[0], 3);
+            EXPECT_EQ(gVoiceVolume[0], 111);
+        } else {
+            EXPECT_EQ(gSettingsFloats[kSettingTempo], first.tempo);
+            EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], first.meterNumerator);
+            EXPECT_EQ(gSettingsFloats[kSettingMeterDenominator], first.meterDenominator);
+            EXPECT_EQ(gOctaveShift, first.octaveShift);
+            for (int v = 0; v <= 1; ++v) {
+                const auto k = static_cast<size_t>(v);
+                EXPECT_EQ(gVoiceProgram[v], first.voiceProgram[k]) << "voice " << v;
+                EXPECT_EQ(gVoiceVolume[v], first.voiceVolume[k]) << "voice " << v;
+                EXPECT_EQ(gBeatVelocity[v], first.beatVelocity[k]) << "voice " << v;
+                EXPECT_EQ(gVoiceDrumKind[v], first.voiceDrumKind[k]) << "voice " << v;
+                EXPECT_EQ(gVoicePercussion[v], first.voiceDrumFlag[k]) << "voice " << v;
+            }
+        }
+        EXPECT_EQ(Degree(5, 0), 1) << "the notes stay as they were";
+        EXPECT_EQ(Barlines(1), (std::vector<int>{20, 40}));
+    }
+}
+
+// A part that starts before any change is written as it was before parts took the settings in
+// force at their start: the first of two-system parts of split_meter/four_to_three.mjp (one
+// voice, 4/4 at ♩=100 on its first system, 3/4 at ♩=60 from the second on).
+TEST_F(SplitTest, APartThatStartsBeforeAnyChangeIsWrittenAsBefore) {
+    const std::filesystem::path fixture = std::filesystem::path(NOTARION_TEST_DIR) / "split_meter";
+    std::filesystem::copy_file(fixture / "four_to_three.mjp", File("four_to_three.mjp"));
+    ASSERT_TRUE(ReadScoreFile(PathText(File("four_to_three.mjp")), 0));
+    gScoreFilePath = PathText(File("four_to_three.mjp"));
+    ASSERT_EQ(SplitIntoSmallFiles(2).written.size(), 3u);
+    EXPECT_EQ(FileBytes(File("four_to_three0.mjp")), FileBytes(fixture / "four_to_three0.mjp"));
+    EXPECT_NE(FileBytes(File("four_to_three1.mjp")).find("\r\n1\r\n0\r\n1,3,4,60,0\r\n"), std::string::npos)
+        << "the second part holds one record, 3/4 at 60, as its first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Measures, SplitMeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace notarion
