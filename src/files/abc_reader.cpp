@@ -154,13 +154,12 @@ public:
     void Finish() {
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
         if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
-        // A tune without bar lines is barred by its meter, and closed after its last note.
+        // A tune without bar lines is barred by its meter: a bar line after each whole measure.
         const AbcBeats measure = tune_.meter;
-        for (AbcBeats at = measure; Less(at, time_); at = Add(at, measure)) {
+        for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
             if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
             tune_.bars.push_back(at);
         }
-        tune_.bars.push_back(time_);
     }
 
     static bool Less(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
@@ -316,7 +315,8 @@ private:
                 barAccidentals_.clear();
                 bool bar = c == u'|';
                 ++i;
-                while (i < s.size() && (s[i] == u'|' || s[i] == u']')) bar = bar || s[i++] == u'|';
+                for (; i < s.size() && (s[i] == u'|' || s[i] == u']'); ++i)
+                    if (s[i] == u'|') bar = true;
                 if (bar) BarLine();
                 continue;
             }

@@ -59,7 +59,7 @@ struct AbcTune {
     std::vector<AbcNote> notes;
     // Onsets of the tune's bar lines, from the start of the tune, ascending, each after some
     // music (a bar line at the start and repeated bar lines at one time count once); in a tune
-    // without bar lines, one at each measure of `meter` and one at the tune's end.
+    // without bar lines, one after each whole measure of `meter`.
     std::vector<AbcBeats> bars;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;

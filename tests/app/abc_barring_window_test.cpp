@@ -24,6 +24,7 @@
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
