@@ -10,6 +10,7 @@
 #include "base/codec.h"
 #include "base/text.h"
 #include "layout/systems.h"
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
@@ -440,7 +441,7 @@ void ShowAbcProblem(const AbcTune& tune) { ShowMessage(AbcProblemMessage(tune), 
 bool BeatsLess(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
 
 // True when a final barline may stand in the cell: it lies in the grid and holds nothing but,
-// at most, a barline (or the empty item a barline taken out leaves).
+// at most, a barline.
 bool TakesFinalBarline(int32_t column, int32_t line) {
     if (!CellInGrid(column, line)) return false;
     const int32_t items = gCellGrid(column, line).itemCount;
@@ -555,6 +556,15 @@ public:
             RecordCellForUndo(at_.column, at_.line);
             SetItemAttr(at_.column, at_.line, kSlotBarline, kAttrCode, kCodeBarline);
         }
+        // Like the barline tool, the bar line stands through the system: on every other voice's
+        // line without a barline item there (a score read again puts it there too).
+        const int32_t system = FirstLineOfSystem(at_.line);
+        for (int32_t line = system; line < system + Step(); ++line) {
+            if (line == at_.line || !CellInGrid(at_.column, line) || ItemCodeAtSlot(at_.column, line, kSlotBarline) != 0)
+                continue;
+            RecordCellForUndo(at_.column, line);
+            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, kCodeBarline);
+        }
         carried_.Clear();
         closing_ = at_;
         ++at_.column;
@@ -587,7 +597,7 @@ private:
             if (code != kCodeBarline && code != kCodeFinalBarline) continue;
             passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
             RecordCellForUndo(column, at_.line);
-            ResetSlotItem(column, at_.line, kSlotBarline);
+            RemoveCellItem(column, at_.line, LocateItemBySlot(column, at_.line, kSlotBarline));
         }
     }
 
