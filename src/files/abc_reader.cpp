@@ -10,6 +10,7 @@
 #include "base/codec.h"
 #include "base/text.h"
 #include "layout/systems.h"
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
@@ -153,7 +154,16 @@ public:
 
     void Finish() {
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
+        if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
+        // A tune without bar lines is barred by its meter: a bar line after each whole measure.
+        const AbcBeats measure = tune_.meter;
+        for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
+            if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
+            tune_.bars.push_back(at);
+        }
     }
+
+    static bool Less(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
 
 private:
     static bool IsFieldLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
@@ -237,6 +247,7 @@ private:
         else if (value.substr(i, 1) == u"C") meter = {1, 1};
         else if (auto m = ReadFraction(value.substr(i))) meter = *m;
         else return;
+        if (!inBody_) tune_.meter = Reduce(4 * meter.num, meter.den);
         // The default unit: an eighth, or a sixteenth under a meter below 3/4.
         if (!unitSet_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
     }
@@ -303,8 +314,11 @@ private:
             if (c == u' ' || c == u'\t' || c == u'`') { ++i; continue; }
             if (c == u'|' || c == u']') {
                 barAccidentals_.clear();
+                bool bar = c == u'|';
                 ++i;
-                while (i < s.size() && (s[i] == u'|' || s[i] == u']')) ++i;
+                for (; i < s.size() && (s[i] == u'|' || s[i] == u']'); ++i)
+                    if (s[i] == u'|') bar = true;
+                if (bar) BarLine();
                 continue;
             }
             if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
@@ -343,6 +357,14 @@ private:
             Skip(std::u16string(1, c));
             ++i;
         }
+    }
+
+    // A bar line at the present time; one after no music, or at the time of the last, adds none.
+    void BarLine() {
+        if (time_.num == 0) return;
+        if (!tune_.bars.empty() && !Less(tune_.bars.back(), time_)) return;
+        if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
+        tune_.bars.push_back(time_);
     }
 
     void Note(std::u16string_view s, size_t& i) {
@@ -416,32 +438,46 @@ std::u16string LineSuffix(int32_t line) {
 
 void ShowAbcProblem(const AbcTune& tune) { ShowMessage(AbcProblemMessage(tune), {}, MsgIcon::Warning); }
 
+bool BeatsLess(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
+
 // True when a final barline may stand in the cell: it lies in the grid and holds nothing but,
 // at most, a barline.
 bool TakesFinalBarline(int32_t column, int32_t line) {
     if (!CellInGrid(column, line)) return false;
     const int32_t items = gCellGrid(column, line).itemCount;
-    if (items == 0) return true;
-    return items == 1 && HasItemAtSlot(column, line, kSlotBarline);
+    for (int32_t n = 1; n <= items; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item != nullptr && item->code != 0 && item->slot != kSlotBarline) return false;
+    }
+    return true;
+}
+
+// Columns right of a numbered note that its drawing takes: the dashes of a half or longer note
+// stand two columns apart, its dots in the columns right after it.
+int32_t DrawnColumns(const WrittenLength& length) {
+    const int32_t dashes = length.code == 3 ? 3 : length.code == 4 ? 2 : length.code == 6 ? 1 : 0;
+    return std::max(2 * dashes, length.dots);
 }
 
 // The page is drawn only up to the first final barline, so a tune that ran past it would be
 // written but never shown, printed or played. Like an insert, which carries the final barline
-// along with the music, the import moves it: every final barline before the last written note
-// (at `noteColumn` of `noteLine`) becomes a plain barline, keeping its measure, and the final
-// barline goes to the first column from `nextColumn` (where the cursor stands after that note,
-// at most the line's last column) that is free on every voice's line of the system, or to the
-// next system's first note column when that note ends the system. Nothing changes when no final
-// barline stood before the note.
-void CarryFinalBarlinePast(int32_t noteColumn, int32_t noteLine, int32_t nextColumn) {
-    const int32_t noteSystem = FirstLineOfSystem(noteLine);
-    bool moved = false;
+// along with the music, the import moves it: every final barline the tune passed (before
+// `reach`, the cursor after the last thing written, on a voice's line of its system or of an
+// earlier one) becomes a plain barline, keeping its measure (on the tune's own line the import
+// has taken them out already: `passedFinal`), and the final barline goes on every voice's line
+// of the system to the first column from `from` that is free on all of them, or to the next
+// system's first note column when none is. `from` is the tune's closing bar line, or the first
+// column past the last note and what it draws. Nothing changes when no final barline was passed
+// or one stands further on.
+void CarryFinalBarlinePast(EntryCursor reach, EntryCursor from, bool passedFinal) {
+    const int32_t reachSystem = FirstLineOfSystem(reach.line);
+    bool moved = passedFinal;
     bool endsLater = false;
     for (int32_t line = 0; line <= ScoreLastLine(); ++line)
         for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
             if (ItemCodeAtSlot(column, line, kSlotBarline) != kCodeFinalBarline) continue;
             const int32_t system = FirstLineOfSystem(line);
-            if (system > noteSystem || (system == noteSystem && column > noteColumn)) {
+            if (system > reachSystem || (system == reachSystem && column >= reach.column)) {
                 endsLater = true;
                 continue;
             }
@@ -455,8 +491,8 @@ void CarryFinalBarlinePast(int32_t noteColumn, int32_t noteLine, int32_t nextCol
             if (!TakesFinalBarline(column, line)) return false;
         return true;
     };
-    int32_t system = noteSystem;
-    int32_t column = std::max(noteColumn + 1, std::min(nextColumn, gEndColumn - 1));
+    int32_t system = FirstLineOfSystem(from.line);
+    int32_t column = std::max(from.column, gFirstNoteColumn);
     while (column < gEndColumn && !freeOnEveryVoice(column, system)) ++column;
     if (column >= gEndColumn) {
         system += gVoiceCount;
@@ -470,6 +506,108 @@ void CarryFinalBarlinePast(int32_t noteColumn, int32_t noteLine, int32_t nextCol
         SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
     }
 }
+
+// Writes a tune's notes and bar lines into a numbered line from an entry cursor. The tune bars
+// its own measures: after its first note, the plain barlines it meets on its line are taken out
+// (a final barline too; it is carried past the tune afterwards), and a bar line is written at
+// each of the tune's bar lines (a mark already standing there serves as one). A note starts the
+// next system when its drawing, and the bar line that follows it, would run past the row's end.
+class TuneWriter {
+public:
+    explicit TuneWriter(EntryCursor& at) : at_(at) {}
+
+    bool Note(const AbcNote& note, const WrittenLength& length, bool barFollows) {
+        if (started_) {
+            const int32_t need = DrawnColumns(length) + (barFollows ? 1 : 0);
+            if (at_.column > LastColumn() || (at_.column > gFirstNoteColumn && at_.column + need > LastColumn()))
+                NextSystem();
+            TakeOut(at_.column, at_.column);
+        } else {
+            // Barlines at the cursor close the music before the tune: they are stepped over.
+            if (PrepareEntryCursor(at_, false)) carried_.Clear();
+            const int32_t need = DrawnColumns(length) + (barFollows ? 1 : 0);
+            if (at_.column > gFirstNoteColumn && at_.column + need > LastColumn()) {
+                at_.column = gFirstNoteColumn;
+                at_.line += Step();
+                if (PrepareEntryCursor(at_, false)) carried_.Clear();
+            }
+        }
+        if (!WriteJianpuTimedNote(at_, note.key, length, carried_)) return false;
+        started_ = true;
+        noteColumn_ = at_.column - EntryAdvance(length);
+        noteLine_ = at_.line;
+        drawnEnd_ = noteColumn_ + DrawnColumns(length);
+        closing_.reset();
+        TakeOut(noteColumn_ + 1, std::min(at_.column, gEndColumn) - 1);
+        return true;
+    }
+
+    void Bar() {
+        if (at_.column > LastColumn()) {
+            // The note before filled the row: the bar line closes the row when the note's drawing
+            // leaves its last column free, else it heads the next system.
+            if (at_.line == noteLine_ && drawnEnd_ < LastColumn()) at_.column = LastColumn();
+            else NextSystem();
+        }
+        GrowScoreToLine(at_.line);
+        const int32_t code = ItemCodeAtSlot(at_.column, at_.line, kSlotBarline);
+        if (code == 0 || code == kCodeFinalBarline) {
+            passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
+            RecordCellForUndo(at_.column, at_.line);
+            SetItemAttr(at_.column, at_.line, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+        // Like the barline tool, the bar line stands through the system: on every other voice's
+        // line without a barline item there (a score read again puts it there too).
+        const int32_t system = FirstLineOfSystem(at_.line);
+        for (int32_t line = system; line < system + Step(); ++line) {
+            if (line == at_.line || !CellInGrid(at_.column, line) || ItemCodeAtSlot(at_.column, line, kSlotBarline) != 0)
+                continue;
+            RecordCellForUndo(at_.column, line);
+            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+        carried_.Clear();
+        closing_ = at_;
+        ++at_.column;
+    }
+
+    // Carries a final barline the tune passed to its end.
+    void Finish() {
+        if (!started_) return;
+        const EntryCursor from = closing_ ? *closing_
+                                          : EntryCursor{std::max(drawnEnd_ + 1, at_.column), noteLine_};
+        CarryFinalBarlinePast(at_, from, passedFinal_);
+    }
+
+private:
+    static int32_t LastColumn() { return gEndColumn - 1; }
+    static int32_t Step() { return gVoiceCount > 0 ? gVoiceCount : 1; }
+
+    void NextSystem() {
+        TakeOut(at_.column, LastColumn());
+        at_.column = gFirstNoteColumn;
+        at_.line += Step();
+        GrowScoreToLine(at_.line);
+    }
+
+    // Takes the plain and final barlines out of the columns of the tune's line.
+    void TakeOut(int32_t from, int32_t to) {
+        for (int32_t column = std::max(from, gFirstNoteColumn); column <= std::min(to, LastColumn()); ++column) {
+            if (!CellInGrid(column, at_.line)) continue;
+            const int32_t code = ItemCodeAtSlot(column, at_.line, kSlotBarline);
+            if (code != kCodeBarline && code != kCodeFinalBarline) continue;
+            passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
+            RecordCellForUndo(column, at_.line);
+            RemoveCellItem(column, at_.line, LocateItemBySlot(column, at_.line, kSlotBarline));
+        }
+    }
+
+    EntryCursor& at_;
+    CarriedAccidentals carried_;
+    bool started_ = false;
+    bool passedFinal_ = false;
+    int32_t noteColumn_ = 0, noteLine_ = 0, drawnEnd_ = 0;
+    std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
+};
 
 }  // namespace
 
@@ -553,12 +691,19 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     BeginUndoStep();
     const int32_t lastLineBefore = ScoreLastLine();
     EntryCursor at = cursor;
-    CarriedAccidentals carried;
     const int32_t startLine = cursor.line;
-    int32_t lastNoteColumn = 0;
+    TuneWriter writer(at);
+    size_t bar = 0;
     for (const AbcNote& note : tune.notes) {
+        while (bar < tune.bars.size() && !BeatsLess(note.onset, tune.bars[bar])) {
+            writer.Bar();
+            ++bar;
+        }
+        const AbcBeats end = Add(note.onset, note.length);
+        const bool barFollows = bar < tune.bars.size() && !BeatsLess(end, tune.bars[bar]) &&
+                                !BeatsLess(tune.bars[bar], end);
         const auto length = SpellLength(note.length.num * kTicksPerBeat / note.length.den);
-        if (!WriteJianpuTimedNote(at, note.key, *length, carried)) {
+        if (!writer.Note(note, *length, barFollows)) {
             // The notes written so far go, and are not offered for redo.
             WithdrawUndoStep(gUndoIndex);
             checkpoint.Discard();
@@ -567,9 +712,9 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
             ShowAbcProblem(tune);
             return false;
         }
-        lastNoteColumn = at.column - EntryAdvance(*length);
     }
-    if (!tune.notes.empty()) CarryFinalBarlinePast(lastNoteColumn, at.line, at.column);
+    for (; bar < tune.bars.size(); ++bar) writer.Bar();
+    writer.Finish();
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.
     const int32_t saved = gMeasureCheckOff;

@@ -9,7 +9,9 @@
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
-// bar lines and blanks. Every other sign is skipped and named once in the report.
+// bar lines and blanks. Every other sign is skipped and named once in the report. The import
+// bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
+// without any, at each measure of its M: (4/4 when it has none).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,7 +55,12 @@ struct AbcTune {
     int32_t keySignature = 0; // sharps (+) or flats (−) of K:
     bool minor = false;
     double tempo = 0;         // Q: in quarter notes per minute, 0 when absent
+    AbcBeats meter{4, 1};     // beats of a measure under the header's M: (4 when absent)
     std::vector<AbcNote> notes;
+    // Onsets of the tune's bar lines, from the start of the tune, ascending, each after some
+    // music (a bar line at the start and repeated bar lines at one time count once); in a tune
+    // without bar lines, one after each whole measure of `meter`.
+    std::vector<AbcBeats> bars;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
@@ -71,9 +78,13 @@ void CheckAbcTune(AbcTune& tune, int32_t keyCode);
 std::u16string AbcProblemMessage(const AbcTune& tune);
 
 // Imports ABC text at the cursor, which must stand on a numbered line: parses and checks the
-// whole text, then writes all its notes as one undo step and leaves the cursor after the last.
-// A tune that runs past a final barline takes it along: that barline becomes a plain one and
-// the final barline stands after the last note on every voice's line of its system.
+// whole text, then writes all its notes and bar lines as one undo step and leaves the cursor
+// after the last. The plain barlines the tune passes over on its line (after its first note)
+// are taken out, so that each measure holds the tune's bar; a note whose drawn length would
+// run past the row's end (with its bar line, when one follows) starts the next system instead.
+// A tune that runs past a final barline takes it along: on the other voices' lines that barline
+// becomes a plain one, and the final barline stands after the last note and all it draws (on
+// the tune's closing bar line when there is one) on every voice's line of its system.
 // A staff line, a text that cannot be imported or a failure shows a message and changes
 // nothing; the score's title is set from T: only when it has none. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);

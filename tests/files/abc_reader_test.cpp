@@ -253,13 +253,17 @@ TEST_F(AbcTest, TitleIsKeptWhenTheScoreHasOne) {
     EXPECT_EQ(gScoreTitle, u"Mine");
 }
 
-TEST_F(AbcTest, StepsOverBarlinesAndGrowsTheScore) {
+// A barline the tune meets after its first note is taken out: the tune bars its own measures
+// (a tune without bar lines by its meter, 4/4 without M:), four quarters to each.
+TEST_F(AbcTest, TakesOutBarlinesItPassesBarsByTheMeterAndGrowsTheScore) {
     Bar(gFirstNoteColumn + 4, 0);
     std::string music = "X:1\nL:1/4\nK:C\n";
     for (int i = 0; i < 120; ++i) music += "C ";
     ASSERT_TRUE(Import(music));
-    EXPECT_TRUE(IsBar(gFirstNoteColumn + 4, 0));
-    EXPECT_EQ(Degree(gFirstNoteColumn + 5, 0), 1) << "the note after the barline";
+    EXPECT_FALSE(IsBar(gFirstNoteColumn + 4, 0));
+    EXPECT_EQ(Degree(gFirstNoteColumn + 4, 0), 1) << "the second note where the barline stood";
+    EXPECT_TRUE(IsBar(gFirstNoteColumn + 16, 0)) << "the bar line after four quarters";
+    EXPECT_EQ(Degree(gFirstNoteColumn + 17, 0), 1);
     EXPECT_GT(ScoreLastLine(), 3) << "the score grew";
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn).size(), 120u);
 }

@@ -1,0 +1,315 @@
+// An ABC tune imported through "调入guitar" on the real main window is barred as the tune is:
+// into a new numbered score from the wizard (guide barlines on every row) and at the fourth
+// measure of a score with music entered by clicks in its first three and a final barline after
+// them, the MIDI export and the playback queues sound every note of the tune at the start and
+// for the length that abc2midi gives it, each measure of the score holds one bar of the tune,
+// the final barline stands after the last note and all it draws, and one undo gives back the
+// score of before. The tunes (tests/files/abc_barring) have 8, 24 and 43 notes: L:1/4 and
+// L:1/8; M:4/4 with a half note across a guide barline, M:3/4, and M:6/8 without bar lines.
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/midi_file_services.h"
+#include "app/recent_files.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "midi/midi_export_dialog.h"
+#include "midi/midi_file_reader.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/play_order.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/timed_entry.h"
+#include "model/undo.h"
+#include "platform/file_dialog.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTicks = 96;  // of a beat, in the export
+constexpr int kQuarterButton = 76, kFinalBarlineTool = 87, kMeter34 = 57, kMeter44 = 88;
+
+// A sounding note: key, start and length in ticks of 1/96 beat.
+using Heard = std::tuple<int, int64_t, int64_t>;
+
+// Ticks of a file's division as ticks of 1/96 beat, rounded to 1/24 beat: abc2midi releases
+// each note a few ticks early; the tunes' shortest notes are sixteenths (24 ticks).
+int64_t OnGrid(double ticks, double division) { return 4 * std::llround(ticks * kTicks / division / 4); }
+
+// The notes of a MIDI file read by the program's own reader, each note-on paired with its
+// release, in ticks of 1/96 beat.
+std::vector<Heard> NotesOfMidiFile(const fs::path& file) {
+    std::vector<Heard> out;
+    const MidiReadResult read = ReadMidiFileData(file.u16string());
+    if (!read.data) {
+        ADD_FAILURE() << file << " cannot be read";
+        return out;
+    }
+    const int64_t division = read.data->division;
+    for (const auto& track : read.data->tracks) {
+        std::map<int, int64_t> on;
+        for (const auto& e : track.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            if (e.类别 == 1) {
+                on[e.音高] = e.tick;
+            } else if (on.count(e.音高)) {
+                out.emplace_back(e.音高, OnGrid(on[e.音高], division), OnGrid(e.tick - on[e.音高], division));
+                on.erase(e.音高);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Heard& a, const Heard& b) {
+        return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
+    });
+    return out;
+}
+
+struct Tune {
+    const char* file;
+    int notes;
+    int meterButton;
+    int beatsPerBar;  // quarter beats
+    int bars;
+};
+
+const Tune kTunes[] = {
+    {"eight_quarters_4_4.abc", 8, kMeter44, 4, 3},
+    {"twenty_four_3_4.abc", 24, kMeter34, 3, 10},
+    {"forty_three_6_8_unbarred.abc", 43, kMeter34, 3, 11},
+};
+
+class AbcBarringWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallMidiFileServices();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_barring";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    static fs::path TuneFile(const Tune& t) {
+        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_barring" / t.file);
+    }
+
+    // What abc2midi plays for the tune.
+    std::vector<Heard> Abc2Midi(const Tune& t) {
+        const fs::path mid = folder / (std::string(t.file) + ".mid");
+        const std::string run = "abc2midi '" + TuneFile(t).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
+        if (std::system(run.c_str()) != 0) return {};
+        return NotesOfMidiFile(mid);
+    }
+
+    // A new numbered score from the wizard, in the tune's meter (toolbar 3/4 or 4/4).
+    void NewScore(int meterButton) {
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
+            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
+        Click(meterButton);
+        gScoreModified = 0;
+    }
+
+    void Import(const Tune& t) {
+        boxes.boxes.shown.clear();
+        dialogs.dialogs.QueuePath(TuneFile(t).u16string());
+        MenuEntry("guitar")->trigger();
+        SettleEventLoop();
+        EXPECT_TRUE(boxes.boxes.shown.empty()) << "no message";
+    }
+
+    // The export's notes, through the export's own save.
+    std::vector<Heard> Exported(const std::string& name) {
+        const fs::path file = folder / name;
+        dialogs.dialogs.QueuePath(file.u16string());
+        EXPECT_TRUE(SaveAsMidiDialog());
+        return NotesOfMidiFile(file);
+    }
+
+    // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
+    static std::vector<Heard> Played() {
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);  // as the play button compiles
+        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kTicks;
+        std::vector<Heard> out;
+        double at = 0;
+        for (const PlayEvent& e : gVoiceQueues[1].events) {
+            for (int32_t on : e.noteOns)
+                out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kTicks), OnGrid(e.length / msPerTick, kTicks));
+            at += e.length;
+        }
+        return out;
+    }
+
+    // The beats of each measure of line 0's voice from a column on: note lengths summed between
+    // barlines, rows running on.
+    static std::vector<double> MeasureBeats(int32_t fromColumn) {
+        std::vector<double> measures;
+        double beats = 0;
+        bool any = false;
+        for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount)
+            for (int32_t column = line == 0 ? fromColumn : gFirstNoteColumn; column < gEndColumn; ++column) {
+                const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+                if ((code == kCodeBarline || code == kCodeFinalBarline) && any) {
+                    measures.push_back(beats);
+                    beats = 0;
+                    any = false;
+                }
+                if (GetItemCode(column, line, kSlotMiddle, kAttrCode) != kCodeJianpuNote) continue;
+                const ScoreItem* item = CellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+                beats += static_cast<double>(LengthTicks(item->duration, item->dots)) / kTicksPerBeat;
+                any = true;
+            }
+        if (any) measures.push_back(beats);
+        return measures;
+    }
+
+    // Where the final barlines of line 0's voice stand; and the last note with what it draws.
+    static std::vector<std::pair<int, int>> FinalBarlines() {
+        std::vector<std::pair<int, int>> at;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+                if (ItemCodeAtSlot(column, line, kSlotBarline) == kCodeFinalBarline) at.emplace_back(line, column);
+        return at;
+    }
+    static std::pair<int, int> LastNoteEnd() {
+        std::pair<int, int> end{-1, -1};
+        for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount)
+            for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+                if (GetItemCode(column, line, kSlotMiddle, kAttrCode) != kCodeJianpuNote) continue;
+                const ScoreItem* item = CellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+                const int dashes = item->duration == 3 ? 3 : item->duration == 6 ? 1 : 0;
+                end = {line, column + std::max(2 * dashes, static_cast<int>(item->dots))};
+            }
+        return end;
+    }
+
+    std::string Saved(const std::string& name) {
+        const fs::path file = folder / name;
+        EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+TEST_F(AbcBarringWindowTest, ATuneIntoANewScoreFromTheWizardPlaysAsAbc2MidiPlaysIt) {
+    if (std::system("command -v abc2midi >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
+    for (const Tune& t : kTunes) {
+        SCOPED_TRACE(t.file);
+        const std::vector<Heard> reference = Abc2Midi(t);
+        ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
+        ASSERT_NO_FATAL_FAILURE(NewScore(t.meterButton));
+        ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 13, 0, kSlotBarline), kCodeBarline) << "a guide barline";
+        CompilePlayOrder(kCompilePlayback);  // the compile's voice start marks are saved
+        const std::string before = Saved("before.mjp");
+        // The input cursor where a new score's entry starts: opening a score or making a new
+        // one leaves it where it was.
+        const int32_t from = gFirstNoteColumn + 1;
+        gCursorLine = gLineToShownLine[0];
+        gCursorColumn = from;
+        Import(t);
+        Shoot(*form_, (std::string("abc_barring_new_") + t.file).c_str());
+        EXPECT_EQ(Exported(std::string("new_") + t.file + ".mid"), reference) << "the export";
+        EXPECT_EQ(Played(), reference) << "the playback";
+        EXPECT_EQ(MeasureBeats(from), std::vector<double>(static_cast<size_t>(t.bars), t.beatsPerBar))
+            << "each measure holds one bar";
+        UndoStep();
+        SettleEventLoop();
+        EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";
+    }
+}
+
+TEST_F(AbcBarringWindowTest, ATuneAtTheFourthMeasureFollowsTheMusicBeforeItAndCarriesTheFinalBarline) {
+    if (std::system("command -v abc2midi >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
+    for (const Tune& t : kTunes) {
+        SCOPED_TRACE(t.file);
+        const std::vector<Heard> reference = Abc2Midi(t);
+        ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
+        ASSERT_NO_FATAL_FAILURE(NewScore(t.meterButton));
+        // Three measures of quarter notes between the guide barlines (columns 3 to 43), 1 2 3 …
+        // by clicks, and a final barline on the guide barline after the third.
+        const int32_t guides[3] = {gFirstNoteColumn, gFirstNoteColumn + 14, gFirstNoteColumn + 28};
+        ASSERT_EQ(ItemCodeAtSlot(guides[2] + 13, 0, kSlotBarline), kCodeBarline);
+        std::vector<Heard> expected;
+        Click(kQuarterButton);
+        for (int m = 0; m < 3; ++m)
+            for (int k = 0; k < t.beatsPerBar; ++k) {
+                const int degree = (m + k) % 7;
+                Click(44 + degree);
+                ClickCanvas(Qt::LeftButton, At(guides[m] + 1 + 3 * k, 0, 23));
+                static const int kKeys[7] = {60, 62, 64, 65, 67, 69, 71};
+                expected.emplace_back(kKeys[degree], (m * t.beatsPerBar + k) * kTicks, kTicks);
+            }
+        Click(kFinalBarlineTool);
+        ClickCanvas(Qt::LeftButton, At(guides[2] + 13, 0, 23));
+        ASSERT_EQ(FinalBarlines().front(), (std::pair<int, int>{0, guides[2] + 13}));
+        ASSERT_EQ(MeasureBeats(gFirstNoteColumn), std::vector<double>(3, t.beatsPerBar)) << "the clicked music";
+        CompilePlayOrder(kCompilePlayback);
+        const std::string before = Saved("before.mjp");
+        // The input cursor at the fourth measure.
+        gCursorLine = gLineToShownLine[0];
+        gCursorColumn = guides[2] + 14;
+        Import(t);
+        Shoot(*form_, (std::string("abc_barring_fourth_") + t.file).c_str());
+        for (const auto& [key, start, length] : reference)
+            expected.emplace_back(key, start + 3 * t.beatsPerBar * kTicks, length);
+        EXPECT_EQ(Exported(std::string("fourth_") + t.file + ".mid"), expected) << "the export";
+        EXPECT_EQ(Played(), expected) << "the playback";
+        std::vector<double> bars(static_cast<size_t>(3 + t.bars), t.beatsPerBar);
+        EXPECT_EQ(MeasureBeats(gFirstNoteColumn), bars) << "each measure holds one bar";
+        // The first final barline after the last note and what it draws.
+        const auto finals = FinalBarlines();
+        const auto end = LastNoteEnd();
+        ASSERT_FALSE(finals.empty());
+        EXPECT_TRUE(finals[0].first > end.first || (finals[0].first == end.first && finals[0].second > end.second))
+            << "final barline at line " << finals[0].first << " column " << finals[0].second << ", last note to "
+            << end.first << ", " << end.second;
+        EXPECT_EQ(ItemCodeAtSlot(guides[2] + 13, 0, kSlotBarline), kCodeBarline) << "its old place keeps a barline";
+        UndoStep();
+        SettleEventLoop();
+        EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";
+    }
+}
+
+}  // namespace
+}  // namespace notarion
