@@ -5,8 +5,10 @@
 // the open command, each exports through the export's save and plays (the event queues a play
 // run builds) with re heard twice and fa one measure after it: the sign's measure lasts as long
 // as the measure it repeats, and both voices end together.
-// repeats.mjp, do |: re | mi :| fa, shows that playing and exporting leave what a save writes as
-// it was: the repeat links are compiled for each run, not written into the score.
+// repeats.mjp, do |: re | mi :| fa, saved after an earlier run (its line head holds the row-start
+// mark every run writes there), shows that playing and exporting leave what a save writes as it
+// was: the repeat marks keep the link attributes they were read with (0, as entered); the links
+// are compiled for each run into its records, not written into the score.
 #include <QApplication>
 #include <QTest>
 
@@ -104,7 +106,8 @@ protected:
         MenuEntry("m12")->trigger();
         SettleEventLoop();
         ASSERT_EQ(gScoreFilePath, file.u16string());
-        EXPECT_TRUE(boxes.boxes.shown.empty()) << "no question or warning on opening";
+        for (const auto& box : boxes.boxes.shown)
+            ADD_FAILURE() << "a box on opening: " << QString::fromStdU16String(box.text).toStdString();
     }
     // Saves the score under a new name through "另存为".
     void SaveAs(const fs::path& file) {

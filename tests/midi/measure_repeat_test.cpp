@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"1", "2", "%", "4"}, {"3", "4", "5", "6"}},
                    {{{0, 1}, {4, 2}, {8, 2}, {12, 4}}, {{0, 3}, {4, 4}, {8, 5}, {12, 6}}},
                    {16, 16}},
+        // A sign in the second voice's second measure plays that voice's first measure again.
+        RepeatCase{"SecondVoiceRepeatsItsFirstMeasure",
+                   {{"3", "4", "5"}, {"1", "%", "4"}},
+                   {{{0, 3}, {4, 4}, {8, 5}}, {{0, 1}, {4, 1}, {8, 4}}},
+                   {12, 12}},
         // Inside a repeat the sign plays its measure again on both passes.
         RepeatCase{"SignInsideARepeat",
                    {{"1", ":2", "3", "%:", "5"}},
