@@ -583,7 +583,10 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
                 entry.Velocity = 0;
             }
         }
-        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0) FillMeasureWithRest(column, line);
+        // Nor is such a measure empty: filling it would add a measure of rest to the one the
+        // walk plays there, or write the rest over the sign.
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed)
+            FillMeasureWithRest(column, line);
         return;
     }
     // The row's record may be made only now, and making a record can move every record: the
