@@ -32,7 +32,9 @@ CellSlotEntry& ItemEntry(int32_t column, int32_t line, int32_t number) {
 
 JumpRecord& JumpTable::At(int32_t kind, int32_t occurrence, int32_t voice) {
     auto [it, made] = records_.try_emplace({kind, occurrence, voice});
-    if (made && kind >= 0 && kind <= 8) {
+    // The barline history starts there too: a measure-repeat sign in a voice's second measure
+    // replays that voice's first measure, not the first line's.
+    if (made && ((kind >= 0 && kind <= 8) || kind == kMarkBarlineHistory)) {
         it->second.Column = gFirstColumn;
         it->second.Line = voice - 1;
     }

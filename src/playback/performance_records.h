@@ -39,7 +39,8 @@ struct JumpRecord {
 };
 
 // Records by (mark kind, occurrence, voice 1..32), any number of occurrences. A record not
-// written yet of kinds 0 to 8 designates the beginning of the voice (its first line head).
+// written yet of kinds 0 to 8 and of the barline history designates the beginning of the voice
+// (its first line head).
 class JumpTable {
 public:
     JumpRecord& At(int32_t kind, int32_t occurrence, int32_t voice);

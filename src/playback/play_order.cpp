@@ -56,6 +56,11 @@ std::array<std::array<int32_t, kMarkKinds>, kMaxVoices + 1> gMarkCounters{};
 std::array<int32_t, kTieLastSlot - kTieFirstSlot + 1> gTieState{};
 std::array<TieChain, kTieLastSlot - kTieFirstSlot + 1> gTieChain{};
 std::array<std::array<int32_t, kMemoryLast - kMemoryFirst + 1>, kMemoryCount> gMemories{};
+// Measure ends (barline-like marks but 243) the voice has passed: a measure-repeat sign has a
+// measure before it to play again only after one.
+int32_t gMeasureEndsMet = 0;
+// The current measure holds a measure-repeat sign that the walk replaces by the measure before it.
+bool gMeasureIsReplayed = false;
 
 float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float Denominator() {
@@ -562,7 +567,10 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
             return;
         }
         entry.Velocity = 1;
-        if (gForceSync == 0 && gMeasureBeats + 0.001 < numerator) {
+        // A measure that holds only a measure-repeat sign lasts as long as the measure the walk
+        // plays again in its place: the sign's own measure adds no silence after it.
+        const bool replayedOnly = gMeasureIsReplayed && gPrevMeasureBeats == 0;
+        if (gForceSync == 0 && gMeasureBeats + 0.001 < numerator && !replayedOnly) {
             const float shortfall = numerator - gMeasureBeats;
             if (gCompileMode == kCompilePlayback) {
                 entry.Length = shortfall / 4 * 240000 / Tempo();
@@ -575,7 +583,10 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
                 entry.Velocity = 0;
             }
         }
-        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0) FillMeasureWithRest(column, line);
+        // Nor is such a measure empty: filling it would add a measure of rest to the one the
+        // walk plays there, or write the rest over the sign.
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed)
+            FillMeasureWithRest(column, line);
         return;
     }
     // The row's record may be made only now, and making a record can move every record: the
@@ -691,7 +702,11 @@ bool CompileBarlineMark(int32_t code, int32_t voice, int32_t column, int32_t n, 
         gCompileRestart = 2;
         return true;
     }
-    if (code != kCodeJumpMark243) CheckMeasureEnd(column, n, line);
+    if (code != kCodeJumpMark243) {
+        CheckMeasureEnd(column, n, line);
+        ++gMeasureEndsMet;
+        gMeasureIsReplayed = false;
+    }
     gPrevMeasureBeats = 0;
     if (code != kCodeJumpMark243) {
         gMeasureBeats = 0;
@@ -794,6 +809,9 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             rec.measureRepeatArmed = 1;
             rec.measureRepeatColumn = opening.Column;
             rec.measureRepeatLine = opening.Line;
+            // The walk replays from the sign in the middle slot only, and only a sign after the
+            // voice's first measure has a measure before it to play.
+            if (slot == kSlotMiddle && gMeasureEndsMet > 0) gMeasureIsReplayed = true;
             break;
         }
         case kCodeAccent: gPendingAccent = gAccentFactor; break;
@@ -886,6 +904,8 @@ void CompilePlayOrder(int32_t mode) {
         gTenutoPending = 0;
         gStaccatoPending = 0;
         gMeasureLayer = 0;
+        gMeasureEndsMet = 0;
+        gMeasureIsReplayed = false;
         gCompileRestart = 1;
         ResetKeyAccidentals();
         ResetMeasureAccidentals();

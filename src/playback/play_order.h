@@ -13,7 +13,9 @@ inline constexpr int32_t kCompileExport = 1;    // lengths in thousandths of the
 
 // Compiles the whole score. It writes nothing into the score except the row-start marks
 // (code 253 in slot 45 of the line heads of the first system) and, while gFillRestsMode is 1,
-// the rests that fill empty measures.
+// the rests that fill empty measures. The numbers that link repeat, volta and measure-repeat
+// marks stay in the compiled records: the marks' own attributes keep what was read or entered,
+// so a save writes the same before and after a playback or an export.
 void CompilePlayOrder(int32_t mode);
 // Discards every earlier result.
 void ClearPlayOrderTables();

@@ -138,6 +138,23 @@ TEST_F(PlayOrderTest, FillWithRestsWritesTheRestOfTheMeter) {
     }
 }
 
+// The walk plays the measure before a measure-repeat sign in its place: that measure is not
+// empty, and filling it with a rest would add a measure of silence, or replace the sign.
+TEST_F(PlayOrderTest, FillWithRestsLeavesTheMeasureOfAMeasureRepeatSign) {
+    Note(3, 0, kDo, kWhole);
+    Mark(8, 0, kCodeBarline);
+    Mark(9, 0, kCodeRepeatMeasure, kSlotMiddle);  // where the rest of a 4/4 measure would go
+    Mark(16, 0, kCodeBarline);
+    Mark(24, 0, kCodeBarline);  // an empty measure after it is filled as ever
+    gFillRestsMode = 1;
+    Compile();
+    gFillRestsMode = 0;
+    EXPECT_EQ(GetItemCode(9, 0, kSlotMiddle, 0), kCodeRepeatMeasure);
+    for (int32_t col = 10; col < 16; ++col) EXPECT_EQ(GetItemCode(col, 0, kSlotMiddle, 0), 0) << col;
+    EXPECT_EQ(GetItemCode(17, 0, kSlotMiddle, 0), kCodeJianpuNote);
+    EXPECT_EQ(GetItemAttr(17, 0, kSlotMiddle, 3), 128);
+}
+
 TEST_F(PlayOrderTest, CompilingWithoutFillingWritesNoRest) {
     Note(3, 0, kDo, kQuarter);
     Mark(5, 0, kCodeBarline);
