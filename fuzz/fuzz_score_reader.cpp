@@ -2,9 +2,11 @@
 // the shared test world: its hooks (message boxes answer OK or Yes, the design's fonts, a private
 // data folder) and its reset, once, before the first input. A score it reads (also what a file
 // cut short keeps) is laid out by the reader, then drawn on a recording page and compiled and
-// walked for playback as any open score is; it must be written as a file that it reads again,
-// and (in the longer runs) that score, drawn and played the same way, must be written as the
-// same text.
+// walked for playback as any open score is; it must be written as a file that it reads again
+// whole (a text the program wrote is never cut short or damaged), and that score, drawn and
+// played the same way, must be written as the same text. The question about empty systems at a
+// score's end is answered No, so that a read removes none and the second read finds the score
+// the first one kept.
 // A failure may depend on what earlier inputs left behind: with NOTARION_FUZZ_KEEP_LAST set to a
 // folder, the last inputs are kept, and before the target aborts they are written there oldest
 // first (input-00, input-01, …) with the text that did not read back or did not come back the
@@ -24,18 +26,38 @@
 #include "files/score_file.h"
 #include "model/settings.h"
 #include "platform/device.h"
+#include "platform/msgbox.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
 #include "support/test_world.h"
+#include "texts/global_texts.h"
 
 namespace {
+
+// The world's scripted boxes, but for the question about empty systems at the end of a score
+// that was read: answered No. Removing them changes the last line, and the clean-up does not
+// always settle in one pass, so a Yes would give the second read another score to write.
+class EmptySystemsKept : public notarion::MessageBoxes {
+public:
+    explicit EmptySystemsKept(notarion::MessageBoxes& others) : others_(others) {}
+    int Show(std::u16string_view text, std::u16string_view title, notarion::MsgButtons buttons,
+             notarion::MsgIcon icon) override {
+        if (!title.empty() && title == notarion::gMsgExtraEmptyRows) return notarion::kAnswerNo;
+        return others_.Show(text, title, buttons, icon);
+    }
+
+private:
+    notarion::MessageBoxes& others_;
+};
 
 notarion::testworld::Hooks& World() {
     static notarion::testworld::Hooks* hooks = [] {
         auto* h = new notarion::testworld::Hooks;
         notarion::testworld::ResetWorld();
+        static EmptySystemsKept boxes(h->boxes.boxes);
+        notarion::SetMessageBoxes(&boxes);
         return h;
     }();
     return *hooks;
@@ -120,18 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DrawAndPlay();
         const std::string written = WrittenScore();
         notarion::ResetDocument();
-        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0)) {
-            std::fprintf(stderr, "fuzz check failed: a written score reads again\n");
+        // What the program wrote reads back whole: a body that the reader took as cut short
+        // would still open, with the records after the fault lost.
+        if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0) || notarion::LastScoreReadCutShort()) {
+            std::fprintf(stderr, "fuzz check failed: a written score reads again whole\n");
             Kept().Write(written);
             std::abort();
         }
         DrawAndPlay();
         const std::string again = WrittenScore();
         notarion::ResetDocument();
-        // Written the same again: checked in the longer runs (tools/fuzz.sh sets the variable),
-        // not in the brief run of the test script, while faults it has found stay open.
-        static const bool sameText = std::getenv("NOTARION_FUZZ_SAME_TEXT") != nullptr;
-        if (sameText && again != written) {
+        if (again != written) {
             size_t at = 0;
             while (at < again.size() && at < written.size() && again[at] == written[at]) ++at;
             std::fprintf(stderr, "fuzz check failed: a written score read and written again is the same text "

@@ -13,7 +13,8 @@
 // changes the score within the open step replaces the newest. Every undo must take back one
 // step and give the score of before it, every redo give back one step and the score of after
 // it; an undo or redo that does not move changes nothing, and may stop short of the history's
-// ends only when a byte budget below the default dropped steps. A walk undoes to the end and
+// ends only when a byte budget below the default dropped steps: an undo only at a step the
+// rings emptied after it held something. A walk undoes to the end and
 // redoes to the end, which must give back the saved score byte for byte (and, when undo reached
 // the start, the saved score the run started from), and does it once more. Every input ends
 // with a walk. Inputs are long: up to kMaxSteps choices, so that the rings wrap (a run whose
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "app/page_commands.h"
+#include "base/numeric.h"
 #include "files/abc_reader.h"
 #include "fuzz_scores.h"
 #include "input/button_dispatch.h"
@@ -42,6 +44,7 @@
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
+#include "model/settings.h"
 #include "model/undo.h"
 #include "platform/midi_out.h"
 
@@ -259,6 +262,7 @@ public:
         gSlideInputMode = 0;
         start_ = fuzz::SavedScore();
         history_.assign(1, PrintNow());
+        held_.assign(1, false);
         at_ = lowest_ = 0;
         slot_ = gUndoIndex;
     }
@@ -322,11 +326,21 @@ private:
         if (opened == 0 && now == history_[static_cast<size_t>(at_)]) return;
         fuzz::Require(opened != 0 || at_ > lowest_, "an edit that changes the score opens an undo step");
         history_.resize(static_cast<size_t>(at_) + 1);
-        // Steps opened by one command besides its last hold scores this run did not see.
-        for (int32_t n = 1; n < opened; ++n) history_.emplace_back(std::nullopt);
+        held_.resize(history_.size());
+        // Steps opened by one command besides its last hold scores this run did not see; the
+        // command may have dropped them again before it ended, so they count as having held
+        // something.
+        for (int32_t n = 1; n < opened; ++n) {
+            history_.emplace_back(std::nullopt);
+            held_.push_back(true);
+        }
         at_ += opened;
         if (opened == 0) history_.back() = std::move(now);
-        else history_.emplace_back(std::move(now));
+        else {
+            history_.emplace_back(std::move(now));
+            held_.push_back(false);
+        }
+        NoteHeld();
         // The rings keep kUndoRingSize - 1 steps back.
         lowest_ = std::max(lowest_, at_ - (kUndoRingSize - 1));
     }
@@ -337,10 +351,10 @@ private:
         const int32_t before = gUndoIndex;
         PressButton(kUndoButton);
         if (gUndoIndex == before) {
-            RequirePrint(PrintNow(), *Expected(at_), "an undo that takes nothing back changes nothing");
+            if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "an undo that takes nothing back changes nothing");
             if (at_ > lowest_) {
-                // A budget below the default may have dropped the steps before this one.
-                fuzz::Require(budget_ < kUndoByteBudget, "undo takes back every step the rings hold");
+                // A budget below the default may have dropped this step and those before it.
+                fuzz::Require(budget_ < kUndoByteBudget && Dropped(), "undo takes back every step the rings hold");
                 lowest_ = at_;
             }
             return false;
@@ -360,7 +374,7 @@ private:
         PressButton(kRedoButton);
         const int32_t newest = static_cast<int32_t>(history_.size()) - 1;
         if (gUndoIndex == before) {
-            RequirePrint(PrintNow(), *Expected(at_), "a redo that gives nothing back changes nothing");
+            if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "a redo that gives nothing back changes nothing");
             if (at_ < newest) {
                 // A refused edit that opened a step under a small budget leaves redo only as far
                 // as the steps it kept whole.
@@ -373,8 +387,21 @@ private:
         fuzz::Require(at_ < newest, "redo stops at the newest edit");
         ++at_;
         slot_ = gUndoIndex;
+        NoteHeld();
         if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "a redo gives the score of after the step it gives back");
         return true;
+    }
+
+    // Notes whether the undo step of step at_ holds something to take back now.
+    void NoteHeld() {
+        if (!gUndoRing[static_cast<size_t>(gUndoIndex)].Empty()) held_[static_cast<size_t>(at_)] = true;
+    }
+
+    // True when the rings dropped the undo step of step at_: it held something and is empty now,
+    // and it is not the ring's floor, which undo never takes back.
+    bool Dropped() const {
+        const int32_t floor = RoundToLong(gSettingsFloats[kSettingUndoFloor]);
+        return gUndoIndex != floor && gUndoRing[static_cast<size_t>(gUndoIndex)].Empty() && held_[static_cast<size_t>(at_)];
     }
 
     // The score at step `at`; for a step inside a command of several, none is known.
@@ -497,6 +524,7 @@ private:
     size_t budget_ = kUndoByteBudget;
     std::u16string start_;                    // the saved score the run started from
     std::vector<std::optional<Print>> history_;  // the score at each step, oldest first
+    std::vector<bool> held_;                  // each step's undo step was seen holding something
     int32_t at_ = 0;                          // the step the score is at
     int32_t lowest_ = 0;                      // the oldest step undo still reaches
     int32_t slot_ = 0;                        // the undo slot of step at_

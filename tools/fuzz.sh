@@ -10,10 +10,7 @@
 #                           a written score does not read back or is not written the same after
 #                           reading it (run them again in that order)
 #   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
-# Here fuzz_score_reader also checks that a written score, read and written again, is the same
-# text (NOTARION_FUZZ_SAME_TEXT); the brief run of ./test.sh leaves that check out.
 set -euo pipefail
-export NOTARION_FUZZ_SAME_TEXT=1
 # shellcheck source=tools/clang_sanitizer.sh
 . "$(dirname "${BASH_SOURCE[0]}")/clang_sanitizer.sh"
 san_check_clang fuzz || exit 1

@@ -42,8 +42,6 @@ void SetDefaultMeterAndBeats() {
     gBeatVelocity[3] = 90;
 }
 
-namespace {
-
 // Measure-state record 0 from the settings in force.
 void FillFirstMeasureState() {
     MeasureState& m = gMeasureStates[0];
@@ -62,8 +60,6 @@ void FillFirstMeasureState() {
         for (int p = -3; p <= 44; ++p) m.DrumMap(p, v) = DrumMapKey(v, p);
     }
 }
-
-}  // namespace
 
 void ResetDisplayFlags() {
     for (float* f : {&gJianpuNoteOffsetFactor, &gStaffLineWidthFactor, &gStaffLineSpacingFactor,

@@ -17,6 +17,10 @@ void ResetDocument();
 void SetDefaultVoiceTables(int lastVoice);
 // Meter 4/4 and the beat velocities of the first four beats.
 void SetDefaultMeterAndBeats();
+// Measure-state record 0 from the settings in force: flag 1, the meter and tempo settings, the
+// octave, and per voice the beat velocity, program, percussion flag, playing style, volume,
+// bracket group and drum map.
+void FillFirstMeasureState();
 // Note columns per measure for 3 to 6 measures a row, from the row width.
 void SetMeasureWidthsFromRow();
 void SetCompactMeasureWidths();

@@ -190,6 +190,35 @@ void ApplyVoices(const ScoreFileData& d) {
     }
 }
 
+namespace {
+
+// The meter and tempo a record can hold: the ranges of the voice settings, a meter's note value
+// a power of two. Out of range, the record takes a new score's.
+constexpr int32_t kNewScoreTempo = 100, kNewScoreMeter = 4;
+bool TempoInRange(int32_t tempo) { return tempo >= 20 && tempo <= 600; }
+bool MeterInRange(int32_t numerator, int32_t denominator) {
+    return numerator >= 1 && numerator <= 16 && denominator >= 1 && denominator <= 16 &&
+           (denominator & (denominator - 1)) == 0;
+}
+
+// Record 0 holds the settings at the start and is written only with its change flag. A file whose
+// record 0 lacks the flag would lose that record when written, and a second read would put the
+// new score's defaults in its place: the record is taken as the start's record instead, built
+// as a new score builds it, from the header's meter and tempo and the voice values just read.
+// The record's own values are not used (a damaged record holds such as tempo 0 or meter 4/14),
+// nor a header meter or tempo out of range.
+void StartRecordFromHead() {
+    FillFirstMeasureState();
+    MeasureState& s = gMeasureStates[0];
+    if (!TempoInRange(s.tempo)) s.tempo = kNewScoreTempo;
+    if (!MeterInRange(s.meterNumerator, s.meterDenominator)) {
+        s.meterNumerator = kNewScoreMeter;
+        s.meterDenominator = kNewScoreMeter;
+    }
+}
+
+}  // namespace
+
 // 2.0 keeps no records: its header's meter, tempo and voice values become the first record.
 void ApplyMeasures(const ScoreFileData& d) {
     const Version v = d.version;
@@ -214,6 +243,7 @@ void ApplyMeasures(const ScoreFileData& d) {
             if (v <= V40 && s.voiceDrumFlag[voice] == 1) s.voiceDrumKind[voice] = 1;
         }
     }
+    if (v != V20 && gMeasureStates[0].changeFlag != 1) StartRecordFromHead();
     if (v == V20) {
         MeasureState& s = gMeasureStates[0];
         s.changeFlag = 1;

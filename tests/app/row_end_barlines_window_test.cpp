@@ -431,5 +431,54 @@ TEST_P(RowEndBarlinesWindowTest, EachMarkAtARowEndIsDrawnAsInsideTheRow) {
 
 INSTANTIATE_TEST_SUITE_P(Scores, RowEndBarlinesWindowTest, ::testing::Values("numbered", "staff"));
 
+// Repeat signs that meet the note beside their barline, where only one side holds notes. The
+// fixtures of the same two scores put, on the first row, a note with a flag (the staff score) or
+// a wide digit (the numbered score) before the barlines at columns 30 and 56, and a sharp on the
+// first notes after a barline at the row's head (column 3) and after the barline at column 43.
+// A repeat end and a double-sided sign at the row's end, and a repeat start and a double-sided
+// sign at its head, stand clear of that note as they do inside the row: what each adds beside its
+// barline, relative to its first stroke, is the same as inside, on the screen and in print.
+class RepeatSignsBesideNotesWindowTest : public RowEndBarlinesWindowTest {};
+
+TEST_P(RepeatSignsBesideNotesWindowTest, ASignMeetingItsNoteAtARowsEndOrHeadIsDrawnAsInsideTheRow) {
+    if (RunTool("command -v pdftocairo").empty()) GTEST_SKIP() << "pdftocairo is not installed";
+    constexpr int kRowHeadColumn = 3;       // the first note column: nothing stands left of it
+    constexpr int kBeforeSharpColumn = 43;  // a barline inside the row before a sharp
+    // The signs come from a saved file, at the edge and inside alike.
+    constexpr BarMark kRepeatStart{kCodeRepeatStart, 0, "repeat start"};
+    constexpr BarMark kRepeatEnd{kCodeRepeatEnd, 0, "repeat end"};
+    constexpr BarMark kBothSides{kCodeRepeatEndStart, 0, "double-sided repeat"};
+    struct Case {
+        BarMark mark;
+        int edge, inside;
+    };
+    const Case cases[] = {
+        {kRepeatEnd, kRowEndColumn, kInsideColumn},
+        {kBothSides, kRowEndColumn, kInsideColumn},
+        {kRepeatStart, kRowHeadColumn, kBeforeSharpColumn},
+        {kBothSides, kRowHeadColumn, kBeforeSharpColumn},
+    };
+    std::map<int, Drawn> without;
+    for (int column : {kInsideColumn, kRowEndColumn, kRowHeadColumn, kBeforeSharpColumn}) {
+        ASSERT_NO_FATAL_FAILURE(Open(Variant(column, 0, "without.mjp")));
+        without[column] = Draw("without_" + std::to_string(column));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mark.name) + " at column " + std::to_string(c.edge));
+        const Drawn inside = MarkAt(c.mark, c.inside, without[c.inside]);
+        const Drawn edge = MarkAt(c.mark, c.edge, without[c.edge]);
+        ASSERT_FALSE(inside.screen.empty()) << "drawn inside the row";
+        ASSERT_FALSE(inside.printed.empty()) << "printed inside the row";
+        EXPECT_TRUE(Alike(edge.screen, inside.screen, 1.0))
+            << "on the screen, at the row's edge:\n" << Describe(edge.screen) << "inside the row:\n"
+            << Describe(inside.screen);
+        EXPECT_TRUE(Alike(edge.printed, inside.printed, 0.25))
+            << "in print, at the row's edge:\n" << Describe(edge.printed) << "inside the row:\n"
+            << Describe(inside.printed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CloseNotes, RepeatSignsBesideNotesWindowTest, ::testing::Values("numbered_close", "staff_close"));
+
 }  // namespace
 }  // namespace notarion
