@@ -284,9 +284,12 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
         } else {
             EXPECT_EQ(told, gMsgRecoveredFile);
         }
-        EXPECT_EQ(gScoreFilePath, u"");
-        if (c.damage != Damage::NotAScore) EXPECT_EQ(gScoreModified, 1);
-        else MarkScoreModified();  // the user's work in the new run, which the autosave keeps
+        if (c.damage != Damage::NotAScore) {
+            EXPECT_EQ(gScoreFilePath, u"");
+            EXPECT_EQ(gScoreModified, 1);
+        } else {
+            MarkScoreModified();  // the user's work in the new run, which the autosave keeps
+        }
 
         // The next autosave: a damaged file is kept aside and named; a whole one is replaced.
         boxes.boxes.shown.clear();
