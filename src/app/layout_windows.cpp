@@ -38,22 +38,27 @@ void SaveTemplateFromDialog() {
     if (SaveLayoutTemplate(*path)) RememberTemplateFile(*path);
 }
 
-void LoadTemplateFromDialog() {
+bool LoadTemplateFromDialog() {
     const std::optional<std::u16string> path =
         AskOpenPath(u"调入模板", u"模板文件(*.mmb,*.mjp;*.mus;*.mjw)|*.mmb;*.mjp;*.mus;*.mjw|AllFiles(*.*)|*.*",
                     u"*.mmb;*.mus;*.mjp;*.mjw");
-    if (!path) return;
-    if (LoadLayoutTemplate(*path, [] { return SaveQuestionLetsGoOn(); })) RememberTemplateFile(*path);
+    if (!path) return false;
+    if (!LoadLayoutTemplate(*path, [] { return SaveQuestionLetsGoOn(); })) return false;
+    RememberTemplateFile(*path);
+    return true;
 }
 
 }  // namespace
 
 void (*RenderPrintPreviewHidden)() = &NoPreview;
 
-void LayoutCentreTemplate(int32_t index) {
-    if (index == kSaveTemplate) SaveTemplateFromDialog();
-    else if (index == kLoadTemplate) LoadTemplateFromDialog();
-    else LoadTemplateByIndex(index);
+bool LayoutCentreTemplate(int32_t index) {
+    if (index == kSaveTemplate) {
+        SaveTemplateFromDialog();
+        return false;
+    }
+    if (index == kLoadTemplate) return LoadTemplateFromDialog();
+    return LoadTemplateByIndex(index);
 }
 
 void LayoutCentreApply() {

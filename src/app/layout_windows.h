@@ -11,7 +11,8 @@ namespace notarion {
 // the score's own file, 4 "保存模板" asks for a file and writes the layout there, 6 "调入模板"
 // asks for a file and loads it. A cancelled dialog changes nothing; a template saved or loaded
 // from a chosen file goes to the top of the recent files (unless it already heads the list).
-void LayoutCentreTemplate(int32_t index);
+// True when a template (or score) file was read into the score.
+bool LayoutCentreTemplate(int32_t index);
 // "应用新的纸张设置": applies the dialog, places the page by its scroll bar and takes the
 // measure widths from the row. A refused apply (bad box) changes nothing.
 void LayoutCentreApply();

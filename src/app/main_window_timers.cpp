@@ -165,10 +165,10 @@ std::u16string AutosaveFailedNote() {
     return gLanguage == 0 ? u"自动保存失败：" + where : u"自動保存失敗：" + where;
 }
 
-std::u16string KeptAutosaveNote(const std::filesystem::path& kept) {
-    const std::u16string where = PathForDisplay(TextOfPath(kept));
-    return gLanguage == 0 ? u"上次未恢复的自动保存文件已另存为：" + where
-                          : u"上次未恢復的自動保存檔案已另存為：" + where;
+std::u16string KeptAutosaveNote(const std::filesystem::path& kept, int32_t why) {
+    const std::u16string& lead =
+        why == kOldAutosaveRecoveredInPart ? gMsgDamagedAutosaveKept : gMsgUnrecoveredAutosaveKept;
+    return lead + PathForDisplay(TextOfPath(kept));
 }
 
 bool KeepOldAutosave(std::filesystem::path& kept) {
@@ -199,11 +199,12 @@ bool KeepOldAutosave(std::filesystem::path& kept) {
 
 bool MoveOldAutosaveAside(std::u16string& note) {
     note.clear();
-    if (gKeepOldAutosave != 1) return true;
+    if (gKeepOldAutosave == 0) return true;
     std::filesystem::path kept;
     if (!KeepOldAutosave(kept)) return false;
+    const int32_t why = gKeepOldAutosave;
     gKeepOldAutosave = 0;
-    if (!kept.empty()) note = KeptAutosaveNote(kept);
+    if (!kept.empty()) note = KeptAutosaveNote(kept, why);
     return true;
 }
 

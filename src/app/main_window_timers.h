@@ -28,10 +28,14 @@ extern uint64_t gTimer1Ticks;
 // earlier run's score). The autosave writes at its tick whenever the open score's stamp differs
 // from it, whatever the modified mark says.
 extern std::optional<ScoreSaveStamp> gAutosavedStamp;
-// 1: the last run ended abnormally and its autosave was not recovered (a file named on the
-// command line, a failed recovery, autosave off): the first autosave keeps that file under a
-// dated name before it writes.
+// Not 0: the last run ended abnormally and its autosave file must not be overwritten: the first
+// autosave keeps that file under a dated name before it writes, and says why it was kept.
+// kOldAutosaveNotRecovered: it was not recovered (a file named on the command line, a failed
+// recovery, autosave off); kOldAutosaveRecoveredInPart: it was damaged and recovered only up to
+// its damage.
 extern int32_t gKeepOldAutosave;
+inline constexpr int32_t kOldAutosaveNotRecovered = 1;
+inline constexpr int32_t kOldAutosaveRecoveredInPart = 2;
 // 1: another running copy of the program held the data folder when this one started. That copy
 // owns the running marker of "deza.ini" and "temp.mus": this one never autosaves, and keeps the
 // marker it finds when it writes "deza.ini" at exit.
@@ -72,10 +76,12 @@ std::u16string AutosaveFailedNote();
 // Moves the autosave file to "temp-<date>-<time>.mus" beside it (never over another file) and
 // names it in `kept`; true also when there was no file (`kept` empty).
 bool KeepOldAutosave(std::filesystem::path& kept);
-// The status-bar note that names the kept file.
-std::u16string KeptAutosaveNote(const std::filesystem::path& kept);
+// The status-bar note that names the kept file, for a file kept for the reason `why` (a value
+// of gKeepOldAutosave): a file recovered in part is called the damaged one recovered in part.
+std::u16string KeptAutosaveNote(const std::filesystem::path& kept,
+                                int32_t why = kOldAutosaveNotRecovered);
 // Moves aside, once, the autosave of a run that ended abnormally and was not recovered whole
-// (gKeepOldAutosave 1); `note` then tells where it went. False when it could not be moved.
+// (gKeepOldAutosave not 0); `note` then tells where it went. False when it could not be moved.
 bool MoveOldAutosaveAside(std::u16string& note);
 
 void Timer1_Timer();

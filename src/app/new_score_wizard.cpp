@@ -38,6 +38,7 @@
 #include "render/glyph_cache.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 
@@ -84,6 +85,19 @@ void PutClefOnVoiceLines(int32_t firstLine, int32_t clef) {
 }
 
 void Redraw() { CurrentScoreWindow().RedrawPage(0); }
+
+// Over the default fonts just set, the roles of a template: its sizes and weights, and its faces.
+// The program's template files name the free stand-ins of the program's own faces; where a
+// default face is installed itself, the role keeps it rather than its stand-in, as a new score
+// always had it.
+void KeepTemplateFonts(const std::array<FontRole, kFontRoleCount + 1>& fonts) {
+    for (int role = 1; role <= kFontRoleCount; ++role) {
+        const std::u16string defaultFace = gSavedFonts[role].face;
+        gSavedFonts[role] = fonts[static_cast<size_t>(role)];
+        if (!defaultFace.empty() && FirstFreeStandIn(defaultFace) == gSavedFonts[role].face)
+            gSavedFonts[role].face = defaultFace;
+    }
+}
 
 struct CaptionRow {
     const char* control;
@@ -143,7 +157,7 @@ constexpr CaptionRow kCaptions[] = {
 
 }  // namespace
 
-void (*WizardApplyTemplate)(int32_t) = &LayoutCentreTemplate;
+bool (*WizardApplyTemplate)(int32_t) = &LayoutCentreTemplate;
 void (*WizardShowVoiceSettings)() = &OpenVoiceSettingsFromWizard;
 
 void ResetNewScoreWizardHooks() {
@@ -401,10 +415,12 @@ void NewScoreWizardModel::Command1_Click() {
 }
 
 void NewScoreWizardModel::Command3_Click(int32_t index) {
-    if (BuiltInTemplatePath(index).empty())
-        WizardApplyTemplate(index);  // "调入模板" asks for its file
-    else
-        LoadTemplateByIndex(index);
+    const bool read = BuiltInTemplatePath(index).empty()
+                          ? WizardApplyTemplate(index)  // "调入模板" asks for its file
+                          : LoadTemplateByIndex(index);
+    if (!read) return;
+    templateFonts.emplace();
+    std::copy(std::begin(gSavedFonts), std::end(gSavedFonts), templateFonts->begin());
 }
 
 void NewScoreWizardModel::Command4_Click() {
@@ -429,6 +445,9 @@ void NewScoreWizardModel::OKButton_Click() {
     }
     Form_QueryUnload();
     LoadUiFonts();
+    // A template chosen here set the fonts the page behind the wizard showed with its layout:
+    // the score keeps them, as it keeps the template's layout, instead of the defaults.
+    if (templateFonts) KeepTemplateFonts(*templateFonts);
     ComputeZoomedFonts();
     // The glyphs are cached at the sizes the score is drawn with from now on, which the fonts
     // just set give, not at those of a template chosen before.

@@ -6,7 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+
+#include "model/page_layout.h"
 
 namespace notarion {
 
@@ -21,8 +24,9 @@ void 处理风格变化后的变量变动(double value);
 
 // Windows the wizard opens; tests replace them.
 // Command3(6) "调入模板": the layout centre's own button, which asks for a template or score
-// file and reads it as the layout (into a staff score: as the whole score).
-extern void (*WizardApplyTemplate)(int32_t index);
+// file and reads it as the layout (into a staff score: as the whole score). True when a file
+// was read.
+extern bool (*WizardApplyTemplate)(int32_t index);
 // Command1: the voice settings dialog at measure 0; it brings the waiting wizard back when it
 // closes.
 extern void (*WizardShowVoiceSettings)();
@@ -48,6 +52,9 @@ public:
     int32_t scoreSize = 0;      // 1 Option3, 2 Option4, 0 none
     std::u16string text4, text2, text1;  // title, lyricist, composer
     bool unloaded = false;
+    // The font roles the last template read through Command3 gave the score; OK keeps them
+    // (without a template OK gives the score the interface's default fonts).
+    std::optional<std::array<FontRole, kFontRoleCount + 1>> templateFonts;
 
     // Captions by control name ("Option6_5", "Combo1_2" for list items, "form").
     std::map<std::string, std::u16string> captions;

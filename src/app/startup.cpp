@@ -120,7 +120,7 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
     const bool crashed = gRunningMarker == 1 && gAnotherCopyRuns == 0;
     const std::u16string path = CommandLinePath(commandLine, workingFolder);
     if (!path.empty()) {
-        if (crashed) gKeepOldAutosave = 1;
+        if (crashed) gKeepOldAutosave = kOldAutosaveNotRecovered;
         services.ResetDocument();
         return services.OpenScore(path) ? StartupOutcome::OpenedFile
                                          : StartupOutcome::FileNotOpened;
@@ -136,7 +136,7 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
         services.ResetDocument();
         const AutosaveRead read = services.ReadAutosave();
         if (read == AutosaveRead::Failed) {
-            gKeepOldAutosave = 1;
+            gKeepOldAutosave = kOldAutosaveNotRecovered;
             ShowMessage(gMsgRecoveryFailed, {}, MsgIcon::Warning);
             return StartupOutcome::RecoveryFailed;
         }
@@ -147,7 +147,7 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
             // Only the part before the damage came back: the user is told so, and the damaged
             // file is moved aside before the next autosave takes its name, so that what it holds
             // past the damage is not lost.
-            gKeepOldAutosave = 1;
+            gKeepOldAutosave = kOldAutosaveRecoveredInPart;
             ShowMessage(gMsgRecoveredFile + u"\n" + gMsgScoreFileCutShort, {}, MsgIcon::Warning);
             services.RedrawPage();
             return StartupOutcome::RecoveredInPart;
@@ -156,7 +156,7 @@ StartupOutcome RunStartup(StartupServices& services, std::u16string_view command
         services.RedrawPage();
         return StartupOutcome::Recovered;
     }
-    if (crashed) gKeepOldAutosave = 1;
+    if (crashed) gKeepOldAutosave = kOldAutosaveNotRecovered;
     services.ShowNewScoreWizard();
     return StartupOutcome::Wizard;
 }

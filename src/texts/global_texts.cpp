@@ -183,6 +183,8 @@ std::u16string gMsgNotRegularFile;
 std::u16string gMsgSaveFailedNotRegular;
 std::u16string gMsgNothingRecovered;
 std::u16string gMsgRecoveryFailed;
+std::u16string gMsgUnrecoveredAutosaveKept;
+std::u16string gMsgDamagedAutosaveKept;
 std::u16string gMsgAnotherCopyRuns;
 std::u16string gMsgDataFolderUnusable;
 std::u16string gMsgDataFolderNoHome;
@@ -738,6 +740,12 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgRecoveryFailed", &gMsgRecoveryFailed,
      u"上次您没有正常退出，但自动保存的文件无法读取。它不会被覆盖：下次自动保存之前会另存一份，状态栏会显示它的位置。",
      u"上次您沒有正常退出，但自動保存的檔案無法讀取。它不會被覆蓋：下次自動保存之前會另存一份，狀態列會顯示它的位置。"},
+    {"gMsgUnrecoveredAutosaveKept", &gMsgUnrecoveredAutosaveKept,
+     u"上次未恢复的自动保存文件已另存为：",
+     u"上次未恢復的自動保存檔案已另存為："},
+    {"gMsgDamagedAutosaveKept", &gMsgDamagedAutosaveKept,
+     u"上次部分恢复的损坏自动保存文件已另存为：",
+     u"上次部分恢復的損壞自動保存檔案已另存為："},
     {"gMsgAnotherCopyRuns", &gMsgAnotherCopyRuns,
      u"本程序已经有另一份正在运行，并使用同一个个人数据文件夹。为了不覆盖那一份自动保存的文件，这一份不自动保存，请记得随时保存您的乐谱。",
      u"本程式已經有另一份正在執行，並使用同一個個人資料夾。為了不覆蓋那一份自動保存的檔案，這一份不自動保存，請記得隨時保存您的樂譜。"},

@@ -205,6 +205,10 @@ extern std::u16string gMsgSaveFailedNotRegular;
 // After a run that did not end normally.
 extern std::u16string gMsgNothingRecovered;
 extern std::u16string gMsgRecoveryFailed;
+// The start of the note that names the file an earlier run's autosave was moved to: one that was
+// not recovered, and one that was damaged and recovered only up to its damage.
+extern std::u16string gMsgUnrecoveredAutosaveKept;
+extern std::u16string gMsgDamagedAutosaveKept;
 // Another running copy of the program uses the same data folder: this one does not autosave.
 extern std::u16string gMsgAnotherCopyRuns;
 // The per-user data folder cannot be used: the head, one reason, and the consequence.

@@ -109,6 +109,11 @@ std::u16string SubstituteFontFace(std::u16string_view face, FontCatalog& fonts) 
 
 std::u16string SubstituteFontFace(std::u16string_view face) { return SubstituteFontFace(face, CurrentFontCatalog()); }
 
+std::u16string FirstFreeStandIn(std::u16string_view face) {
+    const WindowsFace* f = FindWindowsFace(face);
+    return f == nullptr ? std::u16string() : std::u16string(Candidates(*f).front());
+}
+
 std::u16string gDefaultFontName;
 std::u16string gDefaultChineseFontName;
 

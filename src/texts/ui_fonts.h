@@ -28,6 +28,9 @@ std::u16string MappedFontFace(std::u16string_view face);
 // face unchanged.
 std::u16string SubstituteFontFace(std::u16string_view face, FontCatalog& fonts);
 std::u16string SubstituteFontFace(std::u16string_view face);
+// The free face that first stands in for a face of the Windows face map, whatever is installed
+// (the face the program's template files name for it); empty for a face not in the map.
+std::u16string FirstFreeStandIn(std::u16string_view face);
 
 // The interface font face of the current script and the numbered-notation digit face; set by
 // LoadUiFontsDefault at start-up and at every language switch.

@@ -240,15 +240,20 @@ TEST_F(AutosaveRecoveryWindowTest, RecoveryAsksAboutEmptySystemsAtTheEnd) {
 // An autosave file damaged on disk (cut at half its length, as a copy that stopped part-way
 // leaves it) comes back up to the damage, and the start says so instead of telling a whole
 // recovery; the damaged file is moved aside under a dated name before the next autosave takes
-// its place. A whole file recovers as before and leaves nothing aside.
+// its place, and the box that names it calls it the damaged autosave recovered in part. An
+// autosave that cannot be read at all is kept aside as the autosave that was not recovered. A
+// whole file recovers as before and leaves nothing aside.
 TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
+    enum class Damage { None, CutInHalf, NotAScore };
     const struct {
         const char* name;
-        bool cut;
+        Damage damage;
         StartupOutcome outcome;
+        const std::u16string* keptLead;  // the start of the box that names the kept file
     } cases[] = {
-        {"whole file", false, StartupOutcome::Recovered},
-        {"cut at half its length", true, StartupOutcome::RecoveredInPart},
+        {"whole file", Damage::None, StartupOutcome::Recovered, nullptr},
+        {"cut at half its length", Damage::CutInHalf, StartupOutcome::RecoveredInPart, &gMsgDamagedAutosaveKept},
+        {"not a score file", Damage::NotAScore, StartupOutcome::RecoveryFailed, &gMsgUnrecoveredAutosaveKept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,25 +265,31 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
         OneAutosavePeriod();
         std::string written = FileBytes(AutosavePath());
         ASSERT_FALSE(written.empty());
-        if (c.cut) {
-            written.resize(written.size() / 2);
+        if (c.damage == Damage::CutInHalf) written.resize(written.size() / 2);
+        if (c.damage == Damage::NotAScore) written = "\x01\x02 these bytes are no score";
+        if (c.damage != Damage::None)
             std::ofstream(AutosavePath(), std::ios::binary | std::ios::trunc) << written;
-        }
 
         EXPECT_EQ(KillAndStartAgain(), c.outcome);
         form_ = MainForm();  // the window of the new run
         ASSERT_NE(form_, nullptr);
         ASSERT_FALSE(boxes.boxes.shown.empty());
         const std::u16string& told = boxes.boxes.shown.back().text;
-        if (c.cut) {
+        if (c.damage == Damage::CutInHalf) {
             EXPECT_NE(told.find(gMsgScoreFileCutShort), std::u16string::npos)
                 << "the damage is not told: " << ToUtf8(told);
             EXPECT_EQ(boxes.boxes.shown.back().icon, MsgIcon::Warning);
+        } else if (c.damage == Damage::NotAScore) {
+            EXPECT_EQ(told, gMsgRecoveryFailed);
         } else {
             EXPECT_EQ(told, gMsgRecoveredFile);
         }
-        EXPECT_EQ(gScoreFilePath, u"");
-        EXPECT_EQ(gScoreModified, 1);
+        if (c.damage != Damage::NotAScore) {
+            EXPECT_EQ(gScoreFilePath, u"");
+            EXPECT_EQ(gScoreModified, 1);
+        } else {
+            MarkScoreModified();  // the user's work in the new run, which the autosave keeps
+        }
 
         // The next autosave: a damaged file is kept aside and named; a whole one is replaced.
         boxes.boxes.shown.clear();
@@ -286,11 +297,11 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsToldAndKeptAside) {
         std::vector<fs::path> kept;
         for (const fs::directory_entry& entry : fs::directory_iterator(AutosavePath().parent_path()))
             if (entry.path().filename().string().starts_with("temp-")) kept.push_back(entry.path());
-        if (c.cut) {
+        if (c.keptLead != nullptr) {
             ASSERT_EQ(kept.size(), 1u) << "the damaged file is gone";
             EXPECT_EQ(FileBytes(kept[0]), written);
             ASSERT_EQ(boxes.boxes.shown.size(), 1u);
-            EXPECT_NE(boxes.boxes.shown[0].text.find(PathForDisplay(TextOfPath(kept[0]))), std::u16string::npos);
+            EXPECT_EQ(boxes.boxes.shown[0].text, *c.keptLead + PathForDisplay(TextOfPath(kept[0])));
         } else {
             EXPECT_TRUE(kept.empty());
             EXPECT_TRUE(boxes.boxes.shown.empty());
@@ -323,7 +334,8 @@ TEST_F(AutosaveRecoveryWindowTest, ADamagedAutosaveIsKeptAsideWhenTheUserQuitsBe
     EXPECT_EQ(FileBytes(kept[0]), written);
     EXPECT_FALSE(fs::exists(AutosavePath()));
     ASSERT_FALSE(boxes.boxes.shown.empty());
-    EXPECT_NE(boxes.boxes.shown.back().text.find(PathForDisplay(TextOfPath(kept[0]))), std::u16string::npos);
+    EXPECT_EQ(boxes.boxes.shown.back().text, gMsgDamagedAutosaveKept + PathForDisplay(TextOfPath(kept[0])))
+        << "the box calls it the damaged autosave that was recovered in part";
 }
 
 }  // namespace

@@ -284,7 +284,10 @@ TEST_F(NewScoreWizardTest, ScreenStylesSetA4InTheirOrientation) {
 TEST_F(NewScoreWizardTest, TemplateButtonsLoadTheBuiltInTemplatesAndAskForAFileOnlyForTheirOwn) {
     static int asked = -1;
     asked = -1;
-    WizardApplyTemplate = [](int32_t index) { asked = index; };
+    WizardApplyTemplate = [](int32_t index) {
+        asked = index;
+        return false;
+    };
     NewScoreWizardModel wizard;
     wizard.Form_Load();
     for (int index : {0, 2, 3, 5}) {

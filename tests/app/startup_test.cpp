@@ -134,7 +134,7 @@ TEST_F(StartupTest, CommandLineThenRecoveryThenWizard) {
         {"recovery fails", u"", 1, 0, true, true, Failed, {"reset", "autosave"},
          StartupOutcome::RecoveryFailed, 1},
         {"autosave read up to its damage", u"", 1, 0, true, true, CutShort,
-         {"reset", "autosave", "redraw"}, StartupOutcome::RecoveredInPart, 1},
+         {"reset", "autosave", "redraw"}, StartupOutcome::RecoveredInPart, kOldAutosaveRecoveredInPart},
         {"nothing to recover", u"", 1, 0, false, true, Whole, {"wizard"},
          StartupOutcome::NothingToRecover, 0},
         {"autosave off shows the wizard", u"", 1, 1, true, true, Whole, {"wizard"},
