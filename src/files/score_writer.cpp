@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -103,17 +104,58 @@ void MarkScoreIfChangedSince(const ScoreSaveStamp& before) {
     if (now.resets == before.resets && now != before) MarkScoreModified();
 }
 
-bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
-                    bool headerOnly) {
+namespace {
+
+// What the open score's file holds, as RememberScoreAsSaved took it: the digest of the text and
+// the score reset it belongs to.
+struct SavedScoreText {
+    uint64_t resets = 0;
+    uint64_t digest = 0;
+};
+std::optional<SavedScoreText> gSavedScoreText;
+
+uint64_t DigestOfText(const std::u16string& text) {
+    return static_cast<uint64_t>(std::hash<std::u16string>{}(text));
+}
+
+std::u16string WholeScoreText() {
+    return ScoreFileText(gScoreFilePath, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
+}
+
+// Writes the text of lines firstLine..lastLine; `written` gets it when the write succeeded.
+bool WriteScoreText(const std::u16string& path, int32_t firstLine, int32_t lastLine,
+                    bool headerOnly, std::u16string* written) {
     if (!headerOnly && gScoreTitle.empty() && FileTitleFromPath(path) != u"temp") {
         if (AskYesNoCancel(gMsgFileNameAsTitle, gTitleNameSync) == kAnswerYes)
             gScoreTitle = FileTitleFromPath(path);
     }
-    const SaveProblem problem =
-        SaveFileAtomically(PathOfText(path),
-                           EncodeGb18030(ScoreFileText(path, firstLine, lastLine, headerOnly)));
+    std::u16string text = ScoreFileText(path, firstLine, lastLine, headerOnly);
+    const SaveProblem problem = SaveFileAtomically(PathOfText(path), EncodeGb18030(text));
     if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
-    return problem == SaveProblem::None;
+    if (problem != SaveProblem::None) return false;
+    if (written != nullptr) *written = std::move(text);
+    return true;
+}
+
+}  // namespace
+
+void RememberScoreAsSaved() {
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(WholeScoreText())};
+}
+
+bool ScoreDiffersFromSaved() {
+    if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
+    return DigestOfText(WholeScoreText()) != gSavedScoreText->digest;
+}
+
+void CarrySavedScoreOverReset(uint64_t resetsBefore) {
+    if (gSavedScoreText && gSavedScoreText->resets == resetsBefore)
+        gSavedScoreText->resets = gDocumentResetCount;
+}
+
+bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
+                    bool headerOnly) {
+    return WriteScoreText(path, firstLine, lastLine, headerOnly, nullptr);
 }
 
 const std::u16string& SaveProblemMessage(SaveProblem problem) {
@@ -132,10 +174,12 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
 }
 
 bool SaveScoreFile(const std::u16string& path) {
-    const bool ok =
-        WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
-    if (ok) gScoreModified = 0;
-    return ok;
+    std::u16string written;
+    if (!WriteScoreText(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, &written))
+        return false;
+    gScoreModified = 0;
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(written)};
+    return true;
 }
 
 }  // namespace notarion
