@@ -85,7 +85,9 @@ void MarkScoreIfChangedSince(const ScoreSaveStamp& before);
 // The score as its file holds it: the digest of the whole text a save of the open score writes,
 // taken where the score was last opened, saved or made new. The save question goes by it as well
 // as by the modified mark, so that a change no command marked is asked about all the same. The
-// whole text is built here, at an open and at a question, never at an edit.
+// whole text is built here, at an open, a save and a question, never at an edit. The marks the
+// play order sets at each voice's head, which playing or exporting puts back every time, are left
+// out of the comparison: they are the program's, not a change of the user's.
 // Takes the digest of what a save of the open score writes now (called once an open, an import or
 // a new score's wizard has finished).
 void RememberScoreAsSaved();

@@ -70,8 +70,9 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 
 }  // namespace
 
-std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
-                             bool headerOnly) {
+namespace {
+
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
     if (!headerOnly && firstLine == 0 && lastLine == ScoreLastLine()) {
@@ -84,9 +85,16 @@ std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t l
     WriteHead(w, firstLine, lastLine);
     if (!headerOnly) {
         WriteBody(w, firstLine, lastLine);
-        WriteItems(w, firstLine, lastLine, moved);
+        WriteItems(w, firstLine, lastLine, moved, voiceStarts);
     }
     return w.Str();
+}
+
+}  // namespace
+
+std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
+                             bool headerOnly) {
+    return TextOfScore(firstLine, lastLine, headerOnly, true);
 }
 
 uint64_t ScoreDigestWithoutItems() {
@@ -118,44 +126,40 @@ uint64_t DigestOfText(const std::u16string& text) {
     return static_cast<uint64_t>(std::hash<std::u16string>{}(text));
 }
 
-std::u16string WholeScoreText() {
-    return ScoreFileText(gScoreFilePath, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
-}
-
-// Writes the text of lines firstLine..lastLine; `written` gets it when the write succeeded.
-bool WriteScoreText(const std::u16string& path, int32_t firstLine, int32_t lastLine,
-                    bool headerOnly, std::u16string* written) {
-    if (!headerOnly && gScoreTitle.empty() && FileTitleFromPath(path) != u"temp") {
-        if (AskYesNoCancel(gMsgFileNameAsTitle, gTitleNameSync) == kAnswerYes)
-            gScoreTitle = FileTitleFromPath(path);
-    }
-    std::u16string text = ScoreFileText(path, firstLine, lastLine, headerOnly);
-    const SaveProblem problem = SaveFileAtomically(PathOfText(path), EncodeGb18030(text));
-    if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
-    if (problem != SaveProblem::None) return false;
-    if (written != nullptr) *written = std::move(text);
-    return true;
+// The text a save of the whole score writes, as the save question compares it: without the marks
+// the play order sets at each voice's head, which playing or exporting the score adds to a score
+// read from a file without them; they are the program's, not a change of the user's.
+std::u16string ComparedScoreText() {
+    return TextOfScore(0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, false);
 }
 
 }  // namespace
 
+bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
+                    bool headerOnly) {
+    if (!headerOnly && gScoreTitle.empty() && FileTitleFromPath(path) != u"temp") {
+        if (AskYesNoCancel(gMsgFileNameAsTitle, gTitleNameSync) == kAnswerYes)
+            gScoreTitle = FileTitleFromPath(path);
+    }
+    const SaveProblem problem =
+        SaveFileAtomically(PathOfText(path),
+                           EncodeGb18030(ScoreFileText(path, firstLine, lastLine, headerOnly)));
+    if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
+    return problem == SaveProblem::None;
+}
+
 void RememberScoreAsSaved() {
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(WholeScoreText())};
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(ComparedScoreText())};
 }
 
 bool ScoreDiffersFromSaved() {
     if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
-    return DigestOfText(WholeScoreText()) != gSavedScoreText->digest;
+    return DigestOfText(ComparedScoreText()) != gSavedScoreText->digest;
 }
 
 void CarrySavedScoreOverReset(uint64_t resetsBefore) {
     if (gSavedScoreText && gSavedScoreText->resets == resetsBefore)
         gSavedScoreText->resets = gDocumentResetCount;
-}
-
-bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
-                    bool headerOnly) {
-    return WriteScoreText(path, firstLine, lastLine, headerOnly, nullptr);
 }
 
 const std::u16string& SaveProblemMessage(SaveProblem problem) {
@@ -174,11 +178,9 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
 }
 
 bool SaveScoreFile(const std::u16string& path) {
-    std::u16string written;
-    if (!WriteScoreText(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, &written))
-        return false;
+    if (!WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false)) return false;
     gScoreModified = 0;
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(written)};
+    RememberScoreAsSaved();
     return true;
 }
 
