@@ -457,7 +457,6 @@ void NewScoreWizardModel::Form_QueryUnload() {
     // Closed by its window button the score keeps its rows as they stand; OK remembers them
     // again once it has written its barlines.
     RememberNewScoreRows();
-    RememberScoreAsSaved();
 }
 
 }  // namespace notarion
