@@ -45,8 +45,6 @@ void FullRedraw() {
     RedrawPageAt(0);
 }
 
-int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
-
 // The window title names the score's current file, as opening a file does.
 void ShowScoreFileInTitle() {
     CurrentScoreWindow().SetCaption(gAppTitleText + u"-" + FileTitleFromPath(gScoreFilePath));
@@ -79,7 +77,8 @@ bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message
 }
 
 // Loads a chosen or recent file. A refused or unreadable file leaves the open score, its path,
-// its modified mark and the recent list as they were.
+// its modified mark and the recent list as they were. The caller remembers a loaded score as
+// its file holds it once the page is drawn (RememberScoreAsSaved).
 bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
     if (RefuseRetiredFile(path, retiredMessage)) return false;
     if (!OpenScoreKeepingOpenOne(path)) return false;
@@ -108,8 +107,9 @@ void KSLQM_Click(int32_t index) {
     if (!SaveQuestionLetsGoOn()) return;
     const std::u16string path = KSLQM[static_cast<size_t>(index)];
     if (path == gTextBlank || path.empty()) return;
-    LoadScore(path, gMsgFormatNoLongerSupported);
+    const bool loaded = LoadScore(path, gMsgFormatNoLongerSupported);
     FullRedraw();
+    if (loaded) RememberScoreAsSaved();
 }
 
 void M12_Click() {
@@ -117,8 +117,9 @@ void M12_Click() {
     const std::optional<std::u16string> path =
         AskOpenPath(gTitleOpenOldScore, kScoreFilesFilter, kScoreFilesPattern);
     if (!path) return;
-    LoadScore(*path, gMsgFormatNoLongerSupported2);
+    const bool loaded = LoadScore(*path, gMsgFormatNoLongerSupported2);
     FullRedraw();
+    if (loaded) RememberScoreAsSaved();
 }
 
 std::u16string ImportedScorePath(const std::u16string& midiPath) {
@@ -150,6 +151,8 @@ void 调入MIDI_Click() {
     ShowScoreFileInTitle();
     // The status bar tells the imported score's tempo, voices and pages, not the previous one's.
     RefreshStatusBar();
+    // The imported score, unchanged since, is closed without a question, as an opened one is.
+    RememberScoreAsSaved();
 }
 
 std::u16string ExtensionOfKind(int32_t kind) {
@@ -191,11 +194,10 @@ SaveResult CXWJ_Click() {
         if (answer != kAnswerYes) return SaveResult::Cancelled;
     }
     // The writer reports its own failure and leaves the old file in place.
-    if (!WriteScoreFile(*chosen, 0, LastLine(), false)) return SaveResult::Failed;
+    if (!SaveScoreFile(*chosen)) return SaveResult::Failed;
     gScoreFilePath = *chosen;
     gScoreImportedUnnamed = false;
     if (KSLQM[0] != gScoreFilePath) AddRecentFile(gScoreFilePath);
-    gScoreModified = 0;
     ShowScoreFileInTitle();
     FullRedraw();
     return SaveResult::Saved;
@@ -204,8 +206,7 @@ SaveResult CXWJ_Click() {
 SaveResult SaveCommand() {
     if (gScoreFilePath.empty() || gScoreFilePath == u".mus" || gScoreImportedUnnamed)
         return CXWJ_Click();
-    if (!WriteScoreFile(gScoreFilePath, 0, LastLine(), false)) return SaveResult::Failed;
-    gScoreModified = 0;
+    if (!SaveScoreFile(gScoreFilePath)) return SaveResult::Failed;
     return SaveResult::Saved;
 }
 

@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "files/layout_templates.h"
 #include "files/new_score.h"
+#include "files/score_file.h"
 #include "files/untouched_rows.h"
 #include "input/popup_menu.h"
 #include "layout/layout_centre.h"
@@ -465,6 +466,8 @@ void NewScoreWizardModel::OKButton_Click() {
     SelectDefaultInputTool();
     Redraw();
     RememberNewScoreRows();
+    // The new score as the wizard made it counts as unchanged until the user changes it.
+    RememberScoreAsSaved();
 }
 
 void NewScoreWizardModel::Form_QueryUnload() {

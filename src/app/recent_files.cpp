@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/csv.h"
+#include "files/score_file.h"
 #include "model/score_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
@@ -71,7 +72,12 @@ int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16strin
 }
 
 int32_t AskSaveIfModified() {
-    if (gScoreModified != 1) return 0;
+    // The mark follows the edits; a change of what a save writes that no command marked counts
+    // all the same, and from then on the score is marked.
+    if (gScoreModified != 1) {
+        if (!ScoreDiffersFromSaved()) return 0;
+        gScoreModified = 1;
+    }
     return AskYesNoCancelQuestion(gMsgFileModifiedSave, gTitleSaveFileInfo);
 }
 

@@ -30,7 +30,9 @@ void LoadRecentFiles();
 // 6 Yes, 7 No, 2 Cancel from a Yes/No/Cancel box with the question in the title; callers go on
 // only on Yes (after a successful save) or No.
 int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16string& title);
-// When gScoreModified is 1: the save question "文件已经修改，是否需要存盘?"; else 0 without a box.
+// When the score is changed, the save question "文件已经修改，是否需要存盘?"; else 0 without a box.
+// The score is changed when gScoreModified is 1 or a save would write other than the score's
+// file holds (ScoreDiffersFromSaved); the latter sets the mark.
 int32_t AskSaveIfModified();
 
 }  // namespace notarion

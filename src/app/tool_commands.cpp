@@ -152,7 +152,11 @@ bool RunToolCommand(std::u16string_view name) {
     } else if (name == u"SuRuYewenben") {
         ShowPageTextWindow();
     } else if (name == u"fg1" || name == u"fg2" || name == u"ffgesj") {
+        // A style sets the zoom and the note height a save writes: a style other than the one
+        // in force changes the score.
+        const ScoreSaveStamp before = StampOfScore();
         ApplyScoreStyle(name == u"fg1" ? 1 : name == u"fg2" ? 2 : 3);
+        MarkScoreIfChangedSince(before);
         RedrawCurrentPage(0);
     } else if (name == u"xsbsz" || name == u"sezisfbulidu") {
         if (SetVoiceCountFromDialog(gVoiceCount)) ShowVoiceSettingsWindow();

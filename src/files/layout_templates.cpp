@@ -79,6 +79,7 @@ bool SaveLayoutTemplate(const std::u16string& path) {
 bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>& askSaveFirst) {
     KeepScoreState keep;
     bool ok = false;
+    bool openedWhole = false;
     if (IsStaffVoiceRow(0)) {
         if (IsOldStaffFile(path) == 1) {
             ShowMessage(gMsgFormatNoLongerSupported2);
@@ -90,12 +91,15 @@ bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>&
                 const bool cut = LastScoreReadCutShort();
                 keep.path = cut ? std::u16string() : gScoreFilePath;
                 keep.modified = cut ? 1 : 0;
+                openedWhole = !cut;
             }
         }
     } else {
         ok = ReadScoreFile(path, -1);
     }
     if (ok) RefillAndApply();
+    // A whole score file opened in place of the score is what its file holds, as an open gives it.
+    if (openedWhole) RememberScoreAsSaved();
     return ok;
 }
 

@@ -82,6 +82,22 @@ ScoreSaveStamp StampOfScore();
 // replaced it since (opened or new) keeps the mark its opening gave it.
 void MarkScoreIfChangedSince(const ScoreSaveStamp& before);
 
+// The score as its file holds it: the digest of the whole text a save of the open score writes,
+// taken where the score was last opened, saved or made new. The save question goes by it as well
+// as by the modified mark, so that a change no command marked is asked about all the same. The
+// whole text is built here, at an open, a save and a question, never at an edit. The marks the
+// play order sets at each voice's head, which playing or exporting puts back every time, are left
+// out of the comparison: they are the program's, not a change of the user's.
+// Takes the digest of what a save of the open score writes now (called once an open, an import or
+// a new score's wizard has finished).
+void RememberScoreAsSaved();
+// True when a save of the open score would write other than its file holds, as last remembered;
+// false when nothing was remembered for this score (it replaced the remembered one since).
+bool ScoreDiffersFromSaved();
+// A score put back as it stood before the reset numbered `resetsBefore` (an open that failed
+// after it had reset the score) keeps what was remembered of its file.
+void CarrySavedScoreOverReset(uint64_t resetsBefore);
+
 // Reads a score file: mode 0 the whole score, mode -1 only its head part (a template). A whole
 // score replaces the open one: once the file has been checked the score is reset (ResetDocument)
 // and the file read into it, so nothing of the score before or of a template applied to it stays
@@ -108,7 +124,8 @@ bool OpenScoreFile(const std::u16string& path);
 // The message that says why a save failed.
 const std::u16string& SaveProblemMessage(SaveProblem problem);
 
-// Saving: writes the whole score; only a successful write clears the modified mark.
+// Saving: writes the whole score; only a successful write clears the modified mark and
+// remembers what it wrote as what the file holds (RememberScoreAsSaved).
 bool SaveScoreFile(const std::u16string& path);
 
 // Repairs after a whole file has been read.

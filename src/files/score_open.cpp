@@ -128,7 +128,10 @@ bool OpenScoreKeepingOpenOne(const std::u16string& path) {
     }
     if (opened) return true;
     // The reader told why; where it had reset the open score already, it comes back.
-    if (gDocumentResetCount != resets && !kept.PutBack()) ResetDocument();
+    if (gDocumentResetCount != resets) {
+        if (kept.PutBack()) CarrySavedScoreOverReset(resets);
+        else ResetDocument();
+    }
     return false;
 }
 

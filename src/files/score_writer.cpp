@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "base/codec.h"
 #include "base/numeric.h"
@@ -71,8 +72,9 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 
 }  // namespace
 
-std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
-                             bool headerOnly) {
+namespace {
+
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
     if (!headerOnly && firstLine == 0 && lastLine == ScoreLastLine()) {
@@ -85,9 +87,16 @@ std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t l
     WriteHead(w, firstLine, lastLine);
     if (!headerOnly) {
         WriteBody(w, firstLine, lastLine);
-        WriteItems(w, firstLine, lastLine, moved);
+        WriteItems(w, firstLine, lastLine, moved, voiceStarts);
     }
     return w.Str();
+}
+
+}  // namespace
+
+std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t lastLine,
+                             bool headerOnly) {
+    return TextOfScore(firstLine, lastLine, headerOnly, true);
 }
 
 uint64_t ScoreDigestWithoutItems() {
@@ -105,6 +114,29 @@ void MarkScoreIfChangedSince(const ScoreSaveStamp& before) {
     if (now.resets == before.resets && now != before) MarkScoreModified();
 }
 
+namespace {
+
+// What the open score's file holds, as RememberScoreAsSaved took it: the digest of the text and
+// the score reset it belongs to.
+struct SavedScoreText {
+    uint64_t resets = 0;
+    uint64_t digest = 0;
+};
+std::optional<SavedScoreText> gSavedScoreText;
+
+uint64_t DigestOfText(const std::u16string& text) {
+    return static_cast<uint64_t>(std::hash<std::u16string>{}(text));
+}
+
+// The text a save of the whole score writes, as the save question compares it: without the marks
+// the play order sets at each voice's head, which playing or exporting the score adds to a score
+// read from a file without them; they are the program's, not a change of the user's.
+std::u16string ComparedScoreText() {
+    return TextOfScore(0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, false);
+}
+
+}  // namespace
+
 bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastLine,
                     bool headerOnly) {
     if (!headerOnly && gScoreTitle.empty() && FileTitleFromPath(path) != u"temp") {
@@ -116,6 +148,20 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
                            EncodeGb18030(ScoreFileText(path, firstLine, lastLine, headerOnly)));
     if (problem != SaveProblem::None) ShowMessage(SaveProblemMessage(problem), {}, MsgIcon::Warning);
     return problem == SaveProblem::None;
+}
+
+void RememberScoreAsSaved() {
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(ComparedScoreText())};
+}
+
+bool ScoreDiffersFromSaved() {
+    if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
+    return DigestOfText(ComparedScoreText()) != gSavedScoreText->digest;
+}
+
+void CarrySavedScoreOverReset(uint64_t resetsBefore) {
+    if (gSavedScoreText && gSavedScoreText->resets == resetsBefore)
+        gSavedScoreText->resets = gDocumentResetCount;
 }
 
 const std::u16string& SaveProblemMessage(SaveProblem problem) {
@@ -134,10 +180,10 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
 }
 
 bool SaveScoreFile(const std::u16string& path) {
-    const bool ok =
-        WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
-    if (ok) gScoreModified = 0;
-    return ok;
+    if (!WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false)) return false;
+    gScoreModified = 0;
+    RememberScoreAsSaved();
+    return true;
 }
 
 }  // namespace notarion

@@ -91,7 +91,8 @@ PartLineHead PartLineHeadOf(int32_t line, int32_t firstLine, bool staff) {
 // The items of slots -3 to 45 of each cell (lyric syllables are kept as the lyric texts), with
 // the chord duration rule: in one column, every later note of the first note's layer takes the
 // first note's duration (in memory too).
-void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved) {
+void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved,
+                bool voiceStarts) {
     const int32_t finalColumn = gEndColumn - 1;
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
@@ -115,6 +116,9 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
                     ScoreItem* item = CellItem(column, line, number);
                     if (!item || item->code == kCodeNone) continue;
                     if (newHead && item->code == kCodeClefKey) continue;
+                    if (!voiceStarts && item->code == kCodeVoiceStart && column == gFirstColumn &&
+                        slot == kSlotBarline && line < gVoiceCount)
+                        continue;
                     int32_t code = item->code;
                     const bool takesPart = staff || IsNoteSlot(slot);
                     if (takesPart && IsNoteCode(code)) {

@@ -133,6 +133,9 @@ struct MovedFinalBarline {
     int32_t system = -1;
     int32_t fromSystem = -1;
 };
-void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved = {});
+// `voiceStarts` false leaves out the marks the play order sets at the head of each voice's first
+// line (kCodeVoiceStart in the barline slot of the first column), which every compile puts back.
+void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved = {},
+                bool voiceStarts = true);
 
 }  // namespace notarion::score_writer

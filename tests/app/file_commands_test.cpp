@@ -352,6 +352,64 @@ TEST_F(FileCommandsTest, YesToTheSaveQuestionSavesBeforeTheNewScore) {
     EXPECT_TRUE(gScoreFilePath.empty());
 }
 
+// A change of what a save writes that no command marked (the zoom of the score's style, set
+// here directly) is asked about at every question before the score is replaced or the program
+// closes, and marks the score; Cancel keeps the score. The score as its file holds it asks
+// nothing.
+TEST_F(FileCommandsTest, AnUnmarkedChangeOfWhatASaveWritesIsAskedAboutAtEveryQuestion) {
+    const std::u16string song = SavedScore("song.mjp", 3);
+    const std::u16string other = SavedScore("other.mjp", 3);
+    static bool went = false;
+    void (*savedWizard)() = ShowNewScoreWizardModal;
+    ShowNewScoreWizardModal = [] { went = true; };
+    ReadMidiFileForImport = [](const std::u16string&) { return went = true; };
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Command> commands = {
+        {"new", [] { NewScoreCommand(); }},
+        {"open", [] { M12_Click(); }},
+        {"recent", [] { KSLQM_Click(0); }},
+        {"import MIDI", [] { 调入MIDI_Click(); }},
+        {"exit", [] { bool cancel = false; Form_QueryUnload(cancel); went = !cancel; }},
+    };
+    for (const Command& command : commands) {
+        for (const bool changed : {true, false}) {
+            SCOPED_TRACE(std::string(command.name) + (changed ? " / changed" : " / as saved"));
+            dialogs.dialogs = ScriptedFileDialogs();
+            dialogs.dialogs.QueuePath(song);
+            M12_Click();
+            ASSERT_EQ(gScoreFilePath, song);
+            ASSERT_EQ(gScoreModified, 0);
+            if (changed) gFontZoom = 0.8f;
+            KSLQM[0] = other;
+            dialogs.dialogs.QueuePath(std::nullopt);
+            boxes.boxes.shown.clear();
+            boxes.boxes.QueueAnswer(kAnswerCancel);
+            went = false;
+            command.run();
+            if (changed) {
+                ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "the save question";
+                EXPECT_EQ(boxes.boxes.shown[0].text, gMsgFileModifiedSave);
+                EXPECT_FALSE(went);
+                EXPECT_EQ(gScoreFilePath, song);
+                EXPECT_EQ(gFontZoom, 0.8f);
+                EXPECT_EQ(gScoreModified, 1);
+            } else {
+                // What the command goes on to open may ask its own questions.
+                for (const auto& box : boxes.boxes.shown)
+                    EXPECT_NE(box.text, gMsgFileModifiedSave) << "no save question";
+            }
+            boxes.boxes = ScriptedMessageBoxes();
+            gFontZoom = 1.0f;
+            gScoreModified = 0;
+        }
+    }
+    gSettingsFloats[kSettingExiting] = 0.0f;
+    ShowNewScoreWizardModal = savedWizard;
+}
+
 TEST_F(FileCommandsTest, WebEntriesOpenTheReadmeThroughTheDesktop) {
     OpenWebPageCommand();
     ASSERT_EQ(dialogs.dialogs.addresses.size(), 1u);

@@ -27,6 +27,7 @@
 #include "app/main_window_timers.h"
 #include "input/key_entry.h"
 #include "layout/page_coords.h"
+#include "files/score_file.h"
 #include "main_window_fixture.h"
 #include "model/input_modes.h"
 #include "model/line_tables.h"
@@ -451,7 +452,9 @@ TEST_F(WindowFollowsModelTest, TheStatusBarShowsTheScoreThatIsOpen) {
     WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
         form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     });
+    // The score with the tempo set above counts as saved: the import asks nothing.
     gScoreModified = 0;
+    RememberScoreAsSaved();
     Trigger("调入MIDI");
     Run(100);
     EXPECT_TRUE(Panel(4).contains(QString::number(gVoiceCount))) << Panel(4).toStdString();
