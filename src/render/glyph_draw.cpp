@@ -94,6 +94,7 @@ void DrawOnScreen(OutputDevice* screen, int32_t x, int32_t y, int32_t column, in
             SetTargetFontBold(gZoomedJianpuNoteFont.bold != 0);
             PlaceText(gZoomedJianpuNoteFont.face, static_cast<float>(jianpu * 13.0 / t), code + 14, x, y,
                       true);
+            SetTargetFontBold(false);
         } else {
             CacheCopy(screen, code, x / t, y / t);
         }

@@ -41,6 +41,9 @@ struct PageDrawRun {
     // A text error (an unreadable text item, or a failure after the first text item) has been
     // reported in this redraw.
     bool textErrorShown = false;
+    // The tempo mark over the staff rows of the page's head has been drawn in this redraw: it
+    // stands at one place whatever row asks for it, and drawn again there it thickens.
+    bool tempoMarkDrawn = false;
 };
 
 // Where the input cursor puts its glyph relative to the item last drawn (pixels). Several

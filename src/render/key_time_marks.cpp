@@ -98,11 +98,16 @@ int32_t Tempo0() {
     return s ? s->tempo : 0;
 }
 
-// The tempo at `left`: the number 200 twips right of the note glyph, both centred on y.
+// The tempo at `left`: the number 200 twips right of the note glyph, both centred on y, upright
+// and of regular weight whatever the marks drawn before it left on the target; the target's
+// font is given back afterwards.
 void DrawTempoAt(double left, double y, bool withNumber) {
     const double z = gZoom;
     const std::u16string face = gDefaultFontName;
     const float numberSize = KeyTempoSize() * 11 / 12;
+    OutputDevice* target = CurrentTarget();
+    const FontSpec kept = target != nullptr ? target->Font() : FontSpec{};
+    if (target != nullptr) target->SetFont(FontSpec{kept.face, kept.points, false, false});
     SetTargetFontSize(numberSize);
     double h = MeasureCharHeightInFont(face, numberSize, kDigitSeven);
     if (withNumber) WriteNumberAt(left + 200 * z, y - h / 2, Tempo0());
@@ -113,6 +118,7 @@ void DrawTempoAt(double left, double y, bool withNumber) {
     SetTargetCurrentY(RoundToLong(y - h / 2));
     PrintOnTarget(CodeText(kGlyphTempoNote));
     HoldInHeadBox(left, y - h / 2, numberRight, y + h / 2);
+    if (target != nullptr) target->SetFont(kept);
 }
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }

@@ -130,14 +130,17 @@ void DrawBlockBoxes(int32_t first, int32_t count) {
 }
 
 // The key and meter of the score's start, or the tempo over a staff-only score, at the first
-// note column of a line.
-void DrawHeadMarks(int32_t shownLine, int32_t line) {
+// note column of a line. The tempo mark has one place on the page: the first staff row that
+// asks for it draws it, the others leave it.
+void DrawHeadMarks(int32_t shownLine, int32_t line, PageDrawRun& run) {
     // Whether the score mixes the notations is known once per page (gScoreNotationMix).
     if (!IsStaffVoiceRow(line) || gScoreNotationMix == kScoreMixedNotations) {
         if (line == ShownToLine(gPageFirstLine)) DrawJianpuKeyAndTime(shownLine, line);
         return;
     }
     if (gPageOptions[kOptionFilterEmptyBars] == 0 && LineMeasureCheckFlag(line) == kMeasureEmpty) return;
+    if (run.tempoMarkDrawn) return;
+    run.tempoMarkDrawn = true;
     DrawTempoMark();
 }
 
@@ -196,7 +199,7 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
         });
         for (int32_t c = fromColumn; c <= toColumn; ++c) {
             if (c == gFirstColumn) guard.Run([&] { DrawPercussionHeadWithoutItem(line, i); });
-            if (c == gFirstNoteColumn) guard.Run([&] { DrawHeadMarks(i, line); });
+            if (c == gFirstNoteColumn) guard.Run([&] { DrawHeadMarks(i, line, run); });
             DrawCellItems(c, line, i, run, guard);
             guard.Run([&] { DrawOpenArcs(c, line, i, run); });
         }

@@ -20,8 +20,11 @@
 #include "model/score_helpers.h"
 #include "model/settings.h"
 #include "model/element_codes.h"
+#include "platform/device.h"
 #include "platform/file_dialog.h"
 #include "platform/paths.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 
 namespace notarion {
 namespace {
@@ -48,6 +51,36 @@ std::vector<std::string> FontSection(const fs::path& file) {
     return {lines.begin() + kFirst, lines.begin() + kFirst + kLines};
 }
 
+// Records every call the page picture would receive, and measures text as the page picture does,
+// so that the redraw lays the page out as the window's own redraw does.
+class RecordingPagePicture : public RecordingDevice {
+public:
+    explicit RecordingPagePicture(OutputDevice& picture)
+        : RecordingDevice(picture.TwipsPerPixelX(), picture.TwipsPerPixelY(), false, picture.WidthPixels(),
+                          picture.HeightPixels()),
+          picture_(picture) {}
+    double CharAdvance(char16_t code) override {
+        return OnPicture([&] { return picture_.CharAdvance(code); });
+    }
+    double TextWidth(std::u16string_view text) override {
+        return OnPicture([&] { return picture_.TextWidth(text); });
+    }
+    double TextHeight(std::u16string_view text) override {
+        return OnPicture([&] { return picture_.TextHeight(text); });
+    }
+
+private:
+    template <typename F>
+    double OnPicture(F measure) {
+        const FontSpec kept = picture_.Font();
+        picture_.SetFont(Font());
+        const double value = measure();
+        picture_.SetFont(kept);
+        return value;
+    }
+    OutputDevice& picture_;
+};
+
 class WizardTemplateFontsWindowTest : public MainWindowTest {
 protected:
     void TearDown() override {
@@ -65,13 +98,13 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    // "开始新曲" with a numbered single staff, the template button `button` (none when null), a
+    // "开始新曲" with a single staff of the notation `notation` (numbered unless told), the template button `button` (none when null), a
     // title typed, OK; then a quarter "1" in the first measure of every line, so that the page
     // has digits to draw.
-    void NewScore(const char* button) {
+    void NewScore(const char* button, int32_t notation = 1) {
         static const char* chosen = nullptr;
         chosen = button;
-        gStartNotation = 1;
+        gStartNotation = notation;
         WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
             ClickButton(wizard, "Option1_0");
             if (chosen != nullptr) ClickButton(wizard, chosen);
@@ -116,6 +149,25 @@ protected:
                 }
             }
         return top < 0 ? 0 : bottom - top + 1;
+    }
+
+    // The texts of the tempo mark (its note glyph and its number, 100 in a new score) that a
+    // redraw of the page writes on the page picture, each with its place, face, size and weight.
+    static std::vector<std::string> TempoTexts() {
+        OutputDevice* const picture = gPic0;
+        RecordingPagePicture device(*picture);
+        gPic0 = &device;
+        int32_t a = 0, b = 0, d = 0, p = 0;
+        RedrawPage(a, b, d, p);
+        gPic0 = picture;
+        std::vector<std::string> texts;
+        for (const std::string& call : device.calls) {
+            if (call.rfind("text ", 0) != 0) continue;
+            if (call.find(" [91] ") != std::string::npos || call.find(" [49,48,48] ") != std::string::npos ||
+                call.find(" [32,49,48,48] ") != std::string::npos)
+                texts.push_back(call);
+        }
+        return texts;
     }
 
     static constexpr int32_t kNoteColumn = 5;
@@ -190,6 +242,29 @@ TEST_F(WizardTemplateFontsWindowTest, ANewScoreDrawsTheSamePageWhenSavedAndOpene
         const QImage opened = form_->PagePicture();
         Shoot(*form_, (std::string("wizard_") + row.name + "_opened").c_str());
         EXPECT_TRUE(opened == made) << "the page of the opened file is the one the new score showed";
+    }
+}
+
+// The tempo mark of a new score from the wizard, numbered or staff, with a template or none, is
+// written once, its glyph and its number each at their place, in regular weight, whatever was
+// drawn before it; saved and opened again, the score writes it with the same calls.
+TEST_F(WizardTemplateFontsWindowTest, TheTempoMarkIsWrittenOnceInItsOwnFontBeforeAndAfterASave) {
+    const struct {
+        const char* name;
+        const char* button;
+        int32_t notation;
+    } rows[] = {{"old age", "Command3_0", 1}, {"compact", "Command3_3", 1}, {"standard", "Command3_5", 1},
+                {"none", nullptr, 1},         {"staff", nullptr, 5},         {"staff old age", "Command3_0", 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(NewScore(row.button, row.notation));
+        const std::vector<std::string> made = TempoTexts();
+        ASSERT_EQ(made.size(), 2u) << "the note glyph and the number, once each";
+        for (const std::string& call : made) EXPECT_EQ(call.find(" bold"), std::string::npos) << call;
+        const fs::path saved = dataDir.Path() / (std::string("tempo_") + row.name + ".mus");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
+        ASSERT_NO_FATAL_FAILURE(Open(saved));
+        EXPECT_EQ(TempoTexts(), made) << "opened again, the tempo mark is written as before";
     }
 }
 

@@ -168,6 +168,34 @@ TEST_F(KeyTimeMarksTest, StaffTempoOnlyOnTheFirstPageAndItsNumberOnlyUnmixed) {
     gPageFirstLine = 0;
 }
 
+// The tempo mark is written in regular weight whatever font a mark drawn before it
+// left on the target, over a staff score and after a numbered head alike, and the target has that
+// weight and slant back afterwards.
+TEST_F(KeyTimeMarksTest, TheTempoMarkIsRegularWhateverWasDrawnBeforeAndLeavesTheFontAsItWas) {
+    const struct {
+        const char* name;
+        int32_t notation;
+    } rows[] = {{"staff", kVoiceStaff}, {"numbered", kVoiceJianpu}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeScore(1, 9, row.notation);
+        gScoreNotationMix = ScoreNotationKind();
+        const FontSpec before{u"Before", 7, true, true};
+        screen.SetFont(before);
+        screen.ClearCalls();
+        if (row.notation == kVoiceStaff) DrawTempoMark();
+        else DrawJianpuKeyAndTime(0, 0);
+        const auto texts = Texts(screen);
+        ASSERT_GE(texts.size(), 2u);
+        const std::vector<TextCall> tempo(texts.end() - 2, texts.end());
+        EXPECT_EQ(tempo[0].text, u" 72");
+        EXPECT_EQ(tempo[1].text, std::u16string(1, char16_t(91)));
+        EXPECT_FALSE(tempo[0].bold) << "the number";
+        EXPECT_FALSE(tempo[1].bold) << "the note glyph";
+        EXPECT_TRUE(screen.Font().bold && screen.Font().italic) << "the target's weight and slant are given back";
+    }
+}
+
 TEST_F(KeyTimeMarksTest, StaffHeadClefKeyAndMeter) {
     MakeScore(1, 9, kVoiceStaff);
     gGlyphRects[164] = GlyphRect{0, 0, 20, 60};
