@@ -5,6 +5,7 @@
 #include "model/page_layout.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
+#include "render/key_time_marks.h"
 
 namespace notarion {
 
@@ -22,6 +23,7 @@ int32_t gStartNotation = 1;
 
 void RestoreDefaultOptions() {
     gJianpuKeyInput = 1;
+    gShowMeterChanges = 0;  // "显示中途节拍变化" as the program starts
     gBackgroundPicture.clear();
     gShowTimbre = 0;
     gGroupBarlinesApart = 0;

@@ -47,8 +47,7 @@ namespace {
 
 using namespace score_writer;
 
-void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
-    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine, const PartMeasures& part) {
     WriteTag(w);
     WriteMidiTexts(w);
     WriteHeader(w, firstLine, lastLine, part);
@@ -59,8 +58,7 @@ void WriteHead(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
     WriteFonts(w);
 }
 
-void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
-    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine, const PartMeasures& part) {
     WriteVoices(w, part);
     WriteMeasures(w, part);
     WriteLineRecords(w, firstLine, lastLine);
@@ -74,7 +72,8 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine) {
 
 namespace {
 
-std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts) {
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts,
+                           bool compared = false) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
     if (!headerOnly && firstLine == 0 && lastLine == ScoreLastLine()) {
@@ -83,10 +82,12 @@ std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly,
         moved.system = end.finalBarlineSystem;
         moved.fromSystem = end.finalBarlineFromSystem;
     }
+    PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+    part.fromFirstRecord = compared;
     ScoreWriter w;
-    WriteHead(w, firstLine, lastLine);
+    WriteHead(w, firstLine, lastLine, part);
     if (!headerOnly) {
-        WriteBody(w, firstLine, lastLine);
+        WriteBody(w, firstLine, lastLine, part);
         WriteItems(w, firstLine, lastLine, moved, voiceStarts);
     }
     return w.Str();
@@ -101,9 +102,10 @@ std::u16string ScoreFileText(const std::u16string&, int32_t firstLine, int32_t l
 
 uint64_t ScoreDigestWithoutItems() {
     const int32_t lastLine = ScoreLastLine();
+    const PartMeasures part = PartMeasuresOf(0, lastLine);
     ScoreWriter w;
-    WriteHead(w, 0, lastLine);
-    WriteBody(w, 0, lastLine);
+    WriteHead(w, 0, lastLine, part);
+    WriteBody(w, 0, lastLine, part);
     return static_cast<uint64_t>(std::hash<std::u16string>{}(w.Str()));
 }
 
@@ -130,9 +132,11 @@ uint64_t DigestOfText(const std::u16string& text) {
 
 // The text a save of the whole score writes, as the save question compares it: without the marks
 // the play order sets at each voice's head, which playing or exporting the score adds to a score
-// read from a file without them; they are the program's, not a change of the user's.
+// read from a file without them; they are the program's, not a change of the user's. The header
+// and voice values are the score's first record's, not the settings that drawing and playing
+// move along its changes.
 std::u16string ComparedScoreText() {
-    return TextOfScore(0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, false);
+    return TextOfScore(0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, false, true);
 }
 
 }  // namespace

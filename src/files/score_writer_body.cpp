@@ -41,6 +41,8 @@
 namespace notarion::score_writer {
 
 const MeasureState* PartMeasures::ChangedStart() const {
+    if (fromFirstRecord && barlinesBefore == 0)
+        return MeasureRecordsInUse() > 0 && gMeasureStates[0].changeFlag == 1 ? &gMeasureStates[0] : nullptr;
     if (barlinesBefore == 0 || inForce <= 0) return nullptr;
     return &gMeasureStates[static_cast<size_t>(inForce)];
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/file_commands.h"
+#include "files/score_file.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
 #include "midi_test_support.h"
@@ -109,7 +110,9 @@ protected:
     // menu's export: the notes of the exported file.
     std::vector<FileNote> ImportAndExport(const std::string& bytes, int notation) {
         ScoreBuilder().Voices(1).LastLine(3).Notation(notation).Build();
+        // The built score stands for one just saved: the import asks nothing about it.
         gScoreModified = 0;
+        RememberScoreAsSaved();
         miditest::TempFolder folder;
         miditest::WriteBytesTo(folder.path / "in.mid", bytes);
         ScopedFileDialogs dialogs;
