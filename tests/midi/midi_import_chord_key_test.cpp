@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "files/score_file.h"
 #include "app/file_commands.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -91,7 +92,9 @@ protected:
     // exported by the menu's export: the notes of the exported file.
     std::vector<FileNote> ImportAndExport(const std::string& name, int notation) {
         ScoreBuilder().Voices(1).LastLine(3).Notation(notation).Build();
+        // The built score stands for one just saved: the import asks nothing about it.
         gScoreModified = 0;
+        RememberScoreAsSaved();
         fs::copy_file(Fixture(name), folder.path / "in.mid", fs::copy_options::overwrite_existing);
         ScopedFileDialogs dialogs;
         dialogs.dialogs.QueuePath((folder.path / "in.mid").u16string());

@@ -114,7 +114,9 @@ protected:
     static void StartScore(int notation) {
         ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
         ResetCellDataPool(34);
+        // The built score stands for one just saved: the import asks nothing about it.
         gScoreModified = 0;
+        RememberScoreAsSaved();
     }
     // "调入MIDI" on the file, as the menu runs it.
     static void ImportThroughMenu(const fs::path& file) {
