@@ -180,7 +180,9 @@ TEST_P(ShortNotesKeepTheirColumns, EveryNoteOfTheFileIsWrittenInItsOrder) {
     ASSERT_EQ(exported.size(), source.size()) << Text(exported);
     for (size_t i = 0; i < source.size(); ++i) {
         EXPECT_EQ(exported[i].key, source[i].key) << Text(exported);
-        if (i > 0) EXPECT_GE(exported[i].on, exported[i - 1].off) << Text(exported);
+        if (i > 0) {
+            EXPECT_GE(exported[i].on, exported[i - 1].off) << Text(exported);
+        }
     }
 }
 
