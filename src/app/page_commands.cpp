@@ -58,7 +58,7 @@ void RedrawWhole() {
     RedrawPageAt(0);
 }
 
-int32_t LastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
+int32_t PageLastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 void SetLastLine(int32_t line) { gSettingsFloats[kSettingLastLine] = static_cast<float>(line); }
 
 void RecordFinalBarlineRows(int32_t firstLine, int32_t column) {
@@ -81,12 +81,12 @@ void RecordRemovedCells(int32_t first, int32_t last) {
 void DropLastSystem() {
     int32_t finalColumn = 0;
     const int32_t finalLine = FindFinalBarline(finalColumn);
-    if (LastLine() <= gVoiceCount - 1) return;
-    RecordRemovedCells(LastLine() - gVoiceCount + 1, LastLine());
-    SetLastLine(LastLine() - gVoiceCount);
-    GrowCellGrid(LastLine() + 32);
+    if (PageLastLine() <= gVoiceCount - 1) return;
+    RecordRemovedCells(PageLastLine() - gVoiceCount + 1, PageLastLine());
+    SetLastLine(PageLastLine() - gVoiceCount);
+    GrowCellGrid(PageLastLine() + 32);
     if (finalLine >= 0) {
-        const int32_t first = FirstLineOfSystem(LastLine());
+        const int32_t first = FirstLineOfSystem(PageLastLine());
         RecordFinalBarlineRows(first, gEndColumn - 1);
         PutFinalBarlineOnSystem(first);
     }
@@ -139,7 +139,7 @@ void FitHScroll1() {
 
 void Command3_Click() {
     ScopedUndoStep step;
-    const int32_t oldLast = LastLine();
+    const int32_t oldLast = PageLastLine();
     int32_t finalColumn = 0;
     const int32_t finalLine = FindFinalBarline(finalColumn);
     // The lines the command may write, recorded before the last line moves.
@@ -176,7 +176,7 @@ void Command3_Click() {
     ComputeLineHeights(0);
     gCurrentPage = VScroll1.Value;
     if (gCurrentPage >= 0 && gCurrentPage <= gLastPageIndex &&
-        LastLine() > ShownToLine(gPageTable[gCurrentPage].lastLine + 1)) {
+        PageLastLine() > ShownToLine(gPageTable[gCurrentPage].lastLine + 1)) {
         if (AskYesNoCancel(gMsgSwitchToLastPageChoice, gMsgSwitchToAddedRowPage) == kAnswerYes) {
             SetVScroll1Value(gLastPageIndex);
             SetVScroll3Value(0);
@@ -186,7 +186,7 @@ void Command3_Click() {
 }
 
 void Command2_Click() {
-    const int32_t last = LastLine();
+    const int32_t last = PageLastLine();
     if (RangeHasNotes(last - gVoiceCount + 1, last) &&
         AskYesNoCancel(u"选“是”删除,选“否”不删除", u"所删除的行里面可能有音符") != kAnswerYes)
         return;
@@ -195,7 +195,7 @@ void Command2_Click() {
         RecordCellForUndo(gEndColumn - 1, 0);  // the step holds the last line even for one system
         DropLastSystem();
     }
-    if (last != LastLine()) MarkScoreModified();
+    if (last != PageLastLine()) MarkScoreModified();
     FollowFinalBarline();
     ComputeLineHeights(0);
     RedrawWhole();
@@ -206,15 +206,15 @@ void StatusBarPanelClick(std::u16string_view key) {
     if (CurrentMessageBoxes().Show(u"是否需要减少乐曲行数？", u"减少行数", MsgButtons::YesNoDefaultNo,
                                    MsgIcon::Warning) != kAnswerYes)
         return;
-    const int32_t before = LastLine();
+    const int32_t before = PageLastLine();
     {
         ScopedUndoStep step;
         RecordCellForUndo(gEndColumn - 1, 0);
-        while (LastLine() > gVoiceCount - 1 &&
-               !RangeHasNotes(LastLine() - gVoiceCount + 1, LastLine()))
+        while (PageLastLine() > gVoiceCount - 1 &&
+               !RangeHasNotes(PageLastLine() - gVoiceCount + 1, PageLastLine()))
             DropLastSystem();
     }
-    if (before != LastLine()) MarkScoreModified();
+    if (before != PageLastLine()) MarkScoreModified();
     FollowFinalBarline();
     ComputeLineHeights(0);
     if (gCurrentPage > gLastPageIndex) SetVScroll1Value(gLastPageIndex);
@@ -233,7 +233,7 @@ bool Text3_KeyPress(char16_t key) { return (key >= u'0' && key <= u'9') || key =
 
 void Text3_Change(const std::u16string& text) {
     gPageControls.Text3 = text;
-    const int32_t last = LastLine();
+    const int32_t last = PageLastLine();
     if (Val(text) >= last) gPageControls.Text3 = NumberText(last - 1);
     // A fresh run starts at the line the box names (1-based; empty or 0 is the first line).
     gStartRow = std::max<int32_t>(1, static_cast<int32_t>(Val(gPageControls.Text3)));

@@ -16,7 +16,9 @@
 
 namespace notarion {
 
-namespace {
+// The rows of a new score as they were made. Named, not file-local, because the kept copy
+// (KeptNewScoreRows::Rows) holds one.
+namespace untouched_rows {
 
 // One row as it was made: the items a score file stores (slots -3 to 45; column and item, the
 // working value, which playback writes into barlines, left out), its lyric text and the line
@@ -32,6 +34,13 @@ struct NewScoreRows {
     int32_t voiceCount = 0;
     std::vector<std::optional<RowPrint>> rows;  // by line; empty where a row held more
 };
+
+}  // namespace untouched_rows
+
+namespace {
+
+using untouched_rows::NewScoreRows;
+using untouched_rows::RowPrint;
 
 NewScoreRows& Remembered() {
     static NewScoreRows rows;
@@ -141,7 +150,7 @@ ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }
 ScopedEveryRowStored::~ScopedEveryRowStored() { --gEveryRowStored; }
 
 struct KeptNewScoreRows::Rows {
-    NewScoreRows rows;
+    untouched_rows::NewScoreRows rows;
 };
 
 KeptNewScoreRows::KeptNewScoreRows() : rows_(std::make_unique<Rows>(Rows{Remembered()})) {}

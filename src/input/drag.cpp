@@ -19,7 +19,7 @@ int32_t gRowDragStart[2] = {};
 int32_t gRowDragIndex = 0;
 
 namespace {
-constexpr int32_t kBarlineSlot = 45;
+constexpr int32_t kDragBarlineSlot = 45;
 constexpr int32_t kJianpuNoteCode = -1;
 }  // namespace
 
@@ -33,13 +33,13 @@ void DragNoteTo(double x, double y) {
     const bool numberedNote = GetItemAttr(fromColumn, fromLine, fromSlot, 2) == kJianpuNoteCode;
     if (!IsStaffVoiceRow(line) && numberedNote) slot = SnapToNoteSlot(slot);
     if (column == fromColumn && slot == fromSlot && line == fromLine) return;
-    if (fromSlot == kBarlineSlot) slot = kBarlineSlot;
+    if (fromSlot == kDragBarlineSlot) slot = kDragBarlineSlot;
     if (!CellInGrid(column, line) || !CellInGrid(fromColumn, fromLine)) return;
     BeginUndoStep();
-    if (slot == kBarlineSlot) {
+    if (slot == kDragBarlineSlot) {
         for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
             RecordCellForUndo(column, l);
-            CopyItemByType(column, kBarlineSlot, l, fromColumn, fromSlot, fromLine);
+            CopyItemByType(column, kDragBarlineSlot, l, fromColumn, fromSlot, fromLine);
         }
     } else {
         RecordCellForUndo(column, line);
@@ -47,10 +47,10 @@ void DragNoteTo(double x, double y) {
         if (numberedNote) CopyItemByType(column, slot - 1, line, fromColumn, fromSlot - 1, fromLine);
     }
     RecordCellForUndo(fromColumn, fromLine);
-    if (fromSlot == kBarlineSlot) {
+    if (fromSlot == kDragBarlineSlot) {
         for (int32_t l = FirstLineOfSystem(fromLine); l <= LastLineOfSystem(fromLine); ++l) {
             RecordCellForUndo(fromColumn, l);
-            ResetSlotItem(fromColumn, l, kBarlineSlot);
+            ResetSlotItem(fromColumn, l, kDragBarlineSlot);
         }
     } else {
         ResetSlotItem(fromColumn, fromLine, fromSlot);

@@ -80,7 +80,7 @@ std::optional<TypedArcHead> gTypedHead;
 InputWindow& Window() { return CurrentInputWindow(); }
 
 int32_t CursorLine() { return gShownLineToLine[gCursorLine]; }
-int32_t LastLine() { return static_cast<int32_t>(gSettingsFloats[kSettingLastLine]); }
+int32_t KeyEntryLastLine() { return static_cast<int32_t>(gSettingsFloats[kSettingLastLine]); }
 
 bool HasItemList(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 &&
@@ -493,15 +493,15 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         WrapCursorToVoiceRow();
     }
     std::optional<ScopedUndoStep> grown;
-    if (CursorLine() > LastLine()) {
+    if (CursorLine() > KeyEntryLastLine()) {
         // Entry past the last line adds whole systems: 16 lines rounded up to the voice count.
         const int32_t voices = std::max(gVoiceCount, 1);
         const int32_t added = (kLinesAddedPastEnd + voices - 1) / voices * voices;
         const int32_t kept = gCursorLine;
         grown.emplace();
         RecordCellForUndo(gCursorColumn, CursorLine());
-        gSettingsFloats[kSettingLastLine] = static_cast<float>(LastLine() + added);
-        GrowCellGrid(LastLine() + 32);
+        gSettingsFloats[kSettingLastLine] = static_cast<float>(KeyEntryLastLine() + added);
+        GrowCellGrid(KeyEntryLastLine() + 32);
         BuildShownLineList();
         ComputeLineHeights(0);
         gCursorLine = kept;

@@ -17,7 +17,7 @@ namespace notarion {
 
 namespace {
 
-constexpr int32_t kBarlineSlot = 45;
+constexpr int32_t kPopupBarlineSlot = 45;
 constexpr int32_t kAttrCode = 2;
 constexpr int32_t kAttrText = 4;
 constexpr int32_t kAttrStem = 9;
@@ -149,7 +149,7 @@ void 弹出菜单类::坐标相应处理决定弹出否() {
     const std::u16string text = ItemText(*this);
     const int32_t code = GetItemAttr(PopupColumn, PopupLine, PopupSlot, kAttrCode);
     const bool considered = !text.empty() || code == 5 || code == -1 ||
-                            GetItemAttr(PopupColumn, PopupLine, kBarlineSlot, kAttrCode) != 0 ||
+                            GetItemAttr(PopupColumn, PopupLine, kPopupBarlineSlot, kAttrCode) != 0 ||
                             PopupColumn < gFirstNoteColumn;
     if (considered) {
         if (弹出菜单修正()) {
@@ -177,7 +177,7 @@ bool 弹出菜单类::弹出菜单修正() {
         if (tag == u"~YW") Show(PopupItem::yhxtiaojie, true);
         if (tag == u"~AT") Show(PopupItem::yyxtiaojie, true);
     }
-    const int32_t bar = GetItemAttr(PopupColumn, PopupLine, kBarlineSlot, kAttrCode);
+    const int32_t bar = GetItemAttr(PopupColumn, PopupLine, kPopupBarlineSlot, kAttrCode);
     if (IsBarlineCode(bar) && text.empty()) 小节线右键();
     if (IsBarlineCode(bar) && !text.empty()) {
         result = true;

@@ -14,17 +14,17 @@ namespace notarion {
 
 namespace {
 
-float& Setting(int index) { return gSettingsFloats[index]; }
-int32_t SettingInt(int index) { return static_cast<int32_t>(gSettingsFloats[index]); }
+float& JukeboxPlaySetting(int index) { return gSettingsFloats[index]; }
+int32_t JukeboxPlaySettingInt(int index) { return static_cast<int32_t>(gSettingsFloats[index]); }
 
 // The caption a song click gives the window, in either script.
 constexpr char16_t kPlayingCaption[] = u"快乐点歌台";
 
 void CloseListSong() {
-    if (SettingInt(kSettingJukeboxListOpen) != 1) return;
+    if (JukeboxPlaySettingInt(kSettingJukeboxListOpen) != 1) return;
     CurrentListPlayer().Stop();
     CurrentListPlayer().Close();
-    Setting(kSettingJukeboxListOpen) = 0;
+    JukeboxPlaySetting(kSettingJukeboxListOpen) = 0;
 }
 
 bool Readable(const std::filesystem::path& path) {
@@ -45,7 +45,7 @@ std::filesystem::path JukeboxModel::ButtonPath(int32_t button) const {
 }
 
 void JukeboxModel::MoveUnderline(int32_t to) {
-    const int32_t from = SettingInt(kSettingJukeboxUnderline);
+    const int32_t from = JukeboxPlaySettingInt(kSettingJukeboxUnderline);
     if (from >= 0 && from < kSongButtons) mnusounds[static_cast<size_t>(from)].underlined = false;
     if (to >= 0 && to < kSongButtons) mnusounds[static_cast<size_t>(to)].underlined = true;
 }
@@ -56,10 +56,10 @@ void JukeboxModel::SongClick(int32_t index) {
     if (index < 0 || index >= kSongButtons || mnusounds[static_cast<size_t>(index)].caption.empty()) return;
     if (gJukeboxLoop == 1) {
         CloseListSong();
-        Setting(kSettingJukeboxMarker) = static_cast<float>(index);
+        JukeboxPlaySetting(kSettingJukeboxMarker) = static_cast<float>(index);
         return;
     }
-    Setting(kSettingJukeboxMarker) = static_cast<float>(index);
+    JukeboxPlaySetting(kSettingJukeboxMarker) = static_cast<float>(index);
     caption = kPlayingCaption;
     MidiFilePlayer& song = CurrentSongPlayer();
     song.Close();
@@ -71,8 +71,8 @@ void JukeboxModel::SongClick(int32_t index) {
         ShowMciError(result);
         return;
     }
-    Setting(kSettingJukeboxMarker) = static_cast<float>(index);
-    Setting(kSettingJukeboxJustStarted) = 1;
+    JukeboxPlaySetting(kSettingJukeboxMarker) = static_cast<float>(index);
+    JukeboxPlaySetting(kSettingJukeboxJustStarted) = 1;
     SSCommand3_Click();
     caption = std::u16string(kPlayingCaption) + u" - " + path.u16string();
 }
@@ -84,46 +84,46 @@ void JukeboxModel::Timer1_Timer() {
     if (gJukeboxLoop != 1) return;
     if (CurrentListPlayer().Mode() != MidiPlayerMode::Playing && !mnusounds[0].caption.empty()) {
         playbutton();
-        Setting(kSettingJukeboxMarker) = static_cast<float>(SettingInt(kSettingJukeboxMarker) + 1);
-        Setting(kSettingJukeboxJustStarted) = 1;
+        JukeboxPlaySetting(kSettingJukeboxMarker) = static_cast<float>(JukeboxPlaySettingInt(kSettingJukeboxMarker) + 1);
+        JukeboxPlaySetting(kSettingJukeboxJustStarted) = 1;
     }
 }
 
 void JukeboxModel::playbutton() {
     CloseListSong();
-    if (SettingInt(kSettingJukeboxMarker) >= kSongButtons ||
-        mnusounds[static_cast<size_t>(std::max(SettingInt(kSettingJukeboxMarker), 0))].caption.empty()) {
+    if (JukeboxPlaySettingInt(kSettingJukeboxMarker) >= kSongButtons ||
+        mnusounds[static_cast<size_t>(std::max(JukeboxPlaySettingInt(kSettingJukeboxMarker), 0))].caption.empty()) {
         MoveUnderline(-1);
         SSCommand2_Click();
-        Setting(kSettingJukeboxMarker) = 0;
+        JukeboxPlaySetting(kSettingJukeboxMarker) = 0;
     }
-    const int32_t marker = std::max(SettingInt(kSettingJukeboxMarker), 0);
+    const int32_t marker = std::max(JukeboxPlaySettingInt(kSettingJukeboxMarker), 0);
     MoveUnderline(marker);
     const std::filesystem::path path = ButtonPath(marker);
     if (!path.empty() && Readable(path)) {
         MidiFilePlayer& list = CurrentListPlayer();
         int32_t result = list.Open(path);
         if (result == kMidiPlayerOk) result = list.Play();
-        if (result == kMidiPlayerOk) Setting(kSettingJukeboxListOpen) = 1;
+        if (result == kMidiPlayerOk) JukeboxPlaySetting(kSettingJukeboxListOpen) = 1;
         else {
             list.Close();
             ShowMciError(result);
         }
     }
-    Setting(kSettingJukeboxUnderline) = static_cast<float>(marker);
+    JukeboxPlaySetting(kSettingJukeboxUnderline) = static_cast<float>(marker);
 }
 
 void JukeboxModel::SSCommand3_Click() {
-    if (SettingInt(kSettingJukeboxJustStarted) == 1) Setting(kSettingJukeboxJustStarted) = 0;
-    else Setting(kSettingJukeboxMarker) = static_cast<float>(SettingInt(kSettingJukeboxMarker) + 1);
-    const int32_t marker = SettingInt(kSettingJukeboxMarker);
+    if (JukeboxPlaySettingInt(kSettingJukeboxJustStarted) == 1) JukeboxPlaySetting(kSettingJukeboxJustStarted) = 0;
+    else JukeboxPlaySetting(kSettingJukeboxMarker) = static_cast<float>(JukeboxPlaySettingInt(kSettingJukeboxMarker) + 1);
+    const int32_t marker = JukeboxPlaySettingInt(kSettingJukeboxMarker);
     if (marker >= kSongButtons || marker < 0 || mnusounds[static_cast<size_t>(marker)].caption.empty()) {
         MoveUnderline(-1);
         SSCommand2_Click();
-        Setting(kSettingJukeboxMarker) = 0;
+        JukeboxPlaySetting(kSettingJukeboxMarker) = 0;
     }
-    MoveUnderline(SettingInt(kSettingJukeboxMarker));
-    Setting(kSettingJukeboxUnderline) = gSettingsFloats[kSettingJukeboxMarker];
+    MoveUnderline(JukeboxPlaySettingInt(kSettingJukeboxMarker));
+    JukeboxPlaySetting(kSettingJukeboxUnderline) = gSettingsFloats[kSettingJukeboxMarker];
 }
 
 void JukeboxModel::SSCommand5_Click() {

@@ -569,7 +569,7 @@ void AccompanimentTick() {
 // ---- Form7 ------------------------------------------------------------------------------------
 
 namespace {
-std::u16string Decimal(int32_t v) {
+std::u16string KeyboardDecimal(int32_t v) {
     std::u16string s;
     for (char ch : std::to_string(v)) s.push_back(static_cast<char16_t>(ch));
     return s;
@@ -588,7 +588,7 @@ Form7State Form7Load() {
     for (int i = 0; i < m; ++i) {
         const int32_t v = gAccompBeatTable[static_cast<size_t>(4 * m + i)];
         s.bars[static_cast<size_t>(i)] = 127 - v;
-        s.labels[static_cast<size_t>(i)] = Decimal(v);
+        s.labels[static_cast<size_t>(i)] = KeyboardDecimal(v);
     }
     return s;
 }
@@ -600,7 +600,7 @@ void Form7BarChange(int bar, int32_t value, Form7State& state) {
     const int32_t velocity = 127 - value;
     gAccompBeatTable[static_cast<size_t>(4 * m + bar)] = velocity;
     state.bars[static_cast<size_t>(bar)] = value;
-    state.labels[static_cast<size_t>(bar)] = Decimal(velocity);
+    state.labels[static_cast<size_t>(bar)] = KeyboardDecimal(velocity);
 }
 
 void BZSZClick(int k) { gBeatEditorMetre = std::clamp(k + 1, 1, 4); }

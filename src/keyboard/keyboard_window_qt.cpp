@@ -27,9 +27,9 @@ namespace notarion {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kKeyboardTwipsPerPixel = 15;
 constexpr int kMenuHeight = 22;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+int KeyboardPx(int twips) { return twips / kKeyboardTwipsPerPixel; }
 
 FORMDZQ* gWindow = nullptr;
 Form4* gForm4Window = nullptr;
@@ -70,7 +70,7 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FORMDZQ"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
-    setFixedSize(Px(11355), Px(3630) + kMenuHeight);
+    setFixedSize(KeyboardPx(11355), KeyboardPx(3630) + kMenuHeight);
     gWindow = this;
 
     auto* layout = new QVBoxLayout(this);
@@ -131,7 +131,7 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
     for (const ButtonSpec& b : buttons) {
         auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(b.name));
-        button->setGeometry(Px(b.left), Px(b.top) + kMenuHeight, Px(1200), Px(405));
+        button->setGeometry(KeyboardPx(b.left), KeyboardPx(b.top) + kMenuHeight, KeyboardPx(1200), KeyboardPx(405));
         button->setFocusPolicy(Qt::NoFocus);
         auto click = b.click;
         if (click == nullptr)
@@ -148,7 +148,7 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
         auto* key = new QPushButton(this);
         key->setObjectName(QStringLiteral("SSRibbon2_%1").arg(i));
         const bool white = i < kKeyboardWhiteKeys;
-        key->setGeometry(Px(KeyLeftTwips(i)), Px(2040) + kMenuHeight, Px(345), Px(white ? 1545 : 825));
+        key->setGeometry(KeyboardPx(KeyLeftTwips(i)), KeyboardPx(2040) + kMenuHeight, KeyboardPx(345), KeyboardPx(white ? 1545 : 825));
         key->setFocusPolicy(Qt::NoFocus);
         key->installEventFilter(this);
         keys_[static_cast<size_t>(i)] = key;
@@ -385,7 +385,7 @@ bool FORMDZQ::eventFilter(QObject* watched, QEvent* event) {
 Form7::Form7(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form7"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(Px(2565), Px(2760));
+    setFixedSize(KeyboardPx(2565), KeyboardPx(2760));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 128, 0));
     pal.setColor(QPalette::WindowText, Qt::white);
@@ -402,16 +402,16 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 4; ++i) {
         auto* number = new QLabel(QString::number(i + 1), this);
         number->setObjectName(QStringLiteral("Label%1").arg(5 + i));
-        number->setGeometry(Px(lefts[i]), Px(1095) - 22, Px(270), 18);
+        number->setGeometry(KeyboardPx(lefts[i]), KeyboardPx(1095) - 22, KeyboardPx(270), 18);
         number->setAlignment(Qt::AlignCenter);
         bars[i] = new QScrollBar(Qt::Vertical, this);
         bars[i]->setObjectName(QStringLiteral("VScroll1_%1").arg(i));
         bars[i]->setRange(0, 127);
         bars[i]->setPageStep(10);
-        bars[i]->setGeometry(Px(lefts[i]), Px(1095), Px(270), Px(1230));
+        bars[i]->setGeometry(KeyboardPx(lefts[i]), KeyboardPx(1095), KeyboardPx(270), KeyboardPx(1230));
         labels[i] = new QLabel(this);
         labels[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
-        labels[i]->setGeometry(Px(lefts[i]) - 6, Px(1095) + Px(1230) + 4, Px(270) + 12, 18);
+        labels[i]->setGeometry(KeyboardPx(lefts[i]) - 6, KeyboardPx(1095) + KeyboardPx(1230) + 4, KeyboardPx(270) + 12, 18);
         labels[i]->setAlignment(Qt::AlignCenter);
     }
     QtCaptionResolver resolver(this);
@@ -435,7 +435,7 @@ Form7::Form7(QWidget* parent) : QDialog(parent) {
 Form4::Form4(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form4"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(Px(2805), Px(4860));
+    setFixedSize(KeyboardPx(2805), KeyboardPx(4860));
     gForm4Window = this;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -460,7 +460,7 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     for (const PanelSpec& p : panels) {
         auto* panel = new QPushButton(this);
         panel->setObjectName(QString::fromLatin1(p.name));
-        panel->setGeometry(Px(p.left), Px(p.top), Px(1455), Px(345));
+        panel->setGeometry(KeyboardPx(p.left), KeyboardPx(p.top), KeyboardPx(1455), KeyboardPx(345));
         auto click = p.click;
         connect(panel, &QPushButton::clicked, this, [this, click] {
             click();
@@ -469,7 +469,7 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     }
     auto* start = new QPushButton(this);
     start->setObjectName(QStringLiteral("Command1"));
-    start->setGeometry(Px(495), Px(3795), Px(1950), Px(420));
+    start->setGeometry(KeyboardPx(495), KeyboardPx(3795), KeyboardPx(1950), KeyboardPx(420));
     connect(start, &QPushButton::clicked, this, [] { Form4StartClick(); });
     QtCaptionResolver resolver(this);
     (void)ApplyForm4Texts(resolver);
@@ -506,7 +506,7 @@ void LoadKeyboardWindowHidden(bool loaded, QWidget* parent) {
         if (gWindow) return;
         auto* window = new FORMDZQ(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->move(window->x(), -Px(1500));
+        window->move(window->x(), -KeyboardPx(1500));
         window->hide();
         return;
     }

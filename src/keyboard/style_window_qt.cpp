@@ -14,8 +14,8 @@ namespace notarion {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-int Px(int twips) { return twips / kTwipsPerPixel; }
+constexpr int kStyleTwipsPerPixel = 15;
+int StylePx(int twips) { return twips / kStyleTwipsPerPixel; }
 
 std::unique_ptr<自动打击乐风格> gStyleWindow;
 
@@ -85,19 +85,19 @@ void 自动打击乐风格::ShowModel() {
     for (size_t i = 0; i < model_.buttons.size(); ++i) {
         const StyleButton& s = model_.buttons[i];
         QPushButton* b = styleButtons_[i];
-        b->setGeometry(Px(s.left), Px(s.top), Px(1515), Px(345));
+        b->setGeometry(StylePx(s.left), StylePx(s.top), StylePx(1515), StylePx(345));
         if (!s.caption.empty()) b->setText(Q(s.caption));
         b->setVisible(s.visible);
         if (s.visible) {
-            right = std::max(right, Px(s.left + 1515));
-            bottom = std::max(bottom, Px(s.top + 345));
+            right = std::max(right, StylePx(s.left + 1515));
+            bottom = std::max(bottom, StylePx(s.top + 345));
         }
     }
-    command3_->setGeometry(Px(model_.command3Left), Px(model_.command3Top), Px(1395), Px(405));
-    command2_->setGeometry(Px(model_.command2Left), Px(model_.command2Top), Px(1365), Px(405));
-    right = std::max({right, Px(model_.command3Left + 1395), Px(model_.command2Left + 1365)});
-    bottom = std::max(bottom, Px(model_.command2Top + 405));
-    canvas_->setFixedSize(right + Px(300), bottom + Px(300));
+    command3_->setGeometry(StylePx(model_.command3Left), StylePx(model_.command3Top), StylePx(1395), StylePx(405));
+    command2_->setGeometry(StylePx(model_.command2Left), StylePx(model_.command2Top), StylePx(1365), StylePx(405));
+    right = std::max({right, StylePx(model_.command3Left + 1395), StylePx(model_.command2Left + 1365)});
+    bottom = std::max(bottom, StylePx(model_.command2Top + 405));
+    canvas_->setFixedSize(right + StylePx(300), bottom + StylePx(300));
 }
 
 自动打击风格保存选项::自动打击风格保存选项(PercussionStyleWindowModel& styles, QWidget* parent)

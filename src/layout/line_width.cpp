@@ -22,7 +22,6 @@ std::vector<LineHeadRecord> gLineHeadTable;
 namespace {
 
 // Head attributes: element code, clef, key signature.
-constexpr int32_t kAttrCode = 2;
 constexpr int32_t kAttrClef = 3;
 constexpr int32_t kAttrKey = 5;
 // Row width of the oldest file version, in columns.

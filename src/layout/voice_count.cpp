@@ -27,7 +27,7 @@ namespace notarion {
 
 namespace {
 
-constexpr int32_t kMaxVoiceCount = 32;
+constexpr int32_t kVoiceCountLimit = 32;
 // Setting #709: voice 10 (number 9) plays as the drum voice.
 constexpr int kSettingDrumVoiceTen = 709;
 constexpr int32_t kDrumVoice = 9;
@@ -95,10 +95,10 @@ void RemapVoiceSettings(int32_t x, int32_t y, int32_t p) {
     RemapVoiceTable(gVoiceVolume, x, y, p, kUnused);
     RemapVoiceTable(gBeatVelocity, x, y, p, kUnused);
     // Pans of voices 0 to 31, and the centre for a new voice.
-    std::vector<float> pans(kMaxVoiceCount + 1, kCentrePan);
-    for (size_t v = 0; v < kMaxVoiceCount; ++v) pans[v] = gSettingsFloats[kSettingVoicePanFirst + v];
-    RemapVoiceTable(pans, x, y, p, kMaxVoiceCount);
-    for (size_t v = 0; v < kMaxVoiceCount; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = pans[v];
+    std::vector<float> pans(kVoiceCountLimit + 1, kCentrePan);
+    for (size_t v = 0; v < kVoiceCountLimit; ++v) pans[v] = gSettingsFloats[kSettingVoicePanFirst + v];
+    RemapVoiceTable(pans, x, y, p, kVoiceCountLimit);
+    for (size_t v = 0; v < kVoiceCountLimit; ++v) gSettingsFloats[kSettingVoicePanFirst + v] = pans[v];
     for (MeasureState& state : gMeasureStates) {
         if (state == MeasureState{}) continue;
         RemapVoiceTable(state.voiceProgram, x, y, p, kUnused);
@@ -118,7 +118,7 @@ void RemapVoiceSettings(int32_t x, int32_t y, int32_t p) {
 }
 
 bool AnyPercussionVoice() {
-    for (int32_t v = 0; v < kMaxVoiceCount && v < kPlaybackVoices; ++v)
+    for (int32_t v = 0; v < kVoiceCountLimit && v < kPlaybackVoices; ++v)
         if (gVoicePercussion[v] != 0) return true;
     return false;
 }
@@ -131,8 +131,8 @@ int32_t MapRowToNewVoiceCount(int32_t voice, int32_t, int32_t newCount, int32_t 
 }
 
 bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) {
-    const int32_t x = std::clamp(oldCount, 1, kMaxVoiceCount);
-    const int32_t y = std::clamp(newCount, 1, kMaxVoiceCount);
+    const int32_t x = std::clamp(oldCount, 1, kVoiceCountLimit);
+    const int32_t y = std::clamp(newCount, 1, kVoiceCountLimit);
     const int32_t p = std::clamp(insertVoice, 0, x);
     if (y < x) {
         const int answer = CurrentMessageBoxes().Show(gMsgVoiceCountDropVoices, gTitleSettingsAlert,
@@ -224,7 +224,7 @@ bool ConvertVoiceCount(int32_t oldCount, int32_t newCount, int32_t insertVoice) 
 bool SetVoiceCountFromDialog(int32_t count) {
     const int16_t answer = ConfirmVoiceCountChange(count);
     if (answer == 0) return false;
-    gVoiceCount = std::clamp(count, 1, kMaxVoiceCount);
+    gVoiceCount = std::clamp(count, 1, kVoiceCountLimit);
     if (answer == 2) RemoveAllBarlines();
     if (count > 8 && !AnyPercussionVoice()) {
         gSettingsFloats[kSettingDrumVoiceTen] = 1;

@@ -867,9 +867,9 @@ private:
 // same place would sound altered: it gets a natural (numbered) or the sign of the key signature
 // (staff). The voice's rows are walked in the order playback compiles them: cell by cell, the
 // items of a cell in their order, a barline clearing what the measure carried.
-class CarriedAccidentals {
+class ImportCarriedAccidentals {
 public:
-    explicit CarriedAccidentals(bool staff) : staff_(staff) {}
+    explicit ImportCarriedAccidentals(bool staff) : staff_(staff) {}
 
     void Row(int32_t line) {
         if (staff_) {
@@ -1065,7 +1065,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     // Signs against what the measure carries, once every line head holds its clef and key.
     for (int32_t v = 0; v < voices; ++v) {
-        CarriedAccidentals carried(staff);
+        ImportCarriedAccidentals carried(staff);
         for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
     if (octaveLimited > 0) result.report.push_back(MidiFileText(MidiText::OctaveLimited, Number(octaveLimited)));

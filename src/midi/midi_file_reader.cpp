@@ -21,7 +21,7 @@ constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint8_t kMetaKeySignature = 0x59;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
-constexpr int kDrumChannel = 9;  // channel 10 as users count
+constexpr int kReaderDrumChannel = 9;  // channel 10 as users count
 
 uint32_t Be32(std::string_view b, size_t at) {
     return (static_cast<uint32_t>(static_cast<uint8_t>(b[at])) << 24) |
@@ -142,7 +142,7 @@ private:
                 node.类别 = (high == 0x90 && velocity > 0) ? 1 : 8;
                 if (node.类别 == 1) {
                     track_.hasNotes = true;
-                    if (node.channel == kDrumChannel) track_.hasDrumNotes = true;
+                    if (node.channel == kReaderDrumChannel) track_.hasDrumNotes = true;
                     else track_.hasMelodicNotes = true;
                 }
                 break;

@@ -31,7 +31,7 @@ MidiExportServices* gExportServices = nullptr;
 
 constexpr int32_t kMaxVoices = 32;
 constexpr int64_t kMaxTicks = 0x0FFFFFFF;  // the largest delta a variable-length number holds
-constexpr int32_t kSlotLineHead = 5;
+constexpr int32_t kWriterSlotLineHead = 5;
 
 void PutVarLen(std::string& out, uint32_t value) {
     uint8_t buffer[5];
@@ -114,8 +114,8 @@ int32_t DenominatorPower(int32_t denominator) {
 }
 
 int32_t KeySignatureOfScore() {
-    if (IsStaffVoiceRow(0)) return GetItemAttr(gFirstColumn, 0, kSlotLineHead, 5);
-    const int32_t keyCode = GetItemAttr(gFirstColumn, 0, kSlotLineHead, 3);
+    if (IsStaffVoiceRow(0)) return GetItemAttr(gFirstColumn, 0, kWriterSlotLineHead, 5);
+    const int32_t keyCode = GetItemAttr(gFirstColumn, 0, kWriterSlotLineHead, 3);
     return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(keyCode));
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 void NoOptionsForm(MidiImportOptionsDialog&) {}
 
-class MapResolver : public CaptionResolver {
+class ImportOptionsResolver : public CaptionResolver {
 public:
-    explicit MapResolver(std::map<std::u16string, std::u16string>& texts) : texts_(texts) {}
+    explicit ImportOptionsResolver(std::map<std::u16string, std::u16string>& texts) : texts_(texts) {}
     bool Assign(const CaptionEntry& entry, std::u16string_view text) override {
         texts_[std::u16string(entry.control.empty() ? u"form" : entry.control)] = std::u16string(text);
         return true;
@@ -39,7 +39,7 @@ std::u16string Number(int32_t n) {
 void (*ShowMidiImportOptionsModal)(MidiImportOptionsDialog&) = &NoOptionsForm;
 
 void MidiImportOptionsDialog::Form_Load(const MidiImportFileFacts& facts) {
-    MapResolver resolver(texts);
+    ImportOptionsResolver resolver(texts);
     (void)ApplyWindowTexts(MidiImportOptionsCaptions(), resolver);
     combo1Items = {u"C", u"D", u"bD", u"E", u"bE", u"F", u"#F", u"G", u"bG", u"A", u"bA", u"B", u"bB"};
     combo2Items = {u"2/4", u"3/4", u"4/4"};

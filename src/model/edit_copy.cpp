@@ -28,13 +28,13 @@ namespace {
 
 constexpr int32_t kStatusPanel = 1;
 
-bool HasItems(int32_t column, int32_t line) {
+bool CopyHasItems(int32_t column, int32_t line) {
     return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0;
 }
 
 // A cell whose slot-45 item has a non-zero code: barlines, repeat and navigation marks.
-bool IsBarlinePosition(int32_t column, int32_t line) {
-    if (!HasItems(column, line)) return false;
+bool CopyIsBarlinePosition(int32_t column, int32_t line) {
+    if (!CopyHasItems(column, line)) return false;
     const int32_t number = LocateItemBySlot(column, line, kSlotBarline);
     return number != 0 && CellItem(column, line, number)->code != 0;
 }
@@ -62,7 +62,7 @@ struct VoicePath : VoiceWalk {
         if (position < 0) return false;
         int32_t column = 0, line = 0;
         Cell(position, column, line);
-        return IsBarlinePosition(column, line);
+        return CopyIsBarlinePosition(column, line);
     }
     // n positions forwards, not counting barline positions.
     int64_t Forward(int64_t position, int32_t n) const {
@@ -150,7 +150,7 @@ void ClearSelectionMarks() {
     const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line)
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
-            if (!HasItems(column, line)) continue;
+            if (!CopyHasItems(column, line)) continue;
             const int32_t number = LocateItemBySlot(column, line, kSlotSelection);
             if (number != 0) CellItem(column, line, number)->code = 0;
         }
@@ -195,7 +195,7 @@ void EditCopy::Copyn2() {
     int32_t column = gEditColumn;
     while (line < gBlockEndLine || (line == gBlockEndLine && column < gBlockEndColumn)) {
         ++k;
-        if (IsBarlinePosition(column, line)) {
+        if (CopyIsBarlinePosition(column, line)) {
             // A barline position leaves its entry empty.
             if (k >= static_cast<int32_t>(gBufferCells.size())) gBufferCells.resize(static_cast<size_t>(k) + 1);
             gBufferCells[static_cast<size_t>(k)] = ScoreCell{};
@@ -250,7 +250,7 @@ void EditCopy::Writen2() {
     while (true) {
         GrowScoreToSystemOf(line);
         ++k;
-        if (IsBarlinePosition(column, line)) {
+        if (CopyIsBarlinePosition(column, line)) {
             if (EntryHasItems(k)) --k;  // the entry waits for the next position
         } else {
             LoadEntry(column, line, k);
@@ -277,7 +277,7 @@ void EditCopy::Yidongn() {
         // The cell at gEndColumn stays where it is (see the header).
         for (int32_t column = gEndColumn - 1; column >= lowest; --column)
             for (int32_t line = system + vc - 1; line >= system; --line) {
-                if (!HasItems(column, line)) continue;
+                if (!CopyHasItems(column, line)) continue;
                 const int32_t b = s + column - h;
                 const int32_t toColumn = h + b % width;
                 const int32_t toLine = line + vc * (b / width);
@@ -302,7 +302,7 @@ void EditCopy::Yidongna() {
         const int32_t first = system == anchorSystem ? gEditColumn : h;
         for (int32_t column = first; column < gEndColumn; ++column)
             for (int32_t line = system; line < system + vc; ++line) {
-                if (!HasItems(column, line)) continue;
+                if (!CopyHasItems(column, line)) continue;
                 int32_t toColumn = column - s;
                 int32_t toLine = line;
                 while (toColumn < h) {
@@ -329,7 +329,7 @@ void EditCopy::Yidongc() {
     for (int32_t line = anchorLine; line <= last && barLine < 0; line += gVoiceCount) {
         const int32_t first = line == anchorLine ? gEditColumn : gFirstNoteColumn;
         for (int32_t column = first; column <= gEndColumn; ++column)
-            if (IsBarlinePosition(column, line)) {
+            if (CopyIsBarlinePosition(column, line)) {
                 barColumn = column;
                 barLine = line;
                 break;
@@ -344,7 +344,7 @@ void EditCopy::Yidongc() {
     for (int64_t p = limit - 1; p >= anchor; --p) {
         int32_t column = 0, line = 0;
         path.Cell(p, column, line);
-        if (!HasItems(column, line) || IsBarlinePosition(column, line)) continue;
+        if (!CopyHasItems(column, line) || CopyIsBarlinePosition(column, line)) continue;
         const int64_t to = path.Forward(p, n);
         if (to >= limit) {
             ++dropped_;
@@ -371,7 +371,7 @@ void EditCopy::YidongE() {
     for (int64_t p = end; p >= anchor; --p) {
         int32_t column = 0, line = 0;
         path.Cell(p, column, line);
-        if (!HasItems(column, line) || IsBarlinePosition(column, line)) continue;
+        if (!CopyHasItems(column, line) || CopyIsBarlinePosition(column, line)) continue;
         int32_t toColumn = 0, toLine = 0;
         path.Cell(path.Forward(p, n), toColumn, toLine);
         GrowScoreToSystemOf(toLine);
@@ -392,8 +392,8 @@ void EditCopy::DeleteInVoice(bool stopAtBarline) {
     for (int32_t line = anchorLine; line <= ScoreLastLine(); line += gVoiceCount) {
         const int32_t first = line == anchorLine ? gEditColumn : path.first;
         for (int32_t column = first; column <= gEndColumn; ++column) {
-            if (!HasItems(column, line)) continue;
-            if (IsBarlinePosition(column, line)) {
+            if (!CopyHasItems(column, line)) continue;
+            if (CopyIsBarlinePosition(column, line)) {
                 if (stopAtBarline) return;
                 continue;
             }

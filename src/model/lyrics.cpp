@@ -17,10 +17,10 @@ namespace notarion {
 namespace {
 
 constexpr int kLyricSlot = 48;
-constexpr int kVerseCount = 10;
+constexpr int kLyricVerseCount = 10;
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsLyricHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLyricLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // One character of a text: its units (a surrogate pair stays whole) and its value in the
 // Chinese code page as a signed 16-bit number (1 to 127 single-byte, negative double-byte).
@@ -33,7 +33,7 @@ std::vector<LyricChar> SplitChars(const std::u16string& text) {
     std::vector<LyricChar> out;
     for (size_t i = 0; i < text.size(); ++i) {
         LyricChar c{std::u16string(1, text[i]), text[i] < 0x80 ? static_cast<int32_t>(text[i]) : -1};
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        if (IsLyricHighSurrogate(text[i]) && i + 1 < text.size() && IsLyricLowSurrogate(text[i + 1]))
             c.units.push_back(text[++i]);
         out.push_back(std::move(c));
     }
@@ -58,13 +58,13 @@ std::vector<std::u16string> SplitVerses(const std::u16string& text) {
         const char16_t c = text[i];
         if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            if (verses.size() == kVerseCount) break;
+            if (verses.size() == kLyricVerseCount) break;
             verses.emplace_back();
         } else {
             verses.back().push_back(c);
         }
     }
-    verses.resize(kVerseCount);
+    verses.resize(kLyricVerseCount);
     return verses;
 }
 
@@ -113,7 +113,7 @@ void DistributeLyrics(int32_t line) {
         return;
     }
     const std::vector<std::u16string> verses = SplitVerses(text);
-    for (int v = 0; v < kVerseCount; ++v) {
+    for (int v = 0; v < kLyricVerseCount; ++v) {
         if (!HasVisibleText(verses[static_cast<size_t>(v)])) continue;
         double x = gFirstNoteColumn;
         bool overflow = false;
@@ -134,7 +134,7 @@ void DistributeAllLyrics() {
 
 void CollectLyricsFromCells(int32_t line) {
     std::u16string text;
-    for (int32_t slot = kLyricSlot; slot < kLyricSlot + kVerseCount; ++slot) {
+    for (int32_t slot = kLyricSlot; slot < kLyricSlot + kLyricVerseCount; ++slot) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             const std::u16string r = CellInGrid(column, line) ? GetItemText(column, line, slot,
                 kAttrText)

@@ -16,7 +16,7 @@ namespace notarion {
 namespace {
 
 
-bool IsSymbolFace(std::u16string_view face) {
+bool IsMetricsSymbolFace(std::u16string_view face) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
     return map != nullptr && map->IsSymbolFace(face);
 }
@@ -141,7 +141,7 @@ QFont MakeQFont(const FontSpec& spec, const QPaintDevice* device) {
 }
 
 double QtCharAdvance(const FontSpec& spec, const QPaintDevice* device, double tppY, char16_t code) {
-    if (IsSymbolFace(spec.face)) {
+    if (IsMetricsSymbolFace(spec.face)) {
         return SymbolShapeOf(spec.face, code).advance * SymbolPixelsPerSpace(spec.points, tppY);
     }
     QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
@@ -150,7 +150,7 @@ double QtCharAdvance(const FontSpec& spec, const QPaintDevice* device, double tp
 
 double QtTextWidth(const FontSpec& spec, const QPaintDevice* device, double tppY,
                    std::u16string_view text) {
-    if (IsSymbolFace(spec.face)) {
+    if (IsMetricsSymbolFace(spec.face)) {
         double w = 0;
         for (char16_t c : text) w += QtCharAdvance(spec, device, tppY, c);
         return w;
@@ -160,7 +160,7 @@ double QtTextWidth(const FontSpec& spec, const QPaintDevice* device, double tppY
 }
 
 double QtTextHeight(const FontSpec& spec, const QPaintDevice* device, double tppY) {
-    if (IsSymbolFace(spec.face)) return kSymbolCellHeight * SymbolPixelsPerSpace(spec.points, tppY);
+    if (IsMetricsSymbolFace(spec.face)) return kSymbolCellHeight * SymbolPixelsPerSpace(spec.points, tppY);
     QFontMetricsF fm(MakeQFont(spec, device), const_cast<QPaintDevice*>(device));
     return fm.height();
 }

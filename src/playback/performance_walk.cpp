@@ -21,7 +21,7 @@ std::vector<VoiceQueue> gVoiceQueues(33);
 
 namespace {
 
-constexpr int32_t kMaxVoices = 32;
+constexpr int32_t kWalkMaxVoices = 32;
 
 struct WalkPosition {
     int32_t column = 0;
@@ -31,9 +31,9 @@ struct WalkPosition {
     bool skipArrivalMarks = false;  // right after a repeat jump
 };
 
-std::vector<WalkPosition> gWalk(kMaxVoices + 1);
+std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
 
-int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
+int32_t Voices() { return std::clamp(gVoiceCount, 1, kWalkMaxVoices); }
 
 void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
     w.column = column;
@@ -177,8 +177,8 @@ void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
 }  // namespace
 
 void ResetPlaybackQueues() {
-    gVoiceQueues.assign(kMaxVoices + 1, VoiceQueue{});
-    gWalk.assign(kMaxVoices + 1, WalkPosition{});
+    gVoiceQueues.assign(kWalkMaxVoices + 1, VoiceQueue{});
+    gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
 }
 
 void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
@@ -245,9 +245,9 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
     const int32_t voices = Voices();
     const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
                                       gCellGrid.LastLine());
-    gWalk.assign(kMaxVoices + 1, WalkPosition{});
+    gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
     const int32_t firstRow = std::max(FirstLineOfSystem(std::max(startRow - 1, 0)), 0);
-    for (int32_t v = 1; v <= kMaxVoices; ++v) {
+    for (int32_t v = 1; v <= kWalkMaxVoices; ++v) {
         gWalk[static_cast<size_t>(v)].column = gFirstColumn - 1;
         gWalk[static_cast<size_t>(v)].rowBase = firstRow;
     }
@@ -282,7 +282,7 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
 }
 
 bool TakeRepeatArrival(int32_t voice) {
-    if (voice < 1 || voice > kMaxVoices) return false;
+    if (voice < 1 || voice > kWalkMaxVoices) return false;
     WalkPosition& w = gWalk[static_cast<size_t>(voice)];
     const bool arrived = w.skipArrivalMarks;
     w.skipArrivalMarks = false;

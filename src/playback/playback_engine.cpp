@@ -43,7 +43,7 @@ double gLastCyclePosition = 0;
 
 namespace {
 
-constexpr int32_t kMaxVoices = 32;
+constexpr int32_t kEngineMaxVoices = 32;
 constexpr int32_t kNormalSpeed = 4;
 
 // --- Clock -------------------------------------------------------------------------------------
@@ -78,7 +78,7 @@ void WakeLoop() {
 
 // --- Run state (written by the loop while it runs, by the user-interface thread otherwise) ------
 
-std::array<bool, kMaxVoices + 1> gSounding{};  // the voice's current event has notes on
+std::array<bool, kEngineMaxVoices + 1> gSounding{};  // the voice's current event has notes on
 bool gLoopStarted = false;                     // the first cycle set the time bases
 bool gSnapshotRequest = false;
 bool gSendFailed = false;
@@ -89,21 +89,21 @@ struct VoiceSnapshot {
 };
 struct PlaybackSnapshot {
     int32_t strikes = 0;
-    std::array<VoiceSnapshot, kMaxVoices + 1> voices{};
+    std::array<VoiceSnapshot, kEngineMaxVoices + 1> voices{};
 };
 std::array<PlaybackSnapshot, 2> gSnapshots{};
 
 // Per voice the event whose note the row marker shows (-1: none yet). The loop writes it as it
 // strikes; the page redraw reads it on the user-interface thread to put the markers back.
-std::array<std::atomic<int32_t>, kMaxVoices + 1> gMarkedEvent{};
+std::array<std::atomic<int32_t>, kEngineMaxVoices + 1> gMarkedEvent{};
 
 // The playing style of each voice as the run started or continued: a voice of style 1 ends on
 // its last event's length, not its gate. Kept by the run, so that the page redraw, which makes
 // a measure's settings the current ones as it draws, never changes what the loop reads.
-std::array<int32_t, kMaxVoices + 1> gRunDrumKind{};
+std::array<int32_t, kEngineMaxVoices + 1> gRunDrumKind{};
 
 void TakeRunDrumKinds() {
-    for (int32_t v = 1; v <= kMaxVoices; ++v)
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v)
         gRunDrumKind[static_cast<size_t>(v)] = gVoiceDrumKind[v - 1];
 }
 
@@ -111,7 +111,7 @@ void ClearMarkedEvents() {
     for (auto& e : gMarkedEvent) e.store(-1, std::memory_order_relaxed);
 }
 
-int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
+int32_t Voices() { return std::clamp(gVoiceCount, 1, kEngineMaxVoices); }
 
 VoiceQueue& Queue(int32_t v) { return gVoiceQueues[static_cast<size_t>(v)]; }
 
@@ -305,7 +305,7 @@ CycleResult RunPlaybackCycle(double& nextDue) {
         gPlaybackEndReason = gSendFailed ? kEndReasonFailed : kEndReasonEnd;
         return gSendFailed ? CycleResult::Failed : CycleResult::Ended;
     }
-    std::array<int32_t, kMaxVoices + 1> due{};
+    std::array<int32_t, kEngineMaxVoices + 1> due{};
     int32_t dueCount = 0;
     for (int32_t v = 1; v <= voices; ++v) {
         const VoiceQueue& q = Queue(v);
@@ -337,7 +337,7 @@ CycleResult RunPlaybackCycle(double& nextDue) {
 void SavePlaybackSnapshot() {
     PlaybackSnapshot& s = gSnapshots[static_cast<size_t>(gSnapshotIndex & 1)];
     s.strikes = gVoice1Strikes;
-    for (int32_t v = 1; v <= kMaxVoices; ++v)
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v)
         s.voices[static_cast<size_t>(v)] = {Queue(v).timeBase, Queue(v).nextEvent};
 }
 
@@ -346,7 +346,7 @@ void RestorePlaybackSnapshot() {
     const PlaybackSnapshot& s = gSnapshots[static_cast<size_t>(slot)];
     const double p = GetPlayPosition();
     gVoice1Strikes = s.strikes;
-    for (int32_t v = 1; v <= kMaxVoices; ++v) {
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v) {
         VoiceQueue& q = Queue(v);
         const VoiceSnapshot& vs = s.voices[static_cast<size_t>(v)];
         q.timeBase = vs.timeBase + (p - gSnapshotPosition[slot]);
@@ -375,7 +375,7 @@ void ShowPlayMarkers() {
 }
 
 void SilencePlayback() {
-    for (int32_t v = 1; v <= kMaxVoices; ++v) ReleaseCurrent(v);
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v) ReleaseCurrent(v);
     CurrentMidiOut().Panic();
 }
 

@@ -36,7 +36,7 @@ bool IsDrumNotation(int32_t type) {
            type == kVoiceStaffDrum;
 }
 
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+int32_t ClampSetting(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
 
 std::u16string StyleText(int32_t kind) { return Str(kind) + gLabelPlayingStyle; }
 
@@ -79,7 +79,7 @@ void VoiceSettingsDialog::Load(int32_t at) {
     selectedRow = 0;
     drumPosition = kDrumPositionStart;
     measureMax = std::max(gMeasureCount, 0);
-    measure = Clamp(at, 0, measureMax);
+    measure = ClampSetting(at, 0, measureMax);
     ShowMeasureNumber();
     LoadRecord(measure);
     Fill();
@@ -94,7 +94,7 @@ void VoiceSettingsDialog::FillRow(int32_t r) {
     row.option = NumberText(v + 1) + gLabelVoice;
     row.notation = VoiceTypeCaption(gVoiceInfo[v].notationType);
     row.style = StyleText(gVoiceDrumKind[v]);
-    row.volume = Clamp(gVoiceVolume[v], 0, 120);
+    row.volume = ClampSetting(gVoiceVolume[v], 0, 120);
     row.volumeLabel = NumberText(row.volume);
     row.name = NameOf(v);
     const int32_t group = RoundToLong(Bracket(v));
@@ -119,16 +119,16 @@ void VoiceSettingsDialog::Fill() {
     ResetMidiOut();
     selectedRow = 0;
     check4 = gGroupBarlinesApart == 0;
-    numerator = Clamp(RoundToLong(gSettingsFloats[kSettingMeterNumerator]), 1, 16);
-    denominator = Clamp(RoundToLong(gSettingsFloats[kSettingMeterDenominator]), 1, 16);
+    numerator = ClampSetting(RoundToLong(gSettingsFloats[kSettingMeterNumerator]), 1, 16);
+    denominator = ClampSetting(RoundToLong(gSettingsFloats[kSettingMeterDenominator]), 1, 16);
     for (int32_t b = 0; b < kBeats; ++b) {
         const auto i = static_cast<size_t>(b);
         beatEnabled[i] = b < numerator;
-        beat[i] = Clamp(gBeatVelocity[b], 0, 120);
+        beat[i] = ClampSetting(gBeatVelocity[b], 0, 120);
         beatLabel[i] = NumberText(beat[i]);
     }
-    tempo = Clamp(RoundToLong(gSettingsFloats[kSettingTempo]), 20, 600);
-    octave = Clamp(gOctaveShift, -3, 3);
+    tempo = ClampSetting(RoundToLong(gSettingsFloats[kSettingTempo]), 20, 600);
+    octave = ClampSetting(gOctaveShift, -3, 3);
     tempoLabel = NumberText(tempo);
     octaveLabel = NumberText(octave);
     numeratorLabel = NumberText(numerator);
@@ -202,7 +202,7 @@ void VoiceSettingsDialog::ChoosePercussion(int32_t index) {
 }
 
 void VoiceSettingsDialog::SetDrumPosition(int32_t position) {
-    drumPosition = Clamp(position, kDrumPositionFirst, kDrumPositionLast);
+    drumPosition = ClampSetting(position, kDrumPositionFirst, kDrumPositionLast);
     const int32_t key = DrumMapKey(SelectedVoice(), drumPosition);
     if (key >= kFirstDrumListKey) list2Index = key - kFirstDrumListKey;
 }
@@ -245,7 +245,7 @@ void VoiceSettingsDialog::NotationChosen(int32_t row, int32_t chosen) {
 void VoiceSettingsDialog::BeatChanged(int32_t b, int32_t value) {
     if (b < 0 || b >= kBeats) return;
     const auto i = static_cast<size_t>(b);
-    beat[i] = Clamp(value, 0, 120);
+    beat[i] = ClampSetting(value, 0, 120);
     gBeatVelocity[b] = beat[i];
     beatLabel[i] = NumberText(beat[i]);
 }
@@ -253,38 +253,38 @@ void VoiceSettingsDialog::BeatChanged(int32_t b, int32_t value) {
 void VoiceSettingsDialog::VolumeChanged(int32_t row, int32_t value) {
     if (row < 0 || row >= kRows) return;
     Row& r = rows[static_cast<size_t>(row)];
-    r.volume = Clamp(value, 0, 120);
+    r.volume = ClampSetting(value, 0, 120);
     gVoiceVolume[VoiceOfRow(row)] = r.volume;
     r.volumeLabel = NumberText(r.volume);
 }
 
 void VoiceSettingsDialog::TempoChanged(int32_t value) {
-    tempo = Clamp(value, 20, 600);
+    tempo = ClampSetting(value, 20, 600);
     gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
     tempoLabel = NumberText(tempo);
 }
 
 void VoiceSettingsDialog::OctaveChanged(int32_t value) {
-    octave = Clamp(value, -3, 3);
+    octave = ClampSetting(value, -3, 3);
     gOctaveShift = octave;
     octaveLabel = NumberText(octave);
 }
 
 void VoiceSettingsDialog::NumeratorChanged(int32_t value) {
-    numerator = Clamp(value, 1, 16);
+    numerator = ClampSetting(value, 1, 16);
     gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
     numeratorLabel = NumberText(numerator);
     for (int32_t b = 0; b < kBeats; ++b) beatEnabled[static_cast<size_t>(b)] = b < numerator;
 }
 
 void VoiceSettingsDialog::DenominatorChanged(int32_t value) {
-    denominator = Clamp(value, 1, 16);
+    denominator = ClampSetting(value, 1, 16);
     gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
     denominatorLabel = NumberText(denominator);
 }
 
 void VoiceSettingsDialog::HiddenVolumeChanged(int32_t value) {
-    hiddenVolume = Clamp(value, 0, 100);
+    hiddenVolume = ClampSetting(value, 0, 100);
     hiddenVolumeLabel = NumberText(hiddenVolume);
 }
 
@@ -343,7 +343,7 @@ void VoiceSettingsDialog::StoreRecord(int32_t m, bool closing) {
 }
 
 void VoiceSettingsDialog::MeasureChanged(int32_t m) {
-    measure = Clamp(m, 0, measureMax);
+    measure = ClampSetting(m, 0, measureMax);
     ShowMeasureNumber();
     const bool record = measure < static_cast<int32_t>(gMeasureStates.size()) &&
                         gMeasureStates[static_cast<size_t>(measure)].changeFlag == 1;

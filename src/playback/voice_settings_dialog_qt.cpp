@@ -27,10 +27,10 @@ namespace {
 
 OpenDlg* gForm = nullptr;
 
-QString Indexed(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
+QString VoiceIndexed(const char* name, int i) { return QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i); }
 
 template <class W>
-W* Named(W* widget, const QString& name) {
+W* VoiceNamed(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
 }
@@ -72,7 +72,7 @@ constexpr NotationItem kNotationItems[] = {
 };
 
 QScrollBar* ValueBar(QWidget* parent, const QString& name, int lo, int hi) {
-    auto* bar = Named(new QScrollBar(Qt::Horizontal, parent), name);
+    auto* bar = VoiceNamed(new QScrollBar(Qt::Horizontal, parent), name);
     bar->setRange(lo, hi);
     bar->setMinimumWidth(90);
     return bar;
@@ -103,36 +103,36 @@ void OpenDlg::Build() {
     auto* grid = new QGridLayout(voices);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    top->addWidget(Named(new QLabel(this), QStringLiteral("SSPanel4_3")));
+    top->addWidget(VoiceNamed(new QLabel(this), QStringLiteral("SSPanel4_3")));
     top->addWidget(voices);
     for (int side = 0; side < 2; ++side) {
         const int c0 = side * 10;
-        grid->addWidget(Named(new QLabel(voices), Indexed("Label18", side)), 0, c0 + 4);
-        grid->addWidget(Named(new QLabel(voices), Indexed("Label20", side)), 0, c0 + 5);
-        grid->addWidget(Named(new QLabel(voices), Indexed("Label16", side)), 0, c0 + 6);
-        if (side == 0) grid->addWidget(Named(new QLabel(voices), QStringLiteral("SSPanel4_1")), 0, c0 + 7, 1, 2);
+        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label18", side)), 0, c0 + 4);
+        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label20", side)), 0, c0 + 5);
+        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label16", side)), 0, c0 + 6);
+        if (side == 0) grid->addWidget(VoiceNamed(new QLabel(voices), QStringLiteral("SSPanel4_1")), 0, c0 + 7, 1, 2);
     }
     for (int r = 0; r < VoiceSettingsDialog::kRows; ++r) {
         RowWidgets& w = rows_[r];
         const int line = 1 + r % 8;
         const int c0 = (r / 8) * 10;
-        w.option = Named(new QRadioButton(voices), Indexed("SSOption1", r));
-        w.notation = Named(new QPushButton(voices), Indexed("SSPanel1", r));
+        w.option = VoiceNamed(new QRadioButton(voices), VoiceIndexed("SSOption1", r));
+        w.notation = VoiceNamed(new QPushButton(voices), VoiceIndexed("SSPanel1", r));
         w.notation->setFlat(true);
         w.notation->setMinimumWidth(70);
-        w.name = Named(new QLabel(voices), Indexed("SSPanel2", r));
+        w.name = VoiceNamed(new QLabel(voices), VoiceIndexed("SSPanel2", r));
         w.name->setMinimumWidth(130);
         w.name->setFrameShape(QFrame::Panel);
         w.name->setFrameShadow(QFrame::Sunken);
-        w.style = Named(new QPushButton(voices), Indexed("SSPanel3", r));
+        w.style = VoiceNamed(new QPushButton(voices), VoiceIndexed("SSPanel3", r));
         w.style->setFlat(true);
-        w.check2 = Named(new QCheckBox(voices), Indexed("Check2", r));
-        w.check1 = Named(new QCheckBox(voices), Indexed("Check1", r));
-        w.check3 = Named(new QCheckBox(voices), Indexed("Check3", r));
-        w.volume = Named(new QSlider(Qt::Horizontal, voices), Indexed("VScroll8", r));
+        w.check2 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check2", r));
+        w.check1 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check1", r));
+        w.check3 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check3", r));
+        w.volume = VoiceNamed(new QSlider(Qt::Horizontal, voices), VoiceIndexed("VScroll8", r));
         w.volume->setRange(0, 120);
         w.volume->setMaximumWidth(80);
-        w.volumeLabel = Named(new QLabel(voices), Indexed("Label15", r));
+        w.volumeLabel = VoiceNamed(new QLabel(voices), VoiceIndexed("Label15", r));
         w.volumeLabel->setMinimumWidth(24);
         grid->addWidget(w.option, line, c0 + 0);
         grid->addWidget(w.notation, line, c0 + 1);
@@ -175,15 +175,15 @@ void OpenDlg::Build() {
     auto* middle = new QHBoxLayout();
     top->addLayout(middle);
     auto* beatBox = new QVBoxLayout();
-    beatBox->addWidget(Named(new QLabel(this), QStringLiteral("SSPanel4_0")));
+    beatBox->addWidget(VoiceNamed(new QLabel(this), QStringLiteral("SSPanel4_0")));
     auto* beats = new QGridLayout();
     beats->setHorizontalSpacing(2);
     for (int b = 0; b < VoiceSettingsDialog::kBeats; ++b) {
-        auto* number = Named(new QLabel(QString::number(b + 1), this), Indexed("Label12", b));
-        beats_[b] = Named(new QSlider(Qt::Vertical, this), Indexed("VScroll1", b));
+        auto* number = VoiceNamed(new QLabel(QString::number(b + 1), this), VoiceIndexed("Label12", b));
+        beats_[b] = VoiceNamed(new QSlider(Qt::Vertical, this), VoiceIndexed("VScroll1", b));
         beats_[b]->setRange(0, 120);
         beats_[b]->setMinimumHeight(110);
-        beatLabels_[b] = Named(new QLabel(this), Indexed("Label6", b));
+        beatLabels_[b] = VoiceNamed(new QLabel(this), VoiceIndexed("Label6", b));
         beats->addWidget(number, 0, b, Qt::AlignHCenter);
         beats->addWidget(beats_[b], 1, b, Qt::AlignHCenter);
         beats->addWidget(beatLabels_[b], 2, b, Qt::AlignHCenter);
@@ -195,8 +195,8 @@ void OpenDlg::Build() {
     }
     beatBox->addLayout(beats);
     middle->addLayout(beatBox);
-    list1_ = Named(new QListWidget(this), QStringLiteral("List1"));
-    list2_ = Named(new QListWidget(this), QStringLiteral("List2"));
+    list1_ = VoiceNamed(new QListWidget(this), QStringLiteral("List1"));
+    list2_ = VoiceNamed(new QListWidget(this), QStringLiteral("List2"));
     list1_->setMinimumWidth(190);
     list2_->setMinimumWidth(230);
     middle->addWidget(list1_);
@@ -211,7 +211,7 @@ void OpenDlg::Build() {
     });
     auto* drum = new QVBoxLayout();
     drumPanel_ = new DrumStaffPanel(this);
-    drumPosition_ = Named(new QScrollBar(Qt::Vertical, this), QStringLiteral("VScroll7"));
+    drumPosition_ = VoiceNamed(new QScrollBar(Qt::Vertical, this), QStringLiteral("VScroll7"));
     drumPosition_->setRange(VoiceSettingsDialog::kDrumPositionFirst, VoiceSettingsDialog::kDrumPositionLast);
     auto* drumRow = new QHBoxLayout();
     drumRow->addWidget(drumPanel_);
@@ -229,10 +229,10 @@ void OpenDlg::Build() {
     top->addLayout(bottom);
     auto addBar = [&](int col, const char* caption, QScrollBar*& bar, const char* barName, QLabel*& label,
                       const char* labelName, int lo, int hi) {
-        bottom->addWidget(Named(new QLabel(this), QString::fromLatin1(caption)), 0, col);
+        bottom->addWidget(VoiceNamed(new QLabel(this), QString::fromLatin1(caption)), 0, col);
         bar = ValueBar(this, QString::fromLatin1(barName), lo, hi);
         bottom->addWidget(bar, 1, col);
-        label = Named(new QLabel(this), QString::fromLatin1(labelName));
+        label = VoiceNamed(new QLabel(this), QString::fromLatin1(labelName));
         bottom->addWidget(label, 2, col, Qt::AlignHCenter);
     };
     addBar(0, "Label1", tempo_, "VScroll3", tempoLabel_, "Label11", 20, 600);
@@ -272,17 +272,17 @@ void OpenDlg::Build() {
 
     auto* records = new QGroupBox(this);
     auto* recordRow = new QGridLayout(records);
-    recordRow->addWidget(Named(new QLabel(records), QStringLiteral("SSPanel4_2")), 0, 0, 1, 2);
-    measure_ = Named(new QScrollBar(Qt::Horizontal, records), QStringLiteral("HScroll1"));
+    recordRow->addWidget(VoiceNamed(new QLabel(records), QStringLiteral("SSPanel4_2")), 0, 0, 1, 2);
+    measure_ = VoiceNamed(new QScrollBar(Qt::Horizontal, records), QStringLiteral("HScroll1"));
     measure_->setMinimumWidth(160);
-    command4_ = Named(new QPushButton(records), QStringLiteral("Command4"));
+    command4_ = VoiceNamed(new QPushButton(records), QStringLiteral("Command4"));
     recordRow->addWidget(measure_, 1, 0);
     recordRow->addWidget(command4_, 1, 1);
     auto* recordButtons = new QHBoxLayout();
-    auto* command6 = Named(new QPushButton(records), QStringLiteral("Command6_0"));
-    auto* command7 = Named(new QPushButton(records), QStringLiteral("Command7"));
-    auto* command3 = Named(new QPushButton(records), QStringLiteral("Command3"));
-    auto* command5 = Named(new QPushButton(records), QStringLiteral("Command5"));
+    auto* command6 = VoiceNamed(new QPushButton(records), QStringLiteral("Command6_0"));
+    auto* command7 = VoiceNamed(new QPushButton(records), QStringLiteral("Command7"));
+    auto* command3 = VoiceNamed(new QPushButton(records), QStringLiteral("Command3"));
+    auto* command5 = VoiceNamed(new QPushButton(records), QStringLiteral("Command5"));
     for (QPushButton* b : {command6, command7, command3, command5}) recordButtons->addWidget(b);
     recordRow->addLayout(recordButtons, 2, 0, 1, 2);
     bottom->addWidget(records, 0, 5, 3, 1);
@@ -298,11 +298,11 @@ void OpenDlg::Build() {
 
     auto* buttons = new QHBoxLayout();
     top->addLayout(buttons);
-    check4_ = Named(new QCheckBox(this), QStringLiteral("Check4"));
-    check5_ = Named(new QCheckBox(this), QStringLiteral("Check5"));
-    command8_ = Named(new QPushButton(this), QStringLiteral("Command8"));
-    auto* command2 = Named(new QPushButton(this), QStringLiteral("Command2"));
-    auto* command1 = Named(new QPushButton(this), QStringLiteral("Command1"));
+    check4_ = VoiceNamed(new QCheckBox(this), QStringLiteral("Check4"));
+    check5_ = VoiceNamed(new QCheckBox(this), QStringLiteral("Check5"));
+    command8_ = VoiceNamed(new QPushButton(this), QStringLiteral("Command8"));
+    auto* command2 = VoiceNamed(new QPushButton(this), QStringLiteral("Command2"));
+    auto* command1 = VoiceNamed(new QPushButton(this), QStringLiteral("Command1"));
     buttons->addWidget(check4_);
     buttons->addWidget(check5_);
     buttons->addStretch();
@@ -316,7 +316,7 @@ void OpenDlg::Build() {
     connect(command1, &QPushButton::clicked, this, [this] { close(); });
 
     // The notation menu; its last entry is hidden.
-    notationMenu_ = Named(new QMenu(this), QStringLiteral("tcsbsdcj"));
+    notationMenu_ = VoiceNamed(new QMenu(this), QStringLiteral("tcsbsdcj"));
     for (const NotationItem& item : kNotationItems) {
         QAction* action = notationMenu_->addAction(QString::fromLatin1(item.name));
         action->setObjectName(QString::fromLatin1(item.name));

@@ -20,19 +20,19 @@ namespace notarion {
 
 namespace {
 
-constexpr double kTopLine = 19;
-constexpr double kMiddleLine = 23;
-constexpr double kBottomLine = 27;
+constexpr double kBracketTopLine = 19;
+constexpr double kBracketMiddleLine = 23;
+constexpr double kBracketBottomLine = 27;
 // The brace is 24 points high for 1920 twips of span; a lower half alone on a page's first row
 // keeps this size.
 constexpr double kBracePointsPer1920Twips = 24;
 constexpr float kBraceHalfOnNewPagePoints = 24;
 
-double RowY(int32_t pageRow, double position) {
+double BracketRowY(int32_t pageRow, double position) {
     return LineSlotToY(0, position, gPageFirstLine + pageRow);
 }
 
-int32_t LineOfShown(int32_t shownIndex) {
+int32_t BracketLineOfShown(int32_t shownIndex) {
     if (shownIndex < 0) return -1;
     const auto& shown = gShownLineToLine;
     return shown[shownIndex];
@@ -51,8 +51,8 @@ void DrawBrace(const BarlineRun& run, double firstX) {
     const int32_t n = run.pageRows;
     const double z = gZoom;
     const double t = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
-    const double b0 = RowY(r - 1, kTopLine);
-    const double span = RowY(r, kBottomLine) - b0;
+    const double b0 = BracketRowY(r - 1, kBracketTopLine);
+    const double span = BracketRowY(r, kBracketBottomLine) - b0;
     auto size = static_cast<float>(span / 1920.0 * kBracePointsPer1920Twips);
     if (!(size > 0)) {
         ShowMessage(gMsgBracketSizeZero);
@@ -71,10 +71,10 @@ void DrawBrace(const BarlineRun& run, double firstX) {
     const float halfSize = r == 0 ? kBraceHalfOnNewPagePoints : size;
     if (r == n - 1 && run.groupAfter == run.group) {
         // The group goes on to the next page: the upper half alone.
-        WriteGlyph(halfSize, firstX - 10 * z * t, RowY(r, kMiddleLine) - 465 * z, kBraceUpperGlyph);
+        WriteGlyph(halfSize, firstX - 10 * z * t, BracketRowY(r, kBracketMiddleLine) - 465 * z, kBraceUpperGlyph);
     } else if (r == 0 && run.groupBefore == run.group) {
         // The group came from the previous page: the lower half alone.
-        WriteGlyph(halfSize, firstX - 10 * z * t, RowY(r, kMiddleLine) - 965 * z, kBraceLowerGlyph);
+        WriteGlyph(halfSize, firstX - 10 * z * t, BracketRowY(r, kBracketMiddleLine) - 965 * z, kBraceLowerGlyph);
     }
 }
 
@@ -82,8 +82,8 @@ void DrawBrace(const BarlineRun& run, double firstX) {
 bool GroupBeginsAt(int32_t topRow) {
     const int32_t shown = gPageFirstLine + topRow;
     if (GetDisplayedRowKind(shown - 1) != GetDisplayedRowKind(shown)) return true;
-    const int32_t before = LineOfShown(shown - 1);
-    const int32_t line = LineOfShown(shown);
+    const int32_t before = BracketLineOfShown(shown - 1);
+    const int32_t line = BracketLineOfShown(shown);
     return gVoiceCount > 0 && line / gVoiceCount > before / gVoiceCount;
 }
 
@@ -119,7 +119,7 @@ void DrawLineStartBrackets(const BarlineRun& run) {
     // The system line.
     SelectPen(static_cast<float>(gLineWidths[1]) * gRepeatLineWidthFactor);
     if (gVoiceCount == 2) {
-        const int32_t before = LineOfShown(run.shownIndex - 1);
+        const int32_t before = BracketLineOfShown(run.shownIndex - 1);
         const auto& layouts = gLineLayouts;
         if (before >= 0 && layouts[before].kind == kLineCounterMelody) return;
     }

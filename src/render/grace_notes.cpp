@@ -8,6 +8,7 @@
 #include "model/page_layout.h"
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
+#include "render/jianpu_notes.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/render_device.h"
@@ -22,7 +23,6 @@ namespace {
 
 // Glyph codes of the grace parts.
 constexpr int32_t kGlyphGraceLine = 81;
-constexpr int32_t kGlyphOctaveDot = 93;
 constexpr int32_t kGlyphSharp = 51;
 constexpr int32_t kGlyphFlat = 53;
 // The cache glyph whose width sets how far the arc stands from the digits.

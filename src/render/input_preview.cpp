@@ -2,6 +2,7 @@
 
 #include "base/numeric.h"
 #include "model/element_codes.h"
+#include "render/jianpu_notes.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "platform/screen.h"
@@ -16,7 +17,6 @@ OutputDevice* gPic6 = nullptr;
 
 namespace {
 
-constexpr int32_t kDegreeRest = 128;
 constexpr int32_t kDegreeLetterX = 129;
 constexpr int32_t kRhythmNotation = 12;
 constexpr int32_t kCodeLetterX = 30;

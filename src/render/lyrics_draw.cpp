@@ -25,7 +25,7 @@ constexpr int kOptionVerseSpacing = 21;
 constexpr int kMaxVerseSplits = 11;
 // The standard lyric size, which the screen writes one point smaller in the interface face.
 constexpr float kStandardLyricPoints = 10.0f;
-constexpr char16_t kDigitSeven = u'7';
+constexpr char16_t kLyricDigitSeven = u'7';
 
 }  // namespace
 
@@ -85,7 +85,7 @@ void DrawLineLyrics(int32_t shownRow, int32_t line) {
         double xc = gFirstNoteColumn;
         for (const char16_t ch : verse) {
             if (ch != u' ') {
-                const double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kDigitSeven);
+                const double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kLyricDigitSeven);
                 const double x = ColumnToXReal(xc, line) + gPageOptions[kOptionLyricRight] - w;
                 PrintStringAt(RoundToLong(x), y, std::u16string_view(&ch, 1));
             }

@@ -32,8 +32,8 @@ constexpr int kOptionAuthors = 7;
 constexpr int kOptionTitle = 6;
 constexpr int kOptionTitleDown = 16;
 constexpr int kOptionTitleRight = 17;
-constexpr int32_t kHeadingLine = 17;
-constexpr char16_t kDigitSeven = u'7';
+constexpr int32_t kHeadingsLine = 17;
+constexpr char16_t kHeadingDigitSeven = u'7';
 // The title is centred on an estimate of this many twips per code-page byte at zoom 1.
 constexpr double kTitleTwipsPerByte = 85.0;
 // Gap between a row label's right end and the row head, twips.
@@ -42,7 +42,7 @@ constexpr double kLabelSlot = 22.0;
 constexpr int32_t kLabelClearOfHandle = 30;  // twips between a row handle and a label right of it
 constexpr int32_t kTimbreMarkCount = 40;
 
-bool OptionOn(int option) { return gPageOptions[static_cast<size_t>(option)] == 0; }
+bool HeadingOptionOn(int option) { return gPageOptions[static_cast<size_t>(option)] == 0; }
 
 // An author text counts when it is not its label, not "0" and not empty.
 bool AuthorFilled(const std::u16string& text, const std::u16string& label) {
@@ -73,14 +73,14 @@ void SetFace(std::u16string_view face) { SetTargetFontName(face); }
 
 void DrawScoreHeadings() {
     const double z = gZoom;
-    if (OptionOn(kOptionAuthors) && gPageFirstLine == 0) {
+    if (HeadingOptionOn(kOptionAuthors) && gPageFirstLine == 0) {
         const float s = gZoomedAuthorFont.size * gFontZoom;
         SetFace(gZoomedAuthorFont.face);
         SetTargetFontSize(s);
-        const int32_t x = ColumnToX(gEndColumn - 9, kHeadingLine);
+        const int32_t x = ColumnToX(gEndColumn - 9, kHeadingsLine);
         const std::u16string& composer = gComposerText;
         if (AuthorFilled(composer, gLabelComposer)) {
-            const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kDigitSeven);
+            const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kHeadingDigitSeven);
             PrintStringAt(x, RoundToLong(195 * z + gPageShiftY + 1.2 * h + gZoomedAuthorTop + gZoomedMarginTop),
                           composer);
         }
@@ -89,12 +89,12 @@ void DrawScoreHeadings() {
             PrintStringAt(x, RoundToLong(195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop), lyricist);
         }
     }
-    if (OptionOn(kOptionTitle) && gCurrentPage == 0) {
+    if (HeadingOptionOn(kOptionTitle) && gCurrentPage == 0) {
         const std::u16string& title = gScoreTitle;
         // Summed as reals: a score file can store any Long as the title's offset.
         const int32_t y = RoundToLong(static_cast<double>(gPageOptions[kOptionTitleDown]) + gZoomedTitleTop +
                                       gPageShiftY + gZoomedMarginTop);
-        const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingLine);
+        const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingsLine);
         const int32_t bytes = CodePageByteLength(title);
         const int32_t x = RoundToLong(z * gPageOptions[kOptionTitleRight] + x0 - 2 * kTitleTwipsPerByte * z * bytes / 2);
         SetTargetFontSize(gZoomedTitleFont.size * gFontZoom);

@@ -7,6 +7,7 @@
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "model/element_codes.h"
+#include "model/score_helpers.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
@@ -62,7 +63,6 @@ void AddEntry(int32_t column, int32_t position, int32_t item) {
 
 int32_t LastEntryNumber() { return -(static_cast<int32_t>(gBeamTable.size()) - 1); }
 
-bool IsNoteCode(int32_t code) { return code == kCodeStaffNote || code == kCodeJianpuNote; }
 
 // The candidate lines through two notes of the group; the flattest that keeps every note on
 // the stem side of it wins, the later of two equally flat ones.
