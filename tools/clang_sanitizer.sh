@@ -51,7 +51,9 @@ CPP
 # (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks off; line
 # tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
 san_configure() {
-  cmake -S "$SAN_ROOT" -B "$SAN_BUILD" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+  # shellcheck source=tools/generator.sh
+  . "$SAN_ROOT/tools/generator.sh"
+  cmake -S "$SAN_ROOT" -B "$SAN_BUILD" $(cmake_generator "$SAN_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
     -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF ${NOTARION_SAN_CMAKE_ARGS:-} \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
 }

@@ -7,7 +7,7 @@ BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 # shellcheck source=tools/stage_time.sh
 . "$ROOT/tools/stage_time.sh"
 
-APT_PACKAGES=(g++ cmake ccache pkg-config make clang libclang-rt-14-dev
+APT_PACKAGES=(g++ cmake ccache ninja-build pkg-config make clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
@@ -37,6 +37,8 @@ fi
 
 stage_time "set-up (packages and the music font)"
 JOBS="$(nproc 2>/dev/null || echo 2)"
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NOTARION_CMAKE_ARGS:-} >/dev/null
+# shellcheck source=tools/generator.sh
+. "$ROOT/tools/generator.sh"
+cmake -S "$ROOT" -B "$BUILD" $(cmake_generator "$BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NOTARION_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD" -j "$JOBS"
 stage_time "build"
