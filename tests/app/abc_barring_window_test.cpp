@@ -47,7 +47,7 @@ constexpr int kTicks = 96;  // of a beat, in the export
 constexpr int kQuarterButton = 76, kFinalBarlineTool = 87, kMeter34 = 57, kMeter44 = 88;
 
 // A sounding note: key, start and length in ticks of 1/96 beat.
-using Heard = std::tuple<int, int64_t, int64_t>;
+using SoundingNote = std::tuple<int, int64_t, int64_t>;
 
 // Ticks of a file's division as ticks of 1/96 beat, rounded to 1/24 beat: abc2midi releases
 // each note a few ticks early; the tunes' shortest notes are sixteenths (24 ticks).
@@ -55,8 +55,8 @@ int64_t OnGrid(double ticks, double division) { return 4 * std::llround(ticks * 
 
 // The notes of a MIDI file read by the program's own reader, each note-on paired with its
 // release, in ticks of 1/96 beat.
-std::vector<Heard> NotesOfMidiFile(const fs::path& file) {
-    std::vector<Heard> out;
+std::vector<SoundingNote> NotesOfMidiFile(const fs::path& file) {
+    std::vector<SoundingNote> out;
     const MidiReadResult read = ReadMidiFileData(file.u16string());
     if (!read.data) {
         ADD_FAILURE() << file << " cannot be read";
@@ -75,7 +75,7 @@ std::vector<Heard> NotesOfMidiFile(const fs::path& file) {
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const Heard& a, const Heard& b) {
+    std::sort(out.begin(), out.end(), [](const SoundingNote& a, const SoundingNote& b) {
         return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
     });
     return out;
@@ -119,7 +119,7 @@ protected:
     }
 
     // What abc2midi plays for the tune.
-    std::vector<Heard> Abc2Midi(const Tune& t) {
+    std::vector<SoundingNote> Abc2Midi(const Tune& t) {
         const fs::path mid = folder / (std::string(t.file) + ".mid");
         const std::string run = "abc2midi '" + TuneFile(t).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
         if (std::system(run.c_str()) != 0) return {};
@@ -153,7 +153,7 @@ protected:
     }
 
     // The export's notes, through the export's own save.
-    std::vector<Heard> Exported(const std::string& name) {
+    std::vector<SoundingNote> Exported(const std::string& name) {
         const fs::path file = folder / name;
         dialogs.dialogs.QueuePath(file.u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
@@ -161,12 +161,12 @@ protected:
     }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
-    static std::vector<Heard> Played() {
+    static std::vector<SoundingNote> Played() {
         RenumberMeasures();
         CompilePlayOrder(kCompilePlayback);  // as the play button compiles
         EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
         const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kTicks;
-        std::vector<Heard> out;
+        std::vector<SoundingNote> out;
         double at = 0;
         for (const PlayEvent& e : gVoiceQueues[1].events) {
             for (int32_t on : e.noteOns)
@@ -235,7 +235,7 @@ TEST_F(AbcBarringWindowTest, ATuneIntoANewScoreFromTheWizardPlaysAsAbc2MidiPlays
         GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
     for (const Tune& t : kTunes) {
         SCOPED_TRACE(t.file);
-        const std::vector<Heard> reference = Abc2Midi(t);
+        const std::vector<SoundingNote> reference = Abc2Midi(t);
         ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
         ASSERT_NO_FATAL_FAILURE(NewScore(t.meterButton));
         ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 13, 0, kSlotBarline), kCodeBarline) << "a guide barline";
@@ -263,14 +263,14 @@ TEST_F(AbcBarringWindowTest, ATuneAtTheFourthMeasureFollowsTheMusicBeforeItAndCa
         GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
     for (const Tune& t : kTunes) {
         SCOPED_TRACE(t.file);
-        const std::vector<Heard> reference = Abc2Midi(t);
+        const std::vector<SoundingNote> reference = Abc2Midi(t);
         ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
         ASSERT_NO_FATAL_FAILURE(NewScore(t.meterButton));
         // Three measures of quarter notes between the guide barlines (columns 3 to 43), 1 2 3 …
         // by clicks, and a final barline on the guide barline after the third.
         const int32_t guides[3] = {gFirstNoteColumn, gFirstNoteColumn + 14, gFirstNoteColumn + 28};
         ASSERT_EQ(ItemCodeAtSlot(guides[2] + 13, 0, kSlotBarline), kCodeBarline);
-        std::vector<Heard> expected;
+        std::vector<SoundingNote> expected;
         Click(kQuarterButton);
         for (int m = 0; m < 3; ++m)
             for (int k = 0; k < t.beatsPerBar; ++k) {

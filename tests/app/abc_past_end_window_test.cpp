@@ -49,9 +49,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Degree flags of the numbered notes and the glyphs that draw them.
-constexpr int kDo = 1, kRe = 2, kMi = 4, kSol = 16, kLa = 32;
+constexpr int kDoFlag = 1, kReFlag = 2, kMiFlag = 4, kSolFlag = 16, kLaFlag = 32;
 constexpr int kSolGlyph = 39, kLaGlyph = 40;
-constexpr int kQuarterButton = 76, kBarlineTool = 54, kFinalBarlineTool = 87;
+constexpr int kQuarterNoteButton = 76, kBarlineTool = 54, kFinalBarlineToolButton = 87;
 constexpr int kTuneNotes = 20;
 
 // The degree button of a degree flag (buttons 44 to 50 write 1 to 7).
@@ -62,13 +62,6 @@ int DegreeButton(int flag) {
         ++degree;
     }
     return 43 + degree;
-}
-
-
-QMenu* MenuHolding(QWidget& form, QAction* action) {
-    for (QMenu* menu : form.findChildren<QMenu*>())
-        if (menu->actions().contains(action)) return menu;
-    return nullptr;
 }
 
 class AbcPastEndWindowTest : public AppTest {
@@ -190,8 +183,8 @@ TEST_F(AbcPastEndWindowTest, ATuneRunningPastTheLastSystemIsDrawnPrintedAndPlaye
     Form1Window& form = ShowEmptyScore();
     // Three measures of quarter notes in each voice, barlines through the system after each, and
     // the final barline through the system at the end of the line.
-    const int measure[2][4] = {{kDo, kRe, kMi, kDo}, {kMi, kRe, kDo, kRe}};
-    PressButton(kQuarterButton);
+    const int measure[2][4] = {{kDoFlag, kReFlag, kMiFlag, kDoFlag}, {kMiFlag, kReFlag, kDoFlag, kReFlag}};
+    PressButton(kQuarterNoteButton);
     for (int voice = 0; voice < 2; ++voice)
         for (int m = 0; m < 3; ++m)
             for (int k = 0; k < 4; ++k) {
@@ -200,10 +193,10 @@ TEST_F(AbcPastEndWindowTest, ATuneRunningPastTheLastSystemIsDrawnPrintedAndPlaye
             }
     PressButton(kBarlineTool);
     for (int m = 0; m < 3; ++m) ClickPage(form, gFirstNoteColumn + 5 * m + 4, 0, 23);
-    PressButton(kFinalBarlineTool);
+    PressButton(kFinalBarlineToolButton);
     ClickPage(form, gEndColumn - 1, 0, 23);
-    ASSERT_EQ(NotesOf(0, kDo) + NotesOf(0, kRe) + NotesOf(0, kMi), 12);
-    ASSERT_EQ(NotesOf(1, kDo) + NotesOf(1, kRe) + NotesOf(1, kMi), 12);
+    ASSERT_EQ(NotesOf(0, kDoFlag) + NotesOf(0, kReFlag) + NotesOf(0, kMiFlag), 12);
+    ASSERT_EQ(NotesOf(1, kDoFlag) + NotesOf(1, kReFlag) + NotesOf(1, kMiFlag), 12);
     ASSERT_EQ(FinalBarlines(), (std::vector<std::pair<int, int>>{{gEndColumn - 1, 0}, {gEndColumn - 1, 1}}));
     ASSERT_EQ(ScoreLastLine(), 1);
 
@@ -220,7 +213,7 @@ TEST_F(AbcPastEndWindowTest, ATuneRunningPastTheLastSystemIsDrawnPrintedAndPlaye
     Shoot(form, "imported");
 
     ASSERT_GT(ScoreLastLine(), 1) << "the tune ran past the only system";
-    ASSERT_EQ(NotesOf(0, kSol) + NotesOf(0, kLa), kTuneNotes);
+    ASSERT_EQ(NotesOf(0, kSolFlag) + NotesOf(0, kLaFlag), kTuneNotes);
     // The final barline moved to the end of the tune on both voices' lines of its system.
     int lastLine = 0, lastColumn = 0;
     for (int32_t line = 0; line <= ScoreLastLine(); line += 2)

@@ -2,11 +2,13 @@
 // A fresh new score under the simplified interface, with the design's faces installed and
 // message boxes answered from a script: the test world with the main window.
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMenu>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +38,13 @@ inline bool SaveShot(QWidget& widget, const char* fileName) {
     if (dir.isEmpty()) return true;
     QApplication::processEvents();
     return widget.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(fileName)));
+}
+
+// The menu of the window that holds the entry `action`; null when none does.
+inline QMenu* MenuHolding(QWidget& form, QAction* action) {
+    for (QMenu* menu : form.findChildren<QMenu*>())
+        if (menu->actions().contains(action)) return menu;
+    return nullptr;
 }
 
 // Runs the event loop until it has handled what was pending and is about to wait for the next

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDo = 44, kMi = 46, kFa = 47, kSol = 48, kLa = 49;
+constexpr int kDoButton = 44, kMiButton = 46, kFaButton = 47, kSolButton = 48, kLaButton = 49;
 constexpr int kSharpTool = 58, kFlatTool = 59, kEraserTool = 38;
 
 class ChordSignClickWindowTest : public MainWindowTest {
@@ -74,30 +74,30 @@ protected:
 
 TEST_F(ChordSignClickWindowTest, AToneClickedBelowASignedToneLeavesTheSignOnItsTone) {
     // Column 5: fa, sharpened, then do clicked below it.
-    Tone(kFa, 5, 23);
+    Tone(kFaButton, 5, 23);
     Click(kSharpTool);
     ClickCanvas(Qt::LeftButton, At(5, 0, 22));
     ASSERT_EQ(Chord(5), (std::vector<std::pair<int, int>>{{8, 1}})) << "the fa is sharpened";
-    Tone(kDo, 5, 30);
+    Tone(kDoButton, 5, 30);
     EXPECT_EQ(Chord(5), (std::vector<std::pair<int, int>>{{8, 1}, {1, 0}}));
 
     // Column 9: sol, sharpened; mi below it, flattened; do below both.
-    Tone(kSol, 9, 23);
+    Tone(kSolButton, 9, 23);
     Click(kSharpTool);
     ClickCanvas(Qt::LeftButton, At(9, 0, 22));
-    Tone(kMi, 9, 30);
+    Tone(kMiButton, 9, 30);
     ASSERT_EQ(Chord(9), (std::vector<std::pair<int, int>>{{16, 1}, {4, 0}}));
     Click(kFlatTool);
     ClickCanvas(Qt::LeftButton, At(9, 0, 24));
     ASSERT_EQ(Chord(9), (std::vector<std::pair<int, int>>{{16, 1}, {4, -1}})) << "the mi is flattened";
-    Tone(kDo, 9, 30);
+    Tone(kDoButton, 9, 30);
     EXPECT_EQ(Chord(9), (std::vector<std::pair<int, int>>{{16, 1}, {4, -1}, {1, 0}}));
 
     // Column 13: mi, flattened, then la clicked above it, where no tone moves.
-    Tone(kMi, 13, 23);
+    Tone(kMiButton, 13, 23);
     Click(kFlatTool);
     ClickCanvas(Qt::LeftButton, At(13, 0, 22));
-    Tone(kLa, 13, 17);
+    Tone(kLaButton, 13, 17);
     EXPECT_EQ(Chord(13), (std::vector<std::pair<int, int>>{{32, 0}, {4, -1}}));
 
     // 1=C: #4 + 1, #5 + b3 + 1, 6 + b3, a quarter each.
@@ -117,9 +117,9 @@ TEST_F(ChordSignClickWindowTest, AToneClickedBelowASignedToneLeavesTheSignOnItsT
 // The eraser clicked on the lowest tone of a chord: the tones above it gather down to the main
 // note's slot, each with its own sign.
 TEST_F(ChordSignClickWindowTest, ErasingAToneBelowASignedToneLeavesTheSignOnItsTone) {
-    Tone(kMi, 5, 23);
-    Tone(kDo, 5, 30);
-    Tone(kSol, 5, 17);
+    Tone(kMiButton, 5, 23);
+    Tone(kDoButton, 5, 30);
+    Tone(kSolButton, 5, 17);
     Click(kSharpTool);
     ClickCanvas(Qt::LeftButton, At(5, 0, 12));
     ASSERT_EQ(Chord(5), (std::vector<std::pair<int, int>>{{16, 1}, {4, 0}, {1, 0}})) << "the sol is sharpened";

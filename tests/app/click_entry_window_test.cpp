@@ -60,13 +60,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QMenu* MenuHolding(QWidget& form, QAction* action) {
-    for (QMenu* menu : form.findChildren<QMenu*>())
-        if (menu->actions().contains(action)) return menu;
-    return nullptr;
-}
-
-void ClickMenuEntry(Form1Window& form, const char* name) {
+void ClickMenuEntryAndSettle(Form1Window& form, const char* name) {
     SCOPED_TRACE(name);
     QAction* action = form.findChild<QAction*>(QString::fromUtf8(name));
     ASSERT_NE(action, nullptr);
@@ -142,7 +136,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         dialogs.dialogs.QueuePath(fixture);
         boxes.boxes.QueueAnswer(kAnswerNo);
-        ClickMenuEntry(form, "m12");
+        ClickMenuEntryAndSettle(form, "m12");
         SettleEventLoop();
         gClickOnlyInput = 1;
         gScoreModified = 0;
@@ -225,7 +219,7 @@ protected:
         const auto session = StoredCells();
         const std::u16string saved = (folder / file).u16string();
         dialogs.dialogs.QueuePath(saved);
-        ClickMenuEntry(form, "CXWJ");  // "另存为"
+        ClickMenuEntryAndSettle(form, "CXWJ");  // "另存为"
         ASSERT_EQ(gScoreFilePath, saved);
         EXPECT_EQ(gScoreModified, 0);
         fs::copy_file(fs::path(saved), fs::path(NOTARION_BINARY_TEST_DIR) / kept, fs::copy_options::overwrite_existing);
@@ -716,7 +710,7 @@ TEST_F(ClickEntryWindowTest, AHalfEnteredArcGoesWithAnotherToolOrAnUndoFromTheMe
             ASSERT_EQ(GetItemCode(c.column, c.line, c.writtenSlot, kAttrCode), c.code);
             ASSERT_NE(Cells(), before);
             if (byUndo) {
-                ClickMenuEntry(form, "undofh");  // "撤消输入"
+                ClickMenuEntryAndSettle(form, "undofh");  // "撤消输入"
                 EXPECT_EQ(Cells(), before);
                 ClickPage(form, c.column, c.line, c.slot);  // a new first point
                 EXPECT_EQ(gTwoClickStep, 1);

@@ -303,7 +303,7 @@ const ShortcutRow kShortcutRows[] = {
 };
 
 // The tool bars as the window is loaded: the keys of their buttons and whether the bar shows.
-struct Bar {
+struct DesignBar {
     std::string name;
     bool visible;
     std::vector<std::string> keys;
@@ -319,8 +319,8 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-std::vector<Bar> DesignBars() {
-    std::vector<Bar> bars = {
+std::vector<DesignBar> DesignBars() {
+    std::vector<DesignBar> bars = {
         {"Toolbar1_0", true, Keys(1, 32)},
         {"Toolbar1_1", true, Keys(33, 63)},
         {"Toolbar1_2", true, Join(Keys(64, 100), {"akong"})},
@@ -1042,7 +1042,7 @@ TEST_P(ControlWalkTest, EveryMenuEntryHasItsStartStateAndItsEffect) {
 // row says it does nothing changes nothing but the last button pressed.
 TEST_P(ControlWalkTest, EveryToolbarButtonHasItsStartStateAndItsEffect) {
     std::set<std::string> typed;
-    for (const Bar& bar : DesignBars()) {
+    for (const DesignBar& bar : DesignBars()) {
         auto* toolbar = form_->findChild<QToolBar*>(QString::fromStdString(bar.name));
         ASSERT_NE(toolbar, nullptr) << bar.name;
         EXPECT_EQ(toolbar->isVisible(), bar.visible) << bar.name;

@@ -66,7 +66,7 @@ constexpr int kTiButton = 50, kInsertModeButton = 95, kCopyAllVoices = 33, kPast
 constexpr int kUndoButton = 69, kRedoButton = 70;
 
 
-fs::path Fixture(const char* name) {
+fs::path FinalBarlineFixture(const char* name) {
     return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "final_barline" / name);
 }
 
@@ -373,7 +373,7 @@ protected:
 // final barline through the second system. An ABC tune of 196 quarter notes imported at the
 // fourth measure of the first voice runs over four pages.
 TEST_F(FinalBarlinePagesWindowTest, AnAbcImportRunningOverFourPages) {
-    ASSERT_NO_FATAL_FAILURE(Open(Fixture("two_voices_two_systems.mjp")));
+    ASSERT_NO_FATAL_FAILURE(Open(FinalBarlineFixture("two_voices_two_systems.mjp")));
     const fs::path abc = folder / "tune.jcx";
     std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\n";
     for (int i = 0; i < 196; ++i) tune += i % 4 == 3 ? "B |" : "B ";
@@ -389,7 +389,7 @@ TEST_F(FinalBarlinePagesWindowTest, AnAbcImportRunningOverFourPages) {
 // Whole-row inserts: insert mode, the insert count "一行", and twenty note clicks at the start
 // of the second system's first line, each pushing the rest of the score a system down.
 TEST_F(FinalBarlinePagesWindowTest, TwentyWholeRowInserts) {
-    ASSERT_NO_FATAL_FAILURE(Open(Fixture("two_voices_two_systems.mjp")));
+    ASSERT_NO_FATAL_FAILURE(Open(FinalBarlineFixture("two_voices_two_systems.mjp")));
     CheckEdit("inserts", [&] {
         MenuEntry("yihh")->trigger();
         Click(kInsertModeButton);
@@ -406,7 +406,7 @@ TEST_F(FinalBarlinePagesWindowTest, TwentyWholeRowInserts) {
 // Sixty pastes in all voices of a block of four columns, each just before the final barline; the
 // last twenty are undone and done again.
 TEST_F(FinalBarlinePagesWindowTest, SixtyAllVoicePastesBeforeTheFinalBarline) {
-    ASSERT_NO_FATAL_FAILURE(Open(Fixture("two_voices_two_systems.mjp")));
+    ASSERT_NO_FATAL_FAILURE(Open(FinalBarlineFixture("two_voices_two_systems.mjp")));
     CheckEdit("pastes", [&] {
         Click(kCopyAllVoices);
         ClickPage(gFirstNoteColumn, 0, 23);

@@ -199,4 +199,14 @@ protected:
     Form1Window* form_ = nullptr;
 };
 
+// The dark pixels of the page picture inside a rectangle of the page picture widget.
+inline int DarkPixels(const QImage& page, const QRect& area) {
+    int dark = 0;
+    const QRect inside = area.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
 }  // namespace notarion

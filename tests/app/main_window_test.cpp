@@ -15,6 +15,9 @@
 
 namespace notarion {
 namespace {
+// A namespace of its own keeps this fixture apart from the MainWindowTest of
+// main_window_fixture.h when several test sources are compiled as one.
+namespace page_view {
 
 // The main window over a new score's page at zoom 1, with no page options set and only the
 // interface face installed.
@@ -99,6 +102,7 @@ TEST_F(MainWindowTest, CanvasOverlaysPlaceTheRowBands) {
     EXPECT_EQ(gRowBandOffsets[3], 1290 + 3 * 720);
 }
 
+}  // namespace page_view
 }  // namespace
 }  // namespace notarion
 

@@ -64,7 +64,7 @@ struct FixtureCase {
 void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
 
 // The keys of do, re, mi, fa, sol and la in 1=C.
-constexpr int kDo = 60, kRe = 62, kMi = 64, kFa = 65, kSol = 67, kLa = 69;
+constexpr int kDoKey = 60, kReKey = 62, kMiKey = 64, kFaKey = 65, kSolKey = 67, kLaKey = 69;
 
 std::vector<Heard> QuartersOf(int track, int key, int64_t measureStart) {
     std::vector<Heard> out;
@@ -181,7 +181,7 @@ TEST_P(MeasureRepeatFixtureTest, TheSignPlaysItsMeasureOnceAndTheVoicesEndTogeth
 std::vector<Heard> SecondVoice() {
     std::vector<Heard> out;
     int64_t at = 0;
-    for (int key : {kMi, kFa, kSol, kLa}) {
+    for (int key : {kMiKey, kFaKey, kSolKey, kLaKey}) {
         for (const Heard& h : QuartersOf(2, key, at)) out.push_back(h);
         at += kMeasure;
     }
@@ -194,7 +194,7 @@ std::vector<Heard> Sorted(std::vector<Heard> v) {
 }
 
 const std::vector<Heard> kFirstVoice = {
-    {1, 0, kDo}, {1, kMeasure, kRe}, {1, 2 * kMeasure, kRe}, {1, 3 * kMeasure, kFa}};
+    {1, 0, kDoKey}, {1, kMeasure, kReKey}, {1, 2 * kMeasure, kReKey}, {1, 3 * kMeasure, kFaKey}};
 
 std::vector<Heard> BothVoices() {
     std::vector<Heard> out = kFirstVoice;
@@ -216,8 +216,9 @@ TEST_F(MeasureRepeatWindowTest, PlayingAndExportingLeaveWhatASaveWritesAsItWas) 
     ASSERT_NO_FATAL_FAILURE(SaveAs(folder / "before.mjp"));
     const Sounded exported = Exported("repeats.mid");
     // The repeat was followed: re and mi twice, from the links the compile made.
-    EXPECT_EQ(exported.notes, Sorted({{1, 0, kDo}, {1, kMeasure, kRe}, {1, 2 * kMeasure, kMi},
-                                      {1, 3 * kMeasure, kRe}, {1, 4 * kMeasure, kMi}, {1, 5 * kMeasure, kFa}}));
+    EXPECT_EQ(exported.notes, Sorted({{1, 0, kDoKey}, {1, kMeasure, kReKey}, {1, 2 * kMeasure, kMiKey},
+                                      {1, 3 * kMeasure, kReKey}, {1, 4 * kMeasure, kMiKey},
+                                      {1, 5 * kMeasure, kFaKey}}));
     EXPECT_EQ(Played().notes, exported.notes);
     ASSERT_NO_FATAL_FAILURE(SaveAs(folder / "after.mjp"));
     EXPECT_EQ(FileBytes(folder / "after.mjp"), FileBytes(folder / "before.mjp"))

@@ -51,16 +51,6 @@ protected:
     ScopedFileDialogs dialogs;
 };
 
-// The dark pixels of the page picture inside a rectangle of the page picture widget.
-int DarkPixels(const QImage& page, const QRect& area) {
-    int dark = 0;
-    const QRect inside = area.intersected(page.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(page.pixel(x, y)) < 128) ++dark;
-    return dark;
-}
-
 // The second row of this fixture carries the label "第二行", longer than the room between the
 // row's handle and its head at zoom 1. At zoom 1 and 2 the page picture under the row's handle
 // holds none of it, and the label stands between the handle and the row's head.

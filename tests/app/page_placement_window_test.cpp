@@ -55,15 +55,6 @@ protected:
     ScopedFileDialogs dialogs;
 };
 
-int DarkPixels(const QImage& page, const QRect& area) {
-    int dark = 0;
-    const QRect inside = area.intersected(page.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            if (qGray(page.pixel(x, y)) < 128) ++dark;
-    return dark;
-}
-
 // At 150 % the page of this score is wider than a 1024-pixel window: the bar shows along the
 // bottom, beside the column of the page bars; at its start the row handle and the row's label
 // "第二行" are in view, at its end the page's right edge; each step moves the page by 20 pixels.

@@ -42,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Q(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
+QString Utf8ToQ(const std::string& utf8) { return QString::fromUtf8(utf8.c_str()); }
 
 // A cell's lyric text without the half-column blanks spread into it.
 std::u16string WithoutBlanks(std::u16string text) {
@@ -103,7 +103,7 @@ protected:
         static QString typed;
         chosen = preset;
         barsItem = bars;
-        typed = Q(title);
+        typed = Utf8ToQ(title);
         WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
             Shoot(*wizard, "session_wizard");
             auto* option = wizard->findChild<QRadioButton*>(QStringLiteral("Option1_%1").arg(chosen));
@@ -127,7 +127,7 @@ protected:
 
     void TypePageText(const std::string& text) {
         static QStringList lines;
-        lines = Q(text).split(QLatin1Char('|'));
+        lines = Utf8ToQ(text).split(QLatin1Char('|'));
         WhenModal(QStringLiteral("Form10"), [](QWidget* dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         });
@@ -270,7 +270,7 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
             ASSERT_NE(box, nullptr);
             ASSERT_TRUE(box->isVisible());
             box->clear();
-            Commit(box, Q(e.args[1]));
+            Commit(box, Utf8ToQ(e.args[1]));
         } else if (e.kind == "align") {
             QPlainTextEdit* box = LyricBox(std::stoi(e.args[0]));
             QTextCursor cursor(box->document()->findBlockByNumber(std::stoi(e.args[1]) - 1));

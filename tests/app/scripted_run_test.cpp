@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QMenu* MenuHolding(QWidget& form, QAction* action) {
-    for (QMenu* menu : form.findChildren<QMenu*>())
-        if (menu->actions().contains(action)) return menu;
-    return nullptr;
-}
-
 // Pops up the menu that holds the entry, as its title's click would, at the window's top.
 void OpenMenu(Form1Window& form, QMenu* menu) {
     menu->popup(form.mapToGlobal(QPoint(20, 20)));

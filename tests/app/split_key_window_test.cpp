@@ -41,7 +41,7 @@ constexpr int kKeyD = 2, kKeyG = 7;
 constexpr int64_t kSystemTicks = 8 * 96;
 constexpr int kSystemsPerPart = 2;
 
-fs::path Fixture() {
+fs::path SplitKeyFixture() {
     return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "split_key" / "d_to_g.mjp");
 }
 
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStarts) {
     const fs::path score = folder / "d_to_g.mjp";
-    fs::copy_file(Fixture(), score);
+    fs::copy_file(SplitKeyFixture(), score);
     ASSERT_NO_FATAL_FAILURE(Open(score));
     ASSERT_EQ(gVoiceCount, 3);
     ASSERT_EQ(ScoreLastLine(), 14);

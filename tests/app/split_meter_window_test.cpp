@@ -39,15 +39,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int64_t kBeat = 96;
+constexpr int64_t kExportTicksPerBeat = 96;
 // Beats on each system of the fixture: two measures of 4/4, then two of 3/4 on each.
 constexpr std::array<int64_t, 6> kSystemBeats = {8, 6, 6, 6, 6, 6};
-constexpr int kSystemsPerPart = 2;
+constexpr int kSystemsPerMeterPart = 2;
 
 fs::path FixtureDir() { return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "split_meter"); }
 
 // A note of the MIDI export: track, start tick, key, length in ticks, velocity.
-using MidiNote = std::tuple<int, int64_t, int, int64_t, int>;
+using ExportedNote = std::tuple<int, int64_t, int, int64_t, int>;
 
 // The time signatures of an export as (tick, numerator, denominator power).
 using Meters = std::vector<std::tuple<int64_t, int, int>>;
@@ -57,7 +57,7 @@ struct Export {
     Meters meters;
     std::vector<std::tuple<int64_t, int>> tempi;        // tick, beats a minute
     std::vector<std::tuple<int, int64_t, int>> programs;  // track, tick, program
-    std::vector<MidiNote> notes;
+    std::vector<ExportedNote> notes;
 };
 
 // The tempo and the program of track 1 in force at `tick` of an export.
@@ -141,7 +141,7 @@ protected:
             ADD_FAILURE() << "the export cannot be read back";
             return out;
         }
-        EXPECT_EQ(read.data->division, kBeat);
+        EXPECT_EQ(read.data->division, kExportTicksPerBeat);
         for (const auto& m : read.data->timeSignatures) out.meters.emplace_back(m.tick, m.numerator, m.denominatorPower);
         for (const auto& t : read.data->tempi) out.tempi.emplace_back(t.tick, t.bpm);
         for (size_t t = 0; t < read.data->tracks.size(); ++t) {
@@ -178,7 +178,7 @@ TEST_F(SplitMeterWindowTest, EachPartOpensDrawsAndPlaysInTheMeterTempoAndVoiceSe
 
     // The split window, two systems a part.
     WhenModal(QStringLiteral("分解为小文件"), [](QWidget* window) {
-        window->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kSystemsPerPart);
+        window->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kSystemsPerMeterPart);
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         window->close();
     });
@@ -191,13 +191,13 @@ TEST_F(SplitMeterWindowTest, EachPartOpensDrawsAndPlaysInTheMeterTempoAndVoiceSe
     ASSERT_EQ(whole.notes.size(), 8u + 5u * 6u);
     // The change comes after the first system: ♩=60 on program 40, the notes softer.
     EXPECT_EQ(InForceAt(whole, 0), (std::pair<int, int>{100, 0}));
-    EXPECT_EQ(InForceAt(whole, 8 * kBeat), (std::pair<int, int>{60, 40}));
+    EXPECT_EQ(InForceAt(whole, 8 * kExportTicksPerBeat), (std::pair<int, int>{60, 40}));
     const auto velocityAt = [&](int64_t tick) {
         for (const auto& n : whole.notes)
             if (std::get<1>(n) == tick) return std::get<4>(n);
         return -1;
     };
-    EXPECT_GT(velocityAt(0), velocityAt(8 * kBeat)) << "volume 100 at the start, 80 after the change";
+    EXPECT_GT(velocityAt(0), velocityAt(8 * kExportTicksPerBeat)) << "volume 100 at the start, 80 after the change";
 
     const std::vector<std::u16string> heads[3] = {wholeHead, {u"3", u"4", u"60"}, {u"3", u"4", u"60"}};
     // The meter in force where each part starts (the export writes the score's first meter only).
@@ -206,7 +206,8 @@ TEST_F(SplitMeterWindowTest, EachPartOpensDrawsAndPlaysInTheMeterTempoAndVoiceSe
     for (int part = 0; part < 3; ++part) {
         SCOPED_TRACE("part " + std::to_string(part));
         int64_t to = from;
-        for (int s = 0; s < kSystemsPerPart; ++s) to += kSystemBeats[static_cast<size_t>(part * kSystemsPerPart + s)] * kBeat;
+        for (int s = 0; s < kSystemsPerMeterPart; ++s)
+            to += kSystemBeats[static_cast<size_t>(part * kSystemsPerMeterPart + s)] * kExportTicksPerBeat;
         ASSERT_NO_FATAL_FAILURE(Open(partFile(part)));
         EXPECT_EQ(HeadNumbersDrawn(), heads[part]);
         Shoot(*form_, ("split_meter_part" + std::to_string(part)).c_str());
@@ -218,7 +219,7 @@ TEST_F(SplitMeterWindowTest, EachPartOpensDrawsAndPlaysInTheMeterTempoAndVoiceSe
         const Export exported = Exported(("part" + std::to_string(part) + ".mid").c_str());
         EXPECT_EQ(exported.meters, meters[part]);
         EXPECT_EQ(InForceAt(exported, 0), InForceAt(whole, from)) << "tempo and program at tick 0";
-        std::vector<MidiNote> same;
+        std::vector<ExportedNote> same;
         for (const auto& [track, tick, key, length, velocity] : whole.notes)
             if (tick >= from && tick < to) same.emplace_back(track, tick - from, key, length, velocity);
         EXPECT_EQ(exported.notes, same);

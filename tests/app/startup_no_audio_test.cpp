@@ -51,13 +51,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Sets an environment variable for the life of the object.
-class ScopedEnv {
+class ScopedEnvValue {
 public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    ScopedEnvValue(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name)) previous_ = old;
         setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnv() {
+    ~ScopedEnvValue() {
         if (previous_) setenv(name_, previous_->c_str(), 1);
         else unsetenv(name_);
     }
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(StartupNoAudioTest, TheStartGoesOnAndTheSynthesizerPlaysSilently) {
     if (!fs::is_regular_file(DefaultSoundfontPath())) GTEST_SKIP() << "no General MIDI soundfont";
-    ScopedEnv xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
+    ScopedEnvValue xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
     ScopedUiPoster ui;
     ScopedMidiOutChoiceStore choice;  // nothing chosen: the built-in synthesizer
     QtStartupServices services(*qobject_cast<QApplication*>(QCoreApplication::instance()), true);
@@ -222,7 +222,7 @@ protected:
 // Play then stops a new run at the first press, and no other run follows.
 TEST_F(ProgramPlaybackTest, AFixturePlaysToItsEndWithTheMarkersFollowingTheMusic) {
     if (!fs::is_regular_file(DefaultSoundfontPath())) GTEST_SKIP() << "no General MIDI soundfont";
-    ScopedEnv xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
+    ScopedEnvValue xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
     ScopedMidiOutChoiceStore choice;
     Form1Window& form = StartOn("one_voice.mjp");
     QAction* play = Button(form, "a5");
@@ -294,7 +294,7 @@ TEST_F(ProgramPlaybackTest, AFixturePlaysToItsEndWithTheMarkersFollowingTheMusic
 // the soundfont loads, and says what became of it as soon as the load has ended.
 TEST_F(ProgramPlaybackTest, TheVisibleStatusBarFollowsTheSoundfontLoadAfterTheJukebox) {
     if (!fs::is_regular_file(DefaultSoundfontPath())) GTEST_SKIP() << "no General MIDI soundfont";
-    ScopedEnv xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
+    ScopedEnvValue xdg("XDG_DATA_HOME", (dataDir.Path() / "share").string());
     ScopedMidiOutChoiceStore choice;
     Form1Window& form = StartOn("one_voice.mjp");
     QAction* jukebox = Menu(form, "m31");

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFixtures = fs::path(NOTARION_TEST_DIR) / ".." / "files" / "wizard_fonts";
+const fs::path kWizardFixtures = fs::path(NOTARION_TEST_DIR) / ".." / "files" / "wizard_fonts";
 
 std::vector<std::string> Lines(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -53,9 +53,9 @@ std::vector<std::string> FontSection(const fs::path& file) {
 
 // Records every call the page picture would receive, and measures text as the page picture does,
 // so that the redraw lays the page out as the window's own redraw does.
-class RecordingPagePicture : public RecordingDevice {
+class RecordingWizardPagePicture : public RecordingDevice {
 public:
-    explicit RecordingPagePicture(OutputDevice& picture)
+    explicit RecordingWizardPagePicture(OutputDevice& picture)
         : RecordingDevice(picture.TwipsPerPixelX(), picture.TwipsPerPixelY(), false, picture.WidthPixels(),
                           picture.HeightPixels()),
           picture_(picture) {}
@@ -155,7 +155,7 @@ protected:
     // redraw of the page writes on the page picture, each with its place, face, size and weight.
     static std::vector<std::string> TempoTexts() {
         OutputDevice* const picture = gPic0;
-        RecordingPagePicture device(*picture);
+        RecordingWizardPagePicture device(*picture);
         gPic0 = &device;
         int32_t a = 0, b = 0, d = 0, p = 0;
         RedrawPage(a, b, d, p);
@@ -209,14 +209,14 @@ TEST_F(WizardTemplateFontsWindowTest, AScoreKeepsTheFontsOfTheTemplateChosenInTh
         if (row.templateFile != nullptr) {
             const std::vector<std::string> fonts = FontSection(saved);
             const std::vector<std::string> wanted = FontSection(ResourceDir() / "templates" / row.templateFile);
-            const std::vector<std::string> faces = FontSection(kFixtures / "no_template.mus");
+            const std::vector<std::string> faces = FontSection(kWizardFixtures / "no_template.mus");
             ASSERT_EQ(fonts.size(), wanted.size());
             ASSERT_EQ(faces.size(), wanted.size());
             for (size_t i = 0; i < fonts.size(); ++i)
                 EXPECT_EQ(fonts[i], i % 3 == 0 && i + 1 < fonts.size() ? faces[i] : wanted[i]) << "line " << 88 + i;
         }
         if (row.fixture != nullptr) {
-            EXPECT_EQ(FileBytes(saved), FileBytes(kFixtures / row.fixture)) << "the file is written as before";
+            EXPECT_EQ(FileBytes(saved), FileBytes(kWizardFixtures / row.fixture)) << "the file is written as before";
         }
     }
     EXPECT_GT(digitHeights["none"], 0);
