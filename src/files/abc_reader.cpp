@@ -6,8 +6,10 @@
 #include <map>
 #include <numeric>
 #include <system_error>
+#include <utility>
 
 #include "base/codec.h"
+#include "base/numeric.h"
 #include "base/text.h"
 #include "layout/systems.h"
 #include "model/cell_ops.h"
@@ -18,6 +20,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/undo.h"
@@ -125,6 +128,16 @@ std::optional<AbcBeats> ReadFraction(std::u16string_view text) {
     return Reduce(num, den);
 }
 
+// The numerator and denominator of a fraction ReadFraction accepted, as written (6/8 stays 6/8).
+void WrittenFraction(std::u16string_view text, int64_t& numerator, int64_t& denominator) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    numerator = denominator = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') numerator = numerator * 10 + (text[i++] - u'0');
+    ++i;  // the slash
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') denominator = denominator * 10 + (text[i++] - u'0');
+}
+
 class Parser {
 public:
     explicit Parser(AbcTune& tune) : tune_(tune) {}
@@ -156,6 +169,10 @@ public:
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
         if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
         // A tune without bar lines is barred by its meter: a bar line after each whole measure.
+        if (tune_.meterDenominator == 0) {
+            tune_.meterNumerator = 4;
+            tune_.meterDenominator = 4;
+        }
         const AbcBeats measure = tune_.meter;
         for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
             if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
@@ -243,11 +260,23 @@ private:
         size_t i = 0;
         while (i < value.size() && value[i] == u' ') ++i;
         AbcBeats meter{1, 1};
-        if (value.substr(i, 2) == u"C|") meter = {1, 1};
-        else if (value.substr(i, 1) == u"C") meter = {1, 1};
-        else if (auto m = ReadFraction(value.substr(i))) meter = *m;
-        else return;
-        if (!inBody_) tune_.meter = Reduce(4 * meter.num, meter.den);
+        int64_t numerator = 4, denominator = 4;  // as written: a fraction is not reduced
+        if (value.substr(i, 2) == u"C|") {
+            meter = {1, 1};
+            numerator = denominator = 2;
+        } else if (value.substr(i, 1) == u"C") {
+            meter = {1, 1};
+        } else if (auto m = ReadFraction(value.substr(i))) {
+            meter = *m;
+            WrittenFraction(value.substr(i), numerator, denominator);
+        } else {
+            return;
+        }
+        if (!inBody_) {
+            tune_.meter = Reduce(4 * meter.num, meter.den);
+            tune_.meterNumerator = static_cast<int32_t>(numerator);
+            tune_.meterDenominator = static_cast<int32_t>(denominator);
+        }
         // The default unit: an eighth, or a sixteenth under a meter below 3/4.
         if (!unitSet_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
     }
@@ -533,9 +562,10 @@ public:
             }
         }
         if (!WriteJianpuTimedNote(at_, note.key, length, carried_)) return false;
-        started_ = true;
         noteColumn_ = at_.column - EntryAdvance(length);
         noteLine_ = at_.line;
+        if (!started_) first_ = EntryCursor{noteColumn_, noteLine_};
+        started_ = true;
         drawnEnd_ = noteColumn_ + DrawnColumns(length);
         closing_.reset();
         TakeOut(noteColumn_ + 1, std::min(at_.column, gEndColumn) - 1);
@@ -569,6 +599,9 @@ public:
         closing_ = at_;
         ++at_.column;
     }
+
+    // Where the tune's first note stands.
+    EntryCursor First() const { return first_; }
 
     // Carries a final barline the tune passed to its end.
     void Finish() {
@@ -606,8 +639,58 @@ private:
     bool started_ = false;
     bool passedFinal_ = false;
     int32_t noteColumn_ = 0, noteLine_ = 0, drawnEnd_ = 0;
+    EntryCursor first_{};
     std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
 };
+
+// The meter a record holds, or the header's meter for a record without values.
+std::pair<int32_t, int32_t> MeterOf(const MeasureState& record) {
+    if (record.changeFlag == 1) return {record.meterNumerator, record.meterDenominator};
+    return {RoundToLong(gSettingsFloats[kSettingMeterNumerator]), RoundToLong(gSettingsFloats[kSettingMeterDenominator])};
+}
+
+// The tune's bars are measures of its meter, so the score plays and draws them in it: when the
+// meter in force where the tune's first note stands differs, the tune brings its own. At the
+// score's start (no counted barline before the note) the score's starting meter becomes the
+// tune's, header and first record alike, as the toolbar's meter buttons set it; after music, a
+// meter change at the barline before the note, stored as the voice settings store a change (a
+// flagged record holding the settings in force there with the tune's meter), so that the music
+// before keeps its meter. Every value changed is recorded into the open undo step. A meter the
+// voice settings could not hold (beyond 16, or a denominator that is no power of two up to 16)
+// changes nothing. Returns the meter in force at the tune from now on.
+std::pair<int32_t, int32_t> TakeTuneMeter(const AbcTune& tune, EntryCursor first) {
+    RenumberMeasures();
+    const int32_t measure = CellInGrid(first.column, first.line) ? gCellGrid(first.column, first.line).measureIndex : 0;
+    int32_t inForce = measure;
+    while (inForce > 0 && MeasureStateAt(inForce).changeFlag != 1) --inForce;
+    const std::pair<int32_t, int32_t> before = MeterOf(MeasureStateAt(inForce));
+    const std::pair<int32_t, int32_t> meter{tune.meterNumerator, tune.meterDenominator};
+    const int32_t den = meter.second;
+    const bool storable = meter.first >= 1 && meter.first <= 16 && den >= 1 && den <= 16 && (den & (den - 1)) == 0;
+    if (!storable || meter == before) return before;
+    if (measure == 0) {
+        RecordSettingForUndo(kSettingMeterNumerator);
+        RecordSettingForUndo(kSettingMeterDenominator);
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(meter.first);
+        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(meter.second);
+        RecordMeasureStateForUndo(0);
+        MeasureState& start = MeasureStateAt(0);
+        start.meterNumerator = meter.first;
+        start.meterDenominator = meter.second;
+        return meter;
+    }
+    // A score whose first record holds no values has no settings to carry into a change.
+    if (MeasureStateAt(inForce).changeFlag != 1) return before;
+    const MeasureState base = MeasureStateAt(inForce);
+    RecordMeasureStateForUndo(measure);
+    MeasureState& change = MeasureStateAt(measure);
+    change = base;
+    change.changeFlag = 1;
+    change.recordInForce = 0;
+    change.meterNumerator = meter.first;
+    change.meterDenominator = meter.second;
+    return meter;
+}
 
 }  // namespace
 
@@ -715,8 +798,14 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     }
     for (; bar < tune.bars.size(); ++bar) writer.Bar();
     writer.Finish();
+    const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.
+    // It groups them in the tune's meter, which the header holds only when the tune starts the
+    // score.
+    const float headerMeter[2] = {gSettingsFloats[kSettingMeterNumerator], gSettingsFloats[kSettingMeterDenominator]};
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(meter.first);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(meter.second);
     const int32_t saved = gMeasureCheckOff;
     gMeasureCheckOff = 1;
     const int32_t lineStep = gVoiceCount > 0 ? gVoiceCount : 1;
@@ -728,6 +817,8 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
                 CheckMeasureJianpu(column, line, kSlotMiddle);
     regrouped.Record();
     gMeasureCheckOff = saved;
+    gSettingsFloats[kSettingMeterNumerator] = headerMeter[0];
+    gSettingsFloats[kSettingMeterDenominator] = headerMeter[1];
     // A score without a title takes the tune's; undo gives the score back without it.
     if (gScoreTitle.empty() && !tune.title.empty()) {
         RecordTitleForUndo();

@@ -56,6 +56,10 @@ struct AbcTune {
     bool minor = false;
     double tempo = 0;         // Q: in quarter notes per minute, 0 when absent
     AbcBeats meter{4, 1};     // beats of a measure under the header's M: (4 when absent)
+    // The header's M: as a meter (C is 4/4, C| 2/2); 0/0 when the tune has none, unless the
+    // tune has no bar lines either: then it is barred in 4/4, and 4/4 is its meter.
+    int32_t meterNumerator = 0;
+    int32_t meterDenominator = 0;
     std::vector<AbcNote> notes;
     // Onsets of the tune's bar lines, from the start of the tune, ascending, each after some
     // music (a bar line at the start and repeated bar lines at one time count once); in a tune
