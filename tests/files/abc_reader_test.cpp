@@ -151,6 +151,34 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
     }
 }
 
+// The meter the import gives the score: M: as written, not reduced; none without M: unless the
+// tune has no bar lines, which bars it in 4/4.
+TEST_F(AbcTest, KeepsTheMeterAsWritten) {
+    struct Case {
+        const char* text;
+        int numerator, denominator;
+        int64_t beats;  // of a measure
+    };
+    const Case cases[] = {
+        {"X:1\nM:6/8\nL:1/8\nK:C\nC D E F G A|\n", 6, 8, 3},
+        {"X:1\nM:3/4\nK:C\nC2 D2 E2|\n", 3, 4, 3},
+        {"X:1\nM:4/8\nK:C\nC D E F|\n", 4, 8, 2},
+        {"X:1\nM:C\nK:C\nC8|\n", 4, 4, 4},
+        {"X:1\nM:C|\nK:C\nC8|\n", 2, 2, 4},
+        // A meter in the music changes no header meter.
+        {"X:1\nM:2/4\nK:C\nC4|[M:3/4]C6|\n", 2, 4, 2},
+        {"X:1\nL:1/4\nK:C\nC D E F|\n", 0, 0, 4},
+        {"X:1\nL:1/4\nK:C\nC D E F G\n", 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(c.text);
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.text;
+        EXPECT_EQ(std::make_pair(tune.meterNumerator, tune.meterDenominator), std::make_pair(c.numerator, c.denominator))
+            << c.text;
+        EXPECT_EQ(tune.meter.num, c.beats * tune.meter.den) << c.text;
+    }
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
@@ -397,8 +425,10 @@ TEST_F(AbcTest, RefusedImportLeavesUndoAndRedoAsTheyWere) {
 }
 
 TEST_F(AbcTest, CorpusMatchesAbc2Midi) {
-    if (std::system("command -v abc2midi >/dev/null 2>&1 && command -v mftext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
+    // Both come with the Debian package abcmidi, which tools/setup.sh installs: a missing one is
+    // a failure, not a skip.
+    ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1 && command -v mftext >/dev/null 2>&1"), 0)
+        << "abc2midi or mftext (Debian package abcmidi, installed by tools/setup.sh) is missing";
     const auto work = dir / "abc2midi";
     std::filesystem::create_directories(work);
     std::vector<std::filesystem::path> files;
