@@ -177,6 +177,7 @@ public:
         for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
             if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
             tune_.bars.push_back(at);
+            tune_.barRepeats.emplace_back();
         }
     }
 
@@ -341,13 +342,21 @@ private:
         while (i < s.size() && tune_.problem == AbcProblem::None) {
             const char16_t c = s[i];
             if (c == u' ' || c == u'\t' || c == u'`') { ++i; continue; }
-            if (c == u'|' || c == u']') {
+            if (c == u'|' || c == u']' || c == u':') {
+                // A bar line with its signs: colons before its first stroke end a repeat, colons
+                // after its last start one, and "::" alone does both.
                 barAccidentals_.clear();
-                bool bar = c == u'|';
-                ++i;
-                for (; i < s.size() && (s[i] == u'|' || s[i] == u']'); ++i)
-                    if (s[i] == u'|') bar = true;
-                if (bar) BarLine();
+                bool bar = false, ends = false, starts = false;
+                for (; i < s.size() && (s[i] == u'|' || s[i] == u']' || s[i] == u':'); ++i) {
+                    if (s[i] == u'|') {
+                        bar = true;
+                        starts = false;
+                    } else if (s[i] == u':') {
+                        (bar ? starts : ends) = true;
+                    }
+                }
+                if (!bar && ends) starts = true;  // "::"
+                if (bar || ends) BarLine(ends, starts);
                 continue;
             }
             if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
@@ -388,12 +397,21 @@ private:
         }
     }
 
-    // A bar line at the present time; one after no music, or at the time of the last, adds none.
-    void BarLine() {
-        if (time_.num == 0) return;
-        if (!tune_.bars.empty() && !Less(tune_.bars.back(), time_)) return;
+    // A bar line at the present time; one after no music, or at the time of the last, adds none
+    // but its repeat signs (a repeat start before any music starts it with the tune).
+    void BarLine(bool endsRepeat = false, bool startsRepeat = false) {
+        if (time_.num == 0) {
+            tune_.repeatFromStart = tune_.repeatFromStart || startsRepeat;
+            return;
+        }
+        if (!tune_.bars.empty() && !Less(tune_.bars.back(), time_)) {
+            tune_.barRepeats.back().ends = tune_.barRepeats.back().ends || endsRepeat;
+            tune_.barRepeats.back().starts = tune_.barRepeats.back().starts || startsRepeat;
+            return;
+        }
         if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
         tune_.bars.push_back(time_);
+        tune_.barRepeats.push_back({endsRepeat, startsRepeat});
     }
 
     void Note(std::u16string_view s, size_t& i) {
@@ -572,7 +590,8 @@ public:
         return true;
     }
 
-    void Bar() {
+    // A bar line of the code given: a plain barline or one of the repeat barlines.
+    void Bar(int32_t barCode) {
         if (at_.column > LastColumn()) {
             // The note before filled the row: the bar line closes the row when the note's drawing
             // leaves its last column free, else it heads the next system.
@@ -581,19 +600,19 @@ public:
         }
         GrowScoreToLine(at_.line);
         const int32_t code = ItemCodeAtSlot(at_.column, at_.line, kSlotBarline);
-        if (code == 0 || code == kCodeFinalBarline) {
-            passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
-            RecordCellForUndo(at_.column, at_.line);
-            SetItemAttr(at_.column, at_.line, kSlotBarline, kAttrCode, kCodeBarline);
-        }
+        passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
         // Like the barline tool, the bar line stands through the system: on every other voice's
-        // line without a barline item there (a score read again puts it there too).
+        // line without a barline item there (a score read again puts it there too). A repeat
+        // barline takes the place of a plain one, so that every voice repeats.
         const int32_t system = FirstLineOfSystem(at_.line);
         for (int32_t line = system; line < system + Step(); ++line) {
-            if (line == at_.line || !CellInGrid(at_.column, line) || ItemCodeAtSlot(at_.column, line, kSlotBarline) != 0)
-                continue;
+            if (!CellInGrid(at_.column, line)) continue;
+            const int32_t there = ItemCodeAtSlot(at_.column, line, kSlotBarline);
+            const bool replaces = there == 0 || (there == kCodeBarline && barCode != kCodeBarline) ||
+                                  (line == at_.line && there == kCodeFinalBarline);
+            if (!replaces) continue;
             RecordCellForUndo(at_.column, line);
-            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, kCodeBarline);
+            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, barCode);
         }
         carried_.Clear();
         closing_ = at_;
@@ -602,6 +621,29 @@ public:
 
     // Where the tune's first note stands.
     EntryCursor First() const { return first_; }
+
+    // A repeat that starts with the tune starts at the barline before its first note, on the
+    // note's system or an earlier one: a plain barline becomes a repeat start, a repeat end one
+    // that ends and starts. A tune that starts the score needs none: a repeat end without a
+    // start goes back to the score's start.
+    void StartRepeatBeforeFirst() {
+        if (!started_) return;
+        for (int32_t system = FirstLineOfSystem(first_.line), column = first_.column - 1; system >= 0;
+             system -= Step(), column = LastColumn()) {
+            const int32_t line = system + (first_.line - FirstLineOfSystem(first_.line));
+            for (; column >= gFirstNoteColumn; --column) {
+                const int32_t code = CellInGrid(column, line) ? ItemCodeAtSlot(column, line, kSlotBarline) : 0;
+                if (code == 0) continue;
+                const int32_t now = code == kCodeBarline ? kCodeRepeatStart : code == kCodeRepeatEnd ? kCodeRepeatEndStart : code;
+                for (int32_t voiceLine = system; voiceLine < system + Step(); ++voiceLine) {
+                    if (!CellInGrid(column, voiceLine) || ItemCodeAtSlot(column, voiceLine, kSlotBarline) != code) continue;
+                    RecordCellForUndo(column, voiceLine);
+                    SetItemAttr(column, voiceLine, kSlotBarline, kAttrCode, now);
+                }
+                return;
+            }
+        }
+    }
 
     // Carries a final barline the tune passed to its end.
     void Finish() {
@@ -642,6 +684,13 @@ private:
     EntryCursor first_{};
     std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
 };
+
+// The barline code of a tune's bar line.
+int32_t BarCode(AbcTune::BarRepeats repeats) {
+    if (repeats.ends && repeats.starts) return kCodeRepeatEndStart;
+    if (repeats.ends) return kCodeRepeatEnd;
+    return repeats.starts ? kCodeRepeatStart : kCodeBarline;
+}
 
 // The meter a record holds, or the header's meter for a record without values.
 std::pair<int32_t, int32_t> MeterOf(const MeasureState& record) {
@@ -779,7 +828,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     size_t bar = 0;
     for (const AbcNote& note : tune.notes) {
         while (bar < tune.bars.size() && !BeatsLess(note.onset, tune.bars[bar])) {
-            writer.Bar();
+            writer.Bar(BarCode(tune.barRepeats[bar]));
             ++bar;
         }
         const AbcBeats end = Add(note.onset, note.length);
@@ -796,8 +845,9 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
             return false;
         }
     }
-    for (; bar < tune.bars.size(); ++bar) writer.Bar();
+    for (; bar < tune.bars.size(); ++bar) writer.Bar(BarCode(tune.barRepeats[bar]));
     writer.Finish();
+    if (tune.repeatFromStart) writer.StartRepeatBeforeFirst();
     const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.

@@ -9,7 +9,8 @@
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
-// bar lines and blanks. Every other sign is skipped and named once in the report. The import
+// bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines)
+// and blanks. Every other sign is skipped and named once in the report. The import
 // bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
 // without any, at each measure of its M: (4/4 when it has none).
 #include <cstdint>
@@ -65,6 +66,15 @@ struct AbcTune {
     // music (a bar line at the start and repeated bar lines at one time count once); in a tune
     // without bar lines, one after each whole measure of `meter`.
     std::vector<AbcBeats> bars;
+    // The repeat signs of each bar line of `bars` (same index): a bar line that ends a repeat
+    // (":|") and one that starts one ("|:"); both for ":|:" and "::".
+    struct BarRepeats {
+        bool ends = false;
+        bool starts = false;
+    };
+    std::vector<BarRepeats> barRepeats;
+    // "|:" before the first note: the repeat starts with the tune.
+    bool repeatFromStart = false;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;

@@ -91,12 +91,15 @@ struct Tune {
     int numerator, denominator;  // its M:
     int beatsPerBar;  // quarter beats
     int bars;
+    bool repeatsFromStart = false;  // "|:" before its first note
 };
 
 const Tune kTunes[] = {
     {"eight_quarters_4_4.abc", 8, 4, 4, 4, 3},
     {"twenty_four_3_4.abc", 24, 3, 4, 3, 10},
     {"forty_three_6_8_unbarred.abc", 43, 6, 8, 3, 11},
+    // "|:" before the first note, ":|:" and ":|": 5 bars written, 23 notes played.
+    {"repeats_3_4.abc", 23, 3, 4, 3, 5, true},
 };
 
 using Meter = std::pair<int, int>;
@@ -205,7 +208,8 @@ protected:
         for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount)
             for (int32_t column = line == 0 ? fromColumn : gFirstNoteColumn; column < gEndColumn; ++column) {
                 const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
-                if ((code == kCodeBarline || code == kCodeFinalBarline) && any) {
+                const bool barline = code == kCodeBarline || (code >= kCodeRepeatStart && code <= kCodeFinalBarline);
+                if (barline && any) {
                     measures.push_back(beats);
                     beats = 0;
                     any = false;
@@ -371,7 +375,9 @@ TEST_F(AbcBarringWindowTest, ATuneAtTheFourthMeasureFollowsTheMusicBeforeItAndCa
         EXPECT_TRUE(finals[0].first > end.first || (finals[0].first == end.first && finals[0].second > end.second))
             << "final barline at line " << finals[0].first << " column " << finals[0].second << ", last note to "
             << end.first << ", " << end.second;
-        EXPECT_EQ(ItemCodeAtSlot(guides[2] + 13, 0, kSlotBarline), kCodeBarline) << "its old place keeps a barline";
+        // Its old place keeps a barline: the one where the tune's repeat starts, when it has one
+        // before its first note.
+        EXPECT_EQ(ItemCodeAtSlot(guides[2] + 13, 0, kSlotBarline), t.repeatsFromStart ? kCodeRepeatStart : kCodeBarline);
         UndoStep();
         SettleEventLoop();
         EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";

@@ -179,6 +179,37 @@ TEST_F(AbcTest, KeepsTheMeterAsWritten) {
     }
 }
 
+// Repeat signs of the bar lines: (beat of the bar line, ends a repeat, starts one), and whether a
+// repeat starts before the first note.
+TEST_F(AbcTest, ReadsTheRepeatSignsOfBarLines) {
+    using Bar = std::tuple<int64_t, bool, bool>;
+    struct Case {
+        const char* music;
+        std::vector<Bar> bars;
+        bool fromStart;
+    };
+    const Case cases[] = {
+        {"C4 | C4 |]", {{4, false, false}, {8, false, false}}, false},
+        {"|: C4 :| C4 |]", {{4, true, false}, {8, false, false}}, true},
+        {"C4 |: C4 :|: C4 :: C4 :|| C4 |]",
+         {{4, false, true}, {8, true, true}, {12, true, true}, {16, true, false}, {20, false, false}}, false},
+        // A bar line written twice at one time counts once, with the signs of both.
+        {"C4 :| |: C4 |]", {{4, true, true}, {8, false, false}}, false},
+        {"[| C4 |] C4 :|]", {{4, false, false}, {8, true, false}}, false},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/4\nK:C\n") + c.music + "\n");
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.music;
+        EXPECT_TRUE(tune.skipped.empty()) << c.music << ": " << (tune.skipped.empty() ? std::string() : ToUtf8(tune.skipped[0]));
+        std::vector<Bar> bars;
+        for (size_t b = 0; b < tune.bars.size() && b < tune.barRepeats.size(); ++b)
+            bars.emplace_back(tune.bars[b].num / tune.bars[b].den, tune.barRepeats[b].ends, tune.barRepeats[b].starts);
+        EXPECT_EQ(tune.barRepeats.size(), tune.bars.size()) << c.music;
+        EXPECT_EQ(bars, c.bars) << c.music;
+        EXPECT_EQ(tune.repeatFromStart, c.fromStart) << c.music;
+    }
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
