@@ -92,6 +92,15 @@ struct Tune {
     int beatsPerBar;  // quarter beats
     int bars;
     bool repeatsFromStart = false;  // "|:" before its first note
+    // Beats of a short first bar (a pickup) and of a short last bar; 0: a whole bar.
+    double pickupBeats = 0, lastBarBeats = 0;
+
+    std::vector<double> BarBeats() const {
+        std::vector<double> beats(static_cast<size_t>(bars), beatsPerBar);
+        if (pickupBeats != 0) beats.front() = pickupBeats;
+        if (lastBarBeats != 0) beats.back() = lastBarBeats;
+        return beats;
+    }
 };
 
 const Tune kTunes[] = {
@@ -100,6 +109,8 @@ const Tune kTunes[] = {
     {"forty_three_6_8_unbarred.abc", 43, 6, 8, 3, 11},
     // "|:" before the first note, ":|:" and ":|": 5 bars written, 23 notes played.
     {"repeats_3_4.abc", 23, 3, 4, 3, 5, true},
+    // A pickup of one beat and a last bar of two.
+    {"pickup_3_4.abc", 7, 3, 4, 3, 4, false, 1, 2},
 };
 
 using Meter = std::pair<int, int>;
@@ -301,7 +312,7 @@ TEST_F(AbcBarringWindowTest, ATuneIntoANewScoreFromTheWizardPlaysAsAbc2MidiPlays
         Shoot(*form_, (std::string("abc_barring_new_") + t.file).c_str());
         EXPECT_EQ(Exported(std::string("new_") + t.file + ".mid"), reference) << "the export";
         EXPECT_EQ(Played(), reference) << "the playback";
-        const std::vector<double> bars(static_cast<size_t>(t.bars), t.beatsPerBar);
+        const std::vector<double> bars = t.BarBeats();
         EXPECT_EQ(MeasureBeats(from), bars) << "each measure holds one bar";
         // The score starts in the tune's meter: its header and first record.
         const Meter meter(t.numerator, t.denominator);
@@ -322,6 +333,9 @@ TEST_F(AbcBarringWindowTest, ATuneIntoANewScoreFromTheWizardPlaysAsAbc2MidiPlays
 TEST_F(AbcBarringWindowTest, ATuneAtTheFourthMeasureFollowsTheMusicBeforeItAndCarriesTheFinalBarline) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     for (const Tune& t : kTunes) {
+        // After music a short first bar is a short measure, which the score plays whole: the
+        // program takes a short first measure for a pickup only at the score's start.
+        if (t.pickupBeats != 0) continue;
         SCOPED_TRACE(t.file);
         const std::vector<Heard> reference = Abc2Midi(t);
         ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
@@ -356,7 +370,8 @@ TEST_F(AbcBarringWindowTest, ATuneAtTheFourthMeasureFollowsTheMusicBeforeItAndCa
         EXPECT_EQ(Exported(std::string("fourth_") + t.file + ".mid"), expected) << "the export";
         EXPECT_EQ(Played(), expected) << "the playback";
         std::vector<double> bars(3, kWizardBeats);
-        bars.resize(static_cast<size_t>(3 + t.bars), t.beatsPerBar);
+        const std::vector<double> tuneBars = t.BarBeats();
+        bars.insert(bars.end(), tuneBars.begin(), tuneBars.end());
         EXPECT_EQ(MeasureBeats(gFirstNoteColumn), bars) << "each measure holds one bar";
         // The clicked measures keep the score's meter; a tune in another one brings it at the
         // barline where it starts, the third one counted.
