@@ -100,7 +100,10 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // becomes a plain one, and the final barline stands after the last note and all it draws (on
 // the tune's closing bar line when there is one) on every voice's line of its system.
 // A staff line, a text that cannot be imported or a failure shows a message and changes
-// nothing; the score's title is set from T: only when it has none. Returns true on success.
+// nothing; the score's title is set from T: only when it has none. A tune whose M: differs from
+// the meter in force where it starts brings its meter: at the score's start as the score's
+// starting meter, after music as a meter change at the barline before its first note; the
+// import's undo step gives the meter back. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);
