@@ -6,8 +6,10 @@
 #include <map>
 #include <numeric>
 #include <system_error>
+#include <utility>
 
 #include "base/codec.h"
+#include "base/numeric.h"
 #include "base/text.h"
 #include "layout/systems.h"
 #include "model/cell_ops.h"
@@ -18,6 +20,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/undo.h"
@@ -125,6 +128,16 @@ std::optional<AbcBeats> ReadFraction(std::u16string_view text) {
     return Reduce(num, den);
 }
 
+// The numerator and denominator of a fraction ReadFraction accepted, as written (6/8 stays 6/8).
+void WrittenFraction(std::u16string_view text, int64_t& numerator, int64_t& denominator) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == u' ') ++i;
+    numerator = denominator = 0;
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') numerator = numerator * 10 + (text[i++] - u'0');
+    ++i;  // the slash
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9') denominator = denominator * 10 + (text[i++] - u'0');
+}
+
 class Parser {
 public:
     explicit Parser(AbcTune& tune) : tune_(tune) {}
@@ -156,10 +169,15 @@ public:
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
         if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
         // A tune without bar lines is barred by its meter: a bar line after each whole measure.
+        if (tune_.meterDenominator == 0) {
+            tune_.meterNumerator = 4;
+            tune_.meterDenominator = 4;
+        }
         const AbcBeats measure = tune_.meter;
         for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
             if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
             tune_.bars.push_back(at);
+            tune_.barRepeats.emplace_back();
         }
     }
 
@@ -243,11 +261,23 @@ private:
         size_t i = 0;
         while (i < value.size() && value[i] == u' ') ++i;
         AbcBeats meter{1, 1};
-        if (value.substr(i, 2) == u"C|") meter = {1, 1};
-        else if (value.substr(i, 1) == u"C") meter = {1, 1};
-        else if (auto m = ReadFraction(value.substr(i))) meter = *m;
-        else return;
-        if (!inBody_) tune_.meter = Reduce(4 * meter.num, meter.den);
+        int64_t numerator = 4, denominator = 4;  // as written: a fraction is not reduced
+        if (value.substr(i, 2) == u"C|") {
+            meter = {1, 1};
+            numerator = denominator = 2;
+        } else if (value.substr(i, 1) == u"C") {
+            meter = {1, 1};
+        } else if (auto m = ReadFraction(value.substr(i))) {
+            meter = *m;
+            WrittenFraction(value.substr(i), numerator, denominator);
+        } else {
+            return;
+        }
+        if (!inBody_) {
+            tune_.meter = Reduce(4 * meter.num, meter.den);
+            tune_.meterNumerator = static_cast<int32_t>(numerator);
+            tune_.meterDenominator = static_cast<int32_t>(denominator);
+        }
         // The default unit: an eighth, or a sixteenth under a meter below 3/4.
         if (!unitSet_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
     }
@@ -312,13 +342,21 @@ private:
         while (i < s.size() && tune_.problem == AbcProblem::None) {
             const char16_t c = s[i];
             if (c == u' ' || c == u'\t' || c == u'`') { ++i; continue; }
-            if (c == u'|' || c == u']') {
+            if (c == u'|' || c == u']' || c == u':') {
+                // A bar line with its signs: colons before its first stroke end a repeat, colons
+                // after its last start one, and "::" alone does both.
                 barAccidentals_.clear();
-                bool bar = c == u'|';
-                ++i;
-                for (; i < s.size() && (s[i] == u'|' || s[i] == u']'); ++i)
-                    if (s[i] == u'|') bar = true;
-                if (bar) BarLine();
+                bool bar = false, ends = false, starts = false;
+                for (; i < s.size() && (s[i] == u'|' || s[i] == u']' || s[i] == u':'); ++i) {
+                    if (s[i] == u'|') {
+                        bar = true;
+                        starts = false;
+                    } else if (s[i] == u':') {
+                        (bar ? starts : ends) = true;
+                    }
+                }
+                if (!bar && ends) starts = true;  // "::"
+                if (bar || ends) BarLine(ends, starts);
                 continue;
             }
             if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
@@ -359,12 +397,21 @@ private:
         }
     }
 
-    // A bar line at the present time; one after no music, or at the time of the last, adds none.
-    void BarLine() {
-        if (time_.num == 0) return;
-        if (!tune_.bars.empty() && !Less(tune_.bars.back(), time_)) return;
+    // A bar line at the present time; one after no music, or at the time of the last, adds none
+    // but its repeat signs (a repeat start before any music starts it with the tune).
+    void BarLine(bool endsRepeat = false, bool startsRepeat = false) {
+        if (time_.num == 0) {
+            tune_.repeatFromStart = tune_.repeatFromStart || startsRepeat;
+            return;
+        }
+        if (!tune_.bars.empty() && !Less(tune_.bars.back(), time_)) {
+            tune_.barRepeats.back().ends = tune_.barRepeats.back().ends || endsRepeat;
+            tune_.barRepeats.back().starts = tune_.barRepeats.back().starts || startsRepeat;
+            return;
+        }
         if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
         tune_.bars.push_back(time_);
+        tune_.barRepeats.push_back({endsRepeat, startsRepeat});
     }
 
     void Note(std::u16string_view s, size_t& i) {
@@ -533,16 +580,18 @@ public:
             }
         }
         if (!WriteJianpuTimedNote(at_, note.key, length, carried_)) return false;
-        started_ = true;
         noteColumn_ = at_.column - EntryAdvance(length);
         noteLine_ = at_.line;
+        if (!started_) first_ = EntryCursor{noteColumn_, noteLine_};
+        started_ = true;
         drawnEnd_ = noteColumn_ + DrawnColumns(length);
         closing_.reset();
         TakeOut(noteColumn_ + 1, std::min(at_.column, gEndColumn) - 1);
         return true;
     }
 
-    void Bar() {
+    // A bar line of the code given: a plain barline or one of the repeat barlines.
+    void Bar(int32_t barCode) {
         if (at_.column > LastColumn()) {
             // The note before filled the row: the bar line closes the row when the note's drawing
             // leaves its last column free, else it heads the next system.
@@ -551,23 +600,49 @@ public:
         }
         GrowScoreToLine(at_.line);
         const int32_t code = ItemCodeAtSlot(at_.column, at_.line, kSlotBarline);
-        if (code == 0 || code == kCodeFinalBarline) {
-            passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
-            RecordCellForUndo(at_.column, at_.line);
-            SetItemAttr(at_.column, at_.line, kSlotBarline, kAttrCode, kCodeBarline);
-        }
+        passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
         // Like the barline tool, the bar line stands through the system: on every other voice's
-        // line without a barline item there (a score read again puts it there too).
+        // line without a barline item there (a score read again puts it there too). A repeat
+        // barline takes the place of a plain one, so that every voice repeats.
         const int32_t system = FirstLineOfSystem(at_.line);
         for (int32_t line = system; line < system + Step(); ++line) {
-            if (line == at_.line || !CellInGrid(at_.column, line) || ItemCodeAtSlot(at_.column, line, kSlotBarline) != 0)
-                continue;
+            if (!CellInGrid(at_.column, line)) continue;
+            const int32_t there = ItemCodeAtSlot(at_.column, line, kSlotBarline);
+            const bool replaces = there == 0 || (there == kCodeBarline && barCode != kCodeBarline) ||
+                                  (line == at_.line && there == kCodeFinalBarline);
+            if (!replaces) continue;
             RecordCellForUndo(at_.column, line);
-            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, kCodeBarline);
+            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, barCode);
         }
         carried_.Clear();
         closing_ = at_;
         ++at_.column;
+    }
+
+    // Where the tune's first note stands.
+    EntryCursor First() const { return first_; }
+
+    // A repeat that starts with the tune starts at the barline before its first note, on the
+    // note's system or an earlier one: a plain barline becomes a repeat start, a repeat end one
+    // that ends and starts. A tune that starts the score needs none: a repeat end without a
+    // start goes back to the score's start.
+    void StartRepeatBeforeFirst() {
+        if (!started_) return;
+        for (int32_t system = FirstLineOfSystem(first_.line), column = first_.column - 1; system >= 0;
+             system -= Step(), column = LastColumn()) {
+            const int32_t line = system + (first_.line - FirstLineOfSystem(first_.line));
+            for (; column >= gFirstNoteColumn; --column) {
+                const int32_t code = CellInGrid(column, line) ? ItemCodeAtSlot(column, line, kSlotBarline) : 0;
+                if (code == 0) continue;
+                const int32_t now = code == kCodeBarline ? kCodeRepeatStart : code == kCodeRepeatEnd ? kCodeRepeatEndStart : code;
+                for (int32_t voiceLine = system; voiceLine < system + Step(); ++voiceLine) {
+                    if (!CellInGrid(column, voiceLine) || ItemCodeAtSlot(column, voiceLine, kSlotBarline) != code) continue;
+                    RecordCellForUndo(column, voiceLine);
+                    SetItemAttr(column, voiceLine, kSlotBarline, kAttrCode, now);
+                }
+                return;
+            }
+        }
     }
 
     // Carries a final barline the tune passed to its end.
@@ -606,8 +681,65 @@ private:
     bool started_ = false;
     bool passedFinal_ = false;
     int32_t noteColumn_ = 0, noteLine_ = 0, drawnEnd_ = 0;
+    EntryCursor first_{};
     std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
 };
+
+// The barline code of a tune's bar line.
+int32_t BarCode(AbcTune::BarRepeats repeats) {
+    if (repeats.ends && repeats.starts) return kCodeRepeatEndStart;
+    if (repeats.ends) return kCodeRepeatEnd;
+    return repeats.starts ? kCodeRepeatStart : kCodeBarline;
+}
+
+// The meter a record holds, or the header's meter for a record without values.
+std::pair<int32_t, int32_t> MeterOf(const MeasureState& record) {
+    if (record.changeFlag == 1) return {record.meterNumerator, record.meterDenominator};
+    return {RoundToLong(gSettingsFloats[kSettingMeterNumerator]), RoundToLong(gSettingsFloats[kSettingMeterDenominator])};
+}
+
+// The tune's bars are measures of its meter, so the score plays and draws them in it: when the
+// meter in force where the tune's first note stands differs, the tune brings its own. At the
+// score's start (no counted barline before the note) the score's starting meter becomes the
+// tune's, header and first record alike, as the toolbar's meter buttons set it; after music, a
+// meter change at the barline before the note, stored as the voice settings store a change (a
+// flagged record holding the settings in force there with the tune's meter), so that the music
+// before keeps its meter. Every value changed is recorded into the open undo step. A meter the
+// voice settings could not hold (beyond 16, or a denominator that is no power of two up to 16)
+// changes nothing. Returns the meter in force at the tune from now on.
+std::pair<int32_t, int32_t> TakeTuneMeter(const AbcTune& tune, EntryCursor first) {
+    RenumberMeasures();
+    const int32_t measure = CellInGrid(first.column, first.line) ? gCellGrid(first.column, first.line).measureIndex : 0;
+    int32_t inForce = measure;
+    while (inForce > 0 && MeasureStateAt(inForce).changeFlag != 1) --inForce;
+    const std::pair<int32_t, int32_t> before = MeterOf(MeasureStateAt(inForce));
+    const std::pair<int32_t, int32_t> meter{tune.meterNumerator, tune.meterDenominator};
+    const int32_t den = meter.second;
+    const bool storable = meter.first >= 1 && meter.first <= 16 && den >= 1 && den <= 16 && (den & (den - 1)) == 0;
+    if (!storable || meter == before) return before;
+    if (measure == 0) {
+        RecordSettingForUndo(kSettingMeterNumerator);
+        RecordSettingForUndo(kSettingMeterDenominator);
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(meter.first);
+        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(meter.second);
+        RecordMeasureStateForUndo(0);
+        MeasureState& start = MeasureStateAt(0);
+        start.meterNumerator = meter.first;
+        start.meterDenominator = meter.second;
+        return meter;
+    }
+    // A score whose first record holds no values has no settings to carry into a change.
+    if (MeasureStateAt(inForce).changeFlag != 1) return before;
+    const MeasureState base = MeasureStateAt(inForce);
+    RecordMeasureStateForUndo(measure);
+    MeasureState& change = MeasureStateAt(measure);
+    change = base;
+    change.changeFlag = 1;
+    change.recordInForce = 0;
+    change.meterNumerator = meter.first;
+    change.meterDenominator = meter.second;
+    return meter;
+}
 
 }  // namespace
 
@@ -696,7 +828,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     size_t bar = 0;
     for (const AbcNote& note : tune.notes) {
         while (bar < tune.bars.size() && !BeatsLess(note.onset, tune.bars[bar])) {
-            writer.Bar();
+            writer.Bar(BarCode(tune.barRepeats[bar]));
             ++bar;
         }
         const AbcBeats end = Add(note.onset, note.length);
@@ -713,10 +845,17 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
             return false;
         }
     }
-    for (; bar < tune.bars.size(); ++bar) writer.Bar();
+    for (; bar < tune.bars.size(); ++bar) writer.Bar(BarCode(tune.barRepeats[bar]));
     writer.Finish();
+    if (tune.repeatFromStart) writer.StartRepeatBeforeFirst();
+    const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.
+    // It groups them in the tune's meter, which the header holds only when the tune starts the
+    // score.
+    const float headerMeter[2] = {gSettingsFloats[kSettingMeterNumerator], gSettingsFloats[kSettingMeterDenominator]};
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(meter.first);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(meter.second);
     const int32_t saved = gMeasureCheckOff;
     gMeasureCheckOff = 1;
     const int32_t lineStep = gVoiceCount > 0 ? gVoiceCount : 1;
@@ -728,6 +867,8 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
                 CheckMeasureJianpu(column, line, kSlotMiddle);
     regrouped.Record();
     gMeasureCheckOff = saved;
+    gSettingsFloats[kSettingMeterNumerator] = headerMeter[0];
+    gSettingsFloats[kSettingMeterDenominator] = headerMeter[1];
     // A score without a title takes the tune's; undo gives the score back without it.
     if (gScoreTitle.empty() && !tune.title.empty()) {
         RecordTitleForUndo();

@@ -9,7 +9,8 @@
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
-// bar lines and blanks. Every other sign is skipped and named once in the report. The import
+// bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines)
+// and blanks. Every other sign is skipped and named once in the report. The import
 // bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
 // without any, at each measure of its M: (4/4 when it has none).
 #include <cstdint>
@@ -56,11 +57,24 @@ struct AbcTune {
     bool minor = false;
     double tempo = 0;         // Q: in quarter notes per minute, 0 when absent
     AbcBeats meter{4, 1};     // beats of a measure under the header's M: (4 when absent)
+    // The header's M: as a meter (C is 4/4, C| 2/2); 0/0 when the tune has none, unless the
+    // tune has no bar lines either: then it is barred in 4/4, and 4/4 is its meter.
+    int32_t meterNumerator = 0;
+    int32_t meterDenominator = 0;
     std::vector<AbcNote> notes;
     // Onsets of the tune's bar lines, from the start of the tune, ascending, each after some
     // music (a bar line at the start and repeated bar lines at one time count once); in a tune
     // without bar lines, one after each whole measure of `meter`.
     std::vector<AbcBeats> bars;
+    // The repeat signs of each bar line of `bars` (same index): a bar line that ends a repeat
+    // (":|") and one that starts one ("|:"); both for ":|:" and "::".
+    struct BarRepeats {
+        bool ends = false;
+        bool starts = false;
+    };
+    std::vector<BarRepeats> barRepeats;
+    // "|:" before the first note: the repeat starts with the tune.
+    bool repeatFromStart = false;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
@@ -86,7 +100,10 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // becomes a plain one, and the final barline stands after the last note and all it draws (on
 // the tune's closing bar line when there is one) on every voice's line of its system.
 // A staff line, a text that cannot be imported or a failure shows a message and changes
-// nothing; the score's title is set from T: only when it has none. Returns true on success.
+// nothing; the score's title is set from T: only when it has none. A tune whose M: differs from
+// the meter in force where it starts brings its meter: at the score's start as the score's
+// starting meter, after music as a meter change at the barline before its first note; the
+// import's undo step gives the meter back. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);

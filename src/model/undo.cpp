@@ -166,6 +166,36 @@ void GrowGridToHold(const Ctrlz& step) {
     if (reach > gCellGrid.LastLine()) GrowCellGrid(reach);
 }
 
+// Puts the values of `older` (recorded by an earlier step) over those of `values` with the
+// same key, and adds the keys `values` does not hold.
+template <class Value>
+void TakeOlderValues(std::vector<std::pair<int32_t, Value>>& values,
+                     const std::vector<std::pair<int32_t, Value>>& older) {
+    for (const auto& [key, value] : older) {
+        const auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == key; });
+        if (same != values.end()) same->second = value;
+        else values.emplace_back(key, value);
+    }
+}
+
+// The measure records and settings floats a step recorded, as they stand now.
+std::vector<std::pair<int32_t, MeasureState>> MeasuresNow(const Ctrlz& step) {
+    std::vector<std::pair<int32_t, MeasureState>> now;
+    for (const auto& [index, record] : step.measuresBefore) now.emplace_back(index, MeasureStateAt(index));
+    return now;
+}
+std::vector<std::pair<int32_t, float>> SettingsNow(const Ctrlz& step) {
+    std::vector<std::pair<int32_t, float>> now;
+    for (const auto& [number, value] : step.settingsBefore) now.emplace_back(number, gSettingsFloats[number]);
+    return now;
+}
+
+// Writes back the measure records and settings floats the step recorded.
+void RestoreMeasuresAndSettings(const Ctrlz& step) {
+    for (const auto& [index, record] : step.measuresBefore) MeasureStateAt(index) = record;
+    for (const auto& [number, value] : step.settingsBefore) gSettingsFloats[number] = value;
+}
+
 }  // namespace
 
 UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
@@ -197,7 +227,9 @@ size_t SnapshotBytes(const UndoCellSnapshot& snapshot) {
 }
 
 size_t Ctrlz::Bytes() const {
-    const size_t titleBytes = titleBefore ? StringHeapBytes(*titleBefore) : 0;
+    const size_t titleBytes = (titleBefore ? StringHeapBytes(*titleBefore) : 0) +
+                              measuresBefore.capacity() * sizeof(measuresBefore[0]) +
+                              settingsBefore.capacity() * sizeof(settingsBefore[0]);
     if (!state) return bytes_ + titleBytes;
     const bool measured = !measuredState_.owner_before(state) && !state.owner_before(measuredState_) &&
                           !measuredState_.expired();
@@ -244,8 +276,11 @@ void Ctrlz::JoinEarlierStep(const Ctrlz& earlier) {
     bytes_ += earlier.bytes_;
     count += earlier.count;
     lastLine = earlier.lastLine;
-    // The title as the earlier step found it is the one from before both.
+    // The title as the earlier step found it is the one from before both; so are the measure
+    // records and settings it recorded.
     if (earlier.titleBefore) titleBefore = earlier.titleBefore;
+    TakeOlderValues(measuresBefore, earlier.measuresBefore);
+    TakeOlderValues(settingsBefore, earlier.settingsBefore);
 }
 
 namespace {
@@ -286,6 +321,14 @@ void Ctrlz::Back() {
     if (titleBefore) {
         if (Ctrlbz == 1) gRedoRing[static_cast<size_t>(gRedoIndex)].titleBefore = gScoreTitle;
         gScoreTitle = *titleBefore;
+    }
+    if (!measuresBefore.empty() || !settingsBefore.empty()) {
+        if (Ctrlbz == 1) {
+            Ctrlz& redo = gRedoRing[static_cast<size_t>(gRedoIndex)];
+            redo.measuresBefore = MeasuresNow(*this);
+            redo.settingsBefore = SettingsNow(*this);
+        }
+        RestoreMeasuresAndSettings(*this);
     }
     if (lastLine >= 0) {
         gSettingsFloats[kSettingLastLine] = lastLine;
@@ -355,6 +398,29 @@ void RecordTitleForUndo() {
     CountScoreChange();
     if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
     step.titleBefore = gScoreTitle;
+    LookAgainAtNextSnapshot();
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+}
+
+void RecordMeasureStateForUndo(int32_t index) {
+    Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
+    index = std::max(index, 0);
+    for (const auto& recorded : step.measuresBefore)
+        if (recorded.first == index) return;
+    CountScoreChange();
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    step.measuresBefore.emplace_back(index, MeasureStateAt(index));
+    LookAgainAtNextSnapshot();
+    if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
+}
+
+void RecordSettingForUndo(int32_t number) {
+    Ctrlz& step = gUndoRing[static_cast<size_t>(gUndoIndex)];
+    for (const auto& recorded : step.settingsBefore)
+        if (recorded.first == number) return;
+    CountScoreChange();
+    if (gSettingsFloats[kSettingUndoRestoring] == 0) gLastUndoAction = 0;
+    step.settingsBefore.emplace_back(number, gSettingsFloats[number]);
     LookAgainAtNextSnapshot();
     if (gUndoIndex != UndoFloor()) SetUndoEnabled(true);
 }
@@ -464,6 +530,10 @@ const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)];
 bool OpenUndoStepChangedScore(float lastLineBefore) {
     if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
     if (OpenUndoStep().titleBefore && *OpenUndoStep().titleBefore != gScoreTitle) return true;
+    for (const auto& [index, record] : OpenUndoStep().measuresBefore)
+        if (!(MeasureStateAt(index) == record)) return true;
+    for (const auto& [number, value] : OpenUndoStep().settingsBefore)
+        if (gSettingsFloats[number] != value) return true;
     bool changed = false;
     OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
         changed = changed || !CellMatchesSnapshot(snapshot);
@@ -531,10 +601,13 @@ bool WithdrawUndoStep(int32_t index) {
     if (index != gUndoIndex || index == UndoFloor()) return false;
     Ctrlz& step = gUndoRing[static_cast<size_t>(index)];
     const bool lineMoved = step.lastLine >= 0 && step.lastLine != gSettingsFloats[kSettingLastLine];
-    if (step.count == 0 && !lineMoved && !step.titleBefore) return false;
+    if (step.count == 0 && !lineMoved && !step.titleBefore && step.measuresBefore.empty() &&
+        step.settingsBefore.empty())
+        return false;
     GrowGridToHold(step);
     step.ForEachNewestFirst([](const UndoCellSnapshot& snapshot) { RestoreCellSnapshot(snapshot); });
     if (step.titleBefore) gScoreTitle = *step.titleBefore;
+    RestoreMeasuresAndSettings(step);
     // A command that grew the score before it gave up leaves it as long as it was.
     if (lineMoved) gSettingsFloats[kSettingLastLine] = step.lastLine;
     step = Ctrlz{};

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/score_state.h"
@@ -46,8 +47,14 @@ public:
     // The score's title before a command of the step changed it; none when the step leaves the
     // title alone.
     std::optional<std::u16string> titleBefore;
+    // Measure-settings records (by index) and settings floats (by number) as they were before
+    // the step's first change of each; empty when the step leaves them alone.
+    std::vector<std::pair<int32_t, MeasureState>> measuresBefore;
+    std::vector<std::pair<int32_t, float>> settingsBefore;
     // True when the step holds nothing to restore.
-    bool Empty() const { return count == 0 && !state && !titleBefore; }
+    bool Empty() const {
+        return count == 0 && !state && !titleBefore && measuresBefore.empty() && settingsBefore.empty();
+    }
     // Restores the step, newest snapshot first.
     void Back();
     // Appends a snapshot of the cell.
@@ -123,6 +130,10 @@ void RecordCellForUndo(int32_t column, int32_t line);
 // Records the score's title before the open step's first change of it, so that undoing the step
 // gives the title back (and redo the changed one).
 void RecordTitleForUndo();
+// Records measure-settings record `index`, or the settings float `number`, before the open
+// step's first change of it, so that undoing the step gives it back (and redo the changed one).
+void RecordMeasureStateForUndo(int32_t index);
+void RecordSettingForUndo(int32_t number);
 // Undo and redo; true when the step put the score's tables back whole (line records and voices
 // included) or changed the score's last line (an insert, paste or import that added systems),
 // so that the caller lays the lines and pages out again.

@@ -151,6 +151,65 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
     }
 }
 
+// The meter the import gives the score: M: as written, not reduced; none without M: unless the
+// tune has no bar lines, which bars it in 4/4.
+TEST_F(AbcTest, KeepsTheMeterAsWritten) {
+    struct Case {
+        const char* text;
+        int numerator, denominator;
+        int64_t beats;  // of a measure
+    };
+    const Case cases[] = {
+        {"X:1\nM:6/8\nL:1/8\nK:C\nC D E F G A|\n", 6, 8, 3},
+        {"X:1\nM:3/4\nK:C\nC2 D2 E2|\n", 3, 4, 3},
+        {"X:1\nM:4/8\nK:C\nC D E F|\n", 4, 8, 2},
+        {"X:1\nM:C\nK:C\nC8|\n", 4, 4, 4},
+        {"X:1\nM:C|\nK:C\nC8|\n", 2, 2, 4},
+        // A meter in the music changes no header meter.
+        {"X:1\nM:2/4\nK:C\nC4|[M:3/4]C6|\n", 2, 4, 2},
+        {"X:1\nL:1/4\nK:C\nC D E F|\n", 0, 0, 4},
+        {"X:1\nL:1/4\nK:C\nC D E F G\n", 4, 4, 4},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(c.text);
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.text;
+        EXPECT_EQ(std::make_pair(tune.meterNumerator, tune.meterDenominator), std::make_pair(c.numerator, c.denominator))
+            << c.text;
+        EXPECT_EQ(tune.meter.num, c.beats * tune.meter.den) << c.text;
+    }
+}
+
+// Repeat signs of the bar lines: (beat of the bar line, ends a repeat, starts one), and whether a
+// repeat starts before the first note.
+TEST_F(AbcTest, ReadsTheRepeatSignsOfBarLines) {
+    using Bar = std::tuple<int64_t, bool, bool>;
+    struct Case {
+        const char* music;
+        std::vector<Bar> bars;
+        bool fromStart;
+    };
+    const Case cases[] = {
+        {"C4 | C4 |]", {{4, false, false}, {8, false, false}}, false},
+        {"|: C4 :| C4 |]", {{4, true, false}, {8, false, false}}, true},
+        {"C4 |: C4 :|: C4 :: C4 :|| C4 |]",
+         {{4, false, true}, {8, true, true}, {12, true, true}, {16, true, false}, {20, false, false}}, false},
+        // A bar line written twice at one time counts once, with the signs of both.
+        {"C4 :| |: C4 |]", {{4, true, true}, {8, false, false}}, false},
+        {"[| C4 |] C4 :|]", {{4, false, false}, {8, true, false}}, false},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/4\nK:C\n") + c.music + "\n");
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.music;
+        EXPECT_TRUE(tune.skipped.empty()) << c.music << ": " << (tune.skipped.empty() ? std::string() : ToUtf8(tune.skipped[0]));
+        std::vector<Bar> bars;
+        for (size_t b = 0; b < tune.bars.size() && b < tune.barRepeats.size(); ++b)
+            bars.emplace_back(tune.bars[b].num / tune.bars[b].den, tune.barRepeats[b].ends, tune.barRepeats[b].starts);
+        EXPECT_EQ(tune.barRepeats.size(), tune.bars.size()) << c.music;
+        EXPECT_EQ(bars, c.bars) << c.music;
+        EXPECT_EQ(tune.repeatFromStart, c.fromStart) << c.music;
+    }
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
@@ -397,8 +456,10 @@ TEST_F(AbcTest, RefusedImportLeavesUndoAndRedoAsTheyWere) {
 }
 
 TEST_F(AbcTest, CorpusMatchesAbc2Midi) {
-    if (std::system("command -v abc2midi >/dev/null 2>&1 && command -v mftext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "abc2midi (Debian package abcmidi) is not installed";
+    // Both come with the Debian package abcmidi, which tools/setup.sh installs: a missing one is
+    // a failure, not a skip.
+    ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1 && command -v mftext >/dev/null 2>&1"), 0)
+        << "abc2midi or mftext (Debian package abcmidi, installed by tools/setup.sh) is missing";
     const auto work = dir / "abc2midi";
     std::filesystem::create_directories(work);
     std::vector<std::filesystem::path> files;

@@ -1,10 +1,13 @@
 #include "model/undo.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "model/cell_predicates.h"
 #include "model/line_tables.h"
+#include "model/measures.h"
 #include "model/score_texts.h"
+#include "model/settings.h"
 #include "model/voices.h"
 #include "model_fixture.h"
 
@@ -92,6 +95,66 @@ TEST_F(UndoTest, AStepThatSetsTheTitleGivesItBack) {
     EXPECT_TRUE(WithdrawUndoStep(gUndoIndex));
     EXPECT_EQ(gScoreTitle, u"Old");
     EXPECT_EQ(GetItemCode(10, 0, 23, 2), 0);
+}
+
+// A step whose command changed measure-settings records and settings floats: undo gives them
+// back with the cells, redo the changed ones; a step taken back half-way and two steps joined
+// into one give back the values from before the first change.
+TEST_F(UndoTest, AStepThatChangesMeasureRecordsAndSettingsGivesThemBack) {
+    ClearMeasureStates();
+    MeasureStateAt(0) = MeasureState{1, 0, 4, 4, 100};
+    gSettingsFloats[kSettingMeterNumerator] = 4;
+    const auto meter = [](int32_t record) {
+        return std::make_pair(MeasureStateAt(record).meterNumerator, MeasureStateAt(record).changeFlag);
+    };
+    const auto change = [](int32_t numerator) {
+        BeginUndoStep();
+        RecordCellForUndo(10, 0);
+        SetItemAttr(10, 0, 23, 2, -1);
+        SetItemAttr(10, 0, 23, 3, numerator);
+        for (int32_t record : {0, 3}) {
+            RecordMeasureStateForUndo(record);
+            MeasureStateAt(record).changeFlag = 1;
+            MeasureStateAt(record).meterNumerator = numerator;
+            RecordMeasureStateForUndo(record);  // a second change keeps the record from before the first
+            MeasureStateAt(record).meterNumerator = numerator + 10;
+        }
+        RecordSettingForUndo(kSettingMeterNumerator);
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
+    };
+    change(3);
+    Action(7);
+    UndoStep();
+    EXPECT_EQ(meter(0), std::make_pair(13, 1)) << "a step that leaves the records alone leaves them";
+    UndoStep();
+    EXPECT_EQ(meter(0), std::make_pair(4, 1));
+    EXPECT_EQ(meter(3), std::make_pair(0, 0));
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 4);
+    EXPECT_EQ(GetItemCode(10, 0, 23, 2), 0);
+    EXPECT_FALSE(UndoEnabled());
+    RedoStep();
+    EXPECT_EQ(meter(3), std::make_pair(13, 1));
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 3);
+    EXPECT_EQ(Pitch(), 3);
+    UndoStep();
+
+    change(6);
+    EXPECT_TRUE(WithdrawUndoStep(gUndoIndex));
+    EXPECT_EQ(meter(0), std::make_pair(4, 1));
+    EXPECT_EQ(meter(3), std::make_pair(0, 0));
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 4);
+
+    change(2);
+    const int32_t first = gUndoIndex;
+    change(5);
+    ASSERT_TRUE(JoinPreviousUndoStep(first));
+    UndoStep();
+    EXPECT_EQ(meter(0), std::make_pair(4, 1));
+    EXPECT_EQ(meter(3), std::make_pair(0, 0));
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 4);
+    RedoStep();
+    EXPECT_EQ(meter(3), std::make_pair(15, 1));
+    EXPECT_EQ(gSettingsFloats[kSettingMeterNumerator], 5);
 }
 
 TEST_F(UndoTest, CellRecordedTwiceInOneStep) {
