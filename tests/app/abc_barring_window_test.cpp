@@ -256,7 +256,7 @@ protected:
 
     // The score saved and read again through the menu's open command: it plays, bars and
     // holds its meters as before.
-    void CheckReopened(const std::string& name, const std::vector<Heard>& expected, const std::vector<double>& bars,
+    void CheckReopened(const std::string& name, const std::vector<SoundingNote>& expected, const std::vector<double>& bars,
                        const std::vector<std::pair<int32_t, Meter>>& records) {
         const std::string saved = Saved(name);
         UndoStep();  // the saved file stands for the import: the score goes back first
