@@ -118,8 +118,6 @@ std::vector<Played> Abc2MidiNotes(const std::filesystem::path& abc, const std::f
     return out;
 }
 
-}  // namespace
-
 TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
     struct Case {
         const char* text;
@@ -481,4 +479,5 @@ TEST_F(AbcTest, CorpusMatchesAbc2Midi) {
     }
 }
 
+}  // namespace
 }  // namespace notarion

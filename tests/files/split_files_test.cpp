@@ -39,8 +39,6 @@ protected:
     bool (*saved_)() = SaveScoreBeforeSplit;
 };
 
-}  // namespace
-
 TEST_F(SplitTest, PartNamesCarryTheNumberBeforeTheExtension) {
     EXPECT_EQ(SplitPartPath(u"/a/song.mus", 0), u"/a/song0.mus");
     EXPECT_EQ(SplitPartPath(u"/a/song.mjp", 12), u"/a/song12.mjp");
@@ -121,8 +119,6 @@ TEST_F(SplitTest, AnUntitledScoreAsksTheTitleQuestionAtPartZeroOnly) {
     EXPECT_EQ(gScoreFilePath, path);
 }
 
-namespace {
-
 // A line-head key item of a numbered line (key code, spelling) or of a staff line (clef, key
 // signature); code 0 where the head holds none.
 struct Head {
@@ -183,8 +179,6 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitKeyTest : public SplitTest, public ::testing::WithParamInterface<KeyCase> {};
 
-}  // namespace
-
 // Each part begins in the key in force where it starts in the whole score: the numbered lines of
 // its first system take that key (its spelling too) at their heads, a key item that stood at the
 // head of a later system is not carried into the part, and a staff line keeps its own clef and
@@ -227,8 +221,6 @@ TEST_P(SplitKeyTest, EachPartStartsInTheKeyInForceThere) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, SplitKeyTest, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-namespace {
 
 // A measure-state record whose every stored value tells its index r apart from the others.
 MeasureState RecordOf(int r) {
@@ -298,8 +290,6 @@ const MeasureCase kMeasureCases[] = {
 void PrintTo(const MeasureCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitMeasureTest : public SplitTest, public ::testing::WithParamInterface<MeasureCase> {};
-
-}  // namespace
 
 // Each part starts in the measure settings in force where it starts in the whole score: its first
 // record is the record in force there, its header's meter, tempo and octave and its voice values
@@ -380,4 +370,5 @@ TEST_F(SplitTest, APartThatStartsBeforeAnyChangeIsWrittenAsBefore) {
 INSTANTIATE_TEST_SUITE_P(Measures, SplitMeasureTest, ::testing::ValuesIn(kMeasureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace
 }  // namespace notarion

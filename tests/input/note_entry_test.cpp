@@ -8,14 +8,14 @@
 namespace notarion {
 namespace {
 
-constexpr int kDo = 44, kRe = 45, kMi = 46, kFa = 47, kSol = 48, kLa = 49;
+constexpr int kDoTool = 44, kReTool = 45, kMiTool = 46, kFaTool = 47, kSolTool = 48, kLaTool = 49;
 
 class NoteEntryTest : public ClickTest {};
 
 TEST_F(NoteEntryTest, FiveTonesFillTheChordSlotsHighestOnTopAndASixthIsRefused) {
     Build(kVoiceJianpu);
-    ASSERT_TRUE(Click(kDo, 5, 0, 23));
-    for (int tool : {kRe, kMi, kFa, kSol}) ASSERT_TRUE(Click(tool, 5, 0, 17)) << tool;
+    ASSERT_TRUE(Click(kDoTool, 5, 0, 23));
+    for (int tool : {kReTool, kMiTool, kFaTool, kSolTool}) ASSERT_TRUE(Click(tool, 5, 0, 17)) << tool;
     // Highest at the smallest slot: sol, fa, mi, re, do from slot -1 down to 23.
     const int expected[5][2] = {{-1, 16}, {5, 8}, {11, 4}, {17, 2}, {23, 1}};
     for (const auto& e : expected) {
@@ -24,35 +24,35 @@ TEST_F(NoteEntryTest, FiveTonesFillTheChordSlotsHighestOnTopAndASixthIsRefused) 
     }
     const auto before = CellOf(5, 0);
     const int undoIndex = gUndoIndex;
-    EXPECT_FALSE(Click(kLa, 5, 0, 17));
+    EXPECT_FALSE(Click(kLaTool, 5, 0, 17));
     EXPECT_EQ(CellOf(5, 0), before);
     EXPECT_EQ(gUndoIndex, undoIndex);
 }
 
 TEST_F(NoteEntryTest, AClickAtSlot23ReplacesTheMainNoteAndKeepsTheOtherTones) {
     Build(kVoiceJianpu);
-    Click(kMi, 5, 0, 23);
-    Click(kSol, 5, 0, 17);
+    Click(kMiTool, 5, 0, 23);
+    Click(kSolTool, 5, 0, 17);
     // sol above mi: slot 17 sol, 23 mi. Replacing 23 by do keeps sol.
     ASSERT_EQ(Attr(5, 0, 17, kAttrPitch), 16);
-    Click(kDo, 5, 0, 23);
+    Click(kDoTool, 5, 0, 23);
     EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 16);
     EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 1);
 }
 
 TEST_F(NoteEntryTest, MiThenDoInOneColumnPutsDoAtTheBottom) {
     Build(kVoiceJianpu);
-    Click(kMi, 5, 0, 23);
-    Click(kDo, 5, 0, 30);
+    Click(kMiTool, 5, 0, 23);
+    Click(kDoTool, 5, 0, 30);
     EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 4);
     EXPECT_EQ(Attr(5, 0, 23, kAttrPitch), 1);
 }
 
 TEST_F(NoteEntryTest, ANewChordToneGivesItsDurationToTheOtherTones) {
     Build(kVoiceJianpu);
-    Click(kDo, 5, 0, 23);
+    Click(kDoTool, 5, 0, 23);
     PressButton(75);  // eighths
-    Click(kSol, 5, 0, 17);
+    Click(kSolTool, 5, 0, 17);
     EXPECT_EQ(Attr(5, 0, 17, kAttrDuration), 24);
     EXPECT_EQ(Attr(5, 0, 23, kAttrDuration), 24);
 }
@@ -61,18 +61,18 @@ TEST_F(NoteEntryTest, ANewChordToneGivesItsDurationToTheOtherTones) {
 // rings untouched), then the layer takes the current duration.
 TEST_F(NoteEntryTest, ADuplicateToneLeavesTheColumnAsItWasWithTheCurrentDuration) {
     Build(kVoiceJianpu);
-    Click(kMi, 5, 0, 23);
-    Click(kDo, 5, 0, 17);
+    Click(kMiTool, 5, 0, 23);
+    Click(kDoTool, 5, 0, 17);
     const auto chord = CellOf(5, 0);
     const int undoIndex = gUndoIndex;
     gScoreModified = 0;
-    EXPECT_FALSE(Click(kMi, 5, 0, 17));
+    EXPECT_FALSE(Click(kMiTool, 5, 0, 17));
     EXPECT_EQ(CellOf(5, 0), chord);
     EXPECT_EQ(gUndoIndex, undoIndex);
     EXPECT_EQ(gScoreModified, 0);
 
     PressButton(74);  // sixteenths
-    EXPECT_TRUE(Click(kMi, 5, 0, 17));
+    EXPECT_TRUE(Click(kMiTool, 5, 0, 17));
     EXPECT_EQ(Attr(5, 0, 17, kAttrDuration), 48);
     EXPECT_EQ(Attr(5, 0, 23, kAttrDuration), 48);
     EXPECT_EQ(Attr(5, 0, 17, kAttrPitch), 4);
@@ -85,8 +85,8 @@ TEST_F(NoteEntryTest, ADuplicateToneLeavesTheColumnAsItWasWithTheCurrentDuration
 // the chord has twice loses its later copy, and that edit stays where undo reaches it.
 TEST_F(NoteEntryTest, ADuplicateToneOutsideAClickLeavesTheUndoHistoryAlone) {
     Build(kVoiceJianpu);
-    Click(kMi, 5, 0, 23);
-    Click(kDo, 6, 0, 23);
+    Click(kMiTool, 5, 0, 23);
+    Click(kDoTool, 6, 0, 23);
     const int undoIndex = gUndoIndex;
     RecordCellForUndo(5, 0);
     SetItemAttr(5, 0, 17, kAttrCode, kCodeJianpuNote);
@@ -112,13 +112,13 @@ TEST_F(NoteEntryTest, TheCombinedInputMethodEntersOnTheMarkedLine) {
     gSlideInputMode = 0;
     gInputMarkerLine = 2;
     const Snapshot before = TakeSnapshot(7);
-    ASSERT_TRUE(Click(kMi, 5, 0, 23));
+    ASSERT_TRUE(Click(kMiTool, 5, 0, 23));
     EXPECT_EQ(Degree(5, 2), 4);
     EXPECT_EQ(Degree(5, 0), 0);
     EXPECT_EQ(gCursorLine, 2);
     const Snapshot after = TakeSnapshot(7);
     const int undoIndex = gUndoIndex;
-    EXPECT_FALSE(Click(kMi, 5, 0, 17));
+    EXPECT_FALSE(Click(kMiTool, 5, 0, 17));
     EXPECT_EQ(TakeSnapshot(7), after);
     EXPECT_EQ(gUndoIndex, undoIndex);
     UndoStep();
@@ -222,7 +222,7 @@ TEST_F(NoteEntryTest, TheEnteredNoteSoundsForOneBeatOfTheTempo) {
         midi.backend->messages.clear();
         gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
         clock.clock.now = 5000;
-        Click(kSol, 5, 0, 23);
+        Click(kSolTool, 5, 0, 23);
         EXPECT_EQ(gAuditionLength, length) << tempo;
         EXPECT_EQ(gAuditionStart, 5000u);
         EXPECT_EQ(gAuditionOffSent, 0);
@@ -241,10 +241,10 @@ TEST_F(NoteEntryTest, ANoteOfADrumVoiceSilencesThePreviousDrumNoteAndSchedulesNo
     Build(kVoiceJianpu);
     gVoicePercussion[0] = 1;
     input.services.channel = 9;
-    Click(kDo, 5, 0, 23);
+    Click(kDoTool, 5, 0, 23);
     const int first = CurrentInputServices().JianpuDegreeToMidiKey(1, 0, 0);
     midi.backend->messages.clear();
-    Click(kMi, 6, 0, 23);
+    Click(kMiTool, 6, 0, 23);
     const int second = CurrentInputServices().JianpuDegreeToMidiKey(4, 0, 0);
     ASSERT_EQ(midi.backend->messages.size(), 2u);
     EXPECT_EQ(midi.backend->messages[0].bytes, (std::vector<uint8_t>{0x99, static_cast<uint8_t>(first), 0}));
@@ -257,7 +257,7 @@ TEST_F(NoteEntryTest, ANoteOfADrumVoiceSilencesThePreviousDrumNoteAndSchedulesNo
 TEST_F(NoteEntryTest, ANoteToolOfTheOtherNotationEntersNothing) {
     Build(kVoiceStaff);
     const auto before = TakeSnapshot(7);
-    EXPECT_FALSE(Click(kDo, 6, 0, 23));
+    EXPECT_FALSE(Click(kDoTool, 6, 0, 23));
     EXPECT_EQ(TakeSnapshot(7), before);
     EXPECT_EQ(gScoreModified, 0);
     Build(kVoiceJianpu);

@@ -17,7 +17,7 @@
 namespace notarion {
 namespace {
 
-constexpr int kDo = 1, kRe = 2;
+constexpr int kDoFlag = 1, kReFlag = 2;
 
 class UndoMessageKeyTest : public InputTest {
 protected:
@@ -47,13 +47,13 @@ TEST_F(UndoMessageKeyTest, OneUndoAfterTheSlurMessageTakesBackOnlyTheSlur) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Fresh();
-        testworld::Note(c, 0, kDo, 12);
-        testworld::Note(c + 1, 0, kDo, 12);
+        testworld::Note(c, 0, kDoFlag, 12);
+        testworld::Note(c + 1, 0, kDoFlag, 12);
         // The edit before: a note in the other voice, one undo step.
         BeginUndoStep();
         RecordCellForUndo(c, 1);
         SetItemAttr(c, 1, 23, kAttrCode, kCodeJianpuNote);
-        SetItemAttr(c, 1, 23, kAttrPitch, kRe);
+        SetItemAttr(c, 1, 23, kAttrPitch, kReFlag);
         const Snapshot entered = Cells();
         boxes.boxes.shown.clear();
         Key(kKeyBracketLeft);
@@ -64,7 +64,7 @@ TEST_F(UndoMessageKeyTest, OneUndoAfterTheSlurMessageTakesBackOnlyTheSlur) {
 
         UndoStep();
         EXPECT_EQ(Cells(), entered);
-        EXPECT_EQ(GetItemAttr(c, 1, 23, kAttrPitch), kRe);
+        EXPECT_EQ(GetItemAttr(c, 1, 23, kAttrPitch), kReFlag);
     }
 }
 

@@ -10,7 +10,7 @@
 namespace notarion {
 namespace {
 
-constexpr int kStaffNote = -3, kNatural = 91, kGroupRange = 60, kSlur = 52, kUndo = 69;
+constexpr int kStaffNote = -3, kNatural = 91, kGroupRange = 60, kSlurTool = 52, kUndo = 69;
 constexpr int kG4 = 25, kA4 = 24, kB4 = 23;
 
 class UndoMessageTest : public ClickTest {};
@@ -40,7 +40,7 @@ TEST_F(UndoMessageTest, OneUndoAfterTheMessageTakesBackOnlyTheClickThatShowedIt)
          &gMsgManualGroupFailed, 8, kB4},
         {"slur between two G4", [this] { Click(kStaffNote, 7, 0, kG4); },
          [this] {
-             PressButton(kSlur);
+             PressButton(kSlurTool);
              ClickCell(5, 0, kG4);
              ClickCell(7, 0, kG4);
          },

@@ -98,7 +98,7 @@ TEST_F(PageCoordsTest, KeySignatureWidensTheHeadOfItsSystem) {
     };
     Zoom(1.25f);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " show all " << c.showAll);
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " show all " << c.showAll);
         gLineLayouts[5].kind = c.kind;
         gShowAllLines = c.showAll;
         SetKey(5, -4);  // four flats count as four
@@ -193,7 +193,7 @@ TEST_F(PageCoordsTest, XToColumnInvertsColumnToX) {
             for (int mix : {1, 5, 10}) {
                 for (int fixed : {0, 1}) {
                     for (int line : {0, kLater}) {
-                        SCOPED_TRACE(testing::Message() << "zoom " << zoom << " shift " << shift
+                        SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " shift " << shift
                                                         << " mix " << mix << " fixed " << fixed
                                                         << " line " << line);
                         gPageShiftX = shift;
@@ -277,7 +277,7 @@ TEST_F(PageCoordsTest, YToShownLineAndYToSlotInvertLineSlotToY) {
         for (int shift : {0, 415, -230}) {
             for (int option : {0, 1}) {
                 for (int page : {0, 1}) {
-                    SCOPED_TRACE(testing::Message() << "zoom " << zoom << " shift " << shift
+                    SCOPED_TRACE(::testing::Message() << "zoom " << zoom << " shift " << shift
                                                     << " option " << option << " page " << page);
                     gPageShiftY = shift;
                     gPageOptions[13] = option;

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "layout/key_change.h"
 #include "layout/key_respell.h"
 #include "layout/line_dialog.h"
 #include "layout/notation_convert.h"
@@ -40,9 +41,6 @@ namespace {
 
 // (compiled key, onset, length) in 1/64 beats; key 0 for a rest.
 using Played = std::tuple<int, int64_t, int64_t>;
-
-constexpr int kClefTreble = 0;
-constexpr int kClefBass = 2;
 
 void JianpuHead(int line, int key) {
     SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kLineHeadCode);
@@ -146,8 +144,6 @@ std::vector<NumberedSpelling> Melody(std::initializer_list<int> octaves) {
         }
     return out;
 }
-
-}  // namespace
 
 TEST_F(VoiceTransformTest, NumberedToStaffAndBackThroughTheWindowKeepsEveryPitchAndLength) {
     // Dotted half (code 4), dotted and double-dotted lengths, plain ones.
@@ -485,7 +481,7 @@ TEST_F(VoiceTransformTest, EveryOldVoiceGetsItsOwnBracketReminder) {
                           {3, 4, 3, 0, true},          {4, 2, 1, kAnswerYes, true},
                           {3, 1, 2, kAnswerNo, false}, {5, 5, 0, 0, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << ", group " << c.group);
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << ", group " << c.group);
         ScoreBuilder().Voices(c.from).LastLine(2 * c.from - 1).Build();
         for (int v = 0; v < kSettingVoiceGroupCount; ++v) gSettingsFloats[kSettingVoiceGroupFirst + v] = 0;
         gSettingsFloats[kSettingVoiceGroupFirst + c.from - 1] = c.group;
@@ -626,4 +622,5 @@ TEST_F(VoiceTransformTest, RespellingKeepsPitchesUpToTheNextKeyChange) {
     EXPECT_EQ(at(5, 1)->pitch, 16) << "a drum voice";
 }
 
+}  // namespace
 }  // namespace notarion

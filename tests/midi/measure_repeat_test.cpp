@@ -23,7 +23,7 @@
 namespace notarion {
 namespace {
 
-constexpr int kWhole = 3, kQuarter = 12;
+constexpr int kWholeCode = 3, kQuarterCode = 12;
 constexpr int kTempo = 60;           // a beat lasts 1000 ms in playback
 constexpr int kTicksPerBeat = 96;    // the export's division
 constexpr int kMeasureColumns = 5;   // four columns of music, then the barline
@@ -77,7 +77,7 @@ protected:
                     if (ch == '%') {
                         SetItemAttr(at++, v, kSlotMiddle, kAttrCode, kCodeRepeatMeasure);
                     } else {
-                        Note(at++, v, kDegreeFlag[ch - '0'], text.size() == 1 ? kWhole : kQuarter);
+                        Note(at++, v, kDegreeFlag[ch - '0'], text.size() == 1 ? kWholeCode : kQuarterCode);
                     }
                 }
                 const int bar = column + kMeasureColumns - 1;

@@ -19,7 +19,7 @@ MidiFileData Parse(const std::string& bytes) {
 }
 
 // Absolute ticks of the note events (kinds 8 and 9) of a track: (tick, category, key).
-std::vector<std::tuple<int64_t, int, int>> Notes(const MidiTrackData& t) {
+std::vector<std::tuple<int64_t, int, int>> TrackNotes(const MidiTrackData& t) {
     std::vector<std::tuple<int64_t, int, int>> out;
     for (const auto& e : t.events)
         if (e.指令 == 8 || e.指令 == 9) out.emplace_back(e.tick, e.类别, e.音高);
@@ -30,14 +30,14 @@ TEST(MidiFileReader, KeepsTheDeltaThatFollowsANonNoteEvent) {
     // Program change at 0, then a note-on 96 ticks later: the note starts at 96.
     const auto d = Parse(Header(0, 1) + Track(Bytes({0x00, 0xC0, 0x05, 0x60, 0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x00}) + kEnd));
     ASSERT_EQ(d.tracks.size(), 1u);
-    EXPECT_EQ(Notes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{96, 1, 60}, {192, 8, 60}}));
+    EXPECT_EQ(TrackNotes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{96, 1, 60}, {192, 8, 60}}));
     EXPECT_EQ(d.tracks[0].program, 5);
 }
 
 TEST(MidiFileReader, ReadsTheDeltaFirstEvenWhenItsFirstByteIsFF) {
     // Delta FF 7F is 16383 ticks, not a meta event.
     const auto d = Parse(Header(0, 1) + Track(Bytes({0x00, 0x90, 0x3C, 0x40, 0xFF, 0x7F, 0x80, 0x3C, 0x00}) + kEnd));
-    EXPECT_EQ(Notes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {16383, 8, 60}}));
+    EXPECT_EQ(TrackNotes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {16383, 8, 60}}));
 }
 
 TEST(MidiFileReader, NoteOnOfVelocityZeroIsARelease) {
@@ -56,7 +56,7 @@ TEST(MidiFileReader, NoteOnOfVelocityZeroIsARelease) {
 
 TEST(MidiFileReader, RunningStatusRepeatsTheStatus) {
     const auto d = Parse(Header(0, 1) + Track(Bytes({0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40}) + kEnd));
-    EXPECT_EQ(Notes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {16, 1, 62}}));
+    EXPECT_EQ(TrackNotes(d.tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {16, 1, 62}}));
 }
 
 TEST(MidiFileReader, SkipsUnknownChunksAndTheRestOfALongHeader) {
@@ -65,7 +65,7 @@ TEST(MidiFileReader, SkipsUnknownChunksAndTheRestOfALongHeader) {
                               miditest::Be32(0) + Track(Bytes({0x00, 0x91, 0x40, 0x50}) + kEnd);
     const auto d = Parse(bytes);
     ASSERT_EQ(d.tracks.size(), 2u);
-    EXPECT_EQ(Notes(d.tracks[1]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 64}}));
+    EXPECT_EQ(TrackNotes(d.tracks[1]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 64}}));
     EXPECT_EQ(d.tracks[1].events[0].channel, 1);
 }
 
@@ -88,8 +88,8 @@ TEST(MidiFileReader, FindsATrackChunkUpToTwoBytesAwayFromItsExpectedPlace) {
         const MidiReadResult r = ParseMidiBytes(head + first + second);
         ASSERT_TRUE(r.data.has_value()) << "refused: " << static_cast<int>(r.error);
         ASSERT_EQ(r.data->tracks.size(), 2u);
-        EXPECT_EQ(Notes(r.data->tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {96, 8, 60}}));
-        EXPECT_EQ(Notes(r.data->tracks[1]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 64}, {48, 8, 64}}));
+        EXPECT_EQ(TrackNotes(r.data->tracks[0]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 60}, {96, 8, 60}}));
+        EXPECT_EQ(TrackNotes(r.data->tracks[1]), (std::vector<std::tuple<int64_t, int, int>>{{0, 1, 64}, {48, 8, 64}}));
     }
 }
 

@@ -30,20 +30,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileNote {
+struct ChordFileNote {
     int key;
     int64_t on, off;
-    bool operator==(const FileNote&) const = default;
+    bool operator==(const ChordFileNote&) const = default;
 };
 
-void PrintTo(const FileNote& n, std::ostream* os) { *os << "{key " << n.key << ", " << n.on << ".." << n.off << "}"; }
+void PrintTo(const ChordFileNote& n, std::ostream* os) { *os << "{key " << n.key << ", " << n.on << ".." << n.off << "}"; }
 
 fs::path Fixture(const std::string& name) { return fs::path(NOTARION_TEST_DIR) / "chord_key_files" / name; }
 
 // The notes of the second track of a file (the first after the conductor track), by start and
 // then by key, so that the tones of a chord compare whatever order they were listed in.
-std::vector<FileNote> NotesOfFirstVoice(const fs::path& path) {
-    std::vector<FileNote> out;
+std::vector<ChordFileNote> NotesOfFirstVoiceByStartAndKey(const fs::path& path) {
+    std::vector<ChordFileNote> out;
     const MidiReadResult r = ReadMidiFileData(path.u16string());
     EXPECT_TRUE(r.data.has_value()) << path;
     if (!r.data || r.data->tracks.size() < 2) return out;
@@ -58,7 +58,7 @@ std::vector<FileNote> NotesOfFirstVoice(const fs::path& path) {
         }
     }
     std::sort(out.begin(), out.end(),
-              [](const FileNote& a, const FileNote& b) { return std::tie(a.on, a.key) < std::tie(b.on, b.key); });
+              [](const ChordFileNote& a, const ChordFileNote& b) { return std::tie(a.on, a.key) < std::tie(b.on, b.key); });
     return out;
 }
 
@@ -90,7 +90,7 @@ protected:
     }
     // The fixture imported by the menu command into a one-voice score of the notation, then
     // exported by the menu's export: the notes of the exported file.
-    std::vector<FileNote> ImportAndExport(const std::string& name, int notation) {
+    std::vector<ChordFileNote> ImportAndExport(const std::string& name, int notation) {
         ScoreBuilder().Voices(1).LastLine(3).Notation(notation).Build();
         // The built score stands for one just saved: the import asks nothing about it.
         gScoreModified = 0;
@@ -102,7 +102,7 @@ protected:
         EXPECT_EQ(gScoreFilePath, (folder.path / "in.mus").u16string()) << "the file was imported";
         dialogs.dialogs.QueuePath((folder.path / "out.mid").u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
-        return NotesOfFirstVoice(folder.path / "out.mid");
+        return NotesOfFirstVoiceByStartAndKey(folder.path / "out.mid");
     }
     miditest::TempFolder folder;
 };
@@ -133,7 +133,7 @@ TEST_F(MidiImportChordKeyTest, EveryChordToneKeepsItsPitchWhateverOrderTheFileLi
             if (GetItemCode(chord, 0, s, kAttrCode) == kCodeJianpuNote && GetItemAttr(chord, 0, s, kAttrAccidental) != 0)
                 ++signed_;
         EXPECT_EQ(signed_, c.signedTones);
-        EXPECT_EQ(exported, NotesOfFirstVoice(Fixture(c.file)));
+        EXPECT_EQ(exported, NotesOfFirstVoiceByStartAndKey(Fixture(c.file)));
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(MidiImportChordKeyTest, ATuneThatSeveralScalesHoldOpensInTheKeyItEndsOn) 
         const auto exported = ImportAndExport(c.file, kVoiceJianpu);
         EXPECT_EQ(LineHeadKey(0), c.key);
         EXPECT_EQ(FirstRowDegrees(), c.degrees);
-        EXPECT_EQ(exported, NotesOfFirstVoice(Fixture(c.file)));
+        EXPECT_EQ(exported, NotesOfFirstVoiceByStartAndKey(Fixture(c.file)));
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(MidiImportChordKeyTest, AStaffScoreTakesTheKeySignatureOfTheSameChoice) {
         SCOPED_TRACE(file);
         const auto exported = ImportAndExport(file, kVoiceStaff);
         EXPECT_EQ(GetItemAttr(gFirstColumn, 0, kSlotClefKey, kAttrAccidental), sharps);
-        EXPECT_EQ(exported, NotesOfFirstVoice(Fixture(file)));
+        EXPECT_EQ(exported, NotesOfFirstVoiceByStartAndKey(Fixture(file)));
     }
 }
 

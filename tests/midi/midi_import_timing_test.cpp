@@ -86,7 +86,7 @@ struct TimingCase {
 };
 
 // The notes the score must give back: the file's, a legato note cut at the next strike.
-std::vector<Sounding> Expected(const TimingCase& c) {
+std::vector<Sounding> ExpectedSounding(const TimingCase& c) {
     std::vector<Sounding> notes = NotesOfBytes(ReadBytes(kFiles / (std::string(c.file) + ".mid")));
     if (c.legato)
         for (auto& n : notes)
@@ -143,7 +143,7 @@ TEST_P(ImportKeepsTheNotes, EveryNoteComesBackWithItsPitchStartAndLength) {
     ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
     ASSERT_EQ(IsStaffVoiceRow(0), notation.notation == kVoiceStaff);
     EXPECT_TRUE(boxes.boxes.shown.empty()) << "the import reported something";
-    const std::vector<Sounding> expected = Expected(c);
+    const std::vector<Sounding> expected = ExpectedSounding(c);
     ASSERT_FALSE(expected.empty());
     EXPECT_EQ(Text(NotesOfBytes(Export())), Text(expected));
 }

@@ -60,8 +60,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(RealtimeQuantise, HeldTimesGiveTheirValuesBothLimitsIncluded) {
     struct Case { int64_t ms; int value; };
     const Case cases[] = {{-5, 1}, {0, 0}, {9, 0}, {10, 32}, {135, 32}, {136, 16}, {300, 16},
@@ -319,4 +317,5 @@ TEST_F(MidiInputEntryTest, TheRememberedNameIsOpenedAndStoppingClosesIt) {
     EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 0) << "an event posted before the stop does nothing";
 }
 
+}  // namespace
 }  // namespace notarion

@@ -25,8 +25,8 @@ constexpr int kSystems = 4;
 constexpr int kNotesPerSystem = 4;
 constexpr int kBarColumn = 7;  // after the four quarter notes in columns 3 to 6
 // Degree flags of the numbered notes and their keys in 1=C.
-constexpr int kDegreeFlag[] = {1, 2, 4, 8, 16, 32, 64};
-constexpr int kDegreeKey[] = {60, 62, 64, 65, 67, 69, 71};
+constexpr int kToneFlag[] = {1, 2, 4, 8, 16, 32, 64};
+constexpr int kToneKey[] = {60, 62, 64, 65, 67, 69, 71};
 
 struct EndCase {
     const char* name;
@@ -67,8 +67,8 @@ protected:
             for (int k = 0; k < notes; ++k) {
                 const int degree = k == notes - 1 ? 6 : (k + v) % 6;
                 const int line = (k / kNotesPerSystem) * kVoices + v;
-                Note(gFirstNoteColumn + k % kNotesPerSystem, line, kDegreeFlag[degree], 12);
-                written[static_cast<size_t>(v)] = {k + 1, kDegreeKey[degree]};
+                Note(gFirstNoteColumn + k % kNotesPerSystem, line, kToneFlag[degree], 12);
+                written[static_cast<size_t>(v)] = {k + 1, kToneKey[degree]};
             }
         }
         for (int line = 0; line < kVoices * kSystems; ++line) Bar(kBarColumn, line);

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(TimedEntryTest, LengthsAreSpeltExactlyOrRefused) {
     struct Case { int64_t ticks; int code; int dots; };
     const Case cases[] = {{256, 3, 0}, {192, 6, 1}, {96, 12, 1}, {112, 12, 2}, {64, 12, 0},
@@ -139,4 +137,5 @@ TEST_F(TimedEntryTest, EveryWriteIsRecordedForUndo) {
     EXPECT_EQ(TakeSnapshot(3), before);
 }
 
+}  // namespace
 }  // namespace notarion

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bytes(const fs::path& p) {
+std::string ContentsOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -114,7 +114,7 @@ TEST_F(FileSaveTest, LinksAreFollowedAndModesKept) {
         const bool wasLink = fs::is_symlink(here / c.saved);
         const fs::path linkTarget = wasLink ? fs::read_symlink(here / c.saved) : fs::path();
         ASSERT_EQ(SaveFileAtomically(here / c.saved, "new bytes"), SaveProblem::None) << c.name;
-        EXPECT_EQ(Bytes(root / c.lands), "new bytes") << c.name;
+        EXPECT_EQ(ContentsOf(root / c.lands), "new bytes") << c.name;
         EXPECT_EQ(ModeOf(root / c.lands), c.mode) << c.name;
         EXPECT_EQ(fs::is_symlink(here / c.saved), wasLink) << c.name;
         if (wasLink) {
@@ -142,7 +142,7 @@ TEST_F(FileSaveTest, NameAtTheLengthLimitCanBeSaved) {
     const fs::path longest = root / "here" / std::string(NAME_MAX, 'n');
     Put(longest, "old");
     EXPECT_EQ(SaveFileAtomically(longest, "new"), SaveProblem::None);
-    EXPECT_EQ(Bytes(longest), "new");
+    EXPECT_EQ(ContentsOf(longest), "new");
     const fs::path tooLong = root / "here" / std::string(NAME_MAX + 1, 'n');
     EXPECT_EQ(SaveFileAtomically(tooLong, "new"), SaveProblem::NameTooLong);
     EXPECT_EQ(TempFilesIn(root / "here"), 0);
@@ -193,9 +193,9 @@ TEST_F(FileSaveTest, ASaveRemovesOnlyLeftoversOfKilledSaves) {
     for (const fs::path& p : {leftover, running, mine, pipe}) MakeOld(p);
 
     EXPECT_EQ(SaveFileAtomically(here / "song.mjp", "score"), SaveProblem::None);
-    EXPECT_EQ(Bytes(here / "song.mjp"), "score");
+    EXPECT_EQ(ContentsOf(here / "song.mjp"), "score");
     EXPECT_FALSE(fs::exists(leftover));
-    EXPECT_EQ(Bytes(mine), "bytes of " + mine.filename().string());
+    EXPECT_EQ(ContentsOf(mine), "bytes of " + mine.filename().string());
     EXPECT_TRUE(fs::exists(running));
     EXPECT_TRUE(fs::exists(recent));
     EXPECT_TRUE(fs::is_fifo(pipe));
@@ -239,8 +239,8 @@ TEST_F(FileSaveTest, ReplacingALinkLeavesItsTargetAlone) {
     fs::create_symlink(target, link);
     EXPECT_EQ(SaveFileAtomically(link, "options", SaveLinks::Replace), SaveProblem::None);
     EXPECT_FALSE(fs::is_symlink(link));
-    EXPECT_EQ(Bytes(link), "options");
-    EXPECT_EQ(Bytes(target), "precious");
+    EXPECT_EQ(ContentsOf(link), "options");
+    EXPECT_EQ(ContentsOf(target), "precious");
 }
 
 TEST_F(FileSaveTest, FailuresKeepTheOldFileAndSayWhy) {
@@ -264,7 +264,7 @@ TEST_F(FileSaveTest, FailuresKeepTheOldFileAndSayWhy) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SaveFileAtomically(c.path, "new"), c.problem) << c.name;
-        EXPECT_EQ(Bytes(here / "kept"), "old") << c.name;
+        EXPECT_EQ(ContentsOf(here / "kept"), "old") << c.name;
         EXPECT_EQ(TempFilesIn(here), 0) << c.name;
     }
     if (geteuid() == 0) return;  // permission bits do not stop a privileged process
@@ -274,7 +274,7 @@ TEST_F(FileSaveTest, FailuresKeepTheOldFileAndSayWhy) {
     fs::permissions(here, fs::perms(0555));
     EXPECT_EQ(SaveFileAtomically(here / "kept", "new"), SaveProblem::NoPermission);
     fs::permissions(here, fs::perms::owner_all);
-    EXPECT_EQ(Bytes(here / "kept"), "old");
+    EXPECT_EQ(ContentsOf(here / "kept"), "old");
 }
 
 // A disk that fills up during the write, played by the file-size limit of a child process.
@@ -293,7 +293,7 @@ TEST_F(FileSaveTest, FullDiskKeepsTheOldFile) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveProblem::DiskFull));
-    EXPECT_EQ(Bytes(file), "old bytes");
+    EXPECT_EQ(ContentsOf(file), "old bytes");
     EXPECT_EQ(TempFilesIn(root / "here"), 0);
 }
 

@@ -47,7 +47,7 @@ protected:
     fs::path base;
 };
 
-mode_t ModeOf(const fs::path& p) {
+mode_t PermissionBitsOf(const fs::path& p) {
     struct stat info {};
     return ::stat(p.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
@@ -58,7 +58,7 @@ TEST_F(DataFolderTest, MadePrivateWhenMissing) {
     const DataDirStatus status = CheckUserDataDir();
     EXPECT_EQ(status.problem, DataDirProblem::None);
     EXPECT_EQ(status.path, dir);
-    EXPECT_EQ(ModeOf(dir), 0700u);
+    EXPECT_EQ(PermissionBitsOf(dir), 0700u);
     EXPECT_EQ(UserDataFile("deza.ini"), dir / "deza.ini");
 }
 

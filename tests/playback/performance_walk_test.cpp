@@ -11,7 +11,7 @@
 namespace notarion {
 namespace {
 
-constexpr int32_t kWhole = 3, kQuarter = 12;
+constexpr int32_t kWholeCode = 3, kQuarterCode = 12;
 // Degree flags 1 to 7 and their keys in 1=C.
 constexpr int32_t kDegree[8] = {0, 1, 2, 4, 8, 16, 32, 64};
 constexpr int32_t kKey[8] = {0, 60, 62, 64, 65, 67, 69, 71};
@@ -40,7 +40,7 @@ protected:
     }
     // A measure holding one whole note of a degree (1 to 7) at the column.
     static void Measure(int32_t column, int32_t degree, int32_t line = 0) {
-        Note(column, line, kDegree[degree], kWhole);
+        Note(column, line, kDegree[degree], kWholeCode);
     }
     std::vector<Heard> Play(int32_t voice = 1) {
         RenumberMeasures();
@@ -153,9 +153,9 @@ TEST_F(WalkTest, AMeasureRepeatPlaysThePreviousMeasureAgain) {
 }
 
 TEST_F(WalkTest, AChordIsOneEventTimedByItsMainNote) {
-    Note(3, 0, kDegree[1], kQuarter);
-    Note(3, 0, kDegree[3], kWhole, 17);  // a longer lower note: the main note times
-    Note(3, 0, kDegree[5], kQuarter, 11);
+    Note(3, 0, kDegree[1], kQuarterCode);
+    Note(3, 0, kDegree[3], kWholeCode, 17);  // a longer lower note: the main note times
+    Note(3, 0, kDegree[5], kQuarterCode, 11);
     const auto heard = Play();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].keys.size(), 3u);
@@ -166,17 +166,17 @@ TEST_F(WalkTest, AChordIsOneEventTimedByItsMainNote) {
 TEST_F(WalkTest, AStaffChordTakesTheTimingOfItsFirstNote) {
     gVoiceInfo[0].notationType = kVoiceStaff;
     StaffHead(0, 0, 0);
-    StaffNote(3, 0, 23, kQuarter);
-    StaffNote(3, 0, 25, kQuarter);
-    StaffNote(3, 0, 27, kQuarter);
+    StaffNote(3, 0, 23, kQuarterCode);
+    StaffNote(3, 0, 25, kQuarterCode);
+    StaffNote(3, 0, 27, kQuarterCode);
     const auto heard = Play();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], (Heard{3, 0, {71, 67, 64}, 1000, 1000}));
 }
 
 TEST_F(WalkTest, ARestIsAnEventWithoutVelocity) {
-    Note(3, 0, 128, kQuarter);
-    Note(4, 0, kDegree[1], kQuarter);
+    Note(3, 0, 128, kQuarterCode);
+    Note(4, 0, kDegree[1], kQuarterCode);
     RenumberMeasures();
     CompilePlayOrder(kCompilePlayback);
     BuildPlaybackQueues();

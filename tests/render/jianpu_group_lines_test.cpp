@@ -69,7 +69,7 @@ TEST_F(GroupLinesTest, LevelsOfDurationSequences) {
         {{12, 24}, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.durations));
+        SCOPED_TRACE(::testing::PrintToString(c.durations));
         MakeScore(1, 9);
         screen.ClearCalls();
         DrawGroup(10, c.durations);

@@ -97,7 +97,7 @@ TEST_F(KeyDrawTest, SignsStandOnTheStaffPositionsOfTheirClef) {
         {5, -1, {22}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "clef " << c.clef << " key " << c.keySignature);
+        SCOPED_TRACE(::testing::Message() << "clef " << c.clef << " key " << c.keySignature);
         screen_.ClearCalls();
         DrawStaffKeySignature(c.clef, c.keySignature, kX, kY);
         const std::vector<Sign> signs = Signs();

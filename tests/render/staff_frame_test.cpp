@@ -37,13 +37,13 @@ TEST_F(StaffFrameTest, StaffLinesForEveryLineCount) {
         {1, {23}}, {2, {21, 23}}, {3, {21, 23, 25}}, {4, {19, 21, 23, 25}}, {5, {19, 21, 23, 25, 27}},
         {6, {17, 19, 21, 23, 25, 27}}, {-1, {}},
     };
-    for (const auto& [count, slots] : cases) {
+    for (const auto& [count, staffSlots] : cases) {
         MakeScore(1, 0);
         gVoiceInfo[0].staffLineCount = static_cast<int16_t>(count);
         screen.ClearCalls();
         DrawSystemFrame(0);
         std::vector<int> expected;
-        for (int slot : slots) expected.push_back(Px(Y(0, slot)));
+        for (int slot : staffSlots) expected.push_back(Px(Y(0, slot)));
         const auto staff = [&] {
             std::vector<Line> out;
             for (const auto& l : HorizontalLines(screen))

@@ -12,7 +12,7 @@ namespace notarion {
 namespace {
 
 // Keeps every assigned text by "control(index)"; the window itself is "".
-class MapResolver : public CaptionResolver {
+class ControlTextResolver : public CaptionResolver {
 public:
     bool Assign(const CaptionEntry& entry, std::u16string_view text) override {
         std::u16string key(entry.control);
@@ -23,8 +23,8 @@ public:
     std::map<std::u16string, std::u16string> texts;
 };
 
-std::map<std::u16string, std::u16string> Apply(std::span<const CaptionEntry> table, int language) {
-    MapResolver r;
+std::map<std::u16string, std::u16string> ApplyKeyboardTable(std::span<const CaptionEntry> table, int language) {
+    ControlTextResolver r;
     EXPECT_TRUE(ApplyCaptionTable(table, language, r).ok);
     return r.texts;
 }
@@ -49,8 +49,8 @@ TEST(KeyboardCaptions, EveryTableIsCompleteInBothScriptsWithoutRepeatedTargets) 
             EXPECT_TRUE(e.traditional.has_value() && !e.traditional->empty());
             EXPECT_TRUE(targets.insert({e.control, e.index}).second) << "no control is assigned twice";
         }
-        EXPECT_EQ(Apply(c.table, 0).size(), c.count);
-        EXPECT_EQ(Apply(c.table, 1).size(), c.count);
+        EXPECT_EQ(ApplyKeyboardTable(c.table, 0).size(), c.count);
+        EXPECT_EQ(ApplyKeyboardTable(c.table, 1).size(), c.count);
     }
 }
 
@@ -78,14 +78,14 @@ TEST(KeyboardCaptions, SpacedAndDifferentlyWordedTextsStandAsGiven) {
     };
     for (const auto& c : cases) {
         const std::u16string target(c.target);
-        EXPECT_EQ(Apply(c.table, 0).at(target), c.simplified);
-        EXPECT_EQ(Apply(c.table, 1).at(target), c.traditional);
+        EXPECT_EQ(ApplyKeyboardTable(c.table, 0).at(target), c.simplified);
+        EXPECT_EQ(ApplyKeyboardTable(c.table, 1).at(target), c.traditional);
     }
 }
 
 TEST(KeyboardCaptions, RecentEntriesReadBlankInBothScripts) {
     for (int language : {0, 1}) {
-        const auto t = Apply(FormDzqCaptions(), language);
+        const auto t = ApplyKeyboardTable(FormDzqCaptions(), language);
         for (char16_t i = u'0'; i <= u'4'; ++i)
             EXPECT_EQ(t.at(std::u16string(u"kbdzq(") + i + u")"), u"空白");
     }
@@ -96,7 +96,7 @@ TEST(KeyboardCaptionsDispatch, TheDispatcherFollowsTheLanguageFlag) {
     const int32_t saved = gLanguage;
     for (int language : {0, 1}) {
         gLanguage = language;
-        MapResolver r;
+        ControlTextResolver r;
         ASSERT_TRUE(ApplyFormDzqTexts(r).ok);
         ASSERT_TRUE(ApplyForm2Texts(r).ok);
         EXPECT_EQ(r.texts.at(u""), language ? u"快樂點歌台" : u"快乐点歌台");

@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+std::u16string PathU16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
 
 // Ink: pixels darker than light grey.
 int InkPixels(const QImage& image) {
@@ -90,7 +90,7 @@ protected:
     }
     void Write(const std::string& name) {
         ScopedMessageBoxes boxes;
-        ASSERT_TRUE(WriteScoreFile(U16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        ASSERT_TRUE(WriteScoreFile(PathU16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
     }
     void ExpectPages(const std::string& name) {
         const fs::path dir = out / (name + "-pages");
