@@ -46,8 +46,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunTool(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
-bool HavePdftoppm() { return RunTool("command -v pdftoppm") == 0; }
+int ToolExitStatus(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+bool HavePdftoppm() { return ToolExitStatus("command -v pdftoppm") == 0; }
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -114,7 +114,7 @@ protected:
             const std::string command = std::string("pdftoppm -r 600 -aa no -aaVector no -png '") +
                                         (folder / which).string() + ".pdf' '" +
                                         (folder / which).string() + "'";
-            ASSERT_EQ(RunTool(command), 0) << command;
+            ASSERT_EQ(ToolExitStatus(command), 0) << command;
         }
         for (int p = 1; p <= pages; ++p) {
             // pdftoppm numbers the pictures with as many digits as the last page needs.
