@@ -171,10 +171,11 @@ void GrowGridToHold(const Ctrlz& step) {
 template <class Value>
 void TakeOlderValues(std::vector<std::pair<int32_t, Value>>& values,
                      const std::vector<std::pair<int32_t, Value>>& older) {
-    for (const auto& [key, value] : older) {
+    for (const auto& entry : older) {
+        const int32_t key = entry.first;
         const auto same = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == key; });
-        if (same != values.end()) same->second = value;
-        else values.emplace_back(key, value);
+        if (same != values.end()) same->second = entry.second;
+        else values.emplace_back(key, entry.second);
     }
 }
 
