@@ -42,6 +42,7 @@ void ResetPageControls() {
     gPageControls = {};
     gPlaySpeed = gPageControls.Slider1;
     SetPlaySpeed(gPlaySpeed);  // the play clock runs at the slider's speed
+    gStartRow = 1;             // a fresh run starts where the start-line box, "1" again, says
 }
 
 namespace {

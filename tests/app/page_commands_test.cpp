@@ -65,6 +65,17 @@ TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
     EXPECT_EQ(gIgnoreKeys, 0);
 }
 
+// The start line a fresh run takes goes back with the box: a reset that put "1" back in the box
+// and left the run starting at the line typed before played nothing of a short score.
+TEST_F(PageCommandsTest, ResettingThePageControlsStartsAFreshRunAtTheFirstLineAgain) {
+    gSettingsFloats[kSettingLastLine] = 20;
+    Text3_Change(u"11");
+    ASSERT_EQ(gStartRow, 11);
+    ResetPageControls();
+    EXPECT_EQ(gPageControls.Text3, u"1");
+    EXPECT_EQ(gStartRow, 1);
+}
+
 TEST_F(PageCommandsTest, ZoomSetsBothBoxes) {
     static std::u16string previewText;
     void (*kept)(std::u16string_view) = ShowPreviewZoomText;
