@@ -35,6 +35,7 @@
 #include "layout/systems.h"
 #include "model/line_tables.h"
 #include "model/voices.h"
+#include "platform/device.h"
 #include "platform/screen.h"
 #include "playback/playback_engine.h"
 
@@ -197,6 +198,37 @@ protected:
     }
 
     Form1Window* form_ = nullptr;
+};
+
+// Records every call the page picture would receive, and measures text as the page picture does,
+// so that a redraw into it lays the page out as the window's own redraw does (the digits' width
+// places the repeat signs, the fonts the heads).
+class RecordingPagePicture : public RecordingDevice {
+public:
+    explicit RecordingPagePicture(OutputDevice& picture)
+        : RecordingDevice(picture.TwipsPerPixelX(), picture.TwipsPerPixelY(), false, picture.WidthPixels(),
+                          picture.HeightPixels()),
+          picture_(picture) {}
+    double CharAdvance(char16_t code) override {
+        return OnPicture([&] { return picture_.CharAdvance(code); });
+    }
+    double TextWidth(std::u16string_view text) override {
+        return OnPicture([&] { return picture_.TextWidth(text); });
+    }
+    double TextHeight(std::u16string_view text) override {
+        return OnPicture([&] { return picture_.TextHeight(text); });
+    }
+
+private:
+    template <typename F>
+    double OnPicture(F measure) {
+        const FontSpec kept = picture_.Font();
+        picture_.SetFont(Font());
+        const double value = measure();
+        picture_.SetFont(kept);
+        return value;
+    }
+    OutputDevice& picture_;
 };
 
 // The dark pixels of the page picture inside a rectangle of the page picture widget.

@@ -235,37 +235,6 @@ bool Alike(const std::vector<Mark>& a, std::vector<Mark> b, double tolerance) {
     return true;
 }
 
-// Records every call the page picture would receive, and measures text as the page picture does,
-// so that the redraw lays out the page as the window's own redraw does: the digits' width places
-// the repeat signs.
-class RecordingPagePicture : public RecordingDevice {
-public:
-    explicit RecordingPagePicture(OutputDevice& picture)
-        : RecordingDevice(picture.TwipsPerPixelX(), picture.TwipsPerPixelY(), false, picture.WidthPixels(),
-                          picture.HeightPixels()),
-          picture_(picture) {}
-    double CharAdvance(char16_t code) override {
-        return OnPicture([&] { return picture_.CharAdvance(code); });
-    }
-    double TextWidth(std::u16string_view text) override {
-        return OnPicture([&] { return picture_.TextWidth(text); });
-    }
-    double TextHeight(std::u16string_view text) override {
-        return OnPicture([&] { return picture_.TextHeight(text); });
-    }
-
-private:
-    template <typename F>
-    double OnPicture(F measure) {
-        const FontSpec kept = picture_.Font();
-        picture_.SetFont(Font());
-        const double value = measure();
-        picture_.SetFont(kept);
-        return value;
-    }
-    OutputDevice& picture_;
-};
-
 // What the page shows with a mark on the barline at one column of the first row.
 struct Drawn {
     std::vector<Mark> screen, printed;

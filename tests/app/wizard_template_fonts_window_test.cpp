@@ -51,36 +51,6 @@ std::vector<std::string> FontSection(const fs::path& file) {
     return {lines.begin() + kFirst, lines.begin() + kFirst + kLines};
 }
 
-// Records every call the page picture would receive, and measures text as the page picture does,
-// so that the redraw lays the page out as the window's own redraw does.
-class RecordingWizardPagePicture : public RecordingDevice {
-public:
-    explicit RecordingWizardPagePicture(OutputDevice& picture)
-        : RecordingDevice(picture.TwipsPerPixelX(), picture.TwipsPerPixelY(), false, picture.WidthPixels(),
-                          picture.HeightPixels()),
-          picture_(picture) {}
-    double CharAdvance(char16_t code) override {
-        return OnPicture([&] { return picture_.CharAdvance(code); });
-    }
-    double TextWidth(std::u16string_view text) override {
-        return OnPicture([&] { return picture_.TextWidth(text); });
-    }
-    double TextHeight(std::u16string_view text) override {
-        return OnPicture([&] { return picture_.TextHeight(text); });
-    }
-
-private:
-    template <typename F>
-    double OnPicture(F measure) {
-        const FontSpec kept = picture_.Font();
-        picture_.SetFont(Font());
-        const double value = measure();
-        picture_.SetFont(kept);
-        return value;
-    }
-    OutputDevice& picture_;
-};
-
 class WizardTemplateFontsWindowTest : public MainWindowTest {
 protected:
     void TearDown() override {
@@ -155,7 +125,7 @@ protected:
     // redraw of the page writes on the page picture, each with its place, face, size and weight.
     static std::vector<std::string> TempoTexts() {
         OutputDevice* const picture = gPic0;
-        RecordingWizardPagePicture device(*picture);
+        RecordingPagePicture device(*picture);
         gPic0 = &device;
         int32_t a = 0, b = 0, d = 0, p = 0;
         RedrawPage(a, b, d, p);
