@@ -5,8 +5,8 @@
 // erasing click, a block copied and pasted (one voice or all voices), "减行" answered yes or no,
 // the status bar's "减少行数", an ABC import of 1 to 400 notes at a numbered line, a click that
 // changes nothing or one that shows a box telling the user to press undo, "清除声部音符" or
-// "块删除", undo, redo, or a walk to both ends of the rings. A command of its own step that
-// changes nothing ("减行" or "减少行数" that removes no system, "清除声部音符" with no note left
+// "块删除", undo, redo, or a walk to both ends of the rings. A command with a step of its own
+// that changes nothing ("减行" or "减少行数" that removes no system, "清除声部音符" with no note left
 // to clear) must leave the rings as they were.
 //
 // The run keeps the history the rings should hold: the score at every undo step, by a digest of
@@ -548,8 +548,8 @@ private:
         fuzz::Require(gUndoIndex == undoIndex, "a click that changes nothing makes no undo step");
     }
 
-    // "清除声部音符" from `line` on down its voice: every note of the lines becomes a rest. With
-    // no note left to clear, no step.
+    // "清除声部音符" from `line` on down its voice: the pitch of every note of those lines is
+    // cleared. With no note left to clear, no step.
     void ClearVoice(int line) {
         bool notes = false;
         for (int l = line; l <= ScoreLastLine() && !notes; l += shape_.voices)
