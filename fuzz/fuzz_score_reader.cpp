@@ -5,8 +5,9 @@
 // walked for playback as any open score is; it must be written as a file that it reads again
 // whole (a text the program wrote is never cut short or damaged), and that score, drawn and
 // played the same way, must be written as the same text. The question about empty systems at a
-// score's end is answered No, so that a read removes none and the second read finds the score
-// the first one kept.
+// score's end is answered Yes when the input is read, so that the clean-up that removes them
+// (and moves the final barline to the new last system) runs, and No when the written score is
+// read again, so that the second read finds the score the first one kept.
 // A failure may depend on what earlier inputs left behind: with NOTARION_FUZZ_KEEP_LAST set to a
 // folder, the last inputs are kept, and before the target aborts they are written there oldest
 // first (input-00, input-01, …) with the text that did not read back or did not come back the
@@ -37,27 +38,31 @@
 namespace {
 
 // The world's scripted boxes, but for the question about empty systems at the end of a score
-// that was read: answered No. Removing them changes the last line, and the clean-up does not
-// always settle in one pass, so a Yes would give the second read another score to write.
-class EmptySystemsKept : public notarion::MessageBoxes {
+// that was read: answered `emptySystemsAnswer`. The clean-up does not always settle in one pass,
+// so a Yes when the written score is read again would give it another score to write.
+class EmptySystemsAnswered : public notarion::MessageBoxes {
 public:
-    explicit EmptySystemsKept(notarion::MessageBoxes& others) : others_(others) {}
+    explicit EmptySystemsAnswered(notarion::MessageBoxes& others) : others_(others) {}
     int Show(std::u16string_view text, std::u16string_view title, notarion::MsgButtons buttons,
              notarion::MsgIcon icon) override {
-        if (!title.empty() && title == notarion::gMsgExtraEmptyRows) return notarion::kAnswerNo;
+        if (!title.empty() && title == notarion::gMsgExtraEmptyRows) return emptySystemsAnswer;
         return others_.Show(text, title, buttons, icon);
     }
+    int emptySystemsAnswer = notarion::kAnswerNo;
 
 private:
     notarion::MessageBoxes& others_;
 };
 
+EmptySystemsAnswered* gBoxes = nullptr;
+
 notarion::testworld::Hooks& World() {
     static notarion::testworld::Hooks* hooks = [] {
         auto* h = new notarion::testworld::Hooks;
         notarion::testworld::ResetWorld();
-        static EmptySystemsKept boxes(h->boxes.boxes);
+        static EmptySystemsAnswered boxes(h->boxes.boxes);
         notarion::SetMessageBoxes(&boxes);
+        gBoxes = &boxes;
         return h;
     }();
     return *hooks;
@@ -137,11 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Kept().Add(bytes);
+    gBoxes->emptySystemsAnswer = notarion::kAnswerYes;
     notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", -1);
     if (notarion::ReadScoreBytes(bytes, u"/fuzz/input.mjp", 0)) {
         DrawAndPlay();
         const std::string written = WrittenScore();
         notarion::ResetDocument();
+        gBoxes->emptySystemsAnswer = notarion::kAnswerNo;
         // What the program wrote reads back whole: a body that the reader took as cut short
         // would still open, with the records after the fault lost.
         if (!notarion::ReadScoreBytes(written, u"/fuzz/input.mjp", 0) || notarion::LastScoreReadCutShort()) {

@@ -4,8 +4,10 @@
 // following choice is one thing a user does: a note click, an insert or delete click, an
 // erasing click, a block copied and pasted (one voice or all voices), "减行" answered yes or no,
 // the status bar's "减少行数", an ABC import of 1 to 400 notes at a numbered line, a click that
-// changes nothing or one that shows a box telling the user to press undo, undo, redo, or a walk
-// to both ends of the rings.
+// changes nothing or one that shows a box telling the user to press undo, "清除声部音符" or
+// "块删除", undo, redo, or a walk to both ends of the rings. A command with a step of its own
+// that changes nothing ("减行" or "减少行数" that removes no system, "清除声部音符" with no note left
+// to clear) must leave the rings as they were.
 //
 // The run keeps the history the rings should hold: the score at every undo step, by a digest of
 // what a save writes of it (the cells of lines 0 to the last line, the last line, the title).
@@ -14,7 +16,9 @@
 // step and give the score of before it, every redo give back one step and the score of after
 // it; an undo or redo that does not move changes nothing, and may stop short of the history's
 // ends only when a byte budget below the default dropped steps: an undo only at a step the
-// rings emptied after it held something. A walk undoes to the end and
+// rings emptied after it held something, a redo only where the step it would give back is no
+// longer whole in the rings (an edit that opened a step and was taken back may have dropped
+// it). Every undo leaves a redo step that holds something. A walk undoes to the end and
 // redoes to the end, which must give back the saved score byte for byte (and, when undo reached
 // the start, the saved score the run started from), and does it once more. Every input ends
 // with a walk. Inputs are long: up to kMaxSteps choices, so that the rings wrap (a run whose
@@ -34,6 +38,7 @@
 #include <vector>
 
 #include "app/page_commands.h"
+#include "app/tool_commands.h"
 #include "base/numeric.h"
 #include "files/abc_reader.h"
 #include "fuzz_scores.h"
@@ -41,6 +46,7 @@
 #include "input/input_services.h"
 #include "input/page_click.h"
 #include "input/tool_state.h"
+#include "keyboard/style_apply.h"
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
@@ -361,6 +367,7 @@ private:
         }
         fuzz::Require(gUndoIndex == PreviousSlot(before), "an undo takes back one step");
         fuzz::Require(at_ > lowest_, "undo stops at the oldest step the rings hold");
+        fuzz::Require(!gRedoRing[static_cast<size_t>(gRedoIndex)].Empty(), "an undo leaves a redo step that gives the step back");
         --at_;
         slot_ = gUndoIndex;
         if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "an undo gives the score of before the step it takes back");
@@ -376,9 +383,9 @@ private:
         if (gUndoIndex == before) {
             if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "a redo that gives nothing back changes nothing");
             if (at_ < newest) {
-                // A refused edit that opened a step under a small budget leaves redo only as far
-                // as the steps it kept whole.
-                fuzz::Require(budget_ < kUndoByteBudget, "redo gives back every step undone");
+                // An edit that opened a step under a small budget and was taken back leaves redo
+                // only as far as the steps it kept whole.
+                fuzz::Require(budget_ < kUndoByteBudget && RedoDropped(), "redo gives back every step undone");
                 history_.resize(static_cast<size_t>(at_) + 1);
             }
             return false;
@@ -402,6 +409,13 @@ private:
     bool Dropped() const {
         const int32_t floor = RoundToLong(gSettingsFloats[kSettingUndoFloor]);
         return gUndoIndex != floor && gUndoRing[static_cast<size_t>(gUndoIndex)].Empty() && held_[static_cast<size_t>(at_)];
+    }
+
+    // True when the rings dropped the step redo would give back: they still place it after the
+    // current one, but its redo step, which held something when the undo made it, is empty (a
+    // step taken back after the budget dropped that step or the undo step it gives back).
+    bool RedoDropped() const {
+        return gUndoIndex != gUndoNewest && gRedoRing[static_cast<size_t>(gRedoIndex)].Empty();
     }
 
     // The score at step `at`; for a step inside a command of several, none is known.
@@ -466,9 +480,16 @@ private:
     void RemoveSystem() {
         ScriptedMessageBoxes& boxes = TheWorld().hooks.boxes.boxes;
         boxes.defaultAnswer = in_.Below(4) == 0 ? kAnswerNo : 0;
+        const int32_t lastLine = ScoreLastLine(), undoIndex = gUndoIndex;
         Command2_Click();
         boxes.defaultAnswer = 0;
+        RequireNoStepWhen(ScoreLastLine() == lastLine, undoIndex, "减行 that removes no system leaves no undo step");
         Remember();
+    }
+
+    // A command that changes nothing leaves the undo index where it was.
+    static void RequireNoStepWhen(bool unchanged, int32_t undoIndexBefore, const char* what) {
+        if (unchanged) fuzz::Require(gUndoIndex == undoIndexBefore, what);
     }
 
     void ReduceRows() {
@@ -478,7 +499,9 @@ private:
             Command3_Click();
             Remember();
         }
+        const int32_t lastLine = ScoreLastLine(), undoIndex = gUndoIndex;
         StatusBarPanelClick(u"TOTALPAGE");  // its question answered yes
+        RequireNoStepWhen(ScoreLastLine() == lastLine, undoIndex, "减少行数 that removes no system leaves no undo step");
         Remember();
     }
 
@@ -499,10 +522,19 @@ private:
     }
 
     // An eraser click on an empty cell. On a line without notes nothing changes and no step is
-    // made; on a line with notes the click may regroup the notes of its measure.
+    // made; on a line with notes the click may regroup the notes of its measure. A cell that
+    // holds something is taken for a command instead: "清除声部音符" from its line on (an even
+    // column), or "块删除" (an odd one), which deletes the block a copy marked, if any.
     void UnchangingClick() {
         const int column = Column(), line = Line();
-        if (CellInGrid(column, line) && gCellGrid(column, line).itemCount > 0) return;
+        if (CellInGrid(column, line) && gCellGrid(column, line).itemCount > 0) {
+            if (column % 2 == 0) ClearVoice(line);
+            else {
+                RunToolCommand(u"kusjcu");
+                Remember();
+            }
+            return;
+        }
         bool notes = false;
         for (int c = gFirstNoteColumn; c < gEndColumn && !notes; ++c)
             for (int n = 1; CellInGrid(c, line) && n <= gCellGrid(c, line).itemCount; ++n)
@@ -514,6 +546,21 @@ private:
         if (notes) return;
         RequirePrint(PrintNow(), before, "an eraser click on an empty line changes nothing");
         fuzz::Require(gUndoIndex == undoIndex, "a click that changes nothing makes no undo step");
+    }
+
+    // "清除声部音符" from `line` on down its voice: the pitch of every note of those lines is
+    // cleared. With no note left to clear, no step.
+    void ClearVoice(int line) {
+        bool notes = false;
+        for (int l = line; l <= ScoreLastLine() && !notes; l += shape_.voices)
+            for (int c = gFirstNoteColumn; c <= gEndColumn && !notes; ++c)
+                for (int slot = kSlotStaffTop; slot <= kSlotStaffBottom && !notes; ++slot)
+                    notes = CellInGrid(c, l) && LocateItemBySlot(c, l, slot) != 0 &&
+                            GetItemAttr(c, l, LocateItemBySlot(c, l, slot), ByNumber(kAttrPitch)) != 0;
+        const int32_t undoIndex = gUndoIndex;
+        清除声部音符(line);
+        RequireNoStepWhen(!notes, undoIndex, "清除声部音符 with no note left leaves no undo step");
+        Remember();
     }
 
     // A natural sign clicked where no note is near: the box tells the user to press undo.

@@ -140,6 +140,10 @@ void FitHScroll1() {
 
 void Command3_Click() {
     ScopedUndoStep step;
+    // The step holds the last line it moves even where the new system needs nothing written (a
+    // score without a final barline whose new lines kept their barlines): undo then takes the
+    // system back, and reaches the edits before it.
+    RecordCellForUndo(gEndColumn - 1, 0);
     const int32_t oldLast = PageLastLine();
     int32_t finalColumn = 0;
     const int32_t finalLine = FindFinalBarline(finalColumn);

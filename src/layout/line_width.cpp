@@ -165,7 +165,8 @@ void ConvertOldLineWidth() {
 
 void DeleteSelectedBlock() {
     if (gBlockMarked != 1) return;
-    BeginUndoStep();
+    // A block whose cells lost their marks deletes nothing, and leaves no step.
+    ScopedUndoStep step;
     const int32_t last = ScoreLastLine();
     const int32_t lastSystem = last / gVoiceCount;
     for (int32_t system = 0; system <= lastSystem; ++system)

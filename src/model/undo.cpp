@@ -464,11 +464,24 @@ bool RedoStep() {
 }
 
 ScopedUndoStep::ScopedUndoStep() {
-    BeginUndoStep();
+    if (gUndoStepNesting == 0) {
+        checkpoint_.emplace();
+        lastLineBefore_ = gSettingsFloats[kSettingLastLine];
+        BeginUndoStep();
+        slot_ = gUndoIndex;
+        ringsGeneration_ = gUndoRingsGeneration;
+    }
     ++gUndoStepNesting;
 }
 
-ScopedUndoStep::~ScopedUndoStep() { --gUndoStepNesting; }
+ScopedUndoStep::~ScopedUndoStep() {
+    --gUndoStepNesting;
+    // A command that joined its step to the one before, withdrew it or emptied the rings has
+    // already settled what undo reaches.
+    if (!checkpoint_ || gUndoRingsGeneration != ringsGeneration_ || gUndoIndex != slot_) return;
+    if (OpenUndoStepKept() || OpenUndoStepChangedScore(lastLineBefore_)) return;
+    checkpoint_->Discard();
+}
 
 size_t SetUndoByteBudget(size_t bytes) {
     const size_t before = gUndoByteBudget;
@@ -555,11 +568,13 @@ UndoCheckpoint::UndoCheckpoint()
       undoNewest_(gUndoNewest),
       lastUndoAction_(gLastUndoAction),
       stepOpenedIn_(gStepOpenedIn),
-      floor_(gSettingsFloats[kSettingUndoFloor]),
-      nextSlot_(gUndoRing[static_cast<size_t>(NextSlot(gUndoIndex))]) {}
+      floor_(gSettingsFloats[kSettingUndoFloor]) {
+    // Copying a step costs as much as the step holds: only one redo reaches is worth it.
+    if (gUndoIndex != gUndoNewest) nextSlot_ = gUndoRing[static_cast<size_t>(NextSlot(gUndoIndex))];
+}
 
 void UndoCheckpoint::Discard() {
-    gUndoRing[static_cast<size_t>(NextSlot(undoIndex_))] = nextSlot_;
+    gUndoRing[static_cast<size_t>(NextSlot(undoIndex_))] = nextSlot_ ? *nextSlot_ : Ctrlz{};
     gUndoIndex = undoIndex_;
     gRedoIndex = redoIndex_;
     gUndoNewest = undoNewest_;

@@ -139,14 +139,6 @@ void RecordSettingForUndo(int32_t number);
 // so that the caller lays the lines and pages out again.
 bool UndoStep();
 bool RedoStep();
-// One step for a command made of several commands that each open their own step.
-class ScopedUndoStep {
-public:
-    ScopedUndoStep();
-    ~ScopedUndoStep();
-    ScopedUndoStep(const ScopedUndoStep&) = delete;
-    ScopedUndoStep& operator=(const ScopedUndoStep&) = delete;
-};
 void CreateUndoRings();
 // Counts the times the rings were emptied (CreateUndoRings, ResetUndoRings): a command that drops
 // the undo history inside a larger command leaves the outer command nothing to record.
@@ -185,7 +177,30 @@ private:
     int32_t undoIndex_, redoIndex_, undoNewest_, lastUndoAction_;
     uint64_t stepOpenedIn_;
     float floor_;
-    Ctrlz nextSlot_;
+    // The step in the slot a new step takes, kept only while redo reaches it: otherwise the slot
+    // lies past the newest edit (or is the floor), where neither undo nor redo goes.
+    std::optional<Ctrlz> nextSlot_;
+};
+
+// One step for a command of its own, or for a command made of several commands that each open
+// their own step: the outermost scope opens the step, and the steps the others open join it.
+// When the outermost scope closes on a step that changed nothing (it recorded nothing, or every
+// cell it recorded is as it was and the last line is where it was), the step is taken back with
+// the rings as they were before it opened, so that undo and redo reach what they reached before;
+// a step the command kept for a message that tells the user to press undo stays, and so does
+// everything when the command emptied the rings.
+class ScopedUndoStep {
+public:
+    ScopedUndoStep();
+    ~ScopedUndoStep();
+    ScopedUndoStep(const ScopedUndoStep&) = delete;
+    ScopedUndoStep& operator=(const ScopedUndoStep&) = delete;
+
+private:
+    std::optional<UndoCheckpoint> checkpoint_;  // only in the scope that opened the step
+    int32_t slot_ = 0;                          // the slot of the step it opened
+    uint64_t ringsGeneration_ = 0;
+    float lastLineBefore_ = 0;
 };
 void ResetUndoRings();
 
