@@ -694,7 +694,8 @@ public:
         }
     }
 
-    // Carries a final barline the tune passed to its end.
+    // Takes out the music the tune replaced, bars the other voices' lines of its systems as its
+    // own, and carries a final barline the tune passed to its end.
     void Finish() {
         if (!started_) return;
         TakeOutReplacedNotes();

@@ -328,88 +328,86 @@ class AbcOverMusicRowTest : public AbcOverMusicWindowTest, public ::testing::Wit
 
 TEST_P(AbcOverMusicRowTest, ATuneOverMusicReplacesTheColumnsItTakesAndTheMusicAfterThemStays) {
     ASSERT_NO_FATAL_FAILURE(NeedAbc2Midi());
-    {
-        const OverRow& row = GetParam();
-        const std::vector<Sounding> reference = Abc2MidiNotes(row.file);
-        ASSERT_EQ(reference.size(), static_cast<size_t>(row.notes));
-        ASSERT_NO_FATAL_FAILURE(NewWizardScore(1));
-        // Every measure of the first three rows gets four quarter notes by clicks.
-        std::vector<Clicked> clicked;
-        std::vector<std::pair<int32_t, int32_t>> measures;  // line, first note column
-        for (int32_t line : {0, 1, 2})
-            for (int32_t start : MeasureStarts(line)) measures.emplace_back(line, start);
-        const int perRow = static_cast<int>(std::count_if(measures.begin(), measures.end(), [](const auto& m) { return m.first == 0; }));
-        ASSERT_GE(perRow, 4);
-        for (size_t m = 0; m < measures.size(); ++m) {
-            const auto notes = ClickMeasure(measures[m].first, measures[m].second, static_cast<int>(m) % 7,
-                                            static_cast<int>(m) * kScoreBeats);
-            clicked.insert(clicked.end(), notes.begin(), notes.end());
-        }
-        ASSERT_EQ(NotePlaces(0).size(), clicked.size()) << "the clicked music";
-        CompilePlayOrder(kCompilePlayback);
-        const std::string before = Saved("before.mjp");
-        const int startMeasure = perRow - row.fromEnd;
-        const Place at{0, measures[static_cast<size_t>(startMeasure)].second};
-        EXPECT_TRUE(Import(row.file, at).empty()) << "no message";
-        Shoot(*form_, (std::string("abc_over_music_") + row.file).c_str());
-
-        // The tune's notes are the ones after the clicked measures before it; its closing bar
-        // line is the barline after its last note.
-        const std::vector<Place> places = NotePlaces(0);
-        const size_t tuneFirst = static_cast<size_t>(startMeasure * kScoreBeats);
-        ASSERT_GE(places.size(), tuneFirst + reference.size());
-        const Place last = places[tuneFirst + reference.size() - 1];
-        Place closing = last;
-        do {
-            if (++closing.second >= gEndColumn) closing = {closing.first + gVoiceCount, gFirstNoteColumn};
-        } while (closing.first <= ScoreLastLine() && !IsMeasureBarline(closing.second, closing.first));
-        if (row.bars == 5) {
-            EXPECT_EQ(closing.first, 2) << "the tune runs into the third row";
-        }
-        // Expected: the clicked measures before, the tune, then the clicked notes after its
-        // closing bar line, measure by measure, a short measure played whole.
-        std::vector<Sounding> expected;
-        for (const Clicked& c : clicked)
-            if (std::get<1>(c.sound) < startMeasure * kScoreBeats * kBeat) expected.push_back(c.sound);
-        const int64_t tuneStart = int64_t{startMeasure} * kScoreBeats * kBeat;
-        for (const auto& [key, start, length] : reference) expected.emplace_back(key, start + tuneStart, length);
-        int64_t beat = tuneStart + int64_t{row.bars} * kScoreBeats * kBeat;
-        int inMeasure = 0;
-        size_t kept = 0;
-        for (int32_t line = closing.first, column = closing.second + 1; line <= 2; line += gVoiceCount, column = gFirstNoteColumn)
-            for (; column < gEndColumn; ++column) {
-                if (IsMeasureBarline(column, line) && inMeasure > 0) {
-                    beat += kScoreBeats * kBeat;
-                    inMeasure = 0;
-                }
-                const auto c = std::find_if(clicked.begin(), clicked.end(), [&](const Clicked& n) {
-                    return n.place == Place{line, column};
-                });
-                if (c == clicked.end()) continue;
-                expected.emplace_back(std::get<0>(c->sound), beat + int64_t{inMeasure} * kBeat, kBeat);
-                ++inMeasure;
-                ++kept;
-            }
-        ASSERT_GT(kept, 4u) << "clicked music stays after the tune";
-        EXPECT_EQ(places.size(), tuneFirst + reference.size() + kept) << "no replaced note is left";
-        EXPECT_EQ(Exported(std::string("over_") + row.file + ".mid")[-1], expected) << "the export";
-        EXPECT_EQ(Played(0), expected) << "the playback";
-        std::vector<double> bars = VoiceMeasureBeats(0);
-        ASSERT_GE(bars.size(), static_cast<size_t>(startMeasure + row.bars));
-        bars.resize(static_cast<size_t>(startMeasure + row.bars));
-        EXPECT_EQ(bars, std::vector<double>(bars.size(), kScoreBeats)) << "the measures before and the tune's bars";
-        // One undo gives the music back, redo the tune.
-        UndoStep();
-        SettleEventLoop();
-        EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";
-        RedoStep();
-        SettleEventLoop();
-        EXPECT_EQ(NotePlaces(0), places) << "redo";
-        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(std::string("over_") + row.file + ".mjp"));
-        EXPECT_EQ(Exported(std::string("over_reopened_") + row.file + ".mid")[-1], expected)
-            << "the export after a save and reopen";
-        EXPECT_EQ(NotePlaces(0), places) << "the notes after a save and reopen";
+    const OverRow& row = GetParam();
+    const std::vector<Sounding> reference = Abc2MidiNotes(row.file);
+    ASSERT_EQ(reference.size(), static_cast<size_t>(row.notes));
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore(1));
+    // Every measure of the first three rows gets four quarter notes by clicks.
+    std::vector<Clicked> clicked;
+    std::vector<std::pair<int32_t, int32_t>> measures;  // line, first note column
+    for (int32_t line : {0, 1, 2})
+        for (int32_t start : MeasureStarts(line)) measures.emplace_back(line, start);
+    const int perRow = static_cast<int>(std::count_if(measures.begin(), measures.end(), [](const auto& m) { return m.first == 0; }));
+    ASSERT_GE(perRow, 4);
+    for (size_t m = 0; m < measures.size(); ++m) {
+        const auto notes = ClickMeasure(measures[m].first, measures[m].second, static_cast<int>(m) % 7,
+                                        static_cast<int>(m) * kScoreBeats);
+        clicked.insert(clicked.end(), notes.begin(), notes.end());
     }
+    ASSERT_EQ(NotePlaces(0).size(), clicked.size()) << "the clicked music";
+    CompilePlayOrder(kCompilePlayback);
+    const std::string before = Saved("before.mjp");
+    const int startMeasure = perRow - row.fromEnd;
+    const Place at{0, measures[static_cast<size_t>(startMeasure)].second};
+    EXPECT_TRUE(Import(row.file, at).empty()) << "no message";
+    Shoot(*form_, (std::string("abc_over_music_") + row.file).c_str());
+
+    // The tune's notes are the ones after the clicked measures before it; its closing bar
+    // line is the barline after its last note.
+    const std::vector<Place> places = NotePlaces(0);
+    const size_t tuneFirst = static_cast<size_t>(startMeasure * kScoreBeats);
+    ASSERT_GE(places.size(), tuneFirst + reference.size());
+    const Place last = places[tuneFirst + reference.size() - 1];
+    Place closing = last;
+    do {
+        if (++closing.second >= gEndColumn) closing = {closing.first + gVoiceCount, gFirstNoteColumn};
+    } while (closing.first <= ScoreLastLine() && !IsMeasureBarline(closing.second, closing.first));
+    if (row.bars == 5) {
+        EXPECT_EQ(closing.first, 2) << "the tune runs into the third row";
+    }
+    // Expected: the clicked measures before, the tune, then the clicked notes after its
+    // closing bar line, measure by measure, a short measure played whole.
+    std::vector<Sounding> expected;
+    for (const Clicked& c : clicked)
+        if (std::get<1>(c.sound) < startMeasure * kScoreBeats * kBeat) expected.push_back(c.sound);
+    const int64_t tuneStart = int64_t{startMeasure} * kScoreBeats * kBeat;
+    for (const auto& [key, start, length] : reference) expected.emplace_back(key, start + tuneStart, length);
+    int64_t beat = tuneStart + int64_t{row.bars} * kScoreBeats * kBeat;
+    int inMeasure = 0;
+    size_t kept = 0;
+    for (int32_t line = closing.first, column = closing.second + 1; line <= 2; line += gVoiceCount, column = gFirstNoteColumn)
+        for (; column < gEndColumn; ++column) {
+            if (IsMeasureBarline(column, line) && inMeasure > 0) {
+                beat += kScoreBeats * kBeat;
+                inMeasure = 0;
+            }
+            const auto c = std::find_if(clicked.begin(), clicked.end(), [&](const Clicked& n) {
+                return n.place == Place{line, column};
+            });
+            if (c == clicked.end()) continue;
+            expected.emplace_back(std::get<0>(c->sound), beat + int64_t{inMeasure} * kBeat, kBeat);
+            ++inMeasure;
+            ++kept;
+        }
+    ASSERT_GT(kept, 4u) << "clicked music stays after the tune";
+    EXPECT_EQ(places.size(), tuneFirst + reference.size() + kept) << "no replaced note is left";
+    EXPECT_EQ(Exported(std::string("over_") + row.file + ".mid")[-1], expected) << "the export";
+    EXPECT_EQ(Played(0), expected) << "the playback";
+    std::vector<double> bars = VoiceMeasureBeats(0);
+    ASSERT_GE(bars.size(), static_cast<size_t>(startMeasure + row.bars));
+    bars.resize(static_cast<size_t>(startMeasure + row.bars));
+    EXPECT_EQ(bars, std::vector<double>(bars.size(), kScoreBeats)) << "the measures before and the tune's bars";
+    // One undo gives the music back, redo the tune.
+    UndoStep();
+    SettleEventLoop();
+    EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";
+    RedoStep();
+    SettleEventLoop();
+    EXPECT_EQ(NotePlaces(0), places) << "redo";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen(std::string("over_") + row.file + ".mjp"));
+    EXPECT_EQ(Exported(std::string("over_reopened_") + row.file + ".mid")[-1], expected)
+        << "the export after a save and reopen";
+    EXPECT_EQ(NotePlaces(0), places) << "the notes after a save and reopen";
 }
 
 // Two bars inside a row, from its second measure; five bars from the last measure of the first
@@ -481,40 +479,38 @@ TEST_P(AbcOverMusicVoiceTest, AVoiceWithMusicInTheTunesSystemsKeepsItsBarlinesAn
     const std::string file = "two_bars_4_4.abc";
     const std::vector<Sounding> reference = Abc2MidiNotes(file);
     ASSERT_EQ(reference.size(), 10u);
-    {
-        const int voice = GetParam();
-        const int other = 1 - voice;
-        SCOPED_TRACE("into voice " + std::to_string(voice + 1));
-        ASSERT_NO_FATAL_FAILURE(NewWizardScore(2));
-        // Three measures of the other voice by clicks, in the tune's row.
-        const std::vector<int32_t> starts = MeasureStarts(other);
-        for (int m = 0; m < 3; ++m) ClickMeasure(other, starts[static_cast<size_t>(m)], m, m * kScoreBeats);
-        const std::string name = "music_voice" + std::to_string(voice + 1);
-        const auto exportedBefore = Exported(name + "_before.mid");
-        const std::vector<Sounding> otherBefore = exportedBefore.count(other) ? exportedBefore.at(other) : std::vector<Sounding>{};
-        ASSERT_EQ(otherBefore.size(), 12u);
-        ASSERT_EQ(Played(other), otherBefore);
-        const std::vector<double> measuresBefore = VoiceMeasureBeats(other);
-        const std::map<Place, int> barlinesBefore = SystemBarlines(0, other);
-        const std::vector<std::u16string> messages = Import(file, {voice, gFirstNoteColumn + 1});
-        EXPECT_EQ(messages, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlines + gLabelVoice + (other == 0 ? u"1" : u"2")})
-            << "the message names the voice that kept its barlines";
-        const auto exported = Exported(name + "_imported.mid");
-        EXPECT_EQ(exported.count(other) ? exported.at(other) : std::vector<Sounding>{}, otherBefore) << "the other voice's export";
-        EXPECT_EQ(Played(other), otherBefore) << "the other voice's playback";
-        EXPECT_EQ(VoiceMeasureBeats(other), measuresBefore) << "the other voice's measures";
-        EXPECT_EQ(SystemBarlines(0, other), barlinesBefore) << "the other voice's barlines";
-        EXPECT_EQ(exported.count(voice) ? exported.at(voice) : std::vector<Sounding>{}, reference) << "the tune's export";
-        // A save read again puts the first voice's barlines through the system: the second
-        // voice's music stays as it was only when the tune went into the second voice.
-        if (voice == 1) {
-            ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
-            const auto reopened = Exported(name + "_reopened.mid");
-            EXPECT_EQ(reopened.count(other) ? reopened.at(other) : std::vector<Sounding>{}, otherBefore)
-                << "the other voice's export after a save and reopen";
-            EXPECT_EQ(VoiceMeasureBeats(other), measuresBefore) << "the other voice's measures after a save and reopen";
-            EXPECT_EQ(SystemBarlines(0, other), barlinesBefore) << "the other voice's barlines after a save and reopen";
-        }
+    const int voice = GetParam();
+    const int other = 1 - voice;
+    SCOPED_TRACE("into voice " + std::to_string(voice + 1));
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore(2));
+    // Three measures of the other voice by clicks, in the tune's row.
+    const std::vector<int32_t> starts = MeasureStarts(other);
+    for (int m = 0; m < 3; ++m) ClickMeasure(other, starts[static_cast<size_t>(m)], m, m * kScoreBeats);
+    const std::string name = "music_voice" + std::to_string(voice + 1);
+    const auto exportedBefore = Exported(name + "_before.mid");
+    const std::vector<Sounding> otherBefore = exportedBefore.count(other) ? exportedBefore.at(other) : std::vector<Sounding>{};
+    ASSERT_EQ(otherBefore.size(), 12u);
+    ASSERT_EQ(Played(other), otherBefore);
+    const std::vector<double> measuresBefore = VoiceMeasureBeats(other);
+    const std::map<Place, int> barlinesBefore = SystemBarlines(0, other);
+    const std::vector<std::u16string> messages = Import(file, {voice, gFirstNoteColumn + 1});
+    EXPECT_EQ(messages, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlines + gLabelVoice + (other == 0 ? u"1" : u"2")})
+        << "the message names the voice that kept its barlines";
+    const auto exported = Exported(name + "_imported.mid");
+    EXPECT_EQ(exported.count(other) ? exported.at(other) : std::vector<Sounding>{}, otherBefore) << "the other voice's export";
+    EXPECT_EQ(Played(other), otherBefore) << "the other voice's playback";
+    EXPECT_EQ(VoiceMeasureBeats(other), measuresBefore) << "the other voice's measures";
+    EXPECT_EQ(SystemBarlines(0, other), barlinesBefore) << "the other voice's barlines";
+    EXPECT_EQ(exported.count(voice) ? exported.at(voice) : std::vector<Sounding>{}, reference) << "the tune's export";
+    // A save read again puts the first voice's barlines through the system: the second
+    // voice's music stays as it was only when the tune went into the second voice.
+    if (voice == 1) {
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+        const auto reopened = Exported(name + "_reopened.mid");
+        EXPECT_EQ(reopened.count(other) ? reopened.at(other) : std::vector<Sounding>{}, otherBefore)
+            << "the other voice's export after a save and reopen";
+        EXPECT_EQ(VoiceMeasureBeats(other), measuresBefore) << "the other voice's measures after a save and reopen";
+        EXPECT_EQ(SystemBarlines(0, other), barlinesBefore) << "the other voice's barlines after a save and reopen";
     }
 }
 
