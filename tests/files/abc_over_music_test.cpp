@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "files/abc_reader.h"
 #include "files_fixture.h"
@@ -66,6 +67,31 @@ TEST_F(AbcOverMusicCellsTest, TheTuneTakesOutTheNotesOfItsColumnsAndLeavesKeyCha
     EXPECT_TRUE(boxes.boxes.shown.empty());
     UndoStep();
     EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before) << "one undo gives every cell back";
+}
+
+// Whole notes do re mi fa | sol la ti do, a measure of 18 columns each, three to a row; a 3/4 tune
+// at the fourth measure (the second row's first) takes that row to its closing bar line at
+// column 41: fa, sol and la go, every note of the tune stands, ti and do after it stay.
+TEST_F(AbcOverMusicCellsTest, ATuneAtTheFourthOfEightWholeNotesKeepsEveryNoteOfItsOwn) {
+    ScoreBuilder builder;
+    builder.Voices(1).LastLine(3).Notation(kVoiceJianpu);
+    const int degrees[8] = {1, 2, 4, 8, 16, 32, 64, 1};
+    for (int m = 0; m < 8; ++m) {
+        const int line = m / 3, start = gFirstNoteColumn + 18 * (m % 3);
+        builder.Note(start, line, degrees[m], 3).Bar(start + 17, line);
+    }
+    builder.Build();
+    EntryCursor cursor{gFirstNoteColumn, 1};
+    ASSERT_TRUE(ImportAbcText("X:1\nM:3/4\nL:1/8\nK:D\nE2 G2 c2 | B3 A/2G/2 F2 | G6 |]\n", cursor));
+    const int c = gFirstNoteColumn;
+    EXPECT_EQ(Degrees(0), (std::map<int, int>{{c, 1}, {c + 18, 2}, {c + 36, 4}})) << "the measures before";
+    // Mi sol flat-re (C sharp) | ti la sol flat-sol (F sharp) | sol: quarters of 4 columns, a
+    // dotted quarter of 6, sixteenths of 1, a dotted half of 12, a bar line after each bar.
+    EXPECT_EQ(Degrees(1), (std::map<int, int>{{c, 4}, {c + 4, 16}, {c + 8, 2}, {c + 13, 64}, {c + 19, 32},
+                                              {c + 20, 16}, {c + 21, 16}, {c + 26, 16}}))
+        << "the tune, and nothing of the music it replaced";
+    EXPECT_EQ(Barlines(1), (std::vector<int>{c + 12, c + 25, c + 38, c + 53}));
+    EXPECT_EQ(Degrees(2), (std::map<int, int>{{c, 64}, {c + 18, 1}})) << "the music after the tune";
 }
 
 }  // namespace
