@@ -554,6 +554,61 @@ void CarryFinalBarlinePast(EntryCursor reach, EntryCursor from, bool passedFinal
     }
 }
 
+// True for the items that make a numbered line's notes and rests: the notes of the chord and
+// grace slots, the grace anchor, a dot standing as an item, and the tail anchors that ties and
+// tuplets leave in an empty note slot. Key changes (in a chord slot too) and every other item
+// are not part of a note.
+bool IsNotePartItem(const ScoreItem& item) {
+    const bool noteSlot = IsChordSlot(item.slot) || item.slot == kSlotGraceAnchor ||
+                          std::find(std::begin(kGraceSlots), std::end(kGraceSlots), item.slot) != std::end(kGraceSlots);
+    if (!noteSlot) return false;
+    switch (item.code) {
+        case kCodeJianpuNote:
+        case kCodeDot:
+        case kCodeGraceAfter:
+        case kCodeGraceBefore:
+        case kCodeTieEnd:
+        case kCodeTupletEnd: return true;
+        default: return false;
+    }
+}
+
+// Takes the notes and rests out of a cell of a numbered line, recorded for undo; with
+// `keepMiddle` the note in the chord's first slot (the one just written there) stays.
+void TakeNotesOutOfCell(int32_t column, int32_t line, bool keepMiddle) {
+    if (!CellInGrid(column, line)) return;
+    bool recorded = false;
+    for (int32_t n = gCellGrid(column, line).itemCount; n >= 1; --n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || !IsNotePartItem(*item)) continue;
+        if (keepMiddle && item->slot == kSlotMiddle && item->code == kCodeJianpuNote) continue;
+        if (!recorded) RecordCellForUndo(column, line);
+        recorded = true;
+        RemoveCellItem(column, line, n);
+    }
+}
+
+// True when a voice's line holds a note or rest in the measures (between its own barlines, or
+// the row's ends) that the columns `from` to `to` touch: barlines written or taken out there
+// would cut that music into other measures.
+bool HoldsNotesAround(int32_t line, int32_t from, int32_t to) {
+    const auto barlineAt = [line](int32_t column) {
+        return CellInGrid(column, line) && ItemCodeAtSlot(column, line, kSlotBarline) != 0;
+    };
+    int32_t low = from - 1;
+    while (low >= gFirstNoteColumn && !barlineAt(low)) --low;
+    int32_t high = to;
+    while (high < gEndColumn && !barlineAt(high)) ++high;
+    for (int32_t column = std::max(low + 1, gFirstNoteColumn); column < high; ++column) {
+        if (!CellInGrid(column, line)) continue;
+        for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (item != nullptr && IsNoteCode(item->code)) return true;
+        }
+    }
+    return false;
+}
+
 // Writes a tune's notes and bar lines into a numbered line from an entry cursor. The tune bars
 // its own measures: after its first note, the plain barlines it meets on its line are taken out
 // (a final barline too; it is carried past the tune afterwards), and a bar line is written at
@@ -583,6 +638,7 @@ public:
         noteColumn_ = at_.column - EntryAdvance(length);
         noteLine_ = at_.line;
         if (!started_) first_ = EntryCursor{noteColumn_, noteLine_};
+        written_.push_back(EntryCursor{noteColumn_, noteLine_});
         started_ = true;
         drawnEnd_ = noteColumn_ + DrawnColumns(length);
         closing_.reset();
@@ -601,18 +657,11 @@ public:
         GrowScoreToLine(at_.line);
         const int32_t code = ItemCodeAtSlot(at_.column, at_.line, kSlotBarline);
         passedFinal_ = passedFinal_ || code == kCodeFinalBarline;
-        // Like the barline tool, the bar line stands through the system: on every other voice's
-        // line without a barline item there (a score read again puts it there too). A repeat
-        // barline takes the place of a plain one, so that every voice repeats.
-        const int32_t system = FirstLineOfSystem(at_.line);
-        for (int32_t line = system; line < system + Step(); ++line) {
-            if (!CellInGrid(at_.column, line)) continue;
-            const int32_t there = ItemCodeAtSlot(at_.column, line, kSlotBarline);
-            const bool replaces = there == 0 || (there == kCodeBarline && barCode != kCodeBarline) ||
-                                  (line == at_.line && there == kCodeFinalBarline);
-            if (!replaces) continue;
-            RecordCellForUndo(at_.column, line);
-            SetItemAttr(at_.column, line, kSlotBarline, kAttrCode, barCode);
+        // The bar line goes on the tune's line: a repeat barline takes the place of a plain one.
+        // The other voices' lines take the tune's barring when it is written (BarThroughSystems).
+        if (code == 0 || (code == kCodeBarline && barCode != kCodeBarline) || code == kCodeFinalBarline) {
+            RecordCellForUndo(at_.column, at_.line);
+            SetItemAttr(at_.column, at_.line, kSlotBarline, kAttrCode, barCode);
         }
         carried_.Clear();
         closing_ = at_;
@@ -645,17 +694,87 @@ public:
         }
     }
 
-    // Carries a final barline the tune passed to its end.
+    // Takes out the music the tune replaced, bars the other voices' lines of its systems as its
+    // own, and carries a final barline the tune passed to its end.
     void Finish() {
         if (!started_) return;
+        TakeOutReplacedNotes();
+        BarThroughSystems();
         const EntryCursor from = closing_ ? *closing_
                                           : EntryCursor{std::max(drawnEnd_ + 1, at_.column), noteLine_};
         CarryFinalBarlinePast(at_, from, passedFinal_);
     }
 
+    // The voices (from 1) whose lines in the tune's systems hold music the tune's barring
+    // would cut: they keep their barlines.
+    const std::vector<int32_t>& KeptVoices() const { return keptVoices_; }
+
 private:
     static int32_t LastColumn() { return gEndColumn - 1; }
     static int32_t Step() { return gVoiceCount > 0 ? gVoiceCount : 1; }
+
+    // Calls `span`(line, from, to) for the columns the tune takes on its line in each system it
+    // fills, from its first note to `end` (inclusive).
+    template <typename Span>
+    void ForEachSpan(EntryCursor end, Span span) const {
+        for (int32_t line = first_.line; line <= end.line; line += Step())
+            span(line, line == first_.line ? first_.column : gFirstNoteColumn,
+                 line == end.line ? std::min(end.column, LastColumn()) : LastColumn());
+    }
+
+    // Where the tune ends: its closing bar line, else the last column its last note draws
+    // (`drawn`) or, for its barring, the last column the note's entry took.
+    EntryCursor End(bool drawn) const {
+        if (closing_) return *closing_;
+        return {drawn ? drawnEnd_ : std::max(drawnEnd_, at_.column - 1), noteLine_};
+    }
+
+    // The tune replaces the music of its columns: the notes and rests of its line from its
+    // first note to its end that it did not write go, and so do the chord and grace notes that
+    // stood with the notes it wrote over.
+    void TakeOutReplacedNotes() {
+        ForEachSpan(End(true), [this](int32_t line, int32_t from, int32_t to) {
+            // The cells written lie in the order of the spans: line by line, column by column.
+            const auto before = [](const EntryCursor& a, const EntryCursor& b) {
+                return a.line != b.line ? a.line < b.line : a.column < b.column;
+            };
+            for (int32_t column = from; column <= to; ++column)
+                TakeNotesOutOfCell(column, line, std::binary_search(written_.begin(), written_.end(),
+                                                                    EntryCursor{column, line}, before));
+        });
+    }
+
+    // The tune's barring is the system's, as a score read again has it (the first voice's
+    // barlines stand through every system): on each other voice's line of the systems the tune
+    // fills, in the tune's columns, the plain and final barlines where the tune has none are
+    // taken out and the tune's bar lines stand where the line has no barline or a plain or
+    // final one. A line holding music in the measures those columns touch keeps its barlines.
+    void BarThroughSystems() {
+        ForEachSpan(End(false), [this](int32_t line, int32_t from, int32_t to) {
+            const int32_t system = FirstLineOfSystem(line);
+            for (int32_t other = system; other < system + Step(); ++other) {
+                if (other == line) continue;
+                if (HoldsNotesAround(other, from, to)) {
+                    const int32_t voice = other - system + 1;
+                    if (std::find(keptVoices_.begin(), keptVoices_.end(), voice) == keptVoices_.end())
+                        keptVoices_.push_back(voice);
+                    continue;
+                }
+                for (int32_t column = from; column <= to; ++column) {
+                    if (!CellInGrid(column, other)) continue;
+                    const int32_t tune = ItemCodeAtSlot(column, line, kSlotBarline);
+                    const int32_t there = ItemCodeAtSlot(column, other, kSlotBarline);
+                    const bool plain = there == kCodeBarline || there == kCodeFinalBarline;
+                    if (tune == there || !(there == 0 || plain)) continue;
+                    passedFinal_ = passedFinal_ || there == kCodeFinalBarline;
+                    RecordCellForUndo(column, other);
+                    if (tune != 0) SetItemAttr(column, other, kSlotBarline, kAttrCode, tune);
+                    else RemoveCellItem(column, other, LocateItemBySlot(column, other, kSlotBarline));
+                }
+            }
+        });
+        std::sort(keptVoices_.begin(), keptVoices_.end());
+    }
 
     void NextSystem() {
         TakeOut(at_.column, LastColumn());
@@ -683,6 +802,8 @@ private:
     int32_t noteColumn_ = 0, noteLine_ = 0, drawnEnd_ = 0;
     EntryCursor first_{};
     std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
+    std::vector<EntryCursor> written_;    // the cells of the notes written
+    std::vector<int32_t> keptVoices_;
 };
 
 // The barline code of a tune's bar line.
@@ -883,6 +1004,14 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         std::u16string signs;
         for (const auto& sign : tune.skipped) signs += (signs.empty() ? u"" : u"  ") + sign;
         ShowMessage(gMsgAbcSkippedSigns + signs);
+    }
+    if (!writer.KeptVoices().empty()) {
+        std::u16string voices;
+        for (int32_t voice : writer.KeptVoices()) {
+            const std::string digits = std::to_string(voice);
+            voices += (voices.empty() ? u"" : u"  ") + gLabelVoice + std::u16string(digits.begin(), digits.end());
+        }
+        ShowMessage(gMsgAbcVoicesKeepBarlines + voices);
     }
     return true;
 }

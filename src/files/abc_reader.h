@@ -93,9 +93,14 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 
 // Imports ABC text at the cursor, which must stand on a numbered line: parses and checks the
 // whole text, then writes all its notes and bar lines as one undo step and leaves the cursor
-// after the last. The plain barlines the tune passes over on its line (after its first note)
-// are taken out, so that each measure holds the tune's bar; a note whose drawn length would
-// run past the row's end (with its bar line, when one follows) starts the next system instead.
+// after the last. The tune replaces the music of the columns it takes (from its first note to
+// its closing bar line, or to the last column its last note draws): the notes and rests there
+// go, the music after stays. The plain barlines the tune passes over are taken out, so that
+// each measure holds the tune's bar, and its bar lines stand on every voice's line of the
+// systems it fills, as a score read again has them; a voice whose line holds music in the
+// measures those columns touch keeps its barlines, and the message names it. A note whose
+// drawn length would run past the row's end (with its bar line, when one follows) starts the
+// next system instead.
 // A tune that runs past a final barline takes it along: on the other voices' lines that barline
 // becomes a plain one, and the final barline stands after the last note and all it draws (on
 // the tune's closing bar line when there is one) on every voice's line of its system.

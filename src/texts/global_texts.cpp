@@ -162,6 +162,7 @@ std::u16string gMsgAbcKeyOutOfRange;
 std::u16string gMsgAbcNothingEntered;
 std::u16string gMsgAbcNeedsNumberedLine;
 std::u16string gMsgAbcSkippedSigns;
+std::u16string gMsgAbcVoicesKeepBarlines;
 std::u16string gMsgConvertNoteUnwritable;
 std::u16string gMsgConvertTargetHasNotes;
 std::u16string gMsgVoiceCountDropVoices;
@@ -655,6 +656,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAbcSkippedSigns", &gMsgAbcSkippedSigns,
      u"以下ABC符号未能转换，已略过：",
      u"以下ABC符號未能轉換，已略過："},
+    {"gMsgAbcVoicesKeepBarlines", &gMsgAbcVoicesKeepBarlines,
+     u"以下声部在乐曲所在的行中已有音符，保留了原有的小节线和音符，没有按乐曲分小节：",
+     u"以下聲部在樂曲所在的行中已有音符，保留了原有的小節線和音符，沒有按樂曲分小節："},
     {"gMsgConvertNoteUnwritable", &gMsgConvertNoteUnwritable,
      u"目标声部无法记写此音符，没有进行转换：",
      u"目標聲部無法記寫此音符，沒有進行轉換："},

@@ -229,10 +229,10 @@ TEST_F(AbcPastEndWindowTest, ATuneRunningPastTheLastSystemIsDrawnPrintedAndPlaye
     EXPECT_EQ(finals[0].first, finals[1].first);
     EXPECT_GT(finals[0].first, lastColumn) << "after the last imported note";
     // On the tune's line the tune passed over it: a note stands in its place; the other voice's
-    // line keeps a barline there.
+    // line, empty in the tune's measures, is barred as the tune's line and has none there either.
     EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, 0, kSlotBarline), 0) << "taken out of the tune's line";
     EXPECT_EQ(GetItemCode(gEndColumn - 1, 0, kSlotMiddle, kAttrCode), kCodeJianpuNote);
-    EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, 1, kSlotBarline), kCodeBarline) << "its old place keeps a barline";
+    EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, 1, kSlotBarline), 0) << "taken out of the other voice's line";
 
     // Every note, imported or entered before, is drawn on the pages of the window.
     const std::vector<std::string> drawn = DrawingOfEveryPage();

@@ -66,20 +66,21 @@ TEST_P(AbcFinalBarlineTest, TheFinalBarlineEndsTheMusic) {
 
 // Columns 3 to 56 hold notes; a quarter note takes four columns, a sixteenth one. The tunes
 // have no bar lines and no M:: they are barred in 4/4, a bar line after each four quarters,
-// through the system (on the second voice's line too).
+// through the systems where the second voice's line holds no music; in the first system its
+// note at column 3 keeps its measure, and the bar lines stand on the tune's line only.
 INSTANTIATE_TEST_SUITE_P(
     Cases, AbcFinalBarlineTest,
     ::testing::Values(
-        FinalCase{"TuneBeforeTheEndLeavesIt", 4, 4, "C", {{56, 0}, {56, 1}}, {{20, 0}, {20, 1}}},
+        FinalCase{"TuneBeforeTheEndLeavesIt", 4, 4, "C", {{56, 0}, {56, 1}}, {{20, 0}}},
         // Quarters from column 18: nine to column 52 with bar lines at 34 and 51, the tenth on
         // the final barline's column 56 (taken out of the tune's line), ten more on line 2 from
         // column 3, the last bar line, at 45, becoming the final barline.
         FinalCase{"TunePastTheEndCarriesIt", 18, 20, "C", {{45, 2}, {45, 3}},
-                  {{34, 0}, {51, 0}, {34, 1}, {51, 1}, {56, 1}, {11, 2}, {28, 2}, {11, 3}, {28, 3}}},
+                  {{34, 0}, {51, 0}, {56, 1}, {11, 2}, {28, 2}, {11, 3}, {28, 3}}},
         // Sixteenths from column 4: 50 to column 56 with three bar lines, 46 more on line 2 with
         // three, the last 5 on line 4, not a whole measure, the final barline after them.
         FinalCase{"TuneFillingItsLastLineCarriesItToTheNextSystem", 4, 106, "C/4", {{8, 4}, {8, 5}},
-                  {{20, 0}, {37, 0}, {54, 0}, {20, 1}, {37, 1}, {54, 1}, {56, 1}, {17, 2}, {34, 2}, {51, 2},
+                  {{20, 0}, {37, 0}, {54, 0}, {56, 1}, {17, 2}, {34, 2}, {51, 2},
                    {17, 3}, {34, 3}, {51, 3}}},
         // A whole note from column 53 would draw its dashes past the row's end: it starts the
         // next system, and the final barline stands on its bar line after the dashes.
