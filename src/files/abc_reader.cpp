@@ -426,8 +426,10 @@ private:
         size_t from = i;
         while (from > 0 && (s[from - 1] == u'|' || s[from - 1] == u']' || s[from - 1] == u':')) --from;
         const std::u16string_view signs = s.substr(from, i - from);
+        // A "]" before the first stroke closes a chord, not the bar line.
         const bool thick = std::count(signs.begin(), signs.end(), u'|') >= 2 ||
-                           signs.find(u']') != std::u16string_view::npos || (from > 0 && s[from - 1] == u'[');
+                           signs.find(u']', signs.find(u'|')) != std::u16string_view::npos ||
+                           (from > 0 && s[from - 1] == u'[');
         if (thick && time_.num != 0) sectionBars_.push_back(time_);
         if (i < s.size() && IsDigit(s[i])) EndingSign(s, i);
     }
@@ -802,7 +804,8 @@ void WriteEndings(const AbcTune& tune, const std::vector<EntryCursor>& noteCells
         const EntryCursor end = closed ? barCells[static_cast<size_t>(ending.closingBar)] : noteCells.back();
         const bool after = end.line > start.line || (end.line == start.line && end.column > start.column);
         if (!after || !free(start) || !free(end)) {
-            skipped.push_back(u"[" + std::u16string(1, static_cast<char16_t>(u'0' + ending.number)));
+            const std::u16string sign = u"[" + std::u16string(1, static_cast<char16_t>(u'0' + ending.number));
+            if (std::find(skipped.begin(), skipped.end(), sign) == skipped.end()) skipped.push_back(sign);
             continue;
         }
         write(start, kCodeVoltaStart, text);

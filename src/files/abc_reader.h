@@ -10,9 +10,10 @@
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
-// first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks. Every other sign is skipped and named once in the report. The import
-// bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
-// without any, at each measure of its M: (4/4 when it has none).
+// first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks. Every
+// other sign is skipped and named once in the report. The import bars the line as the tune is
+// barred: a barline at each of the tune's bar lines, or, in a tune without any, at each measure
+// of its M: (4/4 when it has none).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -225,6 +225,8 @@ TEST_F(AbcTest, ReadsFirstAndSecondEndings) {
         // A first ending of two bars: the second takes two bars too, or ends at a double bar.
         {"|: C4 |1 D4 | E4 :|2 F4 | G4 | A4 |]", {{1, 4, 2}, {2, 12, 4}}, {}},
         {"|: C4 | D4 |1 E4 | F4 :|2 G4 || A4 |]", {{1, 8, 3}, {2, 16, 4}}, {}},
+        {"|: C4 |1 D4 | E4 :|2 F4 |] G4 | A4 |]", {{1, 4, 2}, {2, 12, 3}}, {}},
+        {"|: C4 |1 D4 | E4 :|2 F4 [| G4 | A4 |]", {{1, 4, 2}, {2, 12, 3}}, {}},
         // A first ending alone; a second one running to the tune's end.
         {"|: C4 |1 D4 :| E4 |]", {{1, 4, 1}}, {}},
         {"|: C4 |1 D4 :|2 E4", {{1, 4, 1}, {2, 8, -1}}, {}},
