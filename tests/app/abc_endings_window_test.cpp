@@ -2,12 +2,13 @@
 // become the score's voltas ("1." and "2." over their measures, through the system), so that the
 // tune plays as abc2midi plays it: into a new numbered score from the wizard and at the fourth
 // measure of such a score after three measures of music entered by clicks (and a final barline
-// after them), the MIDI export sounds abc2midi's notes (shifted by the clicked measures), again
-// after a save and a reopen through the menu, and one undo gives back the score of before. The
-// tunes (tests/files/abc_endings) write "|1 … :|2" and "[1 … :|[2", in 4/4 and 6/8, with endings
-// of one and of two bars, a tune of two parts and one without "|:" (at the score's start). A third ending is more than a volta of the
-// score can play: the import names the signs of that repeat and plays the tune as without them.
-// abc2midi (Debian package abcmidi) is installed by tools/setup.sh: without it the tests fail.
+// after them), the MIDI export and the playback queues sound abc2midi's notes (shifted by the
+// clicked measures), again after a save and a reopen through the menu, and one undo gives back
+// the score of before. The tunes (tests/files/abc_endings) write "|1 … :|2" and "[1 … :|[2", in
+// 4/4 and 6/8, with endings of one and of two bars, a tune of two parts and one without "|:"
+// (tried at the score's start). A third ending is more than a volta of the score can play: the
+// import names the signs of that repeat and plays the tune as without them. abc2midi (Debian
+// package abcmidi) is installed by tools/setup.sh: without it the tests fail.
 #include <QAbstractButton>
 #include <QApplication>
 
@@ -29,12 +30,14 @@
 #include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "platform/file_dialog.h"
+#include "playback/performance_walk.h"
 #include "playback/play_order.h"
 #include "texts/global_texts.h"
 
@@ -232,6 +235,23 @@ protected:
         return EndingNotesOfFile(file);
     }
 
+    // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
+    static std::vector<EndingNote> Played() {
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);  // as the play button compiles
+        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kEndingTicks;
+        std::vector<EndingNote> out;
+        double at = 0;
+        for (const PlayEvent& e : gVoiceQueues[1].events) {
+            for (int32_t on : e.noteOns)
+                out.emplace_back((on >> 8) & 0x7F, EndingGrid(at / msPerTick, kEndingTicks),
+                                 EndingGrid(e.length / msPerTick, kEndingTicks));
+            at += e.length;
+        }
+        return out;
+    }
+
     std::string Saved(const std::string& name) {
         const fs::path file = folder / name;
         EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
@@ -279,6 +299,7 @@ protected:
         EXPECT_EQ(Import(TuneFile(t.file)), std::vector<std::u16string>{}) << "no message";
         Shoot(*form_, ("abc_endings_" + place + t.file).c_str());
         EXPECT_EQ(Exported(place + t.file + ".mid"), expected) << "the export";
+        EXPECT_EQ(Played(), expected) << "the playback";
         EXPECT_EQ(VoltasOfFirstVoice(), ExpectedVoltas(t.firstEndings)) << "the endings as voltas";
         const std::string after = Saved("after.mjp");
         UndoStep();
@@ -290,6 +311,7 @@ protected:
         EXPECT_TRUE(Saved("redone.mjp") == after) << "redo gives back the score of after";
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen(place + t.file + ".mjp"));
         EXPECT_EQ(Exported("reopened_" + place + t.file + ".mid"), expected) << "the export after a save and reopen";
+        EXPECT_EQ(Played(), expected) << "the playback after a save and reopen";
         EXPECT_EQ(VoltasOfFirstVoice(), ExpectedVoltas(t.firstEndings)) << "the voltas after a save and reopen";
     }
 
