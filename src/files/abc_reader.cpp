@@ -167,6 +167,7 @@ public:
 
     void Finish() {
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
+        if (tune_.problem == AbcProblem::None) ResolveEndings();
         if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
         // A tune without bar lines is barred by its meter: a bar line after each whole measure.
         if (tune_.meterDenominator == 0) {
@@ -357,8 +358,10 @@ private:
                 }
                 if (!bar && ends) starts = true;  // "::"
                 if (bar || ends) BarLine(ends, starts);
+                if (bar) AfterBarLine(s, i);
                 continue;
             }
+            if (c == u'[' && i + 1 < s.size() && IsDigit(s[i + 1])) { ++i; EndingSign(s, i); continue; }
             if (c == u'[' && i + 1 < s.size() && s[i + 1] == u'|') { ++i; continue; }
             if (c == u'[' && i + 2 < s.size() && IsFieldLetter(s[i + 1]) && s[i + 2] == u':') {
                 // An inline field such as [K:D] or [L:1/16].
@@ -412,6 +415,85 @@ private:
         if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
         tune_.bars.push_back(time_);
         tune_.barRepeats.push_back({endsRepeat, startsRepeat});
+    }
+
+    static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+    // After the bar line that ends at i: a double or thick bar line ("||", "|]", "[|") closes a
+    // second ending as a repeat sign does, and digits right after the bar line are an ending
+    // sign ("|1", ":|2").
+    void AfterBarLine(std::u16string_view s, size_t& i) {
+        size_t from = i;
+        while (from > 0 && (s[from - 1] == u'|' || s[from - 1] == u']' || s[from - 1] == u':')) --from;
+        const std::u16string_view signs = s.substr(from, i - from);
+        // A "]" before the first stroke closes a chord, not the bar line.
+        const bool thick = std::count(signs.begin(), signs.end(), u'|') >= 2 ||
+                           signs.find(u']', signs.find(u'|')) != std::u16string_view::npos ||
+                           (from > 0 && s[from - 1] == u'[');
+        if (thick && time_.num != 0) sectionBars_.push_back(time_);
+        if (i < s.size() && IsDigit(s[i])) EndingSign(s, i);
+    }
+
+    // The ending sign at i (its numbers: digits, commas and hyphens), at the present time.
+    void EndingSign(std::u16string_view s, size_t& i) {
+        std::u16string numbers;
+        while (i < s.size() && (IsDigit(s[i]) || s[i] == u',' || s[i] == u'-')) numbers += s[i++];
+        if (endingSigns_.size() < kMaxAbcNotes) endingSigns_.push_back({std::move(numbers), time_});
+    }
+
+    // The index of the first bar line after `at` that ends a repeat, or -1.
+    int32_t RepeatEndAfter(AbcBeats at) const {
+        for (size_t b = 0; b < tune_.bars.size(); ++b)
+            if (Less(at, tune_.bars[b]) && tune_.barRepeats[b].ends) return static_cast<int32_t>(b);
+        return -1;
+    }
+
+    // True when the bar line closes a part: it carries a repeat sign or is double or thick.
+    bool ClosesPart(size_t bar) const {
+        if (tune_.barRepeats[bar].ends || tune_.barRepeats[bar].starts) return true;
+        const AbcBeats at = tune_.bars[bar];
+        return std::any_of(sectionBars_.begin(), sectionBars_.end(),
+                           [&](AbcBeats b) { return !Less(b, at) && !Less(at, b); });
+    }
+
+    // Turns the ending signs into the endings the score holds. The signs of one repeat are a
+    // first ending and each sign standing at the repeat end that closes the one before it. The
+    // score holds a first ending that runs to its repeat end, alone or followed there by a second
+    // ending, which runs to the next bar line that closes a part, but over no more bars than the
+    // first ending (to the tune's end when no bar line comes). The signs of any other repeat are
+    // named as skipped and play as they did before endings were read: as plain music.
+    void ResolveEndings() {
+        const auto& signs = endingSigns_;
+        for (size_t k = 0; k < signs.size();) {
+            size_t end = k + 1;
+            while (end < signs.size() && signs[end].numbers != u"1") {
+                const int32_t close = RepeatEndAfter(signs[end - 1].at);
+                const AbcBeats at = signs[end].at;
+                if (close < 0 || Less(tune_.bars[close], at) || Less(at, tune_.bars[close])) break;
+                ++end;
+            }
+            const int32_t firstClose = RepeatEndAfter(signs[k].at);
+            const bool holds = signs[k].numbers == u"1" && firstClose >= 0 &&
+                               (end - k == 1 || (end - k == 2 && signs[k + 1].numbers == u"2"));
+            if (!holds) {
+                for (size_t j = k; j < end; ++j) Skip(u"[" + signs[j].numbers);
+                k = end;
+                continue;
+            }
+            tune_.endings.push_back({1, signs[k].at, firstClose});
+            if (end - k == 2) {
+                int32_t firstBars = 0;
+                for (int32_t b = firstClose; b >= 0 && Less(signs[k].at, tune_.bars[b]); --b) ++firstBars;
+                int32_t close = -1;
+                for (size_t b = static_cast<size_t>(firstClose) + 1, n = 1; b < tune_.bars.size(); ++b, ++n)
+                    if (ClosesPart(b) || static_cast<int32_t>(n) >= firstBars) {
+                        close = static_cast<int32_t>(b);
+                        break;
+                    }
+                tune_.endings.push_back({2, signs[k + 1].at, close});
+            }
+            k = end;
+        }
     }
 
     void Note(std::u16string_view s, size_t& i) {
@@ -475,6 +557,13 @@ private:
     int32_t signature_ = 0;
     AbcBeats time_{0, 1};
     std::map<int64_t, int32_t> barAccidentals_;
+    // Ending signs as read, and the onsets of double and thick bar lines.
+    struct EndingSignAt {
+        std::u16string numbers;
+        AbcBeats at;
+    };
+    std::vector<EndingSignAt> endingSigns_;
+    std::vector<AbcBeats> sectionBars_;
 };
 
 std::u16string LineSuffix(int32_t line) {
@@ -806,6 +895,45 @@ private:
     std::vector<int32_t> keptVoices_;
 };
 
+// Writes the tune's endings as voltas, as the volta tool writes them: a start (with its number
+// "1." or "2.") over the ending's first note and an end over the bar line that closes it (over
+// its last note when the tune ends first), each on every voice's line of its system. `noteCells`
+// and `barCells` are where each note and bar line of the tune was written. An ending whose marks
+// would cover a mark already standing there is not written and is named in `skipped`.
+void WriteEndings(const AbcTune& tune, const std::vector<EntryCursor>& noteCells,
+                  const std::vector<EntryCursor>& barCells, std::vector<std::u16string>& skipped) {
+    const int32_t voices = gVoiceCount > 0 ? gVoiceCount : 1;
+    const auto free = [voices](EntryCursor at) {
+        for (int32_t line = FirstLineOfSystem(at.line); line < FirstLineOfSystem(at.line) + voices; ++line)
+            if (!CellInGrid(at.column, line) || ItemCodeAtSlot(at.column, line, kSlotMarkAbove) != 0) return false;
+        return true;
+    };
+    const auto write = [voices](EntryCursor at, int32_t code, const std::u16string& text) {
+        for (int32_t line = FirstLineOfSystem(at.line); line < FirstLineOfSystem(at.line) + voices; ++line) {
+            RecordCellForUndo(at.column, line);
+            SetItemAttr(at.column, line, kSlotMarkAbove, kAttrCode, code);
+            SetItemAttr(at.column, line, kSlotMarkAbove, kAttrText, text);
+        }
+    };
+    for (const AbcTune::Ending& ending : tune.endings) {
+        const std::u16string text = ending.number == 1 ? u"1." : u"2.";
+        size_t note = 0;
+        while (note < tune.notes.size() && BeatsLess(tune.notes[note].onset, ending.from)) ++note;
+        const bool closed = ending.closingBar >= 0 && static_cast<size_t>(ending.closingBar) < barCells.size();
+        if (note >= noteCells.size() || (!closed && noteCells.empty())) continue;
+        const EntryCursor start = noteCells[note];
+        const EntryCursor end = closed ? barCells[static_cast<size_t>(ending.closingBar)] : noteCells.back();
+        const bool after = end.line > start.line || (end.line == start.line && end.column > start.column);
+        if (!after || !free(start) || !free(end)) {
+            const std::u16string sign = u"[" + std::u16string(1, static_cast<char16_t>(u'0' + ending.number));
+            if (std::find(skipped.begin(), skipped.end(), sign) == skipped.end()) skipped.push_back(sign);
+            continue;
+        }
+        write(start, kCodeVoltaStart, text);
+        write(end, kCodeVoltaEnd, text);
+    }
+}
+
 // The barline code of a tune's bar line.
 int32_t BarCode(AbcTune::BarRepeats repeats) {
     if (repeats.ends && repeats.starts) return kCodeRepeatEndStart;
@@ -946,10 +1074,12 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     EntryCursor at = cursor;
     const int32_t startLine = cursor.line;
     TuneWriter writer(at);
+    std::vector<EntryCursor> noteCells, barCells;  // where each note and bar line went
     size_t bar = 0;
     for (const AbcNote& note : tune.notes) {
         while (bar < tune.bars.size() && !BeatsLess(note.onset, tune.bars[bar])) {
             writer.Bar(BarCode(tune.barRepeats[bar]));
+            barCells.push_back({at.column - 1, at.line});
             ++bar;
         }
         const AbcBeats end = Add(note.onset, note.length);
@@ -965,10 +1095,15 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
             ShowAbcProblem(tune);
             return false;
         }
+        noteCells.push_back({at.column - EntryAdvance(*length), at.line});
     }
-    for (; bar < tune.bars.size(); ++bar) writer.Bar(BarCode(tune.barRepeats[bar]));
+    for (; bar < tune.bars.size(); ++bar) {
+        writer.Bar(BarCode(tune.barRepeats[bar]));
+        barCells.push_back({at.column - 1, at.line});
+    }
     writer.Finish();
     if (tune.repeatFromStart) writer.StartRepeatBeforeFirst();
+    WriteEndings(tune, noteCells, barCells, tune.skipped);
     const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.

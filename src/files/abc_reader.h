@@ -9,10 +9,11 @@
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
-// bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines)
-// and blanks. Every other sign is skipped and named once in the report. The import
-// bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
-// without any, at each measure of its M: (4/4 when it has none).
+// bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
+// first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks. Every
+// other sign is skipped and named once in the report. The import bars the line as the tune is
+// barred: a barline at each of the tune's bar lines, or, in a tune without any, at each measure
+// of its M: (4/4 when it has none).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,6 +76,17 @@ struct AbcTune {
     std::vector<BarRepeats> barRepeats;
     // "|:" before the first note: the repeat starts with the tune.
     bool repeatFromStart = false;
+    // The first and second endings the score holds, each as a volta: its number (1 or 2), the
+    // onset of its sign and the index in `bars` of the bar line that closes it (a first ending's
+    // repeat end), or -1 when it runs to the tune's last note. Ending signs the score cannot hold
+    // (a third ending, "[1,3", an ending without its repeat end) are left out and named in
+    // `skipped`, with the other signs of their repeat.
+    struct Ending {
+        int32_t number = 1;
+        AbcBeats from;
+        int32_t closingBar = -1;
+    };
+    std::vector<Ending> endings;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
@@ -108,7 +120,10 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // nothing; the score's title is set from T: only when it has none. A tune whose M: differs from
 // the meter in force where it starts brings its meter: at the score's start as the score's
 // starting meter, after music as a meter change at the barline before its first note; the
-// import's undo step gives the meter back. Returns true on success.
+// import's undo step gives the meter back. The tune's first and second endings become voltas
+// through the system ("1." from the ending's first note to its repeat end, "2." from the note
+// after it to the bar line that closes it), so that the repeat plays each once. Returns true on
+// success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);

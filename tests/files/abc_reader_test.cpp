@@ -208,6 +208,96 @@ TEST_F(AbcTest, ReadsTheRepeatSignsOfBarLines) {
     }
 }
 
+// Ending signs: a first ending runs to its repeat end, a second one from there to the next bar
+// line that closes a part, over no more bars than the first; the signs of a repeat the score
+// cannot hold are named and left out, all of them.
+TEST_F(AbcTest, ReadsFirstAndSecondEndings) {
+    using Ending = std::tuple<int, int64_t, int>;  // number, onset in beats, closing bar index
+    struct Case {
+        const char* music;
+        std::vector<Ending> endings;
+        std::vector<std::u16string> skipped;
+    };
+    const Case cases[] = {
+        {"|: C4 | D4 |1 E4 :|2 F4 |]", {{1, 8, 2}, {2, 12, 3}}, {}},
+        {"|: C4 | D4 |[1 E4 :|[2 F4 |]", {{1, 8, 2}, {2, 12, 3}}, {}},
+        {"|: C4 | D4 | [1 E4 :| [2 F4 |]", {{1, 8, 2}, {2, 12, 3}}, {}},
+        // A first ending of two bars: the second takes two bars too, or ends at a double bar.
+        {"|: C4 |1 D4 | E4 :|2 F4 | G4 | A4 |]", {{1, 4, 2}, {2, 12, 4}}, {}},
+        {"|: C4 | D4 |1 E4 | F4 :|2 G4 || A4 |]", {{1, 8, 3}, {2, 16, 4}}, {}},
+        {"|: C4 |1 D4 | E4 :|2 F4 |] G4 | A4 |]", {{1, 4, 2}, {2, 12, 3}}, {}},
+        {"|: C4 |1 D4 | E4 :|2 F4 [| G4 | A4 |]", {{1, 4, 2}, {2, 12, 3}}, {}},
+        // A first ending alone; a second one running to the tune's end.
+        {"|: C4 |1 D4 :| E4 |]", {{1, 4, 1}}, {}},
+        {"|: C4 |1 D4 :|2 E4", {{1, 4, 1}, {2, 8, -1}}, {}},
+        // Two parts, each with its endings; the second part's repeat start closes the ending.
+        {"|: C4 |1 D4 :|2 E4 |: F4 |1 G4 :|2 A4 |]", {{1, 4, 1}, {2, 8, 2}, {1, 16, 4}, {2, 20, 5}}, {}},
+        // Repeats the score cannot hold: a third ending, an ending played twice, endings without
+        // a repeat end, a second ending away from the repeat end.
+        {"|: C4 |1 D4 :|2 E4 :|3 F4 |]", {}, {u"[1", u"[2", u"[3"}},
+        {"|: C4 |[1,3 D4 :|[2 E4 |]", {}, {u"[1,3", u"[2"}},
+        {"C4 |1 D4 |2 E4 |]", {}, {u"[1", u"[2"}},
+        {"|: C4 |1 D4 :| E4 |2 F4 |]", {{1, 4, 1}}, {u"[2"}},
+        {"|: C4 :|2 D4 |]", {}, {u"[2"}},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/4\nK:C\n") + c.music + "\n");
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.music;
+        std::vector<Ending> endings;
+        for (const AbcTune::Ending& e : tune.endings)
+            endings.emplace_back(e.number, e.from.num / e.from.den, e.closingBar);
+        EXPECT_EQ(endings, c.endings) << c.music;
+        EXPECT_EQ(tune.skipped, c.skipped) << c.music;
+    }
+}
+
+// The endings of an import become voltas through the system: "1." from the first ending's first
+// note to its repeat end, "2." from the note after it to the final bar line; one undo takes them
+// with the tune. An ending whose mark would cover a mark already standing above a voice's line
+// is left out and named; the other ending is written.
+TEST_F(AbcTest, EndingsBecomeVoltasThroughTheSystem) {
+    ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+    ResetUndoRings();
+    const Snapshot before = TakeSnapshot(ScoreLastLine());
+    const std::string tune = "X:1\nM:2/4\nL:1/4\nK:C\n|: C D |1 E F :|2 G A |]\n";
+    ASSERT_TRUE(Import(tune));
+    EXPECT_TRUE(boxes.boxes.shown.empty());
+    // Columns of line 0 holding the tune's notes, its repeat end and its last bar line.
+    std::vector<int32_t> noteOf{0};  // the column of each note, from 1
+    for (const auto& [column, degree] : Degrees(0)) noteOf.push_back(column);
+    ASSERT_EQ(noteOf.size(), 7u) << ::testing::PrintToString(Degrees(0));
+    int32_t repeatEnd = 0, last = 0;
+    for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+        const int32_t code = ItemCodeAtSlot(column, 0, kSlotBarline);
+        if (code == kCodeRepeatEnd) repeatEnd = column;
+        if (code != 0 && column > noteOf[6]) last = last == 0 ? column : last;
+    }
+    ASSERT_GT(repeatEnd, noteOf[4]);
+    ASSERT_GT(last, noteOf[6]);
+    using Mark = std::tuple<int32_t, int32_t, std::u16string>;  // column, code, text
+    const std::vector<Mark> voltas = {{noteOf[3], kCodeVoltaStart, u"1."}, {repeatEnd, kCodeVoltaEnd, u"1."},
+                                      {noteOf[5], kCodeVoltaStart, u"2."}, {last, kCodeVoltaEnd, u"2."}};
+    const auto marks = [](int32_t line) {
+        std::vector<Mark> out;
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+            if (const int32_t code = ItemCodeAtSlot(column, line, kSlotMarkAbove); code != 0)
+                out.emplace_back(column, code, GetItemText(column, line, kSlotMarkAbove, kAttrText));
+        return out;
+    };
+    EXPECT_EQ(marks(0), voltas);
+    EXPECT_EQ(marks(1), voltas) << "through the system";
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before) << "one undo takes the voltas with the tune";
+    // An octave line above voice 2 where the first ending starts: that ending is named.
+    SetItemAttr(noteOf[3], 1, kSlotMarkAbove, kAttrCode, kCodeOctaveUpLine);
+    boxes.boxes.shown.clear();
+    ASSERT_TRUE(Import(tune));
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcSkippedSigns + u"[1");
+    EXPECT_EQ(marks(0), std::vector<Mark>(voltas.begin() + 2, voltas.end()));
+    EXPECT_EQ(ItemCodeAtSlot(noteOf[3], 1, kSlotMarkAbove), kCodeOctaveUpLine);
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
