@@ -325,7 +325,7 @@ TEST_F(MidiImportKeysWindowTest, ScoresSavedWithKeyCodesTenAndElevenShowAndExpor
         for (int code : NumberedKeyCodes()) EXPECT_EQ(code, l.keyCode) << "the saved code stays";
         EXPECT_EQ(GetItemAttr(FirstNoteColumn(), 0, kSlotMiddle, kAttrOctave), 9) << "the tonic under a low dot";
         const std::vector<std::string> marks = KeyMarksDrawn();
-        ASSERT_FALSE(marks.empty()) << "the page shows no key mark";
+        EXPECT_FALSE(marks.empty()) << "the page shows no key mark";
         for (const std::string& mark : marks) EXPECT_EQ(mark, l.mark);
         const Exported e = Export(std::string(l.file) + ".mid");
         EXPECT_EQ(e.sharps, l.exported);
