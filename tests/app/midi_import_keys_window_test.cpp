@@ -8,6 +8,7 @@
 // those codes and their pitches, and show and export their keys.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "platform/file_dialog.h"
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
+#include "render/page_redraw_entry.h"
 #include "render/render_device.h"
 
 namespace notarion {
@@ -269,12 +271,18 @@ TEST_F(MidiImportKeysWindowTest, ANumberedImportShowsExportsAndSavesItsKeyInEver
             out << TuneFile(c);
         }
         ASSERT_NO_FATAL_FAILURE(Import(midi));
+        Shoot(*form_, (std::string("midi_import_keys_") + c.name).c_str());
+        // The window shows the imported score's page (not the previous score's, whose file was
+        // unchanged, so that no question came between): a redraw now draws the same picture.
+        const QImage shown = form_->PagePicture();
+        RedrawPageAt(0);
+        SettleEventLoop();
+        EXPECT_TRUE(form_->PagePicture() == shown) << "the page of the imported score";
         EXPECT_NO_FATAL_FAILURE(CheckNumbered(c, std::string(c.name) + "_imported.mid"));
         // The tonic the tune starts on is the middle octave's "1", with no octave dot.
         const int32_t first = FirstNoteColumn();
         EXPECT_EQ(GetItemAttr(first, 0, kSlotMiddle, kAttrPitch), 1);
         EXPECT_EQ(GetItemAttr(first, 0, kSlotMiddle, kAttrOctave), 0);
-        Shoot(*form_, (std::string("midi_import_keys_") + c.name).c_str());
 
         const fs::path saved = folder / (std::string(c.name) + "_saved.mus");
         ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
@@ -322,6 +330,7 @@ TEST_F(MidiImportKeysWindowTest, ScoresSavedWithKeyCodesTenAndElevenShowAndExpor
         const fs::path score = folder / l.file;
         fs::copy_file(fixtures / l.file, score, fs::copy_options::overwrite_existing);
         ASSERT_NO_FATAL_FAILURE(Open(score));
+        Shoot(*form_, (std::string("midi_import_keys_") + l.file).c_str());
         for (int code : NumberedKeyCodes()) EXPECT_EQ(code, l.keyCode) << "the saved code stays";
         EXPECT_EQ(GetItemAttr(FirstNoteColumn(), 0, kSlotMiddle, kAttrOctave), 9) << "the tonic under a low dot";
         const std::vector<std::string> marks = KeyMarksDrawn();
@@ -330,7 +339,6 @@ TEST_F(MidiImportKeysWindowTest, ScoresSavedWithKeyCodesTenAndElevenShowAndExpor
         const Exported e = Export(std::string(l.file) + ".mid");
         EXPECT_EQ(e.sharps, l.exported);
         EXPECT_EQ(e.keys, TuneKeys(l.tonicKey)) << "the pitches as the score always played them";
-        Shoot(*form_, (std::string("midi_import_keys_") + l.file).c_str());
 
         // Saved again, the code stays as the user's score has it.
         const fs::path again = folder / (std::string("again_") + l.file);
