@@ -149,6 +149,8 @@ void 调入MIDI_Click() {
     // The name comes from the MIDI file, not from the user: a plain save asks for one.
     gScoreImportedUnnamed = true;
     ShowScoreFileInTitle();
+    // The page shows the imported score, not the previous one's page.
+    FullRedraw();
     // The status bar tells the imported score's tempo, voices and pages, not the previous one's.
     RefreshStatusBar();
     // The imported score, unchanged since, is closed without a question, as an opened one is.

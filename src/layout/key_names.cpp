@@ -69,6 +69,10 @@ int32_t KeyFromBflatToKeySignature(int32_t n) {
     return kSignaturesFromBflat[static_cast<size_t>(n)];
 }
 
+int32_t KeyCodeOfKeyItem(int32_t keyCode) {
+    return keyCode == 10 || keyCode == 11 ? keyCode - 12 : keyCode;
+}
+
 int32_t gChosenKeyCode = 0;
 int32_t gChosenKeySpelling = 0;
 

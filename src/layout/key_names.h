@@ -22,6 +22,11 @@ int32_t KeySignatureToTonicOffset(int32_t keySignature);
 // Key signature of the major key whose tonic lies n semitones above B-flat (0 to 11): B rather
 // than C-flat, G-flat rather than F-sharp, D-flat rather than C-sharp.
 int32_t KeyFromBflatToKeySignature(int32_t n);
+// The key code a numbered line's key item stands for, in -2 .. 9: numbered MIDI imports once
+// wrote B-flat and B as 10 and 11 (their tonic counted up from C), and scores saved then keep
+// those codes, which sound as before; their key text, a staff's key signature and an export's
+// read them as -2 and -1. Every other code comes back as it is.
+int32_t KeyCodeOfKeyItem(int32_t keyCode);
 
 // The choice of the numbered key chooser `Form8`: the key code (semitones of the major tonic
 // above C, -2 to 9) and the spelling flag (1 when "1=bC" or "1=#F" was chosen rather than its

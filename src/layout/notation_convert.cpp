@@ -110,7 +110,7 @@ void CarryBarline(int32_t column, int32_t t, int32_t p) {
 
 // Key signature (sharps +) that a numbered key code is written with on a staff.
 int32_t StaffSignatureOfKeyCode(int32_t keyCode) {
-    return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(keyCode));
+    return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(KeyCodeOfKeyItem(keyCode)));
 }
 
 void SplitDottedHalf(int32_t& code, int32_t& dots) {

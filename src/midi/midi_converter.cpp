@@ -599,6 +599,15 @@ int32_t KeyCodeToAccidentals(int32_t keyCode) {
     return KeyFromBflatToKeySignature(((keyCode + 2) % 12 + 12) % 12);
 }
 
+// The key code a numbered import writes into its line heads: -2 .. 9, B-flat and B as -2 and -1
+// as the key tables spell them, so that the page shows their key text and an export writes
+// their key signature. The middle octave of the page is then the one from the B-flat or B
+// below middle C up.
+int32_t ImportKeyCode(int32_t tonic) {
+    const int32_t pitchClass = ((tonic % 12) + 12) % 12;
+    return pitchClass >= 10 ? pitchClass - 12 : pitchClass;
+}
+
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
@@ -1043,7 +1052,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     sharps = options.keyChosen == 1 ? KeyCodeToAccidentals(options.keyChoice)
              : data.keyKnown        ? data.keySharps
                                     : KeyCodeToAccidentals(tonic);
-    tonic = ((tonic % 12) + 12) % 12;
+    tonic = ImportKeyCode(tonic);
     int32_t octaveLimited = 0, chordDropped = 0, lastSystem = 0;
     for (int32_t v = 0; v < voices; ++v) {
         const int32_t clef = staff ? DetectVoiceClef(lists[static_cast<size_t>(v)]) : 0;

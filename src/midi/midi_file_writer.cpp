@@ -76,6 +76,9 @@ struct VoiceTrack {
     int32_t tempo = -1;
     bool afterRepeat = false;
     bool drum = false;
+    // The missing beats of the measure the final barline closes, in ticks, while nothing has
+    // taken time after it: the track ends with them as silence.
+    double closingSilence = 0;
 
     void Event(int64_t tick, std::initializer_list<int> bytes) {
         PutVarLen(body, static_cast<uint32_t>(std::max<int64_t>(tick - lastTick, 0)));
@@ -116,7 +119,7 @@ int32_t DenominatorPower(int32_t denominator) {
 int32_t KeySignatureOfScore() {
     if (IsStaffVoiceRow(0)) return GetItemAttr(gFirstColumn, 0, kWriterSlotLineHead, 5);
     const int32_t keyCode = GetItemAttr(gFirstColumn, 0, kWriterSlotLineHead, 3);
-    return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(keyCode));
+    return JianpuKeyTextToKeySignature(KeyCodeToJianpuKeyText(KeyCodeOfKeyItem(keyCode)));
 }
 
 int32_t Voices() { return std::clamp(gVoiceCount, 1, kMaxVoices); }
@@ -177,7 +180,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     const int32_t style = PlayingStyle(voice);
     const CellDataRecord& rec = RecordOf(column, line);
     bool first = true;
-    double ticks = 0, sounding = 0;
+    double ticks = 0, sounding = 0, closing = 0;
     std::vector<std::pair<int, int>> keys;  // key, velocity of the sounding members
     for (int32_t f = 1; f <= items; ++f) {
         const ScoreItem* item = CellItem(column, line, f);
@@ -185,6 +188,10 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         const bool barLike = IsBarOrJumpCode(item->code) == 1;
         if (t.afterRepeat && barLike) continue;
         t.afterRepeat = false;
+        // The final barline's filler (its entry's length in beats) is kept for the track's end
+        // rather than taken here: music written after a final barline keeps its time.
+        if (item->code == kCodeFinalBarline)
+            closing = std::max(double{kMidiExportDivision} * rec.ItemOrZero(f).Length, 0.0);
         if (!TakesPart(item->code)) continue;
         if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
         const CellSlotEntry& e = rec.ItemOrZero(f);
@@ -207,7 +214,13 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         }
         if (!barLike && e.Key > 0 && e.Key < 128 && e.Velocity > 0) keys.emplace_back(e.Key, std::min<int>(e.Velocity, 127));
     }
-    if (first) return;
+    const auto closeMeasure = [&] {
+        if (closing > 0) t.closingSilence = closing;
+    };
+    if (first) {
+        closeMeasure();
+        return;
+    }
     if (!keys.empty()) {
         for (const auto& [key, velocity] : keys) t.Event(start, {0x90 + t.channel, key, velocity});
         if (style == kStyleReleased) {
@@ -216,6 +229,8 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         }
     }
     t.time += std::max(ticks, 0.0);
+    if (ticks > 0) t.closingSilence = 0;
+    closeMeasure();
 }
 
 }  // namespace
@@ -282,7 +297,9 @@ std::optional<std::string> BuildMidiFileBytes() {
 
     for (int32_t v = 1; v <= voices; ++v) {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
-        const int64_t end = std::max(RoundHalfEven(t.time), t.lastTick);
+        // The track runs to the score's last measure: a measure the final barline closes early
+        // ends it with the missing beats as silence.
+        const int64_t end = std::max(RoundHalfEven(t.time + t.closingSilence), t.lastTick);
         if (end > kMaxTicks) return std::nullopt;
         if (PlayingStyle(v) == kStyleHeld) t.Event(end, {0x80 + t.channel, 0, 0});
         PutVarLen(t.body, static_cast<uint32_t>(end - t.lastTick));

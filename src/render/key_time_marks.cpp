@@ -4,6 +4,7 @@
 
 #include "base/numeric.h"
 #include "base/text.h"
+#include "layout/key_names.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
@@ -159,7 +160,7 @@ SpacedKeyText LayOutSpacedKeyText(std::u16string_view text, double x) {
 
 std::u16string JianpuKeyText(int32_t keyCode, int32_t spelling, bool& flat) {
     flat = false;
-    switch (keyCode) {
+    switch (KeyCodeOfKeyItem(keyCode)) {
         case 0: return u"1=C";
         case 1: flat = true; return u"1= D";
         case 2: return u"1=D";

@@ -46,8 +46,10 @@ TEST_F(KeyTimeMarksTest, KeyTextTable) {
         {3, 0, u"1= E", true},  {4, 0, u"1=E", false},  {5, 0, u"1=F", false},
         {6, 0, u"1= G", true},  {6, 1, u"1=#F", false}, {7, 0, u"1=G", false},
         {8, 0, u"1= A", true},  {9, 0, u"1=A", false},  {-2, 0, u"1= B", true},
-        {-1, 0, u"1=B", false}, {-1, 1, u"1=bC", false}, {10, 0, u"", false},
-        {11, 0, u"", false},    {-3, 0, u"", false},    {2, 1, u"1=D", false},
+        {-1, 0, u"1=B", false}, {-1, 1, u"1=bC", false}, {-3, 0, u"", false},
+        {2, 1, u"1=D", false},  {12, 0, u"", false},
+        // 10 and 11, which numbered MIDI imports once wrote for B-flat and B, read as -2 and -1.
+        {10, 0, u"1= B", true}, {11, 0, u"1=B", false},
     };
     for (const auto& c : cases) {
         bool flat = true;
@@ -88,9 +90,15 @@ TEST_F(KeyTimeMarksTest, KeyItemTextWithAndWithoutTheFlatGlyph) {
     EXPECT_EQ(y, 1200 - 505);
 
     screen.ClearCalls();
-    SetItemAttr(2, 0, kSlotClefKey, kAttrPitch, 10);
+    SetItemAttr(2, 0, kSlotClefKey, kAttrPitch, 12);
     DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
     EXPECT_TRUE(screen.calls.empty() || screen.Count("text") == 0);
+
+    // B-flat saved as 10 draws as -2 does.
+    screen.ClearCalls();
+    SetItemAttr(2, 0, kSlotClefKey, kAttrPitch, 10);
+    DrawJianpuKeyText(x, y, 2, 0, 1, 3, 1200);
+    EXPECT_EQ(Strings(Texts(screen)), (std::vector<std::u16string>{u"1=", u"B", std::u16string(1, char16_t(53))}));
 }
 
 // The key, the meter and the tempo stand one after the other on the key's line, each by the

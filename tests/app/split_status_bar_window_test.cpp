@@ -1,0 +1,111 @@
+// Split into small files, on the real main window: each part, opened through the open command,
+// shows in the status bar the tempo and meter of its page (those in force at the last change the
+// page draws, else those it starts in). The fixture split_status_bar/back_to_four.mjp holds one
+// numbered voice on six systems of two measures: 4/4 at ♩=100 at the start, 3/4 at ♩=60 from the
+// barline that ends the first system, 4/4 at ♩=100 again from the first barline of the fifth.
+// Split two systems a part, the middle part has no change of its own: it shows the 3/4 at ♩=60 it
+// starts in, not the 4/4 at ♩=100 the whole score shows when it is split.
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "app/main_window_view.h"
+#include "app/recent_files.h"
+#include "main_window_fixture.h"
+#include "model/score_helpers.h"
+#include "platform/file_dialog.h"
+#include "render/status_bar.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSystemsPerPart = 2;
+
+class SplitStatusBarWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "split_status_bar";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        SettleEventLoop();
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    void Open(const fs::path& file) {
+        boxes.boxes.shown.clear();
+        boxes.boxes.defaultAnswer = kAnswerNo;
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gScoreFilePath, file.u16string());
+        EXPECT_TRUE(boxes.boxes.shown.empty()) << "no question or warning on opening";
+    }
+
+    // The texts of the status bar's tempo and meter panels as the window shows them.
+    std::pair<std::u16string, std::u16string> TempoAndMeterShown() {
+        auto* tempo = form_->findChild<QLabel*>(QStringLiteral("Panel2"));
+        auto* meter = form_->findChild<QLabel*>(QStringLiteral("Panel3"));
+        EXPECT_TRUE(tempo != nullptr && meter != nullptr);
+        if (tempo == nullptr || meter == nullptr) return {};
+        return {tempo->text().toStdU16String(), meter->text().toStdU16String()};
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+TEST_F(SplitStatusBarWindowTest, EachPartShowsTheTempoAndMeterOfItsOwnPage) {
+    const fs::path score = folder / "back_to_four.mjp";
+    fs::copy_file(fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "split_status_bar" / "back_to_four.mjp"),
+                  score);
+    ASSERT_NO_FATAL_FAILURE(Open(score));
+    using Shown = std::pair<std::u16string, std::u16string>;
+    // Numbers as the status bar writes them (with the blank of a positive number).
+    const auto shown = [](double tempo, double numerator, double denominator) {
+        return Shown{gLabelTempo + StatusNumber(tempo),
+                     gLabelRhythm + StatusNumber(numerator) + u"/" + StatusNumber(denominator)};
+    };
+    const Shown four = shown(100, 4, 4), three = shown(60, 3, 4);
+    // The whole score's page ends after the change back to 4/4.
+    EXPECT_EQ(TempoAndMeterShown(), four);
+    Shoot(*form_, "split_status_bar_whole");
+
+    WhenModal(QStringLiteral("分解为小文件"), [](QWidget* window) {
+        window->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kSystemsPerPart);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        window->close();
+    });
+    MenuEntry("FJXWJ")->trigger();
+    SettleEventLoop();
+
+    // The first part draws the change to 3/4, the middle one starts in it, the last draws the
+    // change back.
+    const Shown expected[3] = {three, three, four};
+    for (int part = 0; part < 3; ++part) {
+        SCOPED_TRACE("part " + std::to_string(part));
+        const fs::path file = folder / ("back_to_four" + std::to_string(part) + ".mjp");
+        ASSERT_TRUE(fs::exists(file));
+        ASSERT_NO_FATAL_FAILURE(Open(file));
+        EXPECT_EQ(TempoAndMeterShown(), expected[part]);
+        Shoot(*form_, ("split_status_bar_part" + std::to_string(part)).c_str());
+    }
+}
+
+}  // namespace
+}  // namespace notarion
