@@ -304,6 +304,58 @@ TEST_F(AbcTest, UndoOfAnImportRegroupsTheNotesThatWereThereBefore) {
     }
 }
 
+// Where the tune ends and which colons are bar lines: an empty line ends the tune (a line with
+// only blanks too, but not one with only a comment, nor one in the file's header before X:);
+// a colon without a stroke beside it, other than "::", is no bar line and is named, and a
+// tuplet sign's colons are part of the sign.
+TEST_F(AbcTest, AnEmptyLineEndsTheTuneAndALoneColonIsNoBarLine) {
+    using Bar = std::tuple<int64_t, bool, bool>;  // beat, ends a repeat, starts one
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Played> notes;
+        std::vector<Bar> bars;
+        std::vector<std::u16string> skipped;
+        AbcProblem problem = AbcProblem::None;
+    };
+    const char* head = "X:1\nM:4/4\nL:1/4\nK:C\n";
+    const std::vector<Played> cdef = {{60, 0, 32}, {62, 32, 32}, {64, 64, 32}, {65, 96, 32}};
+    const std::vector<Played> cd = {{60, 0, 32}, {62, 32, 32}};
+    const Case cases[] = {
+        {"prose between the tune's blank line and the next tune",
+         "C D|\n\nThese words hold A B C D as letters.\n\nX:2\nK:C\nE F|\n", cd, {{2, false, false}}, {u"X:"}},
+        {"a text block after the tune", "C D|\n\nA few lines\nabout the tune: C D E\n\n", cd, {{2, false, false}}, {}},
+        {"a line with only a comment", "C D|\n% the second half\nE F|\n", cdef, {{2, false, false}, {4, false, false}}, {}},
+        {"a comment after blanks", "C D|\n  % the second half\nE F|\n", cdef, {{2, false, false}, {4, false, false}}, {}},
+        {"a line of blanks and a tab", "C D|\n \t \nE F|\n", cd, {{2, false, false}}, {}},
+        {"an empty line ending in CR", "C D|\r\n\r\nE F|\r\n", cd, {{2, false, false}}, {}},
+        {"a lone colon", "C : D E F|\n", cdef, {{4, false, false}}, {u":"}},
+        {"colons apart from strokes", "C D : | E F|\n", cdef, {{2, false, false}, {4, false, false}}, {u":"}},
+        {"a doubled colon still ends and starts", "C D :: E F|\n", cdef, {{2, true, true}, {4, false, false}}, {}},
+        {"a tuplet sign with both colons, read straight", "[L:1/8]F2 (3:2:3CDE G A2|c8|]\n",
+         {{65, 0, 32}, {60, 32, 16}, {62, 48, 16}, {64, 64, 16}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
+         {{4, false, false}, {8, false, false}}, {u"("}},
+        {"a tuplet sign with its middle left out", "(3::2C D E F|\n", cdef, {{4, false, false}}, {u"("}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbcTune tune = ParseAbcText(std::string(head) + c.text);
+        EXPECT_EQ(tune.problem, c.problem);
+        EXPECT_EQ(Sounding(tune), c.notes);
+        std::vector<Bar> bars;
+        for (size_t b = 0; b < tune.bars.size() && b < tune.barRepeats.size(); ++b)
+            bars.emplace_back(tune.bars[b].num / tune.bars[b].den, tune.barRepeats[b].ends, tune.barRepeats[b].starts);
+        EXPECT_EQ(bars, c.bars);
+        EXPECT_EQ(tune.skipped, c.skipped);
+    }
+    // Before the tune's X: an empty line ends the file's header, whose fields hold for the tune;
+    // between X: and K: it ends the tune before any music, as abc2midi reads it.
+    const AbcTune headed = ParseAbcText("%abc-2.1\nL:1/4\n\nX:1\nM:4/4\nK:C\nC D|\n");
+    EXPECT_EQ(headed.problem, AbcProblem::None);
+    EXPECT_EQ(Sounding(headed), cd);
+    EXPECT_EQ(ParseAbcText("X:1\nT:Cut\n\nK:C\nC D|\n").problem, AbcProblem::NoNotes);
+}
+
 TEST_F(AbcTest, TitleIsKeptWhenTheScoreHasOne) {
     gScoreTitle = u"Mine";
     ASSERT_TRUE(Import("X:1\nT:Theirs\nK:C\nC\n"));
