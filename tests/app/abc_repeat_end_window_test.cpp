@@ -101,6 +101,17 @@ std::vector<Place> PlacesOf(int32_t code) {
     return at;
 }
 
+// The last of them in reading order; (-1, -1) when there is none.
+Place LastPlaceOf(int32_t code) {
+    const std::vector<Place> at = PlacesOf(code);
+    Place last{-1, -1};
+    for (const Place& p : at)
+        if (FirstLineOfSystem(p.first) > FirstLineOfSystem(last.first) ||
+            (FirstLineOfSystem(p.first) == FirstLineOfSystem(last.first) && p.second > last.second))
+            last = p;
+    return at.empty() ? Place{-1, -1} : last;
+}
+
 class AbcRepeatEndWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -215,13 +226,12 @@ TEST_F(AbcRepeatEndWindowTest, ATuneEndingInARepeatEndAtTheScoresStartKeepsItThr
         ASSERT_NO_FATAL_FAILURE(NewScore());
         EXPECT_TRUE(Import(c.file, 0, gFirstNoteColumn + 1).empty()) << "no message";
         Shoot(*form_, (std::string("abc_repeat_end_new_") + c.file).c_str());
-        const std::vector<Place> ends = PlacesOf(kCodeRepeatEnd);
-        ASSERT_FALSE(ends.empty());
-        EXPECT_EQ(ends.back().second == gEndColumn - 1, c.atRowEnd)
-            << "the closing repeat end at line " << ends.back().first << ", column " << ends.back().second;
         EXPECT_EQ(Exported(std::string("new_") + c.file + ".mid"), reference) << "the export";
+        const Place closing = LastPlaceOf(kCodeRepeatEnd);
+        EXPECT_EQ(closing.second == gEndColumn - 1, c.atRowEnd)
+            << "the closing repeat end at line " << closing.first << ", column " << closing.second;
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen(std::string("new_") + c.file + ".mjp"));
-        EXPECT_EQ(PlacesOf(kCodeRepeatEnd).back(), ends.back()) << "the repeat end after a save and reopen";
+        EXPECT_EQ(LastPlaceOf(kCodeRepeatEnd), closing) << "the repeat end after a save and reopen";
         EXPECT_EQ(Exported(std::string("reopened_") + c.file + ".mid"), reference) << "the export after a save and reopen";
     }
 }
@@ -249,15 +259,14 @@ TEST_F(AbcRepeatEndWindowTest, ATuneWhoseRepeatEndFallsWhereTheFinalBarlineGoesK
         ASSERT_EQ(PlacesOf(kCodeFinalBarline), std::vector<Place>{final}) << "the final barline ends the system";
         EXPECT_TRUE(Import(c.file, 0, gFirstNoteColumn + 1).empty()) << "no message";
         Shoot(*form_, (std::string("abc_repeat_end_one_system_") + c.file).c_str());
-        EXPECT_TRUE(PlacesOf(kCodeFinalBarline).empty()) << "no final barline";
-        const std::vector<Place> ends = PlacesOf(kCodeRepeatEnd);
-        ASSERT_FALSE(ends.empty());
-        EXPECT_EQ(ends.back() == final, c.onFinalBarline)
-            << "the closing repeat end at line " << ends.back().first << ", column " << ends.back().second;
-        EXPECT_EQ(ends.back().first > 0, !c.onFinalBarline) << "a tune past the final barline closes in a new system";
         EXPECT_EQ(Exported(std::string("one_system_") + c.file + ".mid"), reference) << "the export";
+        EXPECT_TRUE(PlacesOf(kCodeFinalBarline).empty()) << "no final barline";
+        const Place closing = LastPlaceOf(kCodeRepeatEnd);
+        EXPECT_EQ(closing == final, c.onFinalBarline)
+            << "the closing repeat end at line " << closing.first << ", column " << closing.second;
+        EXPECT_EQ(closing.first > 0, !c.onFinalBarline) << "a tune past the final barline closes in a new system";
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen(std::string("one_system_") + c.file + ".mjp"));
-        EXPECT_EQ(PlacesOf(kCodeRepeatEnd).back(), ends.back()) << "the repeat end after a save and reopen";
+        EXPECT_EQ(LastPlaceOf(kCodeRepeatEnd), closing) << "the repeat end after a save and reopen";
         EXPECT_EQ(Exported(std::string("reopened_one_system_") + c.file + ".mid"), reference)
             << "the export after a save and reopen";
     }
