@@ -1,11 +1,12 @@
-// ABC tunes whose repeats and endings of text used to be misread, imported through "调入guitar"
-// on the real main window into numbered scores from the wizard (left at its 4/4, guide barlines
-// on every row, its final barline at the end of its last system), then exported, saved, opened
+// ABC tunes with a closing repeat end, a repeat without its opening sign, colons that are no bar
+// line and text after the tune, imported through "调入guitar" on the real main window into
+// numbered scores from the wizard (left at its 4/4, four measures to a row between guide
+// barlines, its final barline at the end of its last system), then exported, saved, opened
 // again through the menu and exported again, each export compared note by note with abc2midi
 // (tests/files/abc_repeat_end):
-// - a tune ending in ":|" keeps it as its last barline, at the end of a row and inside one, at
-//   the score's start and where the tune reaches the system that holds the final barline; a
-//   repeat end clicked at the end of the last system a save keeps plays twice after the save;
+// - a tune ending in ":|" keeps it as its last barline, at the end of a row and inside one, in
+//   a new score and where the tune reaches the system that holds the final barline; a repeat end
+//   clicked at the end of the last row a save keeps still repeats after the save;
 // - a tune whose first ":|" has no "|:" before it, after music, repeats from its own start;
 // - a tuplet sign's colons and a lone colon are no bar line;
 // - a tune ends at its empty line: text after it is not music, a comment line inside it is.
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -31,9 +31,6 @@
 #include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
-#include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -321,7 +318,6 @@ TEST_F(AbcRepeatEndWindowTest, ATuneWithoutItsOpeningRepeatSignRepeatsFromItsOwn
             ClickCanvas(Qt::LeftButton, At((m == 0 ? gFirstNoteColumn : Guide(m - 1)) + 1 + 3 * k, 0, 23));
             expected.emplace_back(kKeys[degree], (m * kWizardBeats + k) * kTicks, kTicks);
         }
-    CompilePlayOrder(kCompilePlayback);
     const std::vector<SoundingNote> clicked = expected;
     ASSERT_EQ(Exported("clicked.mid"), clicked) << "the clicked music";
     EXPECT_TRUE(Import("no_start_4_4.abc", 0, Guide(2) + 1).empty()) << "no message";
