@@ -405,6 +405,41 @@ TEST_F(AbcTest, SystemsATuneAddsAreLaidOutOnPages) {
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn + 1).size(), 20u) << "all of them play";
 }
 
+// A tune whose closing ":|" falls on the cell of the score's only final barline, in a score of
+// two voices: the repeat end stays the last barline on both voices' lines (the other voice's
+// final barline does not stay, nor turn plain), no final barline is left, and undo gives the
+// score back. Where the ":|" falls is found by importing the tune into the score once without
+// a final barline.
+TEST_F(AbcTest, AClosingRepeatEndOnTheFinalBarlineStaysOnEveryVoicesLine) {
+    const std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\nC D E F|G A B c:|\n";
+    const auto build = [] {
+        ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+        ResetUndoRings();
+    };
+    const auto codesAt = [](int32_t code) {
+        std::vector<std::pair<int32_t, int32_t>> at;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+                if (ItemCodeAtSlot(column, line, kSlotBarline) == code) at.emplace_back(line, column);
+        return at;
+    };
+    build();
+    EntryCursor cursor{gFirstNoteColumn, 0};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    const auto free = codesAt(kCodeRepeatEnd);
+    ASSERT_EQ(free.size(), 2u) << "the repeat end stands through the system";
+    const int32_t closing = free[0].second;
+    build();
+    for (int32_t line : {0, 1}) SetItemAttr(closing, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    const Snapshot before = TakeSnapshot(ScoreLastLine());
+    cursor = {gFirstNoteColumn, 0};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    EXPECT_EQ(codesAt(kCodeRepeatEnd), (std::vector<std::pair<int32_t, int32_t>>{{0, closing}, {1, closing}}));
+    EXPECT_TRUE(codesAt(kCodeFinalBarline).empty());
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+}
+
 TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {
     for (int type : {kVoiceStaff, kVoiceStaffDrum, kVoiceJianpuDrum, kVoiceJianpuRhythm, kVoiceJianpuOldDrum}) {
         gVoiceInfo[0].notationType = type;
