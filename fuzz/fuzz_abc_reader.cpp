@@ -7,7 +7,8 @@
 //   - a refused import leaves the score, undo and redo as they were (redo still gives back the
 //     edit taken back before, and nothing of the tune);
 //   - an import leaves no final barline before its last note and keeps the score's end: a final
-//     barline still stands on every voice's line of one system, in one column; it takes redo
+//     barline still stands on every voice's line of one system, in one column, or the tune's
+//     closing repeat end stands there in its place as the last barline; it takes redo
 //     away, and one undo gives back the saved score of before, one redo the saved score of after.
 #include <algorithm>
 #include <cstddef>
@@ -63,9 +64,15 @@ void RequireNoFinalBarlineBefore(Place note) {
                 fuzz::Require(!(PlaceOf(column, line) < note), "a final barline stands before the last imported note");
 }
 
+bool IsRepeatEnd(int code) { return code == kCodeRepeatEnd || code == kCodeRepeatEndStart; }
+
 // The score ends where it ended or past the tune: a final barline on every voice's line of one
-// system, in one column (the built score has one on every line of its last system).
-void RequireFinalBarlineStands() {
+// system, in one column (the built score has one on every line of its last system); or, where
+// the final barline would go, the tune's closing repeat end, which stays the score's last
+// barline: the first repeat end after the last imported note, on every voice's line of its
+// system, with no barline of any kind after it (the built score has none after its final
+// barline, which the tune passed).
+void RequireScoreEndStands(Place note) {
     for (int system = 0; system <= ScoreLastLine(); system += gVoiceCount)
         for (int column = gFirstColumn; column < gEndColumn; ++column) {
             if (ItemCodeAtSlot(column, system, kSlotBarline) != kCodeFinalBarline) continue;
@@ -74,7 +81,21 @@ void RequireFinalBarlineStands() {
                               "the final barline stands on every voice's line of its system");
             return;
         }
-    fuzz::Require(false, "a final barline still stands after the import");
+    Place closing{-1, -1};
+    for (int line = 0; line <= ScoreLastLine(); ++line)
+        for (int column = gFirstColumn; column < gEndColumn; ++column) {
+            const Place at = PlaceOf(column, line);
+            if (at < note || !IsRepeatEnd(ItemCodeAtSlot(column, line, kSlotBarline))) continue;
+            if (closing.first < 0 || at < closing) closing = at;
+        }
+    fuzz::Require(closing.first >= 0, "a final barline, or the tune's closing repeat end, stands after the import");
+    for (int line = closing.first; line < closing.first + gVoiceCount; ++line)
+        fuzz::Require(IsRepeatEnd(ItemCodeAtSlot(closing.second, line, kSlotBarline)),
+                      "the closing repeat end stands on every voice's line of its system");
+    for (int line = 0; line <= ScoreLastLine(); ++line)
+        for (int column = gFirstColumn; column < gEndColumn; ++column)
+            fuzz::Require(!(closing < PlaceOf(column, line)) || ItemCodeAtSlot(column, line, kSlotBarline) == 0,
+                          "no barline stands after the closing repeat end that ends the score");
 }
 
 // The program's undo and redo commands, which lay the score out again when a step changed its
@@ -119,9 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::RequireSame(fuzz::SavedScore(), before, "after a refused import undo gives back what it gave before");
         return 0;
     }
-    RequireNoFinalBarlineBefore(LastImportedNote(cellsBefore, testworld::TakeSnapshot(ScoreLastLine()),
-                                                 cursor.line % shape.voices, shape.voices));
-    RequireFinalBarlineStands();
+    const Place lastNote = LastImportedNote(cellsBefore, testworld::TakeSnapshot(ScoreLastLine()),
+                                            cursor.line % shape.voices, shape.voices);
+    RequireNoFinalBarlineBefore(lastNote);
+    RequireScoreEndStands(lastNote);
     Redo();
     fuzz::RequireSame(fuzz::SavedScore(), after, "after an import redo has nothing to give back");
     Undo();

@@ -144,7 +144,18 @@ public:
 
     void Line(std::u16string_view text, int32_t number) {
         lineNumber_ = number;
-        if (tune_.problem != AbcProblem::None || finished_) return;
+        if (tune_.problem != AbcProblem::None) return;
+        if (finished_) {
+            // Text after the tune is not read; a further tune is named as left out.
+            if (text.substr(0, 2) == u"X:") Skip(u"X:");
+            return;
+        }
+        // An empty line ends the tune once it has begun (a line holding only a comment is not
+        // empty); before its X: and K: it separates a file's header from the tune.
+        if (IsBlankLine(text)) {
+            finished_ = sawX_ || inBody_;
+            return;
+        }
         // A comment runs to the end of the line.
         if (const size_t pc = text.find(u'%'); pc != std::u16string_view::npos) text = text.substr(0, pc);
         while (!text.empty() && (text.back() == u'\r' || text.back() == u' ' || text.back() == u'\t'))
@@ -186,6 +197,10 @@ public:
 
 private:
     static bool IsFieldLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+    static bool IsBlankLine(std::u16string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r'; });
+    }
 
     void Skip(std::u16string name) {
         for (const auto& s : tune_.skipped)
@@ -346,7 +361,7 @@ private:
             if (c == u'|' || c == u']' || c == u':') {
                 // A bar line with its signs: colons before its first stroke end a repeat, colons
                 // after its last start one, and "::" alone does both.
-                barAccidentals_.clear();
+                const size_t from = i;
                 bool bar = false, ends = false, starts = false;
                 for (; i < s.size() && (s[i] == u'|' || s[i] == u']' || s[i] == u':'); ++i) {
                     if (s[i] == u'|') {
@@ -356,7 +371,16 @@ private:
                         (bar ? starts : ends) = true;
                     }
                 }
-                if (!bar && ends) starts = true;  // "::"
+                if (!bar && ends) {
+                    // Colons without a stroke: "::" ends a repeat and starts one; any other (a
+                    // lone colon, as in the tuplet form "(3:2:3") is no bar line.
+                    if (i - from != 2 || s.substr(from, 2) != u"::") {
+                        Skip(u":");
+                        continue;
+                    }
+                    starts = true;
+                }
+                barAccidentals_.clear();
                 if (bar || ends) BarLine(ends, starts);
                 if (bar) AfterBarLine(s, i);
                 continue;
@@ -371,6 +395,13 @@ private:
                 else Field(s[i + 1], s.substr(i + 3, end - i - 3));
                 i = close == std::u16string_view::npos ? s.size() : close + 1;
                 if (!voiceOne_) return;
+                continue;
+            }
+            if (c == u'(' && i + 1 < s.size() && s[i + 1] >= u'0' && s[i + 1] <= u'9') {
+                // A tuplet sign, "(p", "(p:q" or "(p:q:r" (q and r may be left out): its notes
+                // are read straight, and its colons are no bar line.
+                Skip(u"(");
+                for (++i; i < s.size() && ((s[i] >= u'0' && s[i] <= u'9') || s[i] == u':'); ++i) {}
                 continue;
             }
             if (c == u'{') {  // grace notes are not entered
@@ -595,6 +626,27 @@ int32_t DrawnColumns(const WrittenLength& length) {
     return std::max(2 * dashes, length.dots);
 }
 
+// A repeat end where the final barline would go (a tune's closing ":|") is not overwritten: it
+// stays the score's last barline, so that the repeat plays. The voices' lines of the system that
+// hold a plain barline or none in that column take the same repeat end, as a bar line of the
+// tune stands through its system. Returns false, changing nothing, when no line of the system
+// holds a repeat end in the column.
+bool KeepsRepeatEndAsLast(int32_t column, int32_t system) {
+    int32_t repeat = 0;
+    for (int32_t line = system; line < system + gVoiceCount && repeat == 0; ++line) {
+        const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+        if (code == kCodeRepeatEnd || code == kCodeRepeatEndStart) repeat = code;
+    }
+    if (repeat == 0) return false;
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+        if (code != 0 && code != kCodeBarline) continue;
+        RecordCellForUndo(column, line);
+        SetItemAttr(column, line, kSlotBarline, kAttrCode, repeat);
+    }
+    return true;
+}
+
 // The page is drawn only up to the first final barline, so a tune that ran past it would be
 // written but never shown, printed or played. Like an insert, which carries the final barline
 // along with the music, the import moves it: every final barline the tune passed (before
@@ -637,6 +689,7 @@ void CarryFinalBarlinePast(EntryCursor reach, EntryCursor from, bool passedFinal
         while (column < gEndColumn && !freeOnEveryVoice(column, system)) ++column;
         if (column >= gEndColumn) return;
     }
+    if (KeepsRepeatEndAsLast(column, system)) return;
     for (int32_t line = system; line < system + gVoiceCount; ++line) {
         RecordCellForUndo(column, line);
         SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
@@ -760,10 +813,11 @@ public:
     // Where the tune's first note stands.
     EntryCursor First() const { return first_; }
 
-    // A repeat that starts with the tune starts at the barline before its first note, on the
-    // note's system or an earlier one: a plain barline becomes a repeat start, a repeat end one
-    // that ends and starts. A tune that starts the score needs none: a repeat end without a
-    // start goes back to the score's start.
+    // A repeat that starts with the tune (a "|:" before its first note, or a first ":|" with no
+    // "|:" before it) starts at the barline before its first note, on the note's system or an
+    // earlier one: a plain barline becomes a repeat start, a repeat end one that ends and
+    // starts, so that the music before the tune is not repeated. A tune that starts the score
+    // needs none: a repeat end without a start goes back to the score's start.
     void StartRepeatBeforeFirst() {
         if (!started_) return;
         for (int32_t system = FirstLineOfSystem(first_.line), column = first_.column - 1; system >= 0;
@@ -934,6 +988,16 @@ void WriteEndings(const AbcTune& tune, const std::vector<EntryCursor>& noteCells
     }
 }
 
+// True when the tune's first repeat end has no "|:" before it in the tune (ABC leaves out the
+// first one): its repeat goes back to the tune's start.
+bool FirstRepeatEndHasNoStart(const AbcTune& tune) {
+    for (const AbcTune::BarRepeats& repeats : tune.barRepeats) {
+        if (repeats.ends) return true;
+        if (repeats.starts) return false;
+    }
+    return false;
+}
+
 // The barline code of a tune's bar line.
 int32_t BarCode(AbcTune::BarRepeats repeats) {
     if (repeats.ends && repeats.starts) return kCodeRepeatEndStart;
@@ -1102,7 +1166,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         barCells.push_back({at.column - 1, at.line});
     }
     writer.Finish();
-    if (tune.repeatFromStart) writer.StartRepeatBeforeFirst();
+    if (tune.repeatFromStart || FirstRepeatEndHasNoStart(tune)) writer.StartRepeatBeforeFirst();
     WriteEndings(tune, noteCells, barCells, tune.skipped);
     const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
     // The measure check groups the notes of each measure touched, also the notes that were

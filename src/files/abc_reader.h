@@ -11,9 +11,11 @@
 // //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
 // first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks. Every
-// other sign is skipped and named once in the report. The import bars the line as the tune is
-// barred: a barline at each of the tune's bar lines, or, in a tune without any, at each measure
-// of its M: (4/4 when it has none).
+// other sign is skipped and named once in the report (a colon with no "|" beside it other than
+// "::", and a tuplet sign with its colons, are no bar lines). The tune ends at its first empty
+// line, or at a second X:; a line holding only a comment is not empty. The import bars the line
+// as the tune is barred: a barline at each of the tune's bar lines, or, in a tune without any,
+// at each measure of its M: (4/4 when it has none).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -115,7 +117,9 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // next system instead.
 // A tune that runs past a final barline takes it along: on the other voices' lines that barline
 // becomes a plain one, and the final barline stands after the last note and all it draws (on
-// the tune's closing bar line when there is one) on every voice's line of its system.
+// the tune's closing bar line when there is one, unless that is a repeat end: it stays the
+// last barline) on every voice's line of its system. A tune whose first ":|" has no "|:" before
+// it repeats from its own start: the barline before it becomes a repeat start.
 // A staff line, a text that cannot be imported or a failure shows a message and changes
 // nothing; the score's title is set from T: only when it has none. A tune whose M: differs from
 // the meter in force where it starts brings its meter: at the score's start as the score's

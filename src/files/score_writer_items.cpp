@@ -97,7 +97,8 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
         // The system that takes the final barline of left-out systems gets it in its last
-        // column: its own barline item there turns final, or the left-out one is written.
+        // column: its own plain barline there turns final, or, in a cell without a barline
+        // item, the left-out one is written.
         const bool takesFinal = moved.system >= 0 && line >= moved.system &&
                                 line < moved.system + gVoiceCount;
         const PartLineHead head = PartLineHeadOf(line, firstLine, staff);
@@ -131,7 +132,9 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
                         }
                     }
                     if (takesFinal && column == finalColumn && slot == kSlotBarline) {
-                        code = kCodeFinalBarline;
+                        // Only a plain barline turns final: a repeat end (or another mark)
+                        // there stays, and is the score's last barline.
+                        if (code == kCodeBarline) code = kCodeFinalBarline;
                         finalWritten = true;
                     }
                     WriteItem(w, column, slot, *item, code, line - firstLine);

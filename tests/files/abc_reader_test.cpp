@@ -394,6 +394,58 @@ TEST_F(AbcTest, UndoOfAnImportRegroupsTheNotesThatWereThereBefore) {
     }
 }
 
+// Where the tune ends and which colons are bar lines: an empty line ends the tune (a line with
+// only blanks too, but not one with only a comment, nor one in the file's header before X:);
+// a colon without a stroke beside it, other than "::", is no bar line and is named, and a
+// tuplet sign's colons are part of the sign.
+TEST_F(AbcTest, AnEmptyLineEndsTheTuneAndALoneColonIsNoBarLine) {
+    using Bar = std::tuple<int64_t, bool, bool>;  // beat, ends a repeat, starts one
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<Played> notes;
+        std::vector<Bar> bars;
+        std::vector<std::u16string> skipped;
+        AbcProblem problem = AbcProblem::None;
+    };
+    const char* head = "X:1\nM:4/4\nL:1/4\nK:C\n";
+    const std::vector<Played> cdef = {{60, 0, 32}, {62, 32, 32}, {64, 64, 32}, {65, 96, 32}};
+    const std::vector<Played> cd = {{60, 0, 32}, {62, 32, 32}};
+    const Case cases[] = {
+        {"prose between the tune's blank line and the next tune",
+         "C D|\n\nThese words hold A B C D as letters.\n\nX:2\nK:C\nE F|\n", cd, {{2, false, false}}, {u"X:"}},
+        {"a text block after the tune", "C D|\n\nA few lines\nabout the tune: C D E\n\n", cd, {{2, false, false}}, {}},
+        {"a line with only a comment", "C D|\n% the second half\nE F|\n", cdef, {{2, false, false}, {4, false, false}}, {}},
+        {"a comment after blanks", "C D|\n  % the second half\nE F|\n", cdef, {{2, false, false}, {4, false, false}}, {}},
+        {"a line of blanks and a tab", "C D|\n \t \nE F|\n", cd, {{2, false, false}}, {}},
+        {"an empty line ending in CR", "C D|\r\n\r\nE F|\r\n", cd, {{2, false, false}}, {}},
+        {"a lone colon", "C : D E F|\n", cdef, {{4, false, false}}, {u":"}},
+        {"colons apart from strokes", "C D : | E F|\n", cdef, {{2, false, false}, {4, false, false}}, {u":"}},
+        {"a doubled colon still ends and starts", "C D :: E F|\n", cdef, {{2, true, true}, {4, false, false}}, {}},
+        {"a tuplet sign with both colons, read straight", "[L:1/8]F2 (3:2:3CDE G A2|c8|]\n",
+         {{65, 0, 32}, {60, 32, 16}, {62, 48, 16}, {64, 64, 16}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
+         {{4, false, false}, {8, false, false}}, {u"("}},
+        {"a tuplet sign with its middle left out", "(3::2C D E F|\n", cdef, {{4, false, false}}, {u"("}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbcTune tune = ParseAbcText(std::string(head) + c.text);
+        EXPECT_EQ(tune.problem, c.problem);
+        EXPECT_EQ(Sounding(tune), c.notes);
+        std::vector<Bar> bars;
+        for (size_t b = 0; b < tune.bars.size() && b < tune.barRepeats.size(); ++b)
+            bars.emplace_back(tune.bars[b].num / tune.bars[b].den, tune.barRepeats[b].ends, tune.barRepeats[b].starts);
+        EXPECT_EQ(bars, c.bars);
+        EXPECT_EQ(tune.skipped, c.skipped);
+    }
+    // Before the tune's X: an empty line ends the file's header, whose fields hold for the tune;
+    // between X: and K: it ends the tune before any music, as abc2midi reads it.
+    const AbcTune headed = ParseAbcText("%abc-2.1\nL:1/4\n\nX:1\nM:4/4\nK:C\nC D|\n");
+    EXPECT_EQ(headed.problem, AbcProblem::None);
+    EXPECT_EQ(Sounding(headed), cd);
+    EXPECT_EQ(ParseAbcText("X:1\nT:Cut\n\nK:C\nC D|\n").problem, AbcProblem::NoNotes);
+}
+
 TEST_F(AbcTest, TitleIsKeptWhenTheScoreHasOne) {
     gScoreTitle = u"Mine";
     ASSERT_TRUE(Import("X:1\nT:Theirs\nK:C\nC\n"));
@@ -441,6 +493,41 @@ TEST_F(AbcTest, SystemsATuneAddsAreLaidOutOnPages) {
         }
     EXPECT_EQ(notes, 20);
     EXPECT_EQ(ScoreNotes(gFirstNoteColumn + 1).size(), 20u) << "all of them play";
+}
+
+// A tune whose closing ":|" falls on the cell of the score's only final barline, in a score of
+// two voices: the repeat end stays the last barline on both voices' lines (the other voice's
+// final barline does not stay, nor turn plain), no final barline is left, and undo gives the
+// score back. Where the ":|" falls is found by importing the tune into the score once without
+// a final barline.
+TEST_F(AbcTest, AClosingRepeatEndOnTheFinalBarlineStaysOnEveryVoicesLine) {
+    const std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\nC D E F|G A B c:|\n";
+    const auto build = [] {
+        ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+        ResetUndoRings();
+    };
+    const auto codesAt = [](int32_t code) {
+        std::vector<std::pair<int32_t, int32_t>> at;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+                if (ItemCodeAtSlot(column, line, kSlotBarline) == code) at.emplace_back(line, column);
+        return at;
+    };
+    build();
+    EntryCursor cursor{gFirstNoteColumn, 0};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    const auto free = codesAt(kCodeRepeatEnd);
+    ASSERT_EQ(free.size(), 2u) << "the repeat end stands through the system";
+    const int32_t closing = free[0].second;
+    build();
+    for (int32_t line : {0, 1}) SetItemAttr(closing, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    const Snapshot before = TakeSnapshot(ScoreLastLine());
+    cursor = {gFirstNoteColumn, 0};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    EXPECT_EQ(codesAt(kCodeRepeatEnd), (std::vector<std::pair<int32_t, int32_t>>{{0, closing}, {1, closing}}));
+    EXPECT_TRUE(codesAt(kCodeFinalBarline).empty());
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
 }
 
 TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {
