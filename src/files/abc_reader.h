@@ -75,6 +75,15 @@ struct AbcTune {
     std::vector<BarRepeats> barRepeats;
     // "|:" before the first note: the repeat starts with the tune.
     bool repeatFromStart = false;
+    // The meter changes inside the tune (an M: line of the body or an inline [M:…]), each with
+    // the time of the music it comes before and the meter as written, ascending; a change at the
+    // tune's start is its meter instead. A change keeps the unit length, as abc2midi does.
+    struct MeterChange {
+        AbcBeats at;
+        int32_t numerator = 0;
+        int32_t denominator = 0;
+    };
+    std::vector<MeterChange> meterChanges;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
@@ -103,7 +112,10 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // nothing; the score's title is set from T: only when it has none. A tune whose M: differs from
 // the meter in force where it starts brings its meter: at the score's start as the score's
 // starting meter, after music as a meter change at the barline before its first note; the
-// import's undo step gives the meter back. Returns true on success.
+// import's undo step gives the meter back. The measure records stay with their music, the
+// tune's meter changes and bars of other lengths get meters of their own, and after the tune the
+// meter of the music that follows comes back (files/abc_meters.h); bars that keep the score's
+// meter are named in the message. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);

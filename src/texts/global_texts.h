@@ -171,6 +171,7 @@ extern std::u16string gMsgAbcKeyOutOfRange;
 extern std::u16string gMsgAbcNothingEntered;
 extern std::u16string gMsgAbcNeedsNumberedLine;
 extern std::u16string gMsgAbcSkippedSigns;
+extern std::u16string gMsgAbcBarsKeepScoreMeter;
 extern std::u16string gMsgConvertNoteUnwritable;
 extern std::u16string gMsgConvertTargetHasNotes;
 extern std::u16string gMsgVoiceCountDropVoices;
