@@ -264,15 +264,33 @@ protected:
     ScopedFileDialogs dialogs;
 };
 
-// Meter changes inside the tune and a short bar into a second part.
-const char* const kMeterTunes[] = {
-    "bars_12_8_13_8_in_4_4.abc",   // M:12/8 on a line of its own, [M:13/8], M:4/4 back
-    "body_meter_no_unit.abc",      // no L:, M:2/4 and back: the unit stays an eighth
-    "second_part_pickup_3_4.abc",  // |:G|c2 e|d2 B|c2:|e|d2 c|c3|] in 3/4, L:1/4
+// Meter changes inside the tune and a short bar into a second part, with the meters of the
+// changes the import writes after the score's start, in order.
+struct MeterTune {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> changes;
+};
+const MeterTune kMeterTunes[] = {
+    // M:12/8 on a line of its own, [M:13/8], M:4/4 back.
+    {"bars_12_8_13_8_in_4_4.abc", {{12, 8}, {13, 8}, {4, 4}}},
+    // No L:, M:2/4 and back: the unit stays an eighth.
+    {"body_meter_no_unit.abc", {{2, 4}, {4, 4}}},
+    // |:G|c2 e|d2 B|c2:|e|d2 c|c3|] in 3/4, L:1/4: the bars of two beats and of one, then 3/4.
+    {"second_part_pickup_3_4.abc", {{2, 4}, {1, 4}, {3, 4}}},
 };
 
+// The meters of the flagged records after record 0, in order.
+std::vector<std::pair<int32_t, int32_t>> MeterChanges() {
+    std::vector<std::pair<int32_t, int32_t>> changes;
+    for (int32_t m = 1; m < MeasureRecordsInUse(); ++m)
+        if (MeasureStateAt(m).changeFlag == 1)
+            changes.emplace_back(MeasureStateAt(m).meterNumerator, MeasureStateAt(m).meterDenominator);
+    return changes;
+}
+
 TEST_F(AbcMeterWindowTest, BarsOfOtherLengthsIntoANewScorePlayAsAbc2MidiPlaysThem) {
-    for (const char* name : kMeterTunes) {
+    for (const MeterTune& t : kMeterTunes) {
+        const std::string name = t.name;
         SCOPED_TRACE(name);
         const std::vector<MeterNote> reference = Abc2Midi(name);
         ASSERT_FALSE(reference.empty());
@@ -281,16 +299,18 @@ TEST_F(AbcMeterWindowTest, BarsOfOtherLengthsIntoANewScorePlayAsAbc2MidiPlaysThe
         const std::string before = Saved("before.mjp");
         Import(name, gFirstNoteColumn + 1, 0);
         EXPECT_TRUE(boxes.boxes.shown.empty()) << "no message";
-        Shoot(*form_, (std::string("abc_meter_new_") + name).c_str());
-        EXPECT_EQ(Exported(std::string("new_") + name + ".mid").All(), reference) << "the export";
+        Shoot(*form_, ("abc_meter_new_" + name).c_str());
+        EXPECT_EQ(Exported("new_" + name + ".mid").All(), reference) << "the export";
         EXPECT_EQ(Played(), reference) << "the playback";
+        EXPECT_EQ(MeterChanges(), t.changes) << "the meter changes";
         ASSERT_NO_FATAL_FAILURE(CheckUndo(before));
-        EXPECT_EQ(Reopened(std::string("new_") + name + ".mjp").All(), reference) << "after a save and reopen";
+        EXPECT_EQ(Reopened("new_" + name + ".mjp").All(), reference) << "after a save and reopen";
     }
 }
 
 TEST_F(AbcMeterWindowTest, BarsOfOtherLengthsAfterMusicPlayAsAbc2MidiPlaysThem) {
-    for (const char* name : kMeterTunes) {
+    for (const MeterTune& t : kMeterTunes) {
+        const std::string name = t.name;
         SCOPED_TRACE(name);
         const std::vector<MeterNote> reference = Abc2Midi(name);
         ASSERT_FALSE(reference.empty());
@@ -311,10 +331,10 @@ TEST_F(AbcMeterWindowTest, BarsOfOtherLengthsAfterMusicPlayAsAbc2MidiPlaysThem) 
         EXPECT_TRUE(boxes.boxes.shown.empty()) << "no message";
         const std::vector<MeterNote> tune = Shifted(reference, 12 * kMeterTicks);
         expected.insert(expected.end(), tune.begin(), tune.end());
-        EXPECT_EQ(Exported(std::string("after_") + name + ".mid").All(), expected) << "the export";
+        EXPECT_EQ(Exported("after_" + name + ".mid").All(), expected) << "the export";
         EXPECT_EQ(Played(), expected) << "the playback";
         ASSERT_NO_FATAL_FAILURE(CheckUndo(before));
-        EXPECT_EQ(Reopened(std::string("after_") + name + ".mjp").All(), expected) << "after a save and reopen";
+        EXPECT_EQ(Reopened("after_" + name + ".mjp").All(), expected) << "after a save and reopen";
     }
 }
 
