@@ -469,8 +469,9 @@ TEST_F(AbcMeterWindowTest, AnotherVoiceWithNotesInTheShortBarPlaysAsBefore) {
     const std::vector<MeterNote> reference = Abc2Midi("four_then_two_4_4.abc");
     ASSERT_EQ(ItemCodeAtSlot(shortBar, 0, kSlotBarline), kCodeBarline) << "the tune's bar lines";
     ASSERT_EQ(ItemCodeAtSlot(closing, 0, kSlotBarline), kCodeBarline) << "the tune's bar lines";
-    ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "the import names the bar";
-    EXPECT_NE(boxes.boxes.shown[0].text.find(gMsgAbcBarsKeepScoreMeter + u"2"), std::u16string::npos);
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the import names the bar";
+    if (!boxes.boxes.shown.empty())
+        EXPECT_NE(boxes.boxes.shown[0].text.find(gMsgAbcBarsKeepScoreMeter + u"2"), std::u16string::npos);
     const auto check = [&](const MeterMidi& midi, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_EQ(midi.tracks.size(), 2u);
