@@ -27,16 +27,21 @@ AbcMeter HeaderMeter() {
     return {RoundToLong(gSettingsFloats[kSettingMeterNumerator]), RoundToLong(gSettingsFloats[kSettingMeterDenominator])};
 }
 
+// True when record `index` holds values; read without handing the record out.
+bool Flagged(int32_t index) {
+    return index >= 0 && index < MeasureRecordsInUse() && gMeasureStates[static_cast<size_t>(index)].changeFlag == 1;
+}
+
 // The meter a record holds, or the header's for record 0 without values.
 AbcMeter MeterOfRecordNow(int32_t index) {
-    const MeasureState& record = MeasureStateAt(index);
-    if (record.changeFlag == 1) return {record.meterNumerator, record.meterDenominator};
-    return HeaderMeter();
+    if (!Flagged(index)) return HeaderMeter();
+    const MeasureState& record = gMeasureStates[static_cast<size_t>(index)];
+    return {record.meterNumerator, record.meterDenominator};
 }
 
 // The nearest flagged record at or before `index` (0 when none is).
 int32_t RecordInForceNow(int32_t index) {
-    while (index > 0 && MeasureStateAt(index).changeFlag != 1) --index;
+    while (index > 0 && !Flagged(index)) --index;
     return index;
 }
 
@@ -82,8 +87,8 @@ bool MusicAfter(EntryCursor from) {
 // meter (nothing when the score's first record holds no values to carry). False when nothing
 // could be written.
 bool PutMeter(int32_t index, AbcMeter meter) {
-    MeasureState& here = MeasureStateAt(index);
-    if (here.changeFlag == 1) {
+    if (Flagged(index)) {
+        MeasureState& here = MeasureStateAt(index);
         if (AbcMeter{here.meterNumerator, here.meterDenominator} == meter) return true;
         RecordMeasureStateForUndo(index);
         here.meterNumerator = meter.first;
@@ -91,9 +96,8 @@ bool PutMeter(int32_t index, AbcMeter meter) {
         return true;
     }
     if (MeterOfRecordNow(RecordInForceNow(index)) == meter) return true;
-    const MeasureState& base = MeasureStateAt(RecordInForceNow(index));
-    if (base.changeFlag != 1) return false;
-    const MeasureState copy = base;
+    if (!Flagged(RecordInForceNow(index))) return false;
+    const MeasureState copy = MeasureStateAt(RecordInForceNow(index));
     RecordMeasureStateForUndo(index);
     MeasureState& change = MeasureStateAt(index);
     change = copy;
@@ -247,14 +251,14 @@ void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t li
         if (named) kept.push_back(static_cast<int32_t>(k + 1));
         // Records the tune's measure covers between its barlines take its meter too.
         for (int32_t inside = index + 1; inside < nextIndex; ++inside)
-            if (MeasureStateAt(inside).changeFlag == 1) PutMeter(inside, meter);
+            if (Flagged(inside)) PutMeter(inside, meter);
         previous = index;
     }
     // After the tune: the meter in force there before, when music follows it; else the tune's.
     const TuneMeasure& last = measures.back();
     const int32_t index = last.closed ? MeasureIndexAt(last.end) : MeasureIndexAt(last.end) + 1;
     if (index <= previous || index > lastIndex) return;
-    if (MeasureStateAt(index).changeFlag == 1) return;  // a record of the music after the tune holds
+    if (Flagged(index)) return;  // a record of the music after the tune holds
     const AbcMeter meter = MusicAfter(last.end) ? MeterInForceWhenTaken(taken, last.end)
                                                 : (Storable(last.written) ? last.written : MeterInForceAt(last.start));
     PutMeter(index, meter);
