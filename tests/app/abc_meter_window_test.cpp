@@ -406,8 +406,9 @@ TEST_F(AbcMeterWindowTest, ATempoChangeInTheMusicAfterTheTuneStaysAtItsMeasure) 
     const std::vector<MeterNote> reference = Abc2Midi("three_bars_3_4.abc");
     ASSERT_EQ(reference.size(), 8u);
     ASSERT_NO_FATAL_FAILURE(NewScore());
-    // Three measures of music, the tune at the fourth; music on the next system, where a tempo
-    // change stands at the barline before its second measure.
+    // Three measures of music, the tune at the fourth; music in the score's eighth measure (the
+    // last of the second system) and ninth (the first of the third), with a tempo change at the
+    // ninth.
     std::vector<MeterNote> before3;
     for (int m = 0; m < 3; ++m) {
         ClickQuarters(0, gFirstNoteColumn + 14 * m + 1, {m, m + 1, m + 2, m + 3});
@@ -415,10 +416,11 @@ TEST_F(AbcMeterWindowTest, ATempoChangeInTheMusicAfterTheTuneStaysAtItsMeasure) 
     }
     const int32_t line = AfterTuneLine();
     static const int kAfterDegrees[8] = {4, 5, 6, 0, 1, 2, 3, 4};
-    ClickQuarters(line, gFirstNoteColumn + 1, {4, 5, 6, 0});
-    ClickQuarters(line, gFirstNoteColumn + 15, {1, 2, 3, 4});
+    ClickQuarters(line - gVoiceCount, gFirstNoteColumn + 42, {4, 5, 6, 0});
+    ClickQuarters(line, gFirstNoteColumn + 1, {1, 2, 3, 4});
     RenumberMeasures();
-    const int32_t changeAt = gCellGrid(gFirstNoteColumn + 15, line).measureIndex;
+    const int32_t changeAt = gCellGrid(gFirstNoteColumn + 1, line).measureIndex;
+    ASSERT_EQ(changeAt, 8) << "the barline that opens the ninth measure";
     ASSERT_NO_FATAL_FAILURE(SetTempoChange(changeAt, 150));
     CompilePlayOrder(kCompilePlayback);
     const std::string before = Saved("before.mjp");
@@ -436,13 +438,13 @@ TEST_F(AbcMeterWindowTest, ATempoChangeInTheMusicAfterTheTuneStaysAtItsMeasure) 
             EXPECT_EQ(notes[20 + static_cast<size_t>(k)],
                       MeterNote(KeyOfDegree(kAfterDegrees[k]), from + k * kMeterTicks, kMeterTicks))
                 << "note " << k << " of the music after the tune";
-        // The tempo changes where the second measure after the tune starts.
+        // The tempo changes where the ninth measure starts.
         ASSERT_FALSE(midi.tempi.empty());
         EXPECT_EQ(midi.tempi.back(), (std::pair<int64_t, int32_t>(from + 4 * kMeterTicks, 150)));
     };
     check(Exported("tempo_after.mid"), "the export");
     RenumberMeasures();
-    const int32_t now = gCellGrid(gFirstNoteColumn + 15, line).measureIndex;
+    const int32_t now = gCellGrid(gFirstNoteColumn + 1, line).measureIndex;
     EXPECT_EQ(MeasureStateAt(now).changeFlag, 1);
     EXPECT_EQ(MeasureStateAt(now).tempo, 150);
     EXPECT_EQ(MeasureStateAt(now).meterNumerator, 4) << "the music after keeps its meter";
