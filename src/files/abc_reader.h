@@ -8,11 +8,12 @@
 // voice 1, from "V:1" lines and from lines opening with "[V:1]"). Header fields X: T: M: L: Q:
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
-// //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
+// //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a header meter below 3/4);
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines)
-// and blanks. Every other sign is skipped and named once in the report. The import
+// and blanks; an M: in the music (a line of its own or [M:…]) changes the meter from there and
+// keeps the unit length. Every other sign is skipped and named once in the report. The import
 // bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
-// without any, at each measure of its M: (4/4 when it has none).
+// without any, at each measure of the meter in force (4/4 when it has no M:).
 #include <cstdint>
 #include <optional>
 #include <string>
