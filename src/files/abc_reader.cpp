@@ -11,6 +11,7 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "files/abc_meters.h"
 #include "layout/systems.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
@@ -185,8 +186,7 @@ public:
             tune_.meterNumerator = 4;
             tune_.meterDenominator = 4;
         }
-        const AbcBeats measure = tune_.meter;
-        for (AbcBeats at = measure; !Less(time_, at); at = Add(at, measure)) {
+        for (AbcBeats at = MeasureAt({0, 1}); !Less(time_, at); at = Add(at, MeasureAt(at))) {
             if (tune_.bars.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
             tune_.bars.push_back(at);
             tune_.barRepeats.emplace_back();
@@ -196,6 +196,14 @@ public:
     static bool Less(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
 
 private:
+    // Beats of a measure of the meter in force at a time of the tune.
+    AbcBeats MeasureAt(AbcBeats at) const {
+        AbcBeats measure = tune_.meter;
+        for (const AbcTune::MeterChange& change : tune_.meterChanges)
+            if (!Less(at, change.at)) measure = Reduce(4 * int64_t{change.numerator}, change.denominator);
+        return measure;
+    }
+
     static bool IsFieldLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
     static bool IsBlankLine(std::u16string_view text) {
@@ -289,13 +297,20 @@ private:
         } else {
             return;
         }
-        if (!inBody_) {
-            tune_.meter = Reduce(4 * meter.num, meter.den);
-            tune_.meterNumerator = static_cast<int32_t>(numerator);
-            tune_.meterDenominator = static_cast<int32_t>(denominator);
-        }
-        // The default unit: an eighth, or a sixteenth under a meter below 3/4.
-        if (!unitSet_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
+        if (inBody_ && time_.num != 0) return BodyMeter(numerator, denominator);
+        tune_.meter = Reduce(4 * meter.num, meter.den);
+        tune_.meterNumerator = static_cast<int32_t>(numerator);
+        tune_.meterDenominator = static_cast<int32_t>(denominator);
+        // The default unit: an eighth, or a sixteenth under a meter below 3/4; it is the header's
+        // meter that sets it.
+        if (!unitSet_ && !inBody_) unit_ = meter.num * 4 < meter.den * 3 ? AbcBeats{1, 16} : AbcBeats{1, 8};
+    }
+
+    // A meter change after some music: it holds from the present time (a later change at the
+    // same time takes its place).
+    void BodyMeter(int64_t numerator, int64_t denominator) {
+        if (!tune_.meterChanges.empty() && !Less(tune_.meterChanges.back().at, time_)) tune_.meterChanges.pop_back();
+        tune_.meterChanges.push_back({time_, static_cast<int32_t>(numerator), static_cast<int32_t>(denominator)});
     }
 
     void Tempo(std::u16string_view value) {
@@ -605,6 +620,16 @@ std::u16string LineSuffix(int32_t line) {
 
 void ShowAbcProblem(const AbcTune& tune) { ShowMessage(AbcProblemMessage(tune), {}, MsgIcon::Warning); }
 
+// Names the tune's bars (numbered from 1) that play in the score's meter rather than their own.
+std::u16string KeptBarsText(const std::vector<int32_t>& bars) {
+    std::u16string text = gMsgAbcBarsKeepScoreMeter;
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const std::string digits = std::to_string(bars[i]);
+        text += (i == 0 ? u"" : u"  ") + std::u16string(digits.begin(), digits.end());
+    }
+    return text;
+}
+
 bool BeatsLess(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
 
 // True when a final barline may stand in the cell: it lies in the grid and holds nothing but,
@@ -807,11 +832,14 @@ public:
         }
         carried_.Clear();
         closing_ = at_;
+        barCells_.push_back(at_);
         ++at_.column;
     }
 
     // Where the tune's first note stands.
     EntryCursor First() const { return first_; }
+    // Where each bar line of the tune stands, in the order written.
+    const std::vector<EntryCursor>& BarCells() const { return barCells_; }
 
     // A repeat that starts with the tune (a "|:" before its first note, or a first ":|" with no
     // "|:" before it) starts at the barline before its first note, on the note's system or an
@@ -947,6 +975,7 @@ private:
     std::optional<EntryCursor> closing_;  // the bar line written last, when nothing came after it
     std::vector<EntryCursor> written_;    // the cells of the notes written
     std::vector<int32_t> keptVoices_;
+    std::vector<EntryCursor> barCells_;
 };
 
 // Writes the tune's endings as voltas, as the volta tool writes them: a start (with its number
@@ -1134,6 +1163,8 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     // they were, so that undo and redo reach exactly what they reached before.
     UndoCheckpoint checkpoint;
     BeginUndoStep();
+    // The measure records with the barlines they stand at, before the tune adds and takes out any.
+    const MeasureRecordAnchors records = TakeMeasureRecordAnchors();
     const int32_t lastLineBefore = ScoreLastLine();
     EntryCursor at = cursor;
     const int32_t startLine = cursor.line;
@@ -1168,7 +1199,17 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     writer.Finish();
     if (tune.repeatFromStart || FirstRepeatEndHasNoStart(tune)) writer.StartRepeatBeforeFirst();
     WriteEndings(tune, noteCells, barCells, tune.skipped);
-    const std::pair<int32_t, int32_t> meter = TakeTuneMeter(tune, writer.First());
+    // Each record goes back to its music; the tune's measures take their meters, unless another
+    // voice holds notes there: a meter stands for every voice.
+    KeepMeasureRecordsWithMusic(records);
+    const std::vector<TuneMeasure> measures =
+        TuneMeasuresOf(tune, writer.First(), writer.BarCells(), at, MeterInForceAt(writer.First()));
+    const std::pair<int32_t, int32_t> meter =
+        OtherVoicesHoldNotes(measures.front().start, measures.front().end, writer.First().line)
+            ? MeterInForceAt(writer.First())
+            : TakeTuneMeter(tune, writer.First());
+    std::vector<int32_t> keptBars;
+    WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars);
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.
     // It groups them in the tune's meter, which the header holds only when the tune starts the
@@ -1199,11 +1240,14 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     // A tune longer than the rest of the score grew it by whole systems: they get rows and pages.
     LayOutAddedLines(lastLineBefore);
     RedrawCurrentPage(0);
+    std::u16string report;
     if (!tune.skipped.empty()) {
         std::u16string signs;
         for (const auto& sign : tune.skipped) signs += (signs.empty() ? u"" : u"  ") + sign;
-        ShowMessage(gMsgAbcSkippedSigns + signs);
+        report = gMsgAbcSkippedSigns + signs;
     }
+    if (!keptBars.empty()) report += (report.empty() ? u"" : u"\n") + KeptBarsText(keptBars);
+    if (!report.empty()) ShowMessage(report);
     if (!writer.KeptVoices().empty()) {
         std::u16string voices;
         for (int32_t voice : writer.KeptVoices()) {

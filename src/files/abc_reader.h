@@ -8,14 +8,15 @@
 // voice 1, from "V:1" lines and from lines opening with "[V:1]"). Header fields X: T: M: L: Q:
 // K: (major and minor keys); notes A–G and a–g with any number of "," and "'"; rests z (and x);
 // the accidentals ^ ^^ _ __ = holding to the bar line; the key signature of K:; lengths n, /,
-// //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a meter below 3/4);
+// //, /n and n/m of the unit length (L:, by default 1/8, or 1/16 under a header meter below 3/4);
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
-// first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks. Every
-// other sign is skipped and named once in the report (a colon with no "|" beside it other than
-// "::", and a tuplet sign with its colons, are no bar lines). The tune ends at its first empty
-// line, or at a second X:; a line holding only a comment is not empty. The import bars the line
-// as the tune is barred: a barline at each of the tune's bar lines, or, in a tune without any,
-// at each measure of its M: (4/4 when it has none).
+// first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks; an M: in
+// the music (a line of its own or [M:…]) changes the meter from there and keeps the unit
+// length. Every other sign is skipped and named once in the report (a colon with no "|" beside
+// it other than "::", and a tuplet sign with its colons, are no bar lines). The tune ends at its
+// first empty line, or at a second X:; a line holding only a comment is not empty. The import
+// bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
+// without any, at each measure of the meter in force (4/4 when it has no M:).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -89,6 +90,15 @@ struct AbcTune {
         int32_t closingBar = -1;
     };
     std::vector<Ending> endings;
+    // The meter changes inside the tune (an M: line of the body or an inline [M:…]), each with
+    // the time of the music it comes before and the meter as written, ascending; a change at the
+    // tune's start is its meter instead. A change keeps the unit length, as abc2midi does.
+    struct MeterChange {
+        AbcBeats at;
+        int32_t numerator = 0;
+        int32_t denominator = 0;
+    };
+    std::vector<MeterChange> meterChanges;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
@@ -126,8 +136,11 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // starting meter, after music as a meter change at the barline before its first note; the
 // import's undo step gives the meter back. The tune's first and second endings become voltas
 // through the system ("1." from the ending's first note to its repeat end, "2." from the note
-// after it to the bar line that closes it), so that the repeat plays each once. Returns true on
-// success.
+// after it to the bar line that closes it), so that the repeat plays each once. The measure
+// records stay with their music, the tune's meter changes and bars of other lengths get meters
+// of their own, and after the tune the meter of the music that follows comes back
+// (files/abc_meters.h); bars that keep the score's meter are named in the message. Returns true
+// on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);

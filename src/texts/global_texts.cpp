@@ -163,6 +163,7 @@ std::u16string gMsgAbcNothingEntered;
 std::u16string gMsgAbcNeedsNumberedLine;
 std::u16string gMsgAbcSkippedSigns;
 std::u16string gMsgAbcVoicesKeepBarlines;
+std::u16string gMsgAbcBarsKeepScoreMeter;
 std::u16string gMsgConvertNoteUnwritable;
 std::u16string gMsgConvertTargetHasNotes;
 std::u16string gMsgVoiceCountDropVoices;
@@ -659,6 +660,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAbcVoicesKeepBarlines", &gMsgAbcVoicesKeepBarlines,
      u"以下声部在乐曲所在的行中已有音符，保留了原有的小节线和音符，没有按乐曲分小节：",
      u"以下聲部在樂曲所在的行中已有音符，保留了原有的小節線和音符，沒有按樂曲分小節："},
+    {"gMsgAbcBarsKeepScoreMeter", &gMsgAbcBarsKeepScoreMeter,
+     u"以下ABC小节的拍号未能写入(其他声部在此有音符，或拍号超出可设置的范围)，仍按乐谱原有的拍号演奏，小节：",
+     u"以下ABC小節的拍號未能寫入(其他聲部在此有音符，或拍號超出可設定的範圍)，仍按樂譜原有的拍號演奏，小節："},
     {"gMsgConvertNoteUnwritable", &gMsgConvertNoteUnwritable,
      u"目标声部无法记写此音符，没有进行转换：",
      u"目標聲部無法記寫此音符，沒有進行轉換："},

@@ -172,6 +172,7 @@ extern std::u16string gMsgAbcNothingEntered;
 extern std::u16string gMsgAbcNeedsNumberedLine;
 extern std::u16string gMsgAbcSkippedSigns;
 extern std::u16string gMsgAbcVoicesKeepBarlines;
+extern std::u16string gMsgAbcBarsKeepScoreMeter;
 extern std::u16string gMsgConvertNoteUnwritable;
 extern std::u16string gMsgConvertTargetHasNotes;
 extern std::u16string gMsgVoiceCountDropVoices;

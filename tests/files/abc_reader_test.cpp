@@ -298,6 +298,49 @@ TEST_F(AbcTest, EndingsBecomeVoltasThroughTheSystem) {
     EXPECT_EQ(ItemCodeAtSlot(noteOf[3], 1, kSlotMarkAbove), kCodeOctaveUpLine);
 }
 
+// Meter changes inside the tune: (1/32 beat of the change, numerator, denominator) as written; the
+// unit stays what the header made it (abc2midi keeps it too), and a tune without bar lines is
+// barred by the meter in force.
+TEST_F(AbcTest, ReadsMeterChangesInsideTheTune) {
+    using Change = std::tuple<int64_t, int, int>;
+    struct Case {
+        const char* text;
+        std::vector<Change> changes;
+        std::vector<int64_t> bars;  // beats of the bar lines
+        int64_t lastLength;         // of the last note, in 1/32 beat
+    };
+    const Case cases[] = {
+        // A body M: line and an inline [M:]; the header's meter stays the tune's.
+        {"X:1\nM:4/4\nL:1/8\nK:C\nC8|\nM:12/8\nC12|[M:13/8]C13|[M:4/4]C8|]\n",
+         {{128, 12, 8}, {320, 13, 8}, {528, 4, 4}}, {}, 128},
+        // Without L: a body M: below 3/4 keeps the eighth the header's 4/4 gave.
+        {"X:1\nM:4/4\nK:C\nCDEF GABc|\nM:2/4\ncBAG|FEDC|]\n", {{128, 2, 4}}, {4, 6, 8}, 16},
+        // Under a header 2/4 the sixteenth stays after an M:4/4.
+        {"X:1\nM:2/4\nK:C\nCDEF GABc|\nM:4/4\ncBAG FEDC|]\n", {{64, 4, 4}}, {2, 4}, 8},
+        // A meter before any note is the tune's meter, no change.
+        {"X:1\nL:1/4\nK:C\nM:3/4\nC D E|]\n", {}, {3}, 32},
+        // Two changes at one time: the later holds.
+        {"X:1\nM:4/4\nL:1/4\nK:C\nC4|[M:2/4][M:3/4]C3|]\n", {{128, 3, 4}}, {4, 7}, 96},
+        // Without bar lines, barred by the meter in force: 2/4 from beat 4.
+        {"X:1\nM:4/4\nL:1/4\nK:C\nC D E F [M:2/4] G A B c\n", {{128, 2, 4}}, {4, 6, 8}, 32},
+    };
+    for (const Case& c : cases) {
+        const AbcTune tune = ParseAbcText(c.text);
+        EXPECT_EQ(tune.problem, AbcProblem::None) << c.text;
+        std::vector<Change> changes;
+        for (const auto& change : tune.meterChanges)
+            changes.emplace_back(32 * change.at.num / change.at.den, change.numerator, change.denominator);
+        EXPECT_EQ(changes, c.changes) << c.text;
+        if (!c.bars.empty()) {
+            std::vector<int64_t> bars;
+            for (const AbcBeats& bar : tune.bars) bars.push_back(bar.num / bar.den);
+            EXPECT_EQ(bars, c.bars) << c.text;
+        }
+        ASSERT_FALSE(tune.notes.empty()) << c.text;
+        EXPECT_EQ(std::get<2>(Sounding(tune).back()), c.lastLength) << c.text;
+    }
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");

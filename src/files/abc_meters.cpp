@@ -1,0 +1,267 @@
+#include "files/abc_meters.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <optional>
+#include <tuple>
+
+#include "base/numeric.h"
+#include "model/cell_predicates.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+
+namespace notarion {
+
+namespace {
+
+int32_t VoiceStep() { return gVoiceCount > 0 ? gVoiceCount : 1; }
+
+// Where a cell stands in reading order: its system, then its column.
+std::pair<int32_t, int32_t> ReadingPlace(EntryCursor at) { return {FirstLineOfSystem(at.line), at.column}; }
+
+AbcMeter HeaderMeter() {
+    return {RoundToLong(gSettingsFloats[kSettingMeterNumerator]), RoundToLong(gSettingsFloats[kSettingMeterDenominator])};
+}
+
+// True when record `index` holds values; read without handing the record out.
+bool Flagged(int32_t index) {
+    return index >= 0 && index < MeasureRecordsInUse() && gMeasureStates[static_cast<size_t>(index)].changeFlag == 1;
+}
+
+// The meter a record holds, or the header's for record 0 without values.
+AbcMeter MeterOfRecordNow(int32_t index) {
+    if (!Flagged(index)) return HeaderMeter();
+    const MeasureState& record = gMeasureStates[static_cast<size_t>(index)];
+    return {record.meterNumerator, record.meterDenominator};
+}
+
+// The nearest flagged record at or before `index` (0 when none is).
+int32_t RecordInForceNow(int32_t index) {
+    while (index > 0 && !Flagged(index)) --index;
+    return index;
+}
+
+int32_t MeasureIndexAt(EntryCursor at) {
+    return CellInGrid(at.column, at.line) ? gCellGrid(at.column, at.line).measureIndex : 0;
+}
+
+bool Storable(AbcMeter meter) {
+    const int32_t den = meter.second;
+    return meter.first >= 1 && meter.first <= 16 && den >= 1 && den <= 16 && (den & (den - 1)) == 0;
+}
+
+bool SameLength(AbcMeter meter, AbcBeats length) {
+    return int64_t{4} * meter.first * length.den == length.num * meter.second;
+}
+
+// The meter a measure of `length` beats is played in: the one it is written in when it fills
+// it, else one as long as the measure, in the written meter's denominator when it can be (a beat
+// of 3/4 is 1/4, five eighths of 6/8 are 5/8); none when no meter the score stores is as long.
+std::optional<AbcMeter> MeterOfLength(AbcBeats length, AbcMeter written) {
+    if (Storable(written) && SameLength(written, length)) return written;
+    std::vector<int32_t> denominators{1, 2, 4, 8, 16};
+    if (Storable(written)) denominators.insert(denominators.begin(), written.second);
+    for (const int32_t den : denominators) {
+        if ((length.num * den) % (4 * length.den) != 0) continue;
+        const int64_t num = length.num * den / (4 * length.den);
+        if (num >= 1 && num <= 16) return AbcMeter{static_cast<int32_t>(num), den};
+    }
+    return std::nullopt;
+}
+
+// True when a note stands after `from` (on any voice's line) in reading order.
+bool MusicAfter(EntryCursor from) {
+    const int32_t system = FirstLineOfSystem(from.line);
+    for (int32_t line = system; line <= ScoreLastLine(); ++line)
+        for (int32_t column = line < system + VoiceStep() ? from.column + 1 : gFirstColumn; column < gEndColumn; ++column)
+            if (CellInGrid(column, line) && CellHasNote(column, line)) return true;
+    return false;
+}
+
+// Sets the meter in force from record `index` on: a flagged record there takes it, keeping its
+// other values; else a flagged record is written there holding the record in force with that
+// meter (nothing when the score's first record holds no values to carry). False when nothing
+// could be written.
+bool PutMeter(int32_t index, AbcMeter meter) {
+    if (Flagged(index)) {
+        MeasureState& here = MeasureStateAt(index);
+        if (AbcMeter{here.meterNumerator, here.meterDenominator} == meter) return true;
+        RecordMeasureStateForUndo(index);
+        here.meterNumerator = meter.first;
+        here.meterDenominator = meter.second;
+        return true;
+    }
+    if (MeterOfRecordNow(RecordInForceNow(index)) == meter) return true;
+    if (!Flagged(RecordInForceNow(index))) return false;
+    const MeasureState copy = MeasureStateAt(RecordInForceNow(index));
+    RecordMeasureStateForUndo(index);
+    MeasureState& change = MeasureStateAt(index);
+    change = copy;
+    change.changeFlag = 1;
+    change.recordInForce = 0;
+    change.meterNumerator = meter.first;
+    change.meterDenominator = meter.second;
+    return true;
+}
+
+}  // namespace
+
+MeasureRecordAnchors TakeMeasureRecordAnchors() {
+    RenumberMeasures();
+    MeasureRecordAnchors taken;
+    taken.measureCount = gMeasureCount;
+    taken.startMeter = MeterOfRecordNow(0);
+    const int32_t inUse = MeasureRecordsInUse();
+    std::vector<bool> placed(static_cast<size_t>(std::max(inUse, 1)), false);
+    int32_t counted = 0;
+    for (int32_t line = 0; line <= ScoreLastLine() && counted < inUse; ++line) {
+        if (VoiceOfLine(line) != gVoiceCount - 1) continue;  // the numbering counts the last voice's line
+        for (int32_t column = gFirstColumn + 2; column <= gEndColumn - 1; ++column) {
+            if (!IsCountedBarline(column, line)) continue;
+            ++counted;
+            if (counted >= inUse || gMeasureStates[static_cast<size_t>(counted)].changeFlag != 1) continue;
+            taken.anchors.push_back({FirstLineOfSystem(line), column, counted, gMeasureStates[static_cast<size_t>(counted)]});
+            placed[static_cast<size_t>(counted)] = true;
+        }
+    }
+    // Records past the last barline (a score cut short keeps them) follow every barline.
+    for (int32_t index = 1; index < inUse; ++index)
+        if (!placed[static_cast<size_t>(index)] && gMeasureStates[static_cast<size_t>(index)].changeFlag == 1)
+            taken.anchors.push_back({INT_MAX, INT_MAX, index, gMeasureStates[static_cast<size_t>(index)]});
+    return taken;
+}
+
+void KeepMeasureRecordsWithMusic(const MeasureRecordAnchors& taken) {
+    RenumberMeasures();
+    std::vector<int32_t> now;
+    bool moves = false;
+    for (const auto& anchor : taken.anchors) {
+        int32_t index = anchor.index;
+        if (anchor.system == INT_MAX) {
+            index = std::max(1, anchor.index + gMeasureCount - taken.measureCount);
+        } else {
+            const int32_t line = anchor.system + VoiceStep() - 1;
+            if (CellInGrid(anchor.column, line)) index = std::max(1, gCellGrid(anchor.column, line).measureIndex);
+        }
+        now.push_back(index);
+        moves = moves || index != anchor.index;
+    }
+    if (!moves) return;
+    for (const auto& anchor : taken.anchors) {
+        RecordMeasureStateForUndo(anchor.index);
+        MeasureStateAt(anchor.index) = MeasureState{};
+    }
+    // In score order: of two records that come to one measure, the later one holds there.
+    for (size_t i = 0; i < taken.anchors.size(); ++i) {
+        RecordMeasureStateForUndo(now[i]);
+        MeasureStateAt(now[i]) = taken.anchors[i].record;
+    }
+    RenumberMeasures();
+}
+
+AbcMeter MeterInForceWhenTaken(const MeasureRecordAnchors& taken, EntryCursor at) {
+    AbcMeter meter = taken.startMeter;
+    const auto place = ReadingPlace(at);
+    for (const auto& anchor : taken.anchors)
+        if (anchor.system != INT_MAX && std::pair(anchor.system, anchor.column) <= place)
+            meter = {anchor.record.meterNumerator, anchor.record.meterDenominator};
+    return meter;
+}
+
+AbcMeter MeterInForceAt(EntryCursor at) {
+    RenumberMeasures();
+    return MeterOfRecordNow(RecordInForceNow(MeasureIndexAt(at)));
+}
+
+std::vector<TuneMeasure> TuneMeasuresOf(const AbcTune& tune, EntryCursor first, const std::vector<EntryCursor>& barCells,
+                                        EntryCursor after, AbcMeter meter) {
+    const auto less = [](AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; };
+    const auto minus = [](AbcBeats a, AbcBeats b) {
+        AbcBeats d{a.num * b.den - b.num * a.den, a.den * b.den};
+        const int64_t g = std::gcd(d.num, d.den);
+        if (g > 1) d = {d.num / g, d.den / g};
+        return d;
+    };
+    AbcBeats end{0, 1};
+    for (const AbcNote& note : tune.notes) {
+        const AbcBeats noteEnd{note.onset.num * note.length.den + note.length.num * note.onset.den,
+                               note.onset.den * note.length.den};
+        if (less(end, noteEnd)) end = noteEnd;
+    }
+    const AbcMeter header{tune.meterNumerator, tune.meterDenominator};
+    const auto writtenAt = [&](AbcBeats at) {
+        AbcMeter written = Storable(header) ? header : meter;
+        for (const AbcTune::MeterChange& change : tune.meterChanges)
+            if (!less(at, change.at)) written = {change.numerator, change.denominator};
+        return written;
+    };
+    std::vector<TuneMeasure> measures;
+    AbcBeats from{0, 1};
+    for (size_t bar = 0; bar < tune.bars.size() && bar < barCells.size(); ++bar) {
+        measures.push_back({bar == 0 ? first : barCells[bar - 1], barCells[bar], minus(tune.bars[bar], from),
+                            writtenAt(from), true});
+        from = tune.bars[bar];
+    }
+    if (less(from, end) || measures.empty())
+        measures.push_back({measures.empty() ? first : barCells[measures.size() - 1], after, minus(end, from),
+                            writtenAt(from), false});
+    return measures;
+}
+
+bool OtherVoicesHoldNotes(EntryCursor from, EntryCursor to, int32_t line) {
+    const int32_t voice = line - FirstLineOfSystem(line);
+    for (int32_t system = FirstLineOfSystem(from.line); system <= FirstLineOfSystem(to.line); system += VoiceStep()) {
+        const int32_t first = system == FirstLineOfSystem(from.line) ? from.column : gFirstColumn;
+        const int32_t last = system == FirstLineOfSystem(to.line) ? to.column : gEndColumn;
+        for (int32_t other = 0; other < VoiceStep(); ++other) {
+            if (other == voice) continue;
+            for (int32_t column = first; column < last; ++column)
+                if (CellInGrid(column, system + other) && CellHasNote(column, system + other)) return true;
+        }
+    }
+    return false;
+}
+
+void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t line, const MeasureRecordAnchors& taken,
+                            std::vector<int32_t>& kept) {
+    if (measures.empty()) return;
+    RenumberMeasures();
+    const int32_t lastIndex = gMeasureCount;
+    int32_t previous = -1;
+    for (size_t k = 0; k < measures.size(); ++k) {
+        const TuneMeasure& measure = measures[k];
+        const int32_t index = MeasureIndexAt(measure.start);
+        const int32_t nextIndex = measure.closed ? MeasureIndexAt(measure.end) : MeasureIndexAt(measure.end) + 1;
+        // A measure the tune does not close is barred by what follows it: it keeps its meter.
+        std::optional<AbcMeter> own = measure.closed ? MeterOfLength(measure.length, measure.written)
+                                                     : std::optional<AbcMeter>(measure.written);
+        // At the score's start the tune's meter is the score's, and the program's rule for a
+        // short first measure plays a pickup.
+        if (index == 0) own = measure.written;
+        const AbcMeter before = MeterInForceWhenTaken(taken, measure.start);
+        const bool free = !OtherVoicesHoldNotes(measure.start, measure.end, line);
+        const bool plays = own && free && Storable(*own);
+        const AbcMeter meter = plays ? *own : before;
+        bool named = !plays && (!own || *own != before);
+        if (index != previous && index > 0 && !PutMeter(index, meter) && plays) named = true;
+        if (named) kept.push_back(static_cast<int32_t>(k + 1));
+        // Records the tune's measure covers between its barlines take its meter too.
+        for (int32_t inside = index + 1; inside < nextIndex; ++inside)
+            if (Flagged(inside)) PutMeter(inside, meter);
+        previous = index;
+    }
+    // After the tune: the meter in force there before, when music follows it; else the tune's.
+    const TuneMeasure& last = measures.back();
+    const int32_t index = last.closed ? MeasureIndexAt(last.end) : MeasureIndexAt(last.end) + 1;
+    if (index <= previous || index > lastIndex) return;
+    if (Flagged(index)) return;  // a record of the music after the tune holds
+    const AbcMeter meter = MusicAfter(last.end) ? MeterInForceWhenTaken(taken, last.end)
+                                                : (Storable(last.written) ? last.written : MeterInForceAt(last.start));
+    PutMeter(index, meter);
+}
+
+}  // namespace notarion
