@@ -14,7 +14,8 @@
 //     ticks), as notation programs write notes, or held over the next strike by up to a beat
 //     (legato, a sustain pedal, a key struck again while it sounds). A file converts exactly
 //     when some track holds a note, and every note must come back from the export of both
-//     scores with its pitch, its start and its written length. A file without a key signature
+//     scores with its pitch, its start and its written length; a sixty-fourth note opening a
+//     rest of two beats or more comes back as a thirty-second. A file without a key signature
 //     holds a pentatonic tune in its first track that ends on its tonic: the numbered score
 //     opens in that key.
 #include <algorithm>
@@ -302,6 +303,24 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 length = std::min(length, 8 * endBeat - at);
                 const bool ends = at + length == 8 * endBeat;
                 if (length >= lastNote && (lastNote != 1 || length >= 8) && (!ends || (any && t != lastSounding))) {
+                    // A sixty-fourth note may open a rest of two beats or more: too short for a
+                    // written length, it comes back as a thirty-second at its start, the rest after
+                    // it written in what is left.
+                    if (!offBeat && (choice & 0x80) != 0 && length >= 16 && division % 16 == 0 && lastNote != 1) {
+                        int key = 42 + in.Byte() % 43;
+                        if (!keySignature && t == 0) key = InPentatonic(key, tonic);
+                        if (kindOf(t) == 2) key = InScale(key, sharps);
+                        const uint32_t on = ticks(at);
+                        events.push_back({on, 1, 0, VarLen(0) + channel(0x90) + static_cast<char>(key) + '\x50'});
+                        events.push_back({on + static_cast<uint32_t>(division / 16), 0, 0,
+                                          VarLen(0) + channel(0x80) + static_cast<char>(key) + '\0'});
+                        file.notes.emplace_back(voice, key, exported(at), exported(at + 1));
+                        if (!keySignature && t == 0) {
+                            lastTuneNote = file.notes.size() - 1;
+                            lastTuneEvents = {events.size() - 2, events.size() - 1};
+                        }
+                        any = true;
+                    }
                     rest(length);
                     if (at % 8 != 0) note(8 - at % 8, choice);
                     endsInRest = false;
