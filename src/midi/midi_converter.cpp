@@ -92,7 +92,7 @@ int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
 }
 
 int64_t MidiQuantiser::RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const {
-    // Thirty-seconds and dotted sixteenths are rounded to as the longer lengths are: a run of
+    // Thirty-seconds and dotted thirty-seconds are rounded to as the longer lengths are: a run of
     // thirty-seconds stays one, where rounding each up to a sixteenth left the next note no time.
     (void)runSoFar;
     const int64_t candidates[] = {M(), (grid - 1) * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, D / 4, 3 * D / 16, D / 8};
@@ -234,7 +234,7 @@ void OrderReleasesByStrike(MidiNodeList& l) {
 void MidiQuantiser::TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator release) const {
     // Notation programs commonly release every note a tick or two before its written end. The
     // note last struck before `release` (alone, in a chord, or held over by the note before it)
-    // that falls short of a standard length by at most a thirty-second of a beat, and is
+    // that falls short of a written length by at most a thirty-second of a beat, and is
     // followed by a silence that covers the difference, takes that length: the silence after it
     // shrinks by as much, so nothing after it moves. `release` is the last release of its
     // moment, the one that holds the silence; at the end of the track (the last node) nothing
