@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          TimingCase{"sixteenths_120"}, TimingCase{"sixteenths_480"},
                                          TimingCase{"repeated_overlap_quarter", true},
                                          TimingCase{"repeated_overlap_half", true},
+                                         TimingCase{"repeated_overlap_between", true},
                                          TimingCase{"chord_release_ceg"}, TimingCase{"chord_release_cge"},
                                          TimingCase{"chord_release_ecg"}, TimingCase{"chord_release_egc"},
                                          TimingCase{"chord_release_gce"}, TimingCase{"chord_release_gec"},

@@ -61,6 +61,9 @@ for division in (24, 30, 96, 120, 480):
 for name, overlap in (('repeated_overlap_quarter', 0.25), ('repeated_overlap_half', 0.5)):
     write(name, [(C4, b, 1 + (overlap if b < 3 else 0)) for b in range(4)] + TAIL)
 
+# Cs of a beat and a quarter struck again while they sound, by a quarter and a half beat.
+write('repeated_overlap_between', [(C4, 0, 1.5), (C4, 1.25, 1.75), (C4, 2.5, 1.5)] + TAIL)
+
 # A quarter chord, a quarter rest and a half note; the chord released in every order.
 for order in itertools.permutations((C4, E4, G4)):
     names = {C4: 'c', E4: 'e', G4: 'g'}
@@ -121,6 +124,9 @@ def released_early_tune():
                 notes.append((key + 4, at, length))  # a chord, released early with its root
             at += length + rest
             i += 1
+    # Notes between standard lengths, written as tied notes, released early before rests too.
+    notes += [(F4, at, 1.25), (G4, at + 2, 2.5), (A4, at + 5, 0.625)]
+    at += 6
     notes += [(E4, at, 1), (D4, at + 1, 0.5), (C4, at + 1.5, 2)]
     return notes
 
@@ -177,9 +183,11 @@ for division in (96, 480):
     write('pedalled_%d' % division, held_over(PEDALLED, 0.03), division=division)
 
 # Thirty-seconds: a run of eight and dotted sixteenths with a thirty-second, then longer notes.
+# (the quarter after the run of thirty-seconds is a chord)
 THIRTY_SECONDS = in_sequence([(k, 0.125) for k in (C4, D4, E4, F4, G4, F4, E4, D4)] +
                              [(C4, 1), (E4, 0.375), (F4, 0.125), (G4, 0.375), (A4, 0.125), (B4, 0.5), (C5, 0.5)] +
                              [(G4, 0.125), (A4, 0.125), (G4, 0.25), (F4, 0.5), (E4, 1), (C4, 2)])
+THIRTY_SECONDS += [(E4 + 12, 1, 1), (G4 + 12, 1, 1)]
 for division in (96, 480):
     write('thirty_seconds_%d' % division, THIRTY_SECONDS, division=division)
 
