@@ -125,8 +125,8 @@ def released_early_tune():
             at += length + rest
             i += 1
     # Notes between standard lengths, written as tied notes, released early before rests too.
-    notes += [(F4, at, 1.25), (G4, at + 2, 2.5), (A4, at + 5, 0.625)]
-    at += 6
+    notes += [(F4, at, 1.25), (G4, at + 3, 2.5), (A4, at + 8, 0.625)]
+    at += 10
     notes += [(E4, at, 1), (D4, at + 1, 0.5), (C4, at + 1.5, 2)]
     return notes
 
