@@ -243,8 +243,9 @@ void MidiQuantiser::TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator
     It q = release;
     It timed = l.end();  // the node whose time runs up to the release
     int64_t length = 0;
-    for (;;) {
-        if (q == l.begin()) return;
+    // Releases without a strike before them (a file may hold any number) end the search.
+    for (int looked = 0;; ++looked) {
+        if (q == l.begin() || looked > 128) return;
         --q;
         if (q->时间 > 0 && timed == l.end()) timed = q;
         length += q->时间;
