@@ -243,7 +243,7 @@ void MidiQuantiser::TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator
     It q = release;
     It timed = l.end();  // the node whose time runs up to the release
     int64_t length = 0;
-    // Releases without a strike before them (a file may hold any number) end the search.
+    // A file may hold any number of releases without strikes: the search looks at 128 nodes at most.
     for (int looked = 0;; ++looked) {
         if (q == l.begin() || looked > 128) return;
         --q;
