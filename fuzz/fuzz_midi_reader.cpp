@@ -5,15 +5,23 @@
 //     as a file that the reader accepts again.
 //   - Any other input describes a file on the grid, built here: one to four tracks over one to
 //     twelve measures of 2/4, 3/4 or 4/4 (or no time signature), a key signature of 7 flats to
-//     7 sharps, in one of several divisions. A track holds notes from a sixteenth to a dotted
-//     half (dotted eighths, quarters and halves among them), each within its measure, and
-//     rests, which may run across barlines and end the track; the notes of some tracks are
-//     two-note chords now and then, and keep to the key's scale; now and then a track holds no
-//     note at all. A file converts exactly when some track holds a note, and every note must
-//     come back from the export of both scores with its pitch, its start and its length.
+//     7 sharps or none, in one of several divisions. A track holds notes from a thirty-second
+//     to a whole (dotted, and 1.25, 1.75, 2.5 and 3.5 beats among them), each within its
+//     measure, and rests, which may run across barlines, end off the beat and end the track; the
+//     notes of some tracks are chords of two or three tones now and then, in the key's scale or
+//     of any keys, listed and released in any order; now and then a track holds no note at all.
+//     A note may be released a tick or two early (no more than a thirty-second of a beat's
+//     ticks), as notation programs write notes, or held over the next strike by up to a beat
+//     (legato, a sustain pedal, a key struck again while it sounds). A file converts exactly
+//     when some track holds a note, and every note must come back from the export of both
+//     scores with its pitch, its start and its written length; a sixty-fourth note opening a
+//     rest of two beats or more comes back as a thirty-second. A file without a key signature
+//     holds a pentatonic tune in its first track that ends on its tonic: the numbered score
+//     opens in that key.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +35,8 @@
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/voices.h"
 
 namespace {
@@ -82,128 +92,246 @@ std::string VarLen(uint32_t value) {
     return bytes;
 }
 
-// A format 1 file on the grid, and the notes it holds in ticks of the export's division.
+// A format 1 file on the grid, and the notes it holds in ticks of the export's division. A file
+// without a key signature whose first track keeps to the pentatonic scale of `tonic` and ends
+// on it gives `tonic` as the key of a numbered score (-1: no such claim).
 struct GridFile {
     std::string bytes;
     std::vector<HeardNote> notes;
+    int tonic = -1;
 };
 
-// The figures a beat may start, in sixteenths: a note's length, negative for a rest. A figure
-// of two beats or three fits in its measure or gives way to a quarter note.
+// The figures a beat may start, in thirty-seconds: a note's length, negative for a rest. A
+// figure of more than one beat fits in its measure or gives way to a quarter note.
 struct Figure {
     int beats;
-    int parts[3];
+    int parts[8];
 };
 constexpr Figure kFigures[] = {
-    {1, {4}},         // quarter
-    {1, {2, 2}},      // two eighths
-    {1, {2, -2}},     // eighth and eighth rest
-    {1, {3, 1}},      // dotted eighth and sixteenth
-    {1, {1, 1, 2}},   // two sixteenths and an eighth
-    {2, {8}},         // half
-    {2, {6, 2}},      // dotted quarter and eighth
-    {3, {12}},        // dotted half
+    {1, {8}},                       // quarter
+    {1, {4, 4}},                    // two eighths
+    {1, {4, -4}},                   // eighth and eighth rest
+    {1, {6, 2}},                    // dotted eighth and sixteenth
+    {1, {2, 2, 4}},                 // two sixteenths and an eighth
+    {2, {16}},                      // half
+    {2, {12, 4}},                   // dotted quarter and eighth
+    {3, {24}},                      // dotted half
+    {1, {1, 1, 1, 1, 1, 1, 1, 1}},  // eight thirty-seconds
+    {1, {3, 1, 3, 1}},              // dotted sixteenth and thirty-second, twice
+    {1, {1, 1, 2, 4}},              // two thirty-seconds, a sixteenth and an eighth
+    {3, {20, 4}},                   // two and a half beats and an eighth
+    {2, {10, 6}},                   // a beat and a quarter and a dotted eighth
+    {2, {14, 2}},                   // a beat and three quarters and a sixteenth
+    {4, {28, 4}},                   // three and a half beats and an eighth
+    {4, {32}},                      // whole
 };
+
+bool InMajorScale(int key, int tonic) {
+    static constexpr bool kMajor[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
+    return kMajor[((key - tonic) % 12 + 12) % 12];
+}
 
 // The key itself when the major scale of the key signature of `sharps` holds it, else the key
 // a semitone below (above at the lowest key, 42).
 int InScale(int key, int sharps) {
-    static constexpr bool kMajor[12] = {true, false, true, false, true, true, false, true, false, true, false, true};
     const int tonic = ((7 * sharps) % 12 + 12) % 12;
-    if (kMajor[((key - tonic) % 12 + 12) % 12]) return key;
+    if (InMajorScale(key, tonic)) return key;
     return key > 42 ? key - 1 : key + 1;
 }
+
+// The key, or the nearest below it (above at the lowest keys), in the pentatonic scale of
+// `tonic`: do re mi sol la.
+int InPentatonic(int key, int tonic) {
+    static constexpr bool kPentatonic[12] = {true, false, true, false, true, false, false, true, false, true, false, false};
+    const auto in = [&](int k) { return kPentatonic[((k - tonic) % 12 + 12) % 12]; };
+    for (int d = 0;; ++d) {
+        if (key - d >= 42 && in(key - d)) return key - d;
+        if (in(key + d)) return key + d;
+    }
+}
+
+// A channel event of the file at an absolute tick; at one tick releases come before strikes,
+// each kind in its rank.
+struct GridEvent {
+    uint32_t tick;
+    int kind;  // 0 release, 1 strike
+    int rank;
+    std::string bytes;
+    bool operator<(const GridEvent& o) const { return std::tie(tick, kind, rank) < std::tie(o.tick, o.kind, o.rank); }
+};
 
 GridFile BuildGridFile(fuzz::ByteStream& in) {
     static constexpr int kDivisions[] = {96, 192, 480, 120, 24, 384, 960, 48};
     const uint8_t shape = in.Byte();
     const int tracks = 1 + (shape & 3);
     const int division = kDivisions[(shape >> 2) & 7];
+    // Without a key signature the first track is a pentatonic tune that ends on its tonic.
+    const bool keySignature = (shape & 0x20) == 0;
     const int sharps = in.Below(15) - 7;
+    const int tonic = in.Below(12);
     const int meter = in.Below(4);  // 0: none (read as 4/4), else 2/4, 3/4 or 4/4
     const int measureBeats = meter == 0 ? 4 : meter + 1;
     const int endBeat = measureBeats * (1 + in.Below(12));
     // Two bits a track: 0 leaves the track without notes, 1 gives it single notes of any key, 2
-    // and 3 single notes and chords of the key signature's major scale.
-    const uint8_t kinds = in.Byte();
-    const auto ticks = [division](int sixteenths) { return static_cast<uint32_t>(sixteenths * division / 4); };
-    const auto exported = [](int sixteenths) { return int64_t{sixteenths} * kMidiExportDivision / 4; };
+    // single notes and chords of the key signature's major scale, 3 single notes and chords of
+    // any keys. Chord tones are listed and released in any order.
+    uint8_t kinds = in.Byte();
+    if (!keySignature) kinds = static_cast<uint8_t>((kinds & ~3) | 1);
+    const auto ticks = [division](int units) { return static_cast<uint32_t>(units * division / 8); };
+    const auto exported = [](int units) { return int64_t{units} * kMidiExportDivision / 8; };
     const auto sounding = [kinds](int t) { return ((kinds >> (2 * t)) & 3) != 0; };
-    const auto chords = [kinds](int t) { return ((kinds >> (2 * t)) & 3) >= 2; };
+    const auto kindOf = [kinds](int t) { return (kinds >> (2 * t)) & 3; };
+    // Releases a tick or two early, as notation programs write them: no more than a
+    // thirty-second of a beat's ticks.
+    std::vector<uint32_t> earlies;
+    for (uint32_t e : {1u, 2u, static_cast<uint32_t>(division / 32)})
+        if (e > 0 && e * 32 <= static_cast<uint32_t>(division)) earlies.push_back(e);
+    // Overlaps of a note into the next: a thirty-second, an eighth, a quarter, a half and a
+    // whole beat, and 0.03 beat as a sustain pedal holds.
+    const uint32_t overlaps[] = {static_cast<uint32_t>(std::max(1, division / 32)), static_cast<uint32_t>(division / 8),
+                                 static_cast<uint32_t>(division / 4), static_cast<uint32_t>(division / 2),
+                                 static_cast<uint32_t>(division),
+                                 static_cast<uint32_t>(std::max(1, (3 * division + 50) / 100))};
     // The last track with notes ends in a note, so that every track's closing rests are the
     // silence to the end of the file.
     int lastSounding = -1;
     for (int t = 0; t < tracks; ++t)
         if (sounding(t)) lastSounding = t;
     GridFile file;
+    if (!keySignature) file.tonic = tonic;
     // The conductor track: tempo, key signature and time signature at the start.
     std::string conductor = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);
-    conductor += std::string("\x00\xFF\x59\x02", 4) + static_cast<char>(sharps) + '\0';
+    if (keySignature) conductor += std::string("\x00\xFF\x59\x02", 4) + static_cast<char>(sharps) + '\0';
     if (meter > 0) conductor += std::string("\x00\xFF\x58\x04", 4) + static_cast<char>(meter + 1) + std::string("\x02\x18\x08", 3);
     conductor += std::string("\x00\xFF\x2F\x00", 4);
     std::string body = Track(conductor);
     int voice = 0;
     for (int t = 0; t < tracks; ++t) {
-        std::string events;
-        uint32_t wait = 0;
+        std::vector<GridEvent> events;
         bool any = false;
         // A rest after a note is at least as long as the note: a shorter silence is the note
         // played short, which the conversion writes as a longer note when the two make a length.
+        // After a thirty-second note a rest is a beat or more (a short note takes a short
+        // silence after it, as played staccato).
         int lastNote = 0;
-        int at = 0;  // in sixteenths
+        int at = 0;  // in thirty-seconds
         bool endsInRest = false;  // the last figure ended in a rest
+        // The release of the last single note written, when another may overlap it, and its key.
+        size_t overlapRelease = SIZE_MAX;
+        int lastKey = -1;
+        // Without a key signature: the first track's last note and its strike and release.
+        size_t lastTuneNote = SIZE_MAX;
+        std::pair<size_t, size_t> lastTuneEvents;
         const auto rest = [&](int length) {
-            wait += ticks(length);
             at += length;
             lastNote = 0;
+            overlapRelease = SIZE_MAX;
         };
+        const auto channel = [t](int status) { return static_cast<char>(status | t); };
         const auto note = [&](int length, uint8_t choice) {
+            const uint8_t extra = in.Byte();
+            const uint8_t timing = in.Byte();
+            const int releaseOrder = in.Byte();
+            const int kind = kindOf(t);
+            const bool tune = !keySignature && t == 0;
             // Keys three octaves around middle C, which every key writes in numbers and on
-            // staves. A chord's second key comes after the first in the file and lies a third to
-            // a fifth above it. (A chord's keys rise and keep to the key's scale: a chord the
-            // file lists from the top down comes back from the conversion with other keys, and
-            // chords with signs are left out with it.)
-            const bool chord = chords(t) && (choice & 0x80) != 0;
-            const int interval = 3 + (choice >> 5) % 3 * 2;  // 3, 5 or 7 semitones
+            // staves. A chord has two or three tones, each a minor third to a fifth above the
+            // one below (so that no two share a staff position or a numbered degree), in the
+            // key's scale on tracks of kind 2.
+            const bool chord = kind >= 2 && (choice & 0x80) != 0;
+            const int count = chord ? 2 + (extra & 1) : 1;
             int key = 42 + in.Byte() % 43;
-            if (chord) key = std::min(key, 84 - interval);
-            if (chords(t)) key = InScale(key, sharps);
-            const int second = chord ? InScale(key + interval, sharps) : key;
-            events += VarLen(wait) + static_cast<char>(0x90 | t) + static_cast<char>(key) + '\x50';
-            if (chord) events += VarLen(0) + static_cast<char>(0x90 | t) + static_cast<char>(second) + '\x50';
-            events += VarLen(ticks(length)) + static_cast<char>(0x80 | t) + static_cast<char>(key) + '\0';
-            if (chord) events += VarLen(0) + static_cast<char>(0x80 | t) + static_cast<char>(second) + '\0';
-            file.notes.emplace_back(voice, key, exported(at), exported(at + length));
-            if (chord) file.notes.emplace_back(voice, second, exported(at), exported(at + length));
-            wait = 0;
+            if (!chord && (extra & 0x30) == 0x30 && lastKey >= 0) key = lastKey;  // struck again
+            if (tune) key = InPentatonic(key, tonic);
+            if (chord) key = std::min(key, 84 - 8 * (count - 1));
+            if (kind == 2) key = InScale(key, sharps);
+            const int scaleTonic = ((7 * sharps) % 12 + 12) % 12;
+            std::vector<int> keys;
+            for (int i = 0; i < count; ++i) {
+                if (i > 0) key += 3 + (extra >> (2 + i)) % 3;
+                if (kind == 2 && chord)
+                    while (!InMajorScale(key, scaleTonic)) ++key;
+                keys.push_back(key);
+            }
+            // Listed bottom-up, top-down, or from the second or third tone on.
+            std::vector<int> listed = keys;
+            const int order = (extra >> 1) & 3;
+            if (count > 1 && order == 1) std::reverse(listed.begin(), listed.end());
+            if (count > 1 && order >= 2) std::rotate(listed.begin(), listed.begin() + (order - 1) % count, listed.end());
+            const uint32_t on = ticks(at);
+            uint32_t off = ticks(at + length);
+            // Released early, as notation programs write a note, by a tick or two.
+            const bool early = (timing & 1) != 0 && !earlies.empty();
+            if (early) off -= earlies[(timing >> 1) % earlies.size()];
+            // A single note may hold the single note before it over this strike (legato, a
+            // sustain pedal, a note struck again while it sounds), by less than this note's
+            // length and no more than a beat.
+            if (!chord && overlapRelease != SIZE_MAX && (timing & 8) != 0) {
+                const uint32_t o = overlaps[(timing >> 4) % 6];
+                if (o > 0 && o < off - on && o <= static_cast<uint32_t>(division)) events[overlapRelease].tick += o;
+            }
+            for (size_t i = 0; i < listed.size(); ++i)
+                events.push_back({on, 1, static_cast<int>(i), VarLen(0) + channel(0x90) + static_cast<char>(listed[i]) + '\x50'});
+            for (size_t i = 0; i < listed.size(); ++i)
+                events.push_back({off, 0, (releaseOrder >> (2 * i)) & 3, VarLen(0) + channel(0x80) + static_cast<char>(listed[i]) + '\0'});
+            for (int k : keys) file.notes.emplace_back(voice, k, exported(at), exported(at + length));
+            if (tune) {
+                lastTuneNote = file.notes.size() - 1;
+                lastTuneEvents = {events.size() - 2, events.size() - 1};
+            }
+            // Only a single note of a sixteenth or more, released on time, is held over the next.
+            overlapRelease = !chord && !early && length >= 2 ? events.size() - 1 : SIZE_MAX;
+            lastKey = keys.front();
             at += length;
             lastNote = length;
             any = true;
         };
-        while (sounding(t) && at < 4 * endBeat) {
+        while (sounding(t) && at < 8 * endBeat) {
             const uint8_t choice = in.Byte();
-            const int beat = at / 4;
+            const int beat = at / 8;
             const int room = measureBeats - beat % measureBeats;  // beats left in the measure
             if (choice % 8 == 0 && !endsInRest) {
-                // A rest of one to four beats, through the barline, at least as long as the note
-                // before it and not after an eighth rest (the conversion writes a silence in
-                // lengths it has a sign for, in each measure); a track ends in rests only once it
-                // holds a note.
-                const int beats = std::min(std::max(1 + (choice >> 3) % 4, (lastNote + 3) / 4), endBeat - beat);
-                const bool ends = beat + beats == endBeat;
-                if (4 * beats >= lastNote && (!ends || (any && t != lastSounding))) {
-                    rest(4 * beats);
+                // A rest of one to four beats, or (now and then) of any thirty-seconds, through
+                // the barline, not after an eighth rest (two rests in a row are one silence); a
+                // track ends in rests only once it holds a note. After a rest that ends off the
+                // beat a note fills the beat.
+                const bool offBeat = (choice & 0x40) != 0;
+                int length = offBeat ? 1 + (choice >> 3) % 8 + 4 * ((choice >> 7) & 1) : 8 * (1 + (choice >> 3) % 4);
+                length = std::max(length, lastNote);
+                if (lastNote == 1) length = std::max(length, 8);
+                if (!offBeat) length = (length + 7) / 8 * 8;
+                length = std::min(length, 8 * endBeat - at);
+                const bool ends = at + length == 8 * endBeat;
+                if (length >= lastNote && (lastNote != 1 || length >= 8) && (!ends || (any && t != lastSounding))) {
+                    // A sixty-fourth note may open a rest of two beats or more: too short for a
+                    // written length, it comes back as a thirty-second at its start, the rest after
+                    // it written in what is left.
+                    if (!offBeat && (choice & 0x80) != 0 && length >= 16 && division % 16 == 0 && lastNote != 1) {
+                        int key = 42 + in.Byte() % 43;
+                        if (!keySignature && t == 0) key = InPentatonic(key, tonic);
+                        if (kindOf(t) == 2) key = InScale(key, sharps);
+                        const uint32_t on = ticks(at);
+                        events.push_back({on, 1, 0, VarLen(0) + channel(0x90) + static_cast<char>(key) + '\x50'});
+                        events.push_back({on + static_cast<uint32_t>(division / 16), 0, 0,
+                                          VarLen(0) + channel(0x80) + static_cast<char>(key) + '\0'});
+                        file.notes.emplace_back(voice, key, exported(at), exported(at + 1));
+                        if (!keySignature && t == 0) {
+                            lastTuneNote = file.notes.size() - 1;
+                            lastTuneEvents = {events.size() - 2, events.size() - 1};
+                        }
+                        any = true;
+                    }
+                    rest(length);
+                    if (at % 8 != 0) note(8 - at % 8, choice);
+                    endsInRest = false;
                     continue;
                 }
             }
-            const Figure* figure = &kFigures[(choice >> 3) % 8];
+            const Figure* figure = &kFigures[(choice >> 3) % 16];
             // A figure too long for its measure, or one that would end the last track with notes
-            // in a rest, gives way to a quarter; at 24 ticks a beat, sixteenths give way to
-            // eighths (the conversion reads lengths there with a tolerance of a few ticks, which
-            // takes a sixteenth of 6 ticks for a dotted thirty-second).
+            // in a rest, gives way to a quarter.
             if (figure->beats > room || (t == lastSounding && beat + 1 == endBeat && figure == &kFigures[2]))
                 figure = &kFigures[0];
-            if (division < 48 && (figure == &kFigures[3] || figure == &kFigures[4])) figure = &kFigures[1];
             // A figure's rest follows its note and is as long.
             for (int part : figure->parts) {
                 if (part > 0) note(part, choice);
@@ -211,8 +339,23 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 if (part != 0) endsInRest = part < 0;
             }
         }
-        events += VarLen(wait) + std::string("\xFF\x2F\x00", 3);
-        body += Track(events);
+        // The tune ends on its tonic.
+        if (lastTuneNote != SIZE_MAX) {
+            int& key = std::get<1>(file.notes[lastTuneNote]);
+            key -= ((key - tonic) % 12 + 12) % 12;
+            if (key < 42) key += 12;
+            events[lastTuneEvents.first].bytes[2] = static_cast<char>(key);
+            events[lastTuneEvents.second].bytes[2] = static_cast<char>(key);
+        }
+        std::stable_sort(events.begin(), events.end());
+        std::string bytes;
+        uint32_t now = 0;
+        for (auto& e : events) {
+            bytes += VarLen(e.tick - now) + e.bytes.substr(1);
+            now = e.tick;
+        }
+        bytes += VarLen(ticks(at) > now ? ticks(at) - now : 0) + std::string("\xFF\x2F\x00", 3);
+        body += Track(bytes);
         if (any) ++voice;
     }
     file.bytes = "MThd" + Be32(6) + std::string("\x00\x01\x00", 3) + static_cast<char>(tracks + 1) +
@@ -274,6 +417,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::ByteStream in(data, size);
     const GridFile grid = BuildGridFile(in);
+    // NOTARION_FUZZ_GRID_FILE names a file to keep the built MIDI file in, to look at a failure.
+    if (const char* path = std::getenv("NOTARION_FUZZ_GRID_FILE")) std::ofstream(path, std::ios::binary) << grid.bytes;
     const MidiReadResult read = ParseMidiBytes(grid.bytes);
     fuzz::Require(read.data.has_value(), "a file on the grid reads");
     for (const VoiceInfo& notation : kNotations) {
@@ -284,6 +429,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RequireSameNotes(*exported, grid.notes, notation.notationType == kVoiceStaff
                                                    ? "every note comes back from a staff score's export"
                                                    : "every note comes back from a numbered score's export");
+        if (grid.tonic >= 0 && notation.notationType == kVoiceJianpu) {
+            const int32_t key = GetItemAttr(gFirstColumn, 0, kLineHeadSlot, 3);
+            fuzz::Require((key % 12 + 12) % 12 == grid.tonic,
+                          "a pentatonic tune without a key signature opens in the key of its last note");
+        }
     }
     ResetDocument();
     return 0;

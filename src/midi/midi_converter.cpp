@@ -92,12 +92,29 @@ int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
 }
 
 int64_t MidiQuantiser::RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const {
-    const int64_t candidates[] = {M(), (grid - 1) * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, D / 4};
+    // Thirty-seconds and dotted thirty-seconds are rounded to as the longer lengths are: a run of
+    // thirty-seconds stays one, where rounding each up to a sixteenth left the next note no time.
+    (void)runSoFar;
+    const int64_t candidates[] = {M(), (grid - 1) * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, D / 4, 3 * D / 16, D / 8};
     taken = 0;
     for (int64_t c : candidates)
         if (c > 0 && c <= t && c > taken) taken = c;
-    if (taken == 0 && t * 8 >= D && t * 4 < D && runSoFar * 2 < 7 * D) taken = D / 4;
     return t - taken;
+}
+
+int64_t MidiQuantiser::StandardDurationJustAbove(int64_t t) const {
+    if (t <= 0) return 0;
+    // Thirty-seconds of a quarter note of the standard durations.
+    const int64_t thirtySeconds[] = {4, 6, 8, 12, 16, 24, 32, 48, 64, 32 * (grid - 1), 32 * grid};
+    int64_t best = 0;
+    const auto consider = [&](int64_t c) {
+        if (c > t && (c - t) * 32 <= D && (best == 0 || c < best)) best = c;
+    };
+    for (int64_t n : thirtySeconds)
+        if ((n * D) % 32 == 0) consider(n * D / 32);
+    // A length of whole thirty-second notes is written exactly too, as standard lengths tied.
+    if (D % 8 == 0) consider((t / (D / 8) + 1) * (D / 8));
+    return best;
 }
 
 namespace {
@@ -214,11 +231,60 @@ void OrderReleasesByStrike(MidiNodeList& l) {
 
 }  // namespace
 
+void MidiQuantiser::TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator release) const {
+    // Notation programs commonly release every note a tick or two before its written end. The
+    // note last struck before `release` (alone, in a chord, or held over by the note before it)
+    // that falls short of a written length by at most a thirty-second of a beat, and is
+    // followed by a silence that covers the difference, takes that length: the silence after it
+    // shrinks by as much, so nothing after it moves. `release` is the last release of its
+    // moment, the one that holds the silence; at the end of the track (the last node) nothing
+    // follows and the silence is as long as it needs to be.
+    const bool atEnd = std::next(release) == l.end();
+    It q = release;
+    It timed = l.end();  // the node whose time runs up to the release
+    int64_t length = 0;
+    // A file may hold any number of releases without strikes: the search looks at 128 nodes at most.
+    for (int looked = 0;; ++looked) {
+        if (q == l.begin() || looked > 128) return;
+        --q;
+        if (q->时间 > 0 && timed == l.end()) timed = q;
+        length += q->时间;
+        if (IsOn(*q)) break;
+        if (!IsNoteRelease(*q)) return;
+    }
+    if (timed == l.end()) return;
+    const int64_t full = StandardDurationJustAbove(length);
+    if (full == 0 || (!atEnd && full - length > release->时间)) return;
+    timed->时间 += full - length;
+    if (!atEnd) release->时间 -= full - length;
+}
+
+void MidiQuantiser::TakeBackEarlyEnd(MidiNodeList& l) const {
+    // The track's last release ends the track: the end of the music is silence enough.
+    if (l.size() < 2 || !IsNoteRelease(l.back()) || l.back().时间 != 0) return;
+    TakeBackEarlyRelease(l, std::prev(l.end()));
+}
+
 void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
     if (l.empty()) return;
     OrderReleasesByStrike(l);
     // How many strikes of each key sound at the node the walk is at.
     std::array<int32_t, 128> sounding{};
+    // First every note released a little early before a silence gets its length back, so that
+    // the joins below see the lengths as written.
+    int32_t soundingTotal = 0;
+    for (It n = l.begin(); n != l.end(); ++n) {
+        if (n->音高 >= 128) continue;
+        if (IsOn(*n)) {
+            ++sounding[static_cast<size_t>(n->音高)];
+            ++soundingTotal;
+        } else if (IsNoteRelease(*n) && sounding[static_cast<size_t>(n->音高)] > 0) {
+            --sounding[static_cast<size_t>(n->音高)];
+            --soundingTotal;
+        }
+        if (IsNoteRelease(*n) && n->时间 > 0 && soundingTotal == 0) TakeBackEarlyRelease(l, n);
+    }
+    sounding.fill(0);
     for (It n = std::next(l.begin()); n != l.end();) {
         It p = std::prev(n);
         const bool keyKnown = n->音高 < 128;
@@ -236,7 +302,11 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
         // so legato repeated notes keep their lengths.
         if (n->类别 == 8 && n->音高 == p->音高 &&
             ((p->类别 == 1 && (n->时间 < p->时间 || struckAgain)) || (p->类别 == 8 && p->时间 != 0))) {
-            if (const int64_t t = StandardDurationTicks(p->时间 + n->时间); t != 0) {
+            int64_t t = StandardDurationTicks(p->时间 + n->时间);
+            // The strike after a release of a key struck again sounds on through that release,
+            // whatever length the two make: a length between the standard ones is tied later.
+            if (t == 0 && struckAgain && p->类别 == 1) t = p->时间 + n->时间;
+            if (t != 0) {
                 p->时间 = t;
                 p->标志 = 2;
                 n = l.erase(n);
@@ -274,7 +344,11 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     for (It n = l.begin(); n != l.end(); ++n) {
         It s = std::next(n);
         if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
-        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + s->时间) * 4 < D) {
+        // The next strike's own time: a chord's is its last tone's, so that a thirty-second
+        // before a chord stays a note of its own.
+        int64_t next = s->时间;
+        for (It k = s; next == 0 && k != l.end() && IsOn(*k); ++k) next = k->时间;
+        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + next) * 4 < D) {
             s->时间 += n->时间;
             n->时间 = 0;
         }
@@ -286,7 +360,9 @@ void MidiQuantiser::MergeOverlaps(MidiNodeList& l) const {
     for (It n = std::next(l.begin()); n != l.end();) {
         It p = std::prev(n);
         // A padding rest after the last note is silence, not the release of an overlapping note.
-        if (IsNoteRelease(*n) && IsOn(*p) && n->时间 <= 2 * D && p->时间 <= D && n->音高 != p->音高) {
+        // The next note keeps the time up to the release of the one it overlaps, however long it
+        // sounds on after that (legato and pedalled playing under long notes).
+        if (IsNoteRelease(*n) && IsOn(*p) && p->时间 <= D && n->音高 != p->音高) {
             p->时间 += n->时间;
             n = l.erase(n);
             if (n != l.end() && n->音高 == p->音高 && p->时间 == 0 && !IsOn(*n)) {
@@ -327,11 +403,18 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
             int64_t taken = 0;
             const int64_t t = n->时间 + carry;
             carry = RoundDownToDuration(t, run, taken);
+            if (IsOn(*n) && taken == 0 && !(std::next(n) != end && IsOn(*std::next(n)))) {
+                // A note too short for any length, with no note after it to make a chord with:
+                // it takes a thirty-second, borrowed from what follows, so that the rest or
+                // note after it is not written in its place.
+                taken = D / 8;
+                carry = t - taken;
+            }
             n->时间 = taken;
             run += taken;
-            if (!IsOn(*n) && taken > 0 && carry * 4 >= D) {
-                // A silence that is not one standard length: what is left of it, a sixteenth or
-                // more, is a rest of its own (the walk rounds it next), so the next note keeps
+            if (!IsOn(*n) && taken > 0 && carry * 8 >= D) {
+                // A silence that is not one standard length: what is left of it, a thirty-second
+                // or more, is a rest of its own (the walk rounds it next), so the next note keeps
                 // its start and length. A smaller remainder, a played note's slight
                 // unevenness, goes on to the next node.
                 循环链表节点 rest = CopyNodeEvent(*n, carry);
@@ -339,6 +422,18 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
                 rest.标志 = n->标志;
                 rest.延长 = 0;
                 const It inserted = l.insert(std::next(n), rest);
+                if (n == last) last = inserted;
+                carry = 0;
+            } else if (IsOn(*n) && taken > 0 && carry * 8 >= D) {
+                // A note between standard lengths (two and a half beats, a beat and a quarter):
+                // what is left of it, a thirty-second or more, is the same note tied on, rounded
+                // next, so the note keeps its length and the next one its start.
+                const bool continues = n->延长 == 1 || n->延长 == 3;
+                CarryTieOn(*n);
+                循环链表节点 piece = CopyNodeEvent(*n, carry);
+                piece.标志 = n->标志;
+                piece.延长 = continues ? 3 : 2;
+                const It inserted = l.insert(std::next(n), piece);
                 if (n == last) last = inserted;
                 carry = 0;
             }
@@ -993,6 +1088,9 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
             rest.时间 = options.startBeat * q.D;
             l.insert(std::next(l.begin()), rest);
         }
+    // A last note released a little early ends where it was written, before the tracks are
+    // padded to the longest.
+    for (auto& l : lists) q.TakeBackEarlyEnd(l);
     int64_t longest = 0;
     for (auto& l : lists) {
         int64_t total = 0;

@@ -22,14 +22,24 @@ struct MidiQuantiser {
 
     // The ticks when they are one of the standard durations, else 0.
     int64_t StandardDurationTicks(int64_t t) const;
-    // The largest standard duration not above t (D/4 for D/8 <= t < D/4 while less than 3.5
-    // beats were taken in the run), t minus it returned and the duration in `taken`.
+    // The largest standard duration not above t (0 below a thirty-second), t minus it returned
+    // and the duration in `taken`.
     int64_t RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const;
+    // The written length (a standard duration, or a whole number of thirty-seconds written as
+    // standard lengths tied) that t ticks fall short of by at most a thirty-second of a beat
+    // (D/32), the shortest if several; 0 when none does.
+    int64_t StandardDurationJustAbove(int64_t t) const;
     int32_t TicksToDurationCode(int64_t t) const;
     int32_t TicksToDots(int64_t t) const;
 
     // The passes of one track, in order.
     void JoinNoteOffs(MidiNodeList& l) const;
+    // Within JoinNoteOffs: the note or chord ending at the release moment whose last release is
+    // `release`, a silence following, gives back the ticks it was released early.
+    void TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator release) const;
+    // The same for the last note or chord of a track, before the tracks are padded: nothing
+    // follows it, so it always takes the standard length it falls short of.
+    void TakeBackEarlyEnd(MidiNodeList& l) const;
     void CollapseNearChords(MidiNodeList& l) const;
     void MergeOverlaps(MidiNodeList& l) const;
     void DropEmptyOffs(MidiNodeList& l) const;

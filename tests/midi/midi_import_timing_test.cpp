@@ -2,8 +2,13 @@
 // every note: each note's pitch, start and length in the score's MIDI export (96 ticks a beat)
 // equal the file's. The files (import_timing/, written by make_fixtures.py there) hold silences
 // that are not one standard length before a note off the beat, sixteenths at several divisions,
-// repeated notes held into the next strike, and a chord released in every order.
-// A played file slightly off the grid imports to the score files kept beside it.
+// repeated notes held into the next strike, a chord released in every order, legato and
+// pedalled lines (every note held into the next) under notes of one to four beats, runs of
+// thirty-seconds and dotted sixteenths with a thirty-second, and notes of 2.5, 1.25, 1.75 and
+// 3.5 beats (a tied note's pieces summed). A played file slightly off the grid imports to the
+// score files kept beside it; notes released a tick or two early import as released on time; a
+// played tune comes in no farther from the written notes than it did; notes too short for any
+// written length keep a place of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,15 +89,18 @@ struct TimingCase {
     const char* file;
     // A note held into the next strike of its key is written up to that strike.
     bool legato = false;
+    // A note held into the next strike of any key (legato or pedalled playing of one line) is
+    // written up to that strike.
+    bool heldIntoNext = false;
 };
 
 // The notes the score must give back: the file's, a legato note cut at the next strike.
 std::vector<Sounding> ExpectedSounding(const TimingCase& c) {
     std::vector<Sounding> notes = NotesOfBytes(ReadBytes(kFiles / (std::string(c.file) + ".mid")));
-    if (c.legato)
+    if (c.legato || c.heldIntoNext)
         for (auto& n : notes)
             for (const auto& later : notes)
-                if (later.key == n.key && later.on > n.on && later.on < n.off) n.off = later.on;
+                if ((c.heldIntoNext || later.key == n.key) && later.on > n.on && later.on < n.off) n.off = later.on;
     std::sort(notes.begin(), notes.end());
     return notes;
 }
@@ -154,11 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                                          TimingCase{"silence_1_75"}, TimingCase{"silence_3_5"},
                                          TimingCase{"sixteenths_24"}, TimingCase{"sixteenths_96"},
                                          TimingCase{"sixteenths_120"}, TimingCase{"sixteenths_480"},
-                                                                                  TimingCase{"repeated_overlap_quarter", true},
+                                         TimingCase{"repeated_overlap_quarter", true},
                                          TimingCase{"repeated_overlap_half", true},
+                                         TimingCase{"repeated_overlap_between", true},
                                          TimingCase{"chord_release_ceg"}, TimingCase{"chord_release_cge"},
                                          TimingCase{"chord_release_ecg"}, TimingCase{"chord_release_egc"},
-                                         TimingCase{"chord_release_gce"}, TimingCase{"chord_release_gec"}),
+                                         TimingCase{"chord_release_gce"}, TimingCase{"chord_release_gec"},
+                                         // Legato and pedalled lines under notes of one to four beats.
+                                         TimingCase{"legato_1_32", false, true}, TimingCase{"legato_1_8", false, true},
+                                         TimingCase{"legato_1_4", false, true}, TimingCase{"pedalled_96", false, true},
+                                         TimingCase{"pedalled_480", false, true},
+                                         // Thirty-seconds, dotted sixteenths with a thirty-second.
+                                         TimingCase{"thirty_seconds_96"}, TimingCase{"thirty_seconds_480"},
+                                         // Notes of 2.5, 1.25, 1.75 and 3.5 beats.
+                                         TimingCase{"between_lengths_96"}, TimingCase{"between_lengths_480"}),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).file) + "_" + std::get<1>(info.param).name;
@@ -209,6 +227,132 @@ TEST_P(OffGridImport, WritesTheScoreItAlwaysWrote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, OffGridImport,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Notation programs commonly release every note a tick or two before its written end. Files at
+// 96, 480 and 960 ticks a beat whose notes are released 1, 2 and a thirty-second of a beat's
+// ticks early, before rests of every standard length (shorter and longer than the note), a
+// chord and a last note among them, import to the score the same file released on time does.
+struct EarlyCase {
+    int division;
+    int early;
+};
+void PrintTo(const EarlyCase& c, std::ostream* os) { *os << c.early << " early at " << c.division; }
+
+class EarlyReleases : public MidiImportTimingTest,
+                      public ::testing::WithParamInterface<std::tuple<EarlyCase, NotationCase>> {
+protected:
+    // The score file the import of `name` writes, and the notes of its export.
+    static std::pair<std::string, std::string> Imported(int notation, const std::string& name) {
+        StartScore(notation);
+        const fs::path file = kFiles / (name + ".mid");
+        ImportThroughMenu(file);
+        EXPECT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "imported " << name;
+        miditest::TempFolder folder;
+        const fs::path written = folder.path / "score";
+        EXPECT_TRUE(WriteScoreFile(written.u16string(), 0, ScoreLastLine(), false));
+        // The score is titled with the file's name: the title is left out of the comparison.
+        std::string score = ReadBytes(written);
+        const std::string title = "\"" + name + "\"";
+        const size_t at = score.find(title);
+        EXPECT_NE(at, std::string::npos) << "the title";
+        if (at != std::string::npos) score.erase(at, title.size());
+        return {score, Text(NotesOfBytes(Export()))};
+    }
+};
+
+TEST_P(EarlyReleases, ImportToTheScoreOfTheFileReleasedOnTime) {
+    const auto& [c, notation] = GetParam();
+    const auto [onTimeScore, onTimeNotes] =
+        Imported(notation.notation, "released_on_time_" + std::to_string(c.division));
+    const auto [earlyScore, earlyNotes] = Imported(
+        notation.notation, "released_" + std::to_string(c.early) + "_early_" + std::to_string(c.division));
+    EXPECT_EQ(earlyNotes, onTimeNotes);
+    EXPECT_TRUE(earlyScore == onTimeScore) << "the score files differ";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, EarlyReleases,
+    ::testing::Combine(::testing::Values(EarlyCase{96, 1}, EarlyCase{96, 2}, EarlyCase{96, 3}, EarlyCase{480, 1},
+                                         EarlyCase{480, 2}, EarlyCase{480, 15}, EarlyCase{960, 1},
+                                         EarlyCase{960, 2}, EarlyCase{960, 30}),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) {
+        const EarlyCase& c = std::get<0>(info.param);
+        return std::to_string(c.early) + "_early_at_" + std::to_string(c.division) + "_" +
+               std::get<1>(info.param).name;
+    });
+
+// A played tune, every strike and release 0.02 to 0.05 beat off its written time either way,
+// comes in as the program wrote it before it gave early releases back, or closer to the
+// written notes: note by note, the export's starts and ends lie no farther from the written
+// ones in all (played_tune.before.txt holds that earlier export, played_tune_written.mid the
+// written tune).
+std::vector<Sounding> NotesOfText(const std::string& text) {
+    std::vector<Sounding> notes;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        Sounding n{};
+        char dash = 0;
+        std::istringstream fields(line);
+        if (fields >> n.key >> n.on >> dash >> n.off && dash == '-') notes.push_back(n);
+    }
+    return notes;
+}
+
+int64_t DistanceFrom(const std::vector<Sounding>& notes, const std::vector<Sounding>& written) {
+    int64_t distance = 0;
+    for (size_t i = 0; i < written.size(); ++i) {
+        EXPECT_EQ(notes[i].key, written[i].key) << "note " << i;
+        distance += std::llabs(notes[i].on - written[i].on) + std::llabs(notes[i].off - written[i].off);
+    }
+    return distance;
+}
+
+class PlayedTune : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(PlayedTune, ComesInAsBeforeOrCloserToTheWrittenNotes) {
+    StartScore(GetParam().notation);
+    ImportThroughMenu(kFiles / "played_tune.mid");
+    ASSERT_EQ(gScoreFilePath, (kFiles / "played_tune.mus").u16string()) << "the file was imported";
+    const std::vector<Sounding> written = NotesOfBytes(ReadBytes(kFiles / "played_tune_written.mid"));
+    const std::vector<Sounding> before = NotesOfText(ReadBytes(kFiles / "played_tune.before.txt"));
+    const std::vector<Sounding> now = NotesOfBytes(Export());
+    ASSERT_EQ(written.size(), 19u);
+    ASSERT_EQ(before.size(), written.size());
+    ASSERT_EQ(now.size(), written.size()) << Text(now);
+    EXPECT_LE(DistanceFrom(now, written), DistanceFrom(before, written)) << Text(now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, PlayedTune,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sixty-fourth notes before rests are shorter than any length the score writes: each still
+// comes back at its own start with a length of its own, the rest after it is not written in its
+// place, and the note after the rests keeps its start and length.
+class TooShortNotes : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(TooShortNotes, KeepTheirPlaceBeforeARest) {
+    StartScore(GetParam().notation);
+    const fs::path file = kFiles / "sixty_fourths.mid";
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    const std::vector<Sounding> exported = NotesOfBytes(Export());
+    const std::vector<Sounding> source = NotesOfBytes(ReadBytes(file));
+    ASSERT_EQ(source.size(), 4u);
+    ASSERT_EQ(exported.size(), source.size()) << Text(exported);
+    for (size_t i = 0; i < source.size(); ++i) {
+        EXPECT_EQ(exported[i].key, source[i].key) << Text(exported);
+        EXPECT_EQ(exported[i].on, source[i].on) << Text(exported);
+        EXPECT_GT(exported[i].off, exported[i].on) << Text(exported);
+    }
+    EXPECT_EQ(exported.back().off, source.back().off) << Text(exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, TooShortNotes,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
 

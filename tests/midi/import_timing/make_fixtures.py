@@ -4,9 +4,12 @@
 Each file is one track in 4/4 (a format 1 file with a tempo track first). Notes are given as
 (key, start, length) in quarter beats and written at the file's own ticks per beat. Run it with
 a python3 that has mido (/usr/bin/python3); the files it writes are committed beside it.
+played_tune.before.txt is not written here: it holds the notes of the export of played_tune.mid
+(at 96 ticks a beat) by the program before it gave a note released early its length back.
 """
 import itertools
 import os
+import random
 
 import mido
 
@@ -58,6 +61,9 @@ for division in (24, 30, 96, 120, 480):
 for name, overlap in (('repeated_overlap_quarter', 0.25), ('repeated_overlap_half', 0.5)):
     write(name, [(C4, b, 1 + (overlap if b < 3 else 0)) for b in range(4)] + TAIL)
 
+# Cs of a beat and a quarter struck again while they sound, by a quarter and a half beat.
+write('repeated_overlap_between', [(C4, 0, 1.5), (C4, 1.25, 1.75), (C4, 2.5, 1.5)] + TAIL)
+
 # A quarter chord, a quarter rest and a half note; the chord released in every order.
 for order in itertools.permutations((C4, E4, G4)):
     names = {C4: 'c', E4: 'e', G4: 'g'}
@@ -70,3 +76,126 @@ TUNE = [(C4, 0, 1), (D4, 1, 1), (E4, 2, 1),
         (C5, 8, 2), (G4, 10, 1.5), (F4, 11.5, 0.5),
         (E4, 12, 0.75), (D4, 12.75, 0.25), (C4, 13, 1), (C4, 14, 2)]
 write('off_grid_tune', TUNE, division=480, offset=0.02)
+
+
+def write_early(name, notes, division, early):
+    """Notes (key, start, length) in beats, every release `early` ticks before the note's end."""
+    events = []
+    for key, start, length in notes:
+        events.append((round(start * division), 1, key))
+        events.append((round((start + length) * division) - early, 0, key))
+    write_events(name, events, division)
+
+
+def write_events(name, events, division):
+    """Events (tick, kind, key), kind 1 strike and 0 release; at one tick releases first."""
+    f = mido.MidiFile(type=1, ticks_per_beat=division)
+    meta = mido.MidiTrack()
+    meta.append(mido.MetaMessage('time_signature', numerator=4, denominator=4, time=0))
+    meta.append(mido.MetaMessage('set_tempo', tempo=500000, time=0))
+    f.tracks.append(meta)
+    track = mido.MidiTrack()
+    now = 0
+    for tick, kind, key in sorted(events):
+        kind_name = 'note_on' if kind == 1 else 'note_off'
+        track.append(mido.Message(kind_name, note=key, velocity=80 if kind == 1 else 0, time=tick - now))
+        now = tick
+    f.tracks.append(track)
+    f.save(os.path.join(HERE, name + '.mid'))
+
+
+# Notes released early, as notation programs write them, before rests of every standard length:
+# each rest after a note shorter than it and after a note longer than it, one chord among them,
+# and a last note with nothing after it.
+STANDARD = [0.125, 0.1875, 0.25, 0.375, 0.5, 0.75, 1, 1.5, 2, 3, 4]
+WRITTEN = [0.125, 0.25, 0.5, 1, 2, 4]
+SCALE = [C4, D4, E4, F4, G4, A4, B4, C5]
+
+
+def released_early_tune():
+    notes, at, i = [], 0.0, 0
+    for rest in STANDARD:
+        shorter = [v for v in WRITTEN if v < rest]
+        longer = [v for v in WRITTEN if v > rest]
+        for length in ([shorter[-1]] if shorter else []) + ([longer[0]] if longer else []):
+            key = SCALE[i % len(SCALE)]
+            notes.append((key, at, length))
+            if i == 5:
+                notes.append((key + 4, at, length))  # a chord, released early with its root
+            at += length + rest
+            i += 1
+    # Notes between standard lengths, written as tied notes, released early before rests too.
+    notes += [(F4, at, 1.25), (G4, at + 3, 2.5), (A4, at + 8, 0.625)]
+    at += 10
+    notes += [(E4, at, 1), (D4, at + 1, 0.5), (C4, at + 1.5, 2)]
+    return notes
+
+
+for division in (96, 480, 960):
+    tune = released_early_tune()
+    write_early('released_on_time_%d' % division, tune, division, 0)
+    for early in (1, 2, division // 32):
+        write_early('released_%d_early_%d' % (early, division), tune, division, early)
+
+# A played tune: every strike and release off the written time by 0.02 to 0.05 beat either way.
+PLAYED = [(C4, 0, 1), (E4, 1, 0.5), (G4, 1.5, 0.5), (C5, 2, 2),
+          (B4, 4, 0.75), (A4, 4.75, 0.25), (G4, 5, 1), (F4, 6, 0.5), (E4, 6.5, 0.5), (D4, 7, 1),
+          (E4, 8, 1.5), (F4, 9.5, 0.5), (G4, 10, 1), (A4, 11, 0.25), (G4, 11.25, 0.25), (F4, 11.5, 0.5),
+          (E4, 12, 1), (D4, 13, 1), (C4, 14, 2)]
+
+
+def played_events(notes, division, seed):
+    rng = random.Random(seed)
+    events = []
+    for key, start, length in notes:
+        on = start + rng.choice((-1, 1)) * rng.uniform(0.02, 0.05)
+        off = start + length + rng.choice((-1, 1)) * rng.uniform(0.02, 0.05)
+        events.append((max(0, round(on * division)), 1, key))
+        events.append((round(off * division), 0, key))
+    return events
+
+
+write_events('played_tune', played_events(PLAYED, 480, 72), 480)
+write('played_tune_written', PLAYED, division=480)
+
+
+# Legato: every note held into the next strike by 1/32, 1/8 or 1/4 beat, notes of one to four
+# beats; a pedalled tune, every note held 0.03 beat into the next, with a whole note and a dotted
+# half in it.
+def held_over(notes, overlap):
+    return [(k, s, l + (overlap if i + 1 < len(notes) else 0)) for i, (k, s, l) in enumerate(notes)]
+
+
+def in_sequence(keys_and_lengths, start=0.0):
+    out, at = [], start
+    for key, length in keys_and_lengths:
+        out.append((key, at, length))
+        at += length
+    return out
+
+
+LEGATO = in_sequence([(C4, 1), (D4, 3), (E4, 2), (F4, 2), (G4, 4), (A4, 3), (G4, 1), (F4, 4), (E4, 2),
+                      (D4, 1), (C4, 1), (D4, 4), (C4, 4)])
+for name, overlap in (('legato_1_32', 1 / 32), ('legato_1_8', 1 / 8), ('legato_1_4', 1 / 4)):
+    write(name, held_over(LEGATO, overlap), division=480)
+PEDALLED = in_sequence([(C4, 1), (D4, 1), (E4, 1), (F4, 1), (G4, 4), (E4, 3), (D4, 1), (C4, 4)])
+for division in (96, 480):
+    write('pedalled_%d' % division, held_over(PEDALLED, 0.03), division=division)
+
+# Thirty-seconds: a run of eight and dotted sixteenths with a thirty-second, then longer notes.
+# (the quarter after the run of thirty-seconds is a chord)
+THIRTY_SECONDS = in_sequence([(k, 0.125) for k in (C4, D4, E4, F4, G4, F4, E4, D4)] +
+                             [(C4, 1), (E4, 0.375), (F4, 0.125), (G4, 0.375), (A4, 0.125), (B4, 0.5), (C5, 0.5)] +
+                             [(G4, 0.125), (A4, 0.125), (G4, 0.25), (F4, 0.5), (E4, 1), (C4, 2)])
+THIRTY_SECONDS += [(E4 + 12, 1, 1), (G4 + 12, 1, 1)]
+for division in (96, 480):
+    write('thirty_seconds_%d' % division, THIRTY_SECONDS, division=division)
+
+# Notes between standard lengths, common in syncopated music.
+BETWEEN = in_sequence([(C4, 2.5), (D4, 0.5), (E4, 1), (F4, 1.25), (G4, 0.75), (A4, 1.75), (G4, 0.25),
+                       (F4, 3.5), (E4, 0.5), (D4, 1), (C4, 2.5), (D4, 0.5)])
+for division in (96, 480):
+    write('between_lengths_%d' % division, BETWEEN, division=division)
+
+# Sixty-fourth notes before rests of more than a beat: too short for a length of the score.
+write('sixty_fourths', [(C4, 0, 0.0625), (E4, 2, 0.0625), (G4, 4, 0.0625), (C5, 6, 2)], division=96)
