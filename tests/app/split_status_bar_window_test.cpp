@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSystemsPerPart = 2;
+constexpr int kStatusBarSystemsPerPart = 2;
 
 class SplitStatusBarWindowTest : public MainWindowTest {
 protected:
@@ -87,7 +87,7 @@ TEST_F(SplitStatusBarWindowTest, EachPartShowsTheTempoAndMeterOfItsOwnPage) {
     Shoot(*form_, "split_status_bar_whole");
 
     WhenModal(QStringLiteral("分解为小文件"), [](QWidget* window) {
-        window->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kSystemsPerPart);
+        window->findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(kStatusBarSystemsPerPart);
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         window->close();
     });
