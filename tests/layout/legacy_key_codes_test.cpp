@@ -81,8 +81,9 @@ TEST_F(LegacyKeyCodesTest, ANumberedLineInKeyTenOrElevenBecomesAStaffInBflatOrB)
         // In the key's own signature the scale needs no sign.
         for (int32_t column = gFirstNoteColumn; column < gFirstNoteColumn + 7; ++column)
             for (int32_t n = 1; n <= gCellGrid(column, 1).itemCount; ++n)
-                if (CellItem(column, 1, n)->code == kCodeStaffNote)
+                if (CellItem(column, 1, n)->code == kCodeStaffNote) {
                     EXPECT_EQ(CellItem(column, 1, n)->accidental, 0) << "column " << column;
+                }
     }
 }
 
