@@ -8,6 +8,7 @@
 
 #include "main_window_fixture.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
