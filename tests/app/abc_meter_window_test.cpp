@@ -471,9 +471,11 @@ TEST_F(AbcMeterWindowTest, AnotherVoiceWithNotesInTheShortBarPlaysAsBefore) {
     const std::vector<MeterNote> reference = Abc2Midi("four_then_two_4_4.abc");
     ASSERT_EQ(ItemCodeAtSlot(shortBar, 0, kSlotBarline), kCodeBarline) << "the tune's bar lines";
     ASSERT_EQ(ItemCodeAtSlot(closing, 0, kSlotBarline), kCodeBarline) << "the tune's bar lines";
-    EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the import names the bar";
-    if (!boxes.boxes.shown.empty())
-        EXPECT_NE(boxes.boxes.shown[0].text.find(gMsgAbcBarsKeepScoreMeter + u"2"), std::u16string::npos);
+    // The import names the bar that keeps the score's meter; voice 2, which keeps its barlines,
+    // is named in a message of its own.
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u) << "the import names the bar and the voice";
+    EXPECT_NE(boxes.boxes.shown[0].text.find(gMsgAbcBarsKeepScoreMeter + u"2"), std::u16string::npos);
+    EXPECT_EQ(boxes.boxes.shown[1].text.find(gMsgAbcVoicesKeepBarlines), 0u);
     const auto check = [&](const MeterMidi& midi, const char* what) {
         SCOPED_TRACE(what);
         ASSERT_EQ(midi.tracks.size(), 2u);

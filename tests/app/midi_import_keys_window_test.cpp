@@ -122,7 +122,9 @@ class MidiImportKeysWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        folder = fs::path(NOTARION_BINARY_TEST_DIR) / "midi_import_keys";
+        // A folder of each test's own: CTest runs the tests of this fixture side by side.
+        folder = fs::path(NOTARION_BINARY_TEST_DIR) / "midi_import_keys" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         InstallMidiFileServices();
