@@ -18,6 +18,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
+#include "model/undo.h"
 #include "model/voices.h"
 #include "playback/channels.h"
 #include "playback/performance_records.h"
@@ -532,6 +533,7 @@ void FillMeasureWithRest(int32_t column, int32_t line) {
     if (IsStaffLine(line)) {
         const int32_t c = column - 2;
         if (c < gFirstNoteColumn) return;
+        RecordCellForUndo(c, line);  // the command's undo step takes the rest back
         SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeStaffNote);
         SetItemAttr(c, line, kSlotMiddle, kAttrPitch, kStaffKindRest);
         SetItemAttr(c, line, kSlotMiddle, 1, 0);
@@ -550,6 +552,7 @@ void FillMeasureWithRest(int32_t column, int32_t line) {
     else return;
     const int32_t c = column - back;
     if (c < gFirstNoteColumn) return;
+    RecordCellForUndo(c, line);
     SetItemAttr(c, line, kSlotMiddle, 6, duration);
     SetItemAttr(c, line, kSlotMiddle, 2, kCodeJianpuNote);
     SetItemAttr(c, line, kSlotMiddle, 3, kJianpuRest);

@@ -157,6 +157,14 @@ const std::vector<UndoRow>& Rows() {
              CompilePerformanceOrder = &CompilePlayOrder;  // as the program installs it
          },
          [] { FillMeasuresWithRests(); }},
+        {"FillMeasuresWithRestsFillsAnEmptyMeasure",
+         [] {
+             OneVoiceScore();
+             Bar(20, 0);  // an empty measure after the second: it takes a whole rest
+             testworld::ResetEditing();
+             CompilePerformanceOrder = &CompilePlayOrder;
+         },
+         [] { FillMeasuresWithRests(); }},
         {"ShiftStaffItemsUpOnPage",
          [] {
              ScoreBuilder().Voices(1).LastLine(3).Notation(kVoiceStaff, 5).Build();
