@@ -160,26 +160,29 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
     const int64_t start = RoundHalfEven(t.time);
-    // Program and tempo from the cell's own measure record, only where they change.
-    if (LocateItemBySlot(column, line, kSlotBarline) != 0) {
+    // Program and tempo from the cell's own measure record, only where they change. They belong
+    // to the measure the barline opens, so they come after the silence that fills the measure
+    // it closes.
+    const bool opensMeasure = LocateItemBySlot(column, line, kSlotBarline) != 0;
+    const auto emitChanges = [&](int64_t at) {
+        if (!opensMeasure) return;
         const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
-        if (here.changeFlag == 1) {
-            const int32_t program = ProgramOf(voice, here);
-            if (program != t.program) {
-                t.Event(start, {0xC0 + t.channel, program});
-                t.program = program;
-            }
-            if (here.tempo > 0 && here.tempo != t.tempo) {
-                t.Event(start, {});
-                PutTempo(t.body, TempoMicroseconds(here.tempo));
-                t.tempo = here.tempo;
-            }
+        if (here.changeFlag != 1) return;
+        const int32_t program = ProgramOf(voice, here);
+        if (program != t.program) {
+            t.Event(at, {0xC0 + t.channel, program});
+            t.program = program;
         }
-    }
+        if (here.tempo > 0 && here.tempo != t.tempo) {
+            t.Event(at, {});
+            PutTempo(t.body, TempoMicroseconds(here.tempo));
+            t.tempo = here.tempo;
+        }
+    };
     const bool staff = IsStaffVoiceRow(line);
     const int32_t style = PlayingStyle(voice);
     const CellDataRecord& rec = RecordOf(column, line);
-    bool first = true;
+    bool first = true, filler = false;
     double ticks = 0, sounding = 0, closing = 0;
     std::vector<std::pair<int, int>> keys;  // key, velocity of the sounding members
     for (int32_t f = 1; f <= items; ++f) {
@@ -204,6 +207,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
             double beats = NoteBeats(column, line, f);
             double length = e.Length, fraction = std::clamp(e.Gate / 8.0, 0.0, 1.0);
             if (barLike) {  // the filler of an incomplete measure: its length is in beats
+                filler = true;
                 beats = e.Length;
                 length = 1000;
                 fraction = 1;
@@ -218,9 +222,11 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         if (closing > 0) t.closingSilence = closing;
     };
     if (first) {
+        emitChanges(start);
         closeMeasure();
         return;
     }
+    if (!filler) emitChanges(start);
     if (!keys.empty()) {
         for (const auto& [key, velocity] : keys) t.Event(start, {0x90 + t.channel, key, velocity});
         if (style == kStyleReleased) {
@@ -229,6 +235,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         }
     }
     t.time += std::max(ticks, 0.0);
+    if (filler) emitChanges(RoundHalfEven(t.time));
     if (ticks > 0) t.closingSilence = 0;
     closeMeasure();
 }

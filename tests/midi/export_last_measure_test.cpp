@@ -61,6 +61,42 @@ std::vector<int64_t> TrackEndTicks(const std::string& file) {
     return ends;
 }
 
+// The ticks of the tempo events (FF 51) of each track, tracks in file order.
+std::vector<std::vector<int64_t>> TempoTicks(const std::string& file) {
+    std::vector<std::vector<int64_t>> tempi;
+    size_t pos = 14;
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
+    const auto varLen = [&](size_t& at) {
+        uint32_t value = 0;
+        for (;;) {
+            const uint8_t b = byte(at++);
+            value = (value << 7) | (b & 0x7F);
+            if ((b & 0x80) == 0) return value;
+        }
+    };
+    while (pos + 8 <= file.size()) {
+        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
+                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
+        size_t at = pos + 8;
+        const size_t end = at + length;
+        int64_t tick = 0;
+        tempi.emplace_back();
+        while (at < end) {
+            tick += varLen(at);
+            const uint8_t status = byte(at++);
+            if (status == 0xFF) {
+                const uint8_t type = byte(at++);
+                at += varLen(at);
+                if (type == 0x51) tempi.back().push_back(tick);
+            } else {
+                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+            }
+        }
+        pos = end;
+    }
+    return tempi;
+}
+
 // Start ticks of the notes of each voice track.
 std::vector<std::vector<int64_t>> NoteStarts(const std::string& file) {
     std::vector<std::vector<int64_t>> starts(kVoices);
@@ -164,6 +200,28 @@ TEST_F(ExportLastMeasureTest, AFinalBarlineBeforeMoreMusicLeavesTheLaterNotesWhe
     for (const auto& e : read.data->tracks[1].events)
         if (e.类别 == 1) starts.push_back(e.tick);
     EXPECT_EQ(starts, (std::vector<int64_t>{0, kBeat, 2 * kBeat, 3 * kBeat, 4 * kBeat}));
+}
+
+// A tempo change set at the barline after an empty measure starts with the next measure: the
+// silence that fills the empty measure comes before it, in every track.
+TEST_F(ExportLastMeasureTest, AChangeAtTheBarlineAfterAnEmptyMeasureComesAfterItsSilence) {
+    Write(1, 3);
+    RenumberMeasures();
+    const int32_t record = gCellGrid(BarColumn(1), kVoices).measureIndex;
+    ASSERT_GT(record, 0);
+    MeasureState& change = MeasureStateAt(record);
+    change = MeasureStateAt(0);
+    change.changeFlag = 1;
+    change.tempo = 150;
+    const auto bytes = BuildMidiFileBytes();
+    ASSERT_TRUE(bytes.has_value());
+    const std::vector<std::vector<int64_t>> tempi = TempoTicks(*bytes);
+    ASSERT_EQ(tempi.size(), static_cast<size_t>(kVoices + 1));
+    // Measure 5 holds one note, measure 6 is empty: the change comes where measure 7 starts.
+    for (int v = 1; v <= kVoices; ++v) {
+        ASSERT_FALSE(tempi[static_cast<size_t>(v)].empty()) << "voice " << v;
+        EXPECT_EQ(tempi[static_cast<size_t>(v)].back(), 6 * kMeasure) << "voice " << v;
+    }
 }
 
 }  // namespace
