@@ -16,7 +16,9 @@
 #include "model/lyrics.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/cell_ops.h"
 #include "model/score_texts.h"
+#include "model/timed_entry.h"
 #include "model/undo.h"
 
 namespace notarion {
@@ -82,6 +84,13 @@ const std::vector<EditPath>& EditPaths() {
              gLineLayouts[0].text = u"笙";
          },
          [] { gLineLayouts[0].text.clear(); }},
+        {"a note of the MIDI keyboard written at a given time (no step of its own)", [] {},
+         [] {
+             EntryCursor cursor{kColumn + 4, 0};
+             CarriedAccidentals carried;
+             ASSERT_TRUE(WriteJianpuTimedNote(cursor, 62, WrittenLength{12, 0}, carried));
+         },
+         [] { DetachCellItems(kColumn + 4, 0); }},
         {"undo of the command before the save", [] { Command(6); },
          [] { UndoStep(); }, [] { RedoStep(); }},
         {"redo of a command undone before the save",
