@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -221,7 +222,7 @@ BENCHMARK(FindFinalBarlineCold)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // Leaving the 401-page score unchanged, as a user leaves it: the score opened from the recent
 // files (the first entry of the file menu's list), the window shown and the program idle for
-// half a second, then the window's close box: the save question finds nothing to ask, and the
+// half a second, the first pages looked through, then the window's close box: the save question finds nothing to ask, and the
 // window unloads. The time of the close alone; the save questions asked are counted (none is).
 // It closes the window, so it runs last.
 void CloseUnchangedScore(benchmark::State& state) {
@@ -237,6 +238,15 @@ void CloseUnchangedScore(benchmark::State& state) {
         QEventLoop settle;
         QTimer::singleShot(500, &settle, &QEventLoop::quit);
         settle.exec();
+        // The user looks through the first pages and goes back to the first.
+        if (auto* pages = form.findChild<QScrollBar*>(QStringLiteral("VScroll1"))) {
+            for (int page : {1, 2, 3, 4, 0}) {
+                pages->setValue(page);
+                QEventLoop look;
+                QTimer::singleShot(50, &look, &QEventLoop::quit);
+                look.exec();
+            }
+        }
         const auto start = std::chrono::steady_clock::now();
         form.close();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -204,13 +204,25 @@ int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
     }
 }
 
+namespace {
+// A cell outside the columns a score file stores (the line head's mark that drawing puts back at
+// every line it draws) changes nothing a save writes: its writes are not counted.
+void UncountOutsideStoredColumns(int32_t column, uint64_t changesBefore) {
+    if (column < gFirstColumn || column >= gEndColumn) gItemChangeCount = changesBefore;
+}
+}  // namespace
+
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code, double value) {
+    const uint64_t changesBefore = gItemChangeCount;
     SetItemAttrImpl(column, line, slotOrNumber, code, value);
+    UncountOutsideStoredColumns(column, changesBefore);
 }
 
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
                  std::u16string_view value) {
+    const uint64_t changesBefore = gItemChangeCount;
     SetItemAttrImpl(column, line, slotOrNumber, code, value);
+    UncountOutsideStoredColumns(column, changesBefore);
 }
 
 int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {

@@ -157,6 +157,22 @@ TEST_F(SavedScoreDigestTest, AScoreChangedBeforeItsDigestCountsAsChanged) {
     }
 }
 
+// Drawing a line for the first time adds its line-start mark, left of the columns a score file
+// stores: looking through the pages of a score just opened, before its digest, changes nothing.
+TEST_F(SavedScoreDigestTest, TheLineStartMarksOfDrawingAreNoChange) {
+    gSettingsFloats[kSettingLastLine] = 7;
+    RememberScoreAsSavedWhenIdle();
+    const uint64_t changes = gItemChangeCount;
+    for (int32_t line = 0; line <= 7; ++line)
+        SetItemAttr(gFirstColumn - 1, line, kSlotBarline, kAttrCode, kCodeLineStartBarline);
+    EXPECT_EQ(gItemChangeCount, changes);
+    TakePendingScoreDigest();
+    EXPECT_FALSE(ScoreDiffersFromSaved());
+    SetItemAttr(gFirstColumn, 3, kSlotBarline, kAttrCode, kCodeBarline);
+    EXPECT_GT(gItemChangeCount, changes) << "a barline in a stored column is";
+    EXPECT_TRUE(ScoreDiffersFromSaved());
+}
+
 // Only a whole save that succeeded is what the file holds: a save that failed, a part of the
 // score written into a file of its own and a template leave the change counted; the score saved
 // whole is not changed, and a change after that save counts, before the digest or after it.
