@@ -222,8 +222,9 @@ BENCHMARK(FindFinalBarlineCold)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // Leaving the 401-page score unchanged, as a user leaves it: the score opened from the recent
 // files (the first entry of the file menu's list), the window shown and the program idle for
-// half a second, the first pages looked through, then the window's close box: the save question finds nothing to ask, and the
-// window unloads. The time of the close alone; the save questions asked are counted (none is).
+// half a second, the first pages looked through, then the window's close box: the save question
+// finds nothing to ask, and the window unloads. The time of the close alone; the save questions
+// asked are counted (none is).
 // It closes the window, so it runs last.
 void CloseUnchangedScore(benchmark::State& state) {
     Form1Window& form = OpenWindow();
