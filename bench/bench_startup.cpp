@@ -1,7 +1,9 @@
 // Process start to main window shown: the program run unattended under the offscreen platform,
 // once with an empty score and once with a 100-page score named on its command line; the
 // median of seven runs is the figure. Then the program's resident memory once its window is
-// shown and its soundfont loaded: empty, and with a 1000-system score.
+// shown and its soundfont loaded: empty, and with a 1000-system score. Last, the 401-page score
+// opened from the command line: the time to the window shown and the resident memory, against
+// another build of the program when NOTARION_BENCH_BASELINE names it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -96,10 +98,11 @@ fs::path ScoreOfSystems(int systems) {
 // A 100-page numbered score of four voices, every column a note, written once.
 fs::path LongScore() { return ScoreOfSystems(kPages * kSystemsPerPage); }
 
-std::string Command(const std::string& argument, const char* extraEnvironment) {
+std::string Command(const std::string& argument, const char* extraEnvironment,
+                    const fs::path& program = Program()) {
     return std::string(extraEnvironment) + " NOTARION_QUIT_WHEN_SHOWN=1 QT_QPA_PLATFORM=offscreen "
            "NOTARION_DATA_DIR='" + (Folder() / "data").string() + "' XDG_DATA_HOME='" +
-           (Folder() / "share").string() + "' '" + Program().string() + "' " + argument +
+           (Folder() / "share").string() + "' '" + program.string() + "' " + argument +
            " 2>/dev/null";
 }
 
@@ -198,6 +201,80 @@ void BM_ResidentMemory_1000Systems(benchmark::State& state) {
                    "goal: besides_soundfont_MB <= 100");
 }
 
+// --- The 401-page score, against another build ---------------------------------------------------
+// Systems of four dense voices: 1002 of them are 401 pages in the window at zoom 1.
+constexpr int k401PageSystems = 1002;
+constexpr int kComparedRuns = 9;
+
+// This build's program, then the one NOTARION_BENCH_BASELINE names, if any.
+std::vector<fs::path> ComparedPrograms() {
+    std::vector<fs::path> programs = {Program()};
+    if (const char* other = std::getenv("NOTARION_BENCH_BASELINE"); other && *other)
+        programs.emplace_back(other);
+    return programs;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// Runs each program kComparedRuns times, the programs taking turns, so that a change of the
+// machine's load meets both; `measure` gives one run's figure (negative: the run failed). The
+// medians go to the counters `name` (this build), `name`_baseline and baseline_ratio.
+template <class Measure>
+void CompareBuilds(benchmark::State& state, const char* name, Measure&& measure) {
+    const std::vector<fs::path> programs = ComparedPrograms();
+    std::vector<std::vector<double>> figures(programs.size());
+    for (auto _ : state) {
+        for (int run = 0; run < kComparedRuns; ++run) {
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const double figure = measure(programs[p]);
+                if (figure < 0) {
+                    state.SkipWithError(("the program failed: " + programs[p].string()).c_str());
+                    return;
+                }
+                figures[p].push_back(figure);
+            }
+        }
+    }
+    const double mine = Median(figures[0]);
+    state.counters[name] = mine;
+    if (programs.size() > 1) {
+        const double baseline = Median(figures[1]);
+        state.counters[std::string(name) + "_baseline"] = baseline;
+        state.counters["baseline_ratio"] = baseline > 0 ? mine / baseline : 0.0;
+    }
+}
+
+// Start to window shown with the 401-page score named on the command line: the open of the
+// score, its first page drawn, and nothing the program leaves for later.
+void BM_401PageScore_StartToWindowShown(benchmark::State& state) {
+    const std::string argument = "'" + ScoreOfSystems(k401PageSystems).string() + "'";
+    CompareBuilds(state, "median_ms", [&](const fs::path& program) {
+        std::string line;
+        const double seconds = RunUntilLine(Command(argument, "", program), "notarion: window shown", line);
+        return seconds < 0 ? -1.0 : seconds * 1000.0;
+    });
+    state.SetLabel("goal: within 5 % of the baseline's");
+}
+
+// Resident memory with the 401-page score open, the window shown, the soundfont loaded and the
+// program at rest.
+void BM_401PageScore_ResidentMemory(benchmark::State& state) {
+    const std::string argument = "'" + ScoreOfSystems(k401PageSystems).string() + "'";
+    CompareBuilds(state, "resident_MB", [&](const fs::path& program) {
+        std::string line;
+        long reported = 0;
+        if (RunUntilLine(Command(argument, "NOTARION_REPORT_MEMORY=1", program), "notarion: resident",
+                         line) < 0 ||
+            std::sscanf(line.c_str(), "notarion: resident %ld kB", &reported) != 1)
+            return -1.0;
+        return static_cast<double>(reported) / 1024.0;
+    });
+    state.SetLabel("goal: within 5 % of the baseline's");
+}
+
 }  // namespace
 
 BENCHMARK(BM_StartToWindowShown_EmptyScore)->Unit(benchmark::kMillisecond)->UseManualTime()
@@ -206,5 +283,7 @@ BENCHMARK(BM_StartToWindowShown_100PageScore)->Unit(benchmark::kMillisecond)->Us
     ->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ResidentMemory_EmptyScore)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResidentMemory_1000Systems)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_401PageScore_StartToWindowShown)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_401PageScore_ResidentMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

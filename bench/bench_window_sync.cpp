@@ -2,7 +2,8 @@
 // (offscreen platform, 1024 x 768): the processor time the program spends in one idle minute
 // (its editing timer ticking, nothing changing), the cost of one sync that finds nothing
 // changed, the time from a digit key reaching the application to the page picture painted with
-// the note it entered, and the scan that finds where the score ends.
+// the note it entered, the scan that finds where the score ends, and the close of the window
+// over the score opened and left unchanged.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -25,6 +27,7 @@
 #include "app/main_window_life.h"
 #include "app/main_window_input.h"
 #include "app/print_commands_qt.h"
+#include "app/recent_files.h"
 #include "base/codec.h"
 #include "bench_score.h"
 #include "files/score_file.h"
@@ -37,6 +40,7 @@
 #include "model/voices.h"
 #include "render/page_redraw_entry.h"
 #include "support/app_world.h"
+#include "texts/global_texts.h"
 
 namespace notarion {
 namespace {
@@ -76,6 +80,16 @@ public:
     }
 };
 
+// Writes the 401-page score into `file`.
+void Write401PageScore(const fs::path& file) {
+    ResetDocument();
+    const int32_t lastLine = MakeBenchScore(kVoices, kSystems);
+    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
+    for (int32_t line = 0; line <= lastLine; ++line) FillDenseLine(line);
+    std::ofstream(file, std::ios::binary)
+        << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
+}
+
 // The window with the score open on its first page, shown and painted; made once.
 Form1Window& OpenWindow() {
     static Form1Window* form = [] {
@@ -86,14 +100,7 @@ Form1Window& OpenWindow() {
         InstallMainWindowPorts();
         Form_Load();
         const fs::path file = fs::temp_directory_path() / ("notarion-bench-sync-" + std::to_string(getpid()) + ".mjp");
-        {
-            ResetDocument();
-            const int32_t lastLine = MakeBenchScore(kVoices, kSystems);
-            for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
-            for (int32_t line = 0; line <= lastLine; ++line) FillDenseLine(line);
-            std::ofstream(file, std::ios::binary)
-                << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
-        }
+        Write401PageScore(file);
         ResetDocument();
         OpenScoreFile(file.u16string());
         fs::remove(file);
@@ -212,6 +219,52 @@ void FindFinalBarlineCold(benchmark::State& state) {
     }
 }
 BENCHMARK(FindFinalBarlineCold)->Iterations(30)->Unit(benchmark::kMicrosecond);
+
+// Leaving the 401-page score unchanged, as a user leaves it: the score opened from the recent
+// files (the first entry of the file menu's list), the window shown and the program idle for
+// half a second, the first pages looked through, then the window's close box: the save question
+// finds nothing to ask, and the window unloads. The time of the close alone; the save questions
+// asked are counted (none is).
+// It closes the window, so it runs last.
+void CloseUnchangedScore(benchmark::State& state) {
+    Form1Window& form = OpenWindow();
+    const fs::path file = fs::temp_directory_path() / ("notarion-bench-close-" + std::to_string(getpid()) + ".mjp");
+    Write401PageScore(file);
+    const size_t boxesBefore = BenchWorld().boxes.boxes.shown.size();
+    for (auto _ : state) {
+        gSettingsFloats[kSettingExiting] = 0.0f;
+        KSLQM[0] = file.u16string();
+        KSLQM_Click(0);
+        form.show();
+        QEventLoop settle;
+        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        settle.exec();
+        // The user looks through the first pages and goes back to the first.
+        if (auto* pages = form.findChild<QScrollBar*>(QStringLiteral("VScroll1"))) {
+            for (int page : {1, 2, 3, 4, 0}) {
+                pages->setValue(page);
+                QEventLoop look;
+                QTimer::singleShot(50, &look, &QEventLoop::quit);
+                look.exec();
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        form.close();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (form.isVisible()) {
+            state.SkipWithError("the window stayed open");
+            break;
+        }
+    }
+    size_t questions = 0;
+    const auto& shown = BenchWorld().boxes.boxes.shown;
+    for (size_t i = boxesBefore; i < shown.size(); ++i) questions += shown[i].text == gMsgFileModifiedSave;
+    state.counters["save_questions"] = static_cast<double>(questions);
+    state.counters["pages"] = gLastPageIndex + 1;
+    fs::remove(file);
+}
+BENCHMARK(CloseUnchangedScore)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace notarion

@@ -78,7 +78,7 @@ bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message
 
 // Loads a chosen or recent file. A refused or unreadable file leaves the open score, its path,
 // its modified mark and the recent list as they were. The caller remembers a loaded score as
-// its file holds it once the page is drawn (RememberScoreAsSaved).
+// its file holds it once the page is drawn (RememberScoreAsSavedWhenIdle).
 bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
     if (RefuseRetiredFile(path, retiredMessage)) return false;
     if (!OpenScoreKeepingOpenOne(path)) return false;
@@ -109,7 +109,7 @@ void KSLQM_Click(int32_t index) {
     if (path == gTextBlank || path.empty()) return;
     const bool loaded = LoadScore(path, gMsgFormatNoLongerSupported);
     FullRedraw();
-    if (loaded) RememberScoreAsSaved();
+    if (loaded) RememberScoreAsSavedWhenIdle();
 }
 
 void M12_Click() {
@@ -119,7 +119,7 @@ void M12_Click() {
     if (!path) return;
     const bool loaded = LoadScore(*path, gMsgFormatNoLongerSupported2);
     FullRedraw();
-    if (loaded) RememberScoreAsSaved();
+    if (loaded) RememberScoreAsSavedWhenIdle();
 }
 
 std::u16string ImportedScorePath(const std::u16string& midiPath) {
@@ -154,7 +154,7 @@ void 调入MIDI_Click() {
     // The status bar tells the imported score's tempo, voices and pages, not the previous one's.
     RefreshStatusBar();
     // The imported score, unchanged since, is closed without a question, as an opened one is.
-    RememberScoreAsSaved();
+    RememberScoreAsSavedWhenIdle();
 }
 
 std::u16string ExtensionOfKind(int32_t kind) {

@@ -55,6 +55,7 @@
 #include <QTextDocument>
 
 #include "app/file_commands.h"
+#include "files/score_file.h"
 #include "midi/midi_forms_qt.h"
 #include "app/form1_captions.h"
 #include "app/info_windows_qt.h"
@@ -525,6 +526,17 @@ Form1Window::Form1Window() {
     // The window shows its model whenever the event loop is about to wait (see Sync).
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
             &Form1Window::Sync);
+    // The digest of a score just opened or saved is taken once the window shows it and the
+    // program is idle: the zero timer runs after the paints the sync queued. An edit before
+    // takes it first (SetBeforeScoreChange).
+    auto* idleDigest = new QTimer(this);
+    idleDigest->setSingleShot(true);
+    idleDigest->setInterval(0);
+    connect(idleDigest, &QTimer::timeout, this, [] { TakePendingScoreDigest(); });
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this, idleDigest] {
+                if (isVisible() && !idleDigest->isActive() && ScoreDigestPending()) idleDigest->start();
+            });
 }
 
 Form1Window::~Form1Window() {

@@ -467,7 +467,7 @@ void NewScoreWizardModel::OKButton_Click() {
     Redraw();
     RememberNewScoreRows();
     // The new score as the wizard made it counts as unchanged until the user changes it.
-    RememberScoreAsSaved();
+    RememberScoreAsSavedWhenIdle();
 }
 
 void NewScoreWizardModel::Form_QueryUnload() {

@@ -99,7 +99,7 @@ bool LoadLayoutTemplate(const std::u16string& path, const std::function<bool()>&
     }
     if (ok) RefillAndApply();
     // A whole score file opened in place of the score is what its file holds, as an open gives it.
-    if (openedWhole) RememberScoreAsSaved();
+    if (openedWhole) RememberScoreAsSavedWhenIdle();
     return ok;
 }
 

@@ -85,12 +85,25 @@ void MarkScoreIfChangedSince(const ScoreSaveStamp& before);
 // The score as its file holds it: the digest of the whole text a save of the open score writes,
 // taken where the score was last opened, saved or made new. The save question goes by it as well
 // as by the modified mark, so that a change no command marked is asked about all the same. The
-// whole text is built here, at an open, a save and a question, never at an edit. The marks the
-// play order sets at each voice's head, which playing or exporting puts back every time, are left
-// out of the comparison: they are the program's, not a change of the user's.
-// Takes the digest of what a save of the open score writes now (called once an open, an import or
-// a new score's wizard has finished).
+// marks the play order sets at each voice's head, which playing or exporting puts back every
+// time, are left out of the comparison: they are the program's, not a change of the user's. The
+// writer passes the text on to the digest as it goes: the whole text is never held. With the
+// digest goes a short stamp of the score (the edits counted, the item changes made, the digest
+// of all but the items), which tells in a small part of the time of the whole text that nothing
+// changed; the whole text is written again only when it did.
+// Takes the digest of what a save of the open score writes now.
 void RememberScoreAsSaved();
+// The same without the user waiting for it, as an open, a save, an import and a new score's
+// wizard remember their score: only the stamp is taken now. The digest is taken by
+// TakePendingScoreDigest, which the program calls when it is idle after the window shows the
+// score, and which runs before the score's next change (SetBeforeScoreChange) and at the
+// question, whichever comes first. A score changed before that (seen in its stamp) counts as
+// differing from its file.
+void RememberScoreAsSavedWhenIdle();
+// True while the digest of the open score waits to be taken.
+bool ScoreDigestPending();
+// Takes the digest that waits, if any.
+void TakePendingScoreDigest();
 // True when a save of the open score would write other than its file holds, as last remembered;
 // false when nothing was remembered for this score (it replaced the remembered one since).
 bool ScoreDiffersFromSaved();
@@ -125,7 +138,7 @@ bool OpenScoreFile(const std::u16string& path);
 const std::u16string& SaveProblemMessage(SaveProblem problem);
 
 // Saving: writes the whole score; only a successful write clears the modified mark and
-// remembers what it wrote as what the file holds (RememberScoreAsSaved).
+// remembers what it wrote as what the file holds (RememberScoreAsSavedWhenIdle).
 bool SaveScoreFile(const std::u16string& path);
 
 // Repairs after a whole file has been read.

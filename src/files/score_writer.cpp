@@ -72,11 +72,14 @@ void WriteBody(ScoreWriter& w, int32_t firstLine, int32_t lastLine, const PartMe
 
 namespace {
 
-std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts,
-                           bool compared = false) {
+// What a write leaves out of the items: only the head, the head and body, or nothing.
+enum class ScoreParts { Head, HeadAndBody, Whole };
+
+void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScoreParts parts,
+                  bool voiceStarts, bool compared) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
-    if (!headerOnly && firstLine == 0 && lastLine == ScoreLastLine()) {
+    if (parts != ScoreParts::Head && firstLine == 0 && lastLine == ScoreLastLine()) {
         const StoredScoreEnd end = ScoreEndToStore();
         lastLine = end.lastLine;
         moved.system = end.finalBarlineSystem;
@@ -84,12 +87,22 @@ std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly,
     }
     PartMeasures part = PartMeasuresOf(firstLine, lastLine);
     part.fromFirstRecord = compared;
-    ScoreWriter w;
     WriteHead(w, firstLine, lastLine, part);
-    if (!headerOnly) {
-        WriteBody(w, firstLine, lastLine, part);
-        WriteItems(w, firstLine, lastLine, moved, voiceStarts);
+    if (parts == ScoreParts::Head) return;
+    WriteBody(w, firstLine, lastLine, part);
+    if (parts == ScoreParts::HeadAndBody) {
+        // Where the final barline of left-out systems goes is written with the items.
+        w.Int(moved.system).Int(moved.fromSystem).End();
+        return;
     }
+    WriteItems(w, firstLine, lastLine, moved, voiceStarts);
+}
+
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts,
+                           bool compared = false) {
+    ScoreWriter w;
+    WriteScoreTo(w, firstLine, lastLine, headerOnly ? ScoreParts::Head : ScoreParts::Whole,
+                 voiceStarts, compared);
     return w.Str();
 }
 
@@ -118,25 +131,61 @@ void MarkScoreIfChangedSince(const ScoreSaveStamp& before) {
 
 namespace {
 
-// What the open score's file holds, as RememberScoreAsSaved took it: the digest of the text and
-// the score reset it belongs to.
+// The digest of the text a save of the whole score writes, as the save question compares it:
+// without the marks the play order sets at each voice's head, which playing or
+// exporting the score adds to a score read from a file without them; they are the program's,
+// not a change of the user's. The header and voice values are the score's first record's, not
+// the settings that drawing and playing move along its changes. The writer passes its text on
+// to the digest a piece at a time: the whole text is never held.
+uint64_t ComparedDigest(ScoreParts parts) {
+    TextDigest digest;
+    ScoreWriter w(&digest);
+    WriteScoreTo(w, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), parts, false, true);
+    w.Flush();
+    return digest.Value();
+}
+
+// What can change what a save writes, in short: the score (its resets), the edits counted, the
+// item changes SetItemAttr made, the cell grid made anew, and the digest of all the compared
+// text but the items. Two equal stamps of one score stand for the same text: a command that
+// changes items counts an edit (it records them for undo), SetItemAttr counts the changes it
+// makes besides, and all that is not an item is in the digest. It takes a small part of the
+// time of the whole text.
+struct ComparedStamp {
+    uint64_t resets = 0;
+    uint64_t edits = 0;
+    uint64_t itemChanges = 0;
+    uint64_t grid = 0;
+    uint64_t headAndBody = 0;
+    bool operator==(const ComparedStamp&) const = default;
+};
+
+ComparedStamp StampNow() {
+    return {gDocumentResetCount, gScoreEditCount, gItemChangeCount, gCellGrid.Generation(),
+            ComparedDigest(ScoreParts::HeadAndBody)};
+}
+
+// What the open score's file holds, as remembered at an open, a save or a new score: the digest
+// of the whole compared text (none yet while it waits to be taken), and the stamp of the score
+// it is the digest of. A score changed before its digest could be taken differs from its file
+// for good (until it is remembered again): what its file holds can no longer be known.
 struct SavedScoreText {
     uint64_t resets = 0;
-    uint64_t digest = 0;
+    ComparedStamp stamp;
+    std::optional<uint64_t> digest;
+    bool changedBeforeDigest = false;
 };
 std::optional<SavedScoreText> gSavedScoreText;
 
-uint64_t DigestOfText(const std::u16string& text) {
-    return static_cast<uint64_t>(std::hash<std::u16string>{}(text));
+bool DigestWaits() {
+    return gSavedScoreText && !gSavedScoreText->digest && !gSavedScoreText->changedBeforeDigest;
 }
 
-// The text a save of the whole score writes, as the save question compares it: without the marks
-// the play order sets at each voice's head, which playing or exporting the score adds to a score
-// read from a file without them; they are the program's, not a change of the user's. The header
-// and voice values are the score's first record's, not the settings that drawing and playing
-// move along its changes.
-std::u16string ComparedScoreText() {
-    return TextOfScore(0, RoundToLong(gSettingsFloats[kSettingLastLine]), false, false, true);
+// The work left with the score's next change while the digest waits.
+void TakeDigestBeforeChange() {
+    TakePendingScoreDigest();
+    // A score put back after a failed open may still claim it (CarrySavedScoreOverReset).
+    if (DigestWaits()) SetBeforeScoreChange(&TakeDigestBeforeChange);
 }
 
 }  // namespace
@@ -155,12 +204,41 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
 }
 
 void RememberScoreAsSaved() {
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, DigestOfText(ComparedScoreText())};
+    // The writer may set a chord's tones to one length as it writes: the stamp is taken after.
+    const uint64_t digest = ComparedDigest(ScoreParts::Whole);
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), digest, false};
+}
+
+void RememberScoreAsSavedWhenIdle() {
+    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), std::nullopt, false};
+    SetBeforeScoreChange(&TakeDigestBeforeChange);
+}
+
+bool ScoreDigestPending() { return DigestWaits() && gSavedScoreText->resets == gDocumentResetCount; }
+
+void TakePendingScoreDigest() {
+    if (!ScoreDigestPending()) return;
+    SavedScoreText& saved = *gSavedScoreText;
+    if (StampNow() != saved.stamp) {
+        saved.changedBeforeDigest = true;
+        return;
+    }
+    saved.digest = ComparedDigest(ScoreParts::Whole);
+    saved.stamp = StampNow();
 }
 
 bool ScoreDiffersFromSaved() {
     if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
-    return DigestOfText(ComparedScoreText()) != gSavedScoreText->digest;
+    TakePendingScoreDigest();
+    SavedScoreText& saved = *gSavedScoreText;
+    if (saved.changedBeforeDigest) return true;
+    // Nothing that could change the text changed: the whole text need not be written.
+    const ComparedStamp now = StampNow();
+    if (now == saved.stamp) return false;
+    if (ComparedDigest(ScoreParts::Whole) != *saved.digest) return true;
+    // Changed and changed back: the next question starts from here.
+    saved.stamp = StampNow();
+    return false;
 }
 
 void CarrySavedScoreOverReset(uint64_t resetsBefore) {
@@ -186,7 +264,7 @@ const std::u16string& SaveProblemMessage(SaveProblem problem) {
 bool SaveScoreFile(const std::u16string& path) {
     if (!WriteScoreFile(path, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false)) return false;
     gScoreModified = 0;
-    RememberScoreAsSaved();
+    RememberScoreAsSavedWhenIdle();
     return true;
 }
 

@@ -104,8 +104,9 @@ void WriteMeasureRecord(ScoreWriter& w, int32_t index, const MeasureState& m) {
 // so it is numbered as the part numbers it. Records after the part's last barline are written
 // as they stand.
 void WriteMeasures(ScoreWriter& w, const PartMeasures& part) {
-    const int32_t lastRecord =
-        std::min<int32_t>(kLastStoredMeasure, static_cast<int32_t>(gMeasureStates.size()) - 1);
+    // The records past those in use are still zero, with no change flag: they are not read, so
+    // that a write leaves the untouched pages of the table untouched.
+    const int32_t lastRecord = std::min<int32_t>(kLastStoredMeasure, MeasureRecordsInUse() - 1);
     std::vector<std::pair<int32_t, const MeasureState*>> records;
     const int32_t before = part.barlinesBefore;
     if (before > 0 && part.inForce >= 0) records.emplace_back(0, &gMeasureStates[static_cast<size_t>(part.inForce)]);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "base/text_digest.h"
 #include "files/score_file.h"
 #include "model/measures.h"
 
@@ -39,6 +40,12 @@ inline std::u16string LyricFileText(std::u16string_view text) {
 // comma-separated files of the program).
 class ScoreWriter {
 public:
+    ScoreWriter() = default;
+    // A writer that keeps no more than a piece of its text: each piece goes into `digest` once it
+    // has grown past kDigestPiece at the end of a record (Flush passes on the rest), and Str()
+    // holds only what is not passed on yet.
+    explicit ScoreWriter(TextDigest* digest) : digest_(digest) {}
+    static constexpr size_t kDigestPiece = size_t{1} << 14;
     ScoreWriter& Int(double v) {
         Separator();
         // Whole numbers, by far the most values of a score, without the general formatting.
@@ -73,7 +80,14 @@ public:
     ScoreWriter& End() {
         out_ += u"\r\n";
         open_ = false;
+        if (digest_ != nullptr && out_.size() >= kDigestPiece) Flush();
         return *this;
+    }
+    // Passes what the writer holds on to its digest, if it has one.
+    void Flush() {
+        if (digest_ == nullptr) return;
+        digest_->Add(out_);
+        out_.clear();
     }
     // One record holding one value.
     ScoreWriter& IntLine(double v) { return Int(v).End(); }
@@ -88,6 +102,7 @@ private:
     }
     std::u16string out_;
     bool open_ = false;
+    TextDigest* digest_ = nullptr;
 };
 
 // Where a part of the score, lines firstLine to lastLine, stands among the score's measure

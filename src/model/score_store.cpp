@@ -23,6 +23,7 @@ GridTable<CellDataLink> gCellDataIndex;
 std::vector<CellDataRecord> gCellData;
 int32_t gCellDataCount = 0;
 int32_t gVoiceCount = 1;
+uint64_t gItemChangeCount = 0;
 
 namespace {
 
@@ -85,7 +86,22 @@ int32_t AppendItem(ScoreCell& cell) {
     cell.itemCount += 1;
     list.Fit(static_cast<size_t>(cell.itemCount));
     list[static_cast<size_t>(cell.itemCount)] = ScoreItem{};
+    ++gItemChangeCount;
     return cell.itemCount;
+}
+
+// WriteItemAttribute, counted in gItemChangeCount when the item's value changed.
+template <typename V>
+void WriteCountedAttribute(ScoreItem& item, int attribute, const V& value) {
+    if (attribute == 4) {
+        const std::u16string before = item.text;
+        WriteItemAttribute(item, attribute, value);
+        if (item.text.str() != before) ++gItemChangeCount;
+        return;
+    }
+    const int32_t before = ReadItemAttribute(item, attribute);
+    WriteItemAttribute(item, attribute, value);
+    if (ReadItemAttribute(item, attribute) != before) ++gItemChangeCount;
 }
 
 template <typename V>
@@ -100,7 +116,7 @@ void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t
         if (n == 0) return;
         ScoreItem& item = gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
         item.slot = static_cast<int16_t>(slotOrNumber);
-        if (code >= 1 && code <= 16) WriteItemAttribute(item, code, value);
+        if (code >= 1 && code <= 16) WriteCountedAttribute(item, code, value);
         return;
     }
     int32_t n = slotOrNumber;
@@ -109,8 +125,8 @@ void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t
         if (AppendItem(cell) == 0) return;
     }
     ScoreItem& item = gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
-    if (code >= 101 && code <= 109) WriteItemAttribute(item, code - 100, value);
-    else if (code >= 1010 && code <= 1016) WriteItemAttribute(item, code - 1000, value);
+    if (code >= 101 && code <= 109) WriteCountedAttribute(item, code - 100, value);
+    else if (code >= 1010 && code <= 1016) WriteCountedAttribute(item, code - 1000, value);
 }
 
 // The item with a number, for reading (CellItem without handing the list out for writing, so
@@ -188,13 +204,25 @@ int32_t ReadItemAttribute(const ScoreItem& item, int attribute) {
     }
 }
 
+namespace {
+// A cell outside the columns a score file stores (the line head's mark that drawing puts back at
+// every line it draws) changes nothing a save writes: its writes are not counted.
+void UncountOutsideStoredColumns(int32_t column, uint64_t changesBefore) {
+    if (column < gFirstColumn || column >= gEndColumn) gItemChangeCount = changesBefore;
+}
+}  // namespace
+
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code, double value) {
+    const uint64_t changesBefore = gItemChangeCount;
     SetItemAttrImpl(column, line, slotOrNumber, code, value);
+    UncountOutsideStoredColumns(column, changesBefore);
 }
 
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
                  std::u16string_view value) {
+    const uint64_t changesBefore = gItemChangeCount;
     SetItemAttrImpl(column, line, slotOrNumber, code, value);
+    UncountOutsideStoredColumns(column, changesBefore);
 }
 
 int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code) {

@@ -308,6 +308,13 @@ extern int32_t gCellDataCount;  // last record number handed out
 // Number of voices of the score (1 to 32); line = system * gVoiceCount + voice.
 extern int32_t gVoiceCount;
 
+// Counts the writes of SetItemAttr that changed an item of the columns a score file stores: a
+// value that became another, or an item added. A write of the value an item already holds, and
+// the line-start barline that drawing adds left of those columns to every line it draws, are not
+// counted. So a change of the items that no command counted (gScoreEditCount) still shows, to a
+// reader that compares this count instead of the items.
+extern uint64_t gItemChangeCount;
+
 // The element code of the first item at `slot` among a grid cell's items, 0 where it holds none
 // there: what GetItemCode(column, line, slot, kAttrCode) reads, in one pass over the cell's list.
 // The search for the final barline, before every page is drawn, calls it for every cell.

@@ -10,7 +10,23 @@ void MarkScoreModified() {
     CountScoreChange();
 }
 
-void CountScoreChange() { ++gScoreEditCount; }
+namespace {
+void (*gBeforeScoreChange)() = nullptr;
+}  // namespace
+
+void CountScoreChange() {
+    BeforeScoreChange();
+    ++gScoreEditCount;
+}
+
+void SetBeforeScoreChange(void (*work)()) { gBeforeScoreChange = work; }
+
+void BeforeScoreChange() {
+    if (gBeforeScoreChange == nullptr) return;
+    void (*const work)() = gBeforeScoreChange;
+    gBeforeScoreChange = nullptr;
+    work();
+}
 std::u16string gScoreFilePath;
 std::u16string gScoreTitle;
 std::u16string gComposerText;

@@ -15,7 +15,17 @@ extern uint64_t gScoreEditCount;
 void MarkScoreModified();
 // Counts a change of the score that leaves the modified mark as it is (undo and redo, cells
 // recorded for undo, a new score's wizard): the autosave file must follow it all the same.
+// Recording for undo and undo and redo count before they change the score; the work waiting for
+// the next change (SetBeforeScoreChange) runs first.
 void CountScoreChange();
+// One piece of work that must see the score as it stands before its next change: it runs once,
+// at the first of the places every edit passes before it changes the score (CountScoreChange, the
+// opening of an undo step, of a dialog's whole-score step, undo and redo). The score files leave
+// here the digest of a score just opened or saved that is taken when the program is idle, so that
+// it is never taken of an edited score. Replaces the work waiting; null: none.
+void SetBeforeScoreChange(void (*work)());
+// Runs the waiting work, if any, and forgets it.
+void BeforeScoreChange();
 extern std::u16string gScoreFilePath;  // the file the score was read from or saved to
 extern std::u16string gScoreTitle;
 extern std::u16string gComposerText;

@@ -369,6 +369,8 @@ void Ctrlz::Back() {
 }
 
 void BeginUndoStep() {
+    // What waits for the score's next change sees it before the command of this step.
+    BeforeScoreChange();
     if (gUndoStepNesting > 0) return;
     // Undo becomes available with the first cell recorded into the new step.
     SetUndoEnabled(false);
@@ -437,8 +439,8 @@ bool UndoStep() {
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
     gRedoRing[static_cast<size_t>(gRedoIndex)].lastLine = gSettingsFloats[kSettingLastLine];
     step.Ctrlbz = 1;
-    step.Back();
     CountScoreChange();
+    step.Back();
     gUndoIndex = PreviousSlot(gUndoIndex);
     if (gUndoIndex == UndoFloor() || gUndoRing[static_cast<size_t>(gUndoIndex)].Empty())
         SetUndoEnabled(false);
@@ -453,8 +455,8 @@ bool RedoStep() {
     LookAgainAtNextSnapshot();
     SetUndoEnabled(true);
     step.Ctrlbz = 2;
-    step.Back();
     CountScoreChange();
+    step.Back();
     gRedoRing[static_cast<size_t>(gRedoIndex)] = Ctrlz{};
     gRedoIndex = PreviousSlot(gRedoIndex);
     gUndoIndex = NextSlot(gUndoIndex);
@@ -569,6 +571,9 @@ UndoCheckpoint::UndoCheckpoint()
       lastUndoAction_(gLastUndoAction),
       stepOpenedIn_(gStepOpenedIn),
       floor_(gSettingsFloats[kSettingUndoFloor]) {
+    // A checkpoint is taken before a command or a dialog changes the score (a dialog's whole-score
+    // step takes its copy of the score after it).
+    BeforeScoreChange();
     // Copying a step costs as much as the step holds: only one redo reaches is worth it.
     if (gUndoIndex != gUndoNewest) nextSlot_ = gUndoRing[static_cast<size_t>(NextSlot(gUndoIndex))];
 }
