@@ -25,6 +25,7 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
+#include "abc_midi_notes.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -51,42 +52,9 @@ constexpr int kEndingTicks = 96;  // of a beat, in the export
 constexpr int kEndingQuarterButton = 76, kEndingFinalBarlineTool = 87;
 constexpr int kEndingWizardBeats = 4;  // the wizard's 4/4, which the tests leave as it is
 
-// A sounding note: key, start and length in ticks of 1/96 beat.
-using EndingNote = std::tuple<int, int64_t, int64_t>;
-
-// Ticks of a file's division as ticks of 1/96 beat, rounded to 1/24 beat: abc2midi releases
-// each note a few ticks early; the tunes' shortest notes are eighths.
-int64_t EndingGrid(double ticks, double division) {
-    return 4 * std::llround(ticks * kEndingTicks / division / 4);
-}
-
-// The notes of a MIDI file read by the program's own reader, each note-on paired with its
-// release, in ticks of 1/96 beat, ordered by start and key.
-std::vector<EndingNote> EndingNotesOfFile(const fs::path& file) {
-    std::vector<EndingNote> out;
-    const MidiReadResult read = ReadMidiFileData(file.u16string());
-    if (!read.data) {
-        ADD_FAILURE() << file << " cannot be read";
-        return out;
-    }
-    const int64_t division = read.data->division;
-    for (const auto& track : read.data->tracks) {
-        std::map<int, int64_t> on;
-        for (const auto& e : track.events) {
-            if (e.指令 != 8 && e.指令 != 9) continue;
-            if (e.类别 == 1) {
-                on[e.音高] = e.tick;
-            } else if (on.count(e.音高)) {
-                out.emplace_back(e.音高, EndingGrid(on[e.音高], division), EndingGrid(e.tick - on[e.音高], division));
-                on.erase(e.音高);
-            }
-        }
-    }
-    std::sort(out.begin(), out.end(), [](const EndingNote& a, const EndingNote& b) {
-        return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
-    });
-    return out;
-}
+using EndingNote = abc_notes::SoundingNote;
+using abc_notes::NotesOfMidiFile;
+using abc_notes::OnGrid;
 
 struct EndingTune {
     const char* file;
@@ -172,7 +140,7 @@ protected:
         const fs::path mid = folder / (std::string(name) + ".mid");
         const std::string run = "abc2midi '" + TuneFile(name).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
         if (std::system(run.c_str()) != 0) return {};
-        return EndingNotesOfFile(mid);
+        return NotesOfMidiFile(mid);
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4.
@@ -232,7 +200,7 @@ protected:
         const fs::path file = folder / name;
         dialogs.dialogs.QueuePath(file.u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
-        return EndingNotesOfFile(file);
+        return NotesOfMidiFile(file);
     }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
@@ -245,8 +213,8 @@ protected:
         double at = 0;
         for (const PlayEvent& e : gVoiceQueues[1].events) {
             for (int32_t on : e.noteOns)
-                out.emplace_back((on >> 8) & 0x7F, EndingGrid(at / msPerTick, kEndingTicks),
-                                 EndingGrid(e.length / msPerTick, kEndingTicks));
+                out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kEndingTicks),
+                                 OnGrid(e.length / msPerTick, kEndingTicks));
             at += e.length;
         }
         return out;
