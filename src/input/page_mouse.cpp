@@ -133,7 +133,14 @@ void OnToolbarButtonClick(const std::u16string& key) {
     if (ButtonGroupOfCode(code) == 10 && code != 42) {
         InputWindow& w = CurrentInputWindow();
         const int32_t toolbar = ToolbarOfCode(code);
-        const int32_t style = w.ButtonStyle(toolbar, key);
+        int32_t style = w.ButtonStyle(toolbar, key);
+        // A new or opened score starts over in the combined input method while the digit
+        // buttons may still be marked for click entry from the score before: in that method
+        // they are plain, so this click turns click entry on again.
+        if (style == 1 && gSlideInputMode == 0) {
+            SetSlideInputStyleOff();
+            style = 0;
+        }
         if (style == 0 && gSlideInputMode == 0) {
             gSlideInputMode = 1;
             SetSlideInputStyleOn();
