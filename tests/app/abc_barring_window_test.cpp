@@ -53,6 +53,9 @@ constexpr int kWizardBeats = 4;  // the wizard's meter, 4/4, which the tests lea
 
 using abc_notes::NotesOfMidiFile;
 using abc_notes::OnGrid;
+using abc_notes::PlayedNotes;
+using abc_notes::RequireAbc2Midi;
+using abc_notes::RunAbc2Midi;
 using abc_notes::SoundingNote;
 
 struct Tune {
@@ -116,17 +119,10 @@ protected:
         return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_barring" / t.file);
     }
 
-    // abc2midi is part of the test setup: a missing one is a failure, not a skip.
-    static void RequireAbc2Midi() {
-        ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1"), 0)
-            << "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
-    }
-
     // What abc2midi plays for the tune.
     std::vector<SoundingNote> Abc2Midi(const Tune& t) {
         const fs::path mid = folder / (std::string(t.file) + ".mid");
-        const std::string run = "abc2midi '" + TuneFile(t).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
-        if (std::system(run.c_str()) != 0) return {};
+        if (!RunAbc2Midi(TuneFile(t), mid)) return {};
         return NotesOfMidiFile(mid);
     }
 
@@ -165,20 +161,7 @@ protected:
     }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
-    static std::vector<SoundingNote> Played() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);  // as the play button compiles
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kTicks;
-        std::vector<SoundingNote> out;
-        double at = 0;
-        for (const PlayEvent& e : gVoiceQueues[1].events) {
-            for (int32_t on : e.noteOns)
-                out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kTicks), OnGrid(e.length / msPerTick, kTicks));
-            at += e.length;
-        }
-        return out;
-    }
+    static std::vector<SoundingNote> Played() { return PlayedNotes(); }
 
     // The beats of each measure of line 0's voice from a column on: note lengths summed between
     // barlines, rows running on.

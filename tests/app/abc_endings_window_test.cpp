@@ -55,6 +55,9 @@ constexpr int kEndingWizardBeats = 4;  // the wizard's 4/4, which the tests leav
 using EndingNote = abc_notes::SoundingNote;
 using abc_notes::NotesOfMidiFile;
 using abc_notes::OnGrid;
+using abc_notes::PlayedNotes;
+using abc_notes::RequireAbc2Midi;
+using abc_notes::RunAbc2Midi;
 
 struct EndingTune {
     const char* file;
@@ -129,17 +132,10 @@ protected:
         return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_endings" / name);
     }
 
-    // abc2midi is part of the test setup: a missing one is a failure, not a skip.
-    static void RequireAbc2Midi() {
-        ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1"), 0)
-            << "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
-    }
-
     // What abc2midi plays for the tune.
     std::vector<EndingNote> Abc2Midi(const char* name) {
         const fs::path mid = folder / (std::string(name) + ".mid");
-        const std::string run = "abc2midi '" + TuneFile(name).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
-        if (std::system(run.c_str()) != 0) return {};
+        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
         return NotesOfMidiFile(mid);
     }
 
@@ -204,21 +200,7 @@ protected:
     }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
-    static std::vector<EndingNote> Played() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);  // as the play button compiles
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kEndingTicks;
-        std::vector<EndingNote> out;
-        double at = 0;
-        for (const PlayEvent& e : gVoiceQueues[1].events) {
-            for (int32_t on : e.noteOns)
-                out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kEndingTicks),
-                                 OnGrid(e.length / msPerTick, kEndingTicks));
-            at += e.length;
-        }
-        return out;
-    }
+    static std::vector<EndingNote> Played() { return PlayedNotes(); }
 
     std::string Saved(const std::string& name) {
         const fs::path file = folder / name;

@@ -24,6 +24,7 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
+#include "abc_midi_notes.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -50,7 +51,11 @@ constexpr int kMeterTicks = 96;  // of a beat, in the export
 constexpr int kMeterQuarterButton = 76, kMeterBarlineTool = 54, kMeterFinalBarlineTool = 87;
 
 // A sounding note: key, start and length in ticks of 1/96 beat.
-using MeterNote = std::tuple<int, int64_t, int64_t>;
+using MeterNote = abc_notes::SoundingNote;
+using abc_notes::HaveAbc2Midi;
+using abc_notes::kAbc2MidiMissing;
+using abc_notes::PlayedNotes;
+using abc_notes::RunAbc2Midi;
 
 // Ticks of a file's division as ticks of 1/96 beat, rounded to 1/24 beat (abc2midi releases each
 // note a few ticks early).
@@ -134,11 +139,9 @@ protected:
 
     // What abc2midi plays for the tune; a missing abc2midi is a failure, not a skip.
     std::vector<MeterNote> Abc2Midi(const std::string& name) {
-        EXPECT_EQ(std::system("command -v abc2midi >/dev/null 2>&1"), 0)
-            << "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
+        EXPECT_TRUE(HaveAbc2Midi()) << kAbc2MidiMissing;
         const fs::path mid = folder / (name + ".mid");
-        const std::string run = "abc2midi '" + TuneFile(name).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
-        if (std::system(run.c_str()) != 0) return {};
+        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
         return ReadMeterMidi(mid).All();
     }
 
@@ -212,21 +215,7 @@ protected:
     }
 
     // The notes the playback queues of voice 1 strike, in ticks of 1/96 beat at the score's tempo.
-    static std::vector<MeterNote> Played() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kMeterTicks;
-        std::vector<MeterNote> out;
-        double at = 0;
-        for (const PlayEvent& e : gVoiceQueues[1].events) {
-            for (int32_t on : e.noteOns)
-                out.emplace_back((on >> 8) & 0x7F, MeterOnGrid(at / msPerTick, kMeterTicks),
-                                 MeterOnGrid(e.length / msPerTick, kMeterTicks));
-            at += e.length;
-        }
-        return out;
-    }
+    static std::vector<MeterNote> Played() { return PlayedNotes(); }
 
     std::string Saved(const std::string& name) {
         const fs::path file = folder / name;

@@ -1,17 +1,24 @@
 #pragma once
-// The notes of a MIDI file as the ABC window tests compare them: the program's export and
-// abc2midi's file, each note-on paired with its release, in ticks of 1/96 beat.
+// What the ABC window tests compare: the notes of a MIDI file (the program's export and
+// abc2midi's file) and of the playback queues, each note-on paired with its release, in ticks
+// of 1/96 beat; and abc2midi itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
 #include "midi/midi_file_reader.h"
+#include "model/measures.h"
+#include "model/settings.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
 
 namespace notarion::abc_notes {
 
@@ -50,6 +57,35 @@ inline std::vector<SoundingNote> NotesOfMidiFile(const std::filesystem::path& fi
     std::sort(out.begin(), out.end(), [](const SoundingNote& a, const SoundingNote& b) {
         return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
     });
+    return out;
+}
+
+// abc2midi is part of the test setup: a missing one is a failure, not a skip.
+inline constexpr const char* kAbc2MidiMissing =
+    "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
+inline bool HaveAbc2Midi() { return std::system("command -v abc2midi >/dev/null 2>&1") == 0; }
+inline void RequireAbc2Midi() { ASSERT_TRUE(HaveAbc2Midi()) << kAbc2MidiMissing; }
+
+// Runs abc2midi on the tune file, writing `mid`; false when it fails.
+inline bool RunAbc2Midi(const std::filesystem::path& tune, const std::filesystem::path& mid) {
+    const std::string run = "abc2midi '" + tune.string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
+    return std::system(run.c_str()) == 0;
+}
+
+// The notes the playback queue of voice `voice` (from 0) strikes, at the score's tempo, with the
+// score compiled as the play button compiles it.
+inline std::vector<SoundingNote> PlayedNotes(int voice = 0) {
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+    EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+    const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kNoteTicks;
+    std::vector<SoundingNote> out;
+    double at = 0;
+    for (const PlayEvent& e : gVoiceQueues[voice + 1].events) {
+        for (int32_t on : e.noteOns)
+            out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks), OnGrid(e.length / msPerTick, kNoteTicks));
+        at += e.length;
+    }
     return out;
 }
 

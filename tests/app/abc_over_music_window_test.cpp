@@ -29,6 +29,7 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
+#include "abc_midi_notes.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -58,7 +59,10 @@ constexpr int kScoreBeats = 4;  // the wizard's 4/4, which the tests leave as it
 constexpr int kDegreeKeys[7] = {60, 62, 64, 65, 67, 69, 71};
 
 // A sounding note: key, start and length in ticks of 1/96 beat.
-using Sounding = std::tuple<int, int64_t, int64_t>;
+using Sounding = abc_notes::SoundingNote;
+using abc_notes::PlayedNotes;
+using abc_notes::RequireAbc2Midi;
+using abc_notes::RunAbc2Midi;
 
 // Ticks of a file's division as ticks of 1/96 beat, rounded to 1/24 beat: abc2midi releases
 // each note a few ticks early; the tunes' shortest notes are sixteenths (24 ticks).
@@ -189,17 +193,10 @@ protected:
         return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_over_music" / name);
     }
 
-    // abc2midi is part of the test setup: a missing one is a failure, not a skip.
-    static void NeedAbc2Midi() {
-        ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1"), 0)
-            << "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
-    }
-
     // What abc2midi plays for the tune.
     std::vector<Sounding> Abc2MidiNotes(const std::string& name) {
         const fs::path mid = folder / (name + ".mid");
-        const std::string run = "abc2midi '" + TuneFile(name).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
-        if (std::system(run.c_str()) != 0) return {};
+        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
         return MidiFileNotes(mid)[-1];
     }
 
@@ -276,20 +273,7 @@ protected:
     }
 
     // The notes the playback queue of a voice strikes, in ticks of 1/96 beat at the score's tempo.
-    static std::vector<Sounding> Played(int voice) {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);  // as the play button compiles
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
-        std::vector<Sounding> out;
-        double at = 0;
-        for (const PlayEvent& e : gVoiceQueues[voice + 1].events) {
-            for (int32_t on : e.noteOns)
-                out.emplace_back((on >> 8) & 0x7F, Rounded(at / msPerTick, kBeat), Rounded(e.length / msPerTick, kBeat));
-            at += e.length;
-        }
-        return out;
-    }
+    static std::vector<Sounding> Played(int voice) { return PlayedNotes(voice); }
 
     std::string Saved(const std::string& name) {
         const fs::path file = folder / name;
@@ -327,7 +311,7 @@ void PrintTo(const OverRow& row, std::ostream* os) { *os << row.file; }
 class AbcOverMusicRowTest : public AbcOverMusicWindowTest, public ::testing::WithParamInterface<OverRow> {};
 
 TEST_P(AbcOverMusicRowTest, ATuneOverMusicReplacesTheColumnsItTakesAndTheMusicAfterThemStays) {
-    ASSERT_NO_FATAL_FAILURE(NeedAbc2Midi());
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     const OverRow& row = GetParam();
     const std::vector<Sounding> reference = Abc2MidiNotes(row.file);
     ASSERT_EQ(reference.size(), static_cast<size_t>(row.notes));
@@ -429,7 +413,7 @@ const VoiceTune kVoiceTunes[] = {
 };
 
 TEST_F(AbcOverMusicWindowTest, ATuneIntoEitherVoiceOfAnEmptyTwoVoiceScoreIsBarredThroughItsSystems) {
-    ASSERT_NO_FATAL_FAILURE(NeedAbc2Midi());
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     for (const VoiceTune& t : kVoiceTunes)
         for (int voice : {0, 1}) {
             SCOPED_TRACE(std::string(t.file) + " into voice " + std::to_string(voice + 1));
@@ -475,7 +459,7 @@ TEST_F(AbcOverMusicWindowTest, ATuneIntoEitherVoiceOfAnEmptyTwoVoiceScoreIsBarre
 class AbcOverMusicVoiceTest : public AbcOverMusicWindowTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(AbcOverMusicVoiceTest, AVoiceWithMusicInTheTunesSystemsKeepsItsBarlinesAndNotesAndIsNamed) {
-    ASSERT_NO_FATAL_FAILURE(NeedAbc2Midi());
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     const std::string file = "two_bars_4_4.abc";
     const std::vector<Sounding> reference = Abc2MidiNotes(file);
     ASSERT_EQ(reference.size(), 10u);

@@ -50,6 +50,9 @@ constexpr int kWizardMeasuresPerRow = 4;  // of the wizard's rows
 
 using abc_notes::NotesOfMidiFile;
 using abc_notes::OnGrid;
+using abc_notes::PlayedNotes;
+using abc_notes::RequireAbc2Midi;
+using abc_notes::RunAbc2Midi;
 using abc_notes::SoundingNote;
 
 // The notes later by `beats`.
@@ -102,17 +105,10 @@ protected:
         return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_repeat_end" / name);
     }
 
-    // abc2midi is part of the test setup: a missing one is a failure, not a skip.
-    static void RequireAbc2Midi() {
-        ASSERT_EQ(std::system("command -v abc2midi >/dev/null 2>&1"), 0)
-            << "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
-    }
-
     // What abc2midi plays for the tune.
     std::vector<SoundingNote> Abc2Midi(const std::string& name) {
         const fs::path mid = folder / (name + ".mid");
-        const std::string run = "abc2midi '" + TuneFile(name).string() + "' -o '" + mid.string() + "' >/dev/null 2>&1";
-        if (std::system(run.c_str()) != 0) return {};
+        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
         return NotesOfMidiFile(mid);
     }
 
