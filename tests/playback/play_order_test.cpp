@@ -86,7 +86,7 @@ TEST_F(PlayOrderTest, APickupOfOneBeatCountsAsACompleteMeasure) {
     Note(6, 0, kDo, kWhole);
     Mark(8, 0, kCodeBarline);
     Compile();
-    EXPECT_EQ(gPickupBeats, 3);
+    EXPECT_FLOAT_EQ(gPickupBeats, 3);
     EXPECT_EQ(EntryAt(5, 0, kSlotBarline).Velocity, 0);
     EXPECT_FLOAT_EQ(EntryAt(3, 0, kSlotMiddle).Length, 1000);
     EXPECT_EQ(EntryAt(8, 0, kSlotBarline).Velocity, 0);
