@@ -587,8 +587,10 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
             }
         }
         // Nor is such a measure empty: filling it would add a measure of rest to the one the
-        // walk plays there, or write the rest over the sign.
-        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed)
+        // walk plays there, or write the rest over the sign. A voice's empty pickup measure is
+        // left empty too: a whole rest there would make the score's first measure a full one.
+        const bool emptyPickup = gMeasureEndsMet == 0 && gPickupBeats > 0;
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed && !emptyPickup)
             FillMeasureWithRest(column, line);
         return;
     }
@@ -888,6 +890,7 @@ void StartCompilation(int32_t mode) {
     gSyncColumn = 0;
     gSyncLine = 0;
     gCompiledLastLine = 0;
+    gPickupBeats = 0;
 }
 
 // The state a voice starts from; in a numbered score every voice plays in the key of the first
