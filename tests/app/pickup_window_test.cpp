@@ -3,7 +3,8 @@
 // playback queues the play button builds, which the row markers follow) and exported through
 // the export's own save, saved, opened again through the menu and played and exported again.
 // - a second voice that enters in measure 2, with its first measure empty or holding a whole
-//   rest, sounds with measure 2 of the first voice, in a numbered and in a staff score;
+//   rest, sounds with measure 2 of the first voice, its row marker with the first voice's, in a
+//   numbered and in a staff score;
 // - a one-beat pickup in the first voice beside an empty first measure of the second: both
 //   voices reach measure 2 after one beat;
 // - a first measure empty in the only voice is a measure of silence: the note of measure 9
@@ -220,6 +221,18 @@ protected:
         return voices;
     }
 
+    // The column of the note a voice's playback queue strikes at `tick`, where the row marker
+    // runs to when that note sounds; -1 when none starts there.
+    static int32_t MarkerColumnAt(int voice, int64_t tick) {
+        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
+        double at = 0;
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(voice + 1)].events) {
+            if (!e.noteOns.empty() && OnGrid(at / msPerTick, kBeat) == tick) return e.column;
+            at += e.length;
+        }
+        return -1;
+    }
+
     // Saves the whole score as the save command writes it and opens the file through the menu.
     void SaveAndReopen(const std::string& name) {
         const fs::path file = folder / name;
@@ -265,6 +278,9 @@ TEST_F(PickupWindowTest, AVoiceEnteringLaterStaysInStep) {
             if (wholeRest && staff) { ASSERT_NO_FATAL_FAILURE(ClickStaffWholeRest(1, 0)); }
             if (wholeRest && !staff) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {0}, false, kWholeButton)); }
             Shoot(*form_, (std::string("pickup_later_voice_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : "")).c_str());
+            // The row markers of both voices reach measure 2 together, after four beats.
+            Played();
+            for (int v = 0; v < 2; ++v) EXPECT_EQ(MarkerColumnAt(v, 4 * kBeat), MeasureStarts(v)[1] + 1) << "voice " << v + 1;
             ExpectStarts(std::string("later_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : ""),
                          {Beats(0, 16), Beats(4, 12)});
         }
