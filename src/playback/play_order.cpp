@@ -30,7 +30,7 @@ namespace notarion {
 
 int32_t gCompileMode = kCompilePlayback;
 int32_t gCompileRestart = 0;
-int32_t gPickupBeats = 0;
+float gPickupBeats = 0;
 float gMeasureBeats = 0;
 float gPrevMeasureBeats = 0;
 int32_t gSyncColumn = 0, gSyncLine = 0;
@@ -587,8 +587,10 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
             }
         }
         // Nor is such a measure empty: filling it would add a measure of rest to the one the
-        // walk plays there, or write the rest over the sign.
-        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed)
+        // walk plays there, or write the rest over the sign. A voice's empty pickup measure is
+        // left empty too: a whole rest there would make the score's first measure a full one.
+        const bool emptyPickup = gMeasureEndsMet == 0 && gPickupBeats > 0;
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed && !emptyPickup)
             FillMeasureWithRest(column, line);
         return;
     }
@@ -675,11 +677,14 @@ void RecordMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t 
     }
 }
 
+// Every mark that ends a measure ends the pickup: a repeat end and the "D.S." and "D.C." marks
+// too, so that a first measure closed by one of them is played as the measure it is. Only 243,
+// which ends no measure, leaves the pickup running.
 bool RestartsPickup(int32_t code) {
     switch (code) {
-        case kCodeBarline: case kCodeRepeatStart: case kCodeFine: case kCodeSegno:
-        case kCodeDoubleBarline: case kCodeRepeatEndStart: case kCodePlainRepeatLines:
-        case kCodeFinalBarline:
+        case kCodeBarline: case kCodeRepeatStart: case kCodeRepeatEnd: case kCodeFine:
+        case kCodeDalSegno: case kCodeDaCapo: case kCodeSegno: case kCodeDoubleBarline:
+        case kCodeRepeatEndStart: case kCodePlainRepeatLines: case kCodeFinalBarline:
             return true;
         default:
             return false;
@@ -701,7 +706,6 @@ void ExtendCompiledEnd(int32_t line) {
 bool CompileBarlineMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t line) {
     if (SetsCompiledEnd(code)) ExtendCompiledEnd(line);
     if (RestartsPickup(code) && gCompileRestart == 1) {
-        gPickupBeats = static_cast<int32_t>(RoundHalfEven(Numerator() - gMeasureBeats));
         gCompileRestart = 2;
         return true;
     }
@@ -850,7 +854,7 @@ bool CompileRowPass(int32_t voice, int32_t line) {
         gLastNoteColumn = 0;
         gLastNoteLine = 0;
         gLastNoteMeasureBeats = 0;
-        gMeasureBeats = static_cast<float>(gPickupBeats);
+        gMeasureBeats = gPickupBeats;
         gSyncColumn = gFirstColumn;
         gSyncLine = 0;
         gCompileRestart = 0;
@@ -872,9 +876,10 @@ void CompileRowPerformance(int32_t voice, int32_t line) {
     }
 }
 
-void CompilePlayOrder(int32_t mode) {
-    for (int32_t line = 0; line < gVoiceCount; ++line)
-        SetItemAttr(gFirstColumn, line, kSlotBarline, 2, kCodeVoiceStart);
+namespace {
+
+// Everything a compilation starts from, before its first voice.
+void StartCompilation(int32_t mode) {
     ClearPlayOrderTables();
     gCompileMode = mode;
     ApplyInitialMeasureState(0);
@@ -885,39 +890,88 @@ void CompilePlayOrder(int32_t mode) {
     gSyncColumn = 0;
     gSyncLine = 0;
     gCompiledLastLine = 0;
-    const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
-                                      gCellGrid.LastLine());
-    // In a numbered score every voice plays in the key of the first voice's line head.
+    gPickupBeats = 0;
+}
+
+// The state a voice starts from; in a numbered score every voice plays in the key of the first
+// voice's line head.
+void StartVoice(int32_t voice) {
     const bool numberedScore = ScoreNotationKind() == 1;
     const int32_t firstVoiceKey = GetItemCode(gFirstColumn, 0, kSlotClefKey, 0) == kCodeClefKey
                                       ? GetItemAttr(gFirstColumn, 0, kSlotClefKey, 3)
                                       : 0;
+    gLineClefOffset[0] = numberedScore && voice > 1 ? firstVoiceKey : 0;
+    gOctaveOffset = gInitialOctaveOffset;
+    gOctaveMarkShift = 0;
+    ApplyInitialMeasureState(1);
+    gOttavaShift = 0;
+    gMeasureBeats = 0;
+    gSyncColumn = 0;
+    gSyncLine = 0;
+    gPrevMeasureBeats = 0;
+    gInTuplet = 0;
+    gInSlur = 0;
+    gTenutoPending = 0;
+    gStaccatoPending = 0;
+    gMeasureLayer = 0;
+    gMeasureEndsMet = 0;
+    gMeasureIsReplayed = false;
+    gCompileRestart = 1;
+    ResetKeyAccidentals();
+    ResetMeasureAccidentals();
+}
+
+int32_t CompiledLastLine() {
+    return std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), gCellGrid.LastLine());
+}
+
+// The rows of a voice in reading order (a one-voice score leaves out its secondary melody rows).
+template <typename Row>
+void ForEachRowOfVoice(int32_t voice, int32_t lastLine, Row&& row) {
+    for (int32_t s = 0; s <= lastLine; s += gVoiceCount) {
+        const int32_t line = s + voice - 1;
+        if (line > lastLine) break;
+        if (gVoiceCount == 1 && gLineLayouts[line].kind == 2) continue;  // secondary melody
+        if (!row(line)) break;
+    }
+}
+
+// The beats the score's first measure lacks, one value for every voice: the voices are compiled
+// up to the mark that ends their first measure, and the fullest of those first measures that
+// hold notes or rests is the pickup, kept as it is written. A voice that enters later (an empty
+// first measure) is silent for the pickup's length and so stays in step with the others; a first
+// measure that is empty in every voice is a whole measure of silence.
+float MeasureScorePickup(int32_t lastLine) {
+    const float numerator = Numerator();
+    float fullest = 0;
     for (int32_t v = 1; v <= gVoiceCount && v <= kMaxVoices; ++v) {
-        gLineClefOffset[0] = numberedScore && v > 1 ? firstVoiceKey : 0;
-        gOctaveOffset = gInitialOctaveOffset;
-        gOctaveMarkShift = 0;
-        ApplyInitialMeasureState(1);
-        gOttavaShift = 0;
-        gMeasureBeats = 0;
-        gSyncColumn = 0;
-        gSyncLine = 0;
-        gPrevMeasureBeats = 0;
-        gInTuplet = 0;
-        gInSlur = 0;
-        gTenutoPending = 0;
-        gStaccatoPending = 0;
-        gMeasureLayer = 0;
-        gMeasureEndsMet = 0;
-        gMeasureIsReplayed = false;
-        gCompileRestart = 1;
-        ResetKeyAccidentals();
-        ResetMeasureAccidentals();
-        for (int32_t s = 0; s <= lastLine; s += gVoiceCount) {
-            const int32_t line = s + v - 1;
-            if (line > lastLine) break;
-            if (gVoiceCount == 1 && gLineLayouts[line].kind == 2) continue;  // secondary melody
+        StartVoice(v);
+        ForEachRowOfVoice(v, lastLine, [&](int32_t line) {
+            if (!CompileRowPass(v, line)) return true;
+            fullest = std::max(fullest, gMeasureBeats);
+            return false;
+        });
+    }
+    return fullest > 0 && fullest + 0.001f < numerator ? numerator - fullest : 0.0f;
+}
+
+}  // namespace
+
+void CompilePlayOrder(int32_t mode) {
+    for (int32_t line = 0; line < gVoiceCount; ++line)
+        SetItemAttr(gFirstColumn, line, kSlotBarline, 2, kCodeVoiceStart);
+    const int32_t lastLine = CompiledLastLine();
+    StartCompilation(mode);
+    const float pickup = MeasureScorePickup(lastLine);
+    // The measuring left its records behind: the compilation starts again from nothing.
+    StartCompilation(mode);
+    gPickupBeats = pickup;
+    for (int32_t v = 1; v <= gVoiceCount && v <= kMaxVoices; ++v) {
+        StartVoice(v);
+        ForEachRowOfVoice(v, lastLine, [&](int32_t line) {
             CompileRowPerformance(v, line);
-        }
+            return true;
+        });
     }
     gOttavaShift = 0;
 }

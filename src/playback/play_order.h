@@ -25,7 +25,7 @@ void CompileRowPerformance(int32_t voice, int32_t line);
 // --- Running state of a compilation (module-level, reset per compilation or voice) ---------
 extern int32_t gCompileMode;        // kCompilePlayback or kCompileExport
 extern int32_t gCompileRestart;     // 1 before the voice's first barline, 2 restart, 0 normal
-extern int32_t gPickupBeats;        // beats missing from the voice's first measure
+extern float gPickupBeats;          // beats the score's first measure lacks (0: none, a full measure)
 extern float gMeasureBeats;         // count of the current measure, in meter-denominator units
 extern float gPrevMeasureBeats;     // the count after the last compiled note; 0 after a barline
 extern int32_t gSyncColumn, gSyncLine;  // the last note that added to the count

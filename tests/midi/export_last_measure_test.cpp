@@ -125,17 +125,19 @@ protected:
         InstallMidiFileServices();
     }
 
-    // Two voices on two systems of four measures in 4/4: the first system full of quarter notes,
-    // the second holding `notes` quarter notes from its start; plain barlines after every measure
-    // but the one the final barline closes. No barline follows the final one.
-    static void Write(int notes, int finalBarMeasure) {
+    // Two voices on two systems of four measures in 4/4: the first system full of quarter notes
+    // (from its measure `firstSystemFrom` on, 4 leaving it empty), the second holding `notes`
+    // quarter notes from its start; plain barlines after every measure but the one the final
+    // barline closes. No barline follows the final one.
+    static void Write(int notes, int finalBarMeasure, int firstSystemFrom = 0) {
         ScoreBuilder().Voices(kVoices).LastLine(2 * kVoices - 1).Notation(kVoiceJianpu).Build();
         ResetCellDataPool(2 * kVoices + 32);
         SetAudibleStart(120);
         for (size_t v = 0; v < 32; ++v) gSettingsFloats[kSettingPanFirst + v] = 64;
         for (int v = 0; v < kVoices; ++v) {
             for (int m = 0; m < kMeasuresPerSystem; ++m) {
-                for (int b = 0; b < 4; ++b) Note(NoteColumn(m, b), v, 1 << ((m + b + v) % 7), 12);
+                if (m >= firstSystemFrom)
+                    for (int b = 0; b < 4; ++b) Note(NoteColumn(m, b), v, 1 << ((m + b + v) % 7), 12);
                 Bar(BarColumn(m), v);
             }
             const int line = kVoices + v;
@@ -176,6 +178,30 @@ INSTANTIATE_TEST_SUITE_P(
         // A final barline after an empty first measure of the second system.
         LastMeasureCase{"EmptyMeasureBeforeTheFinalBarline", 0, 0, 5 * kMeasure}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Empty measures at the score's start are measures of silence too, in every track: the music
+// after them keeps its place, and the file ends with the measure the final barline closes.
+TEST_F(ExportLastMeasureTest, EmptyMeasuresAtTheStartKeepTheirTime) {
+    struct StartCase {
+        const char* name;
+        int firstSystemFrom;  // the first measure of the first system that holds notes
+    };
+    for (const StartCase& c : {StartCase{"the first measure empty", 1}, StartCase{"the first system empty", 4}}) {
+        SCOPED_TRACE(c.name);
+        Write(1, 3, c.firstSystemFrom);
+        const auto bytes = BuildMidiFileBytes();
+        ASSERT_TRUE(bytes.has_value());
+        const std::vector<int64_t> ends = TrackEndTicks(*bytes);
+        ASSERT_EQ(ends.size(), static_cast<size_t>(kVoices + 1));
+        for (int v = 1; v <= kVoices; ++v) EXPECT_EQ(ends[static_cast<size_t>(v)], 8 * kMeasure) << "voice " << v;
+        const std::vector<std::vector<int64_t>> starts = NoteStarts(*bytes);
+        for (int v = 0; v < kVoices; ++v) {
+            std::vector<int64_t> expected;
+            for (int k = 4 * c.firstSystemFrom; k <= 16; ++k) expected.push_back(k * kBeat);
+            EXPECT_EQ(starts[static_cast<size_t>(v)], expected) << "voice " << v + 1;
+        }
+    }
+}
 
 // A final barline that more music follows (a section's end written with it) adds no silence
 // there: the notes after it start where they always did, and the file ends with them.

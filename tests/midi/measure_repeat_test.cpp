@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"1", ":2", "3", "%:", "5"}},
                    {{{0, 1}, {4, 2}, {8, 3}, {12, 3}, {16, 2}, {20, 3}, {24, 3}, {28, 5}}},
                    {32}},
-        // A sign with no measure before it repeats nothing: its measure, the voice's first, is
-        // a pickup of no beats, as any first measure without notes.
-        RepeatCase{"SignInTheFirstMeasure", {{"%", "2", "4"}}, {{{0, 2}, {4, 4}}}, {8}},
+        // A sign with no measure before it repeats nothing: its measure, the voice's first,
+        // holds no notes, and plays as a measure of silence, as any empty first measure.
+        RepeatCase{"SignInTheFirstMeasure", {{"%", "2", "4"}}, {{{4, 2}, {8, 4}}}, {12}},
         // A sign beside a counted note: the note's measure is completed by silence, as any other.
         RepeatCase{"SignBesideANote", {{"1", "2", "%3", "4"}}, {{{0, 1}, {4, 2}, {8, 2}, {12, 3}, {16, 4}}}, {20}}),
     [](const ::testing::TestParamInfo<RepeatCase>& info) { return std::string(info.param.name); });

@@ -86,7 +86,7 @@ TEST_F(PlayOrderTest, APickupOfOneBeatCountsAsACompleteMeasure) {
     Note(6, 0, kDo, kWhole);
     Mark(8, 0, kCodeBarline);
     Compile();
-    EXPECT_EQ(gPickupBeats, 3);
+    EXPECT_FLOAT_EQ(gPickupBeats, 3);
     EXPECT_EQ(EntryAt(5, 0, kSlotBarline).Velocity, 0);
     EXPECT_FLOAT_EQ(EntryAt(3, 0, kSlotMiddle).Length, 1000);
     EXPECT_EQ(EntryAt(8, 0, kSlotBarline).Velocity, 0);
@@ -153,6 +153,33 @@ TEST_F(PlayOrderTest, FillWithRestsLeavesTheMeasureOfAMeasureRepeatSign) {
     for (int32_t col = 10; col < 16; ++col) EXPECT_EQ(GetItemCode(col, 0, kSlotMiddle, 0), 0) << col;
     EXPECT_EQ(GetItemCode(17, 0, kSlotMiddle, 0), kCodeJianpuNote);
     EXPECT_EQ(GetItemAttr(17, 0, kSlotMiddle, 3), 128);
+}
+
+// A one-beat pickup in voice 1 beside an empty first measure of voice 2: voice 2 is silent for
+// the pickup's beat, and filling with rests leaves that measure empty, as a whole rest there
+// would make the score's first measure a full one; an empty measure later is filled as ever.
+TEST_F(PlayOrderTest, FillWithRestsLeavesAnEmptyPickupMeasure) {
+    MakeScore(2, 1);
+    gVoiceInfo[1].notationType = kVoiceJianpu;
+    Note(3, 0, kSol, kQuarter);
+    for (int32_t line = 0; line < 2; ++line) {
+        Mark(12, line, kCodeBarline);
+        for (int32_t col = 13; col <= 16; ++col) Note(col, line, kDo, kQuarter);
+        Mark(20, line, kCodeBarline);
+        Mark(28, line, kCodeBarline);  // an empty measure
+    }
+    gFillRestsMode = 1;
+    Compile();
+    gFillRestsMode = 0;
+    EXPECT_FLOAT_EQ(gPickupBeats, 3);
+    EXPECT_FLOAT_EQ(EntryAt(12, 1, kSlotBarline).Beats, 1) << "voice 2 is silent for the pickup";
+    for (int32_t col = 4; col < 12; ++col) EXPECT_EQ(GetItemCode(col, 1, kSlotMiddle, 0), 0) << col;
+    for (int32_t line = 0; line < 2; ++line) {
+        EXPECT_EQ(GetItemCode(21, line, kSlotMiddle, 0), kCodeJianpuNote) << line;
+        EXPECT_EQ(GetItemAttr(21, line, kSlotMiddle, 3), 128) << line;
+    }
+    Compile();
+    EXPECT_FLOAT_EQ(gPickupBeats, 3) << "the pickup stays after the fill";
 }
 
 TEST_F(PlayOrderTest, CompilingWithoutFillingWritesNoRest) {

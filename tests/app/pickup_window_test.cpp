@@ -1,0 +1,375 @@
+// The score's first measure, in scores made as a user makes them: a score from the wizard (4/4,
+// four measures to a row between guide barlines), notes entered by clicks, then played (the
+// playback queues the play button builds, which the row markers follow) and exported through
+// the export's own save, saved, opened again through the menu and played and exported again.
+// - a second voice that enters in measure 2, with its first measure empty or holding a whole
+//   rest, sounds with measure 2 of the first voice, its row marker with the first voice's, in a
+//   numbered and in a staff score;
+// - a one-beat pickup in the first voice beside an empty first measure of the second: both
+//   voices reach measure 2 after one beat;
+// - a first measure empty in the only voice is a measure of silence: the note of measure 9
+//   sounds at beat 33;
+// - an eighth-note pickup sounds and measure 2 starts half a beat in;
+// - whole notes C | G with a repeat end clicked on both barlines play C C G C G;
+// - a tune whose first one-bar part ends in ":|" plays that part.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "abc_midi_notes.h"
+#include "app/midi_file_services.h"
+#include "app/recent_files.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "midi/midi_export_dialog.h"
+#include "midi/midi_file_reader.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "platform/file_dialog.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+
+namespace notarion::pickup_window {
+namespace {
+
+namespace fs = std::filesystem;
+
+using abc_notes::OnGrid;
+using abc_notes::SoundingNote;
+
+constexpr int kBeat = 96;  // ticks of a beat
+constexpr int kWholeButton = 79, kQuarterButton = 76, kEighthButton = 75, kRestButton = 43;
+constexpr int kRepeatEndTool = 81;
+constexpr int kStaffWholeButton = -1, kStaffQuarterButton = -3;
+constexpr int kStaffSlot = 20;  // where the staff notes are clicked
+constexpr int kDegreeKeys[8] = {0, 60, 62, 64, 65, 67, 69, 71};
+
+// The start ticks of a voice's notes.
+std::vector<int64_t> Starts(const std::vector<SoundingNote>& notes) {
+    std::vector<int64_t> out;
+    for (const auto& note : notes) out.push_back(std::get<1>(note));
+    return out;
+}
+
+// Start ticks of `count` quarter notes from beat `first`.
+std::vector<int64_t> Beats(int first, int count) {
+    std::vector<int64_t> out;
+    for (int k = 0; k < count; ++k) out.push_back(static_cast<int64_t>(first + k) * kBeat);
+    return out;
+}
+
+class PickupWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallMidiFileServices();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "pickup_window";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    // A new score from the wizard in its 4/4: one voice or the two-voice preset, numbered or staff.
+    void NewScore(int voices, bool staff) {
+        WhenModal(QStringLiteral("向导"), [voices, staff](QWidget* wizard) {
+            if (voices == 2) {
+                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
+                EXPECT_NE(two, nullptr);
+                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
+            }
+            // Each voice, chosen on the voice scroll bar, gets the notation.
+            auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+            auto* notation = wizard->findChild<QAbstractButton*>(staff ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(chooser != nullptr && notation != nullptr && ok != nullptr);
+            for (int v = voices; v >= 1 && chooser != nullptr && notation != nullptr; --v) {
+                chooser->setValue(v);
+                QTest::mouseClick(notation, Qt::LeftButton);
+            }
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(gVoiceCount, voices);
+        for (int32_t line = 0; line < voices; ++line) ASSERT_EQ(IsStaffVoiceRow(line), staff) << "line " << line;
+        gScoreModified = 0;
+        if (staff) {
+            QWidget* note = ButtonWidget(QStringLiteral("Toolbar4"), QStringLiteral("a1"));
+            ASSERT_NE(note, nullptr);
+            QTest::mouseClick(note, Qt::LeftButton);
+            SettleEventLoop();
+        }
+    }
+
+    // The first column after each barline of a line, from the line's first note column.
+    static std::vector<int32_t> MeasureStarts(int32_t line) {
+        std::vector<int32_t> starts{gFirstNoteColumn};
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn - 1; ++column) {
+            const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+            if (code == kCodeBarline || (code >= kCodeRepeatStart && code <= kCodeFinalBarline)) starts.push_back(column + 1);
+        }
+        return starts;
+    }
+
+    // Notes clicked into measure `measure` (from 0) of a line, three columns apart: digits of a
+    // numbered row (0 a rest), or staff notes at one height. The value button is clicked first.
+    void ClickNotes(int32_t line, int measure, const std::vector<int>& degrees, bool staff, int value) {
+        const std::vector<int32_t> starts = MeasureStarts(line);
+        ASSERT_LT(static_cast<size_t>(measure), starts.size());
+        Click(value);
+        for (size_t k = 0; k < degrees.size(); ++k) {
+            const int32_t column = starts[static_cast<size_t>(measure)] + 1 + 3 * static_cast<int32_t>(k);
+            if (staff) {
+                ClickCanvas(Qt::LeftButton, At(column, line, kStaffSlot));
+                ASSERT_EQ(ItemCodeAtSlot(column, line, kStaffSlot), kCodeStaffNote) << "a staff note at " << column;
+            } else {
+                Click(degrees[k] == 0 ? kRestButton : 44 + degrees[k] - 1);
+                ClickCanvas(Qt::LeftButton, At(column, line, kSlotMiddle));
+                ASSERT_EQ(ItemCodeAtSlot(column, line, kSlotMiddle), kCodeJianpuNote) << "a note at " << column;
+                EXPECT_EQ(GetItemAttr(column, line, kSlotMiddle, 3), degrees[k] == 0 ? 128 : 1 << (degrees[k] - 1))
+                    << "the degree at " << column;
+            }
+        }
+    }
+
+    // A staff whole rest in measure `measure` of a line, by the rest button of the note bar.
+    void ClickStaffWholeRest(int32_t line, int measure) {
+        QWidget* rest = ButtonWidget(QStringLiteral("Toolbar4"), QStringLiteral("a2"));
+        QWidget* note = ButtonWidget(QStringLiteral("Toolbar4"), QStringLiteral("a1"));
+        ASSERT_TRUE(rest != nullptr && note != nullptr);
+        QTest::mouseClick(rest, Qt::LeftButton);
+        SettleEventLoop();
+        Click(kStaffWholeButton);
+        const int32_t column = MeasureStarts(line)[static_cast<size_t>(measure)] + 1;
+        ClickCanvas(Qt::LeftButton, At(column, line, kSlotMiddle));
+        QTest::mouseClick(note, Qt::LeftButton);
+        SettleEventLoop();
+    }
+
+    // The notes of each voice's track of the export, through the export's own save.
+    std::vector<std::vector<SoundingNote>> Exported(const std::string& name) {
+        const fs::path file = folder / name;
+        dialogs.dialogs.QueuePath(file.u16string());
+        EXPECT_TRUE(SaveAsMidiDialog());
+        std::vector<std::vector<SoundingNote>> voices(static_cast<size_t>(gVoiceCount));
+        const MidiReadResult read = ReadMidiFileData(file.u16string());
+        if (!read.data) {
+            ADD_FAILURE() << file << " cannot be read";
+            return voices;
+        }
+        const double division = static_cast<double>(read.data->division);
+        for (size_t t = 1; t < read.data->tracks.size() && t <= voices.size(); ++t) {
+            std::vector<std::pair<int, int64_t>> on;
+            for (const auto& e : read.data->tracks[t].events) {
+                if (e.指令 != 8 && e.指令 != 9) continue;
+                if (e.类别 == 1) {
+                    on.emplace_back(e.音高, e.tick);
+                    continue;
+                }
+                for (auto it = on.begin(); it != on.end(); ++it)
+                    if (it->first == e.音高) {
+                        voices[t - 1].emplace_back(e.音高, OnGrid(static_cast<double>(it->second), division),
+                                                   OnGrid(static_cast<double>(e.tick - it->second), division));
+                        on.erase(it);
+                        break;
+                    }
+            }
+            std::sort(voices[t - 1].begin(), voices[t - 1].end(), [](const SoundingNote& a, const SoundingNote& b) {
+                return std::get<1>(a) < std::get<1>(b);
+            });
+        }
+        return voices;
+    }
+
+    // The notes each voice's playback queue strikes (a rest's silent strike left out), with the
+    // score compiled as the play button compiles it.
+    static std::vector<std::vector<SoundingNote>> Played() {
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);
+        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
+        std::vector<std::vector<SoundingNote>> voices(static_cast<size_t>(gVoiceCount));
+        for (int v = 0; v < gVoiceCount; ++v) {
+            double at = 0;
+            for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v + 1)].events) {
+                for (int32_t on : e.noteOns)
+                    if ((on >> 16) > 0)
+                        voices[static_cast<size_t>(v)].emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kBeat),
+                                                                    OnGrid(e.length / msPerTick, kBeat));
+                at += e.length;
+            }
+        }
+        return voices;
+    }
+
+    // The column of the note a voice's playback queue strikes at `tick`, where the row marker
+    // runs to when that note sounds; -1 when none starts there.
+    static int32_t MarkerColumnAt(int voice, int64_t tick) {
+        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
+        double at = 0;
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(voice + 1)].events) {
+            if (!e.noteOns.empty() && OnGrid(at / msPerTick, kBeat) == tick) return e.column;
+            at += e.length;
+        }
+        return -1;
+    }
+
+    // Saves the whole score as the save command writes it and opens the file through the menu.
+    void SaveAndReopen(const std::string& name) {
+        const fs::path file = folder / name;
+        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        gScoreModified = 0;
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
+    }
+
+    // The start ticks of every voice, played and exported, before and after a save and reopen.
+    void ExpectStarts(const std::string& name, const std::vector<std::vector<int64_t>>& expected) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round == 0 ? "as entered" : "after a save and reopen");
+            if (round == 1) { ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp")); }
+            const auto played = Played();
+            const auto exported = Exported(name + std::to_string(round) + ".mid");
+            ASSERT_EQ(played.size(), expected.size());
+            ASSERT_EQ(exported.size(), expected.size());
+            for (size_t v = 0; v < expected.size(); ++v) {
+                EXPECT_EQ(Starts(played[v]), expected[v]) << "playback, voice " << v + 1;
+                EXPECT_EQ(Starts(exported[v]), expected[v]) << "export, voice " << v + 1;
+            }
+        }
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+// Voice 1 plays 1 2 3 4 in measures 1 to 4; voice 2 enters in measure 2, its first measure left
+// empty or given a whole rest. Voice 2's notes sound with voice 1's measure 2, in a numbered and
+// in a staff score.
+TEST_F(PickupWindowTest, AVoiceEnteringLaterStaysInStep) {
+    for (const bool staff : {false, true})
+        for (const bool wholeRest : {false, true}) {
+            SCOPED_TRACE(std::string(staff ? "staff" : "numbered") + (wholeRest ? ", a whole rest" : ", empty"));
+            ASSERT_NO_FATAL_FAILURE(NewScore(2, staff));
+            const int quarter = staff ? kStaffQuarterButton : kQuarterButton;
+            for (int m = 0; m < 4; ++m) ASSERT_NO_FATAL_FAILURE(ClickNotes(0, m, {1, 2, 3, 4}, staff, quarter));
+            for (int m = 1; m < 4; ++m) ASSERT_NO_FATAL_FAILURE(ClickNotes(1, m, {5, 6, 7, 1}, staff, quarter));
+            if (wholeRest && staff) { ASSERT_NO_FATAL_FAILURE(ClickStaffWholeRest(1, 0)); }
+            if (wholeRest && !staff) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {0}, false, kWholeButton)); }
+            Shoot(*form_, (std::string("pickup_later_voice_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : "")).c_str());
+            // The row markers of both voices reach measure 2 together, after four beats.
+            Played();
+            for (int v = 0; v < 2; ++v) EXPECT_EQ(MarkerColumnAt(v, 4 * kBeat), MeasureStarts(v)[1] + 1) << "voice " << v + 1;
+            ExpectStarts(std::string("later_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : ""),
+                         {Beats(0, 16), Beats(4, 12)});
+        }
+}
+
+// A one-beat pickup in voice 1 beside voice 2's empty first measure: measure 2 starts after one
+// beat in both voices; and a quarter pickup in both voices plays as it always did.
+TEST_F(PickupWindowTest, APickupBesideAnEmptyFirstMeasure) {
+    for (const bool staff : {false, true})
+        for (const bool both : {false, true}) {
+            SCOPED_TRACE(std::string(staff ? "staff" : "numbered") + (both ? ", pickups in both voices" : ""));
+            ASSERT_NO_FATAL_FAILURE(NewScore(2, staff));
+            const int quarter = staff ? kStaffQuarterButton : kQuarterButton;
+            ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {5}, staff, quarter));
+            if (both) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {3}, staff, quarter)); }
+            ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 1, {1, 2, 3, 4}, staff, quarter));
+            ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {3, 4, 5, 6}, staff, quarter));
+            std::vector<int64_t> second = Beats(1, 4);
+            if (both) second.insert(second.begin(), 0);
+            ExpectStarts(std::string("pickup_") + (staff ? "staff" : "numbered") + (both ? "_both" : ""),
+                         {Beats(0, 5), second});
+        }
+}
+
+// A new one-voice score: the first measure left empty plays as a measure of silence, so the note
+// clicked into measure 9 (the third row's first) sounds at beat 33; an eighth-note pickup sounds
+// and measure 2 starts half a beat in.
+TEST_F(PickupWindowTest, AnEmptyOrShortFirstMeasureKeepsItsLength) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(1, false));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(2, 0, {1}, false, kQuarterButton));
+    ExpectStarts("measure_nine", {{32 * kBeat}});
+
+    ASSERT_NO_FATAL_FAILURE(NewScore(1, false));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {5}, false, kEighthButton));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 1, {1, 2, 3, 4}, false, kQuarterButton));
+    std::vector<int64_t> expected{0};
+    for (int k = 0; k < 4; ++k) expected.push_back(kBeat / 2 + k * kBeat);
+    ExpectStarts("eighth_pickup", {expected});
+    const auto played = Played();
+    ASSERT_FALSE(played[0].empty());
+    EXPECT_EQ(played[0][0], SoundingNote(kDegreeKeys[5], 0, kBeat / 2)) << "the pickup's eighth";
+}
+
+// Whole notes C | G with a repeat end clicked on both barlines: each repeat end, having no start,
+// goes back to the voice's start, the first measure with it: C C G C G.
+TEST_F(PickupWindowTest, RepeatEndsAfterTheFirstMeasurePlayItToo) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(1, false));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {1}, false, kWholeButton));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 1, {5}, false, kWholeButton));
+    const std::vector<int32_t> starts = MeasureStarts(0);
+    Click(kRepeatEndTool);
+    for (int m = 1; m <= 2; ++m) {
+        ClickCanvas(Qt::LeftButton, At(starts[static_cast<size_t>(m)] - 1, 0, kSlotMiddle));
+        ASSERT_EQ(ItemCodeAtSlot(starts[static_cast<size_t>(m)] - 1, 0, kSlotBarline), kCodeRepeatEnd) << "measure " << m;
+    }
+    const int c = kDegreeKeys[1], g = kDegreeKeys[5];
+    const std::vector<SoundingNote> expected = {
+        {c, 0, 4 * kBeat}, {c, 4 * kBeat, 4 * kBeat}, {g, 8 * kBeat, 4 * kBeat}, {c, 12 * kBeat, 4 * kBeat}, {g, 16 * kBeat, 4 * kBeat}};
+    EXPECT_EQ(Played()[0], expected) << "playback";
+    EXPECT_EQ(Exported("repeat_ends.mid")[0], expected) << "export";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("repeat_ends.mjp"));
+    EXPECT_EQ(Played()[0], expected) << "playback after a save and reopen";
+    EXPECT_EQ(Exported("reopened_repeat_ends.mid")[0], expected) << "export after a save and reopen";
+}
+
+// "C D E F:|G A B c:|" through the ABC import: the first part, one bar closed by a repeat end,
+// plays, and plays twice, before the second part.
+TEST_F(PickupWindowTest, ATuneWhoseFirstBarEndsInARepeatEndPlaysIt) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(1, false));
+    const fs::path tune =
+        fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_repeat_end" / "one_bar_parts_4_4.abc");
+    gCursorLine = gLineToShownLine[0];
+    gCursorColumn = gFirstNoteColumn + 1;
+    dialogs.dialogs.QueuePath(tune.u16string());
+    MenuEntry("guitar")->trigger();
+    SettleEventLoop();
+    std::vector<SoundingNote> opening;
+    const int keys[] = {60, 62, 64, 65, 60, 62, 64, 65, 67, 69, 71, 72};
+    for (int k = 0; k < 12; ++k) opening.emplace_back(keys[k], k * kBeat, kBeat);
+    const auto firstTwelve = [](std::vector<SoundingNote> notes) {
+        if (notes.size() > 12) notes.resize(12);
+        return notes;
+    };
+    EXPECT_EQ(firstTwelve(Played()[0]), opening) << "playback";
+    EXPECT_EQ(firstTwelve(Exported("one_bar_parts.mid")[0]), opening) << "export";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("one_bar_parts.mjp"));
+    EXPECT_EQ(firstTwelve(Played()[0]), opening) << "playback after a save and reopen";
+    EXPECT_EQ(firstTwelve(Exported("reopened_one_bar_parts.mid")[0]), opening) << "export after a save and reopen";
+}
+
+}  // namespace
+}  // namespace notarion::pickup_window
