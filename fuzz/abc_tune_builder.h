@@ -124,11 +124,11 @@ struct Part {
 
 class Builder {
 public:
-    explicit Builder(ByteStream& in) : in_(in) {}
+    Builder(ByteStream& in, bool fourBeatBars) : in_(in), fourBeatBars_(fourBeatBars) {}
 
     BuiltTune Build() {
         const uint8_t head = in_.Byte();
-        const Meter& meter = kMeters[head % std::size(kMeters)];
+        const Meter& meter = MeterOf(head);
         const Key& key = kKeys[in_.Below(static_cast<int>(std::size(kKeys)))];
         sharps_ = key.sharps;
         // The unit: the default (1/16 under a meter below 3/4, else 1/8), or L: 1/8, 1/4, 1/16.
@@ -148,7 +148,7 @@ public:
         const uint8_t shape = in_.Byte();
         Bar pickup;
         const int pickupLength = (shape & 0x80) ? (1 + (shape >> 5) % 2) * kQuarter - (kPickupsOfPartBeats && (shape & 0x10) ? kQuarter / 2 : 0) : 0;
-        if (pickupLength > 0 && pickupLength < barLength_) pickup = MakeBar(pickupLength);
+        if (pickupLength > 0 && pickupLength < barLength_ && !fourBeatBars_) pickup = MakeBar(pickupLength);
         const int partCount = 1 + shape % 4;
         for (int p = 0; p < partCount; ++p) {
             const uint8_t kind = in_.Byte();
@@ -272,13 +272,19 @@ public:
     }
 
 private:
+    // A meter of the list; 4/4 for one whose bars are not of four beats where all must be.
+    const Meter& MeterOf(int choice) const {
+        const Meter& meter = kMeters[static_cast<size_t>(choice) % std::size(kMeters)];
+        return fourBeatBars_ && meter.Length() != 4 * kQuarter ? kMeters[0] : meter;
+    }
+
     // A bar of `length` (the meter's when 0), perhaps after a meter change (not where an ending
     // starts: its sign comes first).
     Bar MakeBar(int length = 0, bool opensEnding = false) {
         Bar bar;
         const uint8_t choice = in_.Byte();
         if (length == 0 && !opensEnding && (choice & 0x0F) == 0x0F) {
-            const Meter& meter = kMeters[(choice >> 4) % std::size(kMeters)];
+            const Meter& meter = MeterOf(choice >> 4);
             barLength_ = meter.Length();
             bar.meterBefore = (choice & 0x80) ? "[M:" + std::string(meter.text) + "] " : "\nM:" + std::string(meter.text) + "\n";
         }
@@ -387,6 +393,7 @@ private:
     }
 
     ByteStream& in_;
+    bool fourBeatBars_ = false;
     int sharps_ = 0;
     int unit_ = 4;
     int barLength_ = 32;
@@ -397,8 +404,10 @@ private:
 
 }  // namespace tune_builder
 
-inline BuiltTune BuildTune(ByteStream& in) {
-    return tune_builder::Builder(in).Build();
+// A tune; with `fourBeatBars`, every bar of it is of four beats (its meters 4/4, C or 2/2, no
+// pickup).
+inline BuiltTune BuildTune(ByteStream& in, bool fourBeatBars = false) {
+    return tune_builder::Builder(in, fourBeatBars).Build();
 }
 
 }  // namespace notarion::fuzz
