@@ -13,7 +13,8 @@
 //     closing repeat end stands there in its place as the last barline; it takes redo
 //     away, and one undo gives back the saved score of before, one redo the saved score of after.
 //
-// Any other input is a tune written here (abc_tune_builder.h: meters, unit lengths, notes and
+// Any other input (its bytes carried on by bytes drawn from them, so that a short input writes
+// a whole tune) chooses a tune written here (abc_tune_builder.h: meters, unit lengths, notes and
 // rests of many lengths, accidentals, ties, chords, repeats, first and second endings, meter
 // changes in the body, a closing bar line) into a score a user has: a new score, a score after
 // a few measures of clicked music, voice 2 of a two-voice score whose voice 1 holds music, or
@@ -253,7 +254,23 @@ void ClickMeasures(const std::vector<int>& starts, int voices, int measures, uns
     gScoreModified = 0;
 }
 
-int GeneratedTune(fuzz::ByteStream& in) {
+// The input carried on by bytes drawn from it, so that a short input, as a run from an empty
+// corpus starts with, writes a whole tune (the stream gives 0 past its end, which would leave
+// every later choice at its first).
+std::vector<uint8_t> CarriedOn(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    uint64_t state = 1469598103934665603ull;
+    for (uint8_t b : bytes) state = (state ^ b) * 1099511628211ull;
+    while (bytes.size() < 4096) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        bytes.push_back(static_cast<uint8_t>(state >> 56));
+    }
+    return bytes;
+}
+
+int GeneratedTune(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes = CarriedOn(data, size);
+    fuzz::ByteStream in(bytes.data(), bytes.size());
     const uint8_t setup = in.Byte();
     const auto setting = static_cast<Setting>(setup % 4);
     const bool twoVoices = setting == Setting::SecondVoice || setting == Setting::SecondVoiceAfterMusic;
@@ -337,10 +354,7 @@ int GeneratedTune(fuzz::ByteStream& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     fuzz::ByteStream in(data, size);
-    if (size > 0 && data[0] >= 0x80) {
-        in.Byte();
-        return GeneratedTune(in);
-    }
+    if (size > 0 && data[0] >= 0x80) return GeneratedTune(data + 1, size - 1);
     const fuzz::ScoreShape shape = fuzz::BuildScore(in, 4);
     const int lastLine = ScoreLastLine();
     const uint8_t place = in.Byte();
