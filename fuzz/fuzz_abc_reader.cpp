@@ -1,26 +1,51 @@
-// Feeds arbitrary bytes to the ABC import in the shared test world (message boxes answer OK,
-// a private data folder). The first bytes build the score the tune goes into (fuzz_scores.h:
-// one to four voices, numbered or staff, notes before a final barline on every voice's line of
-// the last system, perhaps a key change), then place the cursor and say whether an edit was
-// taken back before the import, so that redo offers it; the rest is the ABC text.
-// What a user would see must hold:
+// Feeds bytes to the ABC import in the shared test world (message boxes answer OK, a private
+// data folder), in one of two ways.
+//
+// An input whose first byte is below 0x80 is any text: the first bytes build the score the tune
+// goes into (fuzz_scores.h: one to four voices, numbered or staff, notes before a final barline
+// on every voice's line of the last system, perhaps a key change), then place the cursor and
+// say whether an edit was taken back before the import, so that redo offers it; the rest is the
+// ABC text. What a user would see must hold:
 //   - a refused import leaves the score, undo and redo as they were (redo still gives back the
 //     edit taken back before, and nothing of the tune);
 //   - an import leaves no final barline before its last note and keeps the score's end: a final
 //     barline still stands on every voice's line of one system, in one column, or the tune's
 //     closing repeat end stands there in its place as the last barline; it takes redo
 //     away, and one undo gives back the saved score of before, one redo the saved score of after.
+//
+// Any other input (its bytes carried on by bytes drawn from them, so that a short input writes
+// a whole tune) chooses a tune written here (abc_tune_builder.h: meters, unit lengths, notes and
+// rests of many lengths, accidentals, ties, chords, repeats, first and second endings, meter
+// changes in the body, a closing bar line) into a score a user has: a new score, a score after
+// a few measures of clicked music, voice 2 of a two-voice score whose voice 1 holds music, or
+// voice 2 after music in both voices. The import must take the tune, and the score must play
+// it: every voice's notes, in the order the play button compiles and walks them, are the
+// notes the score played before the cursor, then the tune's own notes with its repeats and
+// endings unfolded, each with its key, start and length; the other voice plays as before. One
+// undo gives back the score of before, one redo the score of after.
 #include <algorithm>
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <utility>
 
+#include "abc_tune_builder.h"
+#include "base/codec.h"
+#include "files/score_file.h"
 #include "files/abc_reader.h"
-#include "input/button_dispatch.h"
 #include "fuzz_scores.h"
+#include "input/button_dispatch.h"
+#include "model/barline_commands.h"
+#include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/undo.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
+#include "texts/global_texts.h"
 
 namespace {
 
@@ -103,11 +128,233 @@ void RequireScoreEndStands(Place note) {
 void Undo() { PressButton(69); }
 void Redo() { PressButton(70); }
 
+// --- Generated tunes ---------------------------------------------------------------------------
+
+using fuzz::TuneNote;
+
+// The notes the playback queue of `voice` (from 0) strikes, with the score compiled and walked
+// as the play button does: keys, starts and lengths in thirty-seconds at the score's tempo. A
+// note lasts until the next event that starts later (a note, a rest or a barline's silence), the
+// last one for its own length.
+std::vector<TuneNote> PlayedNotes(int voice) {
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+    fuzz::Require(BuildPlaybackQueues() == WalkResult::Complete, "the score's playback walk ends");
+    const double msPerUnit = 60000.0 / gSettingsFloats[kSettingTempo] / fuzz::kQuarter;
+    const auto& events = gVoiceQueues[static_cast<size_t>(voice + 1)].events;
+    std::vector<double> starts;
+    double at = 0;
+    for (const PlayEvent& e : events) {
+        starts.push_back(at);
+        at += e.length;
+    }
+    const auto units = [msPerUnit](double ms) {
+        const double u = ms / msPerUnit;
+        fuzz::Require(std::fabs(u - std::round(u)) < 0.01, "every note plays on the grid of thirty-seconds");
+        return static_cast<int>(std::lround(u));
+    };
+    // A rest is a strike at velocity 0.
+    const auto sounds = [](int32_t on) { return ((on >> 16) & 0x7F) != 0; };
+    std::vector<TuneNote> notes;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (std::none_of(events[i].noteOns.begin(), events[i].noteOns.end(), sounds)) continue;
+        double end = starts[i] + events[i].length;
+        for (size_t j = i + 1; j < events.size(); ++j)
+            if (starts[j] > starts[i] + 0.5) {
+                end = starts[j];
+                break;
+            }
+        for (int32_t on : events[i].noteOns)
+            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), units(end) - units(starts[i])});
+    }
+    return notes;
+}
+
+std::string ShowNote(const std::vector<TuneNote>& notes, size_t i) {
+    if (i >= notes.size()) return "none";
+    const TuneNote& n = notes[i];
+    return "key " + std::to_string(n.key) + " at " + std::to_string(n.start) + "/8 beat for " +
+           std::to_string(n.length) + "/8";
+}
+
+// Stops the run when a voice does not play the notes expected, showing the tune and the first
+// note that differs (all of them with NOTARION_FUZZ_DUMP set).
+void RequireSameNotes(const std::vector<TuneNote>& got, const std::vector<TuneNote>& expected, const std::string& tune,
+                      const char* what) {
+    if (got == expected) return;
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    std::fprintf(stderr, "%s\n%zu notes played, %zu expected; note %zu:\n  got      %s\n  expected %s\n", tune.c_str(),
+                 got.size(), expected.size(), at, ShowNote(got, at).c_str(), ShowNote(expected, at).c_str());
+    if (std::getenv("NOTARION_FUZZ_DUMP"))
+        for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
+            std::fprintf(stderr, "  %zu: %s | %s\n", i, ShowNote(got, i).c_str(), ShowNote(expected, i).c_str());
+    fuzz::Require(false, what);
+}
+
+// The scores a tune goes into.
+enum class Setting {
+    NewScore,               // a new one-voice score: the tune at the first measure
+    AfterMusic,             // a one-voice score with clicked measures: the tune after them
+    SecondVoice,            // voice 1 holds clicked measures: the tune at voice 2's start
+    SecondVoiceAfterMusic,  // both voices hold clicked measures: the tune after voice 2's
+};
+
+constexpr int kSystems = 8;
+// Left out until a score of two voices with a tune in voice 2 reads back as it was written
+// (the reader bars voice 2 by voice 1's barlines, and asks to repair a volta whose end stands
+// on voice 1's line first): turn it on when it does.
+constexpr bool kReopenTwoVoices = false;
+// Left out until a voice whose first measures are empty plays in step (the play order takes an
+// empty first measure as a pickup of no beats): a tune into voice 2 a few measures in, its
+// measures before empty, while voice 1 holds music. Turn it on when it does.
+constexpr bool kVoiceEntersLater = false;
+// Left out until a tune after music that starts a system (the music fills whole rows) keeps
+// the measure records with their music: its meter lands on measures of the music before it,
+// which then play longer. Turn it on when it does.
+constexpr bool kTuneStartsSystemAfterMusic = false;
+// Left out until a tune into voice 2 over voice 1's music is barred as a save and reopen bar it:
+// today a bar of another length than voice 1's measures keeps the score's meter (the message
+// names it; a shorter bar is filled up with silence, a longer one loses its notes past that
+// meter), and a repeat that starts in voice 1's music and ends after it sends voice 1 back to
+// its start. Until then the tune's bars over voice 1's music are of four beats, and voice 1 must
+// play its music as before, whatever it plays after it. Turn it on when it is barred so.
+constexpr bool kTuneOverOtherVoiceBarred = false;
+constexpr int kDigits[] = {1, 2, 3, 4, 5, 6, 7};
+
+// A new score as the wizard leaves it: numbered voices, guide barlines on every row, the final
+// barline at the end of the last system. Returns the columns where the measures of a row start.
+std::vector<int> BuildWizardScore(int voices) {
+    ResetDocument();
+    const int lastLine = kSystems * voices - 1;
+    testworld::ScoreBuilder().Voices(voices).LastLine(lastLine).Build();
+    for (int v = 0; v < voices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
+    AddBarlinesToEmptyRows();
+    PutFinalBarlineOnSystem(lastLine - voices + 1);
+    std::vector<int> starts{gFirstNoteColumn};
+    for (int column = gFirstNoteColumn; column < gEndColumn - 1; ++column)
+        if (ItemCodeAtSlot(column, 0, kSlotBarline) != 0) starts.push_back(column + 1);
+    return starts;
+}
+
+// Clicks `measures` measures of quarter notes into the lines of the voices in `clicked` (bit v:
+// voice v), then lays the score out as an opened one and starts editing afresh.
+void ClickMeasures(const std::vector<int>& starts, int voices, int measures, unsigned clicked) {
+    const int perRow = static_cast<int>(starts.size());
+    for (int m = 0; m < measures; ++m)
+        for (int v = 0; v < voices; ++v) {
+            if (((clicked >> v) & 1u) == 0) continue;
+            const int line = (m / perRow) * voices + v;
+            for (int i = 0; i < 4; ++i)
+                testworld::Note(starts[static_cast<size_t>(m % perRow)] + i, line, kDigits[(4 * m + i + v) % 7]);
+        }
+    gScoreTitle = u"Fuzz";
+    LayOutAfterWholeScoreRestore();
+    testworld::ResetEditing();
+    gScoreModified = 0;
+}
+
+// The input carried on by bytes drawn from it, so that a short input, as a run from an empty
+// corpus starts with, writes a whole tune (the stream gives 0 past its end, which would leave
+// every later choice at its first).
+std::vector<uint8_t> CarriedOn(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> bytes(data, data + size);
+    uint64_t state = 1469598103934665603ull;
+    for (uint8_t b : bytes) state = (state ^ b) * 1099511628211ull;
+    while (bytes.size() < 4096) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        bytes.push_back(static_cast<uint8_t>(state >> 56));
+    }
+    return bytes;
+}
+
+int GeneratedTune(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes = CarriedOn(data, size);
+    fuzz::ByteStream in(bytes.data(), bytes.size());
+    const uint8_t setup = in.Byte();
+    const auto setting = static_cast<Setting>(setup % 4);
+    const bool twoVoices = setting == Setting::SecondVoice || setting == Setting::SecondVoiceAfterMusic;
+    const bool afterMusic = setting == Setting::AfterMusic || setting == Setting::SecondVoiceAfterMusic;
+    const int voice = twoVoices ? 1 : 0;
+    const int voices = twoVoices ? 2 : 1;
+    const std::vector<int> starts = BuildWizardScore(voices);
+    const int perRow = static_cast<int>(starts.size());
+    int measures = (setup >> 2) % 7;
+    if (setting == Setting::NewScore) measures = 0;
+    if (afterMusic) measures = std::max(measures, 1);
+    if (afterMusic && !kTuneStartsSystemAfterMusic && measures % perRow == 0) ++measures;
+    const unsigned clicked = setting == Setting::SecondVoiceAfterMusic ? 3u : 1u;
+    ClickMeasures(starts, voices, measures, clicked);
+    // The tune starts after the music, or at voice 2's start (a few measures in, when a voice
+    // may enter later).
+    int cursorMeasure = afterMusic ? measures : 0;
+    if (setting == Setting::SecondVoice && kVoiceEntersLater) cursorMeasure = (setup >> 5) % 3;
+    EntryCursor cursor{starts[static_cast<size_t>(cursorMeasure % perRow)], (cursorMeasure / perRow) * voices + voice};
+
+    // Over voice 1's music, bars of its measures' length, unless bars of other lengths are in.
+    const bool overMusic = setting == Setting::SecondVoice && measures > cursorMeasure;
+    const fuzz::BuiltTune tune = fuzz::BuildTune(in, overMusic && !kTuneOverOtherVoiceBarred);
+    // NOTARION_FUZZ_TUNE names a file to keep the tune in, to look at a failure.
+    if (const char* path = std::getenv("NOTARION_FUZZ_TUNE")) std::ofstream(path, std::ios::binary) << tune.text;
+
+    std::vector<std::vector<TuneNote>> before;
+    for (int v = 0; v <= voice; ++v) before.push_back(PlayedNotes(v));
+    const std::u16string savedBefore = fuzz::SavedScore();
+
+    const bool imported = ImportAbcText(tune.text, cursor);
+    if (!imported) {
+        std::fprintf(stderr, "%s\n", tune.text.c_str());
+        for (const auto& box : World().boxes.boxes.shown) std::fprintf(stderr, "message: %s\n", ToUtf8(box.text).c_str());
+    }
+    fuzz::Require(imported, "a tune the import reads is imported");
+    const std::u16string savedAfter = fuzz::SavedScore();
+    // Undo and redo before playing: a compile leaves the live meter and tempo at the last
+    // record it passed, which a save writes.
+    Undo();
+    fuzz::RequireSame(fuzz::SavedScore(), savedBefore, "one undo gives back the score of before the import");
+    Redo();
+    fuzz::RequireSame(fuzz::SavedScore(), savedAfter, "one redo gives back the score of after the import");
+
+    // The voice plays its music before the cursor, then the tune from the measure after it.
+    const int offset = cursorMeasure * 4 * fuzz::kQuarter;
+    std::vector<TuneNote> expected;
+    for (const TuneNote& n : before[static_cast<size_t>(voice)])
+        if (n.start < offset) expected.push_back(n);
+    for (TuneNote n : tune.notes) {
+        n.start += offset;
+        expected.push_back(n);
+    }
+    const auto requirePlays = [&](const char* tuneWhat, const char* otherWhat) {
+        RequireSameNotes(PlayedNotes(voice), expected, tune.text, tuneWhat);
+        if (!twoVoices) return;
+        std::vector<TuneNote> other = PlayedNotes(0);
+        if (overMusic && !kTuneOverOtherVoiceBarred && other.size() > before[0].size()) other.resize(before[0].size());
+        RequireSameNotes(other, before[0], tune.text, otherWhat);
+    };
+    requirePlays("the score plays the tune's notes, repeats and endings", "the other voice plays as before the import");
+
+    // Saved and opened again, the score plays the same. Opening asks nothing but whether to
+    // take out the empty systems after the music (the answer is yes).
+    if (twoVoices && !kReopenTwoVoices) return 0;
+    const size_t boxes = World().boxes.boxes.shown.size();
+    fuzz::Require(ReadScoreBytes(EncodeGb18030(savedAfter), u"/fuzz/score.mjp", 0), "the saved score opens");
+    for (size_t i = boxes; i < World().boxes.boxes.shown.size(); ++i) {
+        const auto& box = World().boxes.boxes.shown[i];
+        if (box.title == gMsgExtraEmptyRows) continue;
+        std::fprintf(stderr, "%s\nmessage: %s\n", tune.text.c_str(), ToUtf8(box.text).c_str());
+        fuzz::Require(false, "the saved score opens without a question or warning");
+    }
+    requirePlays("after save and open the score plays the tune's notes, repeats and endings",
+                 "after save and open the other voice plays as before the import");
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     fuzz::ByteStream in(data, size);
+    if (size > 0 && data[0] >= 0x80) return GeneratedTune(data + 1, size - 1);
     const fuzz::ScoreShape shape = fuzz::BuildScore(in, 4);
     const int lastLine = ScoreLastLine();
     const uint8_t place = in.Byte();

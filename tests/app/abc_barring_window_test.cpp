@@ -26,6 +26,7 @@
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "abc_midi_notes.h"
+#include "abc_window_fixture.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -96,69 +97,29 @@ Meter HeaderMeter() {
             static_cast<int>(gSettingsFloats[kSettingMeterDenominator])};
 }
 
-class AbcBarringWindowTest : public MainWindowTest {
+class AbcBarringWindowTest : public abc_window::AbcWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_barring";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
-    }
-
-    static fs::path TuneFile(const Tune& t) {
-        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_barring" / t.file);
-    }
+    AbcBarringWindowTest() : AbcWindowTest("abc_barring") {}
 
     // What abc2midi plays for the tune.
     std::vector<SoundingNote> Abc2Midi(const Tune& t) {
-        const fs::path mid = folder / (std::string(t.file) + ".mid");
-        if (!RunAbc2Midi(TuneFile(t), mid)) return {};
+        const fs::path mid = Abc2MidiFile(t.file);
+        if (mid.empty()) return {};
         return NotesOfMidiFile(mid);
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4.
     void NewScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore());
         ASSERT_EQ(MeterOfRecord(0), Meter(kWizardBeats, 4));
-        gScoreModified = 0;
     }
 
     void Import(const Tune& t) {
-        boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath(TuneFile(t).u16string());
-        MenuEntry("guitar")->trigger();
-        SettleEventLoop();
-        EXPECT_TRUE(boxes.boxes.shown.empty()) << "no message";
+        EXPECT_TRUE(AbcWindowTest::Import(TuneFile(t.file)).empty()) << "no message";
     }
 
     // The export's notes, through the export's own save.
-    std::vector<SoundingNote> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return NotesOfMidiFile(file);
-    }
+    std::vector<SoundingNote> Exported(const std::string& name) { return NotesOfMidiFile(ExportMidi(name)); }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
     static std::vector<SoundingNote> Played() { return PlayedNotes(); }
@@ -214,10 +175,7 @@ protected:
         const std::string saved = Saved(name);
         UndoStep();  // the saved file stands for the import: the score goes back first
         SettleEventLoop();
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
+        ASSERT_NO_FATAL_FAILURE(OpenThroughMenu(name));
         EXPECT_EQ(Exported("reopened_" + name + ".mid"), expected) << "the export after a save and reopen";
         EXPECT_EQ(Played(), expected) << "the playback after a save and reopen";
         EXPECT_EQ(MeasureBeats(gFirstNoteColumn), bars) << "the measures after a save and reopen";
@@ -235,15 +193,6 @@ protected:
         return !boxes.boxes.shown.empty();
     }
 
-    std::string Saved(const std::string& name) {
-        const fs::path file = folder / name;
-        EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(AbcBarringWindowTest, ATuneIntoANewScoreFromTheWizardPlaysAsAbc2MidiPlaysIt) {

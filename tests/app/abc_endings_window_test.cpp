@@ -26,6 +26,7 @@
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "abc_midi_notes.h"
+#include "abc_window_fixture.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -109,52 +110,19 @@ std::vector<VoltaMark> ExpectedVoltas(int firstEndings) {
     return out;
 }
 
-class AbcEndingsWindowTest : public MainWindowTest {
+class AbcEndingsWindowTest : public abc_window::AbcWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_endings";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
-    }
-
-    static fs::path TuneFile(const char* name) {
-        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_endings" / name);
-    }
+    AbcEndingsWindowTest() : AbcWindowTest("abc_endings") {}
 
     // What abc2midi plays for the tune.
     std::vector<EndingNote> Abc2Midi(const char* name) {
-        const fs::path mid = folder / (std::string(name) + ".mid");
-        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
+        const fs::path mid = Abc2MidiFile(name);
+        if (mid.empty()) return {};
         return NotesOfMidiFile(mid);
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4.
-    void NewScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
-        gScoreModified = 0;
-    }
+    void NewScore() { NewWizardScore(); }
 
     // Three measures of quarter notes between the wizard's guide barlines, entered by clicks,
     // and a final barline on the guide barline after them; returns their notes and leaves the
@@ -180,34 +148,11 @@ protected:
         return notes;
     }
 
-    // Imports the file through the menu; returns the messages shown.
-    std::vector<std::u16string> Import(const fs::path& file) {
-        boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("guitar")->trigger();
-        SettleEventLoop();
-        std::vector<std::u16string> texts;
-        for (const auto& shown : boxes.boxes.shown) texts.push_back(shown.text);
-        return texts;
-    }
-
     // The export's notes, through the export's own save.
-    std::vector<EndingNote> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return NotesOfMidiFile(file);
-    }
+    std::vector<EndingNote> Exported(const std::string& name) { return NotesOfMidiFile(ExportMidi(name)); }
 
     // The notes the playback queues strike, in ticks of 1/96 beat at the score's tempo.
     static std::vector<EndingNote> Played() { return PlayedNotes(); }
-
-    std::string Saved(const std::string& name) {
-        const fs::path file = folder / name;
-        EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
     // The score saved, the import undone, and the saved file opened through the menu.
     void SaveAndReopen(const std::string& name) {
@@ -215,10 +160,7 @@ protected:
         UndoStep();
         SettleEventLoop();
         boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
+        ASSERT_NO_FATAL_FAILURE(OpenThroughMenu(name));
         // The reader asks about a volta start without its end ("…跳房子头没有配对的跳房子尾…").
         std::vector<std::u16string> voltaQuestions;
         for (const auto& shown : boxes.boxes.shown)
@@ -264,9 +206,6 @@ protected:
         EXPECT_EQ(Played(), expected) << "the playback after a save and reopen";
         EXPECT_EQ(VoltasOfFirstVoice(), ExpectedVoltas(t.firstEndings)) << "the voltas after a save and reopen";
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(AbcEndingsWindowTest, EndingsAtTheScoresStartPlayAsAbc2MidiPlaysThem) {

@@ -25,6 +25,7 @@
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "abc_midi_notes.h"
+#include "abc_window_fixture.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -114,59 +115,22 @@ std::vector<MeterNote> Shifted(std::vector<MeterNote> notes, int64_t ticks) {
     return notes;
 }
 
-class AbcMeterWindowTest : public MainWindowTest {
+class AbcMeterWindowTest : public abc_window::AbcWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_meters";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
-    }
-
-    static fs::path TuneFile(const std::string& name) {
-        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_meters" / name);
-    }
+    AbcMeterWindowTest() : AbcWindowTest("abc_meters") {}
 
     // What abc2midi plays for the tune; a missing abc2midi is a failure, not a skip.
     std::vector<MeterNote> Abc2Midi(const std::string& name) {
         EXPECT_TRUE(HaveAbc2Midi()) << kAbc2MidiMissing;
-        const fs::path mid = folder / (name + ".mid");
-        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
+        const fs::path mid = Abc2MidiFile(name);
+        if (mid.empty()) return {};
         return ReadMeterMidi(mid).All();
     }
 
     // A new numbered score from the wizard (the two-voice piece when asked), left in its 4/4.
     void NewScore(bool twoVoices = false) {
-        WhenModal(QStringLiteral("向导"), [twoVoices](QWidget* wizard) {
-            if (twoVoices) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_TRUE(two != nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, twoVoices ? 2 : 1);
-        for (int32_t line = 0; line < gVoiceCount; ++line) ASSERT_FALSE(IsStaffVoiceRow(line)) << "numbered";
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(twoVoices ? 2 : 1));
         ASSERT_EQ(MeasureStateAt(0).meterNumerator, 4);
-        gScoreModified = 0;
     }
 
     // Quarter notes clicked on a line from a column, three columns apart, the degrees given.
@@ -198,31 +162,12 @@ protected:
         ASSERT_EQ(MeasureStateAt(measure).tempo, tempo);
     }
 
-    void Import(const std::string& name, int32_t column, int32_t line) {
-        gCursorLine = gLineToShownLine[line];
-        gCursorColumn = column;
-        boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath(TuneFile(name).u16string());
-        MenuEntry("guitar")->trigger();
-        SettleEventLoop();
-    }
+    void Import(const std::string& name, int32_t column, int32_t line) { ImportAt(TuneFile(name), line, column); }
 
-    MeterMidi Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return ReadMeterMidi(file);
-    }
+    MeterMidi Exported(const std::string& name) { return ReadMeterMidi(ExportMidi(name)); }
 
     // The notes the playback queues of voice 1 strike, in ticks of 1/96 beat at the score's tempo.
     static std::vector<MeterNote> Played() { return PlayedNotes(); }
-
-    std::string Saved(const std::string& name) {
-        const fs::path file = folder / name;
-        EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
     // Undo gives back the score saved before the import, records included; redo the import.
     // Both saves follow a compile, which leaves the settings of the last record it met.
@@ -242,15 +187,9 @@ protected:
         Saved(name);
         UndoStep();  // the score goes back first, so that the file read stands for the import
         SettleEventLoop();
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
-        EXPECT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
+        OpenThroughMenu(name);
         return Exported("reopened_" + name + ".mid");
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // Meter changes inside the tune and a short bar into a second part, with the meters of the

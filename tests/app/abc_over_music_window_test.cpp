@@ -30,6 +30,7 @@
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "abc_midi_notes.h"
+#include "abc_window_fixture.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -170,59 +171,22 @@ std::map<Place, int> SystemBarlines(int32_t lastSystem, int voice) {
 // The measure the score counts at a place.
 int32_t CountedMeasure(Place place) { return gCellGrid(place.second, place.first).measureIndex; }
 
-class AbcOverMusicWindowTest : public MainWindowTest {
+class AbcOverMusicWindowTest : public abc_window::AbcWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_over_music";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
-    }
-
-    static fs::path TuneFile(const std::string& name) {
-        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_over_music" / name);
-    }
+    AbcOverMusicWindowTest() : AbcWindowTest("abc_over_music") {}
 
     // What abc2midi plays for the tune.
     std::vector<Sounding> Abc2MidiNotes(const std::string& name) {
-        const fs::path mid = folder / (name + ".mid");
-        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
+        const fs::path mid = Abc2MidiFile(name);
+        if (mid.empty()) return {};
         return MidiFileNotes(mid)[-1];
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4: one voice, or the
     // two-voice preset.
-    void NewWizardScore(int voices) {
-        WhenModal(QStringLiteral("向导"), [voices](QWidget* wizard) {
-            if (voices == 2) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(two, nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, voices);
-        for (int32_t line = 0; line < voices; ++line) ASSERT_FALSE(IsStaffVoiceRow(line)) << "numbered voice " << line;
+    void NewScore(int voices) {
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(voices));
         ASSERT_EQ(MeasureStateAt(0).meterNumerator, kScoreBeats);
-        gScoreModified = 0;
     }
 
     // The measures of a voice's line as the wizard barred it: the first note column of each.
@@ -253,49 +217,23 @@ protected:
 
     // Imports the tune at a place: the messages it shows.
     std::vector<std::u16string> Import(const std::string& name, Place at) {
-        gCursorLine = gLineToShownLine[at.first];
-        gCursorColumn = at.second;
-        boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath(TuneFile(name).u16string());
-        MenuEntry("guitar")->trigger();
-        SettleEventLoop();
-        std::vector<std::u16string> texts;
-        for (const auto& box : boxes.boxes.shown) texts.push_back(box.text);
-        return texts;
+        return ImportAt(TuneFile(name), at.first, at.second);
     }
 
     // The export's notes by channel (-1 all), through the export's own save.
-    std::map<int, std::vector<Sounding>> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return MidiFileNotes(file);
-    }
+    std::map<int, std::vector<Sounding>> Exported(const std::string& name) { return MidiFileNotes(ExportMidi(name)); }
 
     // The notes the playback queue of a voice strikes, in ticks of 1/96 beat at the score's tempo.
     static std::vector<Sounding> Played(int voice) { return PlayedNotes(voice); }
-
-    std::string Saved(const std::string& name) {
-        const fs::path file = folder / name;
-        EXPECT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 
     // The score saved, the import undone, and the saved file opened through the menu's open command.
     void SaveAndReopen(const std::string& name) {
         Saved(name);
         UndoStep();
         SettleEventLoop();
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
+        ASSERT_NO_FATAL_FAILURE(OpenThroughMenu(name));
         RenumberMeasures();
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 struct OverRow {
@@ -315,7 +253,7 @@ TEST_P(AbcOverMusicRowTest, ATuneOverMusicReplacesTheColumnsItTakesAndTheMusicAf
     const OverRow& row = GetParam();
     const std::vector<Sounding> reference = Abc2MidiNotes(row.file);
     ASSERT_EQ(reference.size(), static_cast<size_t>(row.notes));
-    ASSERT_NO_FATAL_FAILURE(NewWizardScore(1));
+    ASSERT_NO_FATAL_FAILURE(NewScore(1));
     // Every measure of the first three rows gets four quarter notes by clicks.
     std::vector<Clicked> clicked;
     std::vector<std::pair<int32_t, int32_t>> measures;  // line, first note column
@@ -419,7 +357,7 @@ TEST_F(AbcOverMusicWindowTest, ATuneIntoEitherVoiceOfAnEmptyTwoVoiceScoreIsBarre
             SCOPED_TRACE(std::string(t.file) + " into voice " + std::to_string(voice + 1));
             const std::vector<Sounding> reference = Abc2MidiNotes(t.file);
             ASSERT_EQ(reference.size(), static_cast<size_t>(t.notes));
-            ASSERT_NO_FATAL_FAILURE(NewWizardScore(2));
+            ASSERT_NO_FATAL_FAILURE(NewScore(2));
             CompilePlayOrder(kCompilePlayback);  // the compile's voice start marks are saved
             const std::string before = Saved("before.mjp");
             EXPECT_TRUE(Import(t.file, {voice, gFirstNoteColumn + 1}).empty()) << "no message";
@@ -466,7 +404,7 @@ TEST_P(AbcOverMusicVoiceTest, AVoiceWithMusicInTheTunesSystemsKeepsItsBarlinesAn
     const int voice = GetParam();
     const int other = 1 - voice;
     SCOPED_TRACE("into voice " + std::to_string(voice + 1));
-    ASSERT_NO_FATAL_FAILURE(NewWizardScore(2));
+    ASSERT_NO_FATAL_FAILURE(NewScore(2));
     // Three measures of the other voice by clicks, in the tune's row.
     const std::vector<int32_t> starts = MeasureStarts(other);
     for (int m = 0; m < 3; ++m) ClickMeasure(other, starts[static_cast<size_t>(m)], m, m * kScoreBeats);

@@ -27,6 +27,7 @@
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "abc_midi_notes.h"
+#include "abc_window_fixture.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
@@ -82,53 +83,19 @@ Place LastPlaceOf(int32_t code) {
     return at.empty() ? Place{-1, -1} : last;
 }
 
-class AbcRepeatEndWindowTest : public MainWindowTest {
+class AbcRepeatEndWindowTest : public abc_window::AbcWindowTest {
 protected:
-    void SetUp() override {
-        MainWindowTest::SetUp();
-        InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_repeat_end";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
-    }
-
-    static fs::path TuneFile(const std::string& name) {
-        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_repeat_end" / name);
-    }
+    AbcRepeatEndWindowTest() : AbcWindowTest("abc_repeat_end") {}
 
     // What abc2midi plays for the tune.
     std::vector<SoundingNote> Abc2Midi(const std::string& name) {
-        const fs::path mid = folder / (name + ".mid");
-        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
+        const fs::path mid = Abc2MidiFile(name);
+        if (mid.empty()) return {};
         return NotesOfMidiFile(mid);
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4.
-    void NewScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
-        ASSERT_EQ(gVoiceCount, 1);
-        gScoreModified = 0;
-    }
+    void NewScore() { NewWizardScore(); }
 
     // The column of the n-th guide barline of a row of the new score (from 0, of the first
     // three; the row's last column holds the fourth).
@@ -136,39 +103,19 @@ protected:
 
     // Imports the tune at a column of a line; returns the messages it showed.
     std::vector<std::u16string> Import(const std::string& name, int32_t line, int32_t column) {
-        boxes.boxes.shown.clear();
-        gCursorLine = gLineToShownLine[line];
-        gCursorColumn = column;
-        dialogs.dialogs.QueuePath(TuneFile(name).u16string());
-        MenuEntry("guitar")->trigger();
-        SettleEventLoop();
-        std::vector<std::u16string> shown;
-        for (const auto& box : boxes.boxes.shown) shown.push_back(box.text);
-        return shown;
+        return ImportAt(TuneFile(name), line, column);
     }
 
     // The export's notes, through the export's own save.
-    std::vector<SoundingNote> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return NotesOfMidiFile(file);
-    }
+    std::vector<SoundingNote> Exported(const std::string& name) { return NotesOfMidiFile(ExportMidi(name)); }
 
     // Saves the whole score, as the save command writes it, and opens the file through the
     // menu's open command.
     void SaveAndReopen(const std::string& name) {
-        const fs::path file = folder / name;
-        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        Saved(name);
         gScoreModified = 0;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
+        OpenThroughMenu(name);
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // A tune ending in ":|" into a new score at its start: the jig's closing repeat end falls at the
