@@ -1,6 +1,7 @@
 #include "render/key_time_marks.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
@@ -350,8 +351,10 @@ double RiseOf(const std::vector<HeadMarksBox>& parts) {
     for (const HeadMarksBox& p : parts) {
         top = std::min(top, static_cast<double>(p.top));
         for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line); ++i) {
-            if (i < gLineToShownLine.FirstIndex() || !IsFirstSystemJianpuRow(gLineToShownLine[i])) continue;
-            const int32_t shown = gLineToShownLine[i];
+            // Read through a const view: reading the line tables is no change to them.
+            const auto& toShown = std::as_const(gLineToShownLine);
+            if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
+            const int32_t shown = toShown[i];
             for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, i); ++c) {
                 // A column's marks stand about its x, half a column either side and a column to
                 // its right at most (a chord's sharp before it, a dot after it).
