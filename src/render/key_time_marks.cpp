@@ -483,10 +483,25 @@ constexpr int32_t kRowTopSlot = 19;
 // Twips between a meter change above the row and what stands below it, times the zoom.
 constexpr double kMeterAboveGap = 30;
 
-// A meter change at a barline inside a row: set right of the barline it stood on the first note
-// of the measure (its dash through the digit), so it stands above the row, its numbers and dash
-// centred on the barline, its lower number a gap above the highest mark of the columns beside
-// the barline (a chord's upper tones, a volta, a tempo mark) and above the row's own marks.
+// True when a column right of the barline at `column`, up to x = `right` and a gap, holds a
+// mark of the row (a note, a rest, a mark above or below it).
+bool MarkRightOfBarline(int32_t column, int32_t line, double right) {
+    const double gap = kMeterAboveGap * gZoom;
+    for (int32_t c = column + 1; c < gEndColumn && CellInGrid(c, line); ++c) {
+        const double x = ColumnToX(c, line);
+        if (x - (ColumnToX(c + 1, line) - x) / 2 > right + gap) break;
+        for (int32_t slot = kSlotStaffTop; slot < kSlotBarline; ++slot)
+            if (LocateItemBySlot(c, line, slot) != 0) return true;
+    }
+    return false;
+}
+
+// A meter change at a barline inside a row whose measure starts with a mark right of the
+// barline: set right of the barline it stood on that mark (its dash through the first note's
+// digit), so it stands above the row, its numbers and dash centred on the barline, its lower
+// number a gap above the highest mark of the columns beside the barline (a chord's upper tones,
+// a volta) and above the row's own marks; under the first page's head marks (key, meter, tempo)
+// it stands above them.
 void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
     double top = LineSlotToY(0, kRowTopSlot, shownRow);
     for (int32_t c = column - 1; c <= column + 1; ++c) {
@@ -552,8 +567,15 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
     const double xc = X(column, line);
     const double y23 = LineSlotToY(0, kSlotMiddle, shownRow);
     if (column > gFirstColumn) {
-        DrawMeterAboveBarline(column, shownRow, line, current412, current413);
-        return;
+        // Right of the barline the change stands in the measure's first columns: where a mark
+        // of the row stands there (the measure's first note), it goes above the row instead.
+        const double right = std::max({z * (t + o22) + xc + TargetTextWidth(Str(current412)),
+                                       z * (t + o22) + xc + TargetTextWidth(Str(current413)),
+                                       z * (o22 + 60) + xc + TargetTextWidth(kMeterDash)});
+        if (MarkRightOfBarline(column, line, right)) {
+            DrawMeterAboveBarline(column, shownRow, line, current412, current413);
+            return;
+        }
     }
     WriteNumberAt(z * (t + o22) + xc, y23 - h, current412);
     PrintStringAt(RoundToLong(z * (o22 + 60) + xc), RoundToLong(y23 - h / 2), kMeterDash);

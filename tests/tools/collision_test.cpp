@@ -70,6 +70,12 @@ constexpr KeptMeeting kKeptMeetings[] = {
     // for the measure's beats; they meet its ends. The files are about what the sign plays.
     {"one_voice.mjp", MarkKind::kHLine, MarkKind::kMark},
     {"two_voices.mjp", MarkKind::kHLine, MarkKind::kMark},
+    // A meter change at a barline with room right of it (no note in the measure's first columns)
+    // stands there with the fixed offsets of the stacked meter, its dash touching the top of its
+    // lower number by a pixel; the files are about the meter a split part starts in.
+    {"four_to_three.mjp", MarkKind::kStroke, MarkKind::kDigit},
+    {"four_to_three0.mjp", MarkKind::kStroke, MarkKind::kDigit},
+    {"back_to_four.mjp", MarkKind::kStroke, MarkKind::kDigit},
 };
 
 // Folders of fixtures that hold values out of range on purpose (a meter of 4/14 drawn at the
