@@ -166,8 +166,8 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 
 // ---- Stage 2: by element code ----------------------------------------------------------------
 
-// Twips between a staff note's accidental and its down-stem, times the zoom: a quarter of a
-// staff space, so that the two read as two marks.
+// Twips between a staff note's accidental and its down-stem, times the zoom: a staff position
+// (half a staff space), so that the two read as two marks.
 constexpr double kAccidentalStemGap = 60;
 
 // How far left of its note a staff note's accidental stands, in pixels: two thirds of a column.
@@ -192,7 +192,6 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
     const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
     return static_cast<float>(std::max(offset, clear) / t);
 }
-
 
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
