@@ -1,5 +1,6 @@
 #include "render/item_draw.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -165,6 +166,33 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 
 // ---- Stage 2: by element code ----------------------------------------------------------------
 
+// Twips between a staff note's accidental and its down-stem, times the zoom: a staff position
+// (half a staff space), so that the two read as two marks.
+constexpr double kAccidentalStemGap = 60;
+
+// How far left of its note a staff note's accidental stands, in pixels: two thirds of a column.
+// A note whose stem goes down has the stem at its head's left edge, beside the accidental, and
+// there two thirds of a narrow column put the accidental's right side on the stem (a natural
+// read as part of it): that accidental stands a gap left of the stem instead.
+float AccidentalOffset(const ItemPlace& it, int32_t sign) {
+    const double t = gScreenTwipsPerPixel;
+    const double offset = gColumnWidthInt / 1.5;
+    const int32_t layer = Attr(it, kAttrLayer);
+    const bool stemDown = Attr(it, kAttrStem) == 1 || layer == 1 || layer == 5;
+    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return static_cast<float>(offset / t);
+    const double scale = layer == kLayerSmall ? kSmallNoteScale : 1.0;
+    const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
+    const double head = gDrawingToPrint == 0 && layer != kLayerSmall && cached.width > 0
+                            ? cached.width * t
+                            : MeasureCharWidthInFont(kBaseMusicFace,
+                                                     static_cast<float>(gFontZoom * gZoomedStaffSymbolFont.size * scale),
+                                                     kGlyphFilledHead);
+    const double signWidth = MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, sign);
+    // The accidental is centred on its x; the stem stands at the head's left edge.
+    const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
+    return static_cast<float>(std::max(offset, clear) / t);
+}
+
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
     if (!GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText)).empty() && IsStaffVoiceRow(it.line)) {
@@ -180,7 +208,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
         case -2: sign = 54; break;
         default: break;
     }
-    if (sign != 0) Glyph(sign, it, static_cast<float>(gColumnWidthInt / 1.5 / t), 0);
+    if (sign != 0) Glyph(sign, it, AccidentalOffset(it, sign), 0);
 
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
@@ -234,7 +262,7 @@ void DrawClefOrKeyChange(const ItemPlace& it) {
     if (gPageOptions[kOptionShowKey] != 0) return;
     int32_t yk = LineSlotToY(it.slot, it.shownLine);
     if (it.shownLine < gVoiceCount && it.column < gFirstNoteColumn + 1) {
-        yk = RoundToLong(KeyTextTopY());
+        yk = RoundToLong(KeyTextTopY() - HeadMarksRise());
     }
     gPrintTextX = RoundToLong(static_cast<double>(ColumnToX(keyColumn, 17)) + gPageOptions[kOptionKeyShiftX]);
     gPrintTextY = yk;

@@ -1,6 +1,8 @@
 #include "render/key_time_marks.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -101,8 +103,8 @@ int32_t Tempo0() {
 
 // The tempo at `left`: the number 200 twips right of the note glyph, both centred on y, upright
 // and of regular weight whatever the marks drawn before it left on the target; the target's
-// font is given back afterwards.
-void DrawTempoAt(double left, double y, bool withNumber) {
+// font is given back afterwards. With `draw` false nothing is drawn: only its box is given.
+HeadMarksBox DrawTempoAt(double left, double y, bool withNumber, bool draw = true) {
     const double z = gZoom;
     const std::u16string face = gDefaultFontName;
     const float numberSize = KeyTempoSize() * 11 / 12;
@@ -111,15 +113,18 @@ void DrawTempoAt(double left, double y, bool withNumber) {
     if (target != nullptr) target->SetFont(FontSpec{kept.face, kept.points, false, false});
     SetTargetFontSize(numberSize);
     double h = MeasureCharHeightInFont(face, numberSize, kDigitSeven);
-    if (withNumber) WriteNumberAt(left + 200 * z, y - h / 2, Tempo0());
+    if (withNumber && draw) WriteNumberAt(left + 200 * z, y - h / 2, Tempo0());
     const double numberRight = left + 200 * z + (withNumber ? TargetTextWidth(Str(Tempo0())) : 0.0);
     const float glyphSize = KeyTempoSize() * 20 / 12;
     h = MeasureCharHeightInFont(kBaseMusicFace, glyphSize, kGlyphTempoNote);
-    SetTargetCurrentX(RoundToLong(left));
-    SetTargetCurrentY(RoundToLong(y - h / 2));
-    PrintOnTarget(CodeText(kGlyphTempoNote));
-    HoldInHeadBox(left, y - h / 2, numberRight, y + h / 2);
+    if (draw) {
+        SetTargetCurrentX(RoundToLong(left));
+        SetTargetCurrentY(RoundToLong(y - h / 2));
+        PrintOnTarget(CodeText(kGlyphTempoNote));
+        HoldInHeadBox(left, y - h / 2, numberRight, y + h / 2);
+    }
     if (target != nullptr) target->SetFont(kept);
+    return {RoundToLong(left), RoundToLong(y - h / 2), RoundToLong(numberRight), RoundToLong(y + h / 2)};
 }
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }
@@ -203,10 +208,23 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
     PrintStringAt(x, y, CodeText(kGlyphFlat));
 }
 
-void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
-    gHeadMarksBox = {};
+namespace {
+
+// One pass over the head marks: drawn `rise` twips above their place, or only laid out, their
+// parts' boxes (key, meter, tempo, by their ink) handed to `parts`.
+struct HeadPass {
+    double rise = 0;
+    bool draw = true;
+    std::vector<HeadMarksBox>* parts = nullptr;
+};
+
+void LayOutHeadMarks(int32_t shownRow, int32_t line, const HeadPass& pass) {
+    const auto part = [&](double left, double top, double right, double bottom) {
+        if (pass.parts != nullptr)
+            pass.parts->push_back({RoundToLong(left), RoundToLong(top), RoundToLong(right), RoundToLong(bottom)});
+    };
     const std::u16string face = gDefaultFontName;
-    if (gPic0 != nullptr) {
+    if (pass.draw && gPic0 != nullptr) {
         FontSpec f = gPic0->Font();
         f.face = face;
         gPic0->SetFont(f);
@@ -215,7 +233,7 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     const double o22 = gPageOptions[kOptionMarksRight];
     const bool firstPage = gPageFirstLine == 0;
     const double keyLeft = z * o22 + X(gFirstNoteColumn, kHeadingLine);
-    const double yk = KeyTextTopY();
+    const double yk = KeyTextTopY() - pass.rise;
 
     // The key text of the head and where it starts: the key item's of the first system's
     // numbered rows (drawn by the item painter one column right of the head column), else "1=C".
@@ -237,7 +255,7 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     const bool keyItem = !keyText.empty();
     if (!keyItem && firstPage && OptionOn(kOptionKey)) {
         SetTargetFontSize(KeyTempoSize());
-        PrintStringAt(RoundToLong(keyLeft), RoundToLong(yk), u"1=C");
+        if (pass.draw) PrintStringAt(RoundToLong(keyLeft), RoundToLong(yk), u"1=C");
         keyText = u"1=C";
     }
     // The marks of the head stand one after the other, each right of the one before it with a
@@ -252,8 +270,10 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     const double keyMiddle = yk + (keyTop + keyBottom) / 2;
     const double keyRight = keyFlat ? LayOutSpacedKeyText(keyText, keyX).right : keyX + TargetTextWidth(keyText);
     double right = OptionOn(kOptionKey) && !keyText.empty() ? keyRight + gap : keyLeft;
-    if (firstPage && OptionOn(kOptionKey) && !keyText.empty())
-        HoldInHeadBox(keyX, yk, right - gap, yk + TargetTextHeight(u'1'));
+    if (firstPage && OptionOn(kOptionKey) && !keyText.empty()) {
+        if (pass.draw) HoldInHeadBox(keyX, yk, right - gap, yk + TargetTextHeight(u'1'));
+        part(keyX, yk + keyTop, keyRight, yk + keyBottom);
+    }
 
     if (OptionOn(kOptionMeter) && firstPage && (shownRow == 0 || IsFirstSystemJianpuRow(shownRow))) {
         SetTargetFontName(face);
@@ -278,11 +298,15 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
         TargetInkRows(Str(den), denTop, denBottom);
         const double dashY = keyMiddle - (dashTop + dashBottom) / 2;
         const double space = kMeterInkGap * z;
-        WriteNumberAt(left + (wide - numWidth) / 2 - blank, dashY + dashTop - space - numBottom, num);
-        PrintStringAt(RoundToLong(left + (wide - dashWidth) / 2), RoundToLong(dashY), kMeterDash);
-        WriteNumberAt(left + (wide - denWidth) / 2 - blank, dashY + dashBottom + space - denTop, den);
-        HoldInHeadBox(left, dashY + dashTop - space - numBottom + numTop, left + wide,
-                      dashY + dashBottom + space - denTop + denBottom);
+        if (pass.draw) {
+            WriteNumberAt(left + (wide - numWidth) / 2 - blank, dashY + dashTop - space - numBottom, num);
+            PrintStringAt(RoundToLong(left + (wide - dashWidth) / 2), RoundToLong(dashY), kMeterDash);
+            WriteNumberAt(left + (wide - denWidth) / 2 - blank, dashY + dashBottom + space - denTop, den);
+            HoldInHeadBox(left, dashY + dashTop - space - numBottom + numTop, left + wide,
+                          dashY + dashBottom + space - denTop + denBottom);
+        }
+        part(left, dashY + dashTop - space - numBottom + numTop, left + wide,
+             dashY + dashBottom + space - denTop + denBottom);
         SetTargetFontSize(KeyTempoSize() * 11 / 12);
         right = left + wide + gap;
     }
@@ -290,8 +314,77 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
     if (!OptionOn(kOptionTempo) || !firstPage) return;
     SetTargetFontName(face);
     // The tempo follows the key and the meter on their line, centred on the key text's middle.
-    DrawTempoAt(std::max(right, keyLeft), keyMiddle, true);
+    const HeadMarksBox tempo = DrawTempoAt(std::max(right, keyLeft), keyMiddle, true, pass.draw);
+    part(tempo.left, tempo.top, tempo.right, tempo.bottom);
 }
+
+// Staff positions a numbered note's ink (its digit and an octave dot) reaches above its own.
+constexpr int32_t kNoteInkSlotsAbove = 3;
+
+}  // namespace
+
+namespace {
+
+// The parts of the first page's head marks (key, meter, tempo) as they stand before any rise,
+// laid out without drawing; the target's face and size are given back. Empty on other pages.
+std::vector<HeadMarksBox> HeadMarkParts() {
+    std::vector<HeadMarksBox> parts;
+    if (gPageFirstLine != 0 || gCellGrid.LastLine() < 0) return parts;
+    OutputDevice* target = CurrentTarget();
+    const FontSpec keptTarget = target != nullptr ? target->Font() : FontSpec{};
+    const FontSpec keptPicture = gPic0 != nullptr ? gPic0->Font() : FontSpec{};
+    LayOutHeadMarks(gPageFirstLine, ShownToLine(gPageFirstLine), HeadPass{0, false, &parts});
+    if (target != nullptr) target->SetFont(keptTarget);
+    if (gPic0 != nullptr) gPic0->SetFont(keptPicture);
+    std::erase_if(parts, [](const HeadMarksBox& p) { return p.Empty(); });
+    return parts;
+}
+
+double RiseOf(const std::vector<HeadMarksBox>& parts) {
+    if (parts.empty()) return 0;
+    const int32_t line = ShownToLine(gPageFirstLine);
+    // What stands above the notes of the first system's numbered rows (a chord's upper tones, a
+    // mark above a note) under a part of the head reaches up into the head's line: the head
+    // rises clear of it by a gap, as far as the top margin lets it.
+    const double gap = kHeadMarkGap * gZoom;
+    double rise = 0, top = parts.front().top;
+    for (const HeadMarksBox& p : parts) {
+        top = std::min(top, static_cast<double>(p.top));
+        for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line); ++i) {
+            // Read through a const view: reading the line tables is no change to them.
+            const auto& toShown = std::as_const(gLineToShownLine);
+            if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
+            const int32_t shown = toShown[i];
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, i); ++c) {
+                // A column's marks stand about its x, half a column either side and a column to
+                // its right at most (a chord's sharp before it, a dot after it).
+                const double x = ColumnToX(c, i);
+                const double half = (ColumnToX(c + 1, i) - x) / 2;
+                if (x - half > p.right) break;
+                if (x + 2 * half < p.left) continue;
+                for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
+                    if (LocateItemBySlot(c, i, slot) == 0) continue;
+                    const double inkTop = LineSlotToY(0, slot - kNoteInkSlotsAbove, shown);
+                    rise = std::max(rise, p.bottom + gap - inkTop);
+                    break;
+                }
+            }
+        }
+    }
+    if (rise <= 0) return 0;
+    return std::clamp(top - gZoomedMarginTop, 0.0, rise);
+}
+
+}  // namespace
+
+double HeadMarksRise() { return RiseOf(HeadMarkParts()); }
+
+void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
+    const double rise = HeadMarksRise();
+    gHeadMarksBox = {};
+    LayOutHeadMarks(shownRow, line, HeadPass{rise, true, nullptr});
+}
+
 
 void DrawTempoMark() {
     gHeadMarksBox = {};
@@ -382,6 +475,81 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     write(den, denWidth, kSlotLowerHalf);
 }
 
+namespace {
+
+// Staff position of the top of a row's own marks: the staff's top line, where a numbered row's
+// barlines start too (above its digits and their octave dots).
+constexpr int32_t kRowTopSlot = 19;
+// Twips between a meter change above the row and what stands below it, times the zoom.
+constexpr double kMeterAboveGap = 30;
+
+// True when a column right of the barline at `column`, up to x = `right` and a gap, holds a
+// mark of the row (a note, a rest, a mark above or below it).
+bool MarkRightOfBarline(int32_t column, int32_t line, double right) {
+    const double gap = kMeterAboveGap * gZoom;
+    for (int32_t c = column + 1; c < gEndColumn && CellInGrid(c, line); ++c) {
+        const double x = ColumnToX(c, line);
+        if (x - (ColumnToX(c + 1, line) - x) / 2 > right + gap) break;
+        for (int32_t slot = kSlotStaffTop; slot < kSlotBarline; ++slot)
+            if (LocateItemBySlot(c, line, slot) != 0) return true;
+    }
+    return false;
+}
+
+// A meter change at a barline inside a row whose measure starts with a mark right of the
+// barline: set right of the barline it stood on that mark (its dash through the first note's
+// digit), so it stands above the row, its numbers and dash centred on the barline, its lower
+// number a gap above the highest mark of the columns beside the barline (a chord's upper tones,
+// a volta) and above the row's own marks; under the first page's head marks (key, meter, tempo)
+// it stands above them.
+void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
+    double top = LineSlotToY(0, kRowTopSlot, shownRow);
+    for (int32_t c = column - 1; c <= column + 1; ++c) {
+        if (!CellInGrid(c, line)) continue;
+        for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
+            if (LocateItemBySlot(c, line, slot) == 0) continue;
+            top = std::min(top, static_cast<double>(LineSlotToY(0, slot - kNoteInkSlotsAbove, shownRow)));
+            break;
+        }
+    }
+    const double xc = X(column, line);
+    const std::u16string numText = Str(num), denText = Str(den);
+    // Numbers are written with a blank in front: their ink starts one blank right of x.
+    const double blank = TargetTextWidth(u" ");
+    const double numWidth = TargetTextWidth(numText) - blank;
+    const double denWidth = TargetTextWidth(denText) - blank;
+    const double dashWidth = TargetTextWidth(kMeterDash);
+    // The three stacked by their ink, as the head's meter is: the dash between the numbers, a
+    // small space from each.
+    double numTop = 0, numBottom = 0, dashTop = 0, dashBottom = 0, denInkTop = 0, denInkBottom = 0;
+    TargetInkRows(numText, numTop, numBottom);
+    TargetInkRows(kMeterDash, dashTop, dashBottom);
+    TargetInkRows(denText, denInkTop, denInkBottom);
+    const double space = kMeterInkGap * gZoom;
+    const double height = (numBottom - numTop) + space + (dashBottom - dashTop) + space + (denInkBottom - denInkTop);
+    const double gap = kMeterAboveGap * gZoom;
+    double bottom = top - gap;  // of the lower number's ink
+    // The head marks of the first page stand above the first row: a change under one of them
+    // stands above it instead.
+    const double wide = std::max({numWidth, denWidth, dashWidth});
+    std::vector<HeadMarksBox> parts = HeadMarkParts();
+    const double rise = RiseOf(parts);
+    std::sort(parts.begin(), parts.end(), [](const HeadMarksBox& a, const HeadMarksBox& b) { return a.bottom > b.bottom; });
+    for (const HeadMarksBox& p : parts) {
+        const bool across = xc + wide / 2 + gap > p.left && xc - wide / 2 - gap < p.right;
+        const double partTop = p.top - rise, partBottom = p.bottom - rise;
+        if (across && bottom - height - gap < partBottom && bottom + gap > partTop) bottom = partTop - gap;
+    }
+    const double denY = bottom - denInkBottom;
+    const double dashY = denY + denInkTop - space - dashBottom;
+    const double numY = dashY + dashTop - space - numBottom;
+    WriteNumberAt(xc - numWidth / 2 - blank, numY, num);
+    PrintStringAt(RoundToLong(xc - dashWidth / 2), RoundToLong(dashY), kMeterDash);
+    WriteNumberAt(xc - denWidth / 2 - blank, denY, den);
+}
+
+}  // namespace
+
 void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
     if (OptionOn(kOptionNoMeterChanges) || gShowMeterChanges == 1) return;
     if (!CellInGrid(column, line)) return;
@@ -398,6 +566,17 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
     const double z = gZoom, t = gScreenTwipsPerPixel, o22 = gPageOptions[kOptionMarksRight];
     const double xc = X(column, line);
     const double y23 = LineSlotToY(0, kSlotMiddle, shownRow);
+    if (column > gFirstColumn) {
+        // Right of the barline the change stands in the measure's first columns: where a mark
+        // of the row stands there (the measure's first note), it goes above the row instead.
+        const double right = std::max({z * (t + o22) + xc + TargetTextWidth(Str(current412)),
+                                       z * (t + o22) + xc + TargetTextWidth(Str(current413)),
+                                       z * (o22 + 60) + xc + TargetTextWidth(kMeterDash)});
+        if (MarkRightOfBarline(column, line, right)) {
+            DrawMeterAboveBarline(column, shownRow, line, current412, current413);
+            return;
+        }
+    }
     WriteNumberAt(z * (t + o22) + xc, y23 - h, current412);
     PrintStringAt(RoundToLong(z * (o22 + 60) + xc), RoundToLong(y23 - h / 2), kMeterDash);
     WriteNumberAt(z * (o22 + t) + xc, y23, current413);

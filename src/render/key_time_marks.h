@@ -36,6 +36,12 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
 // and the tempo of the score's start, above the first page.
 void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line);
 
+// How many twips the head marks of the first page stand above their place: 0, unless what stands
+// above the first notes of the first system's numbered rows (a chord's upper tones, a mark) would
+// reach into them; then they rise clear of it, as far as the page's top margin allows. The key
+// item's text of a numbered row at the head rises with them.
+double HeadMarksRise();
+
 // The tempo above the first row of a score of staff rows only, on the first page.
 void DrawTempoMark();
 

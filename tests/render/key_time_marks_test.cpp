@@ -342,13 +342,36 @@ TEST_F(KeyTimeMarksTest, ClefOnThePrintTargetToo) {
 
 TEST_F(KeyTimeMarksTest, MidScoreMeterChange) {
     gPageOptions[11] = 1;  // meter changes are shown
-    DrawRowTimeSignatureText(10, 0, 0);
-    const auto texts = Texts(screen);
+    // At the row start: right of the head column, about the middle of the row.
+    DrawRowTimeSignatureText(gFirstColumn, 0, 0);
+    auto texts = Texts(screen);
     ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u" 2", u"—", u" 4"}));
+    const double x0 = ColumnToX(gFirstColumn, 0);
+    EXPECT_EQ(texts[0].x, Px(15 + x0));
+    EXPECT_EQ(texts[1].x, Px(60 + x0));
+    EXPECT_EQ(texts[2].y, Px(LineSlotToY(0, 23, 0)));
+    // At a barline inside the row with room right of it (no note in the next columns): right of
+    // the barline, as at the row start.
+    screen.ClearCalls();
+    DrawRowTimeSignatureText(10, 0, 0);
+    texts = Texts(screen);
+    ASSERT_EQ(texts.size(), 3u);
     const double xc = ColumnToX(10, 0);
     EXPECT_EQ(texts[0].x, Px(15 + xc));
-    EXPECT_EQ(texts[1].x, Px(60 + xc));
     EXPECT_EQ(texts[2].y, Px(LineSlotToY(0, 23, 0)));
+    // With the measure's first note in the next column: above the row (the staff's top line),
+    // the numbers over one another and the dash across the barline, instead of over the note.
+    SetItemAttr(11, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(11, 0, kSlotMiddle, kAttrPitch, 16);
+    screen.ClearCalls();
+    DrawRowTimeSignatureText(10, 0, 0);
+    texts = Texts(screen);
+    ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u" 2", u"—", u" 4"}));
+    EXPECT_EQ(texts[0].x, texts[2].x);
+    EXPECT_LT(texts[1].x, Px(xc));
+    EXPECT_LT(texts[0].y, texts[1].y);
+    EXPECT_LT(texts[1].y, texts[2].y);
+    EXPECT_LT(texts[2].y, Px(LineSlotToY(0, 19, 0)));
 
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/new_score.h"
@@ -69,6 +70,12 @@ constexpr KeptMeeting kKeptMeetings[] = {
     // for the measure's beats; they meet its ends. The files are about what the sign plays.
     {"one_voice.mjp", MarkKind::kHLine, MarkKind::kMark},
     {"two_voices.mjp", MarkKind::kHLine, MarkKind::kMark},
+    // A meter change at a barline with room right of it (no note in the measure's first columns)
+    // stands there with the fixed offsets of the stacked meter, its dash touching the top of its
+    // lower number by a pixel; the files are about the meter a split part starts in.
+    {"four_to_three.mjp", MarkKind::kStroke, MarkKind::kDigit},
+    {"four_to_three0.mjp", MarkKind::kStroke, MarkKind::kDigit},
+    {"back_to_four.mjp", MarkKind::kStroke, MarkKind::kDigit},
 };
 
 // Folders of fixtures that hold values out of range on purpose (a meter of 4/14 drawn at the
@@ -565,6 +572,72 @@ TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
             });
         ASSERT_EQ(printed.exitCode, 0) << printed.message;
         EXPECT_GE(printed.pages, 1);
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Printed marks of text (digits, key texts, titles): the printed page keeps their ink boxes in
+// its own pixels, as the screen does.
+std::vector<InkMark> PrintedTexts(const std::vector<InkMark>& marks) {
+    std::vector<InkMark> out;
+    for (const InkMark& m : marks)
+        if (m.what.rfind("text ", 0) == 0 || m.what.rfind("key text part", 0) == 0) out.push_back(m);
+    return out;
+}
+
+// Scores of the shapes whose marks met: a meter change at a barline inside a numbered row (at
+// the first barline of the first row, under the head's meter and tempo, and in the middle of the
+// second row with a first ending beside it), a chord whose upper tones stand at the first note
+// under the key text (the default "1=C" and a key item's "1=D") and naturals before staff notes
+// whose stems go down (E natural beamed with C in B-flat major). Nothing meets on the screen at
+// both zooms; on the printed page no text meets another; each shape is drawn.
+TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStemsStandApart) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> shown;  // marks that must be drawn, by their description
+    };
+    const Case cases[] = {
+        {"meter_change.mjp", {"text \" 6\"", "text \" 8\"", "text \" 2\"", "text \"1.\""}},
+        {"chord_head.mjp", {"key text part \"1\" of \"1=C\"", "text \"5\""}},
+        {"chord_head_key.mjp", {"key text part \"1\" of \"1=D\"", "text \"5\""}},
+        {"staff_natural.mjp", {"glyph 52"}},
+    };
+    const auto shows = [](const std::vector<InkMark>& marks, const std::string& what) {
+        return std::any_of(marks.begin(), marks.end(), [&](const InkMark& m) { return m.what.rfind(what, 0) == 0; });
+    };
+    for (const Case& k : cases) {
+        const fs::path score = fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / k.file;
+        ExpectNoCollisions(score, k.file);
+        for (float zoom : {1.0f, 2.0f}) {
+            const PagesResult r = DrawScorePages(
+                score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+                [&](int page, QtImageDevice& picture) {
+                    const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+                    if (page != 1) return true;
+                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(marks, what)) << k.file << " " << what;
+                    return true;
+                });
+            ASSERT_EQ(r.exitCode, 0) << r.message;
+        }
+        if (std::string(k.file).rfind("staff", 0) == 0) continue;  // the printed staff's glyphs are not kept by box
+        const PagesResult printed = DrawScorePrintPages(
+            score.string(), kPrinterTwipsPerPixel,
+            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            [&](int page, QtImageDevice& picture) {
+                const std::vector<InkMark> texts = PrintedTexts(dynamic_cast<InkBoxDevice&>(picture).marks);
+                if (page == 1) {
+                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(texts, what)) << k.file << " printed " << what;
+                }
+                for (const Collision& c : FindCollisions(texts))
+                    ADD_FAILURE() << k.file << " printed page " << page << ": " << c.Describe();
+                return true;
+            });
+        ASSERT_EQ(printed.exitCode, 0) << printed.message;
     }
 }
 

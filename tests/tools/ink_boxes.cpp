@@ -305,6 +305,13 @@ std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
     return out;
 }
 
+// Pixels two marks of these kinds keep between them side by side: an accidental closer to a
+// stem than this reads as part of it (a natural as a flat).
+double Clearance(MarkKind a, MarkKind b) {
+    if (a > b) std::swap(a, b);
+    return a == MarkKind::kAccidental && b == MarkKind::kStem ? 2.0 : 0.0;
+}
+
 std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double slack) {
     std::vector<Collision> out;
     const std::vector<InkMark> marks = WithStems(drawn);
@@ -313,7 +320,8 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
-            const QRectF r = a.box.intersected(b.box);
+            const double clear = Clearance(a.kind, b.kind);
+            const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision.
             if (a.kind == b.kind && a.box == b.box) continue;

@@ -18,6 +18,7 @@
 #include "platform/metrics_qt.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
+#include "playback/barline_effects.h"
 #include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
@@ -57,6 +58,7 @@ struct DrawingTargets {
         gPrintSurface = nullptr;
         gDrawingToPrint = 0;
         gTargetIsPrinter = 0;
+        SetBarlinePlayback(nullptr);
     }
 };
 
@@ -89,6 +91,9 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
                      ScreenPictures& pictures, PagesResult& result) {
     InstallMusicGlyphMap();
     LoadNotationFonts();
+    // A barline whose measure changes the meter makes it the current one and draws the change,
+    // as in the program.
+    InstallBarlineEffects();
     gLanguage = 0;
     ApplyGlobalTexts();
     gScreenTwipsPerPixel = 15;
