@@ -71,7 +71,8 @@ struct AbcTune {
     // without bar lines, one after each whole measure of `meter`.
     std::vector<AbcBeats> bars;
     // The repeat signs of each bar line of `bars` (same index): a bar line that ends a repeat
-    // (":|") and one that starts one ("|:"); both for ":|:" and "::".
+    // (":|") and one that starts one ("|:"); both for ":|:" and "::", and for a ":|" that another
+    // ":|" follows with no "|:" between (other than a first ending's), which starts the next part.
     struct BarRepeats {
         bool ends = false;
         bool starts = false;
