@@ -1095,8 +1095,15 @@ public:
             while (opening >= gFirstNoteColumn && BarlineAt(opening, leadLine) == 0) --opening;
             // The measure's length by the meter in force there; the music before the cursor
             // in the first measure takes its part.
+            // The measure lasts as long as its meter, or as the lead's notes in it when they
+            // are longer (the compile fills a short measure with silence, and plays a long one
+            // whole).
             const AbcMeter meter = MeterInForceAt({barline - 1, leadLine});
             int64_t length = int64_t{4} * kTicksPerBeat * meter.first / std::max(meter.second, 1);
+            int64_t held = 0;
+            for (int32_t column = opening + 1; column < barline; ++column)
+                if (const ScoreItem* item = MiddleNote(column, leadLine)) held += LengthTicks(item->duration, item->dots);
+            length = std::max(length, held);
             if (first) {
                 for (int32_t column = opening + 1; column < from.column; ++column)
                     if (const ScoreItem* item = MiddleNote(column, from.line)) length -= LengthTicks(item->duration, item->dots);
@@ -1466,7 +1473,10 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     std::pair<int32_t, int32_t> meter;
     EntryCursor first = writer.First();
     bool split = false;
-    if (keptVoices.empty()) {
+    // A save read again puts the first voice's barlines through each system: where the first
+    // voice keeps its barlines beside a tune in another voice, the tune takes them.
+    const bool barredByFirst = std::find(keptVoices.begin(), keptVoices.end(), 1) != keptVoices.end();
+    if (!barredByFirst) {
         if (tune.repeatFromStart || FirstRepeatEndHasNoStart(tune)) writer.StartRepeatBeforeFirst();
         WriteEndings(tune, noteCells, barCells, tune.skipped);
         // Each record goes back to its music; the tune's measures take their meters, unless
@@ -1479,20 +1489,19 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
                     : TakeTuneMeter(tune, writer.First());
         WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars);
     } else {
-        // Another voice holds music in the tune's systems, and a save read again bars a system
-        // by its first voice: the tune is written again into the measures of the first voice
-        // that holds music there, its notes split and tied at their barlines, so that the score
+        // The first voice holds music in the tune's systems: the tune is written again into the
+        // first voice's measures, its notes split and tied at their barlines, so that the score
         // the import leaves is the one a reopen gives. Its own bar lines, repeats, endings and
         // meters are left out, and its repeat and ending signs are named.
         WithdrawUndoStep(gUndoIndex);
         checkpoint.Discard();
         BeginUndoStep();
         at = cursor;
-        BarredTuneWriter barred(at, keptVoices.front() - 1);
+        BarredTuneWriter barred(at, 0);
         if (!barred.Write(tune)) {
             WithdrawUndoStep(gUndoIndex);
             checkpoint.Discard();
-            ShowMessage(gMsgAbcTuneDoesNotFitVoice + VoiceNames({keptVoices.front()}), {}, MsgIcon::Warning);
+            ShowMessage(gMsgAbcTuneDoesNotFitVoice + VoiceNames({1}), {}, MsgIcon::Warning);
             return false;
         }
         first = barred.First();

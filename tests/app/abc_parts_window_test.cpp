@@ -43,13 +43,14 @@ using abc_notes::RequireAbc2Midi;
 using abc_notes::RunAbc2Midi;
 using abc_notes::SoundingNote;
 
-// The barline codes of the first line of the score, in order.
-std::vector<int32_t> BarlineCodes() {
+// The first `count` barline codes of the score's lines, in reading order.
+std::vector<int32_t> BarlineCodes(size_t count) {
     std::vector<int32_t> codes;
-    for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
-        const int32_t code = ItemCodeAtSlot(column, 0, kSlotBarline);
-        if (code != 0) codes.push_back(code);
-    }
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn && codes.size() < count; ++column) {
+            const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+            if (code != 0) codes.push_back(code);
+        }
     return codes;
 }
 
@@ -170,11 +171,11 @@ TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
         ASSERT_NO_FATAL_FAILURE(NewScore());
         EXPECT_TRUE(ImportAtStart(c.file).empty()) << "no message";
         Shoot(*form_, ("abc_parts_" + name).c_str());
-        EXPECT_EQ(BarlineCodes(), c.barlines) << "the tune's bar lines";
-        EXPECT_EQ(Exported(name + ".mid"), reference) << "the export";
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the tune's bar lines";
+        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
         EXPECT_EQ(PlayedNotes(), reference) << "the playback";
         ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
-        EXPECT_EQ(BarlineCodes(), c.barlines) << "the bar lines after a save and reopen";
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the bar lines after a save and reopen";
         EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
         EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
     }

@@ -1,11 +1,11 @@
-// An ABC tune imported through "调入guitar" on the real main window into one voice of a
-// two-voice wizard score (left at its 4/4) whose other voice holds quarter notes clicked into
+// An ABC tune imported through "调入guitar" on the real main window into the second voice of a
+// two-voice wizard score (left at its 4/4) whose first voice holds quarter notes clicked into
 // the tune's row. A save read again bars a system by its first voice; the import leaves that
-// score already: the tune is barred by the other voice's barlines, a note that crosses one is
+// score already: the tune is barred by the first voice's barlines, a note that crosses one is
 // split there and tied, and the message names the voice. The tune's voice exports and plays as
-// abc2midi plays the tune (the tied parts sound as one note), the other voice as before, after
+// abc2midi plays the tune (the tied parts sound as one note), the first voice as before, after
 // the import and again after a save and reopen, with the same barlines. A tune whose notes the
-// other voice's measures cannot hold is refused with a message and changes nothing. The tunes
+// first voice's measures cannot hold is refused with a message and changes nothing. The tunes
 // are in tests/files/abc_second_voice; abc2midi (Debian package abcmidi) is installed by
 // tools/setup.sh: without it the tests fail.
 #include <QAbstractButton>
@@ -82,11 +82,12 @@ std::map<int, std::vector<SoundingNote>> NotesByChannel(const fs::path& file) {
     return out;
 }
 
-// The barline codes of a voice's lines, by (line, column); a final barline counts as a plain
-// one (a save puts the final barline on the last system that holds music).
+// The barline codes of a voice's line in the first system (the one a save keeps), by column; a
+// final barline counts as a plain one (a save puts the final barline on the last system that
+// holds music).
 std::map<std::pair<int32_t, int32_t>, int32_t> VoiceBarlines(int voice) {
     std::map<std::pair<int32_t, int32_t>, int32_t> at;
-    for (int32_t line = voice; line <= ScoreLastLine(); line += gVoiceCount)
+    for (int32_t line = voice; line < gVoiceCount; line += gVoiceCount)
         for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
             const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
             if (code != 0) at[{line, column}] = code == kCodeFinalBarline ? kCodeBarline : code;
@@ -94,7 +95,7 @@ std::map<std::pair<int32_t, int32_t>, int32_t> VoiceBarlines(int voice) {
     return at;
 }
 
-class AbcSecondVoiceWindowTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
+class AbcSecondVoiceWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
@@ -206,12 +207,12 @@ protected:
     ScopedFileDialogs dialogs;
 };
 
-// A 3/4 tune whose dotted quarter crosses the other voice's second barline and whose half note
-// its third: both are split there and tied, and sound as abc2midi plays them.
-TEST_P(AbcSecondVoiceWindowTest, ATuneBesideAnotherVoicesMusicIsBarredByItsBarlinesAndSurvivesAReopen) {
+// A 3/4 tune whose dotted quarter crosses the first voice's first barline and whose half note
+// its second: both are split there and tied, and sound as abc2midi plays them.
+TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarlinesAndSurvivesAReopen) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
-    const int voice = GetParam();
-    const int other = 1 - voice;
+    const int voice = 1;
+    const int other = 0;
     const std::string file = "across_barlines_3_4.abc";
     const std::vector<SoundingNote> reference = Abc2Midi(file);
     ASSERT_EQ(reference.size(), 9u);
@@ -222,7 +223,7 @@ TEST_P(AbcSecondVoiceWindowTest, ATuneBesideAnotherVoicesMusicIsBarredByItsBarli
     ASSERT_EQ(Exported(name + "_before.mid")[other], clicked) << "the clicked music";
     const auto otherBarlines = VoiceBarlines(other);
     const std::vector<std::u16string> shown = Import(file, voice);
-    EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlinesTied + gLabelVoice + (other == 0 ? u"1" : u"2")})
+    EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlinesTied + gLabelVoice + u"1"})
         << "the message names the voice whose barlines bar the tune";
     Shoot(*form_, ("abc_second_voice_" + name).c_str());
     const auto check = [&](const std::string& when) {
@@ -241,9 +242,6 @@ TEST_P(AbcSecondVoiceWindowTest, ATuneBesideAnotherVoicesMusicIsBarredByItsBarli
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
     check("reopened");
 }
-
-INSTANTIATE_TEST_SUITE_P(Voices, AbcSecondVoiceWindowTest, ::testing::Values(1, 0),
-                         [](const auto& info) { return info.param == 1 ? std::string("IntoTheSecond") : std::string("IntoTheFirst"); });
 
 // Sixteen sixteenths in a measure of the first voice's 13 note columns: the tune cannot be
 // barred by it, so the import says so and the score stays as it was.
