@@ -222,6 +222,7 @@ TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarl
     const std::string name = "voice" + std::to_string(voice + 1);
     ASSERT_EQ(Exported(name + "_before.mid")[other], clicked) << "the clicked music";
     const auto otherBarlines = VoiceBarlines(other);
+    const std::string before = Saved("before.mjp");
     const std::vector<std::u16string> shown = Import(file, voice);
     EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlinesTied + gLabelVoice + u"1"})
         << "the message names the voice whose barlines bar the tune";
@@ -239,6 +240,15 @@ TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarl
                 << when << ": column " << column;
     };
     check("imported");
+    // The import wrote the tune twice (barred by itself, then by the first voice): one undo
+    // gives back the score of before, and redo the import.
+    const std::string imported = Saved("imported.mjp");
+    UndoStep();
+    SettleEventLoop();
+    EXPECT_TRUE(Saved("undone.mjp") == before) << "undo gives back the score of before";
+    RedoStep();
+    SettleEventLoop();
+    EXPECT_TRUE(Saved("redone.mjp") == imported) << "redo gives back the import";
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
     check("reopened");
 }
