@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -208,14 +209,24 @@ protected:
 };
 
 // A 3/4 tune whose dotted quarter crosses the first voice's first barline and whose half note
-// its second: both are split there and tied, and sound as abc2midi plays them.
-TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarlinesAndSurvivesAReopen) {
+// its second: both are split there and tied, and sound as abc2midi plays them. A longer one runs
+// into the second row, where the first voice's measures are empty, and ties a note over the
+// barline at the first row's end.
+struct SecondVoiceTune {
+    const char* file;
+    size_t notes;
+};
+void PrintTo(const SecondVoiceTune& tune, std::ostream* os) { *os << tune.file; }
+
+class AbcSecondVoiceTuneTest : public AbcSecondVoiceWindowTest, public ::testing::WithParamInterface<SecondVoiceTune> {};
+
+TEST_P(AbcSecondVoiceTuneTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarlinesAndSurvivesAReopen) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     const int voice = 1;
     const int other = 0;
-    const std::string file = "across_barlines_3_4.abc";
+    const std::string file = GetParam().file;
     const std::vector<SoundingNote> reference = Abc2Midi(file);
-    ASSERT_EQ(reference.size(), 9u);
+    ASSERT_EQ(reference.size(), GetParam().notes);
     ASSERT_NO_FATAL_FAILURE(NewTwoVoiceScore());
     const std::vector<SoundingNote> clicked = ClickFirstRow(other);
     ASSERT_EQ(clicked.size(), 16u);
@@ -226,7 +237,7 @@ TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarl
     const std::vector<std::u16string> shown = Import(file, voice);
     EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcVoicesKeepBarlinesTied + gLabelVoice + u"1"})
         << "the message names the voice whose barlines bar the tune";
-    Shoot(*form_, ("abc_second_voice_" + name).c_str());
+    Shoot(*form_, ("abc_second_voice_" + file).c_str());
     const auto check = [&](const std::string& when) {
         auto exported = Exported(name + "_" + when + ".mid");
         EXPECT_EQ(exported[voice], reference) << when << ": the tune's export";
@@ -252,6 +263,10 @@ TEST_F(AbcSecondVoiceWindowTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarl
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
     check("reopened");
 }
+
+INSTANTIATE_TEST_SUITE_P(Tunes, AbcSecondVoiceTuneTest,
+                         ::testing::Values(SecondVoiceTune{"across_barlines_3_4.abc", 9}, SecondVoiceTune{"across_row_end_3_4.abc", 17}),
+                         [](const auto& info) { return info.param.notes == 9 ? std::string("InsideARow") : std::string("AcrossARowEnd"); });
 
 // Sixteen sixteenths in a measure of the first voice's 13 note columns: the tune cannot be
 // barred by it, so the import says so and the score stays as it was.
