@@ -73,6 +73,24 @@ std::optional<AbcMeter> MeterOfLength(AbcBeats length, AbcMeter written) {
     return std::nullopt;
 }
 
+// True when a measure of `length` beats is longer than one of `meter`.
+bool Longer(AbcBeats length, AbcMeter meter) {
+    return meter.second > 0 && length.num * meter.second > int64_t{4} * meter.first * length.den;
+}
+
+// Gives the score's first record `meter`, for a first measure of another length than the
+// score's meter; the header keeps the score's meter, as a change inside the score leaves it.
+// False when the first record holds no values, so that the header's meter plays there.
+bool PutStartMeter(AbcMeter meter) {
+    if (!Flagged(0)) return false;
+    MeasureState& start = MeasureStateAt(0);
+    if (AbcMeter{start.meterNumerator, start.meterDenominator} == meter) return true;
+    RecordMeasureStateForUndo(0);
+    start.meterNumerator = meter.first;
+    start.meterDenominator = meter.second;
+    return true;
+}
+
 // True when a note stands after `from` (on any voice's line) in reading order.
 bool MusicAfter(EntryCursor from) {
     const int32_t system = FirstLineOfSystem(from.line);
@@ -240,13 +258,15 @@ void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t li
         std::optional<AbcMeter> own = measure.closed ? MeterOfLength(measure.length, measure.written)
                                                      : std::optional<AbcMeter>(measure.written);
         // At the score's start the tune's meter is the score's, and the program's rule for a
-        // short first measure plays a pickup.
-        if (index == 0) own = measure.written;
+        // short first measure plays a pickup; a first bar longer than its meter gets a meter of
+        // its own length, as a bar inside the tune does.
+        if (index == 0 && !(measure.closed && Longer(measure.length, measure.written))) own = measure.written;
         const AbcMeter before = MeterInForceWhenTaken(taken, measure.start);
         const bool free = !OtherVoicesHoldNotes(measure.start, measure.end, line);
         const bool plays = own && free && Storable(*own);
         const AbcMeter meter = plays ? *own : before;
         bool named = !plays && (!own || *own != before);
+        if (index == 0 && previous < 0 && plays && meter != measure.written && !PutStartMeter(meter)) named = true;
         if (index != previous && index > 0 && !PutMeter(index, meter) && plays) named = true;
         if (named) kept.push_back(static_cast<int32_t>(k + 1));
         // Records the tune's measure covers between its barlines take its meter too.

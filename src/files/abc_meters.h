@@ -61,9 +61,10 @@ std::vector<TuneMeasure> TuneMeasuresOf(const AbcTune& tune, EntryCursor first, 
 // True when a voice's line other than `line`'s holds a note in the cells from `from` up to (not
 // including) `to`, in score order.
 bool OtherVoicesHoldNotes(EntryCursor from, EntryCursor to, int32_t line);
-// Gives every measure of the tune after the score's start the meter of its bar (a measure other
-// than a pickup at the score's start that is shorter or longer than its meter gets a meter of its
-// length), a record inside a measure included, and after the tune, from the barline that closes
+// Gives every measure of the tune the meter of its bar (a measure shorter or longer than its
+// meter gets a meter of its length, other than a short first measure at the score's start: a
+// pickup; a long one there puts its meter into the score's first record), a record inside a
+// measure included, and after the tune, from the barline that closes
 // it, the meter in force there before the import when music follows, else the tune's last
 // meter. A measure whose meter cannot be stored, or where a voice other than `line`'s holds
 // notes, keeps the meter the score had there; its number in the tune (from 1) goes into `kept`.

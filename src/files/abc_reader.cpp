@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "files/abc_meters.h"
 #include "layout/systems.h"
+#include "model/arc_marks.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -180,6 +181,7 @@ public:
     void Finish() {
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
         if (tune_.problem == AbcProblem::None) ResolveEndings();
+        if (tune_.problem == AbcProblem::None) StartRepeatsAtPartEnds();
         if (tune_.problem != AbcProblem::None || !tune_.bars.empty()) return;
         // A tune without bar lines is barred by its meter: a bar line after each whole measure.
         if (tune_.meterDenominator == 0) {
@@ -542,6 +544,27 @@ private:
         }
     }
 
+    // A ":|" that another ":|" follows with no "|:" between (a tune of parts that each end in
+    // ":|", the second part's "|:" left out) starts the next part's repeat as well: the second
+    // ":|" goes back to it, not to the tune's start, as abc2midi plays it. A first ending's
+    // repeat end is left as it is: abc2midi goes back to the tune's start from a ":|" after it.
+    void StartRepeatsAtPartEnds() {
+        for (size_t b = 0; b < tune_.barRepeats.size(); ++b) {
+            AbcTune::BarRepeats& repeats = tune_.barRepeats[b];
+            if (!repeats.ends || repeats.starts) continue;
+            const bool closesEnding = std::any_of(tune_.endings.begin(), tune_.endings.end(), [b](const AbcTune::Ending& e) {
+                return e.number == 1 && e.closingBar == static_cast<int32_t>(b);
+            });
+            if (closesEnding) continue;
+            for (size_t next = b + 1; next < tune_.barRepeats.size(); ++next) {
+                if (tune_.barRepeats[next].starts) break;
+                if (!tune_.barRepeats[next].ends) continue;
+                repeats.starts = true;
+                break;
+            }
+        }
+    }
+
     void Note(std::u16string_view s, size_t& i) {
         int32_t accidental = 0;
         bool explicitSign = false;
@@ -631,6 +654,31 @@ std::u16string KeptBarsText(const std::vector<int32_t>& bars) {
 }
 
 bool BeatsLess(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
+
+// "声部1  声部2" for the voices given (from 1).
+std::u16string VoiceNames(const std::vector<int32_t>& voices) {
+    std::u16string names;
+    for (int32_t voice : voices) {
+        const std::string digits = std::to_string(voice);
+        names += (names.empty() ? u"" : u"  ") + gLabelVoice + std::u16string(digits.begin(), digits.end());
+    }
+    return names;
+}
+
+// Names the tune's repeat and ending signs in `skipped`, for a tune written without them.
+void NameSignsLeftOut(AbcTune& tune) {
+    const auto name = [&tune](const std::u16string& sign) {
+        if (std::find(tune.skipped.begin(), tune.skipped.end(), sign) == tune.skipped.end()) tune.skipped.push_back(sign);
+    };
+    bool ends = false, starts = tune.repeatFromStart;
+    for (const AbcTune::BarRepeats& repeats : tune.barRepeats) {
+        ends = ends || repeats.ends;
+        starts = starts || repeats.starts;
+    }
+    if (starts) name(u"|:");
+    if (ends) name(u":|");
+    for (const AbcTune::Ending& ending : tune.endings) name(u"[" + std::u16string(1, static_cast<char16_t>(u'0' + ending.number)));
+}
 
 // True when a final barline may stand in the cell: it lies in the grid and holds nothing but,
 // at most, a barline.
@@ -978,6 +1026,229 @@ private:
     std::vector<EntryCursor> barCells_;
 };
 
+// The pieces a length of `ticks` is written in, longest first, each a length a duration code
+// with up to two dots writes; empty when none adds up to it.
+std::vector<WrittenLength> SpelledPieces(int64_t ticks) {
+    std::vector<WrittenLength> pieces;
+    while (ticks > 0) {
+        std::optional<WrittenLength> best;
+        int64_t bestTicks = 0;
+        for (int64_t t = ticks; t > 0 && !best; --t)
+            if (const auto length = SpellLength(t)) {
+                best = length;
+                bestTicks = t;
+            }
+        if (!best) return {};
+        pieces.push_back(*best);
+        ticks -= bestTicks;
+    }
+    return pieces;
+}
+
+// Writes a tune into the measures another voice's line bars (`lead`, that line's place in its
+// system), as a save read again bars the system by its first voice: used where another voice
+// holds music in the tune's systems, so that its barlines stand through them. The tune's
+// notes go into those measures by their time, from the cursor on, each measure as long as the
+// meter in force there (less the music before the cursor in the first one); a note that
+// crosses a barline is split there and its parts tied, a length no single duration code writes
+// is tied from parts that do. Each measure's notes stand at the columns the entry's spacing
+// gives them, or, where the measure is narrower, spread over it as their times fall. The
+// tune's own bar lines, repeat signs and endings are not written. On the tune's line and on
+// the other lines of its systems that hold no music in its measures, the barlines in its
+// columns become the lead line's. False, leaving what was written for the caller to take back,
+// when a measure is too narrow for its notes or the tune runs past the lead line's last
+// barline or final barline.
+class BarredTuneWriter {
+public:
+    BarredTuneWriter(EntryCursor& at, int32_t lead) : at_(at), lead_(lead) {}
+
+    bool Write(const AbcTune& tune) {
+        if (PrepareEntryCursor(at_, false)) carried_.Clear();
+        const int32_t line = at_.line;
+        const int32_t offset = line - FirstLineOfSystem(line);
+        EntryCursor from = at_;
+        // The notes as (key, start, length) in ticks from the tune's start.
+        struct Timed {
+            int32_t key;
+            int64_t start, length;
+        };
+        std::vector<Timed> notes;
+        for (const AbcNote& note : tune.notes)
+            notes.push_back({note.key, note.onset.num * kTicksPerBeat / note.onset.den,
+                             note.length.num * kTicksPerBeat / note.length.den});
+        const int64_t end = notes.empty() ? 0 : notes.back().start + notes.back().length;
+        int64_t measureStart = 0;  // tune time where the present measure's columns start
+        size_t next = 0;           // the first note not wholly written
+        int64_t written = 0;       // ticks of notes[next] written already
+        bool first = true;
+        while (measureStart < end) {
+            const int32_t system = FirstLineOfSystem(from.line);
+            const int32_t leadLine = system + lead_;
+            from.line = system + offset;
+            if (leadLine > ScoreLastLine()) return false;
+            while (from.column <= LastColumn() && BarlineAt(from.column, leadLine) != 0) ++from.column;
+            if (from.column > LastColumn()) return false;
+            int32_t barline = from.column;
+            while (barline <= LastColumn() && BarlineAt(barline, leadLine) == 0) ++barline;
+            if (barline > LastColumn()) return false;
+            int32_t opening = from.column - 1;
+            while (opening >= gFirstNoteColumn && BarlineAt(opening, leadLine) == 0) --opening;
+            // The measure's length by the meter in force there; the music before the cursor
+            // in the first measure takes its part.
+            // The measure lasts as long as its meter, or as the lead's notes in it when they
+            // are longer (the compile fills a short measure with silence, and plays a long one
+            // whole).
+            const AbcMeter meter = MeterInForceAt({barline - 1, leadLine});
+            int64_t length = int64_t{4} * kTicksPerBeat * meter.first / std::max(meter.second, 1);
+            int64_t held = 0;
+            for (int32_t column = opening + 1; column < barline; ++column)
+                if (const ScoreItem* item = MiddleNote(column, leadLine)) held += LengthTicks(item->duration, item->dots);
+            length = std::max(length, held);
+            if (first) {
+                for (int32_t column = opening + 1; column < from.column; ++column)
+                    if (const ScoreItem* item = MiddleNote(column, from.line)) length -= LengthTicks(item->duration, item->dots);
+                first = false;
+            }
+            if (length <= 0) {
+                from = {barline + 1, from.line};
+                if (from.column > LastColumn()) from = {gFirstNoteColumn, from.line + Step()};
+                continue;
+            }
+            // The pieces of this measure: (key, start in the measure, written length, tie).
+            struct Piece {
+                int32_t key;
+                int64_t at;
+                WrittenLength length;
+                bool head, tail;
+            };
+            std::vector<Piece> pieces;
+            const int64_t measureEnd = measureStart + length;
+            while (next < notes.size() && notes[next].start + written < measureEnd) {
+                const Timed& note = notes[next];
+                const int64_t pieceStart = note.start + written;
+                const int64_t pieceEnd = std::min(note.start + note.length, measureEnd);
+                const std::vector<WrittenLength> spelled = SpelledPieces(pieceEnd - pieceStart);
+                if (spelled.empty()) return false;
+                int64_t at = pieceStart - measureStart;
+                for (size_t k = 0; k < spelled.size(); ++k) {
+                    const bool rest = note.key == kEntryRestKey;
+                    const bool firstPart = at + measureStart == note.start;
+                    const bool lastPart = k + 1 == spelled.size() && pieceEnd == note.start + note.length;
+                    // A tie runs from the note's first part to its last, over the parts between.
+                    pieces.push_back({note.key, at, spelled[k], !rest && firstPart && !lastPart && k == 0,
+                                      !rest && lastPart && !(firstPart && k == 0)});
+                    at += LengthTicks(spelled[k].code, spelled[k].dots);
+                }
+                split_ = split_ || pieceEnd < note.start + note.length;
+                written += pieceEnd - pieceStart;
+                if (note.start + written >= note.start + note.length) {
+                    ++next;
+                    written = 0;
+                }
+            }
+            // Columns: the entry's spacing where it fits, else spread by time.
+            const int32_t width = barline - from.column;
+            std::vector<int32_t> columns;
+            int32_t natural = from.column;
+            bool fits = true;
+            for (const Piece& piece : pieces) {
+                columns.push_back(natural);
+                fits = fits && natural + DrawnColumns(piece.length) < barline;
+                natural += EntryAdvance(piece.length);
+            }
+            if (!fits) {
+                int32_t free = from.column;
+                for (size_t k = 0; k < pieces.size(); ++k) {
+                    const int32_t spread = from.column + static_cast<int32_t>(pieces[k].at * width / length);
+                    columns[k] = std::max(free, spread);
+                    free = columns[k] + 1 + DrawnColumns(pieces[k].length);
+                    if (free > barline) return false;
+                }
+            }
+            // The tune replaces the music of its columns: to the barline, or, in its last
+            // measure, to the last column its last note draws.
+            const bool last = next >= notes.size() && measureEnd > end;
+            const int32_t through = last && !pieces.empty()
+                                        ? columns.back() + DrawnColumns(pieces.back().length)
+                                        : barline - 1;
+            for (int32_t column = from.column; column <= through; ++column) TakeNotesOutOfCell(column, from.line, false);
+            SyncBarlines(from.line, leadLine, from.column, last ? through : barline, true);
+            spans_.push_back({from.line, from.column, last ? through : barline});
+            carried_.Clear();
+            for (size_t k = 0; k < pieces.size(); ++k) {
+                EntryCursor cell{columns[k], from.line};
+                if (!WriteJianpuTimedNote(cell, pieces[k].key, pieces[k].length, carried_)) return false;
+                if (!first_) first_ = EntryCursor{columns[k], from.line};
+                at_ = cell;
+                if (pieces[k].head || pieces[k].tail) {
+                    std::u16string marks;
+                    if (pieces[k].head) marks = SetJianpuArcMark(marks, u"延音头", 1, 0);
+                    if (pieces[k].tail) marks = SetJianpuArcMark(marks, u"延音尾", 1, 0);
+                    SetItemAttr(columns[k], from.line, kSlotMiddle, kAttrText, marks);
+                }
+            }
+            measureStart = measureEnd;
+            if (last) break;
+            // The cursor goes past the barline that closes the measure.
+            at_ = {barline + 1, from.line};
+            if (measureStart >= end) break;
+            if (BarlineAt(barline, leadLine) == kCodeFinalBarline) return false;
+            from = at_;
+            if (from.column > LastColumn()) from = {gFirstNoteColumn, from.line + Step()};
+        }
+        // The other voices' lines without music in the tune's measures take the lead's barring.
+        for (const Span& span : spans_) {
+            const int32_t system = FirstLineOfSystem(span.line);
+            for (int32_t other = system; other < system + Step(); ++other)
+                if (other != span.line && other != system + lead_ && !HoldsNotesAround(other, span.from, span.to))
+                    SyncBarlines(other, system + lead_, span.from, span.to);
+        }
+        return first_.has_value();
+    }
+
+    // Where the tune's first note stands.
+    EntryCursor First() const { return first_.value_or(at_); }
+    // True when a note of the tune was split at a barline.
+    bool Split() const { return split_; }
+
+private:
+    struct Span {
+        int32_t line, from, to;
+    };
+    static int32_t LastColumn() { return gEndColumn - 1; }
+    static int32_t Step() { return gVoiceCount > 0 ? gVoiceCount : 1; }
+    static int32_t BarlineAt(int32_t column, int32_t line) {
+        return CellInGrid(column, line) ? ItemCodeAtSlot(column, line, kSlotBarline) : 0;
+    }
+    static const ScoreItem* MiddleNote(int32_t column, int32_t line) {
+        if (!CellInGrid(column, line) || GetItemCode(column, line, kSlotMiddle, 0) != kCodeJianpuNote) return nullptr;
+        return CellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+    }
+
+    // The barlines of `line` in the columns `from` to `to` become those of `leadLine`: a plain or
+    // final barline the lead has none beside goes, and where the lead has one the line takes
+    // it unless it holds a barline of another kind there; with `all`, every kind gives way.
+    static void SyncBarlines(int32_t line, int32_t leadLine, int32_t from, int32_t to, bool all = false) {
+        for (int32_t column = std::max(from, gFirstNoteColumn); column <= std::min(to, LastColumn()); ++column) {
+            if (!CellInGrid(column, line)) continue;
+            const int32_t lead = BarlineAt(column, leadLine);
+            const int32_t there = BarlineAt(column, line);
+            const bool plain = there == kCodeBarline || there == kCodeFinalBarline;
+            if (lead == there || !(there == 0 || plain || all)) continue;
+            RecordCellForUndo(column, line);
+            if (lead != 0) SetItemAttr(column, line, kSlotBarline, kAttrCode, lead);
+            else RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotBarline));
+        }
+    }
+
+    EntryCursor& at_;
+    int32_t lead_;
+    CarriedAccidentals carried_;
+    std::optional<EntryCursor> first_;
+    bool split_ = false;
+    std::vector<Span> spans_;
+};
+
 // Writes the tune's endings as voltas, as the volta tool writes them: a start (with its number
 // "1." or "2.") over the ending's first note and an end over the bar line that closes it (over
 // its last note when the tune ends first), each on every voice's line of its system. `noteCells`
@@ -1197,19 +1468,48 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         barCells.push_back({at.column - 1, at.line});
     }
     writer.Finish();
-    if (tune.repeatFromStart || FirstRepeatEndHasNoStart(tune)) writer.StartRepeatBeforeFirst();
-    WriteEndings(tune, noteCells, barCells, tune.skipped);
-    // Each record goes back to its music; the tune's measures take their meters, unless another
-    // voice holds notes there: a meter stands for every voice.
-    KeepMeasureRecordsWithMusic(records);
-    const std::vector<TuneMeasure> measures =
-        TuneMeasuresOf(tune, writer.First(), writer.BarCells(), at, MeterInForceAt(writer.First()));
-    const std::pair<int32_t, int32_t> meter =
-        OtherVoicesHoldNotes(measures.front().start, measures.front().end, writer.First().line)
-            ? MeterInForceAt(writer.First())
-            : TakeTuneMeter(tune, writer.First());
+    const std::vector<int32_t> keptVoices = writer.KeptVoices();
     std::vector<int32_t> keptBars;
-    WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars);
+    std::pair<int32_t, int32_t> meter;
+    EntryCursor first = writer.First();
+    bool split = false;
+    // A save read again puts the first voice's barlines through each system: where the first
+    // voice keeps its barlines beside a tune in another voice, the tune takes them.
+    const bool barredByFirst = std::find(keptVoices.begin(), keptVoices.end(), 1) != keptVoices.end();
+    if (!barredByFirst) {
+        if (tune.repeatFromStart || FirstRepeatEndHasNoStart(tune)) writer.StartRepeatBeforeFirst();
+        WriteEndings(tune, noteCells, barCells, tune.skipped);
+        // Each record goes back to its music; the tune's measures take their meters, unless
+        // another voice holds notes there: a meter stands for every voice.
+        KeepMeasureRecordsWithMusic(records);
+        const std::vector<TuneMeasure> measures =
+            TuneMeasuresOf(tune, writer.First(), writer.BarCells(), at, MeterInForceAt(writer.First()));
+        meter = OtherVoicesHoldNotes(measures.front().start, measures.front().end, writer.First().line)
+                    ? MeterInForceAt(writer.First())
+                    : TakeTuneMeter(tune, writer.First());
+        WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars);
+    } else {
+        // The first voice holds music in the tune's systems: the tune is written again into the
+        // first voice's measures, its notes split and tied at their barlines, so that the score
+        // the import leaves is the one a reopen gives. Its own bar lines, repeats, endings and
+        // meters are left out, and its repeat and ending signs are named.
+        WithdrawUndoStep(gUndoIndex);
+        checkpoint.Discard();
+        BeginUndoStep();
+        at = cursor;
+        BarredTuneWriter barred(at, 0);
+        if (!barred.Write(tune)) {
+            WithdrawUndoStep(gUndoIndex);
+            checkpoint.Discard();
+            ShowMessage(gMsgAbcTuneDoesNotFitVoice + VoiceNames({1}), {}, MsgIcon::Warning);
+            return false;
+        }
+        first = barred.First();
+        split = barred.Split();
+        NameSignsLeftOut(tune);
+        KeepMeasureRecordsWithMusic(records);
+        meter = MeterInForceAt(first);
+    }
     // The measure check groups the notes of each measure touched, also the notes that were
     // there before the import: the step records those it regroups, so that undo ungroups them.
     // It groups them in the tune's meter, which the header holds only when the tune starts the
@@ -1248,14 +1548,8 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     }
     if (!keptBars.empty()) report += (report.empty() ? u"" : u"\n") + KeptBarsText(keptBars);
     if (!report.empty()) ShowMessage(report);
-    if (!writer.KeptVoices().empty()) {
-        std::u16string voices;
-        for (int32_t voice : writer.KeptVoices()) {
-            const std::string digits = std::to_string(voice);
-            voices += (voices.empty() ? u"" : u"  ") + gLabelVoice + std::u16string(digits.begin(), digits.end());
-        }
-        ShowMessage(gMsgAbcVoicesKeepBarlines + voices);
-    }
+    if (!keptVoices.empty())
+        ShowMessage((split ? gMsgAbcVoicesKeepBarlinesTied : gMsgAbcVoicesKeepBarlines) + VoiceNames(keptVoices));
     return true;
 }
 

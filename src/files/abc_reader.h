@@ -71,7 +71,8 @@ struct AbcTune {
     // without bar lines, one after each whole measure of `meter`.
     std::vector<AbcBeats> bars;
     // The repeat signs of each bar line of `bars` (same index): a bar line that ends a repeat
-    // (":|") and one that starts one ("|:"); both for ":|:" and "::".
+    // (":|") and one that starts one ("|:"); both for ":|:" and "::", and for a ":|" that another
+    // ":|" follows with no "|:" between (other than a first ending's), which starts the next part.
     struct BarRepeats {
         bool ends = false;
         bool starts = false;
@@ -122,7 +123,11 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // go, the music after stays. The plain barlines the tune passes over are taken out, so that
 // each measure holds the tune's bar, and its bar lines stand on every voice's line of the
 // systems it fills, as a score read again has them; a voice whose line holds music in the
-// measures those columns touch keeps its barlines, and the message names it. A note whose
+// measures those columns touch keeps its barlines, and the message names it. Where that is the
+// first voice and the tune goes into another, the tune is written into the first voice's
+// measures instead (by time, a note crossing a barline split and tied, without the tune's bar
+// lines, repeats, endings and meters), as a save read again bars the system; a tune those
+// measures cannot hold is refused. A note whose
 // drawn length would run past the row's end (with its bar line, when one follows) starts the
 // next system instead.
 // A tune that runs past a final barline takes it along: on the other voices' lines that barline

@@ -77,21 +77,21 @@ bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line);
 
 // Tie and tuplet heads without a tail before the next head lose their mark. The tail is a note
 // marked with it, or the tail anchor (`tailAnchor`) that entry leaves in an empty cell of the
-// slot: a tie typed to the cell after its last note ends there, and keeps its head.
+// slot: a tie typed to the cell after its last note ends there, and keeps its head. The tail is
+// looked for on the head's voice, so that a tie over the end of a row of a score of several
+// voices reaches its tail in the voice's next system.
 void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_view head,
                       std::u16string_view tail, int32_t tailAnchor) {
     const std::u16string text = GetItemText(column, line, j, ByNumber(kAttrText));
     if (JianpuArcMarkNames(text, head) != 1) return;
     const int32_t s = GetItemSlot(column, line, j);
-    const int32_t markedTail =
-        FindTaggedNoteForward(column, line, s, kAttrText, tail, true, true, kTailSearchColumns);
-    const int32_t anchorTail = FindTaggedNoteForward(column, line, s, kAttrCode, static_cast<double>(tailAnchor),
-                                                     true, false, kTailSearchColumns);
+    const int32_t markedTail = FindTaggedNoteOnVoice(column, line, s, kAttrText, tail, true, kTailSearchColumns);
+    const int32_t anchorTail =
+        FindTaggedNoteOnVoice(column, line, s, kAttrCode, static_cast<double>(tailAnchor), false, kTailSearchColumns);
     const int32_t nextTail = markedTail == 0   ? anchorTail
                              : anchorTail == 0 ? markedTail
                                                : std::min(markedTail, anchorTail);
-    const int32_t nextHead =
-        FindTaggedNoteForward(column, line, s, kAttrText, head, true, true, kTailSearchColumns);
+    const int32_t nextHead = FindTaggedNoteOnVoice(column, line, s, kAttrText, head, true, kTailSearchColumns);
     if (nextTail == 0 || (nextHead != 0 && nextHead < nextTail))
         SetItemAttr(column, line, j, ByNumber(kAttrText), ClearJianpuArcMark(text, head, 0, 0));
 }

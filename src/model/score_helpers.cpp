@@ -148,10 +148,10 @@ namespace {
 using TagValue = std::variant<double, std::u16string_view>;
 
 int32_t FindTagged(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code,
-                   const TagValue& value, bool notesOnly, int32_t limit) {
+                   const TagValue& value, bool notesOnly, int32_t limit, int32_t lineStep = 1) {
     const int32_t last = ScoreLastLine();
     int32_t count = 0;
-    for (int32_t l = startLine; l <= last; ++l) {
+    for (int32_t l = startLine; l <= last; l += lineStep) {
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
             if (l == startLine && c <= startColumn) continue;
             ++count;
@@ -184,6 +184,16 @@ int32_t FindTaggedNoteForward(int32_t startColumn, int32_t startLine, int32_t sl
                               std::u16string_view markName, bool /*bySlot*/, bool notesOnly,
                               int32_t limit) {
     return FindTagged(startColumn, startLine, slot, code, markName, notesOnly, limit);
+}
+
+int32_t FindTaggedNoteOnVoice(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code, double value,
+                              bool notesOnly, int32_t limit) {
+    return FindTagged(startColumn, startLine, slot, code, value, notesOnly, limit, gVoiceCount > 0 ? gVoiceCount : 1);
+}
+
+int32_t FindTaggedNoteOnVoice(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code,
+                              std::u16string_view markName, bool notesOnly, int32_t limit) {
+    return FindTagged(startColumn, startLine, slot, code, markName, notesOnly, limit, gVoiceCount > 0 ? gVoiceCount : 1);
 }
 
 int32_t FindNearbyNote(int32_t column, int32_t line, int32_t slot, int32_t& outColumn,

@@ -49,6 +49,12 @@ int32_t FindTaggedNoteForward(int32_t startColumn, int32_t startLine, int32_t sl
 int32_t FindTaggedNoteForward(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code,
                               std::u16string_view markName, bool bySlot, bool notesOnly,
                               int32_t limit);
+// The same on the start line's voice only: after the start line, the search goes on in the
+// voice's lines of the later systems, and the cells of the other voices' lines are not counted.
+int32_t FindTaggedNoteOnVoice(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code, double value,
+                              bool notesOnly, int32_t limit);
+int32_t FindTaggedNoteOnVoice(int32_t startColumn, int32_t startLine, int32_t slot, int32_t code,
+                              std::u16string_view markName, bool notesOnly, int32_t limit);
 int32_t FindNearbyNote(int32_t column, int32_t line, int32_t slot, int32_t& outColumn,
                        int32_t& outLine, int32_t& outSlot);
 double LowestOctaveDotOffset(int32_t firstColumn, int32_t lastColumn, int32_t slot, int32_t line);

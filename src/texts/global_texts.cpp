@@ -163,6 +163,8 @@ std::u16string gMsgAbcNothingEntered;
 std::u16string gMsgAbcNeedsNumberedLine;
 std::u16string gMsgAbcSkippedSigns;
 std::u16string gMsgAbcVoicesKeepBarlines;
+std::u16string gMsgAbcVoicesKeepBarlinesTied;
+std::u16string gMsgAbcTuneDoesNotFitVoice;
 std::u16string gMsgAbcBarsKeepScoreMeter;
 std::u16string gMsgConvertNoteUnwritable;
 std::u16string gMsgConvertTargetHasNotes;
@@ -660,6 +662,12 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAbcVoicesKeepBarlines", &gMsgAbcVoicesKeepBarlines,
      u"以下声部在乐曲所在的行中已有音符，保留了原有的小节线和音符，没有按乐曲分小节：",
      u"以下聲部在樂曲所在的行中已有音符，保留了原有的小節線和音符，沒有按樂曲分小節："},
+    {"gMsgAbcVoicesKeepBarlinesTied", &gMsgAbcVoicesKeepBarlinesTied,
+     u"以下声部在乐曲所在的行中已有音符，保留了原有的小节线和音符，乐曲按这些小节线分小节，跨小节线的音符已拆开并用延音线连接：",
+     u"以下聲部在樂曲所在的行中已有音符，保留了原有的小節線和音符，樂曲按這些小節線分小節，跨小節線的音符已拆開並用延音線連接："},
+    {"gMsgAbcTuneDoesNotFitVoice", &gMsgAbcTuneDoesNotFitVoice,
+     u"乐曲所在的行中已有其他声部的音符，乐曲须按该声部的小节线分小节，但有的小节容纳不下乐曲的音符，或乐曲超出了该声部的最后一条小节线，没有调入：",
+     u"樂曲所在的行中已有其他聲部的音符，樂曲須按該聲部的小節線分小節，但有的小節容納不下樂曲的音符，或樂曲超出了該聲部的最後一條小節線，沒有調入："},
     {"gMsgAbcBarsKeepScoreMeter", &gMsgAbcBarsKeepScoreMeter,
      u"以下ABC小节的拍号未能写入(其他声部在此有音符，或拍号超出可设置的范围)，仍按乐谱原有的拍号演奏，小节：",
      u"以下ABC小節的拍號未能寫入(其他聲部在此有音符，或拍號超出可設定的範圍)，仍按樂譜原有的拍號演奏，小節："},

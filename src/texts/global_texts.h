@@ -172,6 +172,8 @@ extern std::u16string gMsgAbcNothingEntered;
 extern std::u16string gMsgAbcNeedsNumberedLine;
 extern std::u16string gMsgAbcSkippedSigns;
 extern std::u16string gMsgAbcVoicesKeepBarlines;
+extern std::u16string gMsgAbcVoicesKeepBarlinesTied;
+extern std::u16string gMsgAbcTuneDoesNotFitVoice;
 extern std::u16string gMsgAbcBarsKeepScoreMeter;
 extern std::u16string gMsgConvertNoteUnwritable;
 extern std::u16string gMsgConvertTargetHasNotes;

@@ -194,6 +194,12 @@ TEST_F(AbcTest, ReadsTheRepeatSignsOfBarLines) {
         // A bar line written twice at one time counts once, with the signs of both.
         {"C4 :| |: C4 |]", {{4, true, true}, {8, false, false}}, false},
         {"[| C4 |] C4 :|]", {{4, false, false}, {8, true, false}}, false},
+        // A ":|" that another ":|" follows with no "|:" between starts the next part's repeat;
+        // one a "|:" follows, and a first ending's, do not.
+        {"C4 :| D4 :|", {{4, true, true}, {8, true, false}}, false},
+        {"C4 | D4 :| E4 | F4 :| G4 :|", {{4, false, false}, {8, true, true}, {12, false, false}, {16, true, true}, {20, true, false}}, false},
+        {"C4 :| D4 |: E4 :|", {{4, true, false}, {8, false, true}, {12, true, false}}, false},
+        {"C2 |1 D2 :|2 E2 :|", {{2, false, false}, {4, true, false}, {6, true, false}}, false},
     };
     for (const Case& c : cases) {
         const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/4\nK:C\n") + c.music + "\n");

@@ -1,0 +1,218 @@
+// ABC tunes imported through "调入guitar" on the real main window into a new numbered wizard
+// score (left at its 4/4), exported, saved and opened again through the menu, each export and
+// the playback compared note by note with abc2midi:
+// - a tune whose parts each end in ":|" with no "|:" (a one-bar part after a one-bar part, and
+//   two parts of two bars): the first ":|" ends the first part's repeat and starts the second
+//   one's, so each part plays twice, A A B B (tests/files/abc_parts);
+// - a first bar longer than the meter by part of a beat at the score's start: nine eighths in
+//   4/4 get a meter of their own length, and seventeen eighths, which no meter the voice
+//   settings hold is as long as, are named in the message (tests/files/abc_meters).
+// abc2midi (Debian package abcmidi) is installed by tools/setup.sh: without it the tests fail.
+#include <QAbstractButton>
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "abc_midi_notes.h"
+#include "app/midi_file_services.h"
+#include "app/recent_files.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "midi/midi_export_dialog.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/undo.h"
+#include "platform/file_dialog.h"
+#include "texts/global_texts.h"
+
+namespace notarion::abc_parts_window {
+namespace {
+
+namespace fs = std::filesystem;
+
+using abc_notes::NotesOfMidiFile;
+using abc_notes::PlayedNotes;
+using abc_notes::RequireAbc2Midi;
+using abc_notes::RunAbc2Midi;
+using abc_notes::SoundingNote;
+
+// The first `count` barline codes of the score's lines, in reading order.
+std::vector<int32_t> BarlineCodes(size_t count) {
+    std::vector<int32_t> codes;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn && codes.size() < count; ++column) {
+            const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+            if (code != 0) codes.push_back(code);
+        }
+    return codes;
+}
+
+// The meters of the flagged records after record 0, in order.
+std::vector<std::pair<int32_t, int32_t>> MeterChanges() {
+    std::vector<std::pair<int32_t, int32_t>> changes;
+    for (int32_t m = 1; m < MeasureRecordsInUse(); ++m)
+        if (MeasureStateAt(m).changeFlag == 1)
+            changes.emplace_back(MeasureStateAt(m).meterNumerator, MeasureStateAt(m).meterDenominator);
+    return changes;
+}
+
+class AbcPartsWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallMidiFileServices();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_parts";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    // A tune of tests/files: "abc_parts/one_bar_parts_4_4.abc".
+    static fs::path TuneFile(const std::string& name) {
+        return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / name);
+    }
+
+    std::vector<SoundingNote> Abc2Midi(const std::string& name) {
+        const fs::path mid = folder / (fs::path(name).filename().string() + ".mid");
+        if (!RunAbc2Midi(TuneFile(name), mid)) return {};
+        return NotesOfMidiFile(mid);
+    }
+
+    // A new numbered score from the wizard, left in the wizard's 4/4.
+    void NewScore() {
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
+            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(gVoiceCount, 1);
+        ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
+        ASSERT_EQ(MeasureStateAt(0).meterNumerator, 4);
+        gScoreModified = 0;
+    }
+
+    // Imports the tune at the start of the first row; returns the messages it showed.
+    std::vector<std::u16string> ImportAtStart(const std::string& name) {
+        boxes.boxes.shown.clear();
+        gCursorLine = gLineToShownLine[0];
+        gCursorColumn = gFirstNoteColumn + 1;
+        dialogs.dialogs.QueuePath(TuneFile(name).u16string());
+        MenuEntry("guitar")->trigger();
+        SettleEventLoop();
+        std::vector<std::u16string> shown;
+        for (const auto& box : boxes.boxes.shown) shown.push_back(box.text);
+        return shown;
+    }
+
+    std::vector<SoundingNote> Exported(const std::string& name) {
+        const fs::path file = folder / name;
+        dialogs.dialogs.QueuePath(file.u16string());
+        EXPECT_TRUE(SaveAsMidiDialog());
+        return NotesOfMidiFile(file);
+    }
+
+    // Saves the score as the save command writes it, undoes the import (so that what is read
+    // stands for the import) and opens the file through the menu's open command.
+    void SaveAndReopen(const std::string& name) {
+        const fs::path file = folder / name;
+        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        UndoStep();
+        SettleEventLoop();
+        gScoreModified = 0;
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+// Each part plays twice and the next part once its repeat is done: the first part's ":|" is
+// written as a repeat end that starts the next repeat, the last one as a plain repeat end.
+TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    struct Case {
+        const char* file;
+        size_t notes;
+        std::vector<int32_t> barlines;
+    };
+    const Case cases[] = {
+        {"abc_parts/one_bar_parts_4_4.abc", 16, {kCodeRepeatEndStart, kCodeRepeatEnd}},
+        {"abc_parts/two_parts_4_4.abc", 32, {kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = fs::path(c.file).filename().string();
+        const std::vector<SoundingNote> reference = Abc2Midi(c.file);
+        ASSERT_EQ(reference.size(), c.notes);
+        ASSERT_NO_FATAL_FAILURE(NewScore());
+        EXPECT_TRUE(ImportAtStart(c.file).empty()) << "no message";
+        Shoot(*form_, ("abc_parts_" + name).c_str());
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the tune's bar lines";
+        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback";
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the bar lines after a save and reopen";
+        EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+    }
+}
+
+// Nine eighths then two 4/4 bars: the first measure takes 9/8 (its record; the score's meter
+// stays 4/4), the barline after it brings 4/4 back, and every note plays at abc2midi's time, also after a
+// save and reopen.
+TEST_F(AbcPartsWindowTest, AFirstBarLongerThanTheMeterByPartOfABeatGetsAMeterOfItsLength) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    const std::string file = "abc_meters/first_bar_9_8_in_4_4.abc";
+    const std::vector<SoundingNote> reference = Abc2Midi(file);
+    ASSERT_EQ(reference.size(), 14u);
+    ASSERT_NO_FATAL_FAILURE(NewScore());
+    EXPECT_TRUE(ImportAtStart(file).empty()) << "no message";
+    Shoot(*form_, "abc_parts_first_bar_9_8");
+    const auto check = [&](const char* when) {
+        EXPECT_EQ(std::make_pair(MeasureStateAt(0).meterNumerator, MeasureStateAt(0).meterDenominator), std::make_pair(9, 8))
+            << when << ": the first record";
+        const std::vector<std::pair<int32_t, int32_t>> back{{4, 4}};
+        EXPECT_EQ(MeterChanges(), back) << when << ": 4/4 from the first barline on";
+        EXPECT_EQ(Exported(std::string(when) + "_first_bar_9_8.mid"), reference) << when << ": the export";
+        EXPECT_EQ(PlayedNotes(), reference) << when << ": the playback";
+    };
+    check("imported");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("first_bar_9_8.mjp"));
+    check("reopened");
+}
+
+// Seventeen eighths: no meter up to 16 is as long, so the bar keeps the score's meter, and the
+// message names it as the tune's bar 1.
+TEST_F(AbcPartsWindowTest, AFirstBarNoMeterCanHoldIsNamed) {
+    ASSERT_NO_FATAL_FAILURE(NewScore());
+    const std::vector<std::u16string> shown = ImportAtStart("abc_meters/first_bar_17_8_in_4_4.abc");
+    EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcBarsKeepScoreMeter + u"1"});
+    EXPECT_EQ(std::make_pair(MeasureStateAt(0).meterNumerator, MeasureStateAt(0).meterDenominator), std::make_pair(4, 4));
+}
+
+}  // namespace
+}  // namespace notarion::abc_parts_window
