@@ -327,7 +327,8 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             if (offGrid) {
                 const uint8_t play = in.Byte();
                 const int amount = play >> 3;
-                switch (play % 6) {
+                // A zero byte (also past the input's end) strikes a note on a barline early.
+                switch ((play % 6 + 5) % 6) {
                     case 1:  // played a few ticks early or late
                         if (length >= 2) {
                             int moved = amount % (2 * played + 1) - played;

@@ -528,8 +528,10 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
 
 void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
     const int64_t m = M();
-    // Rounds the nodes [first, last] to standard durations; the remainder becomes a node after
-    // `last`. Returns the node after the run.
+    // Where the grid of written starts cannot hold a measure (a division of no whole
+    // thirty-seconds, more notes than thirty-seconds): rounds the nodes [first, last] down to
+    // standard durations, each remainder carried on; the last becomes a node after `last`.
+    // Returns the node after the run.
     auto roundRun = [&](It first, It last) {
         int64_t carry = 0, run = 0;
         It end = std::next(last);
@@ -623,17 +625,18 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
             j = next;
             sum += j->时间;
         }
-        It after;
+        It following;
         if (ended) {
-            if (!FitRunToGrid(l, n, j, false, after)) roundRun(n, j);
+            if (!FitRunToGrid(l, n, j, false, following)) roundRun(n, j);
             return;
         }
         if (sum > m) {
             const int64_t over = sum - m;
             j->时间 -= over;
-            if (over * 8 < D) {
-                // A piece shorter than a thirty-second note past the bar is no tie: the next
-                // node starts at the bar.
+            if (D % 8 == 0 ? over * 16 < D : over * 8 < D) {
+                // A piece past the bar too short to be written is no tie: the next node starts
+                // at the bar, the point nearest it on the grid of written starts (under a
+                // sixty-fourth past it; a thirty-second where the grid cannot be used).
                 It after = std::next(j);
                 if (after != l.end()) after->时间 += over;
                 else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
@@ -644,7 +647,7 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
                 l.insert(std::next(j), rest);
             }
         }
-        n = FitRunToGrid(l, n, j, true, after) ? after : roundRun(n, j);
+        n = FitRunToGrid(l, n, j, true, following) ? following : roundRun(n, j);
     }
 }
 
