@@ -354,9 +354,11 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                             file.placed.push_back({voice, graceKey, on - grace, -1, Placed::Near});
                         }
                         break;
-                    case 3:  // a rolled chord, bottom up (after a thirty-second its first tone
-                             // would be drawn into the chord before, as near strikes are)
-                        if (chord && length >= 2 && (at == 0 || lastItem >= 2)) {
+                    case 3:  // a rolled chord, bottom up, of three thirty-seconds or more
+                             // (after a thirty-second its first tone would be drawn into the chord
+                             // before, as near strikes are, and a shorter one's last tone into a
+                             // short note after it)
+                        if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
                             const int apart = 1 + amount % sixtyFourth;
                             for (size_t i = 1; i < keys.size(); ++i) {
                                 strikes[i] = on + static_cast<uint32_t>(apart * static_cast<int>(i));
