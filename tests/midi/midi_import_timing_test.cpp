@@ -8,7 +8,9 @@
 // 3.5 beats (a tied note's pieces summed). A played file slightly off the grid imports to the
 // score files kept beside it; notes released a tick or two early import as released on time; a
 // played tune comes in no farther from the written notes than it did; notes too short for any
-// written length keep a place of their own.
+// written length keep a place of their own. Music off the grid (rolled chords, a grace note,
+// swung eighths, played tunes, notes struck near a barline) is written with no rounding passed
+// from one note to the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -508,6 +510,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::to_string(std::get<0>(info.param)) + "_ticks_" + std::get<1>(info.param).name;
     });
+
+// A quarter and a rest to the barline, then D meant a thirty-second after the barline, struck
+// 3 ticks (of 96) early, 9 after the barline: D is written on the thirty-second nearest it, not
+// on the barline, and the quarters after it keep their places.
+class StruckAfterTheBar : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(StruckAfterTheBar, TheNoteKeepsTheThirtySecondNearestIt) {
+    StartScore(GetParam().notation);
+    const fs::path file = kFiles / "struck_after_bar.mid";
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    EXPECT_EQ(Text(NotesOfBytes(Export())), "60 0-96\n62 396-480\n64 480-576\n65 576-672\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, StruckAfterTheBar,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace notarion

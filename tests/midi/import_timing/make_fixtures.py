@@ -250,3 +250,8 @@ for before in (7, 30):
     write_events('struck_before_bar_%d' % before,
                  [(0, 1, C4), (480, 0, C4), (480, 1, D4), (960, 0, D4), (960, 1, E4), (1440, 0, E4),
                   (1440, 1, F4), (1913, 0, F4), (1920 - before, 1, G4), (1920 - before + 1721, 0, G4)], 480)
+
+# A quarter and a rest to the barline, then D meant a thirty-second after the barline struck 3
+# ticks (of 96) early, then quarters E and F.
+write_events('struck_after_bar', [(0, 1, C4), (96, 0, C4), (393, 1, D4), (480, 0, D4), (480, 1, E4), (576, 0, E4),
+                                  (576, 1, F4), (672, 0, F4)], 96)
