@@ -450,18 +450,19 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         const int64_t down = t / g * g;
         return t - down < down + g - t ? down : down + g;
     };
-    // Each start is written at the thirty-second nearest its own start in the file, or on a
-    // sixty-fourth where the file starts it there exactly, the start before is written where the
-    // file has it and the node lasts a dotted thirty-second at least (after a dotted
-    // thirty-second: a played note a little early or late, a grace note, is meant on the grid).
-    // Nothing is carried from one note to the next. From a sixty-fourth the next start is a
-    // dotted thirty-second away at least, the shortest length that reaches the grid again.
+    // Each start is written at the thirty-second nearest its own start in the file, or on the
+    // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
+    // thirty-second, written where the file has it, and the node after it lasts a dotted
+    // thirty-second at least (a played note a little early or late, a grace note, a swung
+    // eighth, is meant on the grid). Nothing is carried from one note to the next. From a
+    // sixty-fourth the next start is a dotted thirty-second away at least, the shortest length
+    // that reaches the grid again.
     std::vector<int64_t> w(kept + 1, 0);
     for (size_t i = 1; i < kept; ++i) {
         const int64_t t = timed[i].start, before = w[i - 1];
         const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
-        const bool exact = h > 0 && t % g == h && before == timed[i - 1].start && next - t >= 3 * h &&
-                           !GridPieces(t - before, before % g != 0).empty();
+        const bool exact = h > 0 && t % g == h && before % g == 0 && before == timed[i - 1].start &&
+                           t - before == 3 * h && next - t >= 3 * h;
         int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
         if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
         w[i] = at;
