@@ -18,9 +18,19 @@
 //     rest of two beats or more comes back as a thirty-second. A file without a key signature
 //     holds a pentatonic tune in its first track that ends on its tonic: the numbered score
 //     opens in that key.
+//   - A file off the grid (a bit of the first byte) is built the same way, no note held over
+//     the next, with notes struck a few ticks early or late, grace notes up to a tenth of a beat
+//     before their notes, chords rolled from the bottom, the second of two eighths swung late
+//     and notes struck up to a sixty-fourth before a barline. Every note must come back from
+//     both exports: one struck on the grid exactly there, one struck a few ticks off a grid
+//     point (less than a sixty-fourth) on that point, every other within a thirty-second of
+//     where it sounds. No score holds a note or rest shorter than a thirty-second.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -33,9 +43,14 @@
 #include "files/new_score.h"
 #include "fuzz_scores.h"
 #include "midi/midi_converter.h"
+#include "midi/midi_export_port.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/voices.h"
 
@@ -95,10 +110,24 @@ std::string VarLen(uint32_t value) {
 // A format 1 file on the grid, and the notes it holds in ticks of the export's division. A file
 // without a key signature whose first track keeps to the pentatonic scale of `tonic` and ends
 // on it gives `tonic` as the key of a numbered score (-1: no such claim).
+// A note of a file off the grid: its track's place, key, where it sounds in the file's ticks, and
+// where it must be written: exactly there (struck on the grid), on the grid point `grid` (struck
+// a few ticks, less than a sixty-fourth, off it), or within a thirty-second of where it sounds.
+enum class Placed { Exact, OnGridPoint, Near };
+struct PlacedNote {
+    int voice, key;
+    int64_t sounds, grid;
+    Placed placed;
+};
+
 struct GridFile {
     std::string bytes;
     std::vector<HeardNote> notes;
     int tonic = -1;
+    // Off the grid: the notes with where each is written, instead of `notes`.
+    bool offGrid = false;
+    int division = 0;
+    std::vector<PlacedNote> placed;
 };
 
 // The figures a beat may start, in thirty-seconds: a note's length, negative for a rest. A
@@ -167,6 +196,9 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     const int division = kDivisions[(shape >> 2) & 7];
     // Without a key signature the first track is a pentatonic tune that ends on its tonic.
     const bool keySignature = (shape & 0x20) == 0;
+    // Off the grid: notes struck a few ticks early or late, grace notes, rolled chords, swung
+    // eighths and notes struck just before a barline, no note held over the next.
+    const bool offGrid = (shape & 0x40) != 0;
     const int sharps = in.Below(15) - 7;
     const int tonic = in.Below(12);
     const int meter = in.Below(4);  // 0: none (read as 4/4), else 2/4, 3/4 or 4/4
@@ -199,6 +231,15 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         if (sounding(t)) lastSounding = t;
     GridFile file;
     if (!keySignature) file.tonic = tonic;
+    file.offGrid = offGrid;
+    file.division = division;
+    // A played strike moves up to a thirty-second of a beat's ticks (at least one); a note
+    // struck before a barline up to a sixty-fourth, a grace note comes up to a tenth of a beat
+    // before its note, a rolled chord's tones a sixty-fourth apart at most, a swung eighth a
+    // sixty-fourth to a sixth of a beat late.
+    const int played = std::max(1, division / 32);
+    const int sixtyFourth = std::max(1, division / 16);
+    const int graceLeast = std::max(1, division / 32), graceMost = std::max(graceLeast, division / 10);
     // The conductor track: tempo, key signature and time signature at the start.
     std::string conductor = std::string("\x00\xFF\x51\x03\x07\xA1\x20", 7);
     if (keySignature) conductor += std::string("\x00\xFF\x59\x02", 4) + static_cast<char>(sharps) + '\0';
@@ -220,12 +261,22 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         size_t overlapRelease = SIZE_MAX;
         int lastKey = -1;
         // Without a key signature: the first track's last note and its strike and release.
-        size_t lastTuneNote = SIZE_MAX;
+        size_t lastTuneNote = SIZE_MAX, lastTunePlaced = SIZE_MAX;
         std::pair<size_t, size_t> lastTuneEvents;
+        // Off the grid: the release events of the note or chord before, none after a rest; the
+        // length of the note or rest before.
+        std::vector<size_t> lastReleases;
+        int lastItem = 0;
         const auto rest = [&](int length) {
             at += length;
             lastNote = 0;
+            lastItem = length;
+            lastReleases.clear();
             overlapRelease = SIZE_MAX;
+        };
+        // The note before is released no later than `tick`, so that nothing sounds over a strike.
+        const auto releaseBefore = [&](uint32_t tick) {
+            for (size_t r : lastReleases) events[r].tick = std::min(events[r].tick, tick);
         };
         const auto channel = [t](int status) { return static_cast<char>(status | t); };
         const auto note = [&](int length, uint8_t choice) {
@@ -266,17 +317,91 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             // A single note may hold the single note before it over this strike (legato, a
             // sustain pedal, a note struck again while it sounds), by less than this note's
             // length and no more than a beat.
-            if (!chord && overlapRelease != SIZE_MAX && (timing & 8) != 0) {
+            if (!offGrid && !chord && overlapRelease != SIZE_MAX && (timing & 8) != 0) {
                 const uint32_t o = overlaps[(timing >> 4) % 6];
                 if (o > 0 && o < off - on && o <= static_cast<uint32_t>(division)) events[overlapRelease].tick += o;
             }
+            // Off the grid, each tone's strike (in the order of `keys`) and where it is written.
+            std::vector<uint32_t> strikes(keys.size(), on);
+            std::vector<Placed> placed(keys.size(), Placed::Exact);
+            if (offGrid) {
+                const uint8_t play = in.Byte();
+                const int amount = play >> 3;
+                // A zero byte (also past the input's end) strikes a note on a barline early.
+                switch ((play % 6 + 5) % 6) {
+                    case 1:  // played a few ticks early or late
+                        if (length >= 2) {
+                            int moved = amount % (2 * played + 1) - played;
+                            // Struck early, it cuts the note before short: a thirty-second cut
+                            // short would be drawn into a chord with the one before it, as near
+                            // strikes are.
+                            if (at == 0 || lastItem < 2) moved = std::abs(moved);
+                            for (auto& s : strikes) s = static_cast<uint32_t>(static_cast<int>(on) + moved);
+                            if (moved != 0) placed.assign(keys.size(), Placed::OnGridPoint);
+                            releaseBefore(strikes.front());
+                        }
+                        break;
+                    case 2:  // a grace note before it, taken from the note or rest before (of
+                             // three thirty-seconds at least: what is left of a shorter note, struck
+                             // late, would be drawn into a chord with the grace note)
+                        if (length >= 2 && at > 0 && lastItem >= 3 && !tune) {
+                            const uint32_t grace = static_cast<uint32_t>(graceLeast + amount % (graceMost - graceLeast + 1));
+                            int graceKey = keys.front() - 3 - amount % 3;
+                            if (graceKey < 42) graceKey = keys.back() + 3 + amount % 3;
+                            releaseBefore(on - grace);
+                            events.push_back({on - grace, 1, 0, VarLen(0) + channel(0x90) + static_cast<char>(graceKey) + '\x50'});
+                            events.push_back({on, 0, 0, VarLen(0) + channel(0x80) + static_cast<char>(graceKey) + '\0'});
+                            file.placed.push_back({voice, graceKey, on - grace, -1, Placed::Near});
+                        }
+                        break;
+                    case 3:  // a rolled chord, bottom up, of three thirty-seconds or more
+                             // (after a thirty-second its first tone would be drawn into the chord
+                             // before, as near strikes are, and a shorter one's last tone into a
+                             // short note after it)
+                        if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
+                            const int apart = 1 + amount % sixtyFourth;
+                            for (size_t i = 1; i < keys.size(); ++i) {
+                                strikes[i] = on + static_cast<uint32_t>(apart * static_cast<int>(i));
+                                placed[i] = Placed::Near;
+                            }
+                        }
+                        break;
+                    case 4:  // the second of two eighths, swung late
+                        if (!chord && length == 4 && at % 8 == 4 && lastNote == 4 && lastReleases.size() == 1) {
+                            const int late = sixtyFourth + amount % std::max(1, division / 6 - sixtyFourth + 1);
+                            strikes.front() = on + static_cast<uint32_t>(late);
+                            events[lastReleases.front()].tick = strikes.front();
+                            placed.front() = Placed::Near;
+                        }
+                        break;
+                    case 5:  // struck just before a barline
+                        if (length >= 2 && at > 0 && at % (8 * measureBeats) == 0 && lastItem >= 2) {
+                            const uint32_t before = static_cast<uint32_t>(1 + amount % sixtyFourth);
+                            for (auto& s : strikes) s = on - before;
+                            placed.assign(keys.size(), Placed::OnGridPoint);
+                            releaseBefore(strikes.front());
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
+            const auto strikeOf = [&](int key) {
+                return strikes[static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())];
+            };
             for (size_t i = 0; i < listed.size(); ++i)
-                events.push_back({on, 1, static_cast<int>(i), VarLen(0) + channel(0x90) + static_cast<char>(listed[i]) + '\x50'});
-            for (size_t i = 0; i < listed.size(); ++i)
+                events.push_back({strikeOf(listed[i]), 1, static_cast<int>(i),
+                                  VarLen(0) + channel(0x90) + static_cast<char>(listed[i]) + '\x50'});
+            lastReleases.clear();
+            for (size_t i = 0; i < listed.size(); ++i) {
                 events.push_back({off, 0, (releaseOrder >> (2 * i)) & 3, VarLen(0) + channel(0x80) + static_cast<char>(listed[i]) + '\0'});
+                lastReleases.push_back(events.size() - 1);
+            }
             for (int k : keys) file.notes.emplace_back(voice, k, exported(at), exported(at + length));
+            for (size_t i = 0; i < keys.size(); ++i) file.placed.push_back({voice, keys[i], strikes[i], on, placed[i]});
             if (tune) {
                 lastTuneNote = file.notes.size() - 1;
+                lastTunePlaced = file.placed.size() - 1;
                 lastTuneEvents = {events.size() - 2, events.size() - 1};
             }
             // Only a single note of a sixteenth or more, released on time, is held over the next.
@@ -284,6 +409,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             lastKey = keys.front();
             at += length;
             lastNote = length;
+            lastItem = length;
             any = true;
         };
         while (sounding(t) && at < 8 * endBeat) {
@@ -315,8 +441,10 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         events.push_back({on + static_cast<uint32_t>(division / 16), 0, 0,
                                           VarLen(0) + channel(0x80) + static_cast<char>(key) + '\0'});
                         file.notes.emplace_back(voice, key, exported(at), exported(at + 1));
+                        file.placed.push_back({voice, key, on, on, Placed::Exact});
                         if (!keySignature && t == 0) {
                             lastTuneNote = file.notes.size() - 1;
+                            lastTunePlaced = file.placed.size() - 1;
                             lastTuneEvents = {events.size() - 2, events.size() - 1};
                         }
                         any = true;
@@ -346,6 +474,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             if (key < 42) key += 12;
             events[lastTuneEvents.first].bytes[2] = static_cast<char>(key);
             events[lastTuneEvents.second].bytes[2] = static_cast<char>(key);
+            file.placed[lastTunePlaced].key = key;
         }
         std::stable_sort(events.begin(), events.end());
         std::string bytes;
@@ -397,6 +526,101 @@ void RequireSameNotes(const std::vector<HeardNote>& got, const std::vector<Heard
     fuzz::Require(false, what);
 }
 
+// The strikes the converted score writes, each at its written start in ticks of the export's
+// division, read from the score compiled and walked as the export walks it: each cell moves on by
+// its own written value. (The export moves on by a tied note's pieces summed in thousandths of its
+// first piece's value, rounded, so that after a tie whose pieces are no whole thousandths of the
+// first, such as a dotted half tied to a thirty-second, its times run a tick off.)
+std::vector<HeardNote> WrittenStrikes() {
+    std::vector<HeardNote> strikes;
+    MidiExportServices* services = CurrentMidiExportServices();
+    if (services == nullptr) return strikes;
+    RenumberMeasures();
+    services->CompileForExport();
+    std::map<int32_t, double> beatsSoFar;
+    services->Walk([&](int32_t voice, int32_t column, int32_t line, bool) {
+        if (!gCellGrid.Contains(column, line)) return;
+        static const CellDataRecord kNone{};
+        const int32_t record = gCellDataIndex.Contains(column, line) ? gCellDataIndex(column, line).record : 0;
+        const CellDataRecord& rec =
+            record > 0 && static_cast<size_t>(record) < gCellData.size() ? gCellData[static_cast<size_t>(record)] : kNone;
+        const bool staff = IsStaffVoiceRow(line);
+        double& at = beatsSoFar[voice];
+        double beats = 0;
+        for (int32_t f = 1; f <= gCellGrid(column, line).itemCount; ++f) {
+            const ScoreItem* item = CellItem(column, line, f);
+            if (item == nullptr || item->code == 0 || IsBarOrJumpCode(item->code) == 1) continue;
+            if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
+            const CellSlotEntry& e = rec.ItemOrZero(f);
+            // A tied note's first piece is compiled with the beats of all its pieces: the cell
+            // moves on by its own written value.
+            if (beats == 0 && e.Beats != 0)
+                beats = NoteBeats(column, line, f) * (item->dots == 1 ? 1.5 : item->dots == 2 ? 1.75 : 1.0);
+            if (e.Length != 0 && e.Key > 0 && e.Key < 128 && e.Velocity > 0)
+                strikes.emplace_back(voice - 1, e.Key, std::llround(at * kMidiExportDivision), 0);
+        }
+        at += beats;
+    });
+    std::sort(strikes.begin(), strikes.end());
+    return strikes;
+}
+
+// Stops the run when a note of a file off the grid is not written where it must be: a note
+// struck on the grid exactly there, one struck a few ticks off a grid point on that point, every
+// other within a thirty-second of where it sounds; no rounding passes from one note to the next.
+// The notes of each key of a voice are paired in the order they sound.
+void RequirePlacedStarts(const std::vector<HeardNote>& got, const GridFile& file, const char* what) {
+    std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> exported;
+    for (const auto& [voice, key, on, off] : got) exported[{voice, key}].emplace_back(on, off);
+    std::map<std::pair<int, int>, std::vector<PlacedNote>> placed;
+    for (const PlacedNote& n : file.placed) placed[{n.voice, n.key}].push_back(n);
+    const int64_t division = file.division;
+    const auto fail = [&](const PlacedNote& n, int64_t on, const char* why) {
+        std::fprintf(stderr, "voice %d key %d sounds at %lld of %lld ticks a beat, written at %lld of %lld: %s\n",
+                     n.voice, n.key, static_cast<long long>(n.sounds), static_cast<long long>(division),
+                     static_cast<long long>(on), static_cast<long long>(kMidiExportDivision), why);
+        fuzz::Require(false, what);
+    };
+    if (got.size() != file.placed.size()) {
+        std::fprintf(stderr, "%zu notes exported, %zu in the file\n", got.size(), file.placed.size());
+        fuzz::Require(false, what);
+    }
+    for (auto& [voiceKey, notes] : placed) {
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const PlacedNote& a, const PlacedNote& b) { return a.sounds < b.sounds; });
+        const auto& written = exported[voiceKey];
+        if (written.size() != notes.size()) fail(notes.front(), -1, "the key is exported a different number of times");
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const PlacedNote& n = notes[i];
+            const auto [on, off] = written[i];
+            // Times in ticks of both divisions: the export's times x the file's division.
+            const int64_t at = on * division;
+            if (n.placed == Placed::Exact && at != n.sounds * kMidiExportDivision)
+                fail(n, on, "a note struck on the grid is not written there");
+            if (n.placed == Placed::OnGridPoint && at != n.grid * kMidiExportDivision)
+                fail(n, on, "a note struck a few ticks off a grid point is not written on it");
+            if (n.placed == Placed::Near && std::llabs(at - n.sounds * kMidiExportDivision) * 8 > kMidiExportDivision * division)
+                fail(n, on, "a note is written farther than a thirty-second from where it sounds");
+        }
+    }
+}
+
+// Stops the run when the score holds a note or rest shorter than a thirty-second: the import
+// writes none.
+void RequireNoPieceShorterThanAThirtySecond(const char* what) {
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line)) continue;
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item != nullptr && item->duration > 96) {
+                    std::fprintf(stderr, "a piece of duration code %d at column %d, line %d\n", item->duration, column, line);
+                    fuzz::Require(false, what);
+                }
+            }
+        }
+}
+
 constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 
 }  // namespace
@@ -426,9 +650,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Require(exported.has_value() == !grid.notes.empty(),
                       grid.notes.empty() ? "a file without notes is refused" : "a file with notes converts");
         if (!exported) continue;
-        RequireSameNotes(*exported, grid.notes, notation.notationType == kVoiceStaff
-                                                   ? "every note comes back from a staff score's export"
-                                                   : "every note comes back from a numbered score's export");
+        const bool staff = notation.notationType == kVoiceStaff;
+        RequireNoPieceShorterThanAThirtySecond(staff ? "a staff score holds no piece shorter than a thirty-second"
+                                                     : "a numbered score holds no piece shorter than a thirty-second");
+        if (grid.offGrid) {
+            fuzz::Require(exported->size() == grid.placed.size(), staff ? "every note comes back from a staff score's export"
+                                                                        : "every note comes back from a numbered score's export");
+            RequirePlacedStarts(WrittenStrikes(), grid, staff ? "every note of a staff score starts where it is written"
+                                                              : "every note of a numbered score starts where it is written");
+        }
+        else
+            RequireSameNotes(*exported, grid.notes, staff ? "every note comes back from a staff score's export"
+                                                          : "every note comes back from a numbered score's export");
         if (grid.tonic >= 0 && notation.notationType == kVoiceJianpu) {
             const int32_t key = GetItemAttr(gFirstColumn, 0, kLineHeadSlot, 3);
             fuzz::Require((key % 12 + 12) % 12 == grid.tonic,

@@ -392,10 +392,147 @@ void MidiQuantiser::AbsorbShortGaps(MidiNodeList& l) const {
     }
 }
 
+std::vector<int64_t> MidiQuantiser::GridPieces(int64_t length, bool offGridStart) const {
+    std::vector<int64_t> pieces;
+    if (length <= 0 || D % 8 != 0) return pieces;
+    const int64_t g = D / 8, h = D % 16 == 0 ? D / 16 : 0;
+    int64_t rest = length;
+    // A length that starts or ends on a sixty-fourth holds a dotted thirty-second at that end.
+    const bool dotted = length % g != 0;
+    if (dotted) {
+        if (h == 0 || length % g != h || length < 3 * h) return pieces;
+        rest -= 3 * h;
+        if (offGridStart) pieces.push_back(3 * h);
+    }
+    const int64_t lengths[] = {M(), 3 * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, 3 * D / 8, D / 4, D / 8};
+    while (rest > 0) {
+        int64_t take = 0;
+        for (int64_t c : lengths)
+            if (c <= rest && c <= M() && c > take) take = c;
+        pieces.push_back(take);
+        rest -= take;
+    }
+    if (dotted && !offGridStart) pieces.push_back(3 * h);
+    return pieces;
+}
+
+bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar, It& after) const {
+    const It end = std::next(last);
+    after = end;
+    if (D % 8 != 0 || (!atBar && end != l.end())) return false;
+    const int64_t g = D / 8, h = D % 16 == 0 ? D / 16 : 0;
+    // The nodes with time, each with its start in the measure: a chord's tones before its last
+    // have none and sound from its start.
+    struct Timed {
+        It node;
+        int64_t start;
+        bool note;
+        bool tiedIn;
+    };
+    std::vector<Timed> timed;
+    int64_t total = 0;
+    for (It n = first; n != end; ++n) {
+        if (n->时间 > 0) timed.push_back({n, total, IsOn(*n), IsOn(*n) && (n->延长 == 2 || n->延长 == 3)});
+        total += n->时间;
+    }
+    if (timed.empty()) return true;
+    size_t kept = timed.size();  // the nodes written in this measure
+    // The least distance from a written start to the next: a note before a rest or the end of
+    // the measure takes at least a thirty-second (a note too short for any length is written
+    // as one, taken from what follows); a note before a strike of the same start joins its
+    // chord, except the piece of a note tied over the bar.
+    const auto leastAfter = [&](size_t i) -> int64_t {
+        if (!timed[i].note) return 0;
+        return i + 1 < kept && timed[i + 1].note && !timed[i].tiedIn ? 0 : g;
+    };
+    // The nearest thirty-second, the later of two as near.
+    const auto nearestGrid = [g](int64_t t) {
+        const int64_t down = t / g * g;
+        return t - down < down + g - t ? down : down + g;
+    };
+    // Each start is written at the thirty-second nearest its own start in the file, or on the
+    // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
+    // thirty-second, written where the file has it, and the node after it lasts a dotted
+    // thirty-second at least (a played note a little early or late, a grace note, a swung
+    // eighth, is meant on the grid). Nothing is carried from one note to the next. From a
+    // sixty-fourth the next start is a dotted thirty-second away at least, the shortest length
+    // that reaches the grid again.
+    std::vector<int64_t> w(kept + 1, 0);
+    for (size_t i = 1; i < kept; ++i) {
+        const int64_t t = timed[i].start, before = w[i - 1];
+        const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
+        const bool exact = h > 0 && t % g == h && before % g == 0 && before == timed[i - 1].start &&
+                           t - before == 3 * h && next - t >= 3 * h;
+        int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
+        if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
+        w[i] = at;
+    }
+    const int64_t measureEnd = atBar ? total : std::max(nearestGrid(total), w[kept - 1] + leastAfter(kept - 1));
+    // A note struck so near the bar that it is written on it, held over the bar, starts there:
+    // its piece in this measure (with the strikes of its chord) goes, and the piece after the
+    // bar becomes its head.
+    const Timed& lastTimed = timed[kept - 1];
+    const bool startsAtBar = atBar && kept > 1 && lastTimed.note && lastTimed.node == last &&
+                             w[kept - 1] + g > measureEnd && (last->延长 == 1 || last->延长 == 3) &&
+                             end != l.end() && IsOn(*end) && (end->延长 == 2 || end->延长 == 3);
+    if (startsAtBar) {
+        const int64_t at = w[kept - 1];
+        while (kept > 1 && timed[kept - 1].note && w[kept - 1] == at) --kept;
+    }
+    // Where the strikes near the end leave a note less than a thirty-second, the starts before
+    // give way, the latest first.
+    w[kept] = measureEnd;
+    for (size_t i = kept; i-- > 0;) w[i] = std::min(w[i], w[i + 1] - leastAfter(i));
+    if (w[0] != 0) return false;
+    std::vector<std::vector<int64_t>> pieces(kept);
+    for (size_t i = 0; i < kept; ++i) {
+        const int64_t length = w[i + 1] - w[i];
+        if (length == 0) continue;
+        pieces[i] = GridPieces(length, w[i] % g != 0);
+        if (pieces[i].empty()) return false;
+    }
+
+    if (startsAtBar) {
+        const It group = std::next(timed[kept - 1].node);
+        const bool alone = group == last;
+        for (size_t i = kept; i < timed.size(); ++i) timed[i].node->时间 = 0;
+        end->延长 = end->延长 == 3 ? 1 : 0;
+        l.erase(last);
+        after = alone ? end : group;
+    }
+    for (size_t i = 0; i < kept; ++i) {
+        const It node = timed[i].node;
+        if (pieces[i].empty()) {
+            // A rest of no length goes; a note of none sounds with the next strike.
+            if (timed[i].note) node->时间 = 0;
+            else l.erase(node);
+            continue;
+        }
+        node->时间 = pieces[i].front();
+        const bool continues = node->延长 == 1 || node->延长 == 3;
+        if (timed[i].note && pieces[i].size() > 1) CarryTieOn(*node);
+        It at = node;
+        for (size_t k = 1; k < pieces[i].size(); ++k) {
+            循环链表节点 piece = CopyNodeEvent(*node, pieces[i][k]);
+            piece.标志 = node->标志;
+            if (timed[i].note) {
+                piece.延长 = k + 1 < pieces[i].size() || continues ? 3 : 2;
+            } else {
+                piece.类别 = 8;
+                piece.延长 = 0;
+            }
+            at = l.insert(std::next(at), piece);
+        }
+    }
+    return true;
+}
+
 void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
     const int64_t m = M();
-    // Rounds the nodes [first, last] to standard durations; the remainder becomes a node after
-    // `last`. Returns the node after the run.
+    // Where the grid of written starts cannot hold a measure (a division of no whole
+    // thirty-seconds, more notes than thirty-seconds): rounds the nodes [first, last] down to
+    // standard durations, each remainder carried on; the last becomes a node after `last`.
+    // Returns the node after the run.
     auto roundRun = [&](It first, It last) {
         int64_t carry = 0, run = 0;
         It end = std::next(last);
@@ -489,16 +626,18 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
             j = next;
             sum += j->时间;
         }
+        It following;
         if (ended) {
-            roundRun(n, j);
+            if (!FitRunToGrid(l, n, j, false, following)) roundRun(n, j);
             return;
         }
         if (sum > m) {
             const int64_t over = sum - m;
             j->时间 -= over;
-            if (over * 8 < D) {
-                // A piece shorter than a thirty-second note past the bar is no tie: the next
-                // node starts at the bar.
+            if (D % 8 == 0 ? over * 16 < D : over * 8 < D) {
+                // A piece past the bar too short to be written is no tie: the next node starts
+                // at the bar, the point nearest it on the grid of written starts (under a
+                // sixty-fourth past it; a thirty-second where the grid cannot be used).
                 It after = std::next(j);
                 if (after != l.end()) after->时间 += over;
                 else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
@@ -509,7 +648,7 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
                 l.insert(std::next(j), rest);
             }
         }
-        n = roundRun(n, j);
+        n = FitRunToGrid(l, n, j, true, following) ? following : roundRun(n, j);
     }
 }
 

@@ -45,6 +45,17 @@ struct MidiQuantiser {
     void DropEmptyOffs(MidiNodeList& l) const;
     void AbsorbShortGaps(MidiNodeList& l) const;
     void FitMeasures(MidiNodeList& l) const;
+    // Within FitMeasures: writes the nodes [first, last] of one measure (`atBar`: the nodes
+    // fill it; else the music ends in it) on the grid of written starts, each node's length the
+    // distance to the next written start in standard lengths tied. `after` is set to the node
+    // the next measure starts with. False, the list unchanged, where the grid cannot hold the
+    // measure's nodes (a division of no whole thirty-seconds, more notes than thirty-seconds).
+    bool FitRunToGrid(MidiNodeList& l, MidiNodeList::iterator first, MidiNodeList::iterator last, bool atBar,
+                      MidiNodeList::iterator& after) const;
+    // The standard lengths, longest first, that `length` ticks are written in, with a dotted
+    // thirty-second first (`offGridStart`) or last where the length is an odd number of
+    // sixty-fourths; empty when it has none.
+    std::vector<int64_t> GridPieces(int64_t length, bool offGridStart) const;
     void SplitLongRests(MidiNodeList& l) const;
     void MarkMeasureEnds(MidiNodeList& l) const;
     void MarkBeatGroups(MidiNodeList& l) const;

@@ -8,7 +8,9 @@
 // 3.5 beats (a tied note's pieces summed). A played file slightly off the grid imports to the
 // score files kept beside it; notes released a tick or two early import as released on time; a
 // played tune comes in no farther from the written notes than it did; notes too short for any
-// written length keep a place of their own.
+// written length keep a place of their own. Music off the grid (rolled chords, a grace note,
+// swung eighths, played tunes, notes struck near a barline) is written with no rounding passed
+// from one note to the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/file_commands.h"
@@ -29,6 +32,7 @@
 #include "midi_test_support.h"
 #include "model/cell_predicates.h"
 #include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voices.h"
@@ -208,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Notations, ShortNotesKeepTheirColumns,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A played file, every note 0.02 beat late: the small remainders are carried as they always
-// were, and the score written is the one kept beside the file (NOTARION_UPDATE_GOLDEN rewrites
-// it).
+// A played file, every note 0.02 beat late: each note is written at the thirty-second nearest
+// its start, and the score written is the one kept beside the file (NOTARION_UPDATE_GOLDEN
+// rewrites it).
 class OffGridImport : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
 
 TEST_P(OffGridImport, WritesTheScoreItAlwaysWrote) {
@@ -353,6 +357,175 @@ TEST_P(TooShortNotes, KeepTheirPlaceBeforeARest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, TooShortNotes,
+                         ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Music off the grid: a chord rolled over the first eighth of a beat before eighths, one rolled
+// over a quarter of a beat, a grace note of 35 ticks before a quarter in a file whose notes end
+// a tick early, swung eighths. No rounding passes from one note to the next: every note the file
+// starts on a thirty-second comes back starting exactly there, every other within a
+// thirty-second of where it sounds, and the score holds no piece shorter than a thirty-second.
+struct FileNote {
+    int key;
+    int64_t on, off;  // in the file's ticks
+};
+
+// The notes of a file in its own ticks, by start and key, and its division.
+std::vector<FileNote> FileNotesOf(const std::string& bytes, int64_t& division) {
+    std::vector<FileNote> out;
+    const MidiReadResult r = ParseMidiBytes(bytes);
+    EXPECT_TRUE(r.data.has_value());
+    if (!r.data) return out;
+    division = r.data->division;
+    for (const auto& track : r.data->tracks) {
+        std::map<int, std::vector<int64_t>> sounding;
+        for (const auto& e : track.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            auto& starts = sounding[e.音高];
+            if (e.类别 == 1) {
+                starts.push_back(e.tick);
+            } else if (!starts.empty()) {
+                out.push_back({e.音高, starts.front(), e.tick});
+                starts.erase(starts.begin());
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const FileNote& a, const FileNote& b) {
+        return std::tie(a.on, a.key) < std::tie(b.on, b.key);
+    });
+    return out;
+}
+
+// The duration codes of the score's notes and rests shorter than a thirty-second.
+int CountPiecesShorterThanAThirtySecond() {
+    int count = 0;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line)) continue;
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item != nullptr && item->duration > 96) ++count;
+            }
+        }
+    return count;
+}
+
+class OffGridMusic : public MidiImportTimingTest,
+                     public ::testing::WithParamInterface<std::tuple<const char*, NotationCase>> {};
+
+TEST_P(OffGridMusic, NotesOnTheGridStartThereAndTheOthersWithinAThirtySecond) {
+    const auto& [name, notation] = GetParam();
+    StartScore(notation.notation);
+    const fs::path file = kFiles / (std::string(name) + ".mid");
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    int64_t division = 0;
+    const std::vector<FileNote> source = FileNotesOf(ReadBytes(file), division);
+    const std::vector<Sounding> exported = NotesOfBytes(Export());
+    ASSERT_GT(division, 0);
+    ASSERT_EQ(exported.size(), source.size()) << Text(exported);
+    // Each note of the file against the exported note of its key nearest its start; times
+    // compared in ticks of both divisions (file ticks x 96, export ticks x division).
+    std::vector<bool> used(exported.size(), false);
+    for (const FileNote& n : source) {
+        const int64_t at = n.on * kExportDivision;
+        size_t best = exported.size();
+        for (size_t i = 0; i < exported.size(); ++i) {
+            if (used[i] || exported[i].key != n.key) continue;
+            if (best == exported.size() ||
+                std::llabs(exported[i].on * division - at) < std::llabs(exported[best].on * division - at))
+                best = i;
+        }
+        ASSERT_LT(best, exported.size()) << "key " << n.key << " at " << n.on << "\n" << Text(exported);
+        used[best] = true;
+        const int64_t moved = std::llabs(exported[best].on * division - at);
+        if (n.on * 8 % division == 0)
+            EXPECT_EQ(moved, 0) << "key " << n.key << " at " << n.on << " on the grid\n" << Text(exported);
+        else
+            EXPECT_LE(moved * 8, kExportDivision * division) << "key " << n.key << " at " << n.on << "\n" << Text(exported);
+        EXPECT_GT(exported[best].off, exported[best].on) << Text(exported);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OffGridMusic,
+    ::testing::Combine(::testing::Values("rolled_chord", "rolled_quarter", "grace_note", "swung_eighths"),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+
+// Played tunes, every strike and release 0.02 to 0.05 beat off its written time either way (the
+// first note of one 0.04 beat late): each start is nearest its written one, so the tune comes
+// back note for note as written, numbered and staff.
+class PlayedTuneAsWritten : public MidiImportTimingTest,
+                            public ::testing::WithParamInterface<std::tuple<const char*, NotationCase>> {};
+
+TEST_P(PlayedTuneAsWritten, EveryNoteComesBackWhereItIsWritten) {
+    const auto& [name, notation] = GetParam();
+    StartScore(notation.notation);
+    const fs::path file = kFiles / (std::string(name) + ".mid");
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(NotesOfBytes(ReadBytes(kFiles / "played_tune_written.mid"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlayedTuneAsWritten,
+    ::testing::Combine(::testing::Values("played_late_first", "played_tune"),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+
+// Quarters C D E F, F released 7 ticks early, then G struck 7 or 30 ticks (of 480) before the
+// barline and held 3.585 beats: G starts on the barline, held at least three and a half beats,
+// no piece of it shorter than a thirty-second before the bar; the quarters keep their places.
+class StruckBeforeTheBar : public MidiImportTimingTest,
+                           public ::testing::WithParamInterface<std::tuple<int, NotationCase>> {};
+
+TEST_P(StruckBeforeTheBar, TheHeldNoteStartsOnTheBarline) {
+    const auto& [before, notation] = GetParam();
+    StartScore(notation.notation);
+    const fs::path file = kFiles / ("struck_before_bar_" + std::to_string(before) + ".mid");
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    const std::vector<Sounding> exported = NotesOfBytes(Export());
+    ASSERT_EQ(exported.size(), 5u) << Text(exported);
+    const int keys[] = {60, 62, 64, 65};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(exported[static_cast<size_t>(i)].key, keys[i]) << Text(exported);
+        EXPECT_EQ(exported[static_cast<size_t>(i)].on, i * kExportDivision) << Text(exported);
+        EXPECT_EQ(exported[static_cast<size_t>(i)].off, (i + 1) * kExportDivision) << Text(exported);
+    }
+    const Sounding& held = exported.back();
+    EXPECT_EQ(held.key, 67);
+    EXPECT_EQ(held.on, 4 * kExportDivision) << Text(exported);
+    EXPECT_GE(held.off - held.on, 7 * kExportDivision / 2) << Text(exported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StruckBeforeTheBar,
+    ::testing::Combine(::testing::Values(7, 30),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) {
+        return std::to_string(std::get<0>(info.param)) + "_ticks_" + std::get<1>(info.param).name;
+    });
+
+// A quarter and a rest to the barline, then D meant a thirty-second after the barline, struck
+// 3 ticks (of 96) early, 9 after the barline: D is written on the thirty-second nearest it, not
+// on the barline, and the quarters after it keep their places.
+class StruckAfterTheBar : public MidiImportTimingTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(StruckAfterTheBar, TheNoteKeepsTheThirtySecondNearestIt) {
+    StartScore(GetParam().notation);
+    const fs::path file = kFiles / "struck_after_bar.mid";
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    EXPECT_EQ(Text(NotesOfBytes(Export())), "60 0-96\n62 396-480\n64 480-576\n65 576-672\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, StruckAfterTheBar,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -199,3 +199,59 @@ for division in (96, 480):
 
 # Sixty-fourth notes before rests of more than a beat: too short for a length of the score.
 write('sixty_fourths', [(C4, 0, 0.0625), (E4, 2, 0.0625), (G4, 4, 0.0625), (C5, 6, 2)], division=96)
+
+
+# Music off the grid, each note's start in the file its own: a chord rolled over the first
+# eighth of a beat (B-flat3 at 0, D4 at 55, G4 at 115 ticks of 480), all released on beat 1,
+# before eighths and quarters; a three-tone chord rolled over a quarter of a beat before eighths;
+# a grace note of 35 ticks on the beat before a quarter that sounds after it, in a file whose
+# notes end a tick before the next.
+BF3, BF4 = 58, 70
+write_events('rolled_chord', [(0, 1, BF3), (55, 1, D4), (115, 1, G4)] + [(480, 0, k) for k in (BF3, D4, G4)] +
+             [(480, 1, BF4), (720, 0, BF4), (720, 1, A4), (960, 0, A4), (960, 1, G4), (1440, 0, G4),
+              (1440, 1, F4), (1920, 0, F4)], 480)
+ROLLED_EIGHTHS = in_sequence([(k, 0.5) for k in (D4, E4, F4, G4, A4, B4)] + [(C5, 4)], start=1)
+write_events('rolled_quarter',
+             [(0, 1, C4), (50, 1, E4), (110, 1, G4)] + [(480, 0, k) for k in (C4, E4, G4)] +
+             [e for key, start, length in ROLLED_EIGHTHS
+              for e in ((round(start * 480), 1, key), (round((start + length) * 480), 0, key))], 480)
+GRACE = [(C4, 0, 480), (D4, 480, 480), (E4, 960, 35), (F4, 995, 445), (G4, 1440, 480), (C4, 1920, 1920)]
+write_events('grace_note', [e for key, on, length in GRACE for e in ((on, 1, key), (on + length - 1, 0, key))], 480)
+
+
+# Swung eighths: each pair of eighths played 0.6875 and 0.3125 of the beat, over two measures,
+# then a whole note.
+def swung(keys, division):
+    events, at = [], 0
+    for i, key in enumerate(keys):
+        length = 11 * division // 16 if i % 2 == 0 else 5 * division // 16
+        events += [(at, 1, key), (at + length, 0, key)]
+        at += length
+    return events + [(at, 1, C4), (at + 4 * division, 0, C4)]
+
+
+write_events('swung_eighths', swung([C4, D4, E4, F4, G4, A4, B4, C5] * 2, 480), 480)
+
+
+# A played tune whose first note comes late: every strike and release off the written time by
+# 0.02 to 0.05 beat either way.
+def played_late_first(notes, division, seed):
+    events = played_events(notes, division, seed)
+    key, start, _ = notes[0]
+    events[0] = (round((start + 0.04) * division), 1, key)
+    return events
+
+
+write_events('played_late_first', played_late_first(PLAYED, 480, 75), 480)
+
+# Quarters C D E F, F released 7 ticks early, then G struck 7 or 30 ticks before the barline and
+# held 3.585 beats, as a played tune ends.
+for before in (7, 30):
+    write_events('struck_before_bar_%d' % before,
+                 [(0, 1, C4), (480, 0, C4), (480, 1, D4), (960, 0, D4), (960, 1, E4), (1440, 0, E4),
+                  (1440, 1, F4), (1913, 0, F4), (1920 - before, 1, G4), (1920 - before + 1721, 0, G4)], 480)
+
+# A quarter and a rest to the barline, then D meant a thirty-second after the barline struck 3
+# ticks (of 96) early, then quarters E and F.
+write_events('struck_after_bar', [(0, 1, C4), (96, 0, C4), (393, 1, D4), (480, 0, D4), (480, 1, E4), (576, 0, E4),
+                                  (576, 1, F4), (672, 0, F4)], 96)
