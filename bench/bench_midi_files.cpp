@@ -123,7 +123,7 @@ void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) {
     }
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Unit(benchmark::kMillisecond);
 
 // In the score of that import, with every arc id in use: a user deletes a tie (its head and its
 // tail) and asks for an id, which finds the tie's free again, and the tie is written back. The

@@ -138,6 +138,19 @@ TEST_F(ArcMarksTest, ANewArcIsRefusedWithAMessageWhenEveryIdIsInUse) {
     EXPECT_EQ(NextArcId(), 0);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgArcIdsExhausted);
+    // Each attempt tells again.
+    EXPECT_EQ(NextArcId(), 0);
+    EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+    // A numbered voice turned into staff with three arcs that need ids tells once.
+    boxes.boxes.shown.clear();
+    Note(50, 3, 23, kCodeJianpuNote, u"~YY0000~AT0000~SS0000");
+    Note(51, 3, 23, kCodeJianpuNote, u"~YY0000~AW0000~SS0000");
+    Note(52, 3, 23, kCodeJianpuNote, u"~YT0000~AT0000~SS0000");
+    Note(53, 3, 23, kCodeJianpuNote, u"~YW0000~AW0000~SS0000");
+    ExpandCompactArcCodes(0);
+    EXPECT_EQ(Text(50, 3, 23).substr(0, 4), kTieHeadKind) << "converted";
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgArcIdsExhausted);
 }
 
 // With every id in use, the id found free follows each change of the markers: a marker
