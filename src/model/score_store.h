@@ -200,12 +200,14 @@ public:
         std::vector<T>(static_cast<size_t>(columns_) * Rows(lastLine)).swap(cells_);
         Renew();
     }
-    // Keeps the contents of the lines that remain; new lines are zero.
+    // Keeps the contents of the lines that remain; new lines are zero. The lines that remain
+    // count as touched for the first reader and keep the other readers' marks; new lines count
+    // as touched for every reader.
     void Resize(int lastLine) {
         cells_.resize(static_cast<size_t>(columns_) * Rows(lastLine), T{});
         lastLine_ = lastLine;
         generation_ = NextGeneration();
-        for (uint8_t& marks : touched_) marks |= 1;
+        for (uint8_t& marks : touched_) marks = static_cast<uint8_t>(marks | (1u << kFinalBarlineReader));
         touched_.resize(Rows(lastLine_), kAllReaders);
     }
     T& operator()(int column, int line) {
@@ -249,11 +251,11 @@ private:
     static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
     static constexpr uint8_t kAllReaders = 0xFF;
     static_assert(kTouchReaders == 8, "one bit of a mark byte per reader");
-    // A grid made or assigned: new contents.
     static uint64_t NextGeneration() {
         static uint64_t generations = 0;
         return ++generations;
     }
+    // A grid made or assigned: new contents, every line touched for every reader.
     void Renew() {
         generation_ = NextGeneration();
         contentsGeneration_ = generation_;
