@@ -1,6 +1,7 @@
 // MIDI files: the export of a 100-page, 4-voice score (ties, triplets, repeats, chords; two
-// numbered and two staff voices) and the import of a file of 10,000 notes (reading alone, and
-// reading with the conversion into a score).
+// numbered and two staff voices), the import of a file of 10,000 notes (reading alone, and
+// reading with the conversion into a score) and of a played file of 4 voices × 1,500 measures
+// into a staff score.
 #include <benchmark/benchmark.h>
 
 #include "app/midi_file_services.h"
@@ -8,9 +9,13 @@
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
+#include "model/score_store.h"
+#include "model/settings.h"
 #include "model/voices.h"
+#include "support/performed_midi.h"
 
 namespace {
 
@@ -102,6 +107,58 @@ void BM_ImportTenThousandNotes(benchmark::State& state) {
     state.counters["lines"] = lines;
 }
 BENCHMARK(BM_ImportTenThousandNotes)->Unit(benchmark::kMillisecond);
+
+// A played file of 4 voices and 1,500 measures (chords of one to three tones held over every
+// barline, starts off the grid, early releases, legato, silences) imported into a staff score:
+// more ties than the score has arc ids, so the last ones are written as notes struck again.
+void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) {
+    BenchWorld();
+    const std::string file = performed::PerformedMidiFile(4, static_cast<int>(state.range(0)));
+    int32_t lines = 0;
+    for (auto _ : state) {
+        gVoiceInfo[0].notationType = kVoiceStaff;
+        auto read = ParseMidiBytes(file);
+        const MidiConversion done = ConvertMidiToScore(*read.data, {});
+        lines = done.ok ? ScoreLastLine() + 1 : -1;
+    }
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Unit(benchmark::kMillisecond);
+
+// In the score of that import, with every arc id in use: a user deletes a tie (its head and its
+// tail) and asks for an id, which finds the tie's free again, and the tie is written back. The
+// table of the ids in use reads only the lines that changed.
+void BM_FreeArcIdInTheImportedScore(benchmark::State& state) {
+    BenchWorld();
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    auto read = ParseMidiBytes(performed::PerformedMidiFile(4, 1500));
+    ConvertMidiToScore(*read.data, {});
+    // The ends of the tie that carries id 5000.
+    struct End {
+        int32_t column, line, slot;
+        std::u16string text;
+    };
+    std::vector<End> ends;
+    for (int32_t l = 0; l <= ScoreLastLine(); ++l)
+        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c)
+            for (int32_t n = 1; CellInGrid(c, l) && n <= gCellGrid(c, l).itemCount; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                ArcMarkerFields f;
+                if (item != nullptr && !item->text.empty() &&
+                    (ParseArcMarker(item->text.str(), kTieHeadKind, f) || ParseArcMarker(item->text.str(), kTieTailKind, f)) &&
+                    f.id == 5000)
+                    ends.push_back({c, l, item->slot, item->text.str()});
+            }
+    int32_t found = 0;
+    for (auto _ : state) {
+        for (const End& e : ends) SetItemAttr(e.column, e.line, e.slot, kAttrText, u"");
+        found = FreeArcId();
+        for (const End& e : ends) SetItemAttr(e.column, e.line, e.slot, kAttrText, e.text);
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["id"] = found;
+}
+BENCHMARK(BM_FreeArcIdInTheImportedScore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

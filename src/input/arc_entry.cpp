@@ -240,9 +240,10 @@ void StartStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         RecordCellForUndo(column, line);
         SetItemAttr(column, line, slot, kAttrText, u"");
     } else {
+        // NextArcId raises the counter itself; an id found free after the counter reached the
+        // last leaves the counter there, so that the ids after it are looked up too.
         const int32_t id = NextArcId();
         if (id == 0) return;
-        gArcIdCounter = id;
         gCurrentArcId = id;
         BeginHalf(column, line);
         WriteStaffEnd(column, line, slot, kAnchorHead, Marker(head, 0, 0, 0, 0));

@@ -846,10 +846,11 @@ int32_t ImportKeyCode(int32_t tonic) {
 class VoiceWriter {
 public:
     VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
-                int32_t sharps, int32_t& octaveLimited, int32_t& chordDropped, int32_t& lastSystem)
+                int32_t sharps, int32_t& octaveLimited, int32_t& chordDropped, int32_t& lastSystem,
+                int32_t& tiesUnwritten)
         : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
           sharps_(sharps), octaveLimited_(octaveLimited), chordDropped_(chordDropped),
-          lastSystem_(lastSystem) {}
+          lastSystem_(lastSystem), tiesUnwritten_(tiesUnwritten) {}
 
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
@@ -1023,10 +1024,11 @@ private:
             // each with this note's length; the last piece ends each tie with its own id.
             CopyHeldStaffNotes(column, line, duration, dots);
             if (n.延长 == 2) {
-                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-                    if (IsStaffNoteAt(column, line, s))
-                        SetItemAttr(column, line, s, 4,
-                                    StaffTieMarker(kTieTailKind, tieIds_[static_cast<size_t>(s - kSlotStaffTop)]));
+                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+                    const int32_t id = tieIds_[static_cast<size_t>(s - kSlotStaffTop)];
+                    if (IsStaffNoteAt(column, line, s) && id != kTieUnwritten)
+                        SetItemAttr(column, line, s, 4, StaffTieMarker(kTieTailKind, id));
+                }
             }
         }
     }
@@ -1034,11 +1036,20 @@ private:
     static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
         return GetItemCode(column, line, slot, 0) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1;
     }
+    // Once the score's arc ids have run out, no later tie of the import finds one (the import
+    // only adds markers): the tie is left out, its notes struck again, and counted for the
+    // report. The score is not searched again for each.
     void StartStaffTie(int32_t column, int32_t line, int32_t slot) {
-        const int32_t id = NextArcId();
+        const int32_t id = tiesUnwritten_ == 0 ? FreeArcId() : 0;
+        if (id == 0) {
+            ++tiesUnwritten_;
+            tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = kTieUnwritten;
+            return;
+        }
         tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = id;
         SetItemAttr(column, line, slot, 4, StaffTieMarker(kTieHeadKind, id));
     }
+    static constexpr int32_t kTieUnwritten = -1;  // a tie head that found no free id
     // Copies the notes of the previous note column that this column does not hold yet, with
     // their accidentals and octave marks; the marks go first, so that they apply to their notes.
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
@@ -1095,6 +1106,7 @@ private:
     int32_t& octaveLimited_;
     int32_t& chordDropped_;
     int32_t& lastSystem_;
+    int32_t& tiesUnwritten_;
     int64_t position_ = 0;
     int32_t chordSlot_ = kJianpuChordStart;
     int32_t chordIndex_ = 0;
@@ -1290,11 +1302,11 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
              : data.keyKnown        ? data.keySharps
                                     : KeyCodeToAccidentals(tonic);
     tonic = ImportKeyCode(tonic);
-    int32_t octaveLimited = 0, chordDropped = 0, lastSystem = 0;
+    int32_t octaveLimited = 0, chordDropped = 0, lastSystem = 0, tiesUnwritten = 0;
     for (int32_t v = 0; v < voices; ++v) {
         const int32_t clef = staff ? DetectVoiceClef(lists[static_cast<size_t>(v)]) : 0;
         gMidiImportTable[v] = clef;
-        VoiceWriter(q, v, staff, tonic, clef, sharps, octaveLimited, chordDropped, lastSystem)
+        VoiceWriter(q, v, staff, tonic, clef, sharps, octaveLimited, chordDropped, lastSystem, tiesUnwritten)
             .Write(lists[static_cast<size_t>(v)]);
     }
     const int32_t last = (lastSystem + 1) * voices - 1;
@@ -1316,6 +1328,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     if (octaveLimited > 0) result.report.push_back(MidiFileText(MidiText::OctaveLimited, Number(octaveLimited)));
     if (chordDropped > 0) result.report.push_back(MidiFileText(MidiText::ChordNotesDropped, Number(chordDropped)));
+    if (tiesUnwritten > 0) result.report.push_back(MidiFileText(MidiText::TiesNotWritten, Number(tiesUnwritten)));
     gScoreModified = 0;
     RenumberMeasures();
     BuildShownLineList();

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <set>
+#include <utility>
+#include <vector>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -144,6 +145,82 @@ void WriteSlurEnd(int32_t column, int32_t line, int32_t slot, int32_t offset, in
     SetItemAttr(column, line, slot, kAttrText, marker);
 }
 
+// The arc ids that the markers of the score carry, kept line by line, so that a free id is
+// found without reading the whole score for each: a line is read again only when a cell of it
+// was handed out for writing since it was last read (undo, redo, paste and every edit hand their
+// cells out so), the whole grid when its contents were made anew (new score, open, a score state
+// put back). A line that a smaller grid no longer holds takes its ids with it.
+class ArcIdsInUse {
+public:
+    // The smallest id from 1 to kMaxArcId that no marker of the score carries; 0 when every one
+    // is in use.
+    int32_t SmallestFree() {
+        Refresh();
+        for (int32_t id = 1; id <= kMaxArcId; ++id)
+            if (markers_[static_cast<size_t>(id)] == 0) return id;
+        return 0;
+    }
+
+private:
+    void Refresh() {
+        const auto& grid = std::as_const(gCellGrid);
+        if (contents_ != grid.ContentsGeneration() || firstColumn_ != grid.FirstColumn() ||
+            lastColumn_ != grid.LastColumn()) {
+            contents_ = grid.ContentsGeneration();
+            firstColumn_ = grid.FirstColumn();
+            lastColumn_ = grid.LastColumn();
+            lines_.clear();
+            markers_.assign(static_cast<size_t>(kMaxArcId) + 1, 0);
+        }
+        const int32_t first = GridTable<ScoreCell>::kFirstLine;
+        const size_t rows = grid.Empty() ? 0 : static_cast<size_t>(std::max(grid.LastLine() - first + 1, 0));
+        while (lines_.size() > rows) {
+            Count(lines_.back(), -1);
+            lines_.pop_back();
+        }
+        const size_t known = lines_.size();
+        lines_.resize(rows);
+        for (size_t row = 0; row < rows; ++row) {
+            const int32_t line = static_cast<int32_t>(row) + first;
+            if (!gCellGrid.TakeTouched(line, kArcIdReader) && row < known) continue;
+            Count(lines_[row], -1);
+            lines_[row].clear();
+            ReadLine(line, lines_[row]);
+            Count(lines_[row], +1);
+        }
+    }
+
+    // The ids of the markers of the line's items, one for each marker kind an item carries.
+    // The cells are read without handing them out for writing.
+    void ReadLine(int32_t line, std::vector<int32_t>& ids) const {
+        const auto& grid = std::as_const(gCellGrid);
+        for (int32_t column = firstColumn_; column <= lastColumn_; ++column) {
+            const ScoreCell& cell = grid(column, line);
+            if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) continue;
+            const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+            const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), list.Last());
+            for (size_t n = 1; n <= count; ++n) {
+                const std::u16string& text = list[n].text.str();
+                if (text.empty()) continue;
+                for (std::u16string_view kind : kArcKindsInReadOrder) {
+                    ArcMarkerFields f;
+                    if (ParseArcMarker(text, kind, f) && f.id > 0 && f.id <= kMaxArcId) ids.push_back(f.id);
+                }
+            }
+        }
+    }
+
+    void Count(const std::vector<int32_t>& ids, int32_t step) {
+        for (int32_t id : ids) markers_[static_cast<size_t>(id)] += step;
+    }
+
+    uint64_t contents_ = 0;
+    int32_t firstColumn_ = 0, lastColumn_ = -1;
+    std::vector<std::vector<int32_t>> lines_;  // per line from the grid's first: its markers' ids
+    std::vector<int32_t> markers_;             // per id: the markers that carry it
+};
+ArcIdsInUse gArcIdsInUse;
+
 }  // namespace
 
 std::u16string BuildArcMarker(std::u16string_view kind, int32_t id, std::u16string& direction,
@@ -187,32 +264,19 @@ int32_t ArcIdInItemText(int32_t column, int32_t line, int32_t slot) {
     return f.id;
 }
 
-int32_t NextArcId() {
+int32_t FreeArcId() {
     if (gArcIdCounter < kMaxArcId) {
         gArcIdCounter = std::max(gArcIdCounter, 0) + 1;
         return gArcIdCounter;
     }
     // Every id up to the limit has been handed out: find one that no marker carries any more.
-    std::set<int32_t> used;
-    if (!gCellGrid.Empty()) {
-        for (int32_t line = gCellGrid.kFirstLine; line <= gCellGrid.LastLine(); ++line) {
-            for (int32_t c = gCellGrid.FirstColumn(); c <= gCellGrid.LastColumn(); ++c) {
-                const int32_t count = gCellGrid(c, line).itemCount;
-                for (int32_t n = 1; n <= count; ++n) {
-                    const ScoreItem* item = CellItem(c, line, n);
-                    if (item == nullptr || item->text.empty()) continue;
-                    for (std::u16string_view kind : kArcKindsInReadOrder) {
-                        ArcMarkerFields f;
-                        if (ParseArcMarker(item->text, kind, f) && f.id > 0) used.insert(f.id);
-                    }
-                }
-            }
-        }
-    }
-    for (int32_t id = 1; id <= kMaxArcId; ++id)
-        if (used.count(id) == 0) return id;
-    ShowMessage(gMsgArcIdsExhausted, {}, MsgIcon::Warning);
-    return 0;
+    return gArcIdsInUse.SmallestFree();
+}
+
+int32_t NextArcId() {
+    const int32_t id = FreeArcId();
+    if (id == 0) ShowMessage(gMsgArcIdsExhausted, {}, MsgIcon::Warning);
+    return id;
 }
 
 bool IsArcEndNoteCode(int32_t code) { return code == kCodeStaffNote || code == kCodeJianpuNote; }
@@ -267,6 +331,14 @@ void ExpandCompactArcCodes(int32_t voice) {
     const int32_t lastLine = static_cast<int32_t>(gSettingsFloats[kSettingLastLine]);
     int32_t tupletId = 0;
     int32_t slurId = 0;
+    // A voice converted after the ids ran out tells the user once, not once for each arc.
+    bool told = false;
+    const auto nextId = [&told] {
+        const int32_t id = FreeArcId();
+        if (id == 0 && !told) ShowMessage(gMsgArcIdsExhausted, {}, MsgIcon::Warning);
+        if (id == 0) told = true;
+        return id;
+    };
     for (int32_t line = voice; line <= lastLine; line += voices) {
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line)) continue;
@@ -279,7 +351,7 @@ void ExpandCompactArcCodes(int32_t voice) {
                 for (size_t k = 0; k < 3; ++k) {
                     const std::u16string_view code = Mid(text, 7 * k + 1, 3);
                     if (code == u"~ST") {
-                        tupletId = NextArcId();
+                        tupletId = nextId();
                         SetItemAttr(column, line, slot, kAttrText,
                                     std::u16string(kTupletHeadKind) + u"~" + IdText(tupletId) +
                                         std::u16string(kZeroShapeTail));
@@ -288,7 +360,7 @@ void ExpandCompactArcCodes(int32_t voice) {
                                     std::u16string(kTupletTailKind) + u"~" + IdText(tupletId) +
                                         std::u16string(kZeroShapeTail));
                     } else if (code == u"~YT") {
-                        slurId = NextArcId();
+                        slurId = nextId();
                         gConversion.slurHeadColumn = column;
                         gConversion.slurHeadSlot = slot;
                         gConversion.slurHeadLine = line;
@@ -305,7 +377,7 @@ void ExpandCompactArcCodes(int32_t voice) {
                                      gConversion.slurHeadSlot, offset, kCodeSlurStart,
                                      std::u16string(kSlurHeadKind) + u"~" + id + std::u16string(shape));
                     } else if (code == u"~AT") {
-                        const int32_t id = NextArcId();
+                        const int32_t id = nextId();
                         SetItemAttr(column, line, slot, kAttrText,
                                     std::u16string(kTieHeadKind) + u"~" + IdText(id) +
                                         std::u16string(kZeroShapeTail));

@@ -78,8 +78,11 @@ bool ParseArcMarker(std::u16string_view text, std::u16string_view kind, ArcMarke
 int32_t ArcIdInItemText(int32_t column, int32_t line, int32_t slot);
 
 // The next free arc id: the counter raised by one while it stays below 10000; past that the
-// smallest id that no marker of the score carries. When all 9999 are in use, tells the user and
-// returns 0 (no arc may be made).
+// smallest id that no marker of the score carries (found from a table of the ids in use that
+// reads again only the lines changed since it was last asked). 0 when all 9999 are in use.
+int32_t FreeArcId();
+// FreeArcId for one new arc: when all 9999 are in use, tells the user and returns 0 (no arc may
+// be made).
 int32_t NextArcId();
 
 // True for the element codes of notes that can end an arc: a staff note (5), a numbered note

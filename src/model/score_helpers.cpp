@@ -109,7 +109,7 @@ int32_t FindFinalBarline(int32_t& column) {
     for (int32_t l = 0; l <= last; l += gVoiceCount) {
         const auto row = static_cast<size_t>(l);
         if (kept.finalColumn.size() <= row) kept.finalColumn.resize(row + 1, kUnread);
-        if (gCellGrid.TakeTouched(l) || kept.finalColumn[row] == kUnread) {
+        if (gCellGrid.TakeTouched(l, kFinalBarlineReader) || kept.finalColumn[row] == kUnread) {
             kept.finalColumn[row] = -1;
             for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
                 if (CellCodeAtSlot(grid(c, l), kSlotBarline) == 251) {

@@ -166,7 +166,14 @@ inline constexpr int kMaxCellItems = 255;
 //
 // A cell handed out for writing marks its line as touched; a reader that keeps what it found per
 // line asks TakeTouched and reads again the lines touched since. A grid made, resized or assigned
-// anew takes a new generation: then every line counts as touched.
+// anew takes a new generation: then every line counts as touched for the first reader. Each
+// reader has a mark of its own (kTouchReaders of them), so that one reader taking its mark
+// leaves the others'. A reader that keeps what it found across a resize compares the contents
+// generation instead, which a resize leaves, and keeps its own marks of the lines that remain.
+inline constexpr int kTouchReaders = 8;
+// The readers: the search for the final barline, the table of arc ids in use.
+inline constexpr int kFinalBarlineReader = 0;
+inline constexpr int kArcIdReader = 1;
 template <typename T>
 class GridTable {
 public:
@@ -193,14 +200,18 @@ public:
         std::vector<T>(static_cast<size_t>(columns_) * Rows(lastLine)).swap(cells_);
         Renew();
     }
-    // Keeps the contents of the lines that remain; new lines are zero.
+    // Keeps the contents of the lines that remain; new lines are zero. The lines that remain
+    // count as touched for the first reader and keep the other readers' marks; new lines count
+    // as touched for every reader.
     void Resize(int lastLine) {
         cells_.resize(static_cast<size_t>(columns_) * Rows(lastLine), T{});
         lastLine_ = lastLine;
-        Renew();
+        generation_ = NextGeneration();
+        for (uint8_t& marks : touched_) marks = static_cast<uint8_t>(marks | (1u << kFinalBarlineReader));
+        touched_.resize(Rows(lastLine_), kAllReaders);
     }
     T& operator()(int column, int line) {
-        if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) touched_[row] = 1;
+        if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) touched_[row] = kAllReaders;
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
     }
     // A cell for a write that changes none of its items (its measure number): the line is not
@@ -210,13 +221,18 @@ public:
     }
     // The grid's generation: it changes whenever the grid is made, resized or assigned.
     uint64_t Generation() const { return generation_; }
-    // True when a cell of the line was handed out for writing since the last call for the line
-    // (or the grid's generation began); clears the mark.
-    bool TakeTouched(int line) {
+    // The generation of its contents: it changes whenever the grid is made or assigned, not when
+    // it is resized.
+    uint64_t ContentsGeneration() const { return contentsGeneration_; }
+    // True when a cell of the line was handed out for writing since reader `reader` (0 ..
+    // kTouchReaders - 1) last asked for the line (or the grid's generation began, for reader 0;
+    // its contents generation, for the others); clears that reader's mark.
+    bool TakeTouched(int line, int reader = 0) {
         const auto row = static_cast<size_t>(line - kFirstLine);
         if (row >= touched_.size()) return true;
-        const bool touched = touched_[row] != 0;
-        touched_[row] = 0;
+        const auto mark = static_cast<uint8_t>(1u << reader);
+        const bool touched = (touched_[row] & mark) != 0;
+        touched_[row] = static_cast<uint8_t>(touched_[row] & ~mark);
         return touched;
     }
     const T& operator()(int column, int line) const {
@@ -233,17 +249,25 @@ public:
 
 private:
     static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
-    void Renew() {
+    static constexpr uint8_t kAllReaders = 0xFF;
+    static_assert(kTouchReaders == 8, "one bit of a mark byte per reader");
+    static uint64_t NextGeneration() {
         static uint64_t generations = 0;
-        generation_ = ++generations;
-        touched_.assign(Rows(lastLine_), 1);
+        return ++generations;
+    }
+    // A grid made or assigned: new contents, every line touched for every reader.
+    void Renew() {
+        generation_ = NextGeneration();
+        contentsGeneration_ = generation_;
+        touched_.assign(Rows(lastLine_), kAllReaders);
     }
     std::vector<T> cells_;
     int firstColumn_ = 0;
     int columns_ = 0;
     int lastLine_ = kFirstLine - 1;
-    std::vector<uint8_t> touched_;  // per line: a cell of it handed out for writing
+    std::vector<uint8_t> touched_;  // per line, a bit per reader: a cell of it handed out for writing
     uint64_t generation_ = 0;
+    uint64_t contentsGeneration_ = 0;
 };
 
 // Per-item results of the play-order compiler; the model keeps only their storage.

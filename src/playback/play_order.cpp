@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -430,10 +431,13 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
             chain.gate += entry.Gate;
             chain.velocity = std::max<int32_t>(chain.velocity, entry.Velocity);
         } else if (chain.headColumn != 0 && chain.headItem != 0) {
+            // Thousandths of the head's written value, summed with no upper bound, so that the
+            // export holds a tied note as long as playback does (a sixteenth tied to two whole
+            // notes sums to 33000).
             const float ratio = DurationRatio(column, itemNo, line, chain.headColumn,
                                               chain.headItem, chain.headLine);
-            chain.length = std::min(chain.length + RoundToLong(entry.Length / (ratio != 0 ? ratio : 1)),
-                                    32000);
+            const int64_t sum = int64_t{chain.length} + RoundToLong(entry.Length / (ratio != 0 ? ratio : 1));
+            chain.length = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
         }
         chain.beats += entry.Beats;
         entry.Length = 0;

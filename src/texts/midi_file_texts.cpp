@@ -57,6 +57,9 @@ Pair TextOf(MidiText which) {
             return {u"%1个音符超出三个八度，已移到最近的八度", u"%1個音符超出三個八度，已移到最近的八度"};
         case MidiText::ChordNotesDropped:
             return {u"和弦音太多，%1个音符没有转换", u"和弦音太多，%1個音符沒有轉換"};
+        case MidiText::TiesNotWritten:
+            return {u"连线编号已经用完，%1条延音线没有写入，它们连着的音符改为重新弹奏",
+                    u"連線編號已經用完，%1條延音線沒有寫入，它們連著的音符改為重新彈奏"};
         case MidiText::ExportFailed:
             return {u"无法写入MIDI文件：%1", u"無法寫入MIDI文件：%1"};
         case MidiText::ExportTooLong:

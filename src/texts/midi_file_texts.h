@@ -30,6 +30,7 @@ enum class MidiText {
     LaterMeterIgnored,    // %1: number of later time signatures
     OctaveLimited,        // %1: number of notes
     ChordNotesDropped,    // %1: number of notes
+    TiesNotWritten,       // %1: number of staff ties left out when the arc ids ran out
     // Export.
     ExportFailed,   // %1: the path
     ExportTooLong,  // the score's performance is too long for a MIDI file

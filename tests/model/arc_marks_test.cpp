@@ -3,7 +3,10 @@
 #include "support/world_fixture.h"
 
 #include "model/element_codes.h"
+#include "model/cell_ops.h"
+#include "model/score_state.h"
 #include "model/score_store.h"
+#include "model/undo.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "model/page_layout.h"
@@ -135,6 +138,70 @@ TEST_F(ArcMarksTest, ANewArcIsRefusedWithAMessageWhenEveryIdIsInUse) {
     EXPECT_EQ(NextArcId(), 0);
     ASSERT_EQ(boxes.boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.boxes.shown[0].text, gMsgArcIdsExhausted);
+    // Each attempt tells again.
+    EXPECT_EQ(NextArcId(), 0);
+    EXPECT_EQ(boxes.boxes.shown.size(), 2u);
+    // A numbered voice turned into staff with three arcs that need ids tells once.
+    boxes.boxes.shown.clear();
+    Note(50, 3, 23, kCodeJianpuNote, u"~YY0000~AT0000~SS0000");
+    Note(51, 3, 23, kCodeJianpuNote, u"~YY0000~AW0000~SS0000");
+    Note(52, 3, 23, kCodeJianpuNote, u"~YT0000~AT0000~SS0000");
+    Note(53, 3, 23, kCodeJianpuNote, u"~YW0000~AW0000~SS0000");
+    ExpandCompactArcCodes(0);
+    EXPECT_EQ(Text(50, 3, 23).substr(0, 4), kTieHeadKind) << "converted";
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgArcIdsExhausted);
+}
+
+// With every id in use, the id found free follows each change of the markers: a marker
+// cleared, taken out or written, an undo and a redo, a line cleared, a score state put back and
+// a new grid.
+TEST_F(ArcMarksTest, AFreeIdFollowsEveryChangeOfTheMarkersOnceTheCounterIsAtTheLast) {
+    gArcIdCounter = kMaxArcId;
+    // Ids 1 .. 9999 on slur anchors, line by line: 2,640 on a line (columns 3 to 57, slots -3
+    // to 44).
+    const auto idAt = [](int column, int line, int slot) { return line * 2640 + (column - 3) * 48 + slot + 4; };
+    const auto marker = [](int id) {
+        std::u16string dir;
+        return BuildArcMarker(kSlurHeadKind, id, dir, 0, 0, 0, 0);
+    };
+    for (int line = 0; line <= 3; ++line)
+        for (int column = 3; column <= 57; ++column)
+            for (int slot = -3; slot <= 44 && idAt(column, line, slot) <= kMaxArcId; ++slot)
+                Note(column, line, slot, kCodeSlurStart, marker(idAt(column, line, slot)));
+    EXPECT_EQ(FreeArcId(), 0);
+    const ScoreState full;
+
+    // A marker cleared in an undo step; undo and redo.
+    gSettingsFloats[kSettingUndoFloor] = 0;
+    ResetUndoRings();
+    BeginUndoStep();
+    RecordCellForUndo(30, 1);
+    SetItemAttr(30, 1, 7, kAttrText, u"");
+    EXPECT_EQ(FreeArcId(), idAt(30, 1, 7));
+    EXPECT_EQ(FreeArcId(), idAt(30, 1, 7)) << "found, not taken: it is free until a marker carries it";
+    UndoStep();
+    EXPECT_EQ(FreeArcId(), 0);
+    RedoStep();
+    EXPECT_EQ(FreeArcId(), idAt(30, 1, 7));
+    // Written elsewhere (as a paste writes it): in use again.
+    Note(20, 5, 10, kCodeSlurStart, marker(idAt(30, 1, 7)));
+    EXPECT_EQ(FreeArcId(), 0);
+    // An item taken out of its cell, a smaller id: the smallest free one is found.
+    RemoveCellItem(4, 0, FindItemBySlot(4, 0, 0));
+    EXPECT_EQ(FreeArcId(), idAt(4, 0, 0));
+    // A line cleared: the smallest of its ids.
+    SetItemAttr(4, 0, 0, kAttrCode, kCodeSlurStart);
+    SetItemAttr(4, 0, 0, kAttrText, marker(idAt(4, 0, 0)));
+    EXPECT_EQ(FreeArcId(), 0);
+    ClearLineCells(2);
+    EXPECT_EQ(FreeArcId(), idAt(3, 2, -3));
+    // The score of before put back, then a new grid.
+    RestoreScoreState(full);
+    EXPECT_EQ(FreeArcId(), 0);
+    AllocateCellGrid(40);
+    EXPECT_EQ(FreeArcId(), 1);
+    EXPECT_TRUE(boxes.boxes.shown.empty()) << "FreeArcId tells nothing";
 }
 
 TEST_F(ArcMarksTest, FlipTurnsTieDirectionsBySlotAndMirrorsEveryShape) {
