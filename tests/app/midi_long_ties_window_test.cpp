@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "abc_midi_notes.h"
+#include "app/application.h"
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/arc_marks.h"
+#include "model/cell_predicates.h"
 #include "model/score_texts.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"

@@ -365,14 +365,14 @@ INSTANTIATE_TEST_SUITE_P(Notations, TooShortNotes,
 // a tick early, swung eighths. No rounding passes from one note to the next: every note the file
 // starts on a thirty-second comes back starting exactly there, every other within a
 // thirty-second of where it sounds, and the score holds no piece shorter than a thirty-second.
-struct FileNote {
+struct PlayedFileNote {
     int key;
     int64_t on, off;  // in the file's ticks
 };
 
 // The notes of a file in its own ticks, by start and key, and its division.
-std::vector<FileNote> FileNotesOf(const std::string& bytes, int64_t& division) {
-    std::vector<FileNote> out;
+std::vector<PlayedFileNote> FileNotesOf(const std::string& bytes, int64_t& division) {
+    std::vector<PlayedFileNote> out;
     const MidiReadResult r = ParseMidiBytes(bytes);
     EXPECT_TRUE(r.data.has_value());
     if (!r.data) return out;
@@ -390,7 +390,7 @@ std::vector<FileNote> FileNotesOf(const std::string& bytes, int64_t& division) {
             }
         }
     }
-    std::sort(out.begin(), out.end(), [](const FileNote& a, const FileNote& b) {
+    std::sort(out.begin(), out.end(), [](const PlayedFileNote& a, const PlayedFileNote& b) {
         return std::tie(a.on, a.key) < std::tie(b.on, b.key);
     });
     return out;
@@ -421,14 +421,14 @@ TEST_P(OffGridMusic, NotesOnTheGridStartThereAndTheOthersWithinAThirtySecond) {
     ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
     EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
     int64_t division = 0;
-    const std::vector<FileNote> source = FileNotesOf(ReadBytes(file), division);
+    const std::vector<PlayedFileNote> source = FileNotesOf(ReadBytes(file), division);
     const std::vector<Sounding> exported = NotesOfBytes(Export());
     ASSERT_GT(division, 0);
     ASSERT_EQ(exported.size(), source.size()) << Text(exported);
     // Each note of the file against the exported note of its key nearest its start; times
     // compared in ticks of both divisions (file ticks x 96, export ticks x division).
     std::vector<bool> used(exported.size(), false);
-    for (const FileNote& n : source) {
+    for (const PlayedFileNote& n : source) {
         const int64_t at = n.on * kExportDivision;
         size_t best = exported.size();
         for (size_t i = 0; i < exported.size(); ++i) {
