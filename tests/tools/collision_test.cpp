@@ -76,6 +76,15 @@ constexpr KeptMeeting kKeptMeetings[] = {
     {"four_to_three.mjp", MarkKind::kStroke, MarkKind::kDigit},
     {"four_to_three0.mjp", MarkKind::kStroke, MarkKind::kDigit},
     {"back_to_four.mjp", MarkKind::kStroke, MarkKind::kDigit},
+    // The tied-sixteenth scores were written a column a note, with no room between the notes:
+    // stems, dots, the tempo mark and the tie chain over the barlines touch. The files are about
+    // how long a tie chain plays and exports.
+    {"tied_sixteenth_numbered.mus", MarkKind::kVLine, MarkKind::kArc},
+    {"tied_sixteenth_staff.mus", MarkKind::kDigit, MarkKind::kStem},
+    {"tied_sixteenth_staff.mus", MarkKind::kTempoNote, MarkKind::kStem},
+    {"tied_sixteenth_staff.mus", MarkKind::kStem, MarkKind::kDot},
+    {"tied_sixteenth_staff.mus", MarkKind::kStem, MarkKind::kArc},
+    {"tied_sixteenth_staff.mus", MarkKind::kArc, MarkKind::kArc},
 };
 
 // Folders of fixtures that hold values out of range on purpose (a meter of 4/14 drawn at the
