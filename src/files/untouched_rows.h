@@ -23,7 +23,9 @@ struct StoredScoreEnd {
     int32_t finalBarlineFromSystem = -1;  // first line of the system it stands on in the score
 };
 // The end of the score to store: the last line of the score, less the systems at its end that
-// are still the new score's untouched rows (the first system always stays).
+// are still the new score's untouched rows (the first system always stays). A row whose line
+// head took only marks an earlier row of its voice holds alike (a key, clef or meter chosen for
+// every row from that one on) still counts as untouched.
 StoredScoreEnd ScoreEndToStore();
 
 // While one lives, a whole-score write stores every row (the open score kept aside while
