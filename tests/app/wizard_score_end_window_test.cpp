@@ -7,6 +7,7 @@
 // in it (a key chosen for that row alone, a note) is kept.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 
 #include <cstdlib>
@@ -107,6 +108,29 @@ protected:
         SettleEventLoop();
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
+        gScoreModified = 0;
+    }
+
+    // A new numbered score from the wizard, its bars per row "不自动添加 (手动)": rows without
+    // guide barlines.
+    void NewNumberedScoreWithoutBarlines() {
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
+            auto* bars = wizard->findChild<QComboBox*>(QStringLiteral("Combo1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(numbered != nullptr && bars != nullptr && ok != nullptr);
+            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
+            if (bars != nullptr) {
+                bars->setCurrentIndex(0);
+                emit bars->activated(0);
+            }
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_FALSE(IsStaffVoiceRow(0));
         gScoreModified = 0;
     }
 
@@ -240,6 +264,48 @@ TEST_F(WizardScoreEndWindowTest, AKeyChosenForEveryRowLeavesNoEmptySystemsInTheS
         EXPECT_LE(ends[1], 4 * 4 * kExportBeat) << "no more than the system's measures";
         if (oneSystemExport.empty()) oneSystemExport = ends;
         else EXPECT_EQ(ends, oneSystemExport);
+    }
+}
+
+// The last barline of the first voice: (line, column), or (-1, -1).
+std::pair<int32_t, int32_t> LastBarlineOfFirstVoice(int32_t code) {
+    std::pair<int32_t, int32_t> place{-1, -1};
+    for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount > 0 ? gVoiceCount : 1)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+            if (ItemCodeAtSlot(column, line, kSlotBarline) == code) place = {line, column};
+    return place;
+}
+
+// Sixteen measures of "1 2 3 4 \" typed into a new numbered score whose rows have no guide
+// barlines: the tune ends inside its second row. The save leaves the empty rows out and gives the
+// tune's last barline the final barline, so the reopened score ends there and its export ends
+// with the sixteenth measure, with no empty measure after it; the same after a second save and
+// reopen.
+TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
+    constexpr int kMeasures = 16;
+    ASSERT_NO_FATAL_FAILURE(NewNumberedScoreWithoutBarlines());
+    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeBarline).first, -1) << "rows without guide barlines";
+    for (int m = 0; m < kMeasures; ++m) {
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) TypeKey(k);
+        TypeKey(Qt::Key_Backslash);
+    }
+    SettleEventLoop();
+    const std::pair<int32_t, int32_t> last = LastBarlineOfFirstVoice(kCodeBarline);
+    ASSERT_GT(last.first, 0) << "the tune runs into a second row";
+    ASSERT_LT(last.second, gEndColumn - 1) << "and ends inside it";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path file = folder / ("typed" + std::to_string(round) + ".mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        EXPECT_TRUE(Open(file).empty()) << "no question";
+        EXPECT_EQ(ScoreLastLine(), last.first) << "the rows after the tune are left out";
+        EXPECT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), last) << "the final barline ends the tune";
+        int32_t column = 0;
+        EXPECT_EQ(FindFinalBarline(column), last.first);
+        EXPECT_EQ(column, last.second);
+        const std::vector<int64_t> ends = Exported("typed" + std::to_string(round) + ".mid");
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends[1], kMeasures * 4 * kExportBeat) << "the export ends with the last measure written";
     }
 }
 
