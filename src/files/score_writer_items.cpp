@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "files/score_file.h"
 #include "files/score_writer_parts.h"
+#include "files/untouched_rows.h"
 #include "layout/key_change.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -86,30 +87,6 @@ PartLineHead PartLineHeadOf(int32_t line, int32_t firstLine, bool staff) {
     return head;
 }
 
-// The column where the system starting at `system` takes the final barline of the systems left
-// out after it: the last column of the row, or the system's last barline when nothing but empty
-// cells follows it (in every line of the system). A tune typed with its own barlines into rows
-// without guide barlines then ends at its last barline, not with an empty measure the user never
-// wrote between that barline and the row's end.
-int32_t ColumnTakingFinalBarline(int32_t system) {
-    const int32_t rowEnd = gEndColumn - 1;
-    for (int32_t column = rowEnd; column >= gFirstNoteColumn; --column) {
-        bool barline = false, other = false;
-        for (int32_t line = system; line < system + gVoiceCount; ++line) {
-            if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
-            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
-                const ScoreItem* item = CellItem(column, line, n);
-                if (!item || item->code == kCodeNone) continue;
-                if (item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1) barline = true;
-                else other = true;
-            }
-        }
-        if (barline) return column;
-        if (other) return rowEnd;
-    }
-    return rowEnd;
-}
-
 }  // namespace
 
 // The items of slots -3 to 45 of each cell (lyric syllables are kept as the lyric texts), with
@@ -117,7 +94,7 @@ int32_t ColumnTakingFinalBarline(int32_t system) {
 // first note's duration (in memory too).
 void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved,
                 bool voiceStarts) {
-    const int32_t finalColumn = moved.system >= 0 ? ColumnTakingFinalBarline(moved.system) : gEndColumn - 1;
+    const int32_t finalColumn = moved.system >= 0 ? moved.column : gEndColumn - 1;
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
         // The system that takes the final barline of left-out systems gets it in its last

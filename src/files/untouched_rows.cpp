@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/lyrics.h"
@@ -193,8 +195,35 @@ StoredScoreEnd ScoreEndToStore() {
     if (finalLine > kept) {
         end.finalBarlineSystem = kept - vc + 1;
         end.finalBarlineFromSystem = FirstLineOfSystem(finalLine);
+        end.finalBarlineColumn = ColumnTakingFinalBarline(end.finalBarlineSystem);
     }
     return end;
+}
+
+// A tune typed with its own barlines into rows without guide barlines ends at its last barline,
+// not with an empty measure the user never wrote between that barline and the row's end.
+int32_t ColumnTakingFinalBarline(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    for (int32_t column = rowEnd; column >= gFirstNoteColumn; --column) {
+        bool barline = false, other = false;
+        for (int32_t line = system; line < system + gVoiceCount; ++line) {
+            if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (!item || item->code == kCodeNone) continue;
+                if (item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1) barline = true;
+                else other = true;
+            }
+        }
+        if (barline) return column;
+        if (other) return rowEnd;
+    }
+    return rowEnd;
+}
+
+bool SaveEndsScoreAtWrittenBarline() {
+    const StoredScoreEnd end = ScoreEndToStore();
+    return end.finalBarlineSystem >= 0 && end.finalBarlineColumn < gEndColumn - 1;
 }
 
 ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }

@@ -280,7 +280,7 @@ std::pair<int32_t, int32_t> LastBarlineOfFirstVoice(int32_t code) {
 // barlines: the tune ends inside its second row. The save leaves the empty rows out and gives the
 // tune's last barline the final barline, so the reopened score ends there and its export ends
 // with the sixteenth measure, with no empty measure after it; the same after a second save and
-// reopen.
+// reopen, and already before the first save.
 TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
     constexpr int kMeasures = 16;
     ASSERT_NO_FATAL_FAILURE(NewNumberedScoreWithoutBarlines());
@@ -293,6 +293,9 @@ TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
     const std::pair<int32_t, int32_t> last = LastBarlineOfFirstVoice(kCodeBarline);
     ASSERT_GT(last.first, 0) << "the tune runs into a second row";
     ASSERT_LT(last.second, gEndColumn - 1) << "and ends inside it";
+    const std::vector<int64_t> typed = Exported("typed.mid");
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1], kMeasures * 4 * kExportBeat) << "the export of the typed score ends with its last measure";
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         const fs::path file = folder / ("typed" + std::to_string(round) + ".mjp");
