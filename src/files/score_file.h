@@ -141,8 +141,10 @@ const std::u16string& SaveProblemMessage(SaveProblem problem);
 // remembers what it wrote as what the file holds (RememberScoreAsSavedWhenIdle).
 bool SaveScoreFile(const std::u16string& path);
 
-// Repairs after a whole file has been read.
-void FixUpLoadedScore(const std::u16string& tag);
+// Repairs after a whole file has been read. `cutShort`: the file ended early or went bad after
+// its head, and a message has said so; the empty systems at its end stand where the lost part of
+// the score stood, and they are kept without the question about them.
+void FixUpLoadedScore(const std::u16string& tag, bool cutShort = false);
 void UpgradeOldGraceGroup(int32_t column, int32_t itemNumber, int32_t line);
 
 // Duration code of an old duration mark (codes 64 to 69 of files before the duration attribute);

@@ -75,6 +75,24 @@ void Set(int32_t c, int32_t l, int32_t s, int32_t attr, double value) {
 
 bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line); }
 
+// The ordinal of the first cell after (column, line) whose mark above the notes has `code`,
+// counting the cells of `line` after the column and then those of the same voice's lines in
+// the later systems only, or 0 when none stands within `limit` cells. A volta drawn through a
+// system stands on every line of it: the copies on the other voices' lines are not this
+// voice's next mark, so the search does not visit those lines.
+int32_t FindVoltaMarkOnVoice(int32_t column, int32_t line, int32_t code, int32_t limit) {
+    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
+    const int32_t last = ScoreLastLine();
+    int32_t count = 0;
+    for (int32_t l = line; l <= last; l += step)
+        for (int32_t c = l == line ? column + 1 : gFirstNoteColumn; c <= gEndColumn; ++c) {
+            if (++count > limit) return 0;
+            if (CellInGrid(c, l) && CellItems(c, l) && GetItemAttr(c, l, kSlotMarkAbove, kAttrCode) == code)
+                return count;
+        }
+    return 0;
+}
+
 // Tie and tuplet heads without a tail before the next head lose their mark. The tail is a note
 // marked with it, or the tail anchor (`tailAnchor`) that entry leaves in an empty cell of the
 // slot: a tie typed to the cell after its last note ends there, and keeps its head. The tail is
@@ -133,7 +151,7 @@ void UpgradeOldGraceGroup(int32_t c, int32_t j, int32_t line) {
         if (CellInGrid(p[0], line) && CellItems(p[0], line)) ResetSlotItem(p[0], line, p[1]);
 }
 
-void FixUpLoadedScore(const std::u16string&) {
+void FixUpLoadedScore(const std::u16string&, bool cutShort) {
     // The rows of a score read from a file are its own, not a new score's rows to write into.
     ForgetNewScoreRows();
     int32_t lastLine = RoundToLong(gSettingsFloats[kSettingLastLine]);
@@ -179,17 +197,21 @@ void FixUpLoadedScore(const std::u16string&) {
                 WriteCodeThroughSystem(bar, column, line, kSlotBarline);
             // A volta start on the first line of a system needs its end before the next start.
             if (first && GetItemAttr(column, line, kSlotMarkAbove, kAttrCode) == kCodeVoltaStart) {
-                const int32_t next34 =
-                    FindTaggedNoteForward(column, line, kSlotMarkAbove, kAttrCode, kCodeVoltaStart,
-                                          true, false, kVoltaSearchColumns);
-                const int32_t next35 =
-                    FindTaggedNoteForward(column, line, kSlotMarkAbove, kAttrCode, kCodeVoltaEnd,
-                                          true, false, kVoltaSearchColumns);
+                const int32_t next34 = FindVoltaMarkOnVoice(column, line, kCodeVoltaStart, kVoltaSearchColumns);
+                const int32_t next35 = FindVoltaMarkOnVoice(column, line, kCodeVoltaEnd, kVoltaSearchColumns);
                 int32_t endColumn = -1;
                 if (next34 == 0 && next35 == 0) {
                     endColumn = gEndColumn - 2;
                 } else if (next34 != 0 && (next35 == 0 || next35 > next34)) {
                     endColumn = gEndColumn - column - 2 > next34 ? column + next34 - 2 : gEndColumn - 2;
+                }
+                // The end the repair writes stands after its start and never on a start: a start
+                // in the row's last cells keeps its mark and gets its end in the first cell after
+                // it that holds no start.
+                if (endColumn >= 0 && endColumn <= column) {
+                    endColumn = -1;
+                    for (int32_t c = column + 1; c <= gEndColumn - 1 && endColumn < 0; ++c)
+                        if (GetItemAttr(c, line, kSlotMarkAbove, kAttrCode) != kCodeVoltaStart) endColumn = c;
                 }
                 if (endColumn >= 0 && AskYesNoCancel(ComposeMsgVoltaUnpaired(line), u"") == kAnswerYes)
                     WriteCodeThroughSystem(kCodeVoltaEnd, endColumn, line, kSlotMarkAbove);
@@ -227,7 +249,8 @@ void FixUpLoadedScore(const std::u16string&) {
         // of empty systems reads in time linear in its length.
         int answer = 0;
         bool removed = false, hadFinal = false;
-        for (int32_t L = lastLine; L >= vc; L -= vc) {
+        // A file cut short keeps them unasked: they stand for the part of the score it lost.
+        for (int32_t L = lastLine; L >= vc && !cutShort; L -= vc) {
             if (RangeHasNotes(L - vc - 1, L)) continue;
             if (answer == 0) answer = AskYesNoCancel(gMsgClearYesNoChoice + gMsgClearNoChoice, gMsgExtraEmptyRows);
             if (answer != kAnswerYes || RangeHasNotes(lastLine - vc + 1, lastLine)) continue;

@@ -294,7 +294,7 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
 
     SeZiWindow.Hide();
     if (v == V20) ConvertOldLineWidth();
-    FixUpLoadedScore(d.tag);
+    FixUpLoadedScore(d.tag, d.cutShort);
     window.XXSZ_Click();
     BuildShownLineList();
     ComputeLineHeights(0);
@@ -411,13 +411,17 @@ ReadProblem ParseScoreFile(std::string_view bytes, int32_t mode, ScoreFileData& 
     return ReadProblem::None;
 }
 
+// A read cut short is told before the part read is applied, so that the damage is the first
+// thing the user hears of the file: the repairs after the read ask their questions after it
+// (and the question about empty systems at the end is not asked, see FixUpLoadedScore).
+void TellCutShort() { ShowMessage(gMsgScoreFileCutShort, {}, MsgIcon::Warning); }
+
 // What a read cut short leaves: the score is open with what was read, without a name and marked
-// changed, so that a save asks for a new name and cannot overwrite the damaged file; one message
-// says so.
-void ReportCutShort() {
+// changed, so that a save asks for a new name and cannot overwrite the damaged file.
+void MarkCutShortScore() {
+    gLastReadCutShort = true;
     gScoreFilePath.clear();
     MarkScoreModified();
-    ShowMessage(gMsgScoreFileCutShort, {}, MsgIcon::Warning);
 }
 
 // Memory the score of `d` takes once applied: its cells with their item lists, cell-data
@@ -471,11 +475,9 @@ bool ReadScoreBytes(std::string_view bytes, const std::u16string& path, int32_t 
         ShowReadProblem(problem);
         return false;
     }
+    if (data.cutShort && mode == 0) TellCutShort();
     if (!ApplyOrReset(data, path, mode)) return false;
-    if (data.cutShort) {
-        gLastReadCutShort = true;
-        ReportCutShort();
-    }
+    if (data.cutShort) MarkCutShortScore();
     return true;
 }
 
@@ -508,10 +510,10 @@ bool ReadAndApplyScoreFile(const std::u16string& path) {
             return false;
         }
     }  // the file's bytes are given back before the open score is replaced
+    if (data.cutShort) TellCutShort();
     if (!ApplyOrReset(data, path, 0)) return false;
     if (data.cutShort) {
-        gLastReadCutShort = true;
-        ReportCutShort();
+        MarkCutShortScore();
         return true;
     }
     gScoreFilePath = path;

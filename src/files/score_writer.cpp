@@ -84,6 +84,7 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
         lastLine = end.lastLine;
         moved.system = end.finalBarlineSystem;
         moved.fromSystem = end.finalBarlineFromSystem;
+        moved.column = end.finalBarlineColumn;
     }
     PartMeasures part = PartMeasuresOf(firstLine, lastLine);
     part.fromFirstRecord = compared;

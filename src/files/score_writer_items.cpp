@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "files/score_file.h"
 #include "files/score_writer_parts.h"
+#include "files/untouched_rows.h"
 #include "layout/key_change.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
@@ -93,7 +94,7 @@ PartLineHead PartLineHeadOf(int32_t line, int32_t firstLine, bool staff) {
 // first note's duration (in memory too).
 void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved,
                 bool voiceStarts) {
-    const int32_t finalColumn = gEndColumn - 1;
+    const int32_t finalColumn = moved.system >= 0 ? moved.column : gEndColumn - 1;
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
         // The system that takes the final barline of left-out systems gets it in its last
@@ -142,9 +143,11 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
             }
             if (takesFinal && column == finalColumn && !finalWritten) {
                 const int32_t from = moved.fromSystem + (line - moved.system);
-                const int32_t number = CellInGrid(column, from) && CellItems(column, from)
-                                           ? LocateItemBySlot(column, from, kSlotBarline) : 0;
-                const ScoreItem* item = number != 0 ? CellItem(column, from, number) : nullptr;
+                // The left-out barline stands in the last column of its row.
+                const int32_t fromColumn = gEndColumn - 1;
+                const int32_t number = CellInGrid(fromColumn, from) && CellItems(fromColumn, from)
+                                           ? LocateItemBySlot(fromColumn, from, kSlotBarline) : 0;
+                const ScoreItem* item = number != 0 ? CellItem(fromColumn, from, number) : nullptr;
                 WriteItem(w, column, kSlotBarline, item ? *item : ScoreItem{}, kCodeFinalBarline,
                           line - firstLine);
             }

@@ -151,6 +151,7 @@ void WriteLineTexts(ScoreWriter& w, int32_t firstLine, int32_t lastLine);
 struct MovedFinalBarline {
     int32_t system = -1;
     int32_t fromSystem = -1;
+    int32_t column = -1;  // where `system` takes it (StoredScoreEnd::finalBarlineColumn)
 };
 // `voiceStarts` false leaves out the marks the play order sets at the head of each voice's first
 // line (kCodeVoiceStart in the barline slot of the first column), which every compile puts back.

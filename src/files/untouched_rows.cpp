@@ -1,11 +1,14 @@
 #include "files/untouched_rows.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/lyrics.h"
@@ -94,6 +97,56 @@ bool Untouched(int32_t line) {
     return remembered && *remembered == PrintOf(line);
 }
 
+// The items of a row's line head (the columns before the first note column, where the clef, key
+// and meter marks that start the row stand), by column and slot.
+using HeadItems = std::map<std::pair<int32_t, int32_t>, ScoreItem>;
+HeadItems HeadOf(const RowPrint& print) {
+    HeadItems head;
+    for (const auto& [column, item] : print.items)
+        if (column < gFirstNoteColumn) head[{column, item.slot}] = item;
+    return head;
+}
+
+// The row without its line head.
+RowPrint BodyOf(RowPrint print) {
+    std::erase_if(print.items, [](const auto& item) { return item.first < gFirstNoteColumn; });
+    return print;
+}
+
+// A row nobody wrote into: as the new score made it, or changed only in its line head, and there
+// only by marks that an earlier row of the same voice holds alike. A key, clef or meter chosen
+// for every row from some row on writes its mark into the heads of all the rows after that one;
+// those rows hold nothing of their own. A row whose head took a mark no earlier row holds (a
+// change chosen for that system, or for every row from it on) holds a mark the user placed there.
+bool Unwritten(int32_t line, int32_t voices) {
+    if (Untouched(line)) return true;
+    const NewScoreRows& rows = Remembered();
+    if (line < voices || line >= static_cast<int32_t>(rows.rows.size())) return false;
+    const auto& remembered = rows.rows[static_cast<size_t>(line)];
+    if (!remembered) return false;
+    const RowPrint now = PrintOf(line);
+    if (!(BodyOf(*remembered) == BodyOf(now))) return false;
+    const HeadItems made = HeadOf(*remembered);
+    const HeadItems head = HeadOf(now);
+    for (const auto& [place, item] : made)
+        if (!head.contains(place)) return false;  // a mark the new score made was taken away
+    std::vector<HeadItems> earlier;  // the heads of the earlier rows of the voice, nearest first
+    for (const auto& [place, item] : head) {
+        const auto was = made.find(place);
+        if (was != made.end() && was->second == item) continue;
+        bool copied = false;
+        for (size_t k = 0; !copied; ++k) {
+            const int32_t before = line - static_cast<int32_t>(k + 1) * voices;
+            if (before < 0) break;
+            if (k == earlier.size()) earlier.push_back(HeadOf(PrintOf(before)));
+            const auto there = earlier[k].find(place);
+            copied = there != earlier[k].end() && there->second == item;
+        }
+        if (!copied) return false;
+    }
+    return true;
+}
+
 // A page that holds a page text is not left out: the system that begins it stays.
 bool OnPageWithText(int32_t line, int32_t lineBefore) {
     const int32_t page = gLineLayouts[line].page;
@@ -131,7 +184,7 @@ StoredScoreEnd ScoreEndToStore() {
         const int32_t first = kept - vc + 1;
         bool untouched = true;
         for (int32_t line = first; line <= kept && untouched; ++line)
-            untouched = Untouched(line) && !OnPageWithText(line, first - 1);
+            untouched = Unwritten(line, vc) && !OnPageWithText(line, first - 1);
         if (!untouched) break;
         kept = first - 1;
     }
@@ -142,8 +195,35 @@ StoredScoreEnd ScoreEndToStore() {
     if (finalLine > kept) {
         end.finalBarlineSystem = kept - vc + 1;
         end.finalBarlineFromSystem = FirstLineOfSystem(finalLine);
+        end.finalBarlineColumn = ColumnTakingFinalBarline(end.finalBarlineSystem);
     }
     return end;
+}
+
+// A tune typed with its own barlines into rows without guide barlines ends at its last barline,
+// not with an empty measure the user never wrote between that barline and the row's end.
+int32_t ColumnTakingFinalBarline(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    for (int32_t column = rowEnd; column >= gFirstNoteColumn; --column) {
+        bool barline = false, other = false;
+        for (int32_t line = system; line < system + gVoiceCount; ++line) {
+            if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (!item || item->code == kCodeNone) continue;
+                if (item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1) barline = true;
+                else other = true;
+            }
+        }
+        if (barline) return column;
+        if (other) return rowEnd;
+    }
+    return rowEnd;
+}
+
+bool SaveEndsScoreAtWrittenBarline() {
+    const StoredScoreEnd end = ScoreEndToStore();
+    return end.finalBarlineSystem >= 0 && end.finalBarlineColumn < gEndColumn - 1;
 }
 
 ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }

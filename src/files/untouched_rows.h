@@ -21,9 +21,20 @@ struct StoredScoreEnd {
     int32_t lastLine = 0;
     int32_t finalBarlineSystem = -1;      // first line of the system that takes it, or -1
     int32_t finalBarlineFromSystem = -1;  // first line of the system it stands on in the score
+    int32_t finalBarlineColumn = -1;      // where the system that takes it takes it
 };
+// The column where the system starting at `system` takes the final barline of the systems left
+// out after it: the last column of the row, or the system's last barline when nothing but empty
+// cells follows it (in every line of the system).
+int32_t ColumnTakingFinalBarline(int32_t system);
+// True when a save of the whole score leaves out systems at its end and gives the final barline
+// to a barline written before the end of the last row it keeps: the score the user made ends
+// there, and the empty cells and systems after it are no music of it.
+bool SaveEndsScoreAtWrittenBarline();
 // The end of the score to store: the last line of the score, less the systems at its end that
-// are still the new score's untouched rows (the first system always stays).
+// are still the new score's untouched rows (the first system always stays). A row whose line
+// head took only marks an earlier row of its voice holds alike (a key, clef or meter chosen for
+// every row from that one on) still counts as untouched.
 StoredScoreEnd ScoreEndToStore();
 
 // While one lives, a whole-score write stores every row (the open score kept aside while

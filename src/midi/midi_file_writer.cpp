@@ -7,6 +7,7 @@
 
 #include "base/codec.h"
 #include "base/numeric.h"
+#include "files/untouched_rows.h"
 #include "layout/key_names.h"
 #include "midi/midi_export_port.h"
 #include "model/cell_predicates.h"
@@ -302,8 +303,13 @@ std::optional<std::string> BuildMidiFileBytes() {
     PutBytes(conductor, {0x83, 0x00, 0xFF, 0x2F, 0x00});
     PutChunk(file, "MTrk", conductor);
 
+    // A score whose save ends it at the user's last barline (the new score's empty rows after it
+    // left out) ends there: the empty stretch before the final barline of those rows is no
+    // measure of it, so it adds no silence, as after the save and a reopen.
+    const bool endsAtWrittenBarline = SaveEndsScoreAtWrittenBarline();
     for (int32_t v = 1; v <= voices; ++v) {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
+        if (endsAtWrittenBarline) t.closingSilence = 0;
         // The track runs to the score's last measure: a measure the final barline closes early
         // ends it with the missing beats as silence.
         const int64_t end = std::max(RoundHalfEven(t.time + t.closingSilence), t.lastTick);

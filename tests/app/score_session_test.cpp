@@ -321,9 +321,10 @@ TEST_F(ScoreSessionTest, WizardTuneLyricsAndPageTextAreSavedAndReadBackCellByCel
 
     // Read back into a fresh score: the same cells, page text, title and voices. The wizard's
     // rows after the tune, which nobody touched, are not stored: the score reads back as it
-    // stands without them, its final barline closing the first system, and nothing is asked.
+    // stands without them, and nothing is asked. Only empty cells follow the tune's last barline
+    // in the first system, so that barline takes the final barline.
     gSettingsFloats[kSettingLastLine] = static_cast<float>(gVoiceCount - 1);
-    PutFinalBarlineOnSystem(0);
+    for (int l = 0; l < gVoiceCount; ++l) SetItemAttr(c + 9, l, kSlotBarline, kAttrCode, kCodeFinalBarline);
     const auto session = StoredCells();
     const PageRecord page = gPageTable[0];
     ResetDocument();

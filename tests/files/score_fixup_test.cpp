@@ -92,6 +92,63 @@ TEST_F(ScoreFixupTest, UnpairedVoltaIsRepairedOnYes) {
     EXPECT_EQ(GetItemText(6, 1, 16, 4), u"1.");
 }
 
+// A first ending that runs from the first voice's row into the next system stands through both
+// systems (as an import or a volta drawn by hand leaves it): the copy of its start on the second
+// voice's line is not the first voice's next volta, so the score reads back as it was saved, with
+// no question; a start in the row's last note cell as well as one inside the row.
+TEST_F(ScoreFixupTest, AVoltaRunningIntoTheNextSystemReadsBackWithoutAQuestion) {
+    for (const int32_t start : {30, gEndColumn - 2}) {
+        SCOPED_TRACE(start);
+        ResetDocument();
+        gVoiceInfo[0].notationType = kVoiceJianpu;
+        gVoiceInfo[1].notationType = kVoiceJianpu;
+        gVoiceCount = 2;
+        gSettingsFloats[62] = 3;
+        for (int line = 0; line <= 3; ++line) {
+            Note(5, line, 1, 12);
+            Note(start, line % 2, 3, 12);
+            Note(12, line, 5, 12);
+        }
+        for (int line : {0, 1}) {
+            SetItemAttr(start, line, 16, 2, 34.0);
+            SetItemAttr(start, line, 16, 4, u"1.");
+        }
+        for (int line : {2, 3}) {
+            SetItemAttr(14, line, 45, 2, 4.0);
+            SetItemAttr(14, line, 16, 2, 35.0);
+            SetItemAttr(14, line, 16, 4, u"1.");
+        }
+        gScoreTitle = u"volta";
+        const std::string saved = SaveBytes("volta.mjp");
+        boxes.boxes.shown.clear();
+        boxes.boxes.defaultAnswer = kAnswerYes;
+        ResetDocument();
+        ASSERT_TRUE(ReadScoreFile(PathText(File("volta.mjp")), 0));
+        EXPECT_TRUE(boxes.boxes.shown.empty()) << ToUtf8(boxes.boxes.shown[0].text);
+        EXPECT_EQ(GetItemAttr(start, 0, 16, 2), 34);
+        EXPECT_EQ(GetItemText(start, 0, 16, 4), u"1.");
+        EXPECT_EQ(SaveBytes("again.mjp"), saved) << "the score reads back as it was saved";
+    }
+}
+
+// A start whose voice has no end still asks, though the next system holds an end on another
+// voice's line; Yes gives it an end in its own row and keeps its label.
+TEST_F(ScoreFixupTest, AVoltaStartWithoutAnEndOnItsVoiceAsks) {
+    gVoiceCount = 2;
+    gSettingsFloats[62] = 3;
+    for (int line = 0; line <= 3; ++line) Note(5, line, 1, 12);
+    SetItemAttr(20, 0, 16, 2, 34.0);
+    SetItemAttr(20, 0, 16, 4, u"1.");
+    SetItemAttr(8, 3, 16, 2, 35.0);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    SaveAndRead();
+    ASSERT_FALSE(boxes.boxes.shown.empty());
+    EXPECT_EQ(boxes.boxes.shown[0].text, ComposeMsgVoltaUnpaired(0));
+    EXPECT_EQ(GetItemAttr(gEndColumn - 2, 0, 16, 2), 35);
+    EXPECT_EQ(GetItemAttr(20, 0, 16, 2), 34);
+    EXPECT_EQ(GetItemText(20, 0, 16, 4), u"1.");
+}
+
 TEST_F(ScoreFixupTest, BarlinesGoThroughTheSystemAndChordsShareDotsAndTies) {
     gVoiceCount = 2;
     gSettingsFloats[62] = 1;

@@ -134,11 +134,13 @@ TEST_F(ScoreSafetyTest, MalformedFilesAreRefusedOrOpenWithWhatWasReadBeforeTheDa
             const bool ok = open ? OpenScoreFile(PathText(entry.path())) : ReadScoreFile(PathText(entry.path()), 0);
             EXPECT_EQ(ok, opens);
             ASSERT_FALSE(boxes.boxes.shown.empty());
-            // The last box says why; a score that opens may first have asked about empty
-            // systems at its end, as any score does.
-            const std::u16string& shown = boxes.boxes.shown.back().text;
+            // The first box says why: the damage is told before anything else about the file
+            // (a note about an old version may follow), and no question about empty systems
+            // at its end is asked for the part read.
+            const std::u16string& shown = opens ? boxes.boxes.shown.front().text : boxes.boxes.shown.back().text;
             if (opens) {
                 EXPECT_EQ(shown, gMsgScoreFileCutShort);
+                for (const auto& box : boxes.boxes.shown) EXPECT_NE(box.title, gMsgExtraEmptyRows);
                 EXPECT_TRUE(LastScoreReadCutShort());
                 EXPECT_TRUE(gScoreFilePath.empty());
                 EXPECT_EQ(gScoreModified, 1);

@@ -1,0 +1,316 @@
+// Where a score made with the wizard ends once it is saved, on the real main window. The wizard
+// makes ten systems to write into; a save leaves out the systems at the end that nobody wrote
+// into. A key chosen with "调性选择" for every row from row 1 on (its box "作用到以后的所有行"
+// ticked, as it comes) writes the key into the head of every row, and those rows still count as
+// unwritten: the score with one note saves as one system, prints one page, exports nothing after
+// its music and reopens without a question. A system at the end that holds a mark someone placed
+// in it (a key chosen for that row alone, a note) is kept.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/midi_file_services.h"
+#include "app/recent_files.h"
+#include "base/text.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "midi/midi_export_dialog.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "platform/file_dialog.h"
+#include "support/test_world.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace wizard_score_end {
+
+namespace fs = std::filesystem;
+
+constexpr int kKeyTool = 39;            // "调性选择"
+constexpr int kQuarterValue = -3;       // the value bar's quarter note
+constexpr int kOneSharpEntry = 6;       // List1 entry i is the key signature 7 - i
+constexpr int kExportBeat = 96;         // ticks of a beat in the export
+
+// The tick at which each track of a Standard MIDI File ends (its end-of-track event).
+std::vector<int64_t> TrackEnds(const std::string& file) {
+    std::vector<int64_t> ends;
+    size_t pos = 14;
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
+    const auto varLen = [&](size_t& at) {
+        uint32_t value = 0;
+        for (;;) {
+            const uint8_t b = byte(at++);
+            value = (value << 7) | (b & 0x7F);
+            if ((b & 0x80) == 0) return value;
+        }
+    };
+    while (pos + 8 <= file.size()) {
+        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
+                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
+        size_t at = pos + 8;
+        const size_t end = at + length;
+        int64_t tick = 0;
+        while (at < end) {
+            tick += varLen(at);
+            const uint8_t status = byte(at++);
+            if (status == 0xFF) {
+                const uint8_t type = byte(at++);
+                at += varLen(at);
+                if (type == 0x2F) ends.push_back(tick);
+            } else {
+                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+            }
+        }
+        pos = end;
+    }
+    return ends;
+}
+
+class WizardScoreEndWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        InstallMidiFileServices();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "wizard_score_end";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ClearRecentFiles();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    void NewStaffScore() {
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(staff != nullptr && ok != nullptr);
+            if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
+        gScoreModified = 0;
+    }
+
+    // A new numbered score from the wizard, its bars per row "不自动添加 (手动)": rows without
+    // guide barlines.
+    void NewNumberedScoreWithoutBarlines() {
+        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
+            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
+            auto* bars = wizard->findChild<QComboBox*>(QStringLiteral("Combo1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(numbered != nullptr && bars != nullptr && ok != nullptr);
+            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
+            if (bars != nullptr) {
+                bars->setCurrentIndex(0);
+                emit bars->activated(0);
+            }
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_FALSE(IsStaffVoiceRow(0));
+        gScoreModified = 0;
+    }
+
+    // "调性选择": one sharp chosen in its window, which is closed, then a click at `column` of
+    // `line` (the row's head: this row and, with the box ticked, every row after it).
+    void ChooseKeyAt(int32_t column, int32_t line, bool everyRow, int sharps = 1) {
+        static bool tick = true;
+        static int entry = kOneSharpEntry;
+        tick = everyRow;
+        entry = kOneSharpEntry + 1 - sharps;
+        WhenModal(QStringLiteral("五线谱调号"), [](QWidget* keys) {
+            auto* list = keys->findChild<QListWidget*>(QStringLiteral("List1"));
+            auto* box = keys->findChild<QAbstractButton*>(QStringLiteral("Check1"));
+            EXPECT_TRUE(list != nullptr && box != nullptr);
+            if (box != nullptr && box->isChecked() != tick) QTest::mouseClick(box, Qt::LeftButton);
+            if (list != nullptr) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(entry)).center());
+            }
+            keys->close();
+        });
+        Click(kKeyTool);
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ClickCanvas(Qt::LeftButton, At(column, line, 23));
+    }
+
+    // A quarter note through the value bar and a click on the staff of `line`.
+    void ClickQuarter(int32_t column, int32_t line) {
+        QAction* quarter = nullptr;
+        if (auto* bar = form_->findChild<QToolBar*>(QStringLiteral("Toolbar1_30")))
+            for (QAction* action : bar->actions())
+                if (action->objectName() == QStringLiteral("a-3")) quarter = action;
+        ASSERT_NE(quarter, nullptr);
+        quarter->trigger();
+        SettleEventLoop();
+        ClickCanvas(Qt::LeftButton, At(column, line, 23));
+    }
+
+    static int KeyOfRow(int32_t line) {
+        return GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental);
+    }
+
+    void SaveAs(const fs::path& file) {
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("CXWJ")->trigger();
+        SettleEventLoop();
+        ASSERT_TRUE(fs::exists(file));
+    }
+    // "调入旧曲"; returns the texts of the boxes shown.
+    std::vector<std::u16string> Open(const fs::path& file) {
+        boxes.boxes.shown.clear();
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        std::vector<std::u16string> texts;
+        for (const auto& shown : boxes.boxes.shown) texts.push_back(shown.title + u"|" + shown.text);
+        return texts;
+    }
+    std::vector<int64_t> Exported(const std::string& name) {
+        const fs::path file = folder / name;
+        dialogs.dialogs.QueuePath(file.u16string());
+        EXPECT_TRUE(SaveAsMidiDialog());
+        return TrackEnds(FileBytes(file));
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+// What is done to the new staff score before its save.
+enum class KeyEdit {
+    EveryRowFromRow1,             // the key clicked at row 1's head, the box ticked
+    Row1Alone,                    // the key clicked inside row 1: that system only
+    EveryRowThenRow3Alone,        // as the first, then two sharps clicked inside row 3
+    EveryRowThenANoteInRow2,      // as the first, then a second note in row 2
+};
+
+struct KeyCase {
+    const char* name;
+    KeyEdit edit;
+    int savedSystems;
+};
+
+TEST_F(WizardScoreEndWindowTest, AKeyChosenForEveryRowLeavesNoEmptySystemsInTheSave) {
+    const KeyCase cases[] = {
+        {"every row", KeyEdit::EveryRowFromRow1, 1},
+        {"row 1 alone", KeyEdit::Row1Alone, 1},
+        {"row 3 alone after every row", KeyEdit::EveryRowThenRow3Alone, 3},
+        {"a note in row 2", KeyEdit::EveryRowThenANoteInRow2, 2},
+    };
+    std::vector<int64_t> oneSystemExport;
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewStaffScore());
+        const int32_t lastLine = ScoreLastLine();
+        ASSERT_GE(lastLine, 3) << "the wizard makes systems to write into";
+        const int32_t inside = gFirstNoteColumn + 6;
+        if (c.edit == KeyEdit::Row1Alone) {
+            ASSERT_NO_FATAL_FAILURE(ChooseKeyAt(inside, 0, true));
+            EXPECT_EQ(KeyOfRow(0), 1);
+            EXPECT_EQ(KeyOfRow(1), 0) << "that system only";
+        } else {
+            ASSERT_NO_FATAL_FAILURE(ChooseKeyAt(gFirstColumn, 0, true));
+            for (int32_t line = 0; line <= lastLine; ++line) EXPECT_EQ(KeyOfRow(line), 1) << "row " << line + 1;
+        }
+        if (c.edit == KeyEdit::EveryRowThenRow3Alone) {
+            ASSERT_NO_FATAL_FAILURE(ChooseKeyAt(inside, 2, true, 2));
+            EXPECT_EQ(KeyOfRow(2), 2);
+            EXPECT_EQ(KeyOfRow(3), 1);
+        }
+        ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn + 2, 0));
+        ASSERT_TRUE(RangeHasNotes(0, 0)) << "the note was entered";
+        if (c.edit == KeyEdit::EveryRowThenANoteInRow2) {
+            ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn + 2, 1));
+            ASSERT_TRUE(RangeHasNotes(1, 1));
+        }
+        const fs::path file = folder / (std::string(c.name) + ".mus");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        const std::vector<std::u16string> asked = Open(file);
+        EXPECT_EQ(ScoreLastLine() + 1, c.savedSystems) << "systems saved";
+        EXPECT_EQ(KeyOfRow(0), 1);
+        // A kept system at the end without a note is asked about as it always was.
+        if (c.edit == KeyEdit::EveryRowThenRow3Alone) continue;
+        EXPECT_TRUE(asked.empty()) << ToUtf8(asked.front());
+        if (c.savedSystems != 1) continue;
+        // The page and the print end with the one system; the export ends where the score with
+        // the key of row 1 alone ends, with its system.
+        EXPECT_EQ(gRowEditFirst, 0);
+        const std::vector<int64_t> ends = Exported(std::string(c.name) + ".mid");
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_LE(ends[1], 4 * 4 * kExportBeat) << "no more than the system's measures";
+        if (oneSystemExport.empty()) oneSystemExport = ends;
+        else EXPECT_EQ(ends, oneSystemExport);
+    }
+}
+
+// The last barline of the first voice: (line, column), or (-1, -1).
+std::pair<int32_t, int32_t> LastBarlineOfFirstVoice(int32_t code) {
+    std::pair<int32_t, int32_t> place{-1, -1};
+    for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount > 0 ? gVoiceCount : 1)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+            if (ItemCodeAtSlot(column, line, kSlotBarline) == code) place = {line, column};
+    return place;
+}
+
+// Sixteen measures of "1 2 3 4 \" typed into a new numbered score whose rows have no guide
+// barlines: the tune ends inside its second row. The save leaves the empty rows out and gives the
+// tune's last barline the final barline, so the reopened score ends there and its export ends
+// with the sixteenth measure, with no empty measure after it; the same after a second save and
+// reopen, and already before the first save.
+TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
+    constexpr int kMeasures = 16;
+    ASSERT_NO_FATAL_FAILURE(NewNumberedScoreWithoutBarlines());
+    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeBarline).first, -1) << "rows without guide barlines";
+    for (int m = 0; m < kMeasures; ++m) {
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) TypeKey(k);
+        TypeKey(Qt::Key_Backslash);
+    }
+    SettleEventLoop();
+    const std::pair<int32_t, int32_t> last = LastBarlineOfFirstVoice(kCodeBarline);
+    ASSERT_GT(last.first, 0) << "the tune runs into a second row";
+    ASSERT_LT(last.second, gEndColumn - 1) << "and ends inside it";
+    const std::vector<int64_t> typed = Exported("typed.mid");
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_EQ(typed[1], kMeasures * 4 * kExportBeat) << "the export of the typed score ends with its last measure";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path file = folder / ("typed" + std::to_string(round) + ".mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        EXPECT_TRUE(Open(file).empty()) << "no question";
+        EXPECT_EQ(ScoreLastLine(), last.first) << "the rows after the tune are left out";
+        EXPECT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), last) << "the final barline ends the tune";
+        int32_t column = 0;
+        EXPECT_EQ(FindFinalBarline(column), last.first);
+        EXPECT_EQ(column, last.second);
+        const std::vector<int64_t> ends = Exported("typed" + std::to_string(round) + ".mid");
+        ASSERT_EQ(ends.size(), 2u);
+        EXPECT_EQ(ends[1], kMeasures * 4 * kExportBeat) << "the export ends with the last measure written";
+    }
+}
+
+}  // namespace wizard_score_end
+}  // namespace notarion
