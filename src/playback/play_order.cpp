@@ -417,7 +417,9 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
         gStaccatoPending = 0;
     }
     // 10. Velocity from the position in the measure.
-    const int32_t beat = Clamp(static_cast<int32_t>(gMeasureBeats), 0, 16);
+    // The count is clamped before it becomes an integer: a measure of extreme values (or a
+    // pickup as long as one) counts past what an integer holds.
+    const int32_t beat = gMeasureBeats >= 16.0f ? 16 : gMeasureBeats > 0.0f ? static_cast<int32_t>(gMeasureBeats) : 0;
     const double velocity = static_cast<double>(gVoiceVolume[Clamp(voice - 1, 0, kPlaybackVoices - 1)]) *
                             gBeatVelocity[beat] / 120 * gPendingAccent;
     entry.Velocity = static_cast<uint8_t>(Clamp(RoundToLong(velocity), 0, 127));
