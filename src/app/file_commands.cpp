@@ -151,8 +151,10 @@ void 调入MIDI_Click() {
     ShowScoreFileInTitle();
     // The page shows the imported score, not the previous one's page.
     FullRedraw();
-    // The status bar tells the imported score's tempo, voices and pages, not the previous one's.
+    // The status bar tells the imported score's tempo, voices and pages, not the previous one's,
+    // and entry starts at its beginning.
     RefreshStatusBar();
+    CurrentScoreWindow().ShowScoreStart();
     // The imported score, unchanged since, is closed without a question, as an opened one is.
     RememberScoreAsSavedWhenIdle();
 }

@@ -15,12 +15,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSize>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <map>
 #include <set>
 #include <vector>
@@ -184,6 +186,27 @@ void AddToolbarControls(QMainWindow& form, QToolBar& bar, int index) {
     }
 }
 
+// The tool bars' buttons as large as their pictures with a pixel of frame around, side by side
+// without gaps: every button of the rows shown at start stands in a window 1024 pixels wide, and
+// every button of the symbol columns beside the page in a window 768 pixels high. The drawing,
+// the pressed look included, stays the application style's own.
+class CompactToolbarStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        switch (metric) {
+            case PM_ToolBarItemSpacing:
+            case PM_ToolBarItemMargin: return 0;
+            case PM_ToolBarFrameWidth: return 1;
+            default: return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                           const QWidget* widget) const override {
+        if (type == CT_ToolButton) return contents + QSize(2, 2);
+        return QProxyStyle::sizeFromContents(type, option, contents, widget);
+    }
+};
+
 void BuildToolbars(QMainWindow& form) {
     std::map<std::pair<std::u16string, int>, QToolBar*> made;
     for (const Form1Toolbar& spec : Form1Toolbars()) {
@@ -204,23 +227,38 @@ void BuildToolbars(QMainWindow& form) {
         made[{spec.name, spec.index}] = bar;
         bar->setVisible(spec.visible);
     }
-    // Three rows of editing tools at the top, the durations, melody tools and note heads beside
-    // them, the symbol palettes down the right edge, the cursor and curve bars below the rows.
+    // Three rows of editing tools at the top and a fourth of the small bars (melody tools, note
+    // heads, durations), the symbol palettes in columns down the right edge, the cursor and curve
+    // bars below the rows. Each bar has its row or column to itself where another beside it would
+    // fold its buttons away.
     auto place = [&](Qt::ToolBarArea area, std::u16string_view name, int index) {
         form.addToolBar(area, made.at({std::u16string(name), index}));
     };
     place(Qt::TopToolBarArea, u"Toolbar1", 0);
-    place(Qt::TopToolBarArea, u"Toolbar1", 31);
     form.addToolBarBreak(Qt::TopToolBarArea);
     place(Qt::TopToolBarArea, u"Toolbar1", 1);
-    place(Qt::TopToolBarArea, u"Toolbar4", -1);
     form.addToolBarBreak(Qt::TopToolBarArea);
     place(Qt::TopToolBarArea, u"Toolbar1", 2);
+    form.addToolBarBreak(Qt::TopToolBarArea);
+    place(Qt::TopToolBarArea, u"Toolbar1", 31);
+    place(Qt::TopToolBarArea, u"Toolbar4", -1);
     place(Qt::TopToolBarArea, u"Toolbar1", 30);
     form.addToolBarBreak(Qt::TopToolBarArea);
     place(Qt::TopToolBarArea, u"Toolbar2", -1);
     place(Qt::TopToolBarArea, u"Toolbar3", -1);
-    for (int index = 3; index <= 14; ++index) place(Qt::RightToolBarArea, u"Toolbar1", index);
+    // The palettes shown together (three at most) stand side by side, in their order from the
+    // left: the first column placed stands at the window's edge.
+    for (int index = 14; index >= 3; --index) {
+        if (index < 14) form.addToolBarBreak(Qt::RightToolBarArea);
+        place(Qt::RightToolBarArea, u"Toolbar1", index);
+    }
+    // Made after the bars, the style is destroyed after them with the window.
+    auto* compact = new CompactToolbarStyle();
+    compact->setParent(&form);
+    for (const auto& [name, bar] : made) {
+        bar->setStyle(compact);
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) button->setStyle(compact);
+    }
 }
 
 void TakeOrMakeOtherControls(QMainWindow& form) {

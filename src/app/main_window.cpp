@@ -155,6 +155,7 @@ public:
     void RebuildGlyphCache() override { BuildGlyphCache(); }
     void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
+    void ShowScoreStart() override { ShowNewScoreStart(); }
 };
 
 MainWindowPort gMainWindowPort;

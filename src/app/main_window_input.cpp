@@ -11,6 +11,10 @@
 #include "input/button_dispatch.h"
 #include "input/page_click.h"
 #include "input/page_mouse.h"
+#include "texts/global_texts.h"
+#include "input/tool_state.h"
+#include "input/key_entry.h"
+#include "input/toolbar_state.h"
 #include "model/score_window.h"
 #include "layout/line_width.h"
 #include "layout/view_state.h"
@@ -28,6 +32,16 @@ namespace notarion {
 std::function<void(const std::vector<bool>&)> gPopupTccd;
 std::function<void(InputDialog)> gShowInputDialog;
 std::function<void(double, double)> gMovePointerOnPage;
+
+void ShowNewScoreStart() {
+    // The tool the score starts with pressed and no other; in the combined input method the
+    // digit buttons are plain, not marked for click entry as the score before may have left them.
+    ShowOnlyToolPressed(gCurrentTool);
+    if (gSlideInputMode == 0) SetSlideInputStyleOff();
+    // What the status bar told about a measure of the score before does not hold for this one.
+    CurrentScoreWindow().SetStatusText(1, gTitleSystemInfo + u":" + gTextWelcome);
+    PutCursorAtScoreStart();
+}
 
 void MainWindowInputView::SetButtonPressed(int32_t toolbar, std::u16string_view key, bool pressed) {
     RecordingInputWindow::SetButtonPressed(toolbar, key, pressed);

@@ -53,6 +53,9 @@ MainWindowInputView& MainWindowInput();
 void InstallMainWindowInputView();
 // Back to how the program starts (the world reset of the tests).
 void ResetMainWindowInput();
+// A new or opened score: the tool bars, the status bar's message panel and the input cursor show
+// its start (the window port's ShowScoreStart).
+void ShowNewScoreStart();
 
 // The Qt window pops the menu `tccd` up with the flagged items visible; until it installs it the
 // request is only recorded.

@@ -110,6 +110,7 @@ void SelectDefaultInputTool() {
         gButtonKeyText = u"a46";
         gSlideInputMode = 0;
     }
+    CurrentScoreWindow().ShowScoreStart();
 }
 
 uint64_t gDocumentResetCount = 0;

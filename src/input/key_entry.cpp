@@ -589,6 +589,14 @@ void ResetEntryModes() {
     w.SetPromptLabelVisible(true);
 }
 
+void PutCursorAtScoreStart() {
+    gCursorColumn = gFirstNoteColumn + 1;
+    gCursorMaxColumn = gCursorColumn;
+    gCursorLine = 0;
+    if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
+    if (gJianpuKeyInput == 1 || gKeyEntryMode == 1 || gKeyboardPianoMode == 1) Window().SetPromptLabelVisible(true);
+}
+
 void ResetKeyEntry() {
     gIgnoreKeys = 0;
     gSlider2KeyValue = 0;

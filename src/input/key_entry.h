@@ -82,6 +82,10 @@ void RepressStepKindButtons();
 // Both key-driven modes off; with keyboard entry on, the cursor at the start of line 0 with
 // its label shown, else the label hidden.
 void ResetEntryModes();
+// A new or opened score: the input cursor at the start of its first row, the furthest column
+// reached there too, the input line marker on that row (in the combined input method) and, with
+// a key-driven entry on, the cursor's label shown.
+void PutCursorAtScoreStart();
 
 // Program-start state of the keyboard entry (the cycles, the picked-up cell, the arc being typed).
 void ResetKeyEntry();

@@ -112,7 +112,7 @@ int32_t ButtonGroupOfCode(int32_t code) {
 
 bool IsRadioGroup(int32_t group) { return group == 6 || group == 9 || group == 10 || group == 12; }
 
-void RestoreButtonGroupStates(int32_t code) {
+void ShowOnlyToolPressed(int32_t code) {
     if (!IsRadioGroup(ButtonGroupOfCode(code))) return;
     auto release = [](int32_t i) {
         if (IsRadioGroup(ButtonGroupOfCode(i)) && i != kInsertModeButton) Press(i, false);
@@ -120,6 +120,11 @@ void RestoreButtonGroupStates(int32_t code) {
     for (int32_t i = -19; i <= 91; ++i) release(i);
     for (int32_t i = 101; i <= 340; ++i) release(i);
     Press(code, true);
+}
+
+void RestoreButtonGroupStates(int32_t code) {
+    if (!IsRadioGroup(ButtonGroupOfCode(code))) return;
+    ShowOnlyToolPressed(code);
     gBlockPairFlags[0] = 0;
     gBlockPairFlags[1] = 0;
     gRangeClickStep = 0;

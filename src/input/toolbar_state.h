@@ -24,6 +24,9 @@ bool IsRadioGroup(int32_t group);
 // (never "a95"), pending block and range corners are cleared, and a half-entered arc is taken
 // back through one undo. Other codes leave the set alone.
 void RestoreButtonGroupStates(int32_t code);
+// The tool buttons as a click on the button of `code` (a tool of a radio group) leaves them: it
+// pressed, every other tool of those groups released. Nothing else of the click is done.
+void ShowOnlyToolPressed(int32_t code);
 // Of the eight buttons first .. first + 7, only `code` is pressed.
 void SetDurationButtons(int32_t first, int32_t code);
 // The palette rows Toolbar1(3 .. 14): visible are a, b and c (0 names none).

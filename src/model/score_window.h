@@ -67,6 +67,11 @@ public:
     virtual void ResetStemOffsets() = 0;
     // After a score is read: the main window's options command (`XXSZ_Click`).
     virtual void XXSZ_Click() = 0;
+    // A new or opened score has chosen the input tool it starts with: the window shows that
+    // score's start instead of the state the score before left, the tool pressed on its bar and
+    // no other tool, the status bar's message panel welcoming, the input cursor and its marker
+    // at the first note of the first row.
+    virtual void ShowScoreStart() = 0;
 };
 
 // The window in use: the one installed, else the default (a recording double until the main
@@ -135,6 +140,7 @@ public:
     void RebuildGlyphCache() override { ++glyphCacheBuilds; }
     void ResetStemOffsets() override { ++stemOffsetResets; }
     void XXSZ_Click() override {}
+    void ShowScoreStart() override { ++scoreStarts; }
 
     // A button never told is enabled and not pressed.
     bool ToolbarButtonEnabled(std::u16string_view key) const;
@@ -153,6 +159,7 @@ public:
     int32_t pageViewResets = 0;
     int32_t glyphCacheBuilds = 0;
     int32_t stemOffsetResets = 0;
+    int32_t scoreStarts = 0;
 
 private:
     std::map<std::u16string, bool, std::less<>> enabled_;

@@ -15,6 +15,7 @@
 #include "playback/channels.h"
 #include "playback/midi_messages.h"
 #include "render/barlines.h"
+#include "render/status_bar.h"
 #include "texts/global_texts.h"
 #include "texts/instrument_names.h"
 #include "texts/language.h"
@@ -393,9 +394,13 @@ void VoiceSettingsDialog::SwitchPage() {
 }
 
 void VoiceSettingsDialog::Close() {
-    if (loaded_) MarkScoreIfChangedSince(*loaded_);
-    loaded_.reset();
     if (!applied && measure == 0) {
+        // The opening gets the tempo, meter and octave the window shows, whatever drawing or
+        // playing the score moved the settings in force to while it was open.
+        TempoChanged(tempo);
+        NumeratorChanged(numerator);
+        DenominatorChanged(denominator);
+        OctaveChanged(octave);
         StoreRecord(0, true);
         applied = true;
     }
@@ -406,6 +411,14 @@ void VoiceSettingsDialog::Close() {
         CurrentVoiceSettingsHost().ShowMainWindow();
     }
     RedrawCurrentPage(0);
+    // The settings in force are the score's opening again, not the last change the window set or
+    // the page drew: the status bar and the header of the next save show them.
+    ApplyInitialMeasureState(0);
+    RefreshStatusBar();
+    // Compared with the score as loaded in the same settings in force, the opening's: a redraw
+    // while the window was open moves them, but changes nothing a save writes.
+    if (loaded_) MarkScoreIfChangedSince(*loaded_);
+    loaded_.reset();
     if (gWizardAwaitsVoiceSettings == 1) CurrentVoiceSettingsHost().ReturnToWizard();
 }
 

@@ -114,9 +114,10 @@ public:
     void GoRight();      // Command7 "向右"
     void Silence();      // Command2 "消除余音"
     void SwitchPage();   // Command8
-    // Query unload (Command1 "返回主系统" and the window frame). What the dialog changed since
-    // its load marks the score modified; the record of measure 0 that closing writes from the
-    // tables shown does not.
+    // Query unload (Command1 "返回主系统" and the window frame). Shown at measure 0 without
+    // "生效", the window writes the opening's record from what it shows. Afterwards the settings
+    // in force are the opening's, and what the dialog changed since its load marks the score
+    // modified.
     void Close();
     // Releases the audition note once it has sounded its second; the form's timer calls this.
     void ReleaseAuditionIfDue();

@@ -267,19 +267,19 @@ TEST_F(WindowFollowsModelTest, TheInputMarkerStandsWhereTheNextNoteGoes) {
         EXPECT_NE(marker->pos(), before);
         expectAtCursor("after key " + std::to_string(key));
     }
-    // Another score: the cursor stays where it was, on the new score's rows.
-    const QPoint before = marker->pos();
+    // Another score: the cursor goes back to the first note of its first row, and the marker
+    // with it (below the heading marks, where it would meet them).
     const fs::path file = Fixture("files/golden", "split_range.mjp");
     dialogs.dialogs.QueuePath(file.u16string());
     gScoreModified = 0;
     Trigger("m12");
     ASSERT_EQ(gScoreFilePath, file.u16string());
     RunTick();
-    const int32_t line = gShownLineToLine[gCursorLine];
-    ASSERT_NE(QPoint(static_cast<int>(ColumnToX(gCursorColumn, line) / Tpp()), static_cast<int>(LineSlotToY(14, gCursorLine) / Tpp())),
-              before + QPoint(marker->width() / 2, 0))
-        << "the new score's rows stand elsewhere";
-    expectAtCursor("after the open");
+    EXPECT_EQ(gCursorColumn, gFirstNoteColumn + 1);
+    EXPECT_EQ(gCursorLine, 0);
+    ASSERT_TRUE(marker->isVisible());
+    EXPECT_NEAR(marker->geometry().left() + marker->width() / 2.0, ColumnToX(gCursorColumn, gShownLineToLine[0]) / Tpp(), 3.0);
+    EXPECT_GE(marker->geometry().top(), LineSlotToY(14, 0) / Tpp() - 3.0);
 }
 
 // The wizard open modally over the window: a template changes the rows of the page behind it at

@@ -1,0 +1,226 @@
+// After a new score from the wizard or a score opened through "调入旧曲" the main window shows
+// that score's state, not the one of the score before: the tool bar shows the input tool the
+// score starts with (in a numbered score the combined input method with digit 3, whose digit
+// buttons are plain; in a staff score the quarter note pressed) and no other tool down; the status bar's message panel no longer tells about a measure of the score
+// before; and the input cursor's marker stands at the first note of the first row, where an ABC
+// tune imported next is written.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/recent_files.h"
+#include "files/score_file.h"
+#include "main_window_fixture.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "platform/file_dialog.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuarterNote = 76;
+constexpr int kDigit3 = 46;  // the tool a numbered score starts with, in the combined method
+constexpr int kStaffQuarter = -3;  // the tool a staff score starts with
+
+enum class Notation { Numbered, Staff };
+
+class NewScoreStateWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ClearRecentFiles();
+        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "new_score_state";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        fs::remove(RecentFilesPath());
+        MainWindowTest::TearDown();
+    }
+
+    // A new one-voice score from the wizard.
+    void NewScore(Notation notation) {
+        WhenModal(QStringLiteral("向导"), [notation](QWidget* wizard) {
+            auto* kind = wizard->findChild<QAbstractButton*>(
+                notation == Notation::Staff ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(kind != nullptr && ok != nullptr);
+            if (kind != nullptr) QTest::mouseClick(kind, Qt::LeftButton);
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(IsStaffVoiceRow(0), notation == Notation::Staff);
+        gScoreModified = 0;
+    }
+    // The score saved under `name` and opened again through "调入旧曲".
+    void SaveAndOpen(const std::string& name) {
+        const fs::path file = folder / name;
+        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
+        gScoreModified = 0;
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
+    }
+    // A quarter note of degree `digit` clicked at a column of the first row.
+    void ClickNote(int32_t column, int digit) {
+        Click(kQuarterNote);
+        Click(43 + digit);
+        ClickCanvas(Qt::LeftButton, At(column, 0, 23));
+        ASSERT_EQ(GetItemCode(column, 0, kSlotMiddle, kAttrCode), kCodeJianpuNote) << column;
+    }
+    // The tool buttons of the radio groups the tool bars show pressed.
+    std::vector<int32_t> ToolsShownPressed() {
+        std::vector<int32_t> pressed;
+        for (int32_t code = -7; code <= 91; ++code) {
+            if (!IsRadioGroup(ButtonGroupOfCode(code)) || code == 95) continue;
+            if (ButtonWidget(QStringLiteral("Toolbar1_%1").arg(ToolbarOfCode(code)),
+                             QString::fromStdU16String(ButtonKey(code))) != nullptr &&
+                Down(code))
+                pressed.push_back(code);
+        }
+        return pressed;
+    }
+    std::u16string MessagePanel() {
+        auto* panel = form_->findChild<QLabel*>(QStringLiteral("Panel1"));
+        EXPECT_NE(panel, nullptr);
+        return panel != nullptr ? panel->text().toStdU16String() : std::u16string();
+    }
+    // The marker of the input cursor: shown, and the column of the first row it stands over.
+    std::pair<bool, int32_t> CursorMarker() {
+        RunEventLoop(3 * 56);  // the editing timer places it
+        auto* marker = form_->findChild<QLabel*>(QStringLiteral("界面光标"));
+        EXPECT_NE(marker, nullptr);
+        if (marker == nullptr) return {};
+        const int x = marker->x() + marker->width() / 2;
+        int32_t nearest = -1;
+        for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+            if (nearest < 0 || std::abs(At(column, 0, 23).x() - x) < std::abs(At(nearest, 0, 23).x() - x)) nearest = column;
+        return {marker->isVisible(), nearest};
+    }
+
+    fs::path folder;
+    ScopedFileDialogs dialogs;
+};
+
+// How the score before is left: digit 6 chosen (on its own and for click entry), and, in the
+// score itself, a staff score with the eighth note chosen.
+struct StateCase {
+    const char* name;
+    Notation before;
+    bool opened;  // the next score is opened rather than new
+    Notation after;
+};
+class NewScoreToolButtons : public NewScoreStateWindowTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(NewScoreToolButtons, TheStartingToolIsTheOnePressed) {
+    const StateCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NewScore(c.before));
+    if (c.before == Notation::Numbered) {
+        ASSERT_NO_FATAL_FAILURE(ClickNote(gFirstNoteColumn + 1, 6));
+        ASSERT_EQ(ToolsShownPressed(), std::vector<int32_t>{49});
+    } else {
+        Click(-4);  // the eighth note
+        ASSERT_EQ(ToolsShownPressed(), std::vector<int32_t>{-4});
+    }
+    if (c.opened) {
+        ASSERT_NO_FATAL_FAILURE(NewScore(c.after));
+        const int32_t tool = c.after == Notation::Staff ? -5 : 50;
+        Click(tool);  // another tool chosen in the score that is saved
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpen("saved.mjp"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(NewScore(c.after));
+    }
+    const int32_t start = c.after == Notation::Staff ? kStaffQuarter : kDigit3;
+    EXPECT_EQ(gCurrentTool, start);
+    if (c.after == Notation::Staff) {
+        EXPECT_EQ(ToolsShownPressed(), std::vector<int32_t>{start}) << "the tool bar shows the tool in use";
+        return;
+    }
+    // A numbered score starts in the combined input method, where the pointer's height picks the
+    // note: the digit buttons are plain, none down, and no other tool is.
+    EXPECT_EQ(ToolsShownPressed(), std::vector<int32_t>{}) << "the tool bar shows the combined input method";
+    EXPECT_EQ(gSlideInputMode, 0);
+    // A digit clicked then turns click entry on and stays down.
+    Click(48);
+    EXPECT_EQ(ToolsShownPressed(), std::vector<int32_t>{48});
+    EXPECT_EQ(gSlideInputMode, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, NewScoreToolButtons,
+                         ::testing::Values(StateCase{"NumberedThenNew", Notation::Numbered, false, Notation::Numbered},
+                                           StateCase{"NumberedThenOpened", Notation::Numbered, true, Notation::Numbered},
+                                           StateCase{"StaffThenNewNumbered", Notation::Staff, false, Notation::Numbered},
+                                           StateCase{"NumberedThenNewStaff", Notation::Numbered, false, Notation::Staff},
+                                           StateCase{"StaffThenOpenedStaff", Notation::Staff, true, Notation::Staff}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+TEST_F(NewScoreStateWindowTest, TheStatusBarForgetsTheMeasureOfTheScoreBefore) {
+    const std::u16string welcome = gTitleSystemInfo + u":" + gTextWelcome;
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "new");
+        ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+        // Four quarters fill the first measure: the status bar says so.
+        for (int k = 0; k < 4; ++k) ASSERT_NO_FATAL_FAILURE(ClickNote(gFirstNoteColumn + 1 + 3 * k, k + 1));
+        const std::u16string told = MessagePanel();
+        ASSERT_TRUE(told == gMsgMeasureComplete || told == gMsgMeasureIncomplete || told == gMsgMeasureOverflow)
+            << QString::fromStdU16String(told).toStdString();
+        if (opened) ASSERT_NO_FATAL_FAILURE(SaveAndOpen("full_measure.mjp"));
+        else ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+        EXPECT_EQ(MessagePanel(), welcome) << QString::fromStdU16String(MessagePanel()).toStdString();
+    }
+}
+
+TEST_F(NewScoreStateWindowTest, TheCursorMarkerStandsAtTheStartAndATuneIsImportedThere) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+    const int32_t start = gFirstNoteColumn + 1;
+    ASSERT_EQ(CursorMarker(), (std::pair<bool, int32_t>{true, start})) << "a new score starts at its first note";
+    // A note clicked at the end of the first row: the cursor goes there.
+    const int32_t late = gEndColumn - 4;
+    ASSERT_NO_FATAL_FAILURE(ClickNote(late, 5));
+    ASSERT_EQ(gCursorColumn, late);
+
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "new");
+        if (opened) ASSERT_NO_FATAL_FAILURE(SaveAndOpen("late_note.mjp"));
+        else ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+        EXPECT_EQ(CursorMarker(), (std::pair<bool, int32_t>{true, start})) << "the marker";
+        EXPECT_EQ(gShownLineToLine[gCursorLine], 0) << "the cursor row";
+    }
+
+    // A tune imported into a new score lands where the marker stands.
+    ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+    const fs::path tune = folder / "tune.abc";
+    std::ofstream(tune) << "X:1\nT:Start\nM:4/4\nL:1/4\nK:C\nC D E F|G A B c|]\n";
+    boxes.boxes.shown.clear();
+    dialogs.dialogs.QueuePath(tune.u16string());
+    MenuEntry("guitar")->trigger();
+    SettleEventLoop();
+    std::vector<int32_t> noteColumns;
+    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+        if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote) noteColumns.push_back(column);
+    ASSERT_FALSE(noteColumns.empty()) << "the tune was imported into the first row";
+    EXPECT_LE(noteColumns.front(), start + 1) << "from the marker on";
+    EXPECT_EQ(noteColumns.size(), 8u) << "the whole tune in the first row";
+}
+
+}  // namespace
+}  // namespace notarion
