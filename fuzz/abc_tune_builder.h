@@ -10,16 +10,14 @@
 // bracket forms). Two repeats in a row meet at "::", ":|:" or ":||:". Every bar holds its
 // meter's length exactly, of notes and rests from a thirty-second to a dotted whole (dotted,
 // double-dotted), with accidentals that hold to the bar line, ties, and chords; the meter may
-// change before a bar (an M: line of its own or [M:…], which keeps the unit length). A tune in a
-// new score may open with a pickup of whole beats. The tune ends in "|]", "||", "|" or, after a
-// repeat, in its ":|".
+// change before a bar (an M: line of its own or [M:…], which keeps the unit length). A tune may
+// open with a pickup of one or two beats, or of half a beat or a beat and a half; a repeat may
+// end in ":|" with no "|:" before it (at the tune's start, or after another repeat's end). The
+// tune ends in "|]", "||", "|" or, after a repeat, in its ":|".
 //
 // What the import does not read as ABC does, the tunes hold as the import documents it: a tie
 // sign is skipped (the tied note is struck again) and a chord's notes come one after another,
-// each with its own length. Left out until the import reads them so: a ":|" with no "|:" before
-// it (the first repeat always opens with "|:", a later one after its "|:"), a pickup that is not
-// of whole beats or stands anywhere but a new score's start, and a pickup before the first
-// repeat; an accidental carried past a chord's closing bracket is written out again.
+// each with its own length. Left out: a pickup before the first repeat.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -44,6 +42,7 @@ struct TuneNote {
 struct BuiltTune {
     std::string text;
     std::vector<TuneNote> notes;  // in playing order, repeats unfolded
+    std::vector<TuneNote> straight;  // as written, repeats and endings played once
     int length = 0;               // of the whole performance
 };
 
@@ -51,10 +50,10 @@ struct BuiltTune {
 // A ":|" with no "|:" before it: at a new score's start (the first measure then counts as the
 // pickup and is dropped), and after another ":|" (the import writes the first as a plain repeat
 // end, so the second goes back to the tune's start).
-inline constexpr bool kRepeatEndsWithoutStart = false;
+inline constexpr bool kRepeatEndsWithoutStart = true;
 // A pickup of part of a beat (half a beat, a beat and a half): the play order rounds a pickup to
 // whole beats.
-inline constexpr bool kPickupsOfPartBeats = false;
+inline constexpr bool kPickupsOfPartBeats = true;
 
 namespace tune_builder {
 
@@ -268,6 +267,18 @@ public:
             }
         }
         tune.length = at;
+        // Played as written: each bar once, in the order of the text.
+        std::vector<TuneNote> unfolded = std::move(tune.notes);
+        tune.notes.clear();
+        at = 0;
+        if (pickup.length > 0) play({pickup});
+        for (const Part& part : parts) {
+            play(part.common);
+            play(part.first);
+            play(part.second);
+        }
+        tune.straight = std::move(tune.notes);
+        tune.notes = std::move(unfolded);
         return tune;
     }
 
@@ -290,7 +301,6 @@ private:
         }
         bar.length = length > 0 ? length : barLength_;
         carried_.clear();
-        afterChord_ = false;
         int at = 0;
         bool tied = false;  // the note before ends in a tie sign: this one has its key
         int tiedKey = 0;
@@ -321,7 +331,6 @@ private:
                     at += length;
                 }
                 bar.text += chord + "] ";
-                afterChord_ = true;
                 continue;
             }
             const int length = pickLength(in_.Byte());
@@ -362,8 +371,6 @@ private:
         if (!written) {
             if (held != carried_.end()) accidental = held->second.second;
             else accidental = SignatureAlteration(sharps_, letter);
-            // A sign the chord's closing bracket would end is written out again.
-            if (held != carried_.end() && afterChord_) written = true;
         }
         return Write(text, letter, octave, accidental, written);
     }
@@ -374,7 +381,7 @@ private:
         const int accidental = key - natural;
         const auto held = carried_.find(letter);
         const int implied = held != carried_.end() ? held->second.second : SignatureAlteration(sharps_, letter);
-        const bool written = accidental != implied || (held != carried_.end() && afterChord_);
+        const bool written = accidental != implied;
         return Write(text, letter, octave, accidental, written);
     }
 
@@ -398,7 +405,6 @@ private:
     int unit_ = 4;
     int barLength_ = 32;
     std::map<int, std::pair<int, int>> carried_;  // letter: its octave and accidental in the bar
-    bool afterChord_ = false;
     int tieLetter_ = -1, tieOctave_ = 0;
 };
 

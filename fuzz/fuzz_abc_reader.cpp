@@ -202,24 +202,17 @@ enum class Setting {
 
 constexpr int kSystems = 8;
 // Left out until a score of two voices with a tune in voice 2 reads back as it was written
-// (the reader bars voice 2 by voice 1's barlines, and asks to repair a volta whose end stands
-// on voice 1's line first): turn it on when it does.
+// (the reader asks to repair a volta whose end stands on voice 1's line first): turn it on when
+// it does.
 constexpr bool kReopenTwoVoices = false;
-// Left out until a voice whose first measures are empty plays in step (the play order takes an
-// empty first measure as a pickup of no beats): a tune into voice 2 a few measures in, its
-// measures before empty, while voice 1 holds music. Turn it on when it does.
-constexpr bool kVoiceEntersLater = false;
-// Left out until a tune after music that starts a system (the music fills whole rows) keeps
-// the measure records with their music: its meter lands on measures of the music before it,
-// which then play longer. Turn it on when it does.
-constexpr bool kTuneStartsSystemAfterMusic = false;
-// Left out until a tune into voice 2 over voice 1's music is barred as a save and reopen bar it:
-// today a bar of another length than voice 1's measures keeps the score's meter (the message
-// names it; a shorter bar is filled up with silence, a longer one loses its notes past that
-// meter), and a repeat that starts in voice 1's music and ends after it sends voice 1 back to
-// its start. Until then the tune's bars over voice 1's music are of four beats, and voice 1 must
-// play its music as before, whatever it plays after it. Turn it on when it is barred so.
-constexpr bool kTuneOverOtherVoiceBarred = false;
+// A tune into voice 2 a few measures in, its measures before empty, while voice 1 holds music.
+constexpr bool kVoiceEntersLater = true;
+// A tune after music that starts a system (the music fills whole rows).
+constexpr bool kTuneStartsSystemAfterMusic = true;
+// A tune into voice 2 over voice 1's music of any bars: it is barred by voice 1's measures, its
+// notes split and tied, and plays as written (its repeats and endings left out); with the switch
+// off, its bars over voice 1's music are of four beats.
+constexpr bool kTuneOverOtherVoiceBarred = true;
 constexpr int kDigits[] = {1, 2, 3, 4, 5, 6, 7};
 
 // A new score as the wizard leaves it: numbered voices, guide barlines on every row, the final
@@ -302,6 +295,13 @@ int GeneratedTune(const uint8_t* data, size_t size) {
     const std::u16string savedBefore = fuzz::SavedScore();
 
     const bool imported = ImportAbcText(tune.text, cursor);
+    // Barred by voice 1's measures, the tune may not fit them (too many notes to a measure once
+    // they are split and tied): the import says so and leaves the score as it was.
+    const auto& shown = World().boxes.boxes.shown;
+    if (!imported && overMusic && !shown.empty() && shown.back().text.rfind(gMsgAbcTuneDoesNotFitVoice, 0) == 0) {
+        fuzz::RequireSame(fuzz::SavedScore(), savedBefore, "a tune that does not fit voice 1's measures changes nothing");
+        return 0;
+    }
     if (!imported) {
         std::fprintf(stderr, "%s\n", tune.text.c_str());
         for (const auto& box : World().boxes.boxes.shown) std::fprintf(stderr, "message: %s\n", ToUtf8(box.text).c_str());
@@ -320,7 +320,10 @@ int GeneratedTune(const uint8_t* data, size_t size) {
     std::vector<TuneNote> expected;
     for (const TuneNote& n : before[static_cast<size_t>(voice)])
         if (n.start < offset) expected.push_back(n);
-    for (TuneNote n : tune.notes) {
+    // Over voice 1's music the tune is barred by voice 1's measures and its repeats and endings
+    // are left out (the message names them): it plays as written.
+    const bool barredByOther = overMusic && kTuneOverOtherVoiceBarred;
+    for (TuneNote n : barredByOther ? tune.straight : tune.notes) {
         n.start += offset;
         expected.push_back(n);
     }

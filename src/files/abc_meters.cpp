@@ -45,10 +45,6 @@ int32_t RecordInForceNow(int32_t index) {
     return index;
 }
 
-int32_t MeasureIndexAt(EntryCursor at) {
-    return CellInGrid(at.column, at.line) ? gCellGrid(at.column, at.line).measureIndex : 0;
-}
-
 bool Storable(AbcMeter meter) {
     const int32_t den = meter.second;
     return meter.first >= 1 && meter.first <= 16 && den >= 1 && den <= 16 && (den & (den - 1)) == 0;
@@ -128,6 +124,15 @@ bool PutMeter(int32_t index, AbcMeter meter) {
 
 }  // namespace
 
+int32_t MeasureIndexOfCell(EntryCursor at) {
+    const int32_t numbered = gFirstColumn + 2;
+    const int32_t column = std::max(at.column, numbered);
+    if (!CellInGrid(column, at.line)) return 0;
+    const int32_t index = gCellGrid(column, at.line).measureIndex;
+    if (at.column >= numbered || !IsCountedBarline(numbered, LastLineOfSystem(at.line))) return index;
+    return std::max(0, index - 1);
+}
+
 MeasureRecordAnchors TakeMeasureRecordAnchors() {
     RenumberMeasures();
     MeasureRecordAnchors taken;
@@ -192,7 +197,7 @@ AbcMeter MeterInForceWhenTaken(const MeasureRecordAnchors& taken, EntryCursor at
 
 AbcMeter MeterInForceAt(EntryCursor at) {
     RenumberMeasures();
-    return MeterOfRecordNow(RecordInForceNow(MeasureIndexAt(at)));
+    return MeterOfRecordNow(RecordInForceNow(MeasureIndexOfCell(at)));
 }
 
 std::vector<TuneMeasure> TuneMeasuresOf(const AbcTune& tune, EntryCursor first, const std::vector<EntryCursor>& barCells,
@@ -252,8 +257,8 @@ void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t li
     int32_t previous = -1;
     for (size_t k = 0; k < measures.size(); ++k) {
         const TuneMeasure& measure = measures[k];
-        const int32_t index = MeasureIndexAt(measure.start);
-        const int32_t nextIndex = measure.closed ? MeasureIndexAt(measure.end) : MeasureIndexAt(measure.end) + 1;
+        const int32_t index = MeasureIndexOfCell(measure.start);
+        const int32_t nextIndex = measure.closed ? MeasureIndexOfCell(measure.end) : MeasureIndexOfCell(measure.end) + 1;
         // A measure the tune does not close is barred by what follows it: it keeps its meter.
         std::optional<AbcMeter> own = measure.closed ? MeterOfLength(measure.length, measure.written)
                                                      : std::optional<AbcMeter>(measure.written);
@@ -276,7 +281,7 @@ void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t li
     }
     // After the tune: the meter in force there before, when music follows it; else the tune's.
     const TuneMeasure& last = measures.back();
-    const int32_t index = last.closed ? MeasureIndexAt(last.end) : MeasureIndexAt(last.end) + 1;
+    const int32_t index = last.closed ? MeasureIndexOfCell(last.end) : MeasureIndexOfCell(last.end) + 1;
     if (index <= previous || index > lastIndex) return;
     if (Flagged(index)) return;  // a record of the music after the tune holds
     const AbcMeter meter = MusicAfter(last.end) ? MeterInForceWhenTaken(taken, last.end)

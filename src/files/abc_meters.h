@@ -31,6 +31,11 @@ struct MeasureRecordAnchors {
     AbcMeter startMeter{4, 4};    // the meter in force before the first barline
 };
 
+// The measure index of a cell as the numbering gives it, also for a cell before the columns it
+// numbers (a system's first note column takes the index of the row's first numbered cell, less
+// a barline counted there). The numbering must be current.
+int32_t MeasureIndexOfCell(EntryCursor at);
+
 // The records of the score as it stands (record 0 stays where it is and is not among them).
 MeasureRecordAnchors TakeMeasureRecordAnchors();
 // Puts each record taken back at the number its barline has now; a record whose barline was

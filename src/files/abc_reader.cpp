@@ -397,8 +397,10 @@ private:
                     }
                     starts = true;
                 }
+                // A "]" alone closes a chord: the bar's accidentals hold past it.
+                if (!bar && !ends) continue;
                 barAccidentals_.clear();
-                if (bar || ends) BarLine(ends, starts);
+                BarLine(ends, starts);
                 if (bar) AfterBarLine(s, i);
                 continue;
             }
@@ -1322,7 +1324,7 @@ std::pair<int32_t, int32_t> MeterOf(const MeasureState& record) {
 // changes nothing. Returns the meter in force at the tune from now on.
 std::pair<int32_t, int32_t> TakeTuneMeter(const AbcTune& tune, EntryCursor first) {
     RenumberMeasures();
-    const int32_t measure = CellInGrid(first.column, first.line) ? gCellGrid(first.column, first.line).measureIndex : 0;
+    const int32_t measure = MeasureIndexOfCell(first);
     int32_t inForce = measure;
     while (inForce > 0 && MeasureStateAt(inForce).changeFlag != 1) --inForce;
     const std::pair<int32_t, int32_t> before = MeterOf(MeasureStateAt(inForce));

@@ -3,7 +3,7 @@
 // the playback compared note by note with abc2midi:
 // - a tune whose parts each end in ":|" with no "|:" (a one-bar part after a one-bar part, and
 //   two parts of two bars): the first ":|" ends the first part's repeat and starts the second
-//   one's, so each part plays twice, A A B B (tests/files/abc_parts);
+//   one's, so each part plays twice, A A B B, also after a pickup (tests/files/abc_parts);
 // - a first bar longer than the meter by part of a beat at the score's start: nine eighths in
 //   4/4 get a meter of their own length, and seventeen eighths, which no meter the voice
 //   settings hold is as long as, are named in the message (tests/files/abc_meters).
@@ -162,6 +162,9 @@ TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
     const Case cases[] = {
         {"abc_parts/one_bar_parts_4_4.abc", 16, {kCodeRepeatEndStart, kCodeRepeatEnd}},
         {"abc_parts/two_parts_4_4.abc", 32, {kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
+        // After a pickup, which the first part's repeat plays again.
+        {"abc_parts/pickup_two_parts_6_8.abc", 42,
+         {kCodeBarline, kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

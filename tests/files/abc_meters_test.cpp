@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "files/abc_reader.h"
 #include "files_fixture.h"
@@ -54,6 +55,34 @@ TEST_F(AbcMeterRecordsTest, ARecordInsideATuneBarTakesTheBarsMeter) {
     EXPECT_EQ(MeasureStateAt(1).meterNumerator, 3) << "the record inside the bar takes its meter";
     EXPECT_EQ(MeasureStateAt(1).meterDenominator, 4);
     EXPECT_EQ(MeasureStateAt(1).tempo, 80) << "and keeps its tempo";
+}
+
+// A tune that starts a system after music filling the rows before it: its meter goes to its
+// own measures, from the record at its first bar; the measures before keep theirs.
+TEST_F(AbcMeterRecordsTest, ATuneStartingASystemAfterMusicKeepsItsMeterOffTheMusicBefore) {
+    const int c = gFirstNoteColumn;
+    ScoreBuilder score;
+    score.Voices(1).LastLine(3).Notation(kVoiceJianpu);
+    for (int i = 0; i < 4; ++i) score.Note(c + i, 0, i + 1).Note(c + 5 + i, 0, i + 1);
+    score.Bar(c + 4, 0).Bar(gEndColumn - 1, 0).Build();
+    gSettingsFloats[kSettingMeterNumerator] = 4;
+    gSettingsFloats[kSettingMeterDenominator] = 4;
+    MeasureState& start = MeasureStateAt(0);
+    start.changeFlag = 1;
+    start.meterNumerator = 4;
+    start.meterDenominator = 4;
+    start.tempo = 100;
+    RenumberMeasures();
+    EntryCursor cursor{c, 1};
+    ASSERT_TRUE(ImportAbcText(TuneText("pickup_3_4.abc"), cursor));
+    RenumberMeasures();
+    EXPECT_EQ(MeasureStateAt(0).meterNumerator, 4) << "the music before keeps the score's meter";
+    EXPECT_EQ(MeasureStateAt(0).meterDenominator, 4);
+    EXPECT_EQ(MeasureStateAt(2).changeFlag, 1);
+    EXPECT_EQ(std::make_pair(MeasureStateAt(2).meterNumerator, MeasureStateAt(2).meterDenominator), std::make_pair(1, 4))
+        << "the pickup plays its own beat";
+    EXPECT_EQ(std::make_pair(MeasureStateAt(3).meterNumerator, MeasureStateAt(3).meterDenominator), std::make_pair(3, 4))
+        << "the tune's bars play in its meter";
 }
 
 }  // namespace

@@ -137,6 +137,8 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
         {"X:1\nL:1/4\nK:G\nF ^f =F F f | F\n",
          {{66, 0, 32}, {78, 32, 32}, {65, 64, 32}, {65, 96, 32}, {78, 128, 32}, {66, 160, 32}}},
         {"X:1\nL:1/4\nK:Dm\nB __B ^^C\n", {{70, 0, 32}, {69, 32, 32}, {62, 64, 32}}},
+        // ... past a chord's closing bracket, which is no bar line.
+        {"X:1\nL:1/4\nK:C\n[_ac] a | a\n", {{80, 0, 32}, {72, 32, 32}, {80, 64, 32}, {81, 96, 32}}},
         // Music right after "[V:1]"; other voices are not read.
         {"X:1\nL:1/4\nK:C\n[V:1]C D\n[V:2]E F\n[V:1] G\n", {{60, 0, 32}, {62, 32, 32}, {67, 64, 32}}},
         // Rests move the time on.
