@@ -75,24 +75,6 @@ void Set(int32_t c, int32_t l, int32_t s, int32_t attr, double value) {
 
 bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line); }
 
-// The ordinal of the first cell after (column, line) whose mark above the notes has `code`,
-// counting the cells of `line` after the column and then those of the same voice's lines in
-// the later systems only, or 0 when none stands within `limit` cells. A volta drawn through a
-// system stands on every line of it: the copies on the other voices' lines are not this
-// voice's next mark, so the search does not visit those lines.
-int32_t FindVoltaMarkOnVoice(int32_t column, int32_t line, int32_t code, int32_t limit) {
-    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
-    const int32_t last = ScoreLastLine();
-    int32_t count = 0;
-    for (int32_t l = line; l <= last; l += step)
-        for (int32_t c = l == line ? column + 1 : gFirstNoteColumn; c <= gEndColumn; ++c) {
-            if (++count > limit) return 0;
-            if (CellInGrid(c, l) && CellItems(c, l) && GetItemAttr(c, l, kSlotMarkAbove, kAttrCode) == code)
-                return count;
-        }
-    return 0;
-}
-
 // Tie and tuplet heads without a tail before the next head lose their mark. The tail is a note
 // marked with it, or the tail anchor (`tailAnchor`) that entry leaves in an empty cell of the
 // slot: a tie typed to the cell after its last note ends there, and keeps its head. The tail is
@@ -197,8 +179,12 @@ void FixUpLoadedScore(const std::u16string&, bool cutShort) {
                 WriteCodeThroughSystem(bar, column, line, kSlotBarline);
             // A volta start on the first line of a system needs its end before the next start.
             if (first && GetItemAttr(column, line, kSlotMarkAbove, kAttrCode) == kCodeVoltaStart) {
-                const int32_t next34 = FindVoltaMarkOnVoice(column, line, kCodeVoltaStart, kVoltaSearchColumns);
-                const int32_t next35 = FindVoltaMarkOnVoice(column, line, kCodeVoltaEnd, kVoltaSearchColumns);
+                // Searched on this voice's lines only: a volta drawn through a system stands on
+                // every line of it, and the other voices' copies are not this voice's next mark.
+                const int32_t next34 = FindTaggedNoteOnVoice(column, line, kSlotMarkAbove, kAttrCode,
+                                                             kCodeVoltaStart, false, kVoltaSearchColumns);
+                const int32_t next35 = FindTaggedNoteOnVoice(column, line, kSlotMarkAbove, kAttrCode,
+                                                             kCodeVoltaEnd, false, kVoltaSearchColumns);
                 int32_t endColumn = -1;
                 if (next34 == 0 && next35 == 0) {
                     endColumn = gEndColumn - 2;
