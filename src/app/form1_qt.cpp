@@ -1368,12 +1368,19 @@ void Form1Window::ShowPopup(const std::vector<bool>& visibleItems) {
 // take their keys as typed (the routing itself ignores them while Text3 has the focus).
 bool Form1Window::PreviewKey(QObject* watched, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this) return false;
+    if (widget == nullptr) return false;
+    if (widget->window() != this) {
+        // A key that went to another window (a dialog, a message box) ends the passage of every
+        // key event routed here before it.
+        lastKeyDown_ = {};
+        lastKeyUp_ = {};
+        return false;
+    }
     const bool down = event->type() == QEvent::KeyPress;
-    const QKeyEvent*& last = down ? lastKeyDown_ : lastKeyUp_;
-    (down ? lastKeyUp_ : lastKeyDown_) = nullptr;
-    if (last == event) return false;  // already routed for a child of this widget
-    last = event;
+    RoutedKey& last = down ? lastKeyDown_ : lastKeyUp_;
+    (down ? lastKeyUp_ : lastKeyDown_) = {};
+    if (last.Is(event)) return false;  // already routed for a child of this widget
+    last = {event, event->timestamp()};
     const EntryKey key = EntryKeyOf(event->key(), event->modifiers());
     if (key.code == 0) return false;
     int32_t code = key.code, shift = key.shift;

@@ -85,8 +85,16 @@ private:
 
     class KeyPreviewFilter;
     std::unique_ptr<KeyPreviewFilter> keyPreview_;
-    const QKeyEvent* lastKeyDown_ = nullptr;  // a key event is routed once, not again as it
-    const QKeyEvent* lastKeyUp_ = nullptr;    // passes on to the parents of its widget
+    // A key event is routed once, not again as it passes on to the parents of its widget. The
+    // event is known by its address and its time stamp: a later key event may be made at the
+    // address of one whose passage ended long ago (a key released in another window).
+    struct RoutedKey {
+        const QKeyEvent* event = nullptr;
+        quint64 timestamp = 0;
+        bool Is(const QKeyEvent* e) const { return e == event && e->timestamp() == timestamp; }
+    };
+    RoutedKey lastKeyDown_;
+    RoutedKey lastKeyUp_;
 
     class PagePictureWidget;
     PagePictureWidget* pic0_ = nullptr;

@@ -37,6 +37,7 @@ void ShowNewScoreStart() {
     // The tool the score starts with pressed and no other; in the combined input method the
     // digit buttons are plain, not marked for click entry as the score before may have left them.
     ShowOnlyToolPressed(gCurrentTool);
+    ResetEntryValues();
     if (gSlideInputMode == 0) SetSlideInputStyleOff();
     // What the status bar told about a measure of the score before does not hold for this one.
     CurrentScoreWindow().SetStatusText(1, gTitleSystemInfo + u":" + gTextWelcome);

@@ -17,6 +17,7 @@
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
 #include "input/tool_state.h"
+#include "input/toolbar_state.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -595,6 +596,16 @@ void PutCursorAtScoreStart() {
     gCursorLine = 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
     if (gJianpuKeyInput == 1 || gKeyEntryMode == 1 || gKeyboardPianoMode == 1) Window().SetPromptLabelVisible(true);
+}
+
+void ResetEntryValues() {
+    gInputOctave = 0;
+    gInputTicks = 12;
+    gCursorStepKind = 0;
+    gKeyOctaveIndex = 0;
+    gKeyValueIndex = 0;
+    SetDurationButtons(11, 0);  // the octave buttons 11 .. 17 and the pause mark 18
+    SetDurationButtons(72, 0);  // the value buttons 72 .. 79
 }
 
 void ResetKeyEntry() {

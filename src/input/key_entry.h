@@ -86,6 +86,9 @@ void ResetEntryModes();
 // reached there too, the input line marker on that row (in the combined input method) and, with
 // a key-driven entry on, the cursor's label shown.
 void PutCursorAtScoreStart();
+// A new or opened score: the next note is a quarter in the middle octave, the cursor steps one
+// column, and no octave or value button stands down, whatever the score before had chosen.
+void ResetEntryValues();
 
 // Program-start state of the keyboard entry (the cycles, the picked-up cell, the arc being typed).
 void ResetKeyEntry();

@@ -6,11 +6,13 @@
 // tune imported next is written.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,108 @@ TEST_F(NewScoreStateWindowTest, TheCursorMarkerStandsAtTheStartAndATuneIsImporte
     ASSERT_FALSE(noteColumns.empty()) << "the tune was imported into the first row";
     EXPECT_LE(noteColumns.front(), start + 1) << "from the marker on";
     EXPECT_EQ(noteColumns.size(), 8u) << "the whole tune in the first row";
+}
+
+// The octave and the note value chosen in the score before do not carry over: a new or opened
+// score starts in the middle octave with quarter notes and shows no octave or value button down,
+// and the first digit typed after the first click goes in like the others.
+class NewScoreEntryValues : public NewScoreStateWindowTest, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(NewScoreEntryValues, StartInTheMiddleOctaveWithQuartersAndTakeEveryTypedDigit) {
+    const StateCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NewScore(c.before));
+    // The score before: an octave up and half notes chosen, a note clicked with them.
+    Click(15);
+    Click(c.before == Notation::Staff ? -2 : 77);
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+    if (c.before == Notation::Numbered) {
+        ASSERT_EQ(gInputOctave, 11);
+        ASSERT_TRUE(Down(15) && Down(77)) << "the buttons of the score before are down";
+    }
+    if (c.opened) {
+        ASSERT_NO_FATAL_FAILURE(NewScore(c.after));
+        ASSERT_NO_FATAL_FAILURE(SaveAndOpen("entry_values.mjp"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(NewScore(c.after));
+    }
+    if (c.after == Notation::Staff) {
+        for (int32_t code : {11, 12, 13, 15, 16, 17}) EXPECT_FALSE(Down(code)) << code;
+        return;
+    }
+    EXPECT_EQ(gInputOctave, 0);
+    EXPECT_EQ(gInputTicks, 12);
+    for (int32_t code : {11, 12, 13, 15, 16, 17, 72, 73, 74, 75, 77, 78, 79}) EXPECT_FALSE(Down(code)) << code;
+
+    // A click on the first row, then 5 6 7 1 typed: four quarter notes in the middle octave.
+    const int32_t first = gFirstNoteColumn + 1;
+    ClickCanvas(Qt::LeftButton, At(first, 0, 23));
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) ASSERT_NO_FATAL_FAILURE(TypeKey(key));
+    SettleEventLoop();
+    std::vector<int32_t> degrees, octaves, ticks;
+    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+        if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote) {
+            degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
+            octaves.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrOctave));
+            ticks.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrDuration));
+        }
+    EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
+    EXPECT_EQ(octaves, (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(ticks, (std::vector<int32_t>{12, 12, 12, 12}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, NewScoreEntryValues,
+                         ::testing::Values(StateCase{"NumberedThenNew", Notation::Numbered, false, Notation::Numbered},
+                                           StateCase{"NumberedThenOpened", Notation::Numbered, true, Notation::Numbered},
+                                           StateCase{"StaffThenOpenedNumbered", Notation::Staff, true, Notation::Numbered},
+                                           StateCase{"NumberedThenNewStaff", Notation::Numbered, false, Notation::Staff},
+                                           StateCase{"StaffThenOpenedStaff", Notation::Staff, true, Notation::Staff}),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+// Qt makes each key event anew, often where the one before it stood. Here every key event is
+// made at one address, as happens when Ctrl+N is pressed in the main window and released in the
+// wizard it opens: the first digit typed into the new score is entered all the same.
+class KeyEventsAtOneAddress {
+public:
+    void Send(QWidget* widget, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key)) : QString();
+        auto* event = new (raw_) QKeyEvent(type, key, modifiers, text);
+        QApplication::sendEvent(widget, event);
+        event->~QKeyEvent();
+    }
+
+private:
+    alignas(QKeyEvent) unsigned char raw_[sizeof(QKeyEvent)];
+};
+
+TEST_F(NewScoreStateWindowTest, TheFirstDigitAfterCtrlNReleasedInTheWizardIsEntered) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+    KeyEventsAtOneAddress keys;
+    QWidget* canvas = Canvas();
+    // Ctrl goes down over the page; N's shortcut opens the wizard, where both keys come up.
+    keys.Send(canvas, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    WhenModal(QStringLiteral("向导"), [&keys](QWidget* wizard) {
+        keys.Send(wizard, QEvent::KeyRelease, Qt::Key_N, Qt::ControlModifier);
+        keys.Send(wizard, QEvent::KeyRelease, Qt::Key_Control);
+        auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+        EXPECT_NE(ok, nullptr);
+        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+        else wizard->close();
+    });
+    MenuEntry("opennew")->trigger();
+    SettleEventLoop();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) {
+        keys.Send(canvas, QEvent::KeyPress, key);
+        keys.Send(canvas, QEvent::KeyRelease, key);
+    }
+    SettleEventLoop();
+    std::vector<int32_t> degrees;
+    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+        if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote)
+            degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
+    EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
 }
 
 }  // namespace
