@@ -105,7 +105,6 @@ void OnPageMouseMove(int32_t /*button*/, int32_t /*shift*/, double x, double y) 
         const bool otherLine = line != gShownLineToLine[gInputMarkerLine];
         if (!gInputMarkerShown || (otherLine && slot >= 22 && slot <= 24)) {
             gInputMarkerShown = true;
-            gSlideRefY = LineSlotToY(static_cast<double>(kMiddleSlot), shown);
             gCursorLine = shown;
             ShowInputLineMarker(shown);
             w.RedrawPage(true);
@@ -193,6 +192,9 @@ void SlidePitchFromPointer(int32_t y) {
 
 void ShowInputLineMarker(int32_t shownLine) {
     gInputMarkerLine = shownLine;
+    // The pointer's height picks the note from the middle of the marked line: the reference
+    // follows the marker wherever it is put (a new or opened score puts it on the first row).
+    gSlideRefY = LineSlotToY(static_cast<double>(kMiddleSlot), shownLine);
     const int32_t line = gShownLineToLine[shownLine];
     InputMarker marker;
     marker.visible = gInputMarkerShown;

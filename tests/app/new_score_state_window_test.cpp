@@ -232,10 +232,12 @@ class NewScoreEntryValues : public NewScoreStateWindowTest, public ::testing::Wi
 TEST_P(NewScoreEntryValues, StartInTheMiddleOctaveWithQuartersAndTakeEveryTypedDigit) {
     const StateCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(NewScore(c.before));
-    // The score before: an octave up and half notes chosen, a note clicked with them.
+    // The score before: an octave up and half notes chosen, a note clicked with them on its third
+    // row, where the pointer went.
+    MoveTo(At(gFirstNoteColumn + 1, 2, 23));
     Click(15);
     Click(c.before == Notation::Staff ? -2 : 77);
-    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 2, 23));
     if (c.before == Notation::Numbered) {
         ASSERT_EQ(gInputOctave, 11);
         ASSERT_TRUE(Down(15) && Down(77)) << "the buttons of the score before are down";
@@ -254,8 +256,10 @@ TEST_P(NewScoreEntryValues, StartInTheMiddleOctaveWithQuartersAndTakeEveryTypedD
     EXPECT_EQ(gInputTicks, 12);
     for (int32_t code : {11, 12, 13, 15, 16, 17, 72, 73, 74, 75, 77, 78, 79}) EXPECT_FALSE(Down(code)) << code;
 
-    // A click on the first row, then 5 6 7 1 typed: four quarter notes in the middle octave.
+    // The pointer goes to the first row, where the input marker stands, and clicks; then 5 6 7 1
+    // typed: four quarter notes in the middle octave.
     const int32_t first = gFirstNoteColumn + 1;
+    MoveTo(At(first, 0, 23));
     ClickCanvas(Qt::LeftButton, At(first, 0, 23));
     for (Qt::Key key : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) ASSERT_NO_FATAL_FAILURE(TypeKey(key));
     SettleEventLoop();
