@@ -13,7 +13,9 @@
 // change before a bar (an M: line of its own or [M:…], which keeps the unit length). A tune may
 // open with a pickup of one or two beats, or of half a beat or a beat and a half; a repeat may
 // end in ":|" with no "|:" before it (at the tune's start, or after another repeat's end). The
-// tune ends in "|]", "||", "|" or, after a repeat, in its ":|".
+// tune ends in "|]", "||", "|" or, after a repeat, in its ":|". A repeated part after another may
+// leave out its "|:" (the ":|" before it starts it), and one after a second ending opens with
+// "::" (written " :: " too).
 //
 // What the import does not read as ABC does, the tunes hold as the import documents it: a tie
 // sign is skipped (the tied note is struck again) and a chord's notes come one after another,
@@ -51,11 +53,13 @@ struct BuiltTune {
 // pickup and is dropped), and after another ":|" (the import writes the first as a plain repeat
 // end, so the second goes back to the tune's start).
 inline constexpr bool kRepeatEndsWithoutStart = true;
-// A repeated part with no "|:" after another repeated part, in tunes of several parts where
-// endings or "::" joins follow: the import's end-and-start for the first ":|" then plays some
-// parts a third time or a measure out of place (found by the target); left out until mended.
-// The plain shape of two parts each closed by ":|" is checked by the window tests.
-inline constexpr bool kPartsWithoutStartAfterRepeats = false;
+// A repeated part with no "|:" after another repeated part (its ":|" ends the part before and
+// starts it), chosen part by part, so that "::" joins and endings follow it in one tune
+// (|:A:|B::C:|, |:A:|B:|C::D:|).
+inline constexpr bool kPartsWithoutStartAfterRepeats = true;
+// A repeated part right after a second ending, joined to it by "::" (A|1 B:|2 C::D:|): the "::"
+// starts the part's repeat only, the repeat before being played.
+inline constexpr bool kRepeatsAfterSecondEndings = true;
 // A pickup of part of a beat (half a beat, a beat and a half): the play order rounds a pickup to
 // whole beats.
 inline constexpr bool kPickupsOfPartBeats = true;
@@ -123,6 +127,7 @@ enum class PartKind { Plain, Repeat, Endings };
 
 struct Part {
     PartKind kind = PartKind::Plain;
+    bool withoutStart = false;  // after a repeated part: its ":|" starts this one
     std::vector<Bar> common, first, second;
 };
 
@@ -160,9 +165,12 @@ public:
             part.kind = static_cast<PartKind>(kind % 3);
             // A pickup opens plain music: a repeat after it would start at its barline.
             if (p == 0 && pickup.length > 0) part.kind = PartKind::Plain;
-            // After a second ending, plain music: where a second ending that runs into the next
-            // repeat ends is not read alike everywhere.
-            if (p > 0 && parts.back().kind == PartKind::Endings) part.kind = PartKind::Plain;
+            // After a second ending, plain music, or a repeat joined to it by "::": where a
+            // second ending that runs into a ":|" or ":|:" ends is not read alike everywhere.
+            if (p > 0 && parts.back().kind == PartKind::Endings && !(kRepeatsAfterSecondEndings && (kind & 0x40)))
+                part.kind = PartKind::Plain;
+            // A repeated part after a repeat may leave out its "|:".
+            part.withoutStart = kPartsWithoutStartAfterRepeats && (kind & 0x80) != 0;
             const int bars = 1 + (kind >> 2) % 4;
             for (int b = 0; b < bars; ++b) part.common.push_back(MakeBar());
             if (part.kind == PartKind::Endings) {
@@ -196,11 +204,15 @@ public:
             const Part& part = parts[p];
             const bool repeats = part.kind != PartKind::Plain;
             const bool previousRepeats = p > 0 && parts[p - 1].kind == PartKind::Repeat;
+            const bool previousEndings = p > 0 && parts[p - 1].kind == PartKind::Endings;
             if (repeats) {
                 // Opens with "|:", or shares its bar line with the repeat end before it.
-                if (previousRepeats && kRepeatEndsWithoutStart && kPartsWithoutStartAfterRepeats && (style & 0x10)) {
+                if (previousRepeats && kRepeatEndsWithoutStart && part.withoutStart) {
                     // A repeat end with no start: the repeat runs from the one before.
                     body += ":|";
+                } else if (previousEndings) {
+                    // After a second ending only "::" starts the repeat alone.
+                    body += (style & 2) ? " :: " : "::";
                 } else if (previousRepeats) {
                     static constexpr const char* kJoins[] = {"::", ":|:", ":| |:", " :: "};
                     body += kJoins[(style >> 1) % 4];

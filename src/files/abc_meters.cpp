@@ -87,6 +87,25 @@ bool PutStartMeter(AbcMeter meter) {
     return true;
 }
 
+bool BeatsBefore(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
+
+AbcBeats BeatsMinus(AbcBeats a, AbcBeats b) {
+    AbcBeats d{a.num * b.den - b.num * a.den, a.den * b.den};
+    const int64_t g = std::gcd(d.num, d.den);
+    if (g > 1) d = {d.num / g, d.den / g};
+    return d;
+}
+
+// The meter the tune's music at `at` is written in: its header's, or `meter` where that cannot
+// be stored, then each meter change of the body from its time on.
+AbcMeter WrittenMeterAt(const AbcTune& tune, AbcBeats at, AbcMeter meter) {
+    const AbcMeter header{tune.meterNumerator, tune.meterDenominator};
+    AbcMeter written = Storable(header) ? header : meter;
+    for (const AbcTune::MeterChange& change : tune.meterChanges)
+        if (!BeatsBefore(at, change.at)) written = {change.numerator, change.denominator};
+    return written;
+}
+
 // True when a note stands after `from` (on any voice's line) in reading order.
 bool MusicAfter(EntryCursor from) {
     const int32_t system = FirstLineOfSystem(from.line);
@@ -202,26 +221,15 @@ AbcMeter MeterInForceAt(EntryCursor at) {
 
 std::vector<TuneMeasure> TuneMeasuresOf(const AbcTune& tune, EntryCursor first, const std::vector<EntryCursor>& barCells,
                                         EntryCursor after, AbcMeter meter) {
-    const auto less = [](AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; };
-    const auto minus = [](AbcBeats a, AbcBeats b) {
-        AbcBeats d{a.num * b.den - b.num * a.den, a.den * b.den};
-        const int64_t g = std::gcd(d.num, d.den);
-        if (g > 1) d = {d.num / g, d.den / g};
-        return d;
-    };
+    const auto less = BeatsBefore;
+    const auto minus = BeatsMinus;
     AbcBeats end{0, 1};
     for (const AbcNote& note : tune.notes) {
         const AbcBeats noteEnd{note.onset.num * note.length.den + note.length.num * note.onset.den,
                                note.onset.den * note.length.den};
         if (less(end, noteEnd)) end = noteEnd;
     }
-    const AbcMeter header{tune.meterNumerator, tune.meterDenominator};
-    const auto writtenAt = [&](AbcBeats at) {
-        AbcMeter written = Storable(header) ? header : meter;
-        for (const AbcTune::MeterChange& change : tune.meterChanges)
-            if (!less(at, change.at)) written = {change.numerator, change.denominator};
-        return written;
-    };
+    const auto writtenAt = [&](AbcBeats at) { return WrittenMeterAt(tune, at, meter); };
     std::vector<TuneMeasure> measures;
     AbcBeats from{0, 1};
     for (size_t bar = 0; bar < tune.bars.size() && bar < barCells.size(); ++bar) {
@@ -249,8 +257,55 @@ bool OtherVoicesHoldNotes(EntryCursor from, EntryCursor to, int32_t line) {
     return false;
 }
 
+std::vector<int32_t> BarLongBars(AbcTune& tune, AbcMeter meter, std::vector<int32_t>& barred) {
+    std::vector<int32_t> origin;
+    AbcBeats from{0, 1};
+    size_t note = 0;
+    const size_t bars = tune.bars.size();
+    std::vector<AbcBeats> barredBars;
+    std::vector<AbcTune::BarRepeats> barredRepeats;
+    std::vector<int32_t> movedTo(bars, 0);  // each bar line's index once barred
+    for (size_t bar = 0; bar < bars; ++bar) {
+        const AbcBeats to = tune.bars[bar];
+        const AbcMeter written = WrittenMeterAt(tune, from, meter);
+        bool split = false;
+        // Measures of the written meter are barred off at note onsets, each as long as the meter
+        // or, where no note starts there, the longest a meter holds, until the rest is held.
+        for (AbcBeats at = from; Storable(written) && Longer(BeatsMinus(to, at), written) &&
+                                 !MeterOfLength(BeatsMinus(to, at), written);) {
+            while (note < tune.notes.size() && !BeatsBefore(at, tune.notes[note].onset)) ++note;
+            std::optional<AbcBeats> cut;
+            for (size_t n = note; n < tune.notes.size() && BeatsBefore(tune.notes[n].onset, to); ++n) {
+                const AbcBeats length = BeatsMinus(tune.notes[n].onset, at);
+                if (Longer(length, written)) break;
+                if (MeterOfLength(length, written)) cut = tune.notes[n].onset;
+            }
+            if (!cut) break;
+            barredBars.push_back(*cut);
+            barredRepeats.emplace_back();
+            origin.push_back(static_cast<int32_t>(bar));
+            split = true;
+            at = *cut;
+        }
+        if (split) barred.push_back(static_cast<int32_t>(bar + 1));
+        movedTo[bar] = static_cast<int32_t>(barredBars.size());
+        barredBars.push_back(to);
+        barredRepeats.push_back(tune.barRepeats[bar]);
+        origin.push_back(static_cast<int32_t>(bar));
+        from = to;
+    }
+    origin.push_back(static_cast<int32_t>(bars));  // the music after the last bar line
+    if (barred.empty()) return origin;
+    tune.bars = std::move(barredBars);
+    tune.barRepeats = std::move(barredRepeats);
+    for (AbcTune::Ending& ending : tune.endings)
+        if (ending.closingBar >= 0 && static_cast<size_t>(ending.closingBar) < bars)
+            ending.closingBar = movedTo[static_cast<size_t>(ending.closingBar)];
+    return origin;
+}
+
 void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t line, const MeasureRecordAnchors& taken,
-                            std::vector<int32_t>& kept) {
+                            std::vector<int32_t>& kept, std::vector<std::pair<int32_t, AbcMeter>>& overfull) {
     if (measures.empty()) return;
     RenumberMeasures();
     const int32_t lastIndex = gMeasureCount;
@@ -273,7 +328,11 @@ void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t li
         bool named = !plays && (!own || *own != before);
         if (index == 0 && previous < 0 && plays && meter != measure.written && !PutStartMeter(meter)) named = true;
         if (index != previous && index > 0 && !PutMeter(index, meter) && plays) named = true;
-        if (named) kept.push_back(static_cast<int32_t>(k + 1));
+        // A measure longer than the meter it keeps loses the notes past that meter's end.
+        if (named && measure.closed && Longer(measure.length, before))
+            overfull.emplace_back(static_cast<int32_t>(k + 1), before);
+        else if (named)
+            kept.push_back(static_cast<int32_t>(k + 1));
         // Records the tune's measure covers between its barlines take its meter too.
         for (int32_t inside = index + 1; inside < nextIndex; ++inside)
             if (Flagged(inside)) PutMeter(inside, meter);

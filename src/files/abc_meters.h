@@ -66,15 +66,26 @@ std::vector<TuneMeasure> TuneMeasuresOf(const AbcTune& tune, EntryCursor first, 
 // True when a voice's line other than `line`'s holds a note in the cells from `from` up to (not
 // including) `to`, in score order.
 bool OtherVoicesHoldNotes(EntryCursor from, EntryCursor to, int32_t line);
+// Bars each bar of the tune that is longer than the meter it is written in, and that no meter the
+// score stores is as long as, into measures the score holds: from the bar's start, measures as
+// long as the meter (or, where no note starts at the meter's end, the longest a meter holds that
+// ends where a note starts), until the rest of the bar is as long as a meter the score stores
+// (seventeen eighths in 4/4 become 4/4 and 9/8). The new bar lines are plain; the endings keep
+// their bar lines. `meter` is the meter of the tune's music where its M: cannot be stored.
+// Returns, for each measure of the tune as it is barred now (the one before each bar line, then
+// the one after the last), the index (from 0) of the bar it was part of; the numbers (from 1) of
+// the bars barred anew go into `barred`.
+std::vector<int32_t> BarLongBars(AbcTune& tune, AbcMeter meter, std::vector<int32_t>& barred);
 // Gives every measure of the tune the meter of its bar (a measure shorter or longer than its
 // meter gets a meter of its length, other than a short first measure at the score's start: a
 // pickup; a long one there puts its meter into the score's first record), a record inside a
 // measure included, and after the tune, from the barline that closes
 // it, the meter in force there before the import when music follows, else the tune's last
 // meter. A measure whose meter cannot be stored, or where a voice other than `line`'s holds
-// notes, keeps the meter the score had there; its number in the tune (from 1) goes into `kept`.
-// Every record changed is recorded into the open undo step.
+// notes, keeps the meter the score had there; its number in the tune (from 1) goes into `kept`,
+// or, for a measure longer than the meter it keeps (the notes past its end do not sound), into
+// `overfull` with that meter. Every record changed is recorded into the open undo step.
 void WriteTuneMeasureMeters(const std::vector<TuneMeasure>& measures, int32_t line, const MeasureRecordAnchors& taken,
-                            std::vector<int32_t>& kept);
+                            std::vector<int32_t>& kept, std::vector<std::pair<int32_t, AbcMeter>>& overfull);
 
 }  // namespace notarion

@@ -546,11 +546,19 @@ private:
         }
     }
 
-    // A ":|" that another ":|" follows with no "|:" between (a tune of parts that each end in
-    // ":|", the second part's "|:" left out) starts the next part's repeat as well: the second
-    // ":|" goes back to it, not to the tune's start, as abc2midi plays it. A first ending's
-    // repeat end is left as it is: abc2midi goes back to the tune's start from a ":|" after it.
+    // A ":|" that another repeat end follows with no "|:" between (a tune of parts that each end
+    // in ":|", the next part's "|:" left out) starts the next part's repeat as well: the next
+    // repeat end goes back to it, not to the tune's start, as abc2midi plays it. That repeat end
+    // may be a "::", which ends the next part's repeat before it starts another (|:A:|B::C:|
+    // plays A A B B C C). A first ending's repeat end is left as it is: abc2midi goes back to the
+    // tune's start from a ":|" after it. Before that, a "::" after a second ending with no "|:"
+    // between only starts a repeat: the repeat the ending closed is played, and abc2midi reads
+    // the "::" as the next part's "|:" (A|1 B:|2 C::D:| plays A B A C D D).
     void StartRepeatsAtPartEnds() {
+        for (size_t b = 0; b < tune_.barRepeats.size(); ++b) {
+            AbcTune::BarRepeats& repeats = tune_.barRepeats[b];
+            if (repeats.ends && repeats.starts && FollowsSecondEnding(b)) repeats.ends = false;
+        }
         for (size_t b = 0; b < tune_.barRepeats.size(); ++b) {
             AbcTune::BarRepeats& repeats = tune_.barRepeats[b];
             if (!repeats.ends || repeats.starts) continue;
@@ -559,12 +567,27 @@ private:
             });
             if (closesEnding) continue;
             for (size_t next = b + 1; next < tune_.barRepeats.size(); ++next) {
+                if (tune_.barRepeats[next].ends) {
+                    repeats.starts = true;
+                    break;
+                }
                 if (tune_.barRepeats[next].starts) break;
-                if (!tune_.barRepeats[next].ends) continue;
-                repeats.starts = true;
-                break;
             }
         }
+    }
+
+    // True when a second ending's sign stands before bar line `bar` with no bar line that starts
+    // a repeat between.
+    bool FollowsSecondEnding(size_t bar) const {
+        const AbcBeats at = tune_.bars[bar];
+        for (const AbcTune::Ending& ending : tune_.endings) {
+            if (ending.number != 2 || !Less(ending.from, at)) continue;
+            bool started = false;
+            for (size_t b = 0; b < bar && !started; ++b)
+                started = tune_.barRepeats[b].starts && Less(ending.from, tune_.bars[b]);
+            if (!started) return true;
+        }
+        return false;
     }
 
     void Note(std::u16string_view s, size_t& i) {
@@ -656,6 +679,60 @@ std::u16string KeptBarsText(const std::vector<int32_t>& bars) {
 }
 
 bool BeatsLess(AbcBeats a, AbcBeats b) { return a.num * b.den < b.num * a.den; }
+
+std::u16string NumberText(int64_t n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// Names the tune's bars (numbered from 1) that were barred into measures the score holds.
+std::u16string BarredBarsText(const std::vector<int32_t>& bars) {
+    std::u16string text = gMsgAbcBarsBarredAnew;
+    for (size_t i = 0; i < bars.size(); ++i) text += (i == 0 ? u"" : u"  ") + NumberText(bars[i]);
+    return text;
+}
+
+// Names the notes that do not sound in the measures of `overfull` (numbered from 1 as the tune is
+// barred now, each with the meter it keeps): those that start at or past that meter's end, which
+// the score plays no further than. Each bar of the tune, by its number (from 1, as the tune is
+// written, `barOfMeasure` giving the bar of each measure), is followed by the places of its silent
+// notes among its notes and rests (from 1), a run of them joined by "-": "1(9-17)". Empty when
+// no note is silent (only rests start past the end).
+std::u16string SilentNotesText(const AbcTune& tune, const std::vector<int32_t>& barOfMeasure,
+                               const std::vector<std::pair<int32_t, AbcMeter>>& overfull) {
+    const auto startOf = [&tune](size_t measure) { return measure == 0 ? AbcBeats{0, 1} : tune.bars[measure - 1]; };
+    std::map<int32_t, std::vector<int32_t>> silent;  // bar of the tune: places of its silent notes
+    for (const auto& [number, meter] : overfull) {
+        const size_t measure = static_cast<size_t>(number - 1);
+        if (measure >= barOfMeasure.size()) continue;
+        const int32_t bar = barOfMeasure[measure];
+        size_t first = measure;
+        while (first > 0 && barOfMeasure[first - 1] == bar) --first;
+        const AbcBeats barStart = startOf(first);
+        const AbcBeats limit = Add(startOf(measure), AbcBeats{int64_t{4} * meter.first, meter.second});
+        const bool closed = measure < tune.bars.size();
+        int32_t place = 0;
+        for (const AbcNote& note : tune.notes) {
+            if (BeatsLess(note.onset, barStart)) continue;
+            if (closed && !BeatsLess(note.onset, tune.bars[measure])) break;
+            ++place;
+            if (note.key != kEntryRestKey && !BeatsLess(note.onset, limit)) silent[bar + 1].push_back(place);
+        }
+    }
+    std::u16string text;
+    for (const auto& [bar, places] : silent) {
+        if (places.empty()) continue;
+        text += (text.empty() ? u"" : u"  ") + NumberText(bar) + u"(";
+        for (size_t i = 0; i < places.size();) {
+            size_t j = i;
+            while (j + 1 < places.size() && places[j + 1] == places[j] + 1) ++j;
+            text += (i == 0 ? u"" : u" ") + NumberText(places[i]) + (j > i ? u"-" + NumberText(places[j]) : u"");
+            i = j + 1;
+        }
+        text += u")";
+    }
+    return text.empty() ? text : gMsgAbcNotesPastMeter + text;
+}
 
 // "声部1  声部2" for the voices given (from 1).
 std::u16string VoiceNames(const std::vector<int32_t>& voices) {
@@ -1438,6 +1515,10 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     BeginUndoStep();
     // The measure records with the barlines they stand at, before the tune adds and takes out any.
     const MeasureRecordAnchors records = TakeMeasureRecordAnchors();
+    // A bar longer than its meter that no meter the score stores is as long as is barred into
+    // measures the score holds, so that every note of it sounds.
+    std::vector<int32_t> barredAnew;
+    const std::vector<int32_t> barOfMeasure = BarLongBars(tune, MeterInForceAt(cursor), barredAnew);
     const int32_t lastLineBefore = ScoreLastLine();
     EntryCursor at = cursor;
     const int32_t startLine = cursor.line;
@@ -1472,6 +1553,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     writer.Finish();
     const std::vector<int32_t> keptVoices = writer.KeptVoices();
     std::vector<int32_t> keptBars;
+    std::vector<std::pair<int32_t, AbcMeter>> overfull;
     std::pair<int32_t, int32_t> meter;
     EntryCursor first = writer.First();
     bool split = false;
@@ -1489,7 +1571,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         meter = OtherVoicesHoldNotes(measures.front().start, measures.front().end, writer.First().line)
                     ? MeterInForceAt(writer.First())
                     : TakeTuneMeter(tune, writer.First());
-        WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars);
+        WriteTuneMeasureMeters(measures, writer.First().line, records, keptBars, overfull);
     } else {
         // The first voice holds music in the tune's systems: the tune is written again into the
         // first voice's measures, its notes split and tied at their barlines, so that the score
@@ -1509,6 +1591,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         first = barred.First();
         split = barred.Split();
         NameSignsLeftOut(tune);
+        barredAnew.clear();  // the tune's own bar lines are not written
         KeepMeasureRecordsWithMusic(records);
         meter = MeterInForceAt(first);
     }
@@ -1548,7 +1631,14 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         for (const auto& sign : tune.skipped) signs += (signs.empty() ? u"" : u"  ") + sign;
         report = gMsgAbcSkippedSigns + signs;
     }
+    // The messages name the bars by their numbers in the tune as written.
+    for (int32_t& bar : keptBars)
+        if (bar >= 1 && static_cast<size_t>(bar) <= barOfMeasure.size()) bar = barOfMeasure[static_cast<size_t>(bar - 1)] + 1;
+    keptBars.erase(std::unique(keptBars.begin(), keptBars.end()), keptBars.end());
+    if (!barredAnew.empty()) report += (report.empty() ? u"" : u"\n") + BarredBarsText(barredAnew);
     if (!keptBars.empty()) report += (report.empty() ? u"" : u"\n") + KeptBarsText(keptBars);
+    if (const std::u16string silent = SilentNotesText(tune, barOfMeasure, overfull); !silent.empty())
+        report += (report.empty() ? u"" : u"\n") + silent;
     if (!report.empty()) ShowMessage(report);
     if (!keptVoices.empty())
         ShowMessage((split ? gMsgAbcVoicesKeepBarlinesTied : gMsgAbcVoicesKeepBarlines) + VoiceNames(keptVoices));

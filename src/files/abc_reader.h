@@ -144,8 +144,9 @@ std::u16string AbcProblemMessage(const AbcTune& tune);
 // after it to the bar line that closes it), so that the repeat plays each once. The measure
 // records stay with their music, the tune's meter changes and bars of other lengths get meters
 // of their own, and after the tune the meter of the music that follows comes back
-// (files/abc_meters.h); bars that keep the score's meter are named in the message. Returns true
-// on success.
+// (files/abc_meters.h); a bar no meter the score stores is as long as is barred into measures
+// it holds, and bars so barred, bars that keep the score's meter and the notes past the end of
+// a meter kept are named in the message. Returns true on success.
 bool ImportAbcText(std::string_view bytes, EntryCursor& cursor);
 // The same for a file; a file that cannot be read is reported and changes nothing.
 bool ImportAbcFile(const std::u16string& path, EntryCursor& cursor);

@@ -166,6 +166,8 @@ std::u16string gMsgAbcVoicesKeepBarlines;
 std::u16string gMsgAbcVoicesKeepBarlinesTied;
 std::u16string gMsgAbcTuneDoesNotFitVoice;
 std::u16string gMsgAbcBarsKeepScoreMeter;
+std::u16string gMsgAbcBarsBarredAnew;
+std::u16string gMsgAbcNotesPastMeter;
 std::u16string gMsgConvertNoteUnwritable;
 std::u16string gMsgConvertTargetHasNotes;
 std::u16string gMsgVoiceCountDropVoices;
@@ -671,6 +673,12 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAbcBarsKeepScoreMeter", &gMsgAbcBarsKeepScoreMeter,
      u"以下ABC小节的拍号未能写入(其他声部在此有音符，或拍号超出可设置的范围)，仍按乐谱原有的拍号演奏，小节：",
      u"以下ABC小節的拍號未能寫入(其他聲部在此有音符，或拍號超出可設定的範圍)，仍按樂譜原有的拍號演奏，小節："},
+    {"gMsgAbcBarsBarredAnew", &gMsgAbcBarsBarredAnew,
+     u"以下ABC小节比拍号长，没有可设置的拍号与之等长，已按拍号分成几个小节，小节：",
+     u"以下ABC小節比拍號長，沒有可設定的拍號與之等長，已按拍號分成幾個小節，小節："},
+    {"gMsgAbcNotesPastMeter", &gMsgAbcNotesPastMeter,
+     u"以下ABC小节比乐谱原有的拍号长，拍号未能写入(其他声部在此有音符，或拍号超出可设置的范围)，超出拍号的音符不会演奏，小节(音符)：",
+     u"以下ABC小節比樂譜原有的拍號長，拍號未能寫入(其他聲部在此有音符，或拍號超出可設定的範圍)，超出拍號的音符不會演奏，小節(音符)："},
     {"gMsgConvertNoteUnwritable", &gMsgConvertNoteUnwritable,
      u"目标声部无法记写此音符，没有进行转换：",
      u"目標聲部無法記寫此音符，沒有進行轉換："},

@@ -175,6 +175,8 @@ extern std::u16string gMsgAbcVoicesKeepBarlines;
 extern std::u16string gMsgAbcVoicesKeepBarlinesTied;
 extern std::u16string gMsgAbcTuneDoesNotFitVoice;
 extern std::u16string gMsgAbcBarsKeepScoreMeter;
+extern std::u16string gMsgAbcBarsBarredAnew;
+extern std::u16string gMsgAbcNotesPastMeter;
 extern std::u16string gMsgConvertNoteUnwritable;
 extern std::u16string gMsgConvertTargetHasNotes;
 extern std::u16string gMsgVoiceCountDropVoices;

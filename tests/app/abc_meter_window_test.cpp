@@ -416,5 +416,35 @@ TEST_F(AbcMeterWindowTest, AnotherVoiceWithNotesInTheShortBarPlaysAsBefore) {
     check(Reopened("two_voices.mjp"), "after a save and reopen");
 }
 
+// Eight quarters and an eighth in 4/4, with voice 2's notes where its second half goes: the bar is
+// barred into 4/4 and 9/8, but a meter stands for every voice, so the 9/8 measure keeps the
+// score's 4/4 and its last eighth, the tune's ninth note of bar 1, does not sound. The message
+// names it; voice 2 plays as before.
+TEST_F(AbcMeterWindowTest, ALongBarBesideAnotherVoicesMusicNamesTheNotesThatDoNotSound) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(true));
+    // The import writes a quarter in four columns from the cursor on: the barline that bars the
+    // first four quarters off stands after them.
+    const int32_t split = gFirstNoteColumn + 17;
+    ClickQuarters(1, split + 1, {0, 2});
+    Click(kMeterBarlineTool);
+    ClickCanvas(Qt::LeftButton, At(split, 1, 23));
+    CompilePlayOrder(kCompilePlayback);
+    const std::vector<MeterNote> voice2 = Exported("voice2_before.mid").tracks.at(0);
+    ASSERT_EQ(voice2.size(), 2u);
+    Import("first_bar_17_8_quarters_in_4_4.abc", gFirstNoteColumn + 1, 0);
+    Shoot(*form_, "abc_meter_long_bar_beside_voice_2");
+    ASSERT_EQ(ItemCodeAtSlot(split, 0, kSlotBarline), kCodeBarline) << "the bar is barred after four quarters";
+    ASSERT_EQ(boxes.boxes.shown.size(), 2u) << "the import names the silent note and the voice";
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgAbcBarsBarredAnew + u"1\n" + gMsgAbcNotesPastMeter + u"1(9)");
+    EXPECT_EQ(boxes.boxes.shown[1].text.find(gMsgAbcVoicesKeepBarlines), 0u);
+    const MeterMidi midi = Exported("two_voices.mid");
+    ASSERT_EQ(midi.tracks.size(), 2u);
+    EXPECT_EQ(midi.tracks[1], voice2) << "voice 2 as before";
+    const std::vector<MeterNote>& tune = midi.tracks[0];
+    EXPECT_EQ(std::count_if(tune.begin(), tune.end(), [](const MeterNote& n) { return std::get<0>(n) == 74; }), 0)
+        << "the ninth note, d, is the one named";
+    EXPECT_EQ(tune.size(), 9u) << "every other note sounds";
+}
+
 }  // namespace
 }  // namespace notarion

@@ -4,9 +4,13 @@
 // - a tune whose parts each end in ":|" with no "|:" (a one-bar part after a one-bar part, and
 //   two parts of two bars): the first ":|" ends the first part's repeat and starts the second
 //   one's, so each part plays twice, A A B B, also after a pickup (tests/files/abc_parts);
+// - tunes of three and four parts whose repeat ends and "::" joins meet: a ":|" that a "::"
+//   follows starts the next part's repeat, a "::" right after a second ending only starts one,
+//   so each part plays twice (tests/files/abc_parts);
 // - a first bar longer than the meter by part of a beat at the score's start: nine eighths in
-//   4/4 get a meter of their own length, and seventeen eighths, which no meter the voice
-//   settings hold is as long as, are named in the message (tests/files/abc_meters).
+//   4/4 get a meter of their own length; seventeen eighths, and a later bar of twenty-one, which
+//   no meter the voice settings hold is as long as, are barred into 4/4 and a meter that holds
+//   the rest (9/8, 13/8), and the message names them (tests/files/abc_meters).
 // abc2midi (Debian package abcmidi) is installed by tools/setup.sh: without it the tests fail.
 #include <QAbstractButton>
 #include <QApplication>
@@ -184,6 +188,48 @@ TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
     }
 }
 
+// Repeated parts joined by "::" after a ":|", and after a second ending: each part plays twice,
+// as abc2midi plays it (the tunes of the cases in order: A A B B C C, A A B B C C D D,
+// AB AB CD CE FG FG, A A B B C D1 C D2).
+TEST_F(AbcPartsWindowTest, RepeatedPartsJoinedByADoubleRepeatPlayAsAbc2MidiPlaysThem) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    struct Case {
+        const char* file;
+        size_t notes;
+        std::vector<int32_t> barlines;
+    };
+    const Case cases[] = {
+        // |:A:|B::C:|
+        {"abc_parts/join_after_repeat_end_4_4.abc", 24, {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeRepeatEnd}},
+        // A:|B::C:|
+        {"abc_parts/join_without_first_start_4_4.abc", 24, {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeRepeatEnd}},
+        // |:A:|B:|C::D:|
+        {"abc_parts/two_ends_then_join_4_4.abc", 32,
+         {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeRepeatEnd}},
+        // A|B:|C|1 D:|2 E::F|G:|: the "::" after the second ending starts the last repeat only.
+        {"abc_parts/endings_then_join_4_4.abc", 48,
+         {kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd, kCodeRepeatStart, kCodeBarline, kCodeRepeatEnd}},
+        // |:A:|B::C|1 D:|2 E|]
+        {"abc_parts/join_then_endings_4_4.abc", 29, {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = fs::path(c.file).filename().string();
+        const std::vector<SoundingNote> reference = Abc2Midi(c.file);
+        ASSERT_EQ(reference.size(), c.notes);
+        ASSERT_NO_FATAL_FAILURE(NewScore());
+        EXPECT_TRUE(ImportAtStart(c.file).empty()) << "no message";
+        Shoot(*form_, ("abc_parts_" + name).c_str());
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the tune's bar lines";
+        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback";
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the bar lines after a save and reopen";
+        EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+    }
+}
+
 // Nine eighths then two 4/4 bars: the first measure takes 9/8 (its record; the score's meter
 // stays 4/4), the barline after it brings 4/4 back, and every note plays at abc2midi's time, also after a
 // save and reopen.
@@ -208,13 +254,42 @@ TEST_F(AbcPartsWindowTest, AFirstBarLongerThanTheMeterByPartOfABeatGetsAMeterOfI
     check("reopened");
 }
 
-// Seventeen eighths: no meter up to 16 is as long, so the bar keeps the score's meter, and the
-// message names it as the tune's bar 1.
-TEST_F(AbcPartsWindowTest, AFirstBarNoMeterCanHoldIsNamed) {
-    ASSERT_NO_FATAL_FAILURE(NewScore());
-    const std::vector<std::u16string> shown = ImportAtStart("abc_meters/first_bar_17_8_in_4_4.abc");
-    EXPECT_EQ(shown, std::vector<std::u16string>{gMsgAbcBarsKeepScoreMeter + u"1"});
-    EXPECT_EQ(std::make_pair(MeasureStateAt(0).meterNumerator, MeasureStateAt(0).meterDenominator), std::make_pair(4, 4));
+// Seventeen eighths first, and twenty-one after a 4/4 bar: no meter up to 16 is as long, so the
+// bar is barred into a 4/4 measure and one of the rest (9/8, 13/8), with 4/4 back after it; the
+// message names the bar by its number in the tune, and every note plays at abc2midi's time, also
+// after a save and reopen.
+TEST_F(AbcPartsWindowTest, ABarNoMeterCanHoldIsBarredIntoMeasuresTheScoreHolds) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    struct Case {
+        const char* file;
+        size_t notes;
+        std::u16string bar;
+        std::vector<std::pair<int32_t, int32_t>> changes;  // after record 0
+    };
+    const Case cases[] = {
+        {"abc_meters/first_bar_17_8_in_4_4.abc", 18, u"1", {{9, 8}, {4, 4}}},
+        {"abc_meters/bar_21_8_in_4_4.abc", 23, u"2", {{13, 8}, {4, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = fs::path(c.file).filename().string();
+        const std::vector<SoundingNote> reference = Abc2Midi(c.file);
+        ASSERT_EQ(reference.size(), c.notes);
+        ASSERT_NO_FATAL_FAILURE(NewScore());
+        EXPECT_EQ(ImportAtStart(c.file), std::vector<std::u16string>{gMsgAbcBarsBarredAnew + c.bar});
+        Shoot(*form_, ("abc_parts_" + name).c_str());
+        const auto check = [&](const std::string& when) {
+            EXPECT_EQ(std::make_pair(MeasureStateAt(0).meterNumerator, MeasureStateAt(0).meterDenominator),
+                      std::make_pair(4, 4))
+                << when << ": the first record";
+            EXPECT_EQ(MeterChanges(), c.changes) << when << ": the meter changes";
+            EXPECT_EQ(Exported(when + "_" + name + ".mid"), reference) << when << ": the export";
+            EXPECT_EQ(PlayedNotes(), reference) << when << ": the playback";
+        };
+        check("imported");
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+        check("reopened");
+    }
 }
 
 }  // namespace

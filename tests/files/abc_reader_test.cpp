@@ -202,6 +202,14 @@ TEST_F(AbcTest, ReadsTheRepeatSignsOfBarLines) {
         {"C4 | D4 :| E4 | F4 :| G4 :|", {{4, false, false}, {8, true, true}, {12, false, false}, {16, true, true}, {20, true, false}}, false},
         {"C4 :| D4 |: E4 :|", {{4, true, false}, {8, false, true}, {12, true, false}}, false},
         {"C2 |1 D2 :|2 E2 :|", {{2, false, false}, {4, true, false}, {6, true, false}}, false},
+        // The repeat end that follows may be a "::": it ends the next part's repeat too.
+        {"|: C4 :| D4 :: E4 :|", {{4, true, true}, {8, true, true}, {12, true, false}}, true},
+        {"C4 :| D4 :| E4 :: F4 :|", {{4, true, true}, {8, true, true}, {12, true, true}, {16, true, false}}, false},
+        // A "::" after a second ending, with no "|:" between, only starts the next repeat.
+        {"C4 | D4 :| E4 |1 F4 :|2 G4 :: A4 | B4 :|",
+         {{4, false, false}, {8, true, true}, {12, false, false}, {16, true, false}, {20, false, true}, {24, false, false}, {28, true, false}},
+         false},
+        {"|: C4 |1 D4 :|2 E4 | F4 :: G4 :|", {{4, false, false}, {8, true, false}, {12, false, false}, {16, false, true}, {20, true, false}}, true},
     };
     for (const Case& c : cases) {
         const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/4\nK:C\n") + c.music + "\n");
