@@ -19,12 +19,16 @@
 //     holds a pentatonic tune in its first track that ends on its tonic: the numbered score
 //     opens in that key.
 //   - A file off the grid (a bit of the first byte) is built the same way, no note held over
-//     the next, with notes struck a few ticks early or late, grace notes up to a tenth of a beat
-//     before their notes, chords rolled from the bottom, the second of two eighths swung late
-//     and notes struck up to a sixty-fourth before a barline. Every note must come back from
-//     both exports: one struck on the grid exactly there, one struck a few ticks off a grid
-//     point (less than a sixty-fourth) on that point, every other within a thirty-second of
-//     where it sounds. No score holds a note or rest shorter than a thirty-second.
+//     the next, with notes struck a few ticks early or up to just under a sixty-fourth late
+//     (whole notes after a note that fills its measure among them), grace notes up to a tenth
+//     of a beat before their notes, chords rolled from the bottom, chords whose tones are
+//     struck less than a thirty-second apart in all (up, down or from a middle tone), the
+//     second of two eighths swung late and notes struck up to a sixty-fourth before a barline.
+//     Every note must come back from both exports: one struck on the grid exactly there, one
+//     struck a few ticks off a grid point (less than a sixty-fourth) on that point, each tone of
+//     a chord spread less than a thirty-second on its first tone's point, every other within a
+//     thirty-second of where it sounds. No score holds a note or rest shorter than a
+//     thirty-second.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -233,11 +237,15 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     if (!keySignature) file.tonic = tonic;
     file.offGrid = offGrid;
     file.division = division;
-    // A played strike moves up to a thirty-second of a beat's ticks (at least one); a note
-    // struck before a barline up to a sixty-fourth, a grace note comes up to a tenth of a beat
-    // before its note, a rolled chord's tones a sixty-fourth apart at most, a swung eighth a
-    // sixty-fourth to a sixth of a beat late.
+    // A played strike comes up to a thirty-second of a beat's ticks early (at least one) and up
+    // to just under a sixty-fourth late, nearer its grid point than the next; a note struck
+    // before a barline up to a sixty-fourth, a grace note comes up to a tenth of a beat before
+    // its note, a rolled chord's tones a sixty-fourth apart at most, a spread chord's tones
+    // less than a thirty-second after its first, a swung eighth a sixty-fourth to a sixth of a
+    // beat late.
     const int played = std::max(1, division / 32);
+    const int playedLate = std::max(played, (division - 1) / 16);
+    const int spreadMost = std::max(1, (division - 1) / 8);
     const int sixtyFourth = std::max(1, division / 16);
     const int graceLeast = std::max(1, division / 32), graceMost = std::max(graceLeast, division / 10);
     // The conductor track: tempo, key signature and time signature at the start.
@@ -331,7 +339,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 switch ((play % 6 + 5) % 6) {
                     case 1:  // played a few ticks early or late
                         if (length >= 2) {
-                            int moved = amount % (2 * played + 1) - played;
+                            int moved = amount * (played + playedLate) / 31 - played;
                             // Struck early, it cuts the note before short: a thirty-second cut
                             // short would be drawn into a chord with the one before it, as near
                             // strikes are.
@@ -357,8 +365,19 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                     case 3:  // a rolled chord, bottom up, of three thirty-seconds or more
                              // (after a thirty-second its first tone would be drawn into the chord
                              // before, as near strikes are, and a shorter one's last tone into a
-                             // short note after it)
-                        if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
+                             // short note after it); or a chord spread less than a thirty-second,
+                             // its tones struck in the order they are listed, written as one
+                             // chord on its beat
+                        if (chord && length >= 2 && (at == 0 || lastItem >= 2) && (amount & 1) != 0) {
+                            const int span = 1 + (amount >> 1) * (spreadMost - 1) / 15;
+                            const int count = static_cast<int>(listed.size());
+                            for (int i = 1; i < count; ++i) {
+                                const size_t tone = static_cast<size_t>(
+                                    std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(i)]) - keys.begin());
+                                strikes[tone] = on + static_cast<uint32_t>(span * i / (count - 1));
+                                placed[tone] = Placed::OnGridPoint;
+                            }
+                        } else if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
                             const int apart = 1 + amount % sixtyFourth;
                             for (size_t i = 1; i < keys.size(); ++i) {
                                 strikes[i] = on + static_cast<uint32_t>(apart * static_cast<int>(i));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <numeric>
 
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -79,6 +80,38 @@ std::u16string Number(int64_t n) {
 
 }  // namespace
 
+// --- Divisions and the grid ------------------------------------------------------------------
+
+void MidiQuantiser::SetFileDivision(int64_t division) {
+    fileTicks = division > 0 && division % 8 != 0 ? 8 / std::gcd(division, int64_t{8}) : 1;
+    D = division * fileTicks;
+}
+
+void MidiQuantiser::ToConversionTicks(MidiNodeList& l) const {
+    if (fileTicks == 1) return;
+    for (auto& n : l) n.时间 *= fileTicks;
+}
+
+int64_t MidiQuantiser::GridPointInFile(int64_t k) const {
+    return RoundHalfEven(static_cast<double>(k * (D / 8)) / static_cast<double>(fileTicks)) * fileTicks;
+}
+
+int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
+    const int64_t g = D / 8;
+    if (g <= 0) return t;
+    // A point rounded to a whole tick of the file lies within half a tick of its place: the
+    // nearest is among the two around t and one more either side.
+    int64_t best = 0, distance = -1;
+    for (int64_t k = std::max<int64_t>(0, t / g - 1); k <= t / g + 2; ++k) {
+        const int64_t d = std::llabs(t - GridPointInFile(k));
+        if (distance < 0 || d < distance) {
+            best = k;
+            distance = d;
+        }
+    }
+    return best * g;
+}
+
 // --- Durations -------------------------------------------------------------------------------
 
 int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
@@ -89,17 +122,6 @@ int64_t MidiQuantiser::StandardDurationTicks(int64_t t) const {
         default: break;
     }
     return (n == 32 * (grid - 1) || n == 32 * grid) ? t : 0;
-}
-
-int64_t MidiQuantiser::RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const {
-    // Thirty-seconds and dotted thirty-seconds are rounded to as the longer lengths are: a run of
-    // thirty-seconds stays one, where rounding each up to a sixteenth left the next note no time.
-    (void)runSoFar;
-    const int64_t candidates[] = {M(), (grid - 1) * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, D / 4, 3 * D / 16, D / 8};
-    taken = 0;
-    for (int64_t c : candidates)
-        if (c > 0 && c <= t && c > taken) taken = c;
-    return t - taken;
 }
 
 int64_t MidiQuantiser::StandardDurationJustAbove(int64_t t) const {
@@ -341,6 +363,24 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
 }
 
 void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
+    // Tones struck less than a thirty-second after the first tone of a chord, each still
+    // sounding when the next is struck (a release between them is a node of its own until
+    // DropEmptyOffs, and a note that took the silence after it is a thirty-second at least),
+    // are one chord at the first tone's start, however the roll is spread: the last of them
+    // holds the chord's length, the others sound with it.
+    for (It first = l.begin(); first != l.end(); ++first) {
+        if (!IsOn(*first)) continue;
+        int64_t span = first->时间;  // from the first tone's strike to the next node's
+        It last = first;
+        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D; ++k) {
+            last = k;
+            span += k->时间;
+        }
+        if (last == first) continue;
+        for (It k = first; k != last; ++k) k->时间 = 0;
+        last->时间 = span;
+        first = last;
+    }
     for (It n = l.begin(); n != l.end(); ++n) {
         It s = std::next(n);
         if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
@@ -445,10 +485,12 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         if (!timed[i].note) return 0;
         return i + 1 < kept && timed[i + 1].note && !timed[i].tiedIn ? 0 : g;
     };
-    // The nearest thirty-second, the later of two as near.
-    const auto nearestGrid = [g](int64_t t) {
-        const int64_t down = t / g * g;
-        return t - down < down + g - t ? down : down + g;
+    // The nearest thirty-second; a strike exactly halfway between the last thirty-second of a
+    // measure and the barline is written on the barline, as any strike just before it.
+    const auto nearestGrid = [&](int64_t t) {
+        const int64_t at = NearestGridPoint(t);
+        if (atBar && at + g == total && t - GridPointInFile(at / g) == total - t) return total;
+        return at;
     };
     // Each start is written at the thirty-second nearest its own start in the file, or on the
     // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
@@ -457,169 +499,123 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
     // eighth, is meant on the grid). Nothing is carried from one note to the next. From a
     // sixty-fourth the next start is a dotted thirty-second away at least, the shortest length
     // that reaches the grid again.
-    std::vector<int64_t> w(kept + 1, 0);
-    for (size_t i = 1; i < kept; ++i) {
-        const int64_t t = timed[i].start, before = w[i - 1];
-        const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
-        const bool exact = h > 0 && t % g == h && before % g == 0 && before == timed[i - 1].start &&
-                           t - before == 3 * h && next - t >= 3 * h;
-        int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
-        if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
-        w[i] = at;
-    }
-    const int64_t measureEnd = atBar ? total : std::max(nearestGrid(total), w[kept - 1] + leastAfter(kept - 1));
-    // A note struck so near the bar that it is written on it, held over the bar, starts there:
-    // its piece in this measure (with the strikes of its chord) goes, and the piece after the
-    // bar becomes its head.
-    const Timed& lastTimed = timed[kept - 1];
-    const bool startsAtBar = atBar && kept > 1 && lastTimed.note && lastTimed.node == last &&
-                             w[kept - 1] + g > measureEnd && (last->延长 == 1 || last->延长 == 3) &&
-                             end != l.end() && IsOn(*end) && (end->延长 == 2 || end->延长 == 3);
-    if (startsAtBar) {
-        const int64_t at = w[kept - 1];
-        while (kept > 1 && timed[kept - 1].note && w[kept - 1] == at) --kept;
-    }
-    // Where the strikes near the end leave a note less than a thirty-second, the starts before
-    // give way, the latest first.
-    w[kept] = measureEnd;
-    for (size_t i = kept; i-- > 0;) w[i] = std::min(w[i], w[i + 1] - leastAfter(i));
-    if (w[0] != 0) return false;
-    std::vector<std::vector<int64_t>> pieces(kept);
-    for (size_t i = 0; i < kept; ++i) {
-        const int64_t length = w[i + 1] - w[i];
-        if (length == 0) continue;
-        pieces[i] = GridPieces(length, w[i] % g != 0);
-        if (pieces[i].empty()) return false;
-    }
+    // Where a written start on a sixty-fourth leaves a length the grid cannot write (a giving
+    // way below takes it nearer the start before than a dotted thirty-second), the measure is
+    // written again on thirty-seconds only.
+    for (const bool sixtyFourths : {h > 0, false}) {
+        kept = timed.size();
+        std::vector<int64_t> w(kept + 1, 0);
+        for (size_t i = 1; i < kept; ++i) {
+            const int64_t t = timed[i].start, before = w[i - 1];
+            const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
+            const bool exact = sixtyFourths && t % g == h && before % g == 0 && before == timed[i - 1].start &&
+                               t - before == 3 * h && next - t >= 3 * h;
+            int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
+            if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
+            w[i] = at;
+        }
+        const int64_t measureEnd = atBar ? total : std::max(nearestGrid(total), w[kept - 1] + leastAfter(kept - 1));
+        // A note struck so near the bar that it is written on it, held over the bar, starts there:
+        // its piece in this measure (with the strikes of its chord) goes, and the piece after the
+        // bar becomes its head.
+        const Timed& lastTimed = timed[kept - 1];
+        const bool startsAtBar = atBar && kept > 1 && lastTimed.note && lastTimed.node == last &&
+                                 w[kept - 1] + g > measureEnd && (last->延长 == 1 || last->延长 == 3) &&
+                                 end != l.end() && IsOn(*end) && (end->延长 == 2 || end->延长 == 3);
+        if (startsAtBar) {
+            const int64_t at = w[kept - 1];
+            while (kept > 1 && timed[kept - 1].note && w[kept - 1] == at) --kept;
+        }
+        // Where the strikes near the end leave a note less than a thirty-second, the starts before
+        // give way, the latest first.
+        w[kept] = measureEnd;
+        for (size_t i = kept; i-- > 0;) w[i] = std::min(w[i], w[i + 1] - leastAfter(i));
+        if (w[0] != 0) continue;
+        std::vector<std::vector<int64_t>> pieces(kept);
+        bool writable = true;
+        for (size_t i = 0; i < kept && writable; ++i) {
+            const int64_t length = w[i + 1] - w[i];
+            if (length == 0) continue;
+            pieces[i] = GridPieces(length, w[i] % g != 0);
+            writable = !pieces[i].empty();
+        }
+        if (!writable) continue;
 
-    if (startsAtBar) {
-        const It group = std::next(timed[kept - 1].node);
-        const bool alone = group == last;
-        for (size_t i = kept; i < timed.size(); ++i) timed[i].node->时间 = 0;
-        end->延长 = end->延长 == 3 ? 1 : 0;
-        l.erase(last);
-        after = alone ? end : group;
-    }
-    for (size_t i = 0; i < kept; ++i) {
-        const It node = timed[i].node;
-        if (pieces[i].empty()) {
-            // A rest of no length goes; a note of none sounds with the next strike.
-            if (timed[i].note) node->时间 = 0;
-            else l.erase(node);
-            continue;
+        if (startsAtBar) {
+            const It group = std::next(timed[kept - 1].node);
+            const bool alone = group == last;
+            for (size_t i = kept; i < timed.size(); ++i) timed[i].node->时间 = 0;
+            end->延长 = end->延长 == 3 ? 1 : 0;
+            l.erase(last);
+            after = alone ? end : group;
         }
-        node->时间 = pieces[i].front();
-        const bool continues = node->延长 == 1 || node->延长 == 3;
-        if (timed[i].note && pieces[i].size() > 1) CarryTieOn(*node);
-        It at = node;
-        for (size_t k = 1; k < pieces[i].size(); ++k) {
-            循环链表节点 piece = CopyNodeEvent(*node, pieces[i][k]);
-            piece.标志 = node->标志;
-            if (timed[i].note) {
-                piece.延长 = k + 1 < pieces[i].size() || continues ? 3 : 2;
-            } else {
-                piece.类别 = 8;
-                piece.延长 = 0;
+        for (size_t i = 0; i < kept; ++i) {
+            const It node = timed[i].node;
+            if (pieces[i].empty()) {
+                // A rest of no length goes; a note of none sounds with the next strike.
+                if (timed[i].note) node->时间 = 0;
+                else l.erase(node);
+                continue;
             }
-            at = l.insert(std::next(at), piece);
+            node->时间 = pieces[i].front();
+            const bool continues = node->延长 == 1 || node->延长 == 3;
+            if (timed[i].note && pieces[i].size() > 1) CarryTieOn(*node);
+            It at = node;
+            for (size_t k = 1; k < pieces[i].size(); ++k) {
+                循环链表节点 piece = CopyNodeEvent(*node, pieces[i][k]);
+                piece.标志 = node->标志;
+                if (timed[i].note) {
+                    piece.延长 = k + 1 < pieces[i].size() || continues ? 3 : 2;
+                } else {
+                    piece.类别 = 8;
+                    piece.延长 = 0;
+                }
+                at = l.insert(std::next(at), piece);
+            }
         }
+        return true;
     }
-    return true;
+    return false;
 }
 
 void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
     const int64_t m = M();
-    // Where the grid of written starts cannot hold a measure (a division of no whole
-    // thirty-seconds, more notes than thirty-seconds): rounds the nodes [first, last] down to
-    // standard durations, each remainder carried on; the last becomes a node after `last`.
-    // Returns the node after the run.
-    auto roundRun = [&](It first, It last) {
-        int64_t carry = 0, run = 0;
-        It end = std::next(last);
-        for (It n = first; n != end; ++n) {
-            int64_t taken = 0;
-            const int64_t t = n->时间 + carry;
-            carry = RoundDownToDuration(t, run, taken);
-            if (IsOn(*n) && taken == 0 && !(std::next(n) != end && IsOn(*std::next(n)))) {
-                // A note too short for any length, with no note after it to make a chord with:
-                // it takes a thirty-second, borrowed from what follows, so that the rest or
-                // note after it is not written in its place.
-                taken = D / 8;
-                carry = t - taken;
-            }
-            n->时间 = taken;
-            run += taken;
-            if (!IsOn(*n) && taken > 0 && carry * 8 >= D) {
-                // A silence that is not one standard length: what is left of it, a thirty-second
-                // or more, is a rest of its own (the walk rounds it next), so the next note keeps
-                // its start and length. A smaller remainder, a played note's slight
-                // unevenness, goes on to the next node.
-                循环链表节点 rest = CopyNodeEvent(*n, carry);
-                rest.类别 = 8;
-                rest.标志 = n->标志;
-                rest.延长 = 0;
-                const It inserted = l.insert(std::next(n), rest);
-                if (n == last) last = inserted;
-                carry = 0;
-            } else if (IsOn(*n) && taken > 0 && carry * 8 >= D) {
-                // A note between standard lengths (two and a half beats, a beat and a quarter):
-                // what is left of it, a thirty-second or more, is the same note tied on, rounded
-                // next, so the note keeps its length and the next one its start.
-                const bool continues = n->延长 == 1 || n->延长 == 3;
-                CarryTieOn(*n);
-                循环链表节点 piece = CopyNodeEvent(*n, carry);
-                piece.标志 = n->标志;
-                piece.延长 = continues ? 3 : 2;
-                const It inserted = l.insert(std::next(n), piece);
-                if (n == last) last = inserted;
-                carry = 0;
-            }
+    // Node `j` ends `over` ticks past a bar and is cut there. A piece past the bar nearer the
+    // bar than the thirty-second after it is no tie: the next node starts at the bar, the grid
+    // point nearest its start. A longer piece is the note tied on (or the rest going on), and
+    // the next measure's grid writes it to the thirty-second nearest the next strike, so no
+    // piece shorter than a thirty-second crosses a bar.
+    const auto cutAtBar = [&](It j, int64_t over) {
+        if (NearestGridPoint(over) == 0) {
+            const It after = std::next(j);
+            if (after != l.end()) after->时间 += over;
+            else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
+            return;
         }
-        if (carry > 0) {
-            循环链表节点 rest = CopyNodeEvent(*last, carry);
-            rest.标志 = last->标志;
-            rest.类别 = last->延长 != 0 ? last->类别 : 8;
-            if (IsOn(rest)) {
-                // The remainder of a tied note continues its tie.
-                CarryTieOn(*last);
-                rest.延长 = 2;
-            }
-            if (end != l.end() && end->延长 == 2) rest.延长 = 3;
-            end = l.insert(end, rest);
-            ++end;
-        } else if (carry < 0) {
-            // Rounding up took time from the measure's end: the last node with room gives it back.
-            for (It n = last;; --n) {
-                if (n->时间 + carry >= 0 && n->时间 > 0) {
-                    n->时间 += carry;
-                    break;
-                }
-                if (n == first) break;
-            }
-        }
-        return end;
+        CarryTieOn(*j);
+        循环链表节点 piece = CopyNodeEvent(*j, over);
+        piece.延长 = IsOn(*j) ? 2 : 0;
+        l.insert(std::next(j), piece);
     };
     It n = l.begin();
     while (n != l.end()) {
         const int64_t f = n->时间;
         if (f >= m) {
+            // A node that fills its measure.
             if (f > m) {
                 n->时间 = m;
-                CarryTieOn(*n);
-                循环链表节点 rest = CopyNodeEvent(*n, f - m);
-                rest.延长 = IsOn(*n) ? 2 : 0;
-                l.insert(std::next(n), rest);
+                cutAtBar(n, f - m);
             }
             ++n;
             continue;
         }
+        // The nodes of the measure: up to the one that reaches its bar, or to the end of the music.
         int64_t sum = f;
         It j = n;
-        int looked = 0;
         bool ended = false;
         while (sum < m) {
-            It next = std::next(j);
-            if (next == l.end() || ++looked > 128) {
+            const It next = std::next(j);
+            if (next == l.end()) {
                 ended = true;
                 break;
             }
@@ -628,27 +624,16 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
         }
         It following;
         if (ended) {
-            if (!FitRunToGrid(l, n, j, false, following)) roundRun(n, j);
+            FitRunToGrid(l, n, j, false, following);
             return;
         }
         if (sum > m) {
             const int64_t over = sum - m;
             j->时间 -= over;
-            if (D % 8 == 0 ? over * 16 < D : over * 8 < D) {
-                // A piece past the bar too short to be written is no tie: the next node starts
-                // at the bar, the point nearest it on the grid of written starts (under a
-                // sixty-fourth past it; a thirty-second where the grid cannot be used).
-                It after = std::next(j);
-                if (after != l.end()) after->时间 += over;
-                else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;
-            } else {
-                CarryTieOn(*j);
-                循环链表节点 rest = CopyNodeEvent(*j, over);
-                rest.延长 = IsOn(*j) ? 2 : 0;
-                l.insert(std::next(j), rest);
-            }
+            cutAtBar(j, over);
         }
-        n = FitRunToGrid(l, n, j, true, following) ? following : roundRun(n, j);
+        FitRunToGrid(l, n, j, true, following);
+        n = following;
     }
 }
 
@@ -1221,7 +1206,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
             ++laterMeters;
     if (laterMeters > 0) result.report.push_back(MidiFileText(MidiText::LaterMeterIgnored, Number(laterMeters)));
     MidiQuantiser q;
-    q.D = data.division;
+    q.SetFileDivision(data.division);
     q.grid = beats;
     if (options.beatsChoice >= 2 && options.beatsChoice <= 4) {
         beats = options.beatsChoice;
@@ -1230,7 +1215,10 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
 
     std::vector<MidiNodeList> lists;
-    for (const MidiTrackData* track : kept) lists.push_back(TrackNodeList(*track, true));
+    for (const MidiTrackData* track : kept) {
+        lists.push_back(TrackNodeList(*track, true));
+        q.ToConversionTicks(lists.back());
+    }
     // Start-beat rests, then every track padded to the longest.
     if (options.startBeat > 0)
         for (auto& l : lists) {

@@ -18,13 +18,25 @@ using MidiNodeList = std::list<循环链表节点>;
 struct MidiQuantiser {
     int64_t D = 96;    // ticks per quarter note
     int32_t grid = 4;  // quarter beats per measure (2, 3 or 4)
+    // Ticks of the conversion per tick of the file: a file of a division that holds no whole
+    // number of thirty-seconds a beat (30, 60, 100) is converted at a multiple of it that does,
+    // so that every written length is a whole number of ticks.
+    int64_t fileTicks = 1;
     int64_t M() const { return grid * D; }
+
+    // Sets D and `fileTicks` for a file of `division` ticks a beat.
+    void SetFileDivision(int64_t division);
+    // The times of a track's node list, in ticks of the file, in ticks of the conversion.
+    void ToConversionTicks(MidiNodeList& l) const;
+    // The thirty-second of a measure nearest `t` ticks after its start, in ticks: each point is
+    // taken at the whole tick of the file nearest it, and a time exactly halfway between two
+    // points goes to the earlier.
+    int64_t NearestGridPoint(int64_t t) const;
+    // Where the thirty-second `k` of a measure lies in the file, in ticks of the conversion.
+    int64_t GridPointInFile(int64_t k) const;
 
     // The ticks when they are one of the standard durations, else 0.
     int64_t StandardDurationTicks(int64_t t) const;
-    // The largest standard duration not above t (0 below a thirty-second), t minus it returned
-    // and the duration in `taken`.
-    int64_t RoundDownToDuration(int64_t t, int64_t runSoFar, int64_t& taken) const;
     // The written length (a standard duration, or a whole number of thirty-seconds written as
     // standard lengths tied) that t ticks fall short of by at most a thirty-second of a beat
     // (D/32), the shortest if several; 0 when none does.
@@ -49,7 +61,8 @@ struct MidiQuantiser {
     // fill it; else the music ends in it) on the grid of written starts, each node's length the
     // distance to the next written start in standard lengths tied. `after` is set to the node
     // the next measure starts with. False, the list unchanged, where the grid cannot hold the
-    // measure's nodes (a division of no whole thirty-seconds, more notes than thirty-seconds).
+    // measure's nodes (a division of no whole thirty-seconds, which SetFileDivision leaves none
+    // of).
     bool FitRunToGrid(MidiNodeList& l, MidiNodeList::iterator first, MidiNodeList::iterator last, bool atBar,
                       MidiNodeList::iterator& after) const;
     // The standard lengths, longest first, that `length` ticks are written in, with a dotted

@@ -180,7 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          // Thirty-seconds, dotted sixteenths with a thirty-second.
                                          TimingCase{"thirty_seconds_96"}, TimingCase{"thirty_seconds_480"},
                                          // Notes of 2.5, 1.25, 1.75 and 3.5 beats.
-                                         TimingCase{"between_lengths_96"}, TimingCase{"between_lengths_480"}),
+                                         TimingCase{"between_lengths_96"}, TimingCase{"between_lengths_480"},
+                                         // An exact dotted thirty-second, then a note on the
+                                         // sixty-fourth it ends on.
+                                         TimingCase{"sixty_fourth_start"}),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).file) + "_" + std::get<1>(info.param).name;
@@ -450,13 +453,16 @@ TEST_P(OffGridMusic, NotesOnTheGridStartThereAndTheOthersWithinAThirtySecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OffGridMusic,
-    ::testing::Combine(::testing::Values("rolled_chord", "rolled_quarter", "grace_note", "swung_eighths"),
+    ::testing::Combine(::testing::Values("rolled_chord", "rolled_quarter", "grace_note", "swung_eighths",
+                                         // The rolled chord at divisions of no whole thirty-seconds.
+                                         "rolled_chord_30", "rolled_chord_60", "rolled_chord_100"),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
 // Played tunes, every strike and release 0.02 to 0.05 beat off its written time either way (the
-// first note of one 0.04 beat late): each start is nearest its written one, so the tune comes
-// back note for note as written, numbered and staff.
+// first note of one 0.04 beat late), at 480 ticks a beat and at 30, 60 and 100, whose grid
+// points fall between ticks: each start is nearest its written one, so the tune comes back note
+// for note as written, numbered and staff.
 class PlayedTuneAsWritten : public MidiImportTimingTest,
                             public ::testing::WithParamInterface<std::tuple<const char*, NotationCase>> {};
 
@@ -472,7 +478,8 @@ TEST_P(PlayedTuneAsWritten, EveryNoteComesBackWhereItIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PlayedTuneAsWritten,
-    ::testing::Combine(::testing::Values("played_late_first", "played_tune"),
+    ::testing::Combine(::testing::Values("played_late_first", "played_tune", "played_tune_30", "played_tune_60",
+                                         "played_tune_100"),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) { return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
@@ -528,6 +535,103 @@ TEST_P(StruckAfterTheBar, TheNoteKeepsTheThirtySecondNearestIt) {
 INSTANTIATE_TEST_SUITE_P(Notations, StruckAfterTheBar,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Files that hold music struck off its written time, each beside the music as written (a
+// `_written` file): the import writes each strike at the thirty-second nearest it, a strike
+// exactly halfway between two at the earlier, and a chord whose tones are struck a little apart
+// as one chord at its first tone's start, so each comes back as written, numbered and staff.
+//   - A quarter struck exactly a sixty-fourth late (6 ticks of 96).
+//   - Whole notes struck 1, 4 and 29 ticks (of 480) late, each released on its barline: no tie
+//     to a thirty-second over the barline, the next note on its beat.
+//   - A whole note held 5 and 29 ticks past the last barline: it ends on the barline, no
+//     measure after it.
+//   - A played tune with whole notes, every note 5 to 29 ticks late and held to the next.
+//   - Chords of three and four tones spread over 15, 30, 40 and 55 ticks, up and down, on beats 1
+//     and 3, before eighths and halves: each one chord on its beat, as long as it sounds.
+// The tick at which the last track chunk of a file ends (its end-of-track event).
+int64_t LastTrackEndTick(const std::string& file) {
+    int64_t last = -1;
+    size_t pos = 14;  // past the header chunk
+    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
+    const auto varLen = [&](size_t& at) {
+        int64_t value = 0;
+        for (;;) {
+            const uint8_t b = byte(at++);
+            value = (value << 7) | (b & 0x7F);
+            if ((b & 0x80) == 0) return value;
+        }
+    };
+    while (pos + 8 <= file.size()) {
+        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
+                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
+        size_t at = pos + 8;
+        const size_t end = at + length;
+        int64_t tick = 0;
+        uint8_t running = 0;
+        while (at < end) {
+            tick += varLen(at);
+            uint8_t status = byte(at);
+            if (status & 0x80) ++at;
+            else status = running;
+            if (status == 0xFF) {
+                const uint8_t type = byte(at++);
+                const int64_t size = varLen(at);
+                at += static_cast<size_t>(size);
+                if (type == 0x2F) last = tick;
+            } else if (status == 0xF0 || status == 0xF7) {
+                const int64_t size = varLen(at);
+                at += static_cast<size_t>(size);
+            } else {
+                running = status;
+                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
+            }
+        }
+        pos = end;
+    }
+    return last;
+}
+
+struct WrittenCase {
+    const char* file;
+    const char* written;
+};
+void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.file; }
+
+class ComesBackAsWritten : public MidiImportTimingTest,
+                           public ::testing::WithParamInterface<std::tuple<WrittenCase, NotationCase>> {};
+
+TEST_P(ComesBackAsWritten, EveryNoteOnItsWrittenStartWithItsWrittenLength) {
+    const auto& [c, notation] = GetParam();
+    StartScore(notation.notation);
+    const fs::path file = kFiles / (std::string(c.file) + ".mid");
+    ImportThroughMenu(file);
+    ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
+    EXPECT_EQ(CountPiecesShorterThanAThirtySecond(), 0);
+    const std::string written = Text(NotesOfBytes(ReadBytes(kFiles / (std::string(c.written) + ".mid"))));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(Text(NotesOfBytes(Export())), written);
+    // The last note ends the score's last measure: the export's tracks end with it.
+    int64_t lastOff = 0;
+    for (const Sounding& n : NotesOfBytes(ReadBytes(kFiles / (std::string(c.written) + ".mid"))))
+        lastOff = std::max(lastOff, n.off);
+    EXPECT_EQ(LastTrackEndTick(Export()), lastOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ComesBackAsWritten,
+    ::testing::Combine(::testing::Values(WrittenCase{"struck_sixty_fourth_late", "quarters_written"},
+                                         WrittenCase{"whole_notes_late_1", "whole_notes_written"},
+                                         WrittenCase{"whole_notes_late_4", "whole_notes_written"},
+                                         WrittenCase{"whole_notes_late_29", "whole_notes_written"},
+                                         WrittenCase{"held_past_bar_5", "held_past_written"},
+                                         WrittenCase{"held_past_bar_29", "held_past_written"},
+                                         WrittenCase{"late_tune", "late_tune_written"},
+                                         WrittenCase{"spread_chords_15", "spread_chords_written"},
+                                         WrittenCase{"spread_chords_30", "spread_chords_written"},
+                                         WrittenCase{"spread_chords_40", "spread_chords_written"},
+                                         WrittenCase{"spread_chords_55", "spread_chords_written"}),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).file) + "_" + std::get<1>(info.param).name; });
 
 }  // namespace
 }  // namespace notarion

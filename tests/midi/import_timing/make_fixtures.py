@@ -255,3 +255,95 @@ for before in (7, 30):
 # ticks (of 96) early, then quarters E and F.
 write_events('struck_after_bar', [(0, 1, C4), (96, 0, C4), (393, 1, D4), (480, 0, D4), (480, 1, E4), (576, 0, E4),
                                   (576, 1, F4), (672, 0, F4)], 96)
+
+# A note struck exactly a sixty-fourth (6 ticks of 96) after its beat: halfway between two
+# thirty-seconds, it is written on the earlier, the beat. An exact dotted thirty-second, then a
+# note on the sixty-fourth it ends on: that note starts there.
+write_events('struck_sixty_fourth_late', [(0, 1, C4), (96, 0, C4), (102, 1, D4), (192, 0, D4), (192, 1, E4),
+                                          (288, 0, E4), (288, 1, F4), (384, 0, F4)], 96)
+write('quarters_written', in_sequence([(C4, 1), (D4, 1), (E4, 1), (F4, 1)]), division=96)
+write('sixty_fourth_start', in_sequence([(C4, 0.1875), (D4, 0.1875), (E4, 0.125), (F4, 0.5), (G4, 1), (A4, 2)]),
+      division=96)
+
+
+# Whole notes C D E struck 1, 4 or 29 ticks (of 480) late, each released on its barline, and the
+# same written on the beat.
+def struck_late(notes, division, late):
+    """Notes (key, start, length) in beats, each struck `late` ticks after its start (a list, one
+    a note, or one number for all) and released at its written end."""
+    lates = late if isinstance(late, list) else [late] * len(notes)
+    events = []
+    for (key, start, length), d in zip(notes, lates):
+        events.append((round(start * division) + d, 1, key))
+        events.append((round((start + length) * division), 0, key))
+    return events
+
+
+WHOLE_NOTES = in_sequence([(C4, 4), (D4, 4), (E4, 4)])
+write('whole_notes_written', WHOLE_NOTES, division=480)
+for late in (1, 4, 29):
+    write_events('whole_notes_late_%d' % late, struck_late(WHOLE_NOTES, 480, late), 480)
+
+# Quarters C D E F and a whole G held 5 or 29 ticks (of 480) past the last barline.
+HELD_PAST = in_sequence([(C4, 1), (D4, 1), (E4, 1), (F4, 1), (G4, 4)])
+write('held_past_written', HELD_PAST, division=480)
+for past in (5, 29):
+    write_events('held_past_bar_%d' % past,
+                 [e for key, start, length in HELD_PAST
+                  for e in ((round(start * 480), 1, key),
+                            (round((start + length) * 480) + (past if key == G4 else 0), 0, key))], 480)
+
+# A played tune with whole notes in it, every note struck 5 to 29 ticks (of 480) late and held
+# to the next strike, the last 5 to 29 ticks past the last barline.
+LATE_TUNE = in_sequence([(C4, 4), (E4, 2), (G4, 2), (C5, 1), (B4, 1), (A4, 1), (G4, 1), (F4, 4),
+                         (E4, 3), (D4, 1), (C4, 4)])
+write('late_tune_written', LATE_TUNE, division=480)
+
+
+def late_tune_events(notes, division, seed):
+    rng = random.Random(seed)
+    strikes = [round(start * division) + rng.randint(5, 29) for _, start, _ in notes]
+    events = []
+    for i, (key, start, length) in enumerate(notes):
+        off = strikes[i + 1] if i + 1 < len(notes) else round((start + length) * division) + rng.randint(5, 29)
+        events += [(strikes[i], 1, key), (off, 0, key)]
+    return events
+
+
+write_events('late_tune', late_tune_events(LATE_TUNE, 480, 81), 480)
+
+
+# Chords of three and four tones spread over 15, 30, 40 or 55 ticks (of 480), up and down, on beats
+# 1 and 3 before eighths and halves, the tones of each released together; the same written
+# with every chord struck at once.
+SPREAD_CHORDS = [([C4, E4, G4], 0, 2), ([G4, C5, E4 + 12, G4 + 12], 2, 0.5), ([F4], 2.5, 0.5), ([E4], 3, 0.5),
+                 ([D4], 3.5, 0.5),
+                 ([C4, F4, A4, C5], 4, 1), ([D4], 5, 0.5), ([E4], 5.5, 0.5), ([B4 - 12, D4, G4], 6, 2),
+                 ([C4, E4, G4, C5], 8, 4)]
+write('spread_chords_written', [(k, start, length) for keys, start, length in SPREAD_CHORDS for k in keys],
+      division=480)
+
+
+def spread_chord_events(chords, division, spread):
+    events = []
+    for i, (keys, start, length) in enumerate(chords):
+        order = keys if i % 2 == 0 else list(reversed(keys))  # up, then down
+        on = round(start * division)
+        for j, key in enumerate(order):
+            events.append((on + (spread * j) // (len(order) - 1) if len(order) > 1 else on, 1, key))
+            events.append((round((start + length) * division), 0, key))
+    return events
+
+
+for spread in (15, 30, 40, 55):
+    write_events('spread_chords_%d' % spread, spread_chord_events(SPREAD_CHORDS, 480, spread), 480)
+
+# The rolled chord and the played tune above at divisions of no whole thirty-seconds a beat.
+for division in (30, 60, 100):
+    write_events('rolled_chord_%d' % division,
+                 [(0, 1, BF3), (55 * division // 480, 1, D4), (115 * division // 480, 1, G4)] +
+                 [(division, 0, k) for k in (BF3, D4, G4)] +
+                 [(t * division // 480, kind, key) for t, kind, key in
+                  [(480, 1, BF4), (720, 0, BF4), (720, 1, A4), (960, 0, A4), (960, 1, G4), (1440, 0, G4),
+                   (1440, 1, F4), (1920, 0, F4)]], division)
+    write_events('played_tune_%d' % division, played_events(PLAYED, division, 72), division)
