@@ -403,6 +403,12 @@ void OpenDlg::ShowModel() {
     showing_ = false;
 }
 
+void OpenDlg::reject() {
+    // A dialog's Escape only hides it: the closing steps (the opening's record, the program
+    // changes, the main window or the wizard shown again) would not run.
+    close();
+}
+
 void OpenDlg::closeEvent(QCloseEvent* event) {
     OpenDlgModel().Close();
     event->accept();
