@@ -7,6 +7,7 @@
 // runs them, where closing the last visible window would end it.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -46,7 +47,7 @@ public:
     int earlyQuits = 0;
 };
 
-class LeavingWindowsTest : public UnsavedWindowChangeTest, public ::testing::WithParamInterface<Way> {
+class RunningProgramTest : public UnsavedWindowChangeTest {
 protected:
     static constexpr int kLost = 77;  // the loop ended by the test: the program had no exit left
 
@@ -116,6 +117,9 @@ protected:
             steps();
             SettleEventLoop();
             if (!form_->isVisible()) {
+                // The windows still open are closed, as the test ends here.
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != form_ && w->isVisible()) w->close();
                 QCoreApplication::exit(kLost);
                 return;
             }
@@ -136,6 +140,25 @@ protected:
     std::vector<std::u16string> asked;
 };
 
+
+class LeavingWindowsTest : public RunningProgramTest, public ::testing::WithParamInterface<Way> {};
+
+// A window shown while the main window is hidden, and closed: for a moment no window shows,
+// and the program runs on.
+TEST_F(RunningProgramTest, ClosingTheLastVisibleWindowDoesNotEndTheProgram) {
+    const int code = RunProgram([&] {
+        form_->hide();
+        QDialog alone;
+        alone.show();
+        SettleEventLoop();
+        alone.close();
+        SettleEventLoop();
+        EXPECT_EQ(watch.earlyQuits, 0) << "the program was ended";
+        form_->show();
+        SettleEventLoop();
+    });
+    CheckEndedThroughExit(code);
+}
 
 TEST_P(LeavingWindowsTest, VoiceSettingsFromTheMenuGiveTheMainWindowBack) {
     const int code = RunProgram([&] {
