@@ -114,6 +114,7 @@ void ShutDownWindowsAndOutput() {
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    EndProgramOnlyThroughExit();
     KeepQtSettingsInDataFolder();
     // Qt's own buttons and dialogs in the interface's script from the first box on.
     InstallQtTranslations();

@@ -348,6 +348,15 @@ bool IsTextInput(const QWidget* widget) {
 }  // namespace
 
 void (*Form1Window::OnShown)() = nullptr;
+void (*Form1Window::OnClosed)() = nullptr;
+
+void EndProgramOnlyThroughExit(bool on) {
+    // Hiding the main window for a window that stands in for it, and closing that window, leaves
+    // no window for a moment: that never ends the program. It ends when the main window closes.
+    QApplication::setQuitOnLastWindowClosed(!on);
+    Form1Window::OnClosed = nullptr;
+    if (on) Form1Window::OnClosed = [] { QCoreApplication::quit(); };
+}
 
 namespace {
 int ToolbarNumberOf(const QAction* action);  // the tool bar an action stands on; -1 for none
@@ -1256,6 +1265,7 @@ void Form1Window::closeEvent(QCloseEvent* event) {
     }
     Form_Unload();
     event->accept();
+    if (OnClosed) OnClosed();
 }
 
 bool Form1Window::eventFilter(QObject* watched, QEvent* event) {

@@ -50,6 +50,8 @@ public:
     void SetText1Font(const std::u16string& face, float size);
     // Called once the window is shown (the benchmark's end point).
     static void (*OnShown)();
+    // Called once the window has closed: the user's exit, after the save question.
+    static void (*OnClosed)();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -160,5 +162,10 @@ void InstallWindowUiPoster();
 Form1Window* MainForm();
 Form1Window& CreateMainForm();
 void DestroyMainForm();
+
+// The program ends only when its main window closes (the user's exit, after the save question),
+// never because the last visible window closed. The program turns this on at start; false
+// restores Qt's default.
+void EndProgramOnlyThroughExit(bool on = true);
 
 }  // namespace notarion

@@ -378,6 +378,11 @@ void Form2Window::PointerAt(QPoint at) {
 }
 
 void Form2Window::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves the jukebox as its close button and its exit button do.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
     Form2().background.KeyDown(event->key());
     Sync();
 }

@@ -336,7 +336,12 @@ void FORMDZQ::ForwardKey(QKeyEvent* event, bool down) {
 }
 
 void FORMDZQ::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;  // the keyboard closes by its buttons only
+    // Escape leaves the keyboard as its close button and "退出" do, through its unloading (a
+    // dialog's Escape would only hide it); it plays no key.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
     ForwardKey(event, true);
 }
 
@@ -482,6 +487,8 @@ void Form4::Sync() {
     if (auto* p = findChild<QPushButton*>(QStringLiteral("SSPanel2"))) p->setText(Q(gForm4.panel2));
     if (auto* p = findChild<QPushButton*>(QStringLiteral("SSPanel8"))) p->setText(Q(gForm4.panel8));
 }
+
+void Form4::reject() { close(); }
 
 void Form4::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -72,6 +72,9 @@ class Form4 : public QDialog {
 public:
     explicit Form4(QWidget* parent = nullptr);
     void Sync();
+    // Escape leaves the dialog as its close button does: through its unloading, which brings
+    // back the keyboard and the main window it hid.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -101,17 +101,34 @@ void OpenDlg::Build() {
     // Voices: rows 0 to 7 on the left, 8 to 15 on the right.
     auto* voices = new QGroupBox(this);
     auto* grid = new QGridLayout(voices);
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(1);
     top->addWidget(VoiceNamed(new QLabel(this), QStringLiteral("SSPanel4_3")));
     top->addWidget(voices);
+    // The two columns of voices fit a screen 1024 pixels wide: the headings of the bracket
+    // boxes wrap over their narrow columns instead of widening them.
     for (int side = 0; side < 2; ++side) {
         const int c0 = side * 10;
-        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label18", side)), 0, c0 + 4);
-        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label20", side)), 0, c0 + 5);
-        grid->addWidget(VoiceNamed(new QLabel(voices), VoiceIndexed("Label16", side)), 0, c0 + 6);
-        if (side == 0) grid->addWidget(VoiceNamed(new QLabel(voices), QStringLiteral("SSPanel4_1")), 0, c0 + 7, 1, 2);
+        int column = c0 + 4;
+        for (const char* heading : {"Label18", "Label20", "Label16"}) {
+            auto* label = VoiceNamed(new QLabel(voices), VoiceIndexed(heading, side));
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+            // Two characters a line, three lines: "乐器/分组/一".
+            label->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("乐器")) + 4);
+            label->setMinimumHeight(3 * fontMetrics().lineSpacing());
+            grid->addWidget(label, 0, column++);
+        }
+        if (side == 0) {
+            auto* heading = VoiceNamed(new QLabel(voices), QStringLiteral("SSPanel4_1"));
+            heading->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            grid->addWidget(heading, 0, c0 + 7, 1, 2);
+        }
     }
+    // The narrowest the buttons of a row may become and still show the longest of their texts
+    // ("简节奏谱", "10演奏方式").
+    const int notationWidth = fontMetrics().horizontalAdvance(QStringLiteral("简节奏谱")) + 12;
+    const int styleWidth = fontMetrics().horizontalAdvance(QStringLiteral("10演奏方式")) + 12;
     for (int r = 0; r < VoiceSettingsDialog::kRows; ++r) {
         RowWidgets& w = rows_[r];
         const int line = 1 + r % 8;
@@ -119,18 +136,20 @@ void OpenDlg::Build() {
         w.option = VoiceNamed(new QRadioButton(voices), VoiceIndexed("SSOption1", r));
         w.notation = VoiceNamed(new QPushButton(voices), VoiceIndexed("SSPanel1", r));
         w.notation->setFlat(true);
-        w.notation->setMinimumWidth(70);
+        w.notation->setMinimumWidth(notationWidth);
         w.name = VoiceNamed(new QLabel(voices), VoiceIndexed("SSPanel2", r));
-        w.name->setMinimumWidth(130);
+        w.name->setMinimumWidth(100);
         w.name->setFrameShape(QFrame::Panel);
         w.name->setFrameShadow(QFrame::Sunken);
         w.style = VoiceNamed(new QPushButton(voices), VoiceIndexed("SSPanel3", r));
         w.style->setFlat(true);
+        w.style->setMinimumWidth(styleWidth);
         w.check2 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check2", r));
         w.check1 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check1", r));
         w.check3 = VoiceNamed(new QCheckBox(voices), VoiceIndexed("Check3", r));
         w.volume = VoiceNamed(new QSlider(Qt::Horizontal, voices), VoiceIndexed("VScroll8", r));
         w.volume->setRange(0, 120);
+        w.volume->setMinimumWidth(40);
         w.volume->setMaximumWidth(80);
         w.volumeLabel = VoiceNamed(new QLabel(voices), VoiceIndexed("Label15", r));
         w.volumeLabel->setMinimumWidth(24);
@@ -401,6 +420,12 @@ void OpenDlg::ShowModel() {
     static_cast<DrumStaffPanel*>(drumPanel_)->position = m.drumPosition;
     drumPanel_->update();
     showing_ = false;
+}
+
+void OpenDlg::reject() {
+    // A dialog's Escape only hides it: the closing steps (the opening's record, the program
+    // changes, the main window or the wizard shown again) would not run.
+    close();
 }
 
 void OpenDlg::closeEvent(QCloseEvent* event) {

@@ -29,6 +29,9 @@ public:
     // Shows the model's state on the widgets.
     void ShowModel();
 
+    // Escape leaves the window as its close button and "返回主系统" do: through its closing.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -273,6 +274,14 @@ bool PrintPreviewWindow::event(QEvent* event) {
         !layingOut_ && isVisible() && FrameMargins() != laidOutFrame_)
         LayOut();
     return handled;
+}
+
+void PrintPreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PrintPreviewWindow::PlacePicture() {

@@ -75,6 +75,8 @@ protected:
     // The window manager's frame arrives after the window shows: once it is known (or changes)
     // the window is laid out again, so that the frame too stands on the screen.
     bool event(QEvent* event) override;
+    // Escape leaves the preview as its close button and "返回" do.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ShowPicture();

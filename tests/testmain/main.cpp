@@ -20,8 +20,10 @@ namespace {
 // that a window placed inside the screen shrinks below the main window's smallest width. The
 // tests get a screen of a user's size instead, at 96 dots per inch, and apart from it a second
 // screen of 800 x 600 named "SmallScreen" for the tests of a screen too small: a window shows
-// there only when a test puts it there. The platform adds its screens in the order of their
-// names, and the first added is the primary one: the small screen's name sorts after the other.
+// there only when a test puts it there, and a third of 1024 x 768, the smallest screen the
+// program supports, named "SmallestUserScreen", for the tests of what fits on it. The platform
+// adds its screens in the order of their names, and the first added is the primary one: the
+// other screens' names sort after it.
 // The file describing them lives beside the process's data folder, not in it, and goes with it.
 class UserScreenConfig {
 public:
@@ -30,6 +32,8 @@ public:
         std::ofstream(path_) << R"({"screens": [{"name": "OffscreenScreen", "x": 0, "y": 0, "width": 1280,
             "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
             {"name": "SmallScreen", "x": 4000, "y": 0, "width": 800, "height": 600, "logicalDpi": 96,
+            "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "SmallestUserScreen", "x": 6000, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,
             "logicalBaseDpi": 96, "dpr": 1}]})";
     }
     ~UserScreenConfig() {

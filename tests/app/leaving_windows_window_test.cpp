@@ -1,0 +1,296 @@
+// The windows that stand in for the main window (the voice settings, the print preview, the
+// jukebox) hide it while they show, and the electronic keyboard runs over it. Each is left in the
+// three ways a user leaves a window (Escape, its close button, its own button), from the menu and,
+// for the voice settings, from the new-score wizard: the main window is shown again with the score
+// and its unsaved edit as they were, and the program runs on. It ends only through its exit,
+// after the save question. The steps run inside the application's own event loop, as the program
+// runs them, where closing the last visible window would end it.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <string>
+
+#include "app/file_commands.h"
+#include "app/form1_qt.h"
+#include "app/jukebox_commands.h"
+#include "keyboard/jukebox.h"
+#include "keyboard/jukebox_window_qt.h"
+#include "keyboard/keyboard.h"
+#include "model/measures.h"
+#include "platform/midi_out.h"
+#include "playback/voice_settings_dialog.h"
+#include "unsaved_changes_fixture.h"
+
+namespace notarion {
+namespace {
+
+enum class Way { Escape, CloseButton, OwnButton };
+
+// Counts the requests to end the program that arrive before its exit was chosen, and keeps them
+// from ending the loop, so that the test sees what the user would have been left with.
+class EarlyQuitWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::Quit && !exitChosen) {
+            ++earlyQuits;
+            return true;
+        }
+        return false;
+    }
+    bool exitChosen = false;
+    int earlyQuits = 0;
+};
+
+class RunningProgramTest : public UnsavedWindowChangeTest {
+protected:
+    static constexpr int kLost = 77;  // the loop ended by the test: the program had no exit left
+
+    void SetUp() override {
+        UnsavedWindowChangeTest::SetUp();
+        EndProgramOnlyThroughExit(true);
+        qApp->installEventFilter(&watch);
+        // An unsaved edit: a quarter note of degree 2 at the start of the first measure.
+        Click(76);
+        Click(45);
+        ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+        ASSERT_EQ(gScoreModified, 1);
+        edited = SaveBytes();
+        ASSERT_NE(edited, original);
+    }
+    void TearDown() override {
+        qApp->removeEventFilter(&watch);
+        EndProgramOnlyThroughExit(false);
+        UnsavedWindowChangeTest::TearDown();
+    }
+
+    // The top-level window named `name` that shows, or null.
+    static QWidget* Shown(const char* name) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QString::fromUtf8(name) && w->isVisible()) return w;
+        return nullptr;
+    }
+    // The key as the user presses it in the window: to its focus widget, from which it goes up
+    // to the window.
+    static void PressEscape(QWidget* window) {
+        window->activateWindow();
+        (void)QTest::qWaitForWindowActive(window);
+        QWidget* focus = window->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, Qt::Key_Escape);
+    }
+    // Leaves `window` one way; `ownButton` is the name of its own button.
+    static void Leave(QWidget* window, Way way, const char* ownButton) {
+        switch (way) {
+            case Way::Escape: PressEscape(window); break;
+            case Way::CloseButton: window->close(); break;
+            case Way::OwnButton: {
+                auto* button = window->findChild<QPushButton*>(QString::fromUtf8(ownButton));
+                ASSERT_NE(button, nullptr) << ownButton;
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+        SettleEventLoop();
+    }
+
+    // After a window was left: the main window shows, with the score and its edit as before.
+    void CheckMainWindowBack(const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(form_->isVisible()) << "the main window shows again";
+        EXPECT_EQ(gScoreModified, 1) << "the edit is still unsaved";
+        EXPECT_EQ(SaveBytes(), edited) << "the score with its edit";
+        EXPECT_EQ(watch.earlyQuits, 0) << "the program was ended";
+    }
+
+    // Runs `steps` in the application's event loop, then chooses "退出系统" (answering No to the
+    // save question). Returns the code the loop ended with.
+    int RunProgram(const std::function<void()>& steps) {
+        watch.exitChosen = false;
+        watch.earlyQuits = 0;
+        asked.clear();
+        QTimer::singleShot(0, [&] {
+            steps();
+            SettleEventLoop();
+            if (!form_->isVisible()) {
+                // The windows still open are closed, as the test ends here.
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != form_ && w->isVisible()) w->close();
+                QCoreApplication::exit(kLost);
+                return;
+            }
+            watch.exitChosen = true;
+            asked = CloseProgram(kAnswerNo);
+        });
+        return QApplication::exec();
+    }
+    // The program ended through its exit, after asking to save the edit, and not before.
+    void CheckEndedThroughExit(int code) {
+        EXPECT_EQ(code, 0) << (code == kLost ? "no window was left to exit from" : "");
+        EXPECT_EQ(watch.earlyQuits, 0);
+        EXPECT_EQ(asked.size(), 1u) << "the save question";
+    }
+
+    EarlyQuitWatch watch;
+    std::string edited;
+    std::vector<std::u16string> asked;
+};
+
+
+class LeavingWindowsTest : public RunningProgramTest, public ::testing::WithParamInterface<Way> {};
+
+// A window shown while the main window is hidden, and closed: for a moment no window shows,
+// and the program runs on.
+TEST_F(RunningProgramTest, ClosingTheLastVisibleWindowDoesNotEndTheProgram) {
+    const int code = RunProgram([&] {
+        form_->hide();
+        QDialog alone;
+        alone.show();
+        SettleEventLoop();
+        alone.close();
+        SettleEventLoop();
+        EXPECT_EQ(watch.earlyQuits, 0) << "the program was ended";
+        form_->show();
+        SettleEventLoop();
+    });
+    CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, VoiceSettingsFromTheMenuGiveTheMainWindowBack) {
+    const int code = RunProgram([&] {
+        Menu("xsbsz");  // "设置各声部音色力度节拍等"
+        QWidget* window = Shown("OpenDlg");
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(form_->isVisible()) << "the window stands in for the main window";
+        Leave(window, GetParam(), "Command1");  // "返回主系统"
+        EXPECT_FALSE(window->isVisible());
+        CheckMainWindowBack("voice settings");
+    });
+    CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, VoiceSettingsFromTheWizardGiveTheWizardAndThenTheMainWindowBack) {
+    const Way way = GetParam();
+    bool wizardBack = false, mainBehindWizard = false, okClicked = false;
+    int32_t tempoKept = 0;
+    const int code = RunProgram([&] {
+        WhenModal(QStringLiteral("向导"), [&](QWidget* wizard) {
+            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
+            ASSERT_NE(numbered, nullptr);
+            QTest::mouseClick(numbered, Qt::LeftButton);
+            auto* settings = wizard->findChild<QPushButton*>(QStringLiteral("Command1"));
+            ASSERT_NE(settings, nullptr);
+            QTimer::singleShot(20, [&, way] {
+                QWidget* window = Shown("OpenDlg");
+                ASSERT_NE(window, nullptr);
+                EXPECT_FALSE(form_->isVisible());
+                // An edit in the window: the tempo of the opening.
+                auto* tempo = window->findChild<QScrollBar*>(QStringLiteral("VScroll3"));
+                ASSERT_NE(tempo, nullptr);
+                tempo->setValue(88);
+                WhenModal(QStringLiteral("向导"), [&](QWidget* back) {
+                    wizardBack = true;
+                    mainBehindWizard = form_->isVisible();
+                    okClicked = true;
+                    QTest::mouseClick(back->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+                });
+                Leave(window, way, "Command1");
+            });
+            QTest::mouseClick(settings, Qt::LeftButton);  // "设定音色及节拍"
+        });
+        boxes.boxes.QueueAnswer(kAnswerNo);  // the edited score is not saved
+        Menu("opennew");                     // "开始新曲"
+        ASSERT_TRUE(RunEventLoopUntil([&] { return okClicked; }, 10000));
+        SettleEventLoop();
+        tempoKept = MeasureStateAt(0).tempo;
+        EXPECT_TRUE(form_->isVisible()) << "the main window shows with the new score";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(watch.earlyQuits, 0);
+        // A note in the new score, which the exit then asks to save.
+        Click(76);
+        Click(45);
+        ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+    });
+    EXPECT_TRUE(wizardBack);
+    EXPECT_TRUE(mainBehindWizard) << "the wizard came back over the main window";
+    EXPECT_EQ(tempoKept, 88) << "the tempo set in the window";
+    CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, ThePrintPreviewGivesTheMainWindowBack) {
+    const int code = RunProgram([&] {
+        Menu("dyyp");  // "打印预览"
+        QWidget* window = Shown("printshow");
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(form_->isVisible());
+        Leave(window, GetParam(), "Command1");  // "返回"
+        EXPECT_FALSE(window->isVisible());
+        CheckMainWindowBack("print preview");
+    });
+    CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, TheJukeboxGivesTheMainWindowBack) {
+    // The jukebox as the program's start installs it.
+    JukeboxStartup();
+    struct Restore {
+        void (*hook)() = ShowJukeboxWindowHook;
+        JukeboxHost host = gJukeboxHost;
+        ~Restore() {
+            DestroyJukeboxWindow();
+            ShowJukeboxWindowHook = hook;
+            gJukeboxHost = host;
+        }
+    } restore;
+    ShowJukeboxWindowHook = &ShowJukeboxWindow;
+    InstallKeyboardHooks();
+    // The output the jukebox gives back at its closing is the test's recording one.
+    ScopedMidiOutChoiceStore choice;
+    choice.store.name = u"Recorder";
+    const int code = RunProgram([&] {
+        Menu("m31");  // "快乐点歌台"
+        QWidget* window = Shown("Form2");
+        ASSERT_NE(window, nullptr);
+        ASSERT_FALSE(form_->isVisible());
+        Leave(window, GetParam(), "SSCommand1");
+        EXPECT_FALSE(window->isVisible());
+        CheckMainWindowBack("jukebox");
+    });
+    CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, TheElectronicKeyboardClosesOverTheMainWindow) {
+    const Way way = GetParam();
+    bool shown = false, closed = false;
+    const int code = RunProgram([&] {
+        WhenModal(QStringLiteral("FORMDZQ"), [&, way](QWidget* keyboard) {
+            shown = true;
+            QPointer<QWidget> alive(keyboard);
+            Leave(keyboard, way, "Command9");  // "退出"
+            closed = alive.isNull() || !alive->isVisible();
+            if (!closed && alive) alive->close();  // the test goes on
+        });
+        Menu("xingshang");  // "演奏电子琴"
+        CheckMainWindowBack("electronic keyboard");
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(closed) << "the keyboard closed";
+    CheckEndedThroughExit(code);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, LeavingWindowsTest, ::testing::Values(Way::Escape, Way::CloseButton, Way::OwnButton),
+                         [](const ::testing::TestParamInfo<Way>& info) {
+                             switch (info.param) {
+                                 case Way::Escape: return std::string("Escape");
+                                 case Way::CloseButton: return std::string("CloseButton");
+                                 case Way::OwnButton: return std::string("OwnButton");
+                             }
+                             return std::string();
+                         });
+
+}  // namespace
+}  // namespace notarion
