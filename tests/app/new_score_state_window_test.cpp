@@ -245,7 +245,7 @@ TEST_F(NewScoreStateWindowTest, AnImportedMidiFileStartsAtItsBeginning) {
         for (int b : {0x00, 0x90, key, 80, 0x60, 0x80, key, 0}) track.push_back(static_cast<char>(b));
     for (int b : {0x00, 0xFF, 0x2F, 0x00}) track.push_back(static_cast<char>(b));
     std::string bytes = "MThd";
-    for (int b : {0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<int>(track.size())})
+    for (int b : {0, 0, 0, 6, 0, 0, 0, 1, 0, 96, int{'M'}, int{'T'}, int{'r'}, int{'k'}, 0, 0, 0, static_cast<int>(track.size())})
         bytes.push_back(static_cast<char>(b));
     const fs::path file = folder / "tune.mid";
     std::ofstream(file, std::ios::binary) << bytes + track;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -132,6 +133,7 @@ struct NotationCase {
     const char* name;
     int notation;
 };
+void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
 
 class MidiImportVoicesTest : public WorldTest {
 protected:
@@ -178,11 +180,13 @@ protected:
     static void ExpectBarlinesLineUp(size_t bars) {
         const auto lines = BarlineColumns();
         size_t count = 0;
+        std::vector<size_t> apart;  // lines whose barlines stand elsewhere than their system's
         for (size_t line = 0; line < lines.size(); ++line) {
             const size_t first = line - line % static_cast<size_t>(gVoiceCount);
-            EXPECT_EQ(lines[line], lines[first]) << "line " << line;
+            if (lines[line] != lines[first]) apart.push_back(line);
             if (line == first) count += lines[line].size();
         }
+        EXPECT_EQ(apart, std::vector<size_t>{}) << "lines whose barlines do not line up";
         EXPECT_GE(count, bars);
     }
     miditest::TempFolder folder;
@@ -317,6 +321,10 @@ TEST_F(MidiImportReportTest, TheRangeReportSaysWhatTheScoreHolds) {
     EXPECT_EQ(columns[3].size(), 2u) << "the chord's two notes, no rest";
     EXPECT_EQ(std::count(columns[3].begin(), columns[3].end(), -1), 0);
     EXPECT_TRUE(Reports(done, MidiText::OutOfRangeRests, u"2")) << ReportText(done);
+    // The words: the notes became rests (休止符); none was moved to another octave (八度).
+    for (const std::u16string& line : done.report) EXPECT_EQ(line.find(u"八度"), std::u16string::npos);
+    EXPECT_NE(MidiFileText(MidiText::OutOfRangeRests).find(u"休止符"), std::u16string::npos);
+    EXPECT_NE(MidiFileText(MidiText::ChordOutOfRangeDropped).find(u"没有转换"), std::u16string::npos);
     EXPECT_TRUE(Reports(done, MidiText::ChordOutOfRangeDropped, u"1")) << ReportText(done);
     EXPECT_EQ(done.report.size(), 2u) << ReportText(done);
 }
