@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <numeric>
+#include <set>
 
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -13,6 +15,7 @@
 #include "layout/key_names.h"
 #include "layout/systems.h"
 #include "model/arc_marks.h"
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
@@ -827,15 +830,77 @@ int32_t ImportKeyCode(int32_t tonic) {
     return pitchClass >= 10 ? pitchClass - 12 : pitchClass;
 }
 
+// The positions a note or rest of `ticks` takes in its row. Positions count sixteenths; a note
+// or rest shorter than that still takes a position of its own, so that the next one is not
+// written over it.
+int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
+    const int32_t duration = q.TicksToDurationCode(ticks);
+    int64_t step = RoundHalfEven(48.0 / duration);
+    if (q.TicksToDots(ticks) == 1) step += RoundHalfEven(24.0 / duration);
+    return std::max<int64_t>(step, 1);
+}
+
+// The position of each barline of the import, by the tick it stands at, the same in every
+// voice. A barline stands in every line of its system, so the voices share its column: a
+// measure takes as many positions as its fullest voice needs (thirty-seconds take a position
+// each, so four of them need more than the sixteenths they last), and a voice that needs fewer
+// leaves the rest of the measure empty before the barline. A barline one voice lacks (a note
+// held over it) takes the positions of the voices that have it.
+std::map<int64_t, int64_t> SharedBarlinePositions(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists) {
+    // Per voice: the tick of each of its barlines and the positions its notes take since its
+    // barline before (or the start).
+    std::vector<std::vector<std::pair<int64_t, int64_t>>> bars(lists.size());
+    std::set<int64_t> ticks;
+    for (size_t v = 0; v < lists.size(); ++v) {
+        int64_t tick = 0, used = 0;
+        for (const auto& n : lists[v]) {
+            if (n.时间 == 0) continue;
+            tick += n.时间;
+            used += PositionsOf(q, n.时间);
+            if (n.后小节线 != 1) continue;
+            bars[v].emplace_back(tick, used);
+            ticks.insert(tick);
+            used = 0;
+        }
+    }
+    std::map<int64_t, int64_t> at;
+    // Where each voice's measure after its last barline so far starts.
+    std::vector<int64_t> start(lists.size(), 0);
+    std::vector<size_t> next(lists.size(), 0);
+    int64_t after = 0;  // the first position after the last barline placed
+    for (int64_t tick : ticks) {
+        int64_t position = after;
+        for (size_t v = 0; v < lists.size(); ++v)
+            if (next[v] < bars[v].size() && bars[v][next[v]].first == tick)
+                position = std::max(position, start[v] + bars[v][next[v]].second);
+        at[tick] = position;
+        after = position + 1;
+        for (size_t v = 0; v < lists.size(); ++v)
+            if (next[v] < bars[v].size() && bars[v][next[v]].first == tick) {
+                start[v] = after;
+                ++next[v];
+            }
+    }
+    return at;
+}
+
+// What an import could not write as the file has it, counted for its report.
+struct MidiImportCounts {
+    int32_t outOfRange = 0;      // notes beyond the range of their row, written as rests
+    int32_t chordOutOfRange = 0; // staff chord tones beyond the staff, beside notes: left out
+    int32_t chordDropped = 0;    // tones past the fifth of a numbered chord
+    int32_t sharedPosition = 0;  // staff chord tones whose staff position another tone holds
+    int32_t tiesUnwritten = 0;   // staff ties left out once the arc ids ran out
+};
+
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
     VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
-                int32_t sharps, int32_t& octaveLimited, int32_t& chordDropped, int32_t& lastSystem,
-                int32_t& tiesUnwritten)
+                int32_t sharps, const std::map<int64_t, int64_t>& barlines, MidiImportCounts& counts,
+                int32_t& lastSystem)
         : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
-          sharps_(sharps), octaveLimited_(octaveLimited), chordDropped_(chordDropped),
-          lastSystem_(lastSystem), tiesUnwritten_(tiesUnwritten) {}
+          sharps_(sharps), barlines_(barlines), counts_(counts), lastSystem_(lastSystem) {}
 
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
@@ -869,13 +934,13 @@ private:
         SetItemAttr(column, line, slot, code, value);
     }
 
-    void Advance(const 循环链表节点& n, int32_t duration, int32_t dots, int32_t column, int32_t line) {
-        // Positions count sixteenths; a note or rest shorter than that still takes a position
-        // of its own, so that the next one is not written over it.
-        int64_t step = RoundHalfEven(48.0 / duration);
-        if (dots == 1) step += RoundHalfEven(24.0 / duration);
-        position_ += std::max<int64_t>(step, 1);
+    void Advance(const 循环链表节点& n) {
+        position_ += PositionsOf(q_, n.时间);
+        tick_ += n.时间;
         if (n.后小节线 == 1) {
+            // The barline's column is the one every voice writes it at.
+            const auto shared = barlines_.find(tick_);
+            if (shared != barlines_.end()) position_ = std::max(position_, shared->second);
             const int32_t barColumn = Column();
             const int32_t barLine = Line();
             SetItemAttr(barColumn, barLine, kSlotBarline, 2, kCodeBarline);
@@ -885,8 +950,6 @@ private:
             }
             position_ += 1;
         }
-        (void)column;
-        (void)line;
     }
 
     void Note(const 循环链表节点& n) {
@@ -897,7 +960,7 @@ private:
         if (staff_) StaffNote(n, column, line, duration, dots, group);
         else JianpuNote(n, column, line, duration, dots, group);
         if (n.时间 != 0) {
-            Advance(n, duration, dots, column, line);
+            Advance(n);
             prevColumn_ = column;
             prevLine_ = line;
             chordSlot_ = staff_ ? kNoChord : kJianpuChordStart;
@@ -907,19 +970,22 @@ private:
 
     static constexpr int32_t kJianpuChordStart = 23;
     static constexpr int32_t kNoChord = -100;
+    static constexpr int32_t kDegreeRest = 128;
 
     void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
         if (chordIndex_ >= 5) {  // a sixth simultaneous note has no slot
-            ++chordDropped_;
+            ++counts_.chordDropped;
             return;
         }
         const int32_t s = kChordSlots[chordIndex_];
-        bool limited = false;
+        // A key beyond the degree table (more than three octaves from the key's middle octave)
+        // has no degree: it is written as a rest.
+        const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
+        if (degree == kDegreeRest) ++counts_.outOfRange;
         Attr(column, line, s, 2, kCodeJianpuNote);
-        Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_, &limited));
-        if (limited) ++octaveLimited_;
+        Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
         Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
-        Attr(column, line, s, 3, table_.MidiKeyToDegreeFlag(n.音高));
+        Attr(column, line, s, 3, degree);
         Attr(column, line, s, 6, duration);
         Attr(column, line, s, 10, dots);
         Attr(column, line, s, 8, group);
@@ -960,51 +1026,57 @@ private:
         const auto onStaff = [](int32_t position) {
             return position != kNoStaffPosition && position >= kSlotStaffTop && position <= kSlotStaffBottom;
         };
+        int32_t markSlot = kNoStaffPosition, markCode = 0;
         if (!onStaff(p)) {
             // A key outside the staff is written an octave nearer under a one-note octave mark,
             // whether it lies above or below.
             const bool low = key < 60;
             key += low ? 12 : -12;
             p = MidiKeyToStaffPosition(clef_, sharps_, key, accidental);
-            const int32_t markSlot = low ? p + 2 : p - 2;
-            if (onStaff(p) && markSlot >= kSlotStaffTop && markSlot <= kSlotStaffBottom) {
-                // The mark comes before the note in the cell, so that it applies to this note.
-                Attr(column, line, markSlot, 2, low ? kCodeOctaveDownOne : kCodeOctaveUpOne);
-            } else {
-                p = kNoStaffPosition;
-            }
+            markSlot = low ? p + 2 : p - 2;
+            markCode = low ? kCodeOctaveDownOne : kCodeOctaveUpOne;
+            if (!onStaff(p) || markSlot < kSlotStaffTop || markSlot > kSlotStaffBottom) p = kNoStaffPosition;
         }
-        if (!onStaff(p)) {
-            ++octaveLimited_;
+        const bool inRange = onStaff(p);
+        // A staff chord holds one item per staff position: a tone whose position (or the place
+        // of its octave mark) a tone struck with it already holds, a semitone beside it or the
+        // same key twice, is left out and counted.
+        const auto isOctaveMark = [&](int32_t slot) {
+            const int32_t code = GetItemCode(column, line, slot, 0);
+            return code == kCodeOctaveUpOne || code == kCodeOctaveDownOne;
+        };
+        if (inRange && (IsStaffNoteAt(column, line, p) || isOctaveMark(p) ||
+                        (markCode != 0 && GetItemCode(column, line, markSlot, 0) != 0))) {
+            ++counts_.sharedPosition;
+        } else if (inRange) {
+            // A note on the middle line takes the place of the rest tones beyond the staff left
+            // there: they are left out of the chord.
+            if (p == kSlotMiddle && GetItemCode(column, line, p, 0) == kCodeStaffNote) {
+                counts_.chordOutOfRange += chordRests_;
+                chordRests_ = 0;
+            }
+            // The mark comes before the note in the cell, so that it applies to this note.
+            if (markCode != 0) Attr(column, line, markSlot, 2, markCode);
+            Attr(column, line, p, 2, kCodeStaffNote);
+            Attr(column, line, p, 3, 1);
+            Attr(column, line, p, 5, accidental);
+            Attr(column, line, p, 6, duration);
+            Attr(column, line, p, 10, dots);
+            Attr(column, line, p, 8, group);
+            if (n.延长 == 1 && n.时间 == 0) StartStaffTie(column, line, p);
+        } else if (IsStaffNoteAt(column, line, kSlotMiddle)) {
+            // A tone beyond the staff beside a note of its chord on the middle line.
+            ++counts_.chordOutOfRange;
+        } else {
+            // A tone beyond the staff becomes a rest on the middle line; FinishStaffChord decides
+            // whether it stays one.
             Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
             Attr(column, line, kSlotMiddle, 3, 2);
             Attr(column, line, kSlotMiddle, 6, duration);
             Attr(column, line, kSlotMiddle, 10, dots);
-            return;
+            ++chordRests_;
         }
-        Attr(column, line, p, 2, kCodeStaffNote);
-        Attr(column, line, p, 3, 1);
-        Attr(column, line, p, 5, accidental);
-        Attr(column, line, p, 6, duration);
-        Attr(column, line, p, 10, dots);
-        Attr(column, line, p, 8, group);
-        if (n.时间 != 0) {
-            // Every note of the chord takes the length of its last note.
-            for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-                if (GetItemCode(column, line, s, 0) == kCodeStaffNote) {
-                    Attr(column, line, s, 6, duration);
-                    Attr(column, line, s, 10, dots);
-                }
-        }
-        if (n.延长 == 1) {
-            // A tie start: at a chord's end every note of the chord starts its own tie.
-            if (n.时间 != 0) {
-                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-                    if (IsStaffNoteAt(column, line, s)) StartStaffTie(column, line, s);
-            } else {
-                StartStaffTie(column, line, p);
-            }
-        } else if (n.延长 == 2 || n.延长 == 3) {
+        if (n.延长 == 2 || n.延长 == 3) {
             // A continuation holds every note of the previous column (a chord held over the bar),
             // each with this note's length; the last piece ends each tie with its own id.
             CopyHeldStaffNotes(column, line, duration, dots);
@@ -1016,6 +1088,34 @@ private:
                 }
             }
         }
+        if (n.时间 == 0) return;
+        FinishStaffChord(column, line);
+        // Every note of the chord takes the length of its last note.
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+            if (GetItemCode(column, line, s, 0) == kCodeStaffNote) {
+                Attr(column, line, s, 6, duration);
+                Attr(column, line, s, 10, dots);
+            }
+        // A tie start at a chord's end: every note of the chord starts its own tie.
+        if (n.延长 == 1)
+            for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+                if (IsStaffNoteAt(column, line, s)) StartStaffTie(column, line, s);
+    }
+
+    // At a chord's end: a rest left by tones beyond the staff stands for them only where the
+    // chord has no note; beside notes the tones are left out (a chord of notes and a rest is no
+    // chord the score plays), and counted so.
+    void FinishStaffChord(int32_t column, int32_t line) {
+        bool notes = false;
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) notes = notes || IsStaffNoteAt(column, line, s);
+        if (chordRests_ > 0 && notes) {
+            if (GetItemCode(column, line, kSlotMiddle, 0) == kCodeStaffNote && !IsStaffNoteAt(column, line, kSlotMiddle))
+                RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+            counts_.chordOutOfRange += chordRests_;
+        } else {
+            counts_.outOfRange += chordRests_;
+        }
+        chordRests_ = 0;
     }
 
     static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
@@ -1025,9 +1125,9 @@ private:
     // only adds markers): the tie is left out, its notes struck again, and counted for the
     // report. The score is not searched again for each.
     void StartStaffTie(int32_t column, int32_t line, int32_t slot) {
-        const int32_t id = tiesUnwritten_ == 0 ? FreeArcId() : 0;
+        const int32_t id = counts_.tiesUnwritten == 0 ? FreeArcId() : 0;
         if (id == 0) {
-            ++tiesUnwritten_;
+            ++counts_.tiesUnwritten;
             tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = kTieUnwritten;
             return;
         }
@@ -1078,7 +1178,7 @@ private:
         const int32_t slot = staff_ ? kSlotMiddle : kJianpuChordStart;
         Attr(column, line, slot, 6, duration);
         Attr(column, line, slot, 10, dots);
-        Advance(n, duration, dots, column, line);
+        Advance(n);
         chordSlot_ = kJianpuChordStart;
         chordIndex_ = 0;
     }
@@ -1088,11 +1188,12 @@ private:
     bool staff_;
     KeyDegreeTable table_;
     int32_t tonic_, clef_, sharps_;
-    int32_t& octaveLimited_;
-    int32_t& chordDropped_;
+    const std::map<int64_t, int64_t>& barlines_;
+    MidiImportCounts& counts_;
     int32_t& lastSystem_;
-    int32_t& tiesUnwritten_;
     int64_t position_ = 0;
+    int64_t tick_ = 0;        // the ticks of the nodes written
+    int32_t chordRests_ = 0;  // tones of the chord being written that became its rest
     int32_t chordSlot_ = kJianpuChordStart;
     int32_t chordIndex_ = 0;
     int32_t prevColumn_ = -1, prevLine_ = 0;
@@ -1290,12 +1391,13 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
              : data.keyKnown        ? data.keySharps
                                     : KeyCodeToAccidentals(tonic);
     tonic = ImportKeyCode(tonic);
-    int32_t octaveLimited = 0, chordDropped = 0, lastSystem = 0, tiesUnwritten = 0;
+    MidiImportCounts counts;
+    int32_t lastSystem = 0;
+    const std::map<int64_t, int64_t> barlines = SharedBarlinePositions(q, lists);
     for (int32_t v = 0; v < voices; ++v) {
         const int32_t clef = staff ? DetectVoiceClef(lists[static_cast<size_t>(v)]) : 0;
         gMidiImportTable[v] = clef;
-        VoiceWriter(q, v, staff, tonic, clef, sharps, octaveLimited, chordDropped, lastSystem, tiesUnwritten)
-            .Write(lists[static_cast<size_t>(v)]);
+        VoiceWriter(q, v, staff, tonic, clef, sharps, barlines, counts, lastSystem).Write(lists[static_cast<size_t>(v)]);
     }
     const int32_t last = (lastSystem + 1) * voices - 1;
     SetScoreLineCount(last);
@@ -1314,9 +1416,15 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
         ImportCarriedAccidentals carried(staff);
         for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
-    if (octaveLimited > 0) result.report.push_back(MidiFileText(MidiText::OctaveLimited, Number(octaveLimited)));
-    if (chordDropped > 0) result.report.push_back(MidiFileText(MidiText::ChordNotesDropped, Number(chordDropped)));
-    if (tiesUnwritten > 0) result.report.push_back(MidiFileText(MidiText::TiesNotWritten, Number(tiesUnwritten)));
+    const std::pair<MidiText, int32_t> reported[] = {
+        {MidiText::OutOfRangeRests, counts.outOfRange},
+        {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},
+        {MidiText::ChordNotesDropped, counts.chordDropped},
+        {MidiText::StaffPositionShared, counts.sharedPosition},
+        {MidiText::TiesNotWritten, counts.tiesUnwritten},
+    };
+    for (const auto& [text, count] : reported)
+        if (count > 0) result.report.push_back(MidiFileText(text, Number(count)));
     gScoreModified = 0;
     RenumberMeasures();
     BuildShownLineList();

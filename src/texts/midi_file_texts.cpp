@@ -53,10 +53,15 @@ Pair TextOf(MidiText which) {
         case MidiText::LaterMeterIgnored:
             return {u"后面的%1个拍号变化没有转换，全曲使用第一个拍号",
                     u"後面的%1個拍號變化沒有轉換，全曲使用第一個拍號"};
-        case MidiText::OctaveLimited:
-            return {u"%1个音符超出三个八度，已移到最近的八度", u"%1個音符超出三個八度，已移到最近的八度"};
+        case MidiText::OutOfRangeRests:
+            return {u"%1个音符超出这一行能写的音域，已改为休止符", u"%1個音符超出這一行能寫的音域，已改為休止符"};
+        case MidiText::ChordOutOfRangeDropped:
+            return {u"%1个和弦音超出五线谱能写的音域，没有转换", u"%1個和弦音超出五線譜能寫的音域，沒有轉換"};
         case MidiText::ChordNotesDropped:
             return {u"和弦音太多，%1个音符没有转换", u"和弦音太多，%1個音符沒有轉換"};
+        case MidiText::StaffPositionShared:
+            return {u"五线谱的一个位置只能写一个和弦音，%1个与其他和弦音同位的音符没有转换",
+                    u"五線譜的一個位置只能寫一個和弦音，%1個與其他和弦音同位的音符沒有轉換"};
         case MidiText::TiesNotWritten:
             return {u"连线编号已经用完，%1条延音线没有写入，它们连着的音符改为重新弹奏",
                     u"連線編號已經用完，%1條延音線沒有寫入，它們連著的音符改為重新彈奏"};

@@ -28,8 +28,10 @@ enum class MidiText {
     TempoZeroSkipped,
     TempoLimited,         // %1: the tempo in beats per minute the file asked for
     LaterMeterIgnored,    // %1: number of later time signatures
-    OctaveLimited,        // %1: number of notes
-    ChordNotesDropped,    // %1: number of notes
+    OutOfRangeRests,         // %1: number of notes beyond the row's range written as rests
+    ChordOutOfRangeDropped,  // %1: number of staff chord tones beyond the staff left out
+    ChordNotesDropped,       // %1: number of notes
+    StaffPositionShared,     // %1: number of staff chord tones whose position another tone holds
     TiesNotWritten,       // %1: number of staff ties left out when the arc ids ran out
     // Export.
     ExportFailed,   // %1: the path

@@ -3,7 +3,7 @@
 // score starts with (in a numbered score the combined input method with digit 3, whose digit
 // buttons are plain; in a staff score the quarter note pressed) and no other tool down; the status bar's message panel no longer tells about a measure of the score
 // before; and the input cursor's marker stands at the first note of the first row, where an ABC
-// tune imported next is written.
+// tune imported next is written. A score imported through "调入MIDI" starts the same way.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "app/application.h"
+#include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
 #include "main_window_fixture.h"
@@ -328,6 +330,48 @@ TEST_F(NewScoreStateWindowTest, TheFirstDigitAfterCtrlNReleasedInTheWizardIsEnte
         if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote)
             degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
     EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
+}
+
+// A MIDI file imported over a score whose status bar tells about a full measure and whose
+// cursor stands at the end of the first row: the imported score's status bar no longer tells
+// about that measure, and its marker stands at its first note.
+TEST_F(NewScoreStateWindowTest, AnImportedMidiFileStartsAtItsBeginning) {
+    InstallMidiFileServices();
+    InstallMidiFileWindows();
+    ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+    for (int k = 0; k < 4; ++k) ASSERT_NO_FATAL_FAILURE(ClickNote(gFirstNoteColumn + 1 + 3 * k, k + 1));
+    const int32_t late = gEndColumn - 4;
+    ASSERT_NO_FATAL_FAILURE(ClickNote(late, 5));
+    const std::u16string welcome = gTitleSystemInfo + u":" + gTextWelcome;
+    ASSERT_NE(MessagePanel(), welcome) << "the status bar tells about the measure";
+    ASSERT_EQ(CursorMarker(), (std::pair<bool, int32_t>{true, late}));
+    gScoreModified = 0;
+
+    // Four quarters, C D E F, at 96 ticks a beat.
+    std::string track;
+    for (int key : {60, 62, 64, 65})
+        for (int b : {0x00, 0x90, key, 80, 0x60, 0x80, key, 0}) track.push_back(static_cast<char>(b));
+    for (int b : {0x00, 0xFF, 0x2F, 0x00}) track.push_back(static_cast<char>(b));
+    std::string bytes = "MThd";
+    for (int b : {0, 0, 0, 6, 0, 0, 0, 1, 0, 96, int{'M'}, int{'T'}, int{'r'}, int{'k'}, 0, 0, 0, static_cast<int>(track.size())})
+        bytes.push_back(static_cast<char>(b));
+    const fs::path file = folder / "tune.mid";
+    std::ofstream(file, std::ios::binary) << bytes + track;
+    dialogs.dialogs.QueuePath(file.u16string());
+    WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
+        auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
+        EXPECT_NE(go, nullptr);
+        if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
+        else form->close();
+    });
+    MenuEntry("调入MIDI")->trigger();
+    SettleEventLoop();
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(gScoreFilePath, (folder / "tune.mus").u16string()) << "the file was imported";
+    ASSERT_EQ(GetItemCode(gFirstNoteColumn + 2, 0, kSlotMiddle, kAttrCode), kCodeJianpuNote);
+    EXPECT_EQ(MessagePanel(), welcome) << QString::fromStdU16String(MessagePanel()).toStdString();
+    EXPECT_EQ(CursorMarker(), (std::pair<bool, int32_t>{true, gFirstNoteColumn + 1})) << "the marker";
+    EXPECT_EQ(gShownLineToLine[gCursorLine], 0) << "the cursor row";
 }
 
 }  // namespace

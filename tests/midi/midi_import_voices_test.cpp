@@ -1,0 +1,333 @@
+// A MIDI file of several tracks imported through "调入MIDI" is a score the reader gives back: a
+// barline stands in every line of its system, so the voices of a system share their barline
+// columns, a measure as wide as its fullest voice needs (thirty-seconds take a column each), and
+// the score saved and opened again plays as it played right after the import, note for note, in
+// numbered and staff scores. The import's report counts the tones it cannot write: in a staff
+// chord two tones a semitone apart share one staff position, which holds one note; a note
+// beyond its row's range becomes a rest, and the report says so.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/file_commands.h"
+#include "files/score_file.h"
+#include "midi/midi_converter.h"
+#include "midi/midi_file_reader.h"
+#include "midi/midi_file_writer.h"
+#include "midi_test_support.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "model/voice_playback.h"
+#include "model/voices.h"
+#include "platform/file_dialog.h"
+#include "support/performed_midi.h"
+#include "texts/midi_file_texts.h"
+
+namespace notarion::import_voices {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDivision = 480;
+
+// One sounding note of a file: track, key, start and end in ticks scaled to 96 a beat.
+struct Sounding {
+    size_t track;
+    int key;
+    int64_t on, off;
+    bool operator<(const Sounding& o) const {
+        return std::tie(track, on, key, off) < std::tie(o.track, o.on, o.key, o.off);
+    }
+};
+
+std::vector<Sounding> NotesOfBytes(const std::string& bytes) {
+    std::vector<Sounding> out;
+    const MidiReadResult r = ParseMidiBytes(bytes);
+    EXPECT_TRUE(r.data.has_value());
+    if (!r.data) return out;
+    const int64_t division = r.data->division;
+    size_t track = 0;
+    for (const auto& t : r.data->tracks) {
+        if (!t.hasNotes) continue;
+        std::map<int, std::vector<int64_t>> sounding;
+        for (const auto& e : t.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            auto& starts = sounding[e.音高];
+            if (e.类别 == 1) {
+                starts.push_back(e.tick);
+            } else if (!starts.empty()) {
+                out.push_back({track, e.音高, starts.front() * 96 / division, e.tick * 96 / division});
+                starts.erase(starts.begin());
+            }
+        }
+        ++track;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string Text(const std::vector<Sounding>& notes) {
+    std::string s;
+    for (const auto& n : notes)
+        s += std::to_string(n.track) + ": " + std::to_string(n.key) + " " + std::to_string(n.on) + "-" +
+             std::to_string(n.off) + "\n";
+    return s;
+}
+
+// A track of notes one after the other: (key, ticks) pairs, key 0 a silence.
+std::string Line(const std::vector<std::pair<int, int>>& notes, int channel) {
+    std::string t;
+    int wait = 0;
+    const auto delta = [&t](int ticks) {
+        std::string v(1, static_cast<char>(ticks & 0x7F));
+        while ((ticks >>= 7) != 0) v.insert(v.begin(), static_cast<char>(0x80 | (ticks & 0x7F)));
+        t += v;
+    };
+    for (const auto& [key, ticks] : notes) {
+        if (key == 0) {
+            wait += ticks;
+            continue;
+        }
+        delta(wait);
+        t += miditest::Bytes({0x90 | channel, key, 80});
+        delta(ticks);
+        t += miditest::Bytes({0x80 | channel, key, 0});
+        wait = 0;
+    }
+    return miditest::Track(t + miditest::kEnd);
+}
+
+// Two tracks at 480 ticks a beat. Voice 1: a quarter, thirty-seconds (four, or one followed by a
+// note of seven thirty-seconds), an eighth where there are four, a half, then quarters to the
+// end of the fourth measure; voice 2: sixteen quarters. Voice 1's first measure needs more
+// columns than voice 2's.
+std::string ThirtySecondsOverQuarters(bool four) {
+    std::vector<std::pair<int, int>> upper = {{72, 480}};
+    if (four) {
+        for (int key : {74, 76, 77, 79}) upper.push_back({key, 60});
+        upper.push_back({81, 240});
+    } else {
+        upper.push_back({74, 60});
+        upper.push_back({76, 420});
+    }
+    upper.push_back({79, 960});
+    for (int i = 0; i < 12; ++i) upper.push_back({i % 2 == 0 ? 76 : 72, 480});
+    std::vector<std::pair<int, int>> lower;
+    for (int i = 0; i < 16; ++i) lower.push_back({48 + (i % 4) * 2, 480});
+    return miditest::Header(1, 2, kDivision) + Line(upper, 0) + Line(lower, 1);
+}
+
+struct NotationCase {
+    const char* name;
+    int notation;
+};
+void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
+
+class MidiImportVoicesTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallMidiFileServices();
+    }
+    static void StartScore(int notation) {
+        ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
+        ResetCellDataPool(34);
+        gScoreModified = 0;
+        RememberScoreAsSaved();
+    }
+    // "调入MIDI" of the bytes, as the menu runs it.
+    void Import(const std::string& bytes) {
+        const fs::path file = folder.path / "voices.mid";
+        miditest::WriteBytesTo(file, bytes);
+        ScopedFileDialogs dialogs;
+        dialogs.dialogs.QueuePath(file.u16string());
+        调入MIDI_Click();
+        ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
+    }
+    static std::string Export() {
+        const auto bytes = BuildMidiFileBytes();
+        EXPECT_TRUE(bytes.has_value());
+        return bytes ? *bytes : std::string();
+    }
+    // The score saved and opened again.
+    void SaveAndReopen() {
+        const fs::path file = folder.path / (IsStaffVoiceRow(0) ? "saved.mus" : "saved.mjp");
+        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
+        ASSERT_TRUE(OpenScoreFile(file.u16string()));
+    }
+    // The columns of the barlines of each line of the score.
+    static std::vector<std::set<int32_t>> BarlineColumns() {
+        std::vector<std::set<int32_t>> lines(static_cast<size_t>(ScoreLastLine()) + 1);
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column)
+                if (CellInGrid(column, line) && GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline)
+                    lines[static_cast<size_t>(line)].insert(column);
+        return lines;
+    }
+    // Every line of a system holds the barlines of its first line; at least `bars` in all.
+    static void ExpectBarlinesLineUp(size_t bars) {
+        const auto lines = BarlineColumns();
+        size_t count = 0;
+        std::vector<size_t> apart;  // lines whose barlines stand elsewhere than their system's
+        for (size_t line = 0; line < lines.size(); ++line) {
+            const size_t first = line - line % static_cast<size_t>(gVoiceCount);
+            if (lines[line] != lines[first]) apart.push_back(line);
+            if (line == first) count += lines[line].size();
+        }
+        EXPECT_EQ(apart, std::vector<size_t>{}) << "lines whose barlines do not line up";
+        EXPECT_GE(count, bars);
+    }
+    miditest::TempFolder folder;
+};
+
+class VoicesKeepTheirTime : public MidiImportVoicesTest,
+                            public ::testing::WithParamInterface<std::tuple<bool, NotationCase>> {};
+
+TEST_P(VoicesKeepTheirTime, TheSavedScorePlaysAsTheImportAndItsBarlinesLineUp) {
+    const auto& [four, notation] = GetParam();
+    StartScore(notation.notation);
+    const std::string file = ThirtySecondsOverQuarters(four);
+    ASSERT_NO_FATAL_FAILURE(Import(file));
+    ASSERT_EQ(gVoiceCount, 2);
+    ASSERT_EQ(IsStaffVoiceRow(0), notation.notation == kVoiceStaff);
+    const std::vector<Sounding> expected = NotesOfBytes(file);
+    ASSERT_EQ(expected.size(), four ? 35u : 32u);
+    const std::vector<Sounding> imported = NotesOfBytes(Export());
+    EXPECT_EQ(Text(imported), Text(expected)) << "the import";
+    ExpectBarlinesLineUp(3);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported)) << "after save and reopen";
+    ExpectBarlinesLineUp(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, VoicesKeepTheirTime,
+    ::testing::Combine(::testing::Bool(),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param) ? "FourThirtySeconds" : "OneThirtySecond") + "_" +
+               std::get<1>(info.param).name;
+    });
+
+// A played file of four voices, every measure of every voice different, into a staff score.
+TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndReopen) {
+    StartScore(kVoiceStaff);
+    ASSERT_NO_FATAL_FAILURE(Import(performed::PerformedMidiFile(4, 40)));
+    ASSERT_EQ(gVoiceCount, 4);
+    const std::vector<Sounding> imported = NotesOfBytes(Export());
+    ASSERT_GT(imported.size(), 4u * 40u);
+    ExpectBarlinesLineUp(39);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported));
+    ExpectBarlinesLineUp(39);
+}
+
+// --- The report ---------------------------------------------------------------------------------
+
+class MidiImportReportTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallMidiFileServices();
+    }
+    MidiConversion Convert(int notation, const std::string& bytes) {
+        gVoiceInfo[0].notationType = notation;
+        const MidiReadResult r = ParseMidiBytes(bytes);
+        EXPECT_TRUE(r.data.has_value());
+        if (!r.data) return {};
+        return ConvertMidiToScore(*r.data, {});
+    }
+    // The staff notes (kind 1) and rests (kind 2) of line 0, column by column: the positions of
+    // the notes, or -1 for a rest.
+    static std::vector<std::vector<int32_t>> StaffColumns() {
+        std::vector<std::vector<int32_t>> columns;
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            std::vector<int32_t> held;
+            for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot) {
+                if (GetItemCode(column, 0, slot, kAttrCode) != kCodeStaffNote) continue;
+                held.push_back(GetItemAttr(column, 0, slot, 3) == 2 ? -1 : slot);
+            }
+            if (!held.empty()) columns.push_back(held);
+        }
+        return columns;
+    }
+};
+
+// Quarter chords of one track at 96 ticks a beat: each a list of keys struck together.
+std::string Chords(const std::vector<std::vector<int>>& chords) {
+    std::string t;
+    for (const auto& keys : chords) {
+        for (int key : keys) t += miditest::Bytes({0x00, 0x90, key, 80});
+        for (size_t i = 0; i < keys.size(); ++i)
+            t += miditest::Bytes({i == 0 ? 96 : 0, 0x80, keys[i], 0});
+    }
+    return miditest::Header(0, 1) + miditest::Track(t + miditest::kEnd);
+}
+
+bool Reports(const MidiConversion& done, MidiText text, std::u16string_view count) {
+    return std::find(done.report.begin(), done.report.end(), MidiFileText(text, count)) != done.report.end();
+}
+
+std::string ReportText(const MidiConversion& done) {
+    std::u16string all;
+    for (const auto& line : done.report) all += line + u"\n";
+    return QString::fromStdU16String(all).toStdString();
+}
+
+// C and C-sharp, F and F-sharp struck together: a staff chord keeps one tone of each pair and the
+// report names the two it left out; a numbered chord writes all four, with no report.
+TEST_F(MidiImportReportTest, TonesSharingAStaffPositionAreCountedInTheReport) {
+    const std::string file = Chords({{60, 61}, {64}, {65, 66}, {67}});
+    const MidiConversion staff = Convert(kVoiceStaff, file);
+    ASSERT_TRUE(staff.ok);
+    EXPECT_TRUE(Reports(staff, MidiText::StaffPositionShared, u"2")) << ReportText(staff);
+    EXPECT_EQ(staff.report.size(), 1u) << ReportText(staff);
+    const auto columns = StaffColumns();
+    ASSERT_EQ(columns.size(), 4u);
+    EXPECT_EQ(columns[0].size(), 1u) << "one note of the C pair";
+    EXPECT_EQ(columns[2].size(), 1u) << "one note of the F pair";
+
+    const MidiConversion numbered = Convert(kVoiceJianpu, file);
+    ASSERT_TRUE(numbered.ok);
+    EXPECT_TRUE(numbered.report.empty()) << ReportText(numbered);
+}
+
+// Keys beyond a staff and its octave mark: a note alone becomes a rest, and the report says so
+// (not that it was moved to the nearest octave);
+// a tone beside notes of its chord is left out of the chord, and the report says that.
+TEST_F(MidiImportReportTest, TheRangeReportSaysWhatTheScoreHolds) {
+    // Treble clef (the keys average above 55): keys 1 to 3 lie below the staff and its octave
+    // mark.
+    const MidiConversion done =
+        Convert(kVoiceStaff, Chords({{1}, {84}, {2}, {84, 88, 3}, {84}, {84}, {84}, {84}}));
+    ASSERT_TRUE(done.ok);
+    ASSERT_EQ(gMidiImportTable[0], 0);
+    const auto columns = StaffColumns();
+    ASSERT_EQ(columns.size(), 8u);
+    EXPECT_EQ(columns[0], std::vector<int32_t>{-1}) << "a rest for the high note";
+    EXPECT_EQ(columns[2], std::vector<int32_t>{-1}) << "a rest for the low note";
+    EXPECT_EQ(columns[3].size(), 2u) << "the chord's two notes, no rest";
+    EXPECT_EQ(std::count(columns[3].begin(), columns[3].end(), -1), 0);
+    EXPECT_TRUE(Reports(done, MidiText::OutOfRangeRests, u"2")) << ReportText(done);
+    // The words: the notes became rests (休止符); none was moved to another octave (八度).
+    for (const std::u16string& line : done.report) EXPECT_EQ(line.find(u"八度"), std::u16string::npos);
+    EXPECT_NE(MidiFileText(MidiText::OutOfRangeRests).find(u"休止符"), std::u16string::npos);
+    EXPECT_NE(MidiFileText(MidiText::ChordOutOfRangeDropped).find(u"没有转换"), std::u16string::npos);
+    EXPECT_TRUE(Reports(done, MidiText::ChordOutOfRangeDropped, u"1")) << ReportText(done);
+    EXPECT_EQ(done.report.size(), 2u) << ReportText(done);
+}
+
+}  // namespace
+}  // namespace notarion::import_voices
