@@ -148,13 +148,6 @@ constexpr int32_t kStyleHeld = 1;
 
 int32_t PlayingStyle(int32_t voice) { return gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)]; }
 
-bool TakesPart(int32_t code) {
-    switch (code) {
-        case -1: case -2: case -3: case -5: case -6: case 4: case 5: case 20: return true;
-        default: return false;
-    }
-}
-
 // The cell's events in voice `voice`'s track.
 void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return;
@@ -196,7 +189,10 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
         // rather than taken here: music written after a final barline keeps its time.
         if (item->code == kCodeFinalBarline)
             closing = std::max(double{kMidiExportDivision} * rec.ItemOrZero(f).Length, 0.0);
-        if (!TakesPart(item->code)) continue;
+        // The items playback sounds or times, by the one rule they share: the silence that
+        // fills a short or empty measure counts whichever barline closes it (a repeat start after
+        // a voice's empty first measure too), but the final barline's, kept above.
+        if (item->code == kCodeFinalBarline || !TakesPartInPerformance(item->code, opensMeasure)) continue;
         if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
         const CellSlotEntry& e = rec.ItemOrZero(f);
         if (e.Length == 0) continue;

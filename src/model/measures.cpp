@@ -86,6 +86,13 @@ int16_t IsBarOrJumpCode(int32_t code) {
 
 int16_t IsBarOrJumpCodeForLoad(int32_t code) { return IsBarOrJumpCode(code); }
 
+bool TakesPartInPerformance(int32_t code, bool cellHasBarline) {
+    switch (code) {
+        case 20: case -1: case -5: case -2: case -3: case -6: case 5: case 4: return true;
+        default: return cellHasBarline;
+    }
+}
+
 bool IsCountedBarline(int32_t column, int32_t line) {
     if (VoiceOfLine(line) != gVoiceCount - 1) return false;
     const int32_t code = CellCodeAtSlot(std::as_const(gCellGrid)(column, line), kSlotBarline);

@@ -103,6 +103,11 @@ bool IsFirstMeasureOfSystem(int32_t column, int32_t line);
 int16_t IsBarOrJumpCode(int32_t code);
 // The same test, used by the score reader.
 int16_t IsBarOrJumpCodeForLoad(int32_t code);
+// True when an item of the code takes part in a performance, in playback and in the MIDI export
+// alike: a note, rest or chord tone (codes 20, -1, -2, -3, -5, -6, 5), a plain barline (4), and
+// every item of a cell that holds a barline, so that the silence filling a short or empty
+// measure (the barline's entry) sounds whichever barline closes the measure.
+bool TakesPartInPerformance(int32_t code, bool cellHasBarline);
 // True when the cell holds a barline that the numbering pass counts.
 bool IsCountedBarline(int32_t column, int32_t line);
 

@@ -76,7 +76,11 @@ bool VoltaRule(WalkPosition& w, int32_t voice) {
     return true;
 }
 
-void RepeatEndRule(WalkPosition& w, int32_t voice, int32_t number, int32_t start, bool skipArrival) {
+// A jump back to a repeat start, from a repeat end or from an end-and-start barline alike. The
+// start's barline closes the measure before it, and the silence that fills that measure (a voice's
+// empty first measure, a short measure) was played on the way there: the arrival passes over the
+// barline and its marks, so the repeat plays at once.
+void RepeatEndRule(WalkPosition& w, int32_t voice, int32_t number, int32_t start) {
     JumpRecord& end = gJumpTable.At(kMarkRepeatEnd, number, voice);
     if (end.Taken != 0) return;
     if (gRepeatMarkState == 1) {
@@ -87,7 +91,7 @@ void RepeatEndRule(WalkPosition& w, int32_t voice, int32_t number, int32_t start
     end.Taken = 1;
     JumpToRecord(w, voice, kMarkRepeatStart, start);
     if (w.column == gFirstColumn && w.line == 0) gMidiEventCounterC += 1;
-    if (skipArrival) w.skipArrivalMarks = true;
+    w.skipArrivalMarks = true;
 }
 
 void ClearNavigationTaken(int32_t voice) {
@@ -110,10 +114,8 @@ void ApplyJumpRules(WalkPosition& w, int32_t voice) {
     if (code <= 240) return;
     const CellDataRecord& rec = CellRecordOrZero(w.column, w.line);
     switch (code) {
-        case kCodeRepeatEnd: RepeatEndRule(w, voice, rec.markNumber, rec.markLink, true); break;
-        case kCodeRepeatEndStart:
-            RepeatEndRule(w, voice, rec.repeatEndNumber, rec.repeatCloses, false);
-            break;
+        case kCodeRepeatEnd: RepeatEndRule(w, voice, rec.markNumber, rec.markLink); break;
+        case kCodeRepeatEndStart: RepeatEndRule(w, voice, rec.repeatEndNumber, rec.repeatCloses); break;
         case kCodeJumpMark243: {
             JumpRecord& r = gJumpTable.At(kMark243, 0, voice);
             if (r.Taken != 0) break;
@@ -158,13 +160,6 @@ bool IsSoundingCode(int32_t code) {
     }
 }
 
-bool UsesItem(int32_t code, bool cellHasBarline) {
-    switch (code) {
-        case 20: case -1: case -5: case -2: case -3: case -6: case 5: case 4: return true;
-        default: return cellHasBarline;
-    }
-}
-
 void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
     out.clear();
     for (int32_t v = 1; v <= Voices(); ++v) {
@@ -203,7 +198,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         const bool barLike = IsBarOrJumpCode(code) == 1;
         if (barLike && w.skipArrivalMarks) continue;
         w.skipArrivalMarks = false;
-        if (!UsesItem(code, barlineItem != 0)) continue;
+        if (!TakesPartInPerformance(code, barlineItem != 0)) continue;
         if (!staff) {
             if (!mainIsNote && !barLike) continue;
             if (code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;

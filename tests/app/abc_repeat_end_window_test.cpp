@@ -8,6 +8,9 @@
 //   a new score and where the tune reaches the system that holds the final barline; a repeat end
 //   clicked at the end of the last row a save keeps still repeats after the save;
 // - a tune whose first ":|" has no "|:" before it, after music, repeats from its own start;
+// - a repeated tune into a voice that enters later (an empty first measure before it) repeats
+//   at once, from a repeat end and from an end-and-start barline alike, in playback and export;
+// - a quarter-note pickup closed by ":|" is a pickup and plays twice;
 // - a tuplet sign's colons and a lone colon are no bar line;
 // - a tune ends at its empty line: text after it is not music, a comment line inside it is.
 // abc2midi (Debian package abcmidi) is installed by tools/setup.sh: without it the tests fail.
@@ -247,6 +250,85 @@ TEST_F(AbcRepeatEndWindowTest, ATuneWithoutItsOpeningRepeatSignRepeatsFromItsOwn
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen("no_start.mjp"));
     EXPECT_EQ(ItemCodeAtSlot(Guide(2), 0, kSlotBarline), kCodeRepeatStart) << "the repeat start after a save and reopen";
     EXPECT_EQ(Exported("reopened_no_start.mid"), expected) << "the export after a save and reopen";
+}
+
+// A repeated tune into a voice that enters later: at the second measure of a one-voice score
+// whose first measure is empty, and of the second voice of a two-voice score whose first voice
+// holds that measure. The barline before the tune becomes (or stays) the repeat start that
+// closes the empty measure; the jump back to it, from a repeat end or from an end-and-start
+// ("::", ":|:") barline, plays the repeat at once, without the empty measure's silence again.
+// The tune plays and exports as abc2midi plays it, a measure later, the first voice's measure
+// as clicked, again after a save and reopen.
+TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepeatsOnTime) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    struct Tune {
+        const char* file;
+        size_t notes;
+    };
+    const Tune tunes[] = {{"one_bar_4_4.abc", 8},
+                          {"two_parts_4_4.abc", 24},
+                          {"two_parts_double_colon_4_4.abc", 24},
+                          {"two_parts_no_start_4_4.abc", 24}};
+    for (const int voices : {1, 2})
+        for (const Tune& tune : tunes) {
+            const std::string name = std::to_string(voices) + "_voices_" + tune.file;
+            SCOPED_TRACE(name);
+            const std::vector<SoundingNote> reference = Abc2Midi(tune.file);
+            ASSERT_EQ(reference.size(), tune.notes);
+            ASSERT_NO_FATAL_FAILURE(NewWizardScore(voices));
+            const int voice = voices - 1;
+            // A two-voice score: the first voice's first measure, by clicks.
+            std::vector<SoundingNote> clicked;
+            if (voices == 2) {
+                Click(kQuarterButton);
+                static const int kKeys[4] = {60, 62, 64, 65};
+                for (int k = 0; k < kWizardBeats; ++k) {
+                    Click(44 + k);
+                    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1 + 3 * k, 0, 23));
+                    clicked.emplace_back(kKeys[k], k * kTicks, kTicks);
+                }
+                ASSERT_EQ(Exported(name + "_clicked.mid"), clicked) << "the clicked measure";
+            }
+            ASSERT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeBarline) << "the first measure's guide barline";
+            const std::vector<std::u16string> shown = Import(tune.file, voice, Guide(0) + 1);
+            if (voices == 1) EXPECT_TRUE(shown.empty()) << "no message";
+            Shoot(*form_, ("abc_repeat_end_later_" + name).c_str());
+            EXPECT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeRepeatStart)
+                << "a repeat start closes the empty measure";
+            const std::vector<SoundingNote> tuneNotes = Later(reference, kWizardBeats);
+            std::vector<SoundingNote> all = clicked;
+            all.insert(all.end(), tuneNotes.begin(), tuneNotes.end());
+            std::sort(all.begin(), all.end(), [](const SoundingNote& a, const SoundingNote& b) {
+                return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
+            });
+            const auto check = [&](const std::string& when) {
+                EXPECT_EQ(PlayedNotes(voice), tuneNotes) << when << ": the tune's playback";
+                if (voices == 2) EXPECT_EQ(PlayedNotes(0), clicked) << when << ": the first voice's playback";
+                EXPECT_EQ(Exported(when + "_" + name + ".mid"), all) << when << ": the export";
+            };
+            check("imported");
+            ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+            EXPECT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeRepeatStart) << "the repeat start after a reopen";
+            check("reopened");
+        }
+}
+
+// A quarter-note pickup closed by ":|" at the score's start: the repeat end ends the first
+// measure as a barline does, so the pickup is a quarter long and plays twice, then the full
+// measure, as abc2midi plays the tune (C C D E F G), again after a save and reopen.
+TEST_F(AbcRepeatEndWindowTest, APickupClosedByARepeatEndPlaysTwiceAndThenTheFullMeasure) {
+    ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
+    const std::vector<SoundingNote> reference = Abc2Midi("pickup_4_4.abc");
+    ASSERT_EQ(reference.size(), 6u);
+    ASSERT_NO_FATAL_FAILURE(NewScore());
+    EXPECT_TRUE(Import("pickup_4_4.abc", 0, gFirstNoteColumn + 1).empty()) << "no message";
+    Shoot(*form_, "abc_repeat_end_pickup");
+    EXPECT_EQ(PlacesOf(kCodeRepeatEnd).size(), 1u) << "the repeat end";
+    EXPECT_EQ(PlayedNotes(), reference) << "the playback";
+    EXPECT_EQ(Exported("pickup.mid"), reference) << "the export";
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen("pickup.mjp"));
+    EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+    EXPECT_EQ(Exported("reopened_pickup.mid"), reference) << "the export after a save and reopen";
 }
 
 // "(3:2:3CDE" is a tuplet sign, and "c4 : z4" holds a lone colon: neither is a bar line. The
