@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -647,6 +648,97 @@ TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStem
                 return true;
             });
         ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Draws the score on the screen at zoom 1 and 2 and through the print path, handing each first
+// page's marks to `check`, and fails on every pair of marks that meet, on every page of each.
+void CheckScreenAndPrint(const fs::path& score, const std::string& name,
+                         const std::function<void(const std::string& where, const std::vector<InkMark>&)>& check) {
+    for (float zoom : {1.0f, 2.0f}) {
+        const std::string where = name + " screen zoom " + std::to_string(int(zoom));
+        const PagesResult r = DrawScorePages(
+            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int page, QtImageDevice& picture) {
+                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+                for (const Collision& c : FindCollisions(marks)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                if (page == 1 && check) check(where, marks);
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
+    const std::string where = name + " printed";
+    const PagesResult printed = DrawScorePrintPages(
+        score.string(), kPrinterTwipsPerPixel,
+        [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+        [&](int page, QtImageDevice& picture) {
+            const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+            for (const Collision& c : FindCollisions(marks)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+            if (page == 1 && check) check(where, marks);
+            return true;
+        });
+    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    EXPECT_GE(printed.pages, 1);
+}
+
+std::vector<InkMark> MarksOf(const std::vector<InkMark>& marks, MarkKind kind) {
+    std::vector<InkMark> out;
+    for (const InkMark& m : marks)
+        if (m.kind == kind) out.push_back(m);
+    return out;
+}
+
+// Runs of sixteenths a column a note (as an import writes them and as they are typed), with
+// accidentals on later notes of a run ("5 ♭6", a wide "4" before "♯4") and on the first note
+// after a barline, in C and with a key item, on a row of the new score's 57 columns and on a
+// narrower one. Each sign stands between the mark before it and its own digit, touching
+// neither, on the screen and on the printed page; every sign is drawn.
+TEST_F(CollisionCheck, NumberedAccidentalsStandBetweenTheirDigitAndTheDigitOrBarlineBefore) {
+    struct Case {
+        const char* name;
+        int32_t key;        // 0: the default "1=C"
+        int32_t endColumn;  // 0: the new score's
+    };
+    const Case cases[] = {{"accidentals_sixteenths.mjp", 0, 0},
+                          {"accidentals_sixteenths_key.mjp", 2, 0},
+                          {"accidentals_sixteenths_narrow.mjp", 0, 65}};
+    // Degrees and accidentals of one 2/4 measure of eight sixteenths: 5 ♭6 5 4 | ♯4 5 ♭7 1.
+    const int32_t degrees[] = {16, 32, 16, 8, 8, 16, 64, 1};
+    const int32_t signs[] = {0, -1, 0, 0, 1, 0, -1, 3};
+    for (const Case& k : cases) {
+        NewScore({kVoiceJianpu}, 2);
+        if (k.endColumn != 0) gEndColumn = gSavedEndColumn = k.endColumn;
+        StartState(2, 4, 96);
+        if (k.key != 0) JianpuKey(0, k.key);
+        int expectedSigns = 0;
+        for (int32_t line = 0; line < 2; ++line) {
+            int32_t c = gFirstNoteColumn;
+            int32_t m = 0;
+            while (c + 9 < gEndColumn) {
+                for (int32_t i = 0; i < 8; ++i) {
+                    const int32_t group = i % 4 == 0 ? kGroupMarkFirst : i % 4 == 3 ? kGroupMarkLast : kGroupMarkMiddle;
+                    // Every other measure starts with a sign right after its barline.
+                    const int32_t sign = i == 0 && m % 2 == 1 ? 1 : signs[i];
+                    JianpuNote(c + i, line, i == 0 && m % 2 == 1 ? 32 : degrees[i], kDurationSixteenth, group, 0, sign);
+                    if (sign != 0) ++expectedSigns;
+                }
+                c += 8;
+                const bool last = c + 10 >= gEndColumn;
+                SetItemAttr(c, line, kSlotBarline, kAttrCode, last && line == 1 ? kCodeFinalBarline : kCodeBarline);
+                ++c;
+                ++m;
+            }
+        }
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
+        });
     }
 }
 
