@@ -708,9 +708,11 @@ TEST_F(CollisionCheck, NumberedAccidentalsStandBetweenTheirDigitAndTheDigitOrBar
     const Case cases[] = {{"accidentals_sixteenths.mjp", 0, 0},
                           {"accidentals_sixteenths_key.mjp", 2, 0},
                           {"accidentals_sixteenths_narrow.mjp", 0, 65}};
-    // Degrees and accidentals of one 2/4 measure of eight sixteenths: 5 ♭6 5 4 | ♯4 5 ♭7 1.
+    // Degrees, accidentals and octaves of one 2/4 measure of eight sixteenths: 5 ♭6 5 4̇ ♯4 5 ♭7̇ ♮1
+    // (a high dot over a note before a sign and over a note with one).
     const int32_t degrees[] = {16, 32, 16, 8, 8, 16, 64, 1};
     const int32_t signs[] = {0, -1, 0, 0, 1, 0, -1, 3};
+    const int32_t octaves[] = {0, 0, 0, 11, 0, 0, 11, 0};
     for (const Case& k : cases) {
         NewScore({kVoiceJianpu}, 2);
         if (k.endColumn != 0) gEndColumn = gSavedEndColumn = k.endColumn;
@@ -725,7 +727,8 @@ TEST_F(CollisionCheck, NumberedAccidentalsStandBetweenTheirDigitAndTheDigitOrBar
                     const int32_t group = i % 4 == 0 ? kGroupMarkFirst : i % 4 == 3 ? kGroupMarkLast : kGroupMarkMiddle;
                     // Every other measure starts with a sign right after its barline.
                     const int32_t sign = i == 0 && m % 2 == 1 ? 1 : signs[i];
-                    JianpuNote(c + i, line, i == 0 && m % 2 == 1 ? 32 : degrees[i], kDurationSixteenth, group, 0, sign);
+                    JianpuNote(c + i, line, i == 0 && m % 2 == 1 ? 32 : degrees[i], kDurationSixteenth, group,
+                               octaves[i], sign);
                     if (sign != 0) ++expectedSigns;
                 }
                 c += 8;
