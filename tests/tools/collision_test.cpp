@@ -530,6 +530,13 @@ KeyParts KeyPartsOf(const std::vector<InkMark>& marks, const std::u16string& let
 // A printer of 600 dots per inch.
 constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
 
+// A picture standing for a printed page of that printer.
+std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
+    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
+    page->standsForPrinter = true;
+    return page;
+}
+
 TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
     struct Key {
         int32_t code;
@@ -575,7 +582,7 @@ TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
         }
         const PagesResult printed = DrawScorePrintPages(
             (out / name).string(), kPrinterTwipsPerPixel,
-            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            PrinterPage,
             [&](int page, QtImageDevice& picture) {
                 if (page == 1) check("printed", dynamic_cast<InkBoxDevice&>(picture).marks);
                 return true;
@@ -591,21 +598,12 @@ TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
 namespace notarion {
 namespace {
 
-// Printed marks of text (digits, key texts, titles): the printed page keeps their ink boxes in
-// its own pixels, as the screen does.
-std::vector<InkMark> PrintedTexts(const std::vector<InkMark>& marks) {
-    std::vector<InkMark> out;
-    for (const InkMark& m : marks)
-        if (m.what.rfind("text ", 0) == 0 || m.what.rfind("key text part", 0) == 0) out.push_back(m);
-    return out;
-}
-
 // Scores of the shapes whose marks met: a meter change at a barline inside a numbered row (at
 // the first barline of the first row, under the head's meter and tempo, and in the middle of the
 // second row with a first ending beside it), a chord whose upper tones stand at the first note
 // under the key text (the default "1=C" and a key item's "1=D") and naturals before staff notes
 // whose stems go down (E natural beamed with C in B-flat major). Nothing meets on the screen at
-// both zooms; on the printed page no text meets another; each shape is drawn.
+// both zooms nor on the printed page; each shape is drawn.
 TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStemsStandApart) {
     struct Case {
         const char* file;
@@ -634,16 +632,16 @@ TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStem
                 });
             ASSERT_EQ(r.exitCode, 0) << r.message;
         }
-        if (std::string(k.file).rfind("staff", 0) == 0) continue;  // the printed staff's glyphs are not kept by box
+        // The printed page, staff scores too: every mark, by its ink at the printer's resolution.
         const PagesResult printed = DrawScorePrintPages(
             score.string(), kPrinterTwipsPerPixel,
-            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            PrinterPage,
             [&](int page, QtImageDevice& picture) {
-                const std::vector<InkMark> texts = PrintedTexts(dynamic_cast<InkBoxDevice&>(picture).marks);
+                const std::vector<InkMark>& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
                 if (page == 1) {
-                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(texts, what)) << k.file << " printed " << what;
+                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(marks, what)) << k.file << " printed " << what;
                 }
-                for (const Collision& c : FindCollisions(texts))
+                for (const Collision& c : FindCollisions(marks, 0.5, PixelScaleOf(picture)))
                     ADD_FAILURE() << k.file << " printed page " << page << ": " << c.Describe();
                 return true;
             });
@@ -676,10 +674,11 @@ void CheckScreenAndPrint(const fs::path& score, const std::string& name,
     const std::string where = name + " printed";
     const PagesResult printed = DrawScorePrintPages(
         score.string(), kPrinterTwipsPerPixel,
-        [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+        PrinterPage,
         [&](int page, QtImageDevice& picture) {
             const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
-            for (const Collision& c : FindCollisions(marks)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+            for (const Collision& c : FindCollisions(marks, 0.5, PixelScaleOf(picture)))
+                ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
             if (page == 1 && check) check(where, marks);
             return true;
         });
@@ -743,6 +742,30 @@ TEST_F(CollisionCheck, NumberedAccidentalsStandBetweenTheirDigitAndTheDigitOrBar
             EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
         });
     }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// The smallest staff score whose accidental stands beside a down-stem: one quarter E natural on
+// the top space in B-flat major, its stem down at its head's left, beside the sign. The sign keeps
+// clear of the stem on the screen and on the printed page.
+TEST_F(CollisionCheck, AnAccidentalBesideADownStemKeepsClearOfItOnThePrintedPage) {
+    NewScore({kVoiceStaff}, 1);
+    StartState(4, 4, 120);
+    StaffHead(0, -2);
+    StaffNote(gFirstNoteColumn, 0, 20, kDurationQuarter, 0, 3);
+    SetItemAttr(gFirstNoteColumn, 0, 20, kAttrStem, 1);  // down
+    // The row runs to its end, as the staff lines are told by their length.
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    Write("staff_natural_one.mjp");
+    CheckScreenAndPrint(out / "staff_natural_one.mjp", "staff_natural_one.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            EXPECT_EQ(MarksOf(marks, MarkKind::kAccidental).size(), 3u) << where << ": two flats and the natural";
+                        });
 }
 
 }  // namespace
