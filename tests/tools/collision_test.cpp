@@ -770,3 +770,76 @@ TEST_F(CollisionCheck, AnAccidentalBesideADownStemKeepsClearOfItOnThePrintedPage
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+const InkMark* FirstMark(const std::vector<InkMark>& marks, const std::string& what) {
+    for (const InkMark& m : marks)
+        if (m.what == what) return &m;
+    return nullptr;
+}
+
+// A four-tone chord at the first note of a new score, 1 with 3̇, 5̇ and 7̇ above it: its upper
+// tones reach higher than the head marks can rise under the top margin, so the key text "1=C",
+// the meter and the tempo stand left of the chord instead of over its top tone. Nothing meets on
+// the screen at zoom 1 and 2 nor on the printed page; the key text and every tone are drawn.
+TEST_F(CollisionCheck, HeadMarksStandClearOfAFourToneChordAtTheFirstNote) {
+    NewScore({kVoiceJianpu}, 2);
+    StartState(4, 4, 120);
+    const int32_t c0 = gFirstNoteColumn;
+    JianpuNote(c0, 0, 1, kDurationQuarter);
+    const int32_t tones[][3] = {{17, 4, 11}, {11, 16, 11}, {5, 64, 11}};  // slot, degree, octave
+    for (const auto& t : tones) {
+        SetItemAttr(c0, 0, t[0], kAttrCode, kCodeJianpuNote);
+        SetItemAttr(c0, 0, t[0], kAttrPitch, t[1]);
+        SetItemAttr(c0, 0, t[0], kAttrDuration, kDurationQuarter);
+        SetItemAttr(c0, 0, t[0], kAttrOctave, t[2]);
+    }
+    for (int32_t i = 1; i < 4; ++i) JianpuNote(c0 + i, 0, 1 << i, kDurationQuarter);
+    SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    for (int32_t line = 0; line < 2; ++line) SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, line == 1 ? kCodeFinalBarline : kCodeBarline);
+    Write("chord_four_tones.mjp");
+    CheckScreenAndPrint(out / "chord_four_tones.mjp", "chord_four_tones.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            const InkMark* one = FirstMark(marks, "key text part \"1\" of \"1=C\"");
+                            ASSERT_NE(one, nullptr) << where;
+                            // The chord's tones: "1" below and 3, 5, 7 above it, in one column.
+                            int tones = 0;
+                            for (const InkMark& m : marks)
+                                if (m.kind == MarkKind::kDigit && m.what.rfind("text", 0) == 0 && m.box.top() > one->box.bottom()) ++tones;
+                            EXPECT_GE(tones, 4) << where;
+                        });
+}
+
+// A meter change at the barline after the first row's first measure, under the head's meter and
+// tempo: it stands at its barline, centred on it, above the row and below the head marks (not
+// above them, where it read as part of the head); the head marks keep clear of it. On the screen
+// at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, AMeterChangeAtTheFirstRowsSecondMeasureStandsAtItsBarline) {
+    const fs::path score = fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / "meter_change.mjp";
+    CheckScreenAndPrint(score, "meter_change.mjp", [](const std::string& where, const std::vector<InkMark>& marks) {
+        const InkMark* six = FirstMark(marks, "text \" 6\"");
+        const InkMark* eight = FirstMark(marks, "text \" 8\"");
+        ASSERT_TRUE(six != nullptr && eight != nullptr) << where;
+        // The head's meter: the two fours left of the tempo.
+        std::vector<QRectF> head;
+        for (const InkMark& m : marks)
+            if (m.what == "text \" 4\"" && m.box.bottom() < eight->box.bottom()) head.push_back(m.box);
+        ASSERT_EQ(head.size(), 2u) << where;
+        const double headBottom = std::max(head[0].bottom(), head[1].bottom());
+        EXPECT_GT(six->box.top(), headBottom) << where << ": the change stands below the head's meter";
+        // The barline under it: a vertical line of the first row whose x lies within the change.
+        const double xc = (six->box.center().x() + eight->box.center().x()) / 2;
+        bool onItsBarline = false;
+        for (const InkMark& m : marks) {
+            if (m.kind != MarkKind::kVLine || m.box.top() < eight->box.bottom()) continue;
+            if (std::abs(m.box.center().x() - xc) <= eight->box.width() / 2 && m.box.top() - eight->box.bottom() < 4 * eight->box.height())
+                onItsBarline = true;
+        }
+        EXPECT_TRUE(onItsBarline) << where << ": the change is centred over its barline, just above the row";
+    });
+}
+
+}  // namespace
+}  // namespace notarion
