@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
@@ -839,6 +842,42 @@ TEST_F(CollisionCheck, AMeterChangeAtTheFirstRowsSecondMeasureStandsAtItsBarline
         }
         EXPECT_TRUE(onItsBarline) << where << ": the change is centred over its barline, just above the row";
     });
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Two real pieces imported from ABC, as "调入guitar" imports them, into a new numbered score: the
+// opening of "Flight of the Bumblebee" (chromatic runs of sixteenths, a sign on nearly every note,
+// signs right after barlines, high octave dots) and of Bach's first two-part invention (sixteenth
+// runs, F sharps). Printed and on the screen, no mark lies over a digit, a dot or a barline; the
+// signs are drawn.
+TEST_F(CollisionCheck, ImportedPiecesWithRunsOfSixteenthsAndAccidentalsDrawApart) {
+    struct Piece {
+        const char* tune;
+        int32_t numerator;  // the tune's meter, over 4
+    };
+    const Piece pieces[] = {{"bumblebee_opening.abc", 2}, {"invention_one.abc", 4}};
+    for (const Piece& piece : pieces) {
+        std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / piece.tune, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << piece.tune;
+        NewScore({kVoiceJianpu}, 8);
+        StartState(piece.numerator, 4, 120);
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportAbcText(text, cursor)) << piece.tune;
+        }
+        const std::string name = fs::path(piece.tune).stem().string() + ".mjp";
+        Write(name);
+        CheckScreenAndPrint(out / name, name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 4u) << where;
+        });
+    }
 }
 
 }  // namespace
