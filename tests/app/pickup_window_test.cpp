@@ -327,7 +327,7 @@ int RedPixelsOnBarline(const QImage& page, int32_t column) {
 // With "检测错误" on (the toolbar's duration check), the barline closing a short measure is drawn
 // red. A one-beat pickup in voice 1 beside voice 2's first measure, empty or holding one eighth:
 // that measure lasts as long as the pickup and plays right, so its barline is not red, nor after
-// "自动补齐休止符"; the short third measure's barline is.
+// "自动补齐休止符"; the barline of voice 2's short second measure is.
 TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarked) {
     for (const bool eighth : {false, true}) {
         SCOPED_TRACE(eighth ? "voice 2 starts with an eighth" : "voice 2's first measure empty");
@@ -335,17 +335,16 @@ TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarke
         ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {5}, false, kQuarterButton));
         if (eighth) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {3}, false, kEighthButton)); }
         ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 1, {1, 2, 3, 4}, false, kQuarterButton));
-        ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {3, 4, 5, 6}, false, kQuarterButton));
-        for (int32_t line = 0; line < 2; ++line) { ASSERT_NO_FATAL_FAILURE(ClickNotes(line, 2, {1}, false, kQuarterButton)); }
+        ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {3, 4, 5}, false, kQuarterButton));  // a beat short
         const std::vector<int32_t> starts = MeasureStarts(0);
-        ASSERT_GE(starts.size(), 4u);
+        ASSERT_GE(starts.size(), 3u);
         const std::vector<SoundingNote> before = Played()[1];
         Click(32);
         ASSERT_TRUE(Down(32));
         for (const char* step : {"the check on", "after filling with rests"}) {
             const QImage page = form_->PagePicture();
             EXPECT_EQ(RedPixelsOnBarline(page, starts[1] - 1), 0) << step << ": the first barline";
-            EXPECT_GT(RedPixelsOnBarline(page, starts[3] - 1), 0) << step << ": the short third measure";
+            EXPECT_GT(RedPixelsOnBarline(page, starts[2] - 1), 0) << step << ": voice 2's short second measure";
             if (std::string(step) == "the check on") {
                 MenuEntry("zdbqxz")->trigger();
                 SettleEventLoop();
