@@ -662,7 +662,7 @@ std::vector<HeadObstacle> MeterChangesAboveFirstSystem() {
             if (GetMeasureMeterNumerator(c, i) == num && GetMeasureMeterDenominator(c, i) == den) continue;
             if (!MeterChangeGoesAbove(c, i, num, den)) continue;
             const HeadMarksBox b = LayOutMeterAboveBarline(c, toShown[i], i, num, den).box;
-            out.push_back({b.left - gap, b.right + gap, b.top - 0.0});
+            out.push_back({b.left - gap, b.right + gap, static_cast<double>(b.top)});
         }
     }
     if (target != nullptr) target->SetFont(kept);
