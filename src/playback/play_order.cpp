@@ -575,7 +575,11 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
             entry.Velocity = 0;
             return;
         }
-        entry.Velocity = 1;
+        // The first measure of a voice beside the score's pickup lasts as long as the pickup,
+        // whatever it holds: silent where it holds less (an empty or short first measure of a
+        // voice entering later). It plays right, so the measure check does not mark it.
+        const bool pickupMeasure = gMeasureEndsMet == 0 && gPickupBeats > 0;
+        entry.Velocity = pickupMeasure ? 0 : 1;
         // A measure that holds only a measure-repeat sign lasts as long as the measure the walk
         // plays again in its place: the sign's own measure adds no silence after it.
         const bool replayedOnly = gMeasureIsReplayed && gPrevMeasureBeats == 0;
@@ -595,8 +599,7 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
         // Nor is such a measure empty: filling it would add a measure of rest to the one the
         // walk plays there, or write the rest over the sign. A voice's empty pickup measure is
         // left empty too: a whole rest there would make the score's first measure a full one.
-        const bool emptyPickup = gMeasureEndsMet == 0 && gPickupBeats > 0;
-        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed && !emptyPickup)
+        if (gFillRestsMode == 1 && gPrevMeasureBeats == 0 && !gMeasureIsReplayed && !pickupMeasure)
             FillMeasureWithRest(column, line);
         return;
     }

@@ -212,10 +212,9 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
             // offset its drawer passes in screen pixels); a numbered note's where its drawer
             // puts it.
             const double t = ScreenTwips();
-            const double back = item->code == kCodeStaffNote
-                                    ? static_cast<float>(gColumnWidthInt / 1.5 / t) * t
-                                    : JianpuAccidentalBack(sign, l);
-            reach = std::max(reach, back + AccidentalHalfWidth(sign));
+            const double staffBack = static_cast<float>(gColumnWidthInt / 1.5 / t) * t;
+            reach = std::max(reach, item->code == kCodeStaffNote ? staffBack + AccidentalHalfWidth(sign)
+                                                                 : JianpuAccidentalReach(sign, column, l, item->slot));
         }
     }
     return reach;

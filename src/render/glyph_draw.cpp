@@ -188,6 +188,17 @@ void DrawCachedGlyph(OutputDevice* screen, int32_t x, int32_t y, int32_t column,
     yOffset = 0;
 }
 
+void DrawScaledAccidental(int32_t code, double x, double y, int32_t column, int32_t itemNumber, int32_t line,
+                          double scale) {
+    OutputDevice* target = CurrentTarget();
+    if (target == nullptr) return;
+    const int32_t colour = GetItemAttr(column, line, itemNumber, 1015);
+    if (gDrawingToPrint != 0 && colour != 0) target->SetForeColour(Colour::FromRgbLong(colour));
+    PlaceText(kBaseMusicFace, static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * scale), code, x, y,
+              gDrawingToPrint == 0);
+    if (gDrawingToPrint != 0) target->SetForeColour(Colour{0, 0, 0});
+}
+
 void DrawDurationDash(int32_t x, int32_t y, double length) {
     SelectPen(static_cast<float>(gLineWidths[12]));
     DrawLine(static_cast<float>(x - length / 2.0), y, static_cast<float>(x + length / 2.0), y);

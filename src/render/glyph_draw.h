@@ -18,6 +18,12 @@ extern int32_t gGraceGlyphCode;
 void DrawCachedGlyph(OutputDevice* screen, int32_t x, int32_t y, int32_t column,
                      int32_t itemNumber, int32_t line, float& xOffset, float& yOffset);
 
+// Draws accidental glyph `code` (51 to 55) of the item (column, line, item number) centred on
+// (x, y) twips at `scale` times the numbered digits' size, on the current target (on the printed
+// page in the item's colour).
+void DrawScaledAccidental(int32_t code, double x, double y, int32_t column, int32_t itemNumber, int32_t line,
+                          double scale);
+
 // Draws a numbered note's duration dash (the line of code 81) `length` twips long, centred on
 // (x, y) twips, on the current target.
 void DrawDurationDash(int32_t x, int32_t y, double length);

@@ -261,10 +261,13 @@ void DrawClefOrKeyChange(const ItemPlace& it) {
             : it.column;
     if (gPageOptions[kOptionShowKey] != 0) return;
     int32_t yk = LineSlotToY(it.slot, it.shownLine);
+    double headShift = 0;
     if (it.shownLine < gVoiceCount && it.column < gFirstNoteColumn + 1) {
-        yk = RoundToLong(KeyTextTopY() - HeadMarksRise());
+        const HeadMarksPlace place = HeadMarksPlacement();
+        yk = RoundToLong(KeyTextTopY() - place.rise);
+        headShift = place.shift;
     }
-    gPrintTextX = RoundToLong(static_cast<double>(ColumnToX(keyColumn, 17)) + gPageOptions[kOptionKeyShiftX]);
+    gPrintTextX = RoundToLong(static_cast<double>(ColumnToX(keyColumn, 17)) + gPageOptions[kOptionKeyShiftX] - headShift);
     gPrintTextY = yk;
     if (IsFirstSystemJianpuRow(it.shownLine) || it.column > gFirstColumn) {
         SetTargetFontName(gDefaultFontName);

@@ -101,21 +101,110 @@ double AccidentalHalfWidth(int32_t glyph) {
     return MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, glyph) / 2.0;
 }
 
-double JianpuAccidentalBack(int32_t glyph, int32_t line) {
+namespace {
+
+// The smallest share of the digits' size a sign is drawn at between a barline and its digit, and
+// the size of a sign raised above a run of digits that leaves no room between them.
+constexpr double kSmallestAccidentalScale = 0.5;
+constexpr double kRaisedAccidentalScale = 0.7;
+
+// What stands in the column before a note's, on its row and slot, that the note's accidental
+// must keep clear of.
+enum class LeftNeighbour { kNone, kBarline, kDigit, kOther };
+
+LeftNeighbour LeftNeighbourOf(int32_t column, int32_t line, int32_t slot) {
+    const int32_t before = column - 1;
+    if (before < gFirstNoteColumn || !CellInGrid(before, line)) return LeftNeighbour::kNone;
+    switch (ItemCodeAtSlot(before, line, kSlotBarline)) {
+        case 0: break;
+        // Plain barlines: nothing of theirs stands right of the line. The repeat signs' dots do,
+        // and keep clear of the sign on their own.
+        case kCodeBarline: case kCodeDoubleBarline: return LeftNeighbour::kBarline;
+        default: return LeftNeighbour::kOther;
+    }
+    if (ItemCodeAtSlot(before, line, slot) != kCodeJianpuNote) return LeftNeighbour::kNone;
+    const int32_t degree = GetItemAttr(before, line, slot, kAttrPitch);
+    return degree == kDegreeRest || Glyph(degree) != 0 ? LeftNeighbour::kDigit : LeftNeighbour::kNone;
+}
+
+// One pixel of white at the page's zoom.
+double OnePixel() { return gZoom * (gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0); }
+
+// How far below its centre the ink of an accidental of the music face at `points` reaches,
+// twips: the face centres every character's cell on its baseline, and the sharp's and the
+// natural's ink, the lowest, reach 1.5 staff spaces of the cell's ten below it.
+double AccidentalInkBelowCentre(int32_t code, float points) {
+    constexpr double kInkBelowShare = 0.15;
+    return kInkBelowShare * MeasureCharHeightInFont(kBaseMusicFace, points, code);
+}
+
+}  // namespace
+
+JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32_t line, int32_t slot) {
     // The sign stands two thirds of a column left of its digit. Our digits fill most of a
     // column, so on narrow columns a wide digit ("4", "6") reached into the sign there: the sign
-    // then stands further left, its right edge at the left edge of the digit's cell, but never
-    // over the stroke of a barline in the column before (on the narrowest columns the sign is
-    // wider than the room between the two and stays where it was).
+    // then stands further left, its right edge at the left edge of the digit's cell.
     const double columnWidth = ColumnWidth(line);
     const double half = AccidentalHalfWidth(glyph);
     const double barPenHalf = gLineWidths[0] * gBarlineWidthFactor * gScreenTwipsPerPixel / 2.0;
-    // One pixel of white at the page's zoom: the ink of a bold wide digit reaches to the edge of
-    // its cell.
-    const double gap = gZoom * (gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0);
+    // One pixel of white: the ink of a bold wide digit reaches to the edge of its cell.
+    const double gap = OnePixel();
     const double clearOfDigit = gDigitWidth / 2.0 + half + gap;
-    const double clearOfBarline = columnWidth - barPenHalf - half;
-    return std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
+    const double offset = std::max(columnWidth / 1.5, clearOfDigit);
+    JianpuAccidentalPlace place;
+    const LeftNeighbour neighbour = LeftNeighbourOf(column, line, slot);
+    if (neighbour == LeftNeighbour::kNone || neighbour == LeftNeighbour::kOther) {
+        // Never over the stroke of a barline in the column before (on the narrowest columns the
+        // sign is wider than the room between the two and stays where it was).
+        const double clearOfBarline = columnWidth - barPenHalf - half;
+        place.back = std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
+        return place;
+    }
+    // A digit or a plain barline in the column before: the sign stands in the room between its
+    // ink and the note's digit, a pixel clear of each. Where the room is narrower than the sign,
+    // it is drawn smaller to fit; where a digit before leaves hardly any room (a run of
+    // sixteenths, a column a note), the sign is drawn smaller still, at the upper left of its
+    // digit, raised above the digit before.
+    const double digitLeft = -gDigitWidth / 2.0;  // from the note's x
+    const double before = neighbour == LeftNeighbour::kBarline ? barPenHalf : gDigitWidth / 2.0;
+    const double neighbourRight = -columnWidth + before;
+    const double room = digitLeft - neighbourRight - 2 * gap;
+    if (room >= 2 * half) {
+        place.back = std::min(offset, -(neighbourRight + gap + half));
+        return place;
+    }
+    const double fit = room / (2 * half);
+    if (fit >= kSmallestAccidentalScale || neighbour == LeftNeighbour::kBarline) {
+        place.scale = std::max(fit, kSmallestAccidentalScale);
+        place.back = -(neighbourRight + digitLeft) / 2;
+        return place;
+    }
+    // Raised above the digits, the sign stands over the left edge of its own digit, clear of
+    // the octave dots above that digit.
+    place.scale = kRaisedAccidentalScale;
+    const double t = gScreenTwipsPerPixel;
+    const double dotHalf = 3 * t * gZoom;
+    const auto highDots = [&](int32_t c) {
+        const int32_t octave = GetItemAttr(c, line, slot, kAttrOctave);
+        return octave >= 11 && octave <= 13 ? octave - 10 : 0;
+    };
+    place.back = gDigitWidth / 2.0;
+    if (highDots(column) > 0) place.back = std::max(place.back, dotHalf + gap + half * place.scale);
+    // Raised until the sign's ink ends a pixel above the digits' tops, or above the octave dots
+    // over the digit before: half a digit's height stands above the note's y (the digit's
+    // line, more than its ink), a high octave dot a little less, and each further dot a step
+    // more.
+    double top = gDigitHalfHeight;
+    if (const int32_t dots = highDots(column - 1); dots > 0)
+        top = std::max(top, 0.95 * gDigitHalfHeight + (dots - 1) * kDotStepPixels * t + dotHalf);
+    place.raise = top + gap +
+                  AccidentalInkBelowCentre(glyph, static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * place.scale));
+    return place;
+}
+
+double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_t slot) {
+    const JianpuAccidentalPlace place = PlaceJianpuAccidental(glyph, column, line, slot);
+    return place.back + AccidentalHalfWidth(glyph) * place.scale;
 }
 
 void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter) {
@@ -166,7 +255,15 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
 
     if (const int32_t sign = AccidentalGlyph(attr(kAttrAccidental)); sign != 0) {
         const float lift = IsStaffVoiceRow(line) ? 0.0f : static_cast<float>(kAccidentalLiftPixels);
-        Draw(sign, x - JianpuAccidentalBack(sign, line), y, column, itemNumber, line, 0, lift);
+        const JianpuAccidentalPlace place = PlaceJianpuAccidental(sign, column, line, slot);
+        if (place.raise != 0) {
+            DrawScaledAccidental(sign, x - place.back, y - place.raise, column, itemNumber, line, place.scale);
+        } else if (place.scale != 1) {
+            DrawScaledAccidental(sign, x - place.back, y - lift * gScreenTwipsPerPixel, column, itemNumber, line,
+                                 place.scale);
+        } else {
+            Draw(sign, x - place.back, y, column, itemNumber, line, 0, lift);
+        }
     }
 
     const int32_t dots = attr(kAttrDots);

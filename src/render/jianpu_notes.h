@@ -22,9 +22,18 @@ inline constexpr int32_t kDegreeLetterX = 129;
 int32_t AccidentalGlyph(int32_t accidental);
 // Half the drawn width, in twips, of an accidental glyph on the current target.
 double AccidentalHalfWidth(int32_t glyph);
-// How far left of its note's x the accidental glyph of a numbered note of `line` is centred, in
-// twips.
-double JianpuAccidentalBack(int32_t glyph, int32_t line);
+// Where the accidental glyph of the numbered note at `slot` of cell (column, line) stands: how
+// far left of its note's x it is centred (twips), at what size (a share of the digits' size),
+// and, for a sign raised above the digits, how far above the note's y its centre stands
+// (twips; 0 for a sign on the digits' line, which its drawer lifts by a few pixels).
+struct JianpuAccidentalPlace {
+    double back = 0;
+    double scale = 1;
+    double raise = 0;
+};
+JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32_t line, int32_t slot);
+// How far left of its note's x the accidental's ink reaches, twips.
+double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_t slot);
 
 // Draws the note `itemNumber` of the cell (column, line) at the point (x, y) twips of its slot on
 // `shownLine`. Items outside the note slots draw nothing; an unknown degree draws a "?" in the

@@ -115,8 +115,20 @@ HeadMarksBox DrawTempoAt(double left, double y, bool withNumber, bool draw = tru
     double h = MeasureCharHeightInFont(face, numberSize, kDigitSeven);
     if (withNumber && draw) WriteNumberAt(left + 200 * z, y - h / 2, Tempo0());
     const double numberRight = left + 200 * z + (withNumber ? TargetTextWidth(Str(Tempo0())) : 0.0);
+    double numberTop = 0, numberBottom = 0;
+    if (withNumber) TargetInkRows(Str(Tempo0()), numberTop, numberBottom);
+    const double numberY = y - h / 2;
     const float glyphSize = KeyTempoSize() * 20 / 12;
     h = MeasureCharHeightInFont(kBaseMusicFace, glyphSize, kGlyphTempoNote);
+    // The box given back holds the ink: the number's, and the note's, which the music face sets
+    // in a cell ten staff spaces high centred on its baseline, from its stem's top three and a
+    // half spaces above the baseline to its head's bottom half a space below.
+    constexpr double kNoteInkAbove = 0.35, kNoteInkBelow = 0.05;
+    double inkTop = y - kNoteInkAbove * h, inkBottom = y + kNoteInkBelow * h;
+    if (withNumber) {
+        inkTop = std::min(inkTop, numberY + numberTop);
+        inkBottom = std::max(inkBottom, numberY + numberBottom);
+    }
     if (draw) {
         SetTargetCurrentX(RoundToLong(left));
         SetTargetCurrentY(RoundToLong(y - h / 2));
@@ -124,7 +136,7 @@ HeadMarksBox DrawTempoAt(double left, double y, bool withNumber, bool draw = tru
         HoldInHeadBox(left, y - h / 2, numberRight, y + h / 2);
     }
     if (target != nullptr) target->SetFont(kept);
-    return {RoundToLong(left), RoundToLong(y - h / 2), RoundToLong(numberRight), RoundToLong(y + h / 2)};
+    return {RoundToLong(left), RoundToLong(inkTop), RoundToLong(numberRight), RoundToLong(inkBottom)};
 }
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }
@@ -210,10 +222,11 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
 
 namespace {
 
-// One pass over the head marks: drawn `rise` twips above their place, or only laid out, their
-// parts' boxes (key, meter, tempo, by their ink) handed to `parts`.
+// One pass over the head marks: drawn `rise` twips above and `shift` twips left of their place,
+// or only laid out, their parts' boxes (key, meter, tempo, by their ink) handed to `parts`.
 struct HeadPass {
     double rise = 0;
+    double shift = 0;  // twips the marks stand left of their place
     bool draw = true;
     std::vector<HeadMarksBox>* parts = nullptr;
 };
@@ -232,7 +245,7 @@ void LayOutHeadMarks(int32_t shownRow, int32_t line, const HeadPass& pass) {
     const double z = gZoom;
     const double o22 = gPageOptions[kOptionMarksRight];
     const bool firstPage = gPageFirstLine == 0;
-    const double keyLeft = z * o22 + X(gFirstNoteColumn, kHeadingLine);
+    const double keyLeft = z * o22 + X(gFirstNoteColumn, kHeadingLine) - pass.shift;
     const double yk = KeyTextTopY() - pass.rise;
 
     // The key text of the head and where it starts: the key item's of the first system's
@@ -249,7 +262,7 @@ void LayOutHeadMarks(int32_t shownRow, int32_t line, const HeadPass& pass) {
             keyText = JianpuKeyText(GetItemAttr(c, i, kSlotClefKey, kAttrPitch),
                                     GetItemAttr(c, i, kSlotClefKey, kAttrWork), keyFlat);
             if (keyText.empty()) keyText = u" ";  // a key item that shows nothing still counts
-            keyX = X(c == gFirstColumn ? c + 1 : c, kHeadingLine) + o22;
+            keyX = X(c == gFirstColumn ? c + 1 : c, kHeadingLine) + o22 - pass.shift;
         }
     }
     const bool keyItem = !keyText.empty();
@@ -288,7 +301,7 @@ void LayOutHeadMarks(int32_t shownRow, int32_t line, const HeadPass& pass) {
         const double denWidth = TargetTextWidth(Str(den)) - blank;
         const double dashWidth = TargetTextWidth(kMeterDash);
         const double wide = std::max({numWidth, denWidth, dashWidth});
-        double left = z * (o22 + 45) + xm + blank;  // the ink's left edge as the offsets place it
+        double left = z * (o22 + 45) + xm + blank - pass.shift;  // the ink's left edge as the offsets place it
         left = std::max(left, right);
         // The dash centred on the key text's middle, the numbers just above and below it by
         // their ink, all three centred on one another.
@@ -333,56 +346,116 @@ std::vector<HeadMarksBox> HeadMarkParts() {
     OutputDevice* target = CurrentTarget();
     const FontSpec keptTarget = target != nullptr ? target->Font() : FontSpec{};
     const FontSpec keptPicture = gPic0 != nullptr ? gPic0->Font() : FontSpec{};
-    LayOutHeadMarks(gPageFirstLine, ShownToLine(gPageFirstLine), HeadPass{0, false, &parts});
+    LayOutHeadMarks(gPageFirstLine, ShownToLine(gPageFirstLine), HeadPass{0, 0, false, &parts});
     if (target != nullptr) target->SetFont(keptTarget);
     if (gPic0 != nullptr) gPic0->SetFont(keptPicture);
     std::erase_if(parts, [](const HeadMarksBox& p) { return p.Empty(); });
     return parts;
 }
 
-double RiseOf(const std::vector<HeadMarksBox>& parts) {
-    if (parts.empty()) return 0;
+// Something above the first notes of the first system's numbered rows that the head marks keep
+// clear of: its ink's left and right edges and its top, twips.
+struct HeadObstacle {
+    double left, right, top;
+};
+
+std::vector<HeadObstacle> MeterChangesAboveFirstSystem();
+
+// What stands above the notes of the first system's numbered rows (a chord's upper tones, a mark
+// above a note, a meter change above a barline) from the first note on, as far right as `right`.
+std::vector<HeadObstacle> HeadObstacles(double right) {
+    std::vector<HeadObstacle> out;
     const int32_t line = ShownToLine(gPageFirstLine);
-    // What stands above the notes of the first system's numbered rows (a chord's upper tones, a
-    // mark above a note) under a part of the head reaches up into the head's line: the head
-    // rises clear of it by a gap, as far as the top margin lets it.
-    const double gap = kHeadMarkGap * gZoom;
-    double rise = 0, top = parts.front().top;
-    for (const HeadMarksBox& p : parts) {
-        top = std::min(top, static_cast<double>(p.top));
-        for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line); ++i) {
-            // Read through a const view: reading the line tables is no change to them.
-            const auto& toShown = std::as_const(gLineToShownLine);
-            if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
-            const int32_t shown = toShown[i];
-            for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, i); ++c) {
-                // A column's marks stand about its x, half a column either side and a column to
-                // its right at most (a chord's sharp before it, a dot after it).
-                const double x = ColumnToX(c, i);
-                const double half = (ColumnToX(c + 1, i) - x) / 2;
-                if (x - half > p.right) break;
-                if (x + 2 * half < p.left) continue;
-                for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
-                    if (LocateItemBySlot(c, i, slot) == 0) continue;
-                    const double inkTop = LineSlotToY(0, slot - kNoteInkSlotsAbove, shown);
-                    rise = std::max(rise, p.bottom + gap - inkTop);
-                    break;
-                }
+    for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line); ++i) {
+        // Read through a const view: reading the line tables is no change to them.
+        const auto& toShown = std::as_const(gLineToShownLine);
+        if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
+        const int32_t shown = toShown[i];
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, i); ++c) {
+            // A column's marks stand about its x, half a column either side and a column to its
+            // right at most (a chord's sharp before it, a dot after it).
+            const double x = ColumnToX(c, i);
+            const double half = (ColumnToX(c + 1, i) - x) / 2;
+            if (x - half > right) break;
+            for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
+                if (LocateItemBySlot(c, i, slot) == 0) continue;
+                out.push_back({x - half, x + 2 * half, static_cast<double>(LineSlotToY(0, slot - kNoteInkSlotsAbove, shown))});
+                break;
             }
         }
     }
-    if (rise <= 0) return 0;
-    return std::clamp(top - gZoomedMarginTop, 0.0, rise);
+    for (const HeadObstacle& m : MeterChangesAboveFirstSystem()) out.push_back(m);
+    return out;
+}
+
+HeadMarksPlace PlacementOf(const std::vector<HeadMarksBox>& parts) {
+    if (parts.empty()) return {};
+    // What stands above the first notes under a part of the head reaches up into the head's
+    // line: the head rises clear of it by a gap, as far as the top margin lets it. What it still
+    // meets there, it moves aside of.
+    const double gap = kHeadMarkGap * gZoom;
+    double top = parts.front().top, left = parts.front().left, right = parts.front().right;
+    for (const HeadMarksBox& p : parts) {
+        top = std::min(top, static_cast<double>(p.top));
+        left = std::min(left, static_cast<double>(p.left));
+        right = std::max(right, static_cast<double>(p.right));
+    }
+    // As far right as the head marks could move.
+    const std::vector<HeadObstacle> obstacles = HeadObstacles(gZoomedPaperWidth);
+    const auto across = [](const HeadMarksBox& p, double shift, const HeadObstacle& o) {
+        return o.left <= p.right - shift && o.right >= p.left - shift;
+    };
+    double rise = 0;
+    for (const HeadMarksBox& p : parts)
+        for (const HeadObstacle& o : obstacles)
+            if (across(p, 0, o)) rise = std::max(rise, p.bottom + gap - o.top);
+    HeadMarksPlace place;
+    if (rise <= 0) return place;
+    place.rise = std::clamp(top - gZoomedMarginTop, 0.0, rise);
+    if (place.rise >= rise) return place;
+    // Each move clears a part of the obstacle it met; a part it brings over another obstacle
+    // moves on past that one in the next round. Left first, as far as the left margin lets the
+    // marks go; where that is not far enough, right, as far as the right margin lets them.
+    const auto meets = [&](const HeadMarksBox& p, double shift, const HeadObstacle& o) {
+        return across(p, shift, o) && p.bottom - place.rise + gap > o.top;
+    };
+    const auto clearing = [&](double direction, double most, double& shift) {
+        shift = 0;
+        for (size_t round = 0; round <= obstacles.size() + 1; ++round) {
+            double more = 0;
+            for (const HeadMarksBox& p : parts)
+                for (const HeadObstacle& o : obstacles)
+                    if (meets(p, shift, o))
+                        more = std::max(more, direction > 0 ? p.right - shift + gap - o.left : o.right + gap - (p.left - shift));
+            if (more <= 0) return true;
+            if (std::abs(shift) + more > most) {
+                shift = direction * most;
+                return false;
+            }
+            shift += direction * more;
+        }
+        return false;
+    };
+    double leftShift = 0, rightShift = 0;
+    if (clearing(1, std::max(0.0, left - gZoomedMarginLeft), leftShift)) {
+        place.shift = leftShift;
+    } else if (clearing(-1, std::max(0.0, gZoomedPaperWidth - gZoomedMarginRight - right), rightShift)) {
+        place.shift = rightShift;
+    } else {
+        place.shift = leftShift;
+    }
+    return place;
 }
 
 }  // namespace
 
-double HeadMarksRise() { return RiseOf(HeadMarkParts()); }
+HeadMarksPlace HeadMarksPlacement() { return PlacementOf(HeadMarkParts()); }
+
 
 void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
-    const double rise = HeadMarksRise();
+    const HeadMarksPlace place = HeadMarksPlacement();
     gHeadMarksBox = {};
-    LayOutHeadMarks(shownRow, line, HeadPass{rise, true, nullptr});
+    LayOutHeadMarks(shownRow, line, HeadPass{place.rise, place.shift, true, nullptr});
 }
 
 
@@ -496,13 +569,19 @@ bool MarkRightOfBarline(int32_t column, int32_t line, double right) {
     return false;
 }
 
+// Where a meter change set above a row at its barline stands: its numbers' and dash's x and y,
+// and the box of its ink, twips, in the current target's face and size.
+struct MeterAbove {
+    double numX = 0, numY = 0, dashX = 0, dashY = 0, denX = 0, denY = 0;
+    HeadMarksBox box;
+};
+
 // A meter change at a barline inside a row whose measure starts with a mark right of the
 // barline: set right of the barline it stood on that mark (its dash through the first note's
 // digit), so it stands above the row, its numbers and dash centred on the barline, its lower
 // number a gap above the highest mark of the columns beside the barline (a chord's upper tones,
-// a volta) and above the row's own marks; under the first page's head marks (key, meter, tempo)
-// it stands above them.
-void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
+// a volta) and above the row's own marks. The first page's head marks keep clear of it.
+MeterAbove LayOutMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
     double top = LineSlotToY(0, kRowTopSlot, shownRow);
     for (int32_t c = column - 1; c <= column + 1; ++c) {
         if (!CellInGrid(c, line)) continue;
@@ -526,26 +605,68 @@ void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float
     TargetInkRows(kMeterDash, dashTop, dashBottom);
     TargetInkRows(denText, denInkTop, denInkBottom);
     const double space = kMeterInkGap * gZoom;
-    const double height = (numBottom - numTop) + space + (dashBottom - dashTop) + space + (denInkBottom - denInkTop);
-    const double gap = kMeterAboveGap * gZoom;
-    double bottom = top - gap;  // of the lower number's ink
-    // The head marks of the first page stand above the first row: a change under one of them
-    // stands above it instead.
+    const double bottom = top - kMeterAboveGap * gZoom;  // of the lower number's ink
     const double wide = std::max({numWidth, denWidth, dashWidth});
-    std::vector<HeadMarksBox> parts = HeadMarkParts();
-    const double rise = RiseOf(parts);
-    std::sort(parts.begin(), parts.end(), [](const HeadMarksBox& a, const HeadMarksBox& b) { return a.bottom > b.bottom; });
-    for (const HeadMarksBox& p : parts) {
-        const bool across = xc + wide / 2 + gap > p.left && xc - wide / 2 - gap < p.right;
-        const double partTop = p.top - rise, partBottom = p.bottom - rise;
-        if (across && bottom - height - gap < partBottom && bottom + gap > partTop) bottom = partTop - gap;
+    MeterAbove m;
+    m.denY = bottom - denInkBottom;
+    m.dashY = m.denY + denInkTop - space - dashBottom;
+    m.numY = m.dashY + dashTop - space - numBottom;
+    m.numX = xc - numWidth / 2 - blank;
+    m.dashX = xc - dashWidth / 2;
+    m.denX = xc - denWidth / 2 - blank;
+    m.box = {RoundToLong(xc - wide / 2), RoundToLong(m.numY + numTop), RoundToLong(xc + wide / 2), RoundToLong(bottom)};
+    return m;
+}
+
+void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
+    const MeterAbove m = LayOutMeterAboveBarline(column, shownRow, line, num, den);
+    WriteNumberAt(m.numX, m.numY, num);
+    PrintStringAt(RoundToLong(m.dashX), RoundToLong(m.dashY), kMeterDash);
+    WriteNumberAt(m.denX, m.denY, den);
+}
+
+// True when a meter change of `num`/`den` at the barline in `column` (inside the row) goes above
+// the row: a mark of the row stands where it would stand right of the barline (the measure's
+// first note). In the current target's face and size.
+bool MeterChangeGoesAbove(int32_t column, int32_t line, float num, float den) {
+    const double z = gZoom, t = gScreenTwipsPerPixel, o22 = gPageOptions[kOptionMarksRight];
+    const double xc = X(column, line);
+    const double right = std::max({z * (t + o22) + xc + TargetTextWidth(Str(num)),
+                                   z * (t + o22) + xc + TargetTextWidth(Str(den)),
+                                   z * (o22 + 60) + xc + TargetTextWidth(kMeterDash)});
+    return MarkRightOfBarline(column, line, right);
+}
+
+// The meter changes at barlines inside the first system's numbered rows of the first page that
+// stand above their row, by the measure records: a record that takes effect at the barline with
+// another meter than the one in force before it. Their ink boxes, widened by a gap each way.
+std::vector<HeadObstacle> MeterChangesAboveFirstSystem() {
+    std::vector<HeadObstacle> out;
+    if (OptionOn(kOptionNoMeterChanges) || gShowMeterChanges == 1 || gPageFirstLine != 0) return out;
+    OutputDevice* target = CurrentTarget();
+    const FontSpec kept = target != nullptr ? target->Font() : FontSpec{};
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(KeyTempoSize());
+    const double gap = kMeterAboveGap * gZoom;
+    const int32_t line = ShownToLine(gPageFirstLine);
+    for (int32_t i = FirstLineOfSystem(line); i <= LastLineOfSystem(line); ++i) {
+        const auto& toShown = std::as_const(gLineToShownLine);
+        if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
+        for (int32_t c = gFirstColumn + 1; c < gEndColumn - 1 && CellInGrid(c, i); ++c) {
+            if (IsBarOrJumpCode(ItemCodeAtSlot(c, i, kSlotBarline)) != 1) continue;
+            const int32_t m = gCellGrid(c, i).measureIndex;
+            const MeasureState* record = StateAt(m);
+            if (m <= 0 || record == nullptr || record->changeFlag != 1) continue;
+            const auto num = static_cast<float>(record->meterNumerator);
+            const auto den = static_cast<float>(record->meterDenominator);
+            if (GetMeasureMeterNumerator(c, i) == num && GetMeasureMeterDenominator(c, i) == den) continue;
+            if (!MeterChangeGoesAbove(c, i, num, den)) continue;
+            const HeadMarksBox b = LayOutMeterAboveBarline(c, toShown[i], i, num, den).box;
+            out.push_back({b.left - gap, b.right + gap, static_cast<double>(b.top)});
+        }
     }
-    const double denY = bottom - denInkBottom;
-    const double dashY = denY + denInkTop - space - dashBottom;
-    const double numY = dashY + dashTop - space - numBottom;
-    WriteNumberAt(xc - numWidth / 2 - blank, numY, num);
-    PrintStringAt(RoundToLong(xc - dashWidth / 2), RoundToLong(dashY), kMeterDash);
-    WriteNumberAt(xc - denWidth / 2 - blank, denY, den);
+    if (target != nullptr) target->SetFont(kept);
+    return out;
 }
 
 }  // namespace
@@ -569,10 +690,7 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
     if (column > gFirstColumn) {
         // Right of the barline the change stands in the measure's first columns: where a mark
         // of the row stands there (the measure's first note), it goes above the row instead.
-        const double right = std::max({z * (t + o22) + xc + TargetTextWidth(Str(current412)),
-                                       z * (t + o22) + xc + TargetTextWidth(Str(current413)),
-                                       z * (o22 + 60) + xc + TargetTextWidth(kMeterDash)});
-        if (MarkRightOfBarline(column, line, right)) {
+        if (MeterChangeGoesAbove(column, line, current412, current413)) {
             DrawMeterAboveBarline(column, shownRow, line, current412, current413);
             return;
         }

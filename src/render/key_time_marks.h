@@ -36,11 +36,16 @@ void DrawJianpuKeyText(int32_t& x, int32_t& y, int32_t column, int32_t line, int
 // and the tempo of the score's start, above the first page.
 void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line);
 
-// How many twips the head marks of the first page stand above their place: 0, unless what stands
-// above the first notes of the first system's numbered rows (a chord's upper tones, a mark) would
-// reach into them; then they rise clear of it, as far as the page's top margin allows. The key
-// item's text of a numbered row at the head rises with them.
-double HeadMarksRise();
+// How many twips the head marks of the first page stand above and left of their place: none,
+// unless what stands above the first notes of the first system's numbered rows (a chord's upper
+// tones, a mark, a meter change above a barline) would reach into them; then they rise clear of
+// it, as far as the page's top margin allows, and move left of what they still meet, as far as
+// the left margin allows. The key item's text of a numbered row at the head moves with them.
+struct HeadMarksPlace {
+    double rise = 0;
+    double shift = 0;
+};
+HeadMarksPlace HeadMarksPlacement();
 
 // The tempo above the first row of a score of staff rows only, on the first page.
 void DrawTempoMark();

@@ -305,6 +305,61 @@ TEST_F(PickupWindowTest, APickupBesideAnEmptyFirstMeasure) {
         }
 }
 
+// Pixels of the page picture drawn in the duration check's red on the barline of `column` in the
+// rows of the first system.
+int RedPixelsOnBarline(const QImage& page, int32_t column) {
+    const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    int red = 0;
+    for (int32_t line = 0; line < gVoiceCount; ++line) {
+        const int x = static_cast<int>(ColumnToX(column, line) / tpp + 0.5);
+        const int top = static_cast<int>(LineSlotToY(19.0, gLineToShownLine[line]) / tpp);
+        const int bottom = static_cast<int>(LineSlotToY(27.0, gLineToShownLine[line]) / tpp);
+        for (int y = top; y <= bottom; ++y)
+            for (int dx = -3; dx <= 3; ++dx) {
+                if (!page.valid(x + dx, y)) continue;
+                const QColor c = page.pixelColor(x + dx, y);
+                if (c.red() > 180 && c.green() < 120 && c.blue() < 120) ++red;
+            }
+    }
+    return red;
+}
+
+// With "检测错误" on (the toolbar's duration check), the barline closing a short measure is drawn
+// red. A one-beat pickup in voice 1 beside voice 2's first measure, empty or holding one eighth:
+// that measure lasts as long as the pickup and plays right, so its barline is not red, nor after
+// "自动补齐休止符"; the barline of voice 2's short second measure is.
+TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarked) {
+    for (const bool eighth : {false, true}) {
+        SCOPED_TRACE(eighth ? "voice 2 starts with an eighth" : "voice 2's first measure empty");
+        ASSERT_NO_FATAL_FAILURE(NewScore(2, false));
+        ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {5}, false, kQuarterButton));
+        if (eighth) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {3}, false, kEighthButton)); }
+        ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 1, {1, 2, 3, 4}, false, kQuarterButton));
+        ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {3, 4, 5}, false, kQuarterButton));  // a beat short
+        const std::vector<int32_t> starts = MeasureStarts(0);
+        ASSERT_GE(starts.size(), 3u);
+        const std::vector<SoundingNote> before = Played()[1];
+        Click(32);
+        ASSERT_TRUE(Down(32));
+        for (const char* step : {"the check on", "after filling with rests"}) {
+            const QImage page = form_->PagePicture();
+            EXPECT_EQ(RedPixelsOnBarline(page, starts[1] - 1), 0) << step << ": the first barline";
+            EXPECT_GT(RedPixelsOnBarline(page, starts[2] - 1), 0) << step << ": voice 2's short second measure";
+            if (std::string(step) == "the check on") {
+                MenuEntry("zdbqxz")->trigger();
+                SettleEventLoop();
+            }
+        }
+        if (!eighth) {
+            for (int32_t column = starts[0]; column < starts[1] - 1; ++column)
+                EXPECT_EQ(ItemCodeAtSlot(column, 1, kSlotMiddle), 0) << "voice 2's first measure stays empty";
+        }
+        EXPECT_EQ(Played()[1], before) << "voice 2 plays as before";
+        Click(32);
+        ASSERT_FALSE(Down(32));
+    }
+}
+
 // A new one-voice score: the first measure left empty plays as a measure of silence, so the note
 // clicked into measure 9 (the third row's first) sounds at beat 33; an eighth-note pickup sounds
 // and measure 2 starts half a beat in.

@@ -182,6 +182,50 @@ TEST_F(PlayOrderTest, FillWithRestsLeavesAnEmptyPickupMeasure) {
     EXPECT_FLOAT_EQ(gPickupBeats, 3) << "the pickup stays after the fill";
 }
 
+// The measure check marks a short measure (its barline entry's velocity 1, drawn red with the
+// error display on), but not a voice's first measure beside another voice's pickup: that measure
+// is as long as the pickup, silent where it holds less, and plays right; filling with rests
+// leaves it so. A short measure later is still marked.
+TEST_F(PlayOrderTest, AVoicesFirstMeasureBesideAPickupIsNotMarkedShort) {
+    struct Case {
+        const char* name;
+        int32_t secondVoiceNotes;  // eighths of voice 2 in the first measure
+    };
+    const Case cases[] = {{"empty", 0}, {"one eighth", 1}, {"as long as the pickup", 2}};
+    for (const Case& k : cases) {
+        for (int32_t fill : {0, 1}) {
+            MakeScore(2, 1);
+            gVoiceInfo[1].notationType = kVoiceJianpu;
+            SetStartState(4, 4, 60);
+            Note(3, 0, kSol, kQuarter);  // voice 1: a one-beat pickup
+            for (int32_t i = 0; i < k.secondVoiceNotes; ++i) Note(3 + 2 * i, 1, kDo, kEighth);
+            for (int32_t line = 0; line < 2; ++line) {
+                Mark(12, line, kCodeBarline);
+                for (int32_t col = 13; col <= 16; ++col) Note(col, line, kDo, kQuarter);
+                Mark(20, line, kCodeBarline);
+                Note(21, line, kDo, kHalf);  // a short measure
+                Mark(28, line, kCodeBarline);
+            }
+            gFillRestsMode = fill;
+            Compile();
+            gFillRestsMode = 0;
+            const std::string what = std::string(k.name) + (fill == 1 ? ", filled" : "");
+            EXPECT_FLOAT_EQ(gPickupBeats, 3) << what;
+            for (int32_t line = 0; line < 2; ++line) {
+                EXPECT_EQ(EntryAt(12, line, kSlotBarline).Velocity, 0) << what << ", voice " << line + 1;
+                EXPECT_EQ(EntryAt(20, line, kSlotBarline).Velocity, 0) << what << ", voice " << line + 1;
+                EXPECT_EQ(EntryAt(28, line, kSlotBarline).Velocity, 1) << what << ", voice " << line + 1;
+            }
+            // Voice 2 is silent for what its first measure lacks of the pickup's beat.
+            EXPECT_FLOAT_EQ(EntryAt(12, 1, kSlotBarline).Beats, 1.0f - 0.5f * static_cast<float>(k.secondVoiceNotes))
+                << what;
+            if (k.secondVoiceNotes == 0) {
+                for (int32_t col = 3; col < 12; ++col) EXPECT_EQ(GetItemCode(col, 1, kSlotMiddle, 0), 0) << what << " " << col;
+            }
+        }
+    }
+}
+
 TEST_F(PlayOrderTest, CompilingWithoutFillingWritesNoRest) {
     Note(3, 0, kDo, kQuarter);
     Mark(5, 0, kCodeBarline);

@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
@@ -529,6 +533,13 @@ KeyParts KeyPartsOf(const std::vector<InkMark>& marks, const std::u16string& let
 // A printer of 600 dots per inch.
 constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
 
+// A picture standing for a printed page of that printer.
+std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
+    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
+    page->standsForPrinter = true;
+    return page;
+}
+
 TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
     struct Key {
         int32_t code;
@@ -574,7 +585,7 @@ TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
         }
         const PagesResult printed = DrawScorePrintPages(
             (out / name).string(), kPrinterTwipsPerPixel,
-            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            PrinterPage,
             [&](int page, QtImageDevice& picture) {
                 if (page == 1) check("printed", dynamic_cast<InkBoxDevice&>(picture).marks);
                 return true;
@@ -590,21 +601,12 @@ TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
 namespace notarion {
 namespace {
 
-// Printed marks of text (digits, key texts, titles): the printed page keeps their ink boxes in
-// its own pixels, as the screen does.
-std::vector<InkMark> PrintedTexts(const std::vector<InkMark>& marks) {
-    std::vector<InkMark> out;
-    for (const InkMark& m : marks)
-        if (m.what.rfind("text ", 0) == 0 || m.what.rfind("key text part", 0) == 0) out.push_back(m);
-    return out;
-}
-
 // Scores of the shapes whose marks met: a meter change at a barline inside a numbered row (at
 // the first barline of the first row, under the head's meter and tempo, and in the middle of the
 // second row with a first ending beside it), a chord whose upper tones stand at the first note
 // under the key text (the default "1=C" and a key item's "1=D") and naturals before staff notes
 // whose stems go down (E natural beamed with C in B-flat major). Nothing meets on the screen at
-// both zooms; on the printed page no text meets another; each shape is drawn.
+// both zooms nor on the printed page; each shape is drawn.
 TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStemsStandApart) {
     struct Case {
         const char* file;
@@ -633,20 +635,248 @@ TEST_F(CollisionCheck, MeterChangesChordsUnderTheKeyAndAccidentalsBesideDownStem
                 });
             ASSERT_EQ(r.exitCode, 0) << r.message;
         }
-        if (std::string(k.file).rfind("staff", 0) == 0) continue;  // the printed staff's glyphs are not kept by box
+        // The printed page, staff scores too: every mark, by its ink at the printer's resolution.
         const PagesResult printed = DrawScorePrintPages(
             score.string(), kPrinterTwipsPerPixel,
-            [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, kPrinterTwipsPerPixel); },
+            PrinterPage,
             [&](int page, QtImageDevice& picture) {
-                const std::vector<InkMark> texts = PrintedTexts(dynamic_cast<InkBoxDevice&>(picture).marks);
+                const std::vector<InkMark>& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
                 if (page == 1) {
-                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(texts, what)) << k.file << " printed " << what;
+                    for (const std::string& what : k.shown) EXPECT_TRUE(shows(marks, what)) << k.file << " printed " << what;
                 }
-                for (const Collision& c : FindCollisions(texts))
+                for (const Collision& c : FindCollisions(marks, 0.5, PixelScaleOf(picture)))
                     ADD_FAILURE() << k.file << " printed page " << page << ": " << c.Describe();
                 return true;
             });
         ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Draws the score on the screen at zoom 1 and 2 and through the print path, handing each first
+// page's marks to `check`, and fails on every pair of marks that meet, on every page of each.
+void CheckScreenAndPrint(const fs::path& score, const std::string& name,
+                         const std::function<void(const std::string& where, const std::vector<InkMark>&)>& check) {
+    for (float zoom : {1.0f, 2.0f}) {
+        const std::string where = name + " screen zoom " + std::to_string(int(zoom));
+        const PagesResult r = DrawScorePages(
+            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int page, QtImageDevice& picture) {
+                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+                for (const Collision& c : FindCollisions(marks)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                if (page == 1 && check) check(where, marks);
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
+    const std::string where = name + " printed";
+    const PagesResult printed = DrawScorePrintPages(
+        score.string(), kPrinterTwipsPerPixel,
+        PrinterPage,
+        [&](int page, QtImageDevice& picture) {
+            const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+            for (const Collision& c : FindCollisions(marks, 0.5, PixelScaleOf(picture)))
+                ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+            if (page == 1 && check) check(where, marks);
+            return true;
+        });
+    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    EXPECT_GE(printed.pages, 1);
+}
+
+std::vector<InkMark> MarksOf(const std::vector<InkMark>& marks, MarkKind kind) {
+    std::vector<InkMark> out;
+    for (const InkMark& m : marks)
+        if (m.kind == kind) out.push_back(m);
+    return out;
+}
+
+// Runs of sixteenths a column a note (as an import writes them and as they are typed), with
+// accidentals on later notes of a run ("5 ♭6", a wide "4" before "♯4") and on the first note
+// after a barline, in C and with a key item, on a row of the new score's 57 columns and on a
+// narrower one. Each sign stands between the mark before it and its own digit, touching
+// neither, on the screen and on the printed page; every sign is drawn.
+TEST_F(CollisionCheck, NumberedAccidentalsStandBetweenTheirDigitAndTheDigitOrBarlineBefore) {
+    struct Case {
+        const char* name;
+        int32_t key;        // 0: the default "1=C"
+        int32_t endColumn;  // 0: the new score's
+    };
+    const Case cases[] = {{"accidentals_sixteenths.mjp", 0, 0},
+                          {"accidentals_sixteenths_key.mjp", 2, 0},
+                          {"accidentals_sixteenths_narrow.mjp", 0, 65}};
+    // Degrees, accidentals and octaves of one 2/4 measure of eight sixteenths: 5 ♭6 5 4̇ ♯4 5 ♭7̇ ♮1
+    // (a high dot over a note before a sign and over a note with one).
+    const int32_t degrees[] = {16, 32, 16, 8, 8, 16, 64, 1};
+    const int32_t signs[] = {0, -1, 0, 0, 1, 0, -1, 3};
+    const int32_t octaves[] = {0, 0, 0, 11, 0, 0, 11, 0};
+    for (const Case& k : cases) {
+        NewScore({kVoiceJianpu}, 2);
+        if (k.endColumn != 0) gEndColumn = gSavedEndColumn = k.endColumn;
+        StartState(2, 4, 96);
+        if (k.key != 0) JianpuKey(0, k.key);
+        int expectedSigns = 0;
+        for (int32_t line = 0; line < 2; ++line) {
+            int32_t c = gFirstNoteColumn;
+            int32_t m = 0;
+            while (c + 9 < gEndColumn) {
+                for (int32_t i = 0; i < 8; ++i) {
+                    const int32_t group = i % 4 == 0 ? kGroupMarkFirst : i % 4 == 3 ? kGroupMarkLast : kGroupMarkMiddle;
+                    // Every other measure starts with a sign right after its barline.
+                    const int32_t sign = i == 0 && m % 2 == 1 ? 1 : signs[i];
+                    JianpuNote(c + i, line, i == 0 && m % 2 == 1 ? 32 : degrees[i], kDurationSixteenth, group,
+                               octaves[i], sign);
+                    if (sign != 0) ++expectedSigns;
+                }
+                c += 8;
+                const bool last = c + 10 >= gEndColumn;
+                SetItemAttr(c, line, kSlotBarline, kAttrCode, last && line == 1 ? kCodeFinalBarline : kCodeBarline);
+                ++c;
+                ++m;
+            }
+        }
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
+        });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// The smallest staff score whose accidental stands beside a down-stem: one quarter E natural on
+// the top space in B-flat major, its stem down at its head's left, beside the sign. The sign keeps
+// clear of the stem on the screen and on the printed page.
+TEST_F(CollisionCheck, AnAccidentalBesideADownStemKeepsClearOfItOnThePrintedPage) {
+    NewScore({kVoiceStaff}, 1);
+    StartState(4, 4, 120);
+    StaffHead(0, -2);
+    StaffNote(gFirstNoteColumn, 0, 20, kDurationQuarter, 0, 3);
+    SetItemAttr(gFirstNoteColumn, 0, 20, kAttrStem, 1);  // down
+    // The row runs to its end, as the staff lines are told by their length.
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    Write("staff_natural_one.mjp");
+    CheckScreenAndPrint(out / "staff_natural_one.mjp", "staff_natural_one.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            EXPECT_EQ(MarksOf(marks, MarkKind::kAccidental).size(), 3u) << where << ": two flats and the natural";
+                        });
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+const InkMark* FirstMark(const std::vector<InkMark>& marks, const std::string& what) {
+    for (const InkMark& m : marks)
+        if (m.what == what) return &m;
+    return nullptr;
+}
+
+// A four-tone chord at the first note of a new score, 1 with 3̇, 5̇ and 7̇ above it: its upper
+// tones reach higher than the head marks can rise under the top margin, so the key text "1=C",
+// the meter and the tempo stand left of the chord instead of over its top tone. Nothing meets on
+// the screen at zoom 1 and 2 nor on the printed page; the key text and every tone are drawn.
+TEST_F(CollisionCheck, HeadMarksStandClearOfAFourToneChordAtTheFirstNote) {
+    NewScore({kVoiceJianpu}, 2);
+    StartState(4, 4, 120);
+    const int32_t c0 = gFirstNoteColumn;
+    JianpuNote(c0, 0, 1, kDurationQuarter);
+    const int32_t tones[][3] = {{17, 4, 11}, {11, 16, 11}, {5, 64, 11}};  // slot, degree, octave
+    for (const auto& t : tones) {
+        SetItemAttr(c0, 0, t[0], kAttrCode, kCodeJianpuNote);
+        SetItemAttr(c0, 0, t[0], kAttrPitch, t[1]);
+        SetItemAttr(c0, 0, t[0], kAttrDuration, kDurationQuarter);
+        SetItemAttr(c0, 0, t[0], kAttrOctave, t[2]);
+    }
+    for (int32_t i = 1; i < 4; ++i) JianpuNote(c0 + i, 0, 1 << i, kDurationQuarter);
+    SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    for (int32_t line = 0; line < 2; ++line) SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, line == 1 ? kCodeFinalBarline : kCodeBarline);
+    Write("chord_four_tones.mjp");
+    CheckScreenAndPrint(out / "chord_four_tones.mjp", "chord_four_tones.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            const InkMark* one = FirstMark(marks, "key text part \"1\" of \"1=C\"");
+                            ASSERT_NE(one, nullptr) << where;
+                            // The chord's tones: "1" below and 3, 5, 7 above it, in one column.
+                            int tones = 0;
+                            for (const InkMark& m : marks)
+                                if (m.kind == MarkKind::kDigit && m.what.rfind("text", 0) == 0 && m.box.top() > one->box.bottom()) ++tones;
+                            EXPECT_GE(tones, 4) << where;
+                        });
+}
+
+// A meter change at the barline after the first row's first measure, under the head's meter and
+// tempo: it stands at its barline, centred on it, above the row and below the head marks (not
+// above them, where it read as part of the head); the head marks keep clear of it. On the screen
+// at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, AMeterChangeAtTheFirstRowsSecondMeasureStandsAtItsBarline) {
+    const fs::path score = fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / "meter_change.mjp";
+    CheckScreenAndPrint(score, "meter_change.mjp", [](const std::string& where, const std::vector<InkMark>& marks) {
+        const InkMark* six = FirstMark(marks, "text \" 6\"");
+        const InkMark* eight = FirstMark(marks, "text \" 8\"");
+        ASSERT_TRUE(six != nullptr && eight != nullptr) << where;
+        // The head's meter: the two fours left of the tempo.
+        std::vector<QRectF> head;
+        for (const InkMark& m : marks)
+            if (m.what == "text \" 4\"" && m.box.bottom() < eight->box.bottom()) head.push_back(m.box);
+        ASSERT_EQ(head.size(), 2u) << where;
+        const double headBottom = std::max(head[0].bottom(), head[1].bottom());
+        EXPECT_GT(six->box.top(), headBottom) << where << ": the change stands below the head's meter";
+        // The barline under it: a vertical line of the first row whose x lies within the change.
+        const double xc = (six->box.center().x() + eight->box.center().x()) / 2;
+        bool onItsBarline = false;
+        for (const InkMark& m : marks) {
+            if (m.kind != MarkKind::kVLine || m.box.top() < eight->box.bottom()) continue;
+            if (std::abs(m.box.center().x() - xc) <= eight->box.width() / 2 && m.box.top() - eight->box.bottom() < 4 * eight->box.height())
+                onItsBarline = true;
+        }
+        EXPECT_TRUE(onItsBarline) << where << ": the change is centred over its barline, just above the row";
+    });
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Two real pieces imported from ABC, as "调入guitar" imports them, into a new numbered score: the
+// opening of "Flight of the Bumblebee" (chromatic runs of sixteenths, a sign on nearly every note,
+// signs right after barlines, high octave dots) and of Bach's first two-part invention (sixteenth
+// runs, F sharps). Printed and on the screen, no mark lies over a digit, a dot or a barline; the
+// signs are drawn.
+TEST_F(CollisionCheck, ImportedPiecesWithRunsOfSixteenthsAndAccidentalsDrawApart) {
+    struct Piece {
+        const char* tune;
+        int32_t numerator;  // the tune's meter, over 4
+    };
+    const Piece pieces[] = {{"bumblebee_opening.abc", 2}, {"invention_one.abc", 4}};
+    for (const Piece& piece : pieces) {
+        std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / piece.tune, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << piece.tune;
+        NewScore({kVoiceJianpu}, 8);
+        StartState(piece.numerator, 4, 120);
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportAbcText(text, cursor)) << piece.tune;
+        }
+        const std::string name = fs::path(piece.tune).stem().string() + ".mjp";
+        Write(name);
+        CheckScreenAndPrint(out / name, name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 4u) << where;
+        });
     }
 }
 

@@ -19,8 +19,11 @@ namespace notarion {
 
 namespace {
 
-// A horizontal line at least this long (pixels at zoom 1) is a staff line or a row rule.
+// A horizontal line at least this long (pixels at zoom 1 on the screen) is a staff line or a row
+// rule.
 constexpr double kStaffLineLength = 150.0;
+// Twips of a screen pixel.
+constexpr double kScreenTwipsPerPixel = 15.0;
 // Pixels of the glyph cache darker than this are ink.
 constexpr int kInkGrey = 160;
 
@@ -116,7 +119,7 @@ void InkBoxDevice::LineTo(int x, int y) {
     const double dx = std::abs(x - x_), dy = std::abs(y - y_);
     MarkKind kind;
     if (InColour()) kind = MarkKind::kGuide;
-    else if (dy <= 1) kind = dx >= kStaffLineLength ? MarkKind::kStaffLine : MarkKind::kHLine;
+    else if (dy <= 1) kind = dx * TwipsPerPixelX() >= kStaffLineLength * kScreenTwipsPerPixel ? MarkKind::kStaffLine : MarkKind::kHLine;
     else if (dx <= 1) kind = MarkKind::kVLine;
     else kind = MarkKind::kSlopedLine;
     // The pen is centred on the line; a line of width w covers w/2 either side.
@@ -312,7 +315,9 @@ double Clearance(MarkKind a, MarkKind b) {
     return a == MarkKind::kAccidental && b == MarkKind::kStem ? 2.0 : 0.0;
 }
 
-std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double slack) {
+double PixelScaleOf(const QtImageDevice& picture) { return kScreenTwipsPerPixel / picture.TwipsPerPixelY(); }
+
+std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double slack, double pixelScale) {
     std::vector<Collision> out;
     const std::vector<InkMark> marks = WithStems(drawn);
     for (size_t i = 0; i < marks.size(); ++i) {
@@ -320,7 +325,7 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
-            const double clear = Clearance(a.kind, b.kind);
+            const double clear = Clearance(a.kind, b.kind) * pixelScale;
             const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision.

@@ -49,6 +49,11 @@ public:
     using QtImageDevice::QtImageDevice;
 
     std::vector<InkMark> marks;
+    // True for a picture that stands for the printer's page: the drawing then converts lengths
+    // and sizes as it does for a printer, so the marks stand where the printer puts them.
+    bool standsForPrinter = false;
+
+    bool IsPrinter() const override { return standsForPrinter; }
 
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
@@ -75,7 +80,11 @@ struct Collision {
 // True when two kinds may touch: the joins the notation makes (a closed list).
 bool JoinAllowed(MarkKind a, MarkKind b);
 // Every pair of marks of different kinds (or of kinds that may not meet their own kind) whose
-// ink boxes overlap by more than `slack` pixels each way, less the allowed joins.
-std::vector<Collision> FindCollisions(const std::vector<InkMark>& marks, double slack = 0.5);
+// ink boxes overlap by more than `slack` pixels each way, less the allowed joins. `pixelScale` is
+// the picture's pixels to a screen pixel at zoom 1 (the printed page's are smaller): the room
+// some kinds keep between them is measured in screen pixels.
+std::vector<Collision> FindCollisions(const std::vector<InkMark>& marks, double slack = 0.5, double pixelScale = 1.0);
+// The picture's pixels to a screen pixel at zoom 1.
+double PixelScaleOf(const QtImageDevice& picture);
 
 }  // namespace notarion
