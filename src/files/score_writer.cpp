@@ -76,7 +76,7 @@ namespace {
 enum class ScoreParts { Head, HeadAndBody, Whole };
 
 void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScoreParts parts,
-                  bool voiceStarts, bool compared) {
+                  bool voiceStarts) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
     if (parts != ScoreParts::Head && firstLine == 0 && lastLine == ScoreLastLine()) {
@@ -86,8 +86,7 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
         moved.fromSystem = end.finalBarlineFromSystem;
         moved.column = end.finalBarlineColumn;
     }
-    PartMeasures part = PartMeasuresOf(firstLine, lastLine);
-    part.fromFirstRecord = compared;
+    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
     WriteHead(w, firstLine, lastLine, part);
     if (parts == ScoreParts::Head) return;
     WriteBody(w, firstLine, lastLine, part);
@@ -99,11 +98,10 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
     WriteItems(w, firstLine, lastLine, moved, voiceStarts);
 }
 
-std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts,
-                           bool compared = false) {
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts) {
     ScoreWriter w;
     WriteScoreTo(w, firstLine, lastLine, headerOnly ? ScoreParts::Head : ScoreParts::Whole,
-                 voiceStarts, compared);
+                 voiceStarts);
     return w.Str();
 }
 
@@ -141,7 +139,7 @@ namespace {
 uint64_t ComparedDigest(ScoreParts parts) {
     TextDigest digest;
     ScoreWriter w(&digest);
-    WriteScoreTo(w, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), parts, false, true);
+    WriteScoreTo(w, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), parts, false);
     w.Flush();
     return digest.Value();
 }

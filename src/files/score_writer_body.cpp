@@ -41,7 +41,10 @@
 namespace notarion::score_writer {
 
 const MeasureState* PartMeasures::ChangedStart() const {
-    if (fromFirstRecord && barlinesBefore == 0)
+    // A part from the score's start opens in the score's opening record: drawing, playing and
+    // exporting move the settings in force along the changes they pass, and a save writes the
+    // opening, not the last change they passed.
+    if (barlinesBefore == 0)
         return MeasureRecordsInUse() > 0 && gMeasureStates[0].changeFlag == 1 ? &gMeasureStates[0] : nullptr;
     if (barlinesBefore == 0 || inForce <= 0) return nullptr;
     return &gMeasureStates[static_cast<size_t>(inForce)];

@@ -38,18 +38,46 @@ const MeasureState* FindMeasureState(int32_t index) {
     return &gMeasureStates[static_cast<size_t>(index)];
 }
 
-// The record whose settings are in force at the cell: the nearest flagged record before the
-// cell's measure index, else record 0.
+// The record in force before the cell: that of the measure before the cell's own, so that at a
+// barline it is the meter of the measure the barline closes.
 const MeasureState& RecordInForceAt(int32_t column, int32_t line) {
-    const int32_t n = gCellGrid(column, line).measureIndex;
-    for (int32_t k = n - 1; k >= 0; --k) {
+    return RecordOfMeasure(gCellGrid(column, line).measureIndex - 1);
+}
+
+}  // namespace
+
+const MeasureState& RecordOfMeasure(int32_t measureIndex) {
+    // The records past those in use are still zero, with no change flag.
+    for (int32_t k = std::min(measureIndex, MeasureRecordsInUse() - 1); k > 0; --k) {
         const MeasureState* record = FindMeasureState(k);
         if (record && record->changeFlag == 1) return *record;
     }
     return MeasureStateAt(0);
 }
 
+const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return MeasureStateAt(0);
+    return RecordOfMeasure(std::as_const(gCellGrid)(column, line).measureIndex);
+}
+
+namespace {
+
+TempoMeter TempoMeterOf(const MeasureState& record) {
+    if (record.changeFlag != 1) {
+        return {gSettingsFloats[kSettingTempo], gSettingsFloats[kSettingMeterNumerator],
+                gSettingsFloats[kSettingMeterDenominator]};
+    }
+    return {static_cast<float>(record.tempo), static_cast<float>(record.meterNumerator),
+            static_cast<float>(record.meterDenominator)};
+}
+
 }  // namespace
+
+TempoMeter TempoMeterOfMeasure(int32_t measureIndex) { return TempoMeterOf(RecordOfMeasure(measureIndex)); }
+
+TempoMeter TempoMeterOfMeasureAt(int32_t column, int32_t line) {
+    return TempoMeterOf(RecordOfMeasureAt(column, line));
+}
 
 bool IsFirstMeasureOfSystem(int32_t column, int32_t line) {
     const int32_t last = LastLineOfSystem(line);
@@ -118,11 +146,11 @@ void RenumberMeasures() {
 }
 
 int32_t GetMeasureMeterNumerator(int32_t column, int32_t line) {
-    return RecordInForceAt(column, line).meterNumerator;
+    return RoundToLong(TempoMeterOf(RecordInForceAt(column, line)).numerator);
 }
 
 int32_t GetMeasureMeterDenominator(int32_t column, int32_t line) {
-    return RecordInForceAt(column, line).meterDenominator;
+    return RoundToLong(TempoMeterOf(RecordInForceAt(column, line)).denominator);
 }
 
 int32_t GetMeasureVoiceProgram(int32_t column, int32_t line) {
