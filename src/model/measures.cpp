@@ -41,7 +41,7 @@ const MeasureState* FindMeasureState(int32_t index) {
 // The record in force before the cell: that of the measure before the cell's own, so that at a
 // barline it is the meter of the measure the barline closes.
 const MeasureState& RecordInForceAt(int32_t column, int32_t line) {
-    return RecordOfMeasure(gCellGrid(column, line).measureIndex - 1);
+    return RecordOfMeasure(MeasureIndexAt(column, line) - 1);
 }
 
 }  // namespace
@@ -55,9 +55,17 @@ const MeasureState& RecordOfMeasure(int32_t measureIndex) {
     return MeasureStateAt(0);
 }
 
+int32_t MeasureIndexAt(int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return 0;
+    const int32_t numbered = gFirstColumn + 2;  // the numbering pass's first column
+    if (column >= numbered || !gCellGrid.Contains(numbered, line))
+        return std::as_const(gCellGrid)(column, line).measureIndex;
+    const int32_t index = std::as_const(gCellGrid)(numbered, line).measureIndex;
+    return IsCountedBarline(numbered, LastLineOfSystem(line)) ? index - 1 : index;
+}
+
 const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line) {
-    if (!gCellGrid.Contains(column, line)) return MeasureStateAt(0);
-    return RecordOfMeasure(std::as_const(gCellGrid)(column, line).measureIndex);
+    return RecordOfMeasure(MeasureIndexAt(column, line));
 }
 
 namespace {

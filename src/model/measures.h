@@ -113,6 +113,10 @@ bool IsCountedBarline(int32_t column, int32_t line);
 // Drawing, playing and exporting move the settings in force (the settings floats and the voice
 // tables) along the changes they pass; whatever asks about a measure reads its record here.
 const MeasureState& RecordOfMeasure(int32_t measureIndex);
+// The measure index of a cell. The numbering pass stamps the columns from the row's third on; a
+// cell left of them (the row's head and its first note column) lies in the measure the row starts
+// in, that of the first stamped column (unless that column holds a barline). 0 off the grid.
+int32_t MeasureIndexAt(int32_t column, int32_t line);
 // The record in force in the measure the cell belongs to (record 0 off the grid).
 const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line);
 

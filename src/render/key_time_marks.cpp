@@ -134,7 +134,7 @@ bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount;
 // that measure's own opening barline).
 bool MeterChangesAtRowStart(int32_t line) {
     if (!CellInGrid(gFirstNoteColumn, line)) return false;
-    const int32_t m = std::as_const(gCellGrid)(gFirstNoteColumn, line).measureIndex;
+    const int32_t m = MeasureIndexAt(gFirstNoteColumn, line);
     const TempoMeter here = TempoMeterOfMeasure(m), before = TempoMeterOfMeasure(m - 1);
     return here.numerator != before.numerator || here.denominator != before.denominator;
 }
@@ -465,7 +465,7 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     // (whatever the face puts above and below its digits in a text line).
     const double xs = x + StaffMeterLeft(line) * z;
     int32_t m = 0;
-    if (!InFirstSystem(line)) m = gCellGrid(gFirstNoteColumn, line).measureIndex;
+    if (!InFirstSystem(line)) m = MeasureIndexAt(gFirstNoteColumn, line);
     const TempoMeter meter = TempoMeterOfMeasure(m);
     const int32_t num = RoundToLong(meter.numerator);
     const int32_t den = RoundToLong(meter.denominator);

@@ -1,8 +1,8 @@
 // The tempo and meter of a measure are those its measure records give it, on the real main window,
 // whatever change the last drawing, playing or export of the score passed and left in force. A
-// wizard score with a change to 3/4 at ♩=60 at the fifth measure (set in the voice-settings window
-// "设置各声部音色力度节拍等", 作用到小節 4): after an export (转换MIDI) or a redraw, four quarters
-// complete the first measure and three the fifth, the status bar shows the tempo and meter of the
+// wizard score with a change to 3/4 at ♩=60 at the third measure (set in the voice-settings window
+// "设置各声部音色力度节拍等", 作用到小節 2): after an export (转换MIDI), a play or a redraw, four
+// quarters complete the first measure and three the third, the status bar shows the tempo and meter of the
 // measure the input cursor stands in (the opening after an open), and a save writes the opening
 // into the file's head. A staff score changed to 3/4 draws the new meter at the head of a later
 // system only where the change stands at the barline before it.
@@ -60,6 +60,8 @@ struct Setting {
 };
 constexpr Setting kOpening{100, 4, 4};
 constexpr Setting kChange{60, 3, 4};
+// The change stands at the second barline: the first row's third measure on is in 3/4.
+constexpr int32_t kChangeAt = 2;
 
 class MeterOfMeasureWindowTest : public MainWindowTest {
 protected:
@@ -180,9 +182,11 @@ protected:
                 gLabelRhythm + StatusNumber(s.numerator) + u"/" + StatusNumber(s.denominator)};
     }
 
+public:
     // 转换MIDI into the folder: the drawing and the export's walk leave the last change in force.
     void Export(const std::string& name) {
-        dialogs.dialogs.QueuePath((folder / name).u16string());
+        const fs::path file = folder / (std::to_string(++exports) + name);
+        dialogs.dialogs.QueuePath(file.u16string());
         ASSERT_TRUE(SaveAsMidiDialog());
         SettleEventLoop();
     }
@@ -198,6 +202,7 @@ protected:
         SettleEventLoop();
     }
 
+protected:
     // "另存为" under a name; the third line of the file: the head's voices, kept value, tempo,
     // octave and meter.
     std::u16string SaveAs(const std::string& name) {
@@ -225,6 +230,7 @@ protected:
 
     fs::path folder;
     ScopedFileDialogs dialogs;
+    int exports = 0;
 };
 
 // What moves the settings in force to the change's before the user types.
@@ -242,7 +248,7 @@ TEST_F(MeterOfMeasureWindowTest, TheMeasureCheckCountsInTheMeterOfTheMeasureAfte
     for (const Mover& mover : movers) {
         SCOPED_TRACE(mover.name);
         ASSERT_NO_FATAL_FAILURE(NewScore(false));
-        ASSERT_NO_FATAL_FAILURE(SetChangeAt(4));
+        ASSERT_NO_FATAL_FAILURE(SetChangeAt(kChangeAt));
         mover.run(*this);
         ASSERT_EQ(RoundToLong(gSettingsFloats[kSettingMeterNumerator]), kChange.numerator)
             << "the change is the setting in force";
@@ -252,19 +258,19 @@ TEST_F(MeterOfMeasureWindowTest, TheMeasureCheckCountsInTheMeterOfTheMeasureAfte
         EXPECT_EQ(first[2], gMsgMeasureIncomplete) << "three quarters of 4/4";
         EXPECT_EQ(first[3], gMsgMeasureComplete) << "four quarters of 4/4";
         EXPECT_EQ(StatusShown(), StatusOf(kOpening)) << "the status bar at measure 1";
-        // Measure 5, in 3/4 after the change, whatever the last redraw left: complete on the third.
+        // Measure 3, in 3/4 after the change, whatever the last redraw left: complete on the third.
         mover.run(*this);
-        const std::vector<std::u16string> fifth = TypeQuarters(4, 3);
-        ASSERT_EQ(fifth.size(), 3u);
-        EXPECT_EQ(fifth[1], gMsgMeasureIncomplete) << "two quarters of 3/4";
-        EXPECT_EQ(fifth[2], gMsgMeasureComplete) << "three quarters of 3/4";
-        EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "the status bar at measure 5";
+        const std::vector<std::u16string> third = TypeQuarters(kChangeAt, 3);
+        ASSERT_EQ(third.size(), 3u);
+        EXPECT_EQ(third[1], gMsgMeasureIncomplete) << "two quarters of 3/4";
+        EXPECT_EQ(third[2], gMsgMeasureComplete) << "three quarters of 3/4";
+        EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "the status bar at measure 3";
     }
 }
 
 TEST_F(MeterOfMeasureWindowTest, OpenedTheStatusBarShowsTheOpeningAndASaveKeepsTheHead) {
     ASSERT_NO_FATAL_FAILURE(NewScore(false));
-    ASSERT_NO_FATAL_FAILURE(SetChangeAt(4));
+    ASSERT_NO_FATAL_FAILURE(SetChangeAt(kChangeAt));
     ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn + 1, 0));
     const std::u16string head = SaveAs("change.mjp");
     ASSERT_FALSE(head.empty());
@@ -281,10 +287,10 @@ TEST_F(MeterOfMeasureWindowTest, OpenedTheStatusBarShowsTheOpeningAndASaveKeepsT
     EXPECT_EQ(StatusShown(), StatusOf(kOpening)) << "the status bar after a redraw";
     EXPECT_EQ(SaveAs("after_redraw.mjp"), head) << "the head after a redraw";
     // A note typed after the change: the status bar shows that measure's tempo and meter.
-    const auto [column, line] = AfterBarline(4);
+    const auto [column, line] = AfterBarline(kChangeAt);
     ASSERT_GT(column, 0);
     ASSERT_NO_FATAL_FAILURE(ClickQuarter(column, line));
-    EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "the status bar at measure 5";
+    EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "the status bar at measure 3";
     EXPECT_EQ(SaveAs("typed.mjp"), head) << "the head after typing after the change";
 }
 
@@ -361,10 +367,11 @@ TEST_F(MeterOfMeasureWindowTest, AStaffRowHeadShowsTheMeterOnlyWhereItChangesAtT
     for (const Mover& mover : movers) {
         SCOPED_TRACE(std::string("row start, ") + mover.name);
         mover.run(*this);
-        for (const int32_t line : later)
-            EXPECT_EQ(HeadNumbers(line), line == later[1] ? std::vector<int32_t>{kChange.numerator, kChange.denominator}
-                                                          : std::vector<int32_t>{})
-                << "system of line " << line;
+        for (const int32_t line : later) {
+            const std::vector<int32_t> expected =
+                line == later[1] ? std::vector<int32_t>{kChange.numerator, kChange.denominator} : std::vector<int32_t>{};
+            EXPECT_EQ(HeadNumbers(line), expected) << "system of line " << line;
+        }
     }
 }
 
