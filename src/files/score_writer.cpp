@@ -76,7 +76,7 @@ namespace {
 enum class ScoreParts { Head, HeadAndBody, Whole };
 
 void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScoreParts parts,
-                  bool voiceStarts) {
+                  bool voiceStarts, bool compared) {
     // A whole score leaves out the new score's rows at its end that nobody touched.
     MovedFinalBarline moved;
     if (parts != ScoreParts::Head && firstLine == 0 && lastLine == ScoreLastLine()) {
@@ -86,7 +86,8 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
         moved.fromSystem = end.finalBarlineFromSystem;
         moved.column = end.finalBarlineColumn;
     }
-    const PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+    PartMeasures part = PartMeasuresOf(firstLine, lastLine);
+    part.fromFirstRecord = compared;
     WriteHead(w, firstLine, lastLine, part);
     if (parts == ScoreParts::Head) return;
     WriteBody(w, firstLine, lastLine, part);
@@ -98,10 +99,11 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
     WriteItems(w, firstLine, lastLine, moved, voiceStarts);
 }
 
-std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts) {
+std::u16string TextOfScore(int32_t firstLine, int32_t lastLine, bool headerOnly, bool voiceStarts,
+                           bool compared = false) {
     ScoreWriter w;
     WriteScoreTo(w, firstLine, lastLine, headerOnly ? ScoreParts::Head : ScoreParts::Whole,
-                 voiceStarts);
+                 voiceStarts, compared);
     return w.Str();
 }
 
@@ -139,7 +141,7 @@ namespace {
 uint64_t ComparedDigest(ScoreParts parts) {
     TextDigest digest;
     ScoreWriter w(&digest);
-    WriteScoreTo(w, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), parts, false);
+    WriteScoreTo(w, 0, RoundToLong(gSettingsFloats[kSettingLastLine]), parts, false, true);
     w.Flush();
     return digest.Value();
 }

@@ -115,11 +115,14 @@ struct PartMeasures {
     int32_t barlinesBefore = 0;
     int32_t barlinesInPart = 0;
     int32_t inForce = 0;
-    // The record whose header and voice values the part writes: for a part from the score's
-    // start the score's first record (when it is flagged), not the settings in force now, which
-    // drawing, playing and exporting move along the score's changes without the user changing
-    // anything; for a part that starts after a change the record in force there, which it also
-    // stores as its first record. Null when there is none: the settings in force are written.
+    // Set for the text the save question compares: the header and voice values are the score's
+    // first record (when it is flagged) instead of the settings in force now, which drawing and
+    // playing move along the score's changes without the user changing anything.
+    bool fromFirstRecord = false;
+    // The record whose header and voice values the part writes: for a part that starts after a
+    // change the record in force there, which it also stores as its first record; for a part
+    // from the score's start the score's first record where the settings in force are a later
+    // change's (or for the compared text). Null otherwise: the settings in force are written.
     const MeasureState* ChangedStart() const;
 };
 PartMeasures PartMeasuresOf(int32_t firstLine, int32_t lastLine);
