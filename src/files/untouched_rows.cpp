@@ -172,53 +172,13 @@ void ForgetNewScoreRows() {
     Remembered() = NewScoreRows{};
 }
 
-namespace {
-
-// The column of the user's last barline in the system, where only empty cells lie between it and
-// the final barline at the row's end, in every line of the system; -1 where the final barline does
-// not stand at the row's end or something else stands before it. A tune saved while the save
-// still moved the final barline of left-out systems to the row's end ends so.
-int32_t WrittenBarlineBeforeFinalAtRowEnd(int32_t system) {
-    const int32_t rowEnd = gEndColumn - 1;
-    for (int32_t line = system; line < system + gVoiceCount; ++line) {
-        if (!CellInGrid(rowEnd, line) || !CellItems(rowEnd, line)) return -1;
-        for (int32_t n = 1; n <= gCellGrid(rowEnd, line).itemCount; ++n) {
-            const ScoreItem* item = CellItem(rowEnd, line, n);
-            if (!item || item->code == kCodeNone) continue;
-            if (item->slot != kSlotBarline || item->code != kCodeFinalBarline) return -1;
-        }
-    }
-    const int32_t column = ColumnTakingFinalBarline(system, rowEnd - 1);
-    return column < rowEnd ? column : -1;
-}
-
-// The end of a score that leaves out no system: where the final barline stands at the end of the
-// last row after an empty stretch, the user's last barline before it takes it.
-StoredScoreEnd EndAtWrittenBarline(StoredScoreEnd end) {
-    if (gVoiceCount < 1) return end;
-    int32_t column = 0;
-    const int32_t finalLine = FindFinalBarline(column);
-    if (finalLine < 0 || column != gEndColumn - 1) return end;
-    const int32_t system = FirstLineOfSystem(finalLine);
-    if (system + gVoiceCount - 1 != end.lastLine) return end;
-    const int32_t written = WrittenBarlineBeforeFinalAtRowEnd(system);
-    if (written < 0) return end;
-    end.finalBarlineSystem = system;
-    end.finalBarlineFromSystem = system;
-    end.finalBarlineColumn = written;
-    return end;
-}
-
-}  // namespace
-
 StoredScoreEnd ScoreEndToStore() {
     StoredScoreEnd end;
     const int32_t last = ScoreLastLine();
     end.lastLine = last;
-    if (gEveryRowStored > 0) return end;
     const int32_t vc = gVoiceCount;
     const NewScoreRows& rows = Remembered();
-    if (rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return EndAtWrittenBarline(end);
+    if (gEveryRowStored > 0 || rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return end;
     int32_t kept = last;
     while (kept >= 2 * vc - 1) {
         const int32_t first = kept - vc + 1;
@@ -228,7 +188,7 @@ StoredScoreEnd ScoreEndToStore() {
         if (!untouched) break;
         kept = first - 1;
     }
-    if (kept == last) return EndAtWrittenBarline(end);
+    if (kept == last) return end;
     end.lastLine = kept;
     int32_t column = 0;
     const int32_t finalLine = FindFinalBarline(column);
@@ -242,9 +202,9 @@ StoredScoreEnd ScoreEndToStore() {
 
 // A tune typed with its own barlines into rows without guide barlines ends at its last barline,
 // not with an empty measure the user never wrote between that barline and the row's end.
-int32_t ColumnTakingFinalBarline(int32_t system, int32_t from) {
+int32_t ColumnTakingFinalBarline(int32_t system) {
     const int32_t rowEnd = gEndColumn - 1;
-    for (int32_t column = from < 0 ? rowEnd : from; column >= gFirstNoteColumn; --column) {
+    for (int32_t column = rowEnd; column >= gFirstNoteColumn; --column) {
         bool barline = false, other = false;
         for (int32_t line = system; line < system + gVoiceCount; ++line) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;

@@ -312,42 +312,5 @@ TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
     }
 }
 
-// A tune saved while a save still gave the final barline of the left-out rows to the end of the
-// last row it kept (silent_end/last_barline_then_empty.mjp): two voices on two systems of three
-// measures, the user's last barline in column 17 of the second system, nothing in either voice
-// after it, and the final barline at the row's end. Opened, it exports without the empty stretch;
-// saved again, the user's last barline is the final barline and the row's end holds none, and the
-// reopened score exports ending with its last written measure, also after a second save.
-TEST_F(WizardScoreEndWindowTest, ATuneSavedWithAnEmptyLastStretchEndsAtItsLastBarlineWhenSavedAgain) {
-    constexpr int kWrittenMeasures = 6;
-    constexpr int32_t kLastBarline = 17;
-    const fs::path old = folder / "last_barline_then_empty.mjp";
-    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "silent_end" / "last_barline_then_empty.mjp", old);
-    ASSERT_TRUE(Open(old).empty()) << "no question";
-    ASSERT_EQ(gVoiceCount, 2);
-    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), (std::pair<int32_t, int32_t>{2, gEndColumn - 1}));
-    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeBarline), (std::pair<int32_t, int32_t>{2, kLastBarline}));
-    const std::vector<int64_t> opened = Exported("opened.mid");
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[1], kWrittenMeasures * 4 * kExportBeat) << "the open score's export";
-    for (int round = 1; round <= 2; ++round) {
-        SCOPED_TRACE(round);
-        const fs::path file = folder / ("saved" + std::to_string(round) + ".mjp");
-        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
-        EXPECT_TRUE(Open(file).empty()) << "no question";
-        for (int32_t line : {2, 3}) {
-            EXPECT_EQ(ItemCodeAtSlot(kLastBarline, line, kSlotBarline), kCodeFinalBarline) << "line " << line;
-            EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, line, kSlotBarline), 0) << "line " << line;
-        }
-        int32_t column = 0;
-        EXPECT_EQ(FindFinalBarline(column), 2);
-        EXPECT_EQ(column, kLastBarline);
-        const std::vector<int64_t> ends = Exported("saved" + std::to_string(round) + ".mid");
-        ASSERT_EQ(ends.size(), 3u);
-        EXPECT_EQ(ends[1], kWrittenMeasures * 4 * kExportBeat) << "the first voice ends with the last measure written";
-        EXPECT_EQ(ends[2], kWrittenMeasures * 4 * kExportBeat) << "and so does the second";
-    }
-}
-
 }  // namespace wizard_score_end
 }  // namespace notarion
