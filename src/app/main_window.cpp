@@ -156,6 +156,14 @@ public:
     void ResetStemOffsets() override { notarion::ResetStemOffsets(); }
     void XXSZ_Click() override { notarion::XXSZ_Click(); }
     void ShowScoreStart() override { ShowNewScoreStart(); }
+    bool InputCursorCell(int32_t& column, int32_t& line) override {
+        if (gCursorLine < gShownLineToLine.FirstIndex() || gCursorLine > gShownLineToLine.LastIndex()) return false;
+        const int32_t cursorLine = ShownToLine(gCursorLine);
+        if (cursorLine < 0) return false;
+        column = gCursorColumn;
+        line = cursorLine;
+        return true;
+    }
 };
 
 MainWindowPort gMainWindowPort;

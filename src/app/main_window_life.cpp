@@ -204,44 +204,11 @@ void Initform() {
 
 namespace {
 
-// The settings the page drawing moves along the changes it draws (tempo, meter, octave and the
-// voices' playing tables), kept over a redraw that only shows the page again.
-struct SettingsInForce {
-    SettingsInForce()
-        : tempo(gSettingsFloats[kSettingTempo]),
-          numerator(gSettingsFloats[kSettingMeterNumerator]),
-          denominator(gSettingsFloats[kSettingMeterDenominator]),
-          octave(gOctaveShift) {
-        std::copy(std::begin(gBeatVelocity), std::end(gBeatVelocity), std::begin(beats));
-        std::copy(std::begin(gVoiceProgram), std::end(gVoiceProgram), std::begin(programs));
-        std::copy(std::begin(gVoicePercussion), std::end(gVoicePercussion), std::begin(percussion));
-        std::copy(std::begin(gVoiceDrumKind), std::end(gVoiceDrumKind), std::begin(drumKinds));
-        std::copy(std::begin(gVoiceVolume), std::end(gVoiceVolume), std::begin(volumes));
-    }
-    void Restore() const {
-        gSettingsFloats[kSettingTempo] = tempo;
-        gSettingsFloats[kSettingMeterNumerator] = numerator;
-        gSettingsFloats[kSettingMeterDenominator] = denominator;
-        gOctaveShift = octave;
-        std::copy(std::begin(beats), std::end(beats), std::begin(gBeatVelocity));
-        std::copy(std::begin(programs), std::end(programs), std::begin(gVoiceProgram));
-        std::copy(std::begin(percussion), std::end(percussion), std::begin(gVoicePercussion));
-        std::copy(std::begin(drumKinds), std::end(drumKinds), std::begin(gVoiceDrumKind));
-        std::copy(std::begin(volumes), std::end(volumes), std::begin(gVoiceVolume));
-    }
-    float tempo, numerator, denominator;
-    int32_t octave;
-    int32_t beats[kPlaybackVoices], programs[kPlaybackVoices], percussion[kPlaybackVoices],
-        drumKinds[kPlaybackVoices], volumes[kPlaybackVoices];
-};
-
-// The page drawn again as it stands, when the window comes to the front or changes size: the
-// settings in force stay those the last command left (after the voice settings window, the
-// score's opening), and the status bar shows them.
+// The page drawn again as it stands, when the window comes to the front or changes size. The
+// drawing moves the settings in force along the changes it draws; what the status bar, the
+// measure check and a save show of a measure they read from its record.
 void ShowPageAgain() {
-    const SettingsInForce kept;
     RedrawPageAt(0);
-    kept.Restore();
     RefreshStatusBar();
 }
 

@@ -1599,9 +1599,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     // there before the import: the step records those it regroups, so that undo ungroups them.
     // It groups them in the tune's meter, which the header holds only when the tune starts the
     // score.
-    const float headerMeter[2] = {gSettingsFloats[kSettingMeterNumerator], gSettingsFloats[kSettingMeterDenominator]};
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(meter.first);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(meter.second);
+    const CheckMeter tuneMeter{static_cast<float>(meter.first), static_cast<float>(meter.second)};
     const int32_t saved = gMeasureCheckOff;
     gMeasureCheckOff = 1;
     const int32_t lineStep = gVoiceCount > 0 ? gVoiceCount : 1;
@@ -1610,11 +1608,9 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     for (int32_t line = startLine; line <= at.line; line += lineStep)
         for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
             if (CellInGrid(column, line) && GetItemCode(column, line, kSlotMiddle, 0) == kCodeJianpuNote)
-                CheckMeasureJianpu(column, line, kSlotMiddle);
+                CheckMeasureJianpu(column, line, kSlotMiddle, tuneMeter);
     regrouped.Record();
     gMeasureCheckOff = saved;
-    gSettingsFloats[kSettingMeterNumerator] = headerMeter[0];
-    gSettingsFloats[kSettingMeterDenominator] = headerMeter[1];
     // A score without a title takes the tune's; undo gives the score back without it.
     if (gScoreTitle.empty() && !tune.title.empty()) {
         RecordTitleForUndo();

@@ -119,8 +119,10 @@ struct PartMeasures {
     // first record (when it is flagged) instead of the settings in force now, which drawing and
     // playing move along the score's changes without the user changing anything.
     bool fromFirstRecord = false;
-    // The record whose settings a part that starts after a change begins in, as its header and
-    // voice values and its first record; null when the part starts in the score's first record.
+    // The record whose header and voice values the part writes: for a part that starts after a
+    // change the record in force there, which it also stores as its first record; for a part
+    // from the score's start the score's first record where the settings in force are a later
+    // change's (or for the compared text). Null otherwise: the settings in force are written.
     const MeasureState* ChangedStart() const;
 };
 PartMeasures PartMeasuresOf(int32_t firstLine, int32_t lastLine);

@@ -13,6 +13,7 @@
 #include "layout/view_state.h"
 #include "model/edit_state.h"
 #include "model/line_tables.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
@@ -58,8 +59,9 @@ void ShowStatusPitchOrMeter(int32_t column, int32_t line, int32_t slot) {
         w.SetStatusPanel(3, u"参考音高" + NumberText(key));
         return;
     }
-    w.SetStatusPanel(3, gLabelRhythm + Str(gSettingsFloats[kSettingMeterNumerator]) + u"/" +
-                            Str(gSettingsFloats[kSettingMeterDenominator]));
+    // The meter of the measure under the pointer, as its measure record gives it.
+    const TempoMeter measure = TempoMeterOfMeasureAt(column, line);
+    w.SetStatusPanel(3, gLabelRhythm + Str(measure.numerator) + u"/" + Str(measure.denominator));
 }
 
 }  // namespace

@@ -945,8 +945,13 @@ private:
             const int32_t barLine = Line();
             SetItemAttr(barColumn, barLine, kSlotBarline, 2, kCodeBarline);
             if (barColumn > gFirstNoteColumn) {
-                if (staff_) CheckMeasureStaff(barColumn - 1, barLine, kSlotMiddle);
-                else CheckMeasureJianpu(barColumn - 1, barLine, kSlotMiddle);
+                // The notes are placed in the score's opening meter, which the first record
+                // already holds; the measures are numbered once every voice is written.
+                const MeasureState& opening = MeasureStateAt(0);
+                const CheckMeter meter{static_cast<float>(opening.meterNumerator),
+                                       static_cast<float>(opening.meterDenominator)};
+                if (staff_) CheckMeasureStaff(barColumn - 1, barLine, kSlotMiddle, meter);
+                else CheckMeasureJianpu(barColumn - 1, barLine, kSlotMiddle, meter);
             }
             position_ += 1;
         }

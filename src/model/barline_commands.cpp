@@ -10,6 +10,7 @@
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_helpers.h"
@@ -383,7 +384,6 @@ void GlobalTidyStep3() {
     struct Note {
         int32_t column, line, number;
     };
-    const float beat = 1.0f / gSettingsFloats[kSettingMeterDenominator];
     const int32_t last = ScoreLastLine();
     for (int32_t v = 0; v < gVoiceCount; ++v) {
         std::vector<std::vector<Note>> rows;  // the note columns of the beat so far
@@ -405,7 +405,10 @@ void GlobalTidyStep3() {
                 if (notes.empty()) continue;
                 // A chord counts once, by its first note.
                 const auto t = static_cast<int32_t>(RoundHalfEven(4.0 / NoteBeats(column, line, notes[0].number)));
-                if (t != 0 && t < gSettingsFloats[kSettingMeterDenominator]) {
+                // The beat of the note's measure, whatever meter drawing or playing left in force.
+                const float denominator = TempoMeterOfMeasureAt(column, line).denominator;
+                const float beat = 1.0f / denominator;
+                if (t != 0 && t < denominator) {
                     rows.clear();
                     sum = 0;
                     continue;

@@ -32,8 +32,6 @@ int64_t CellKey(int32_t column, int32_t line) {
     return (static_cast<int64_t>(line) << 32) | static_cast<uint32_t>(column);
 }
 
-float MeterNumerator() { return gSettingsFloats[kSettingMeterNumerator]; }
-float MeterDenominator() { return gSettingsFloats[kSettingMeterDenominator]; }
 
 // Value of a note in whole notes: 1 / t with t = 4 / (beats x dot factor).
 double NoteValue(int32_t column, int32_t line, int32_t number) {
@@ -50,10 +48,10 @@ double NoteValue(int32_t column, int32_t line, int32_t number) {
 
 // The beat unit in whole notes: the denominator's note, or the dotted quarter in 6/8 (and in 3/8
 // when `dottedInThreeEight`).
-float BeatUnit(bool dottedInThreeEight) {
-    const float unit = 1.0f / MeterDenominator();
-    const bool sixEight = MeterNumerator() == 6 && MeterDenominator() == 8;
-    const bool threeEight = MeterNumerator() == 3 && MeterDenominator() == 8;
+float BeatUnit(const CheckMeter& meter, bool dottedInThreeEight) {
+    const float unit = 1.0f / meter.denominator;
+    const bool sixEight = meter.numerator == 6 && meter.denominator == 8;
+    const bool threeEight = meter.numerator == 3 && meter.denominator == 8;
     if (sixEight || (dottedInThreeEight && threeEight)) return 3.0f * unit;
     return unit;
 }
@@ -78,9 +76,9 @@ int32_t FirstNoteItem(int32_t column, int32_t line, int32_t code, int32_t layer)
     return 0;
 }
 
-void Report(float total) {
+void Report(const CheckMeter& meter, float total) {
     if (gMeasureCheckOff != 0) return;
-    const float r = MeterNumerator() / MeterDenominator();
+    const float r = meter.numerator / meter.denominator;
     ScoreWindow& window = CurrentScoreWindow();
     if (r > total) {
         window.SetStatusText(kStatusPanel, gMsgMeasureIncomplete);
@@ -130,7 +128,20 @@ int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t) {
     return 0;
 }
 
+CheckMeter MeterOfMeasureAt(int32_t column, int32_t line) {
+    const TempoMeter measure = TempoMeterOfMeasureAt(column, line);
+    return {measure.numerator, measure.denominator};
+}
+
 void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
+    CheckMeasureJianpu(column, line, slot, MeterOfMeasureAt(column, line));
+}
+
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
+    CheckMeasureStaff(column, line, slot, MeterOfMeasureAt(column, line));
+}
+
+void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot, const CheckMeter& meter) {
     ClearMeasureGrouping(column, line, slot);
     double beatSum = 0;
     float total = 0;
@@ -149,7 +160,7 @@ void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
         const double value = NoteValue(i, line, number);
         beatSum += value;
         total = static_cast<float>(total + value);
-        const float unit = BeatUnit(false);
+        const float unit = BeatUnit(meter, false);
         if (beatSum == unit) {
             gRangeEndColumn = i;
             gRangeEndLine = line;
@@ -158,7 +169,7 @@ void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot) {
         }
         if (beatSum >= unit) carry = TakeCompletedBeats(beatSum, unit);
     }
-    Report(total);
+    Report(meter, total);
 }
 
 void RegroupUndoWatch::Watch(int32_t line, int32_t first, int32_t last) {
@@ -198,7 +209,7 @@ void CheckMeasureStaffForUndo(int32_t column, int32_t line, int32_t slot) {
     watch.Record();
 }
 
-void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot, const CheckMeter& meter) {
     const int32_t changed = LocateItemBySlot(column, line, slot);
     SetChordStemDirections(column, line, GetItemAttr(column, line, changed, ByNumber(kAttrLayer)));
     ClearMeasureGrouping(column, line, slot);
@@ -226,7 +237,7 @@ void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
             const double value = NoteValue(i, line, number);
             beatSum += value;
             total = static_cast<float>(total + value);
-            const float unit = BeatUnit(true);
+            const float unit = BeatUnit(meter, true);
             if (beatSum == unit && longest < 1) {
                 gRangeEndColumn = i;
                 gRangeEndLine = line;
@@ -241,7 +252,7 @@ void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot) {
         }
         if (layer == 0) layerZeroTotal = total;
     }
-    Report(layerZeroTotal);
+    Report(meter, layerZeroTotal);
 }
 
 }  // namespace notarion

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "model/settings.h"  // kSettingMeterNumerator, kSettingMeterDenominator
+#include "model/settings.h"
 #include "model/undo.h"
 
 namespace notarion {
@@ -21,10 +21,22 @@ int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t slot);
 // The nearest column left of the column that holds a barline or jump mark, or 0.
 int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t slot);
 
+// The meter a measure check counts the beats and the measure's length in.
+struct CheckMeter {
+    float numerator = 4;
+    float denominator = 4;
+};
+// The meter of the measure that holds the cell, as its measure record gives it (whatever
+// meter the last drawing, playing or export left in force).
+CheckMeter MeterOfMeasureAt(int32_t column, int32_t line);
+
 // The measure check of a numbered-notation row and of a staff row; (column, line, slot) is the
-// changed note.
+// changed note. They count in the meter of the note's measure; an import that places notes in a
+// meter of its own before the records hold it passes that meter.
 void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot);
 void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot);
+void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot, const CheckMeter& meter);
+void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot, const CheckMeter& meter);
 
 // A measure check regroups every note of the measure, also notes the running command neither
 // changed nor recorded for undo (an earlier import's eighths next to the new notes). A watch

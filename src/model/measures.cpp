@@ -38,18 +38,54 @@ const MeasureState* FindMeasureState(int32_t index) {
     return &gMeasureStates[static_cast<size_t>(index)];
 }
 
-// The record whose settings are in force at the cell: the nearest flagged record before the
-// cell's measure index, else record 0.
+// The record in force before the cell: that of the measure before the cell's own, so that at a
+// barline it is the meter of the measure the barline closes.
 const MeasureState& RecordInForceAt(int32_t column, int32_t line) {
-    const int32_t n = gCellGrid(column, line).measureIndex;
-    for (int32_t k = n - 1; k >= 0; --k) {
+    return RecordOfMeasure(MeasureIndexAt(column, line) - 1);
+}
+
+}  // namespace
+
+const MeasureState& RecordOfMeasure(int32_t measureIndex) {
+    // The records past those in use are still zero, with no change flag.
+    for (int32_t k = std::min(measureIndex, MeasureRecordsInUse() - 1); k > 0; --k) {
         const MeasureState* record = FindMeasureState(k);
         if (record && record->changeFlag == 1) return *record;
     }
     return MeasureStateAt(0);
 }
 
+int32_t MeasureIndexAt(int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return 0;
+    const int32_t numbered = gFirstColumn + 2;  // the numbering pass's first column
+    if (column >= numbered || !gCellGrid.Contains(numbered, line))
+        return std::as_const(gCellGrid)(column, line).measureIndex;
+    const int32_t index = std::as_const(gCellGrid)(numbered, line).measureIndex;
+    return IsCountedBarline(numbered, LastLineOfSystem(line)) ? index - 1 : index;
+}
+
+const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line) {
+    return RecordOfMeasure(MeasureIndexAt(column, line));
+}
+
+namespace {
+
+TempoMeter TempoMeterOf(const MeasureState& record) {
+    if (record.changeFlag != 1) {
+        return {gSettingsFloats[kSettingTempo], gSettingsFloats[kSettingMeterNumerator],
+                gSettingsFloats[kSettingMeterDenominator]};
+    }
+    return {static_cast<float>(record.tempo), static_cast<float>(record.meterNumerator),
+            static_cast<float>(record.meterDenominator)};
+}
+
 }  // namespace
+
+TempoMeter TempoMeterOfMeasure(int32_t measureIndex) { return TempoMeterOf(RecordOfMeasure(measureIndex)); }
+
+TempoMeter TempoMeterOfMeasureAt(int32_t column, int32_t line) {
+    return TempoMeterOf(RecordOfMeasureAt(column, line));
+}
 
 bool IsFirstMeasureOfSystem(int32_t column, int32_t line) {
     const int32_t last = LastLineOfSystem(line);
@@ -125,11 +161,11 @@ void RenumberMeasures() {
 }
 
 int32_t GetMeasureMeterNumerator(int32_t column, int32_t line) {
-    return RecordInForceAt(column, line).meterNumerator;
+    return RoundToLong(TempoMeterOf(RecordInForceAt(column, line)).numerator);
 }
 
 int32_t GetMeasureMeterDenominator(int32_t column, int32_t line) {
-    return RecordInForceAt(column, line).meterDenominator;
+    return RoundToLong(TempoMeterOf(RecordInForceAt(column, line)).denominator);
 }
 
 int32_t GetMeasureVoiceProgram(int32_t column, int32_t line) {

@@ -111,7 +111,33 @@ bool TakesPartInPerformance(int32_t code, bool cellHasBarline);
 // True when the cell holds a barline that the numbering pass counts.
 bool IsCountedBarline(int32_t column, int32_t line);
 
-// Settings in force at a cell.
+// The one rule for the settings in force in a measure (meter, tempo, octave, the voices' playing
+// tables): the record of the nearest measure at or before it whose record changes a setting,
+// else record 0, the score's opening. Measure index k is that of the cells after the k-th
+// barline the numbering pass counted (and of that barline itself); the first measure is 0.
+// Drawing, playing and exporting move the settings in force (the settings floats and the voice
+// tables) along the changes they pass; whatever asks about a measure reads its record here.
+const MeasureState& RecordOfMeasure(int32_t measureIndex);
+// The measure index of a cell. The numbering pass stamps the columns from the row's third on; a
+// cell left of them (the row's head and its first note column) lies in the measure the row starts
+// in, that of the first stamped column (unless that column holds a barline). 0 off the grid.
+int32_t MeasureIndexAt(int32_t column, int32_t line);
+// The record in force in the measure the cell belongs to (record 0 off the grid).
+const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line);
+
+// The tempo and meter of a measure by that rule. A score whose opening record changes nothing
+// (none that a reader or a new score made) keeps its opening in the settings floats only.
+struct TempoMeter {
+    float tempo = 0;
+    float numerator = 0;
+    float denominator = 0;
+    bool operator==(const TempoMeter&) const = default;
+};
+TempoMeter TempoMeterOfMeasure(int32_t measureIndex);
+TempoMeter TempoMeterOfMeasureAt(int32_t column, int32_t line);
+
+// Settings in force before a cell: those of the measure before the cell's measure (at a barline,
+// the meter of the measure it closes).
 int32_t GetMeasureMeterNumerator(int32_t column, int32_t line);
 int32_t GetMeasureMeterDenominator(int32_t column, int32_t line);
 int32_t GetMeasureVoiceProgram(int32_t column, int32_t line);

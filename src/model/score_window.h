@@ -72,6 +72,14 @@ public:
     // no other tool, the status bar's message panel welcoming, the input cursor and its marker
     // at the first note of the first row.
     virtual void ShowScoreStart() = 0;
+    // The cell of the input cursor (its note column and its score line): the status bar shows
+    // the tempo and meter of its measure. False where the window has no cursor: the status bar
+    // then shows the score's opening.
+    virtual bool InputCursorCell(int32_t& column, int32_t& line) {
+        (void)column;
+        (void)line;
+        return false;
+    }
 };
 
 // The window in use: the one installed, else the default (a recording double until the main
@@ -141,6 +149,12 @@ public:
     void ResetStemOffsets() override { ++stemOffsetResets; }
     void XXSZ_Click() override {}
     void ShowScoreStart() override { ++scoreStarts; }
+    bool InputCursorCell(int32_t& column, int32_t& line) override {
+        if (cursorColumn < 0) return false;
+        column = cursorColumn;
+        line = cursorLine;
+        return true;
+    }
 
     // A button never told is enabled and not pressed.
     bool ToolbarButtonEnabled(std::u16string_view key) const;
@@ -160,6 +174,7 @@ public:
     int32_t glyphCacheBuilds = 0;
     int32_t stemOffsetResets = 0;
     int32_t scoreStarts = 0;
+    int32_t cursorColumn = -1, cursorLine = 0;  // the input cursor's cell; column -1: none
 
 private:
     std::map<std::u16string, bool, std::less<>> enabled_;

@@ -411,12 +411,11 @@ void VoiceSettingsDialog::Close() {
         CurrentVoiceSettingsHost().ShowMainWindow();
     }
     RedrawCurrentPage(0);
-    // The settings in force are the score's opening again, not the last change the window set or
-    // the page drew: the status bar and the header of the next save show them.
-    ApplyInitialMeasureState(0);
+    // The status bar shows the tempo and meter of the cursor's measure from the records, which
+    // the window may have changed.
     RefreshStatusBar();
-    // Compared with the score as loaded in the same settings in force, the opening's: a redraw
-    // while the window was open moves them, but changes nothing a save writes.
+    // What a save writes is compared from the records: a redraw while the window was open moves
+    // the settings in force, but changes nothing a save writes.
     if (loaded_) MarkScoreIfChangedSince(*loaded_);
     loaded_.reset();
     if (gWizardAwaitsVoiceSettings == 1) CurrentVoiceSettingsHost().ReturnToWizard();

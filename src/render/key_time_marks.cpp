@@ -141,6 +141,16 @@ HeadMarksBox DrawTempoAt(double left, double y, bool withNumber, bool draw = tru
 
 bool InFirstSystem(int32_t line) { return gVoiceCount > 0 && line < gVoiceCount; }
 
+// True when the row's first measure has a meter other than the measure before it: a change at
+// the barline that ends the row before (or, where a measure runs on over the row's start, at
+// that measure's own opening barline).
+bool MeterChangesAtRowStart(int32_t line) {
+    if (!CellInGrid(gFirstNoteColumn, line)) return false;
+    const int32_t m = MeasureIndexAt(gFirstNoteColumn, line);
+    const TempoMeter here = TempoMeterOfMeasure(m), before = TempoMeterOfMeasure(m - 1);
+    return here.numerator != before.numerator || here.denominator != before.denominator;
+}
+
 // Twips between the parts of a spaced key text, times the zoom and the font zoom.
 constexpr double kKeyPartGap = 20;
 
@@ -514,12 +524,10 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     }
 
     if (!OptionOn(kOptionMeter) || !CellInGrid(gFirstNoteColumn, line)) return;
-    const int32_t before = GetMeasureMeterNumerator(gFirstNoteColumn, line);
-    const int32_t beforeDen = GetMeasureMeterDenominator(gFirstNoteColumn, line);
-    if (before == gSettingsFloats[kSettingMeterNumerator] && beforeDen == gSettingsFloats[kSettingMeterDenominator] &&
-        !InFirstSystem(line)) {
-        return;
-    }
+    // The head shows the meter where the row's first measure changes it (or in the first
+    // system): the meter before that measure against the meter of the measure itself, both from
+    // the measure records, not against whatever meter the drawing of the rows before left.
+    if (!InFirstSystem(line) && !MeterChangesAtRowStart(line)) return;
     const std::u16string face = gDefaultFontName;
     const float size = KeyTempoSize() * 13 / 12;
     SetTargetFontName(face);
@@ -530,10 +538,10 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
     // (whatever the face puts above and below its digits in a text line).
     const double xs = x + StaffMeterLeft(line) * z;
     int32_t m = 0;
-    if (!InFirstSystem(line)) m = gCellGrid(gFirstNoteColumn, line).measureIndex;
-    const MeasureState* s = StateAt(m);
-    const int32_t num = s ? s->meterNumerator : 0;
-    const int32_t den = s ? s->meterDenominator : 0;
+    if (!InFirstSystem(line)) m = MeasureIndexAt(gFirstNoteColumn, line);
+    const TempoMeter meter = TempoMeterOfMeasure(m);
+    const int32_t num = RoundToLong(meter.numerator);
+    const int32_t den = RoundToLong(meter.denominator);
     const double blank = TargetTextWidth(u" ");
     const double numWidth = TargetTextWidth(Str(num)) - blank;
     const double denWidth = TargetTextWidth(Str(den)) - blank;
@@ -674,8 +682,10 @@ std::vector<HeadObstacle> MeterChangesAboveFirstSystem() {
 void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
     if (OptionOn(kOptionNoMeterChanges) || gShowMeterChanges == 1) return;
     if (!CellInGrid(column, line)) return;
-    const float current412 = gSettingsFloats[kSettingMeterNumerator];
-    const float current413 = gSettingsFloats[kSettingMeterDenominator];
+    // The meter of the measure the barline opens, from its record.
+    const TempoMeter opened = TempoMeterOfMeasureAt(column, line);
+    const float current412 = opened.numerator;
+    const float current413 = opened.denominator;
     if (GetMeasureMeterNumerator(column, line) == current412 &&
         GetMeasureMeterDenominator(column, line) == current413) {
         return;

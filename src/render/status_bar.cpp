@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "model/line_tables.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
@@ -31,10 +32,14 @@ std::u16string StatusNumber(double value) { return Str(value, kSingleDigits); }
 
 void RefreshStatusBar() {
     ScoreWindow& window = CurrentScoreWindow();
-    const auto setting = [](int n) { return static_cast<double>(gSettingsFloats[n]); };
-    window.SetStatusText(2, gLabelTempo + StatusNumber(setting(kSettingTempo)));
-    window.SetStatusText(3, gLabelRhythm + StatusNumber(setting(kSettingMeterNumerator)) + u"/" +
-                               StatusNumber(setting(kSettingMeterDenominator)));
+    // The tempo and meter of the measure the input cursor stands in (the opening where there is
+    // no cursor), from the measure records: not those the last drawing, playing or export left in
+    // force, which belong to whatever measure it passed last.
+    int32_t column = 0, line = 0;
+    const TempoMeter shown = window.InputCursorCell(column, line) ? TempoMeterOfMeasureAt(column, line)
+                                                                  : TempoMeterOfMeasure(0);
+    window.SetStatusText(2, gLabelTempo + StatusNumber(shown.tempo));
+    window.SetStatusText(3, gLabelRhythm + StatusNumber(shown.numerator) + u"/" + StatusNumber(shown.denominator));
     window.SetStatusText(4, gLabelTotalPrefix + StatusNumber(gVoiceCount) + gLabelVoicesSuffix);
     window.SetStatusText(5, gLabelOrdinalPrefix + StatusNumber(gCurrentPage + 1.0) + gLabelPageSuffix);
     window.SetStatusText(6, gLabelTotalPrefix + StatusNumber(gLastPageIndex + 1.0) + gLabelPageSuffix);

@@ -1,10 +1,11 @@
 // Split into small files, on the real main window: each part, opened through the open command,
-// shows in the status bar the tempo and meter of its page (those in force at the last change the
-// page draws, else those it starts in). The fixture split_status_bar/back_to_four.mjp holds one
-// numbered voice on six systems of two measures: 4/4 at ♩=100 at the start, 3/4 at ♩=60 from the
-// barline that ends the first system, 4/4 at ♩=100 again from the first barline of the fifth.
-// Split two systems a part, the middle part has no change of its own: it shows the 3/4 at ♩=60 it
-// starts in, not the 4/4 at ♩=100 the whole score shows when it is split.
+// shows in the status bar the tempo and meter of its own opening, where the input cursor stands
+// after the open (not those of the last change its page draws). The fixture
+// split_status_bar/back_to_four.mjp holds one numbered voice on six systems of two measures: 4/4
+// at ♩=100 at the start, 3/4 at ♩=60 from the barline that ends the first system, 4/4 at ♩=100
+// again from the first barline of the fifth. Split two systems a part, the first part opens in
+// 4/4 at ♩=100, the middle and the last in the 3/4 at ♩=60 they start in, not in the 4/4 at ♩=100
+// the whole score starts in.
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -82,7 +83,7 @@ TEST_F(SplitStatusBarWindowTest, EachPartShowsTheTempoAndMeterOfItsOwnPage) {
                      gLabelRhythm + StatusNumber(numerator) + u"/" + StatusNumber(denominator)};
     };
     const Shown four = shown(100, 4, 4), three = shown(60, 3, 4);
-    // The whole score's page ends after the change back to 4/4.
+    // The whole score opens in 4/4.
     EXPECT_EQ(TempoAndMeterShown(), four);
     Shoot(*form_, "split_status_bar_whole");
 
@@ -94,9 +95,8 @@ TEST_F(SplitStatusBarWindowTest, EachPartShowsTheTempoAndMeterOfItsOwnPage) {
     MenuEntry("FJXWJ")->trigger();
     SettleEventLoop();
 
-    // The first part draws the change to 3/4, the middle one starts in it, the last draws the
-    // change back.
-    const Shown expected[3] = {three, three, four};
+    // The first part starts in 4/4, the middle and the last in the 3/4 of the change.
+    const Shown expected[3] = {four, three, three};
     for (int part = 0; part < 3; ++part) {
         SCOPED_TRACE("part " + std::to_string(part));
         const fs::path file = folder / ("back_to_four" + std::to_string(part) + ".mjp");

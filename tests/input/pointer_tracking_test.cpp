@@ -1,5 +1,7 @@
 #include "input/pointer_tracking.h"
 
+#include "model/measures.h"
+
 #include "input/button_dispatch.h"
 #include "input/input_cursor.h"
 #include "input/arc_click.h"
@@ -94,8 +96,13 @@ TEST_F(PointerTrackingTest, HoverHintAndStatusBar) {
     EXPECT_TRUE(W().pointerCross);
     EXPECT_EQ(W().hint, HoverHint());
     EXPECT_EQ(W().panels[3], u"参考音高76");
-    gSettingsFloats[kSettingMeterNumerator] = 3;
-    gSettingsFloats[kSettingMeterDenominator] = 8;
+    // The opening's 3/8, which the hovered measure is in; the settings in force are another
+    // meter's, as a drawing that passed a later change leaves them.
+    MeasureStateAt(0).changeFlag = 1;
+    MeasureStateAt(0).meterNumerator = 3;
+    MeasureStateAt(0).meterDenominator = 8;
+    gSettingsFloats[kSettingMeterNumerator] = 2;
+    gSettingsFloats[kSettingMeterDenominator] = 4;
     Move(X(20, 0), Y(23, 0));
     EXPECT_EQ(gHoverActive, 0);
     EXPECT_FALSE(W().pointerCross);

@@ -17,9 +17,12 @@ protected:
         Meter(4, 4);
     }
     void TearDown() override { gVoiceInfo[0].notationType = 0; }
+    // The score's opening meter, in its first measure record, which the check counts the first
+    // measure in; the settings in force are left in another meter, which the check does not read.
     static void Meter(int numerator, int denominator) {
-        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
-        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+        SetStartState(numerator, denominator, 100);
+        gSettingsFloats[kSettingMeterNumerator] = 5;
+        gSettingsFloats[kSettingMeterDenominator] = 2;
     }
     static void Dotted(int column, int line, int dots) { SetItemAttr(column, line, 23, 10, dots); }
     static void StaffNote(int column, int line, int duration, bool rest = false, int layer = 0) {

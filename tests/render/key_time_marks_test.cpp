@@ -14,6 +14,7 @@ protected:
         PainterFixture::SetUp();
         gShowMeterChanges = 0;
         gPageOptions[22] = 0;
+        MeasureStateAt(0).changeFlag = 1;  // the opening
         MeasureStateAt(0).meterNumerator = 3;
         MeasureStateAt(0).meterDenominator = 4;
         MeasureStateAt(0).tempo = 72;
@@ -299,16 +300,41 @@ TEST_F(KeyTimeMarksTest, MeterRoomHoldsTheWidestMeterOfAnyRecord) {
     gStaffHeadMarks = {};
 }
 
-TEST_F(KeyTimeMarksTest, StaffMeterOutsideTheFirstSystemOnlyWhenItChanged) {
+// Outside the first system a staff row's head shows the meter only where the row's first measure
+// changes it, as the measure records give both meters: whatever meter the drawing before left in
+// force, a change at the barline that ends the row before shows its meter, one further back none.
+TEST_F(KeyTimeMarksTest, StaffMeterOutsideTheFirstSystemOnlyWhereTheRecordsChangeIt) {
     MakeScore(1, 9, kVoiceStaff);
     gPageOptions[9] = 1;
-    int32_t y = 0;
-    DrawStaffClefKeyTime(0, 0, 1200, y, 4);  // line 4: not the first system
-    EXPECT_EQ(screen.Count("text"), 2);      // 3/4 before it differs from the 2/4 applied
-    screen.ClearCalls();
-    gSettingsFloats[kSettingMeterNumerator] = 3;
-    DrawStaffClefKeyTime(0, 0, 1200, y, 4);
-    EXPECT_EQ(screen.Count("text"), 0);
+    // A barline ends each of the rows 0 to 3: row 4 starts the fifth measure (index 4).
+    for (int32_t line = 0; line < 4; ++line) SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeBarline);
+    RenumberMeasures();
+    struct Case {
+        const char* name;
+        int32_t changeAt;  // the record of the change to 2/4
+        float inForce;     // the numerator the drawing before left
+        std::vector<std::u16string> head;
+    };
+    const Case cases[] = {
+        {"change at the row start, the opening left in force", 4, 3, {u" 2", u" 4"}},
+        {"change at the row start, the change left in force", 4, 2, {u" 2", u" 4"}},
+        {"change two rows before, the change left in force", 2, 2, {}},
+        {"change two rows before, the opening left in force", 2, 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t m = 1; m <= 4; ++m) MeasureStateAt(m).changeFlag = 0;
+        MeasureState& change = MeasureStateAt(c.changeAt);
+        change.changeFlag = 1;
+        change.meterNumerator = 2;
+        change.meterDenominator = 4;
+        gSettingsFloats[kSettingMeterNumerator] = c.inForce;
+        gSettingsFloats[kSettingMeterDenominator] = 4;
+        screen.ClearCalls();
+        int32_t y = 0;
+        DrawStaffClefKeyTime(0, 0, 1200, y, 4);  // line 4: not the first system
+        EXPECT_EQ(Strings(Texts(screen)), c.head);
+    }
 }
 
 TEST_F(KeyTimeMarksTest, DrumVoiceAndUnknownClefs) {
@@ -342,19 +368,24 @@ TEST_F(KeyTimeMarksTest, ClefOnThePrintTargetToo) {
 
 TEST_F(KeyTimeMarksTest, MidScoreMeterChange) {
     gPageOptions[11] = 1;  // meter changes are shown
-    // At the row start: right of the head column, about the middle of the row.
+    // The change to 2/4 at the barline in column 10, the first of the score, with the opening's
+    // 3/4 left in force by the drawing before (and 2/4 further below): the records decide.
+    SetItemAttr(10, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    RenumberMeasures();
+    MeasureState& change = MeasureStateAt(1);
+    change.changeFlag = 1;
+    change.meterNumerator = 2;
+    change.meterDenominator = 4;
+    gSettingsFloats[kSettingMeterNumerator] = 3;
+    // At the row start, where the records change nothing: nothing.
     DrawRowTimeSignatureText(gFirstColumn, 0, 0);
-    auto texts = Texts(screen);
-    ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u" 2", u"—", u" 4"}));
-    const double x0 = ColumnToX(gFirstColumn, 0);
-    EXPECT_EQ(texts[0].x, Px(15 + x0));
-    EXPECT_EQ(texts[1].x, Px(60 + x0));
-    EXPECT_EQ(texts[2].y, Px(LineSlotToY(0, 23, 0)));
-    // At a barline inside the row with room right of it (no note in the next columns): right of
-    // the barline, as at the row start.
+    EXPECT_EQ(screen.Count("text"), 0);
+    // At the barline with room right of it (no note in the next columns): right of the barline,
+    // about the middle of the row.
     screen.ClearCalls();
     DrawRowTimeSignatureText(10, 0, 0);
-    texts = Texts(screen);
+    auto texts = Texts(screen);
+    ASSERT_EQ(Strings(texts), (std::vector<std::u16string>{u" 2", u"—", u" 4"}));
     ASSERT_EQ(texts.size(), 3u);
     const double xc = ColumnToX(10, 0);
     EXPECT_EQ(texts[0].x, Px(15 + xc));
@@ -375,18 +406,28 @@ TEST_F(KeyTimeMarksTest, MidScoreMeterChange) {
 
     struct Case {
         const char* name;
-        int32_t option11, showChanges, column, current;
+        int32_t option11, showChanges, column, record, changed;
     };
-    const Case silent[] = {{"option", 0, 0, 10, 2}, {"menu", 1, 1, 10, 2},
-                           {"row end", 1, 0, 56, 2}, {"unchanged", 1, 0, 10, 3}};
+    // A change at a barline at the row's end (3/4 after the 2/4), and a change to the meter
+    // already in force: nothing, whatever meter the drawing before left in force.
+    SetItemAttr(56, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    RenumberMeasures();
+    MeasureStateAt(2) = change;
+    const Case silent[] = {{"option", 0, 0, 10, 1, 2}, {"menu", 1, 1, 10, 1, 2},
+                           {"row end", 1, 0, 56, 2, 3}, {"unchanged", 1, 0, 10, 1, 3}};
     for (const auto& c : silent) {
         SCOPED_TRACE(c.name);
         screen.ClearCalls();
         gPageOptions[11] = c.option11;
         gShowMeterChanges = c.showChanges;
-        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(c.current);
-        DrawRowTimeSignatureText(c.column, 0, 0);
-        EXPECT_EQ(screen.Count("text"), 0);
+        const int32_t kept = MeasureStateAt(c.record).meterNumerator;
+        MeasureStateAt(c.record).meterNumerator = c.changed;
+        for (const float inForce : {2.0f, 3.0f}) {
+            gSettingsFloats[kSettingMeterNumerator] = inForce;
+            DrawRowTimeSignatureText(c.column, 0, 0);
+            EXPECT_EQ(screen.Count("text"), 0);
+        }
+        MeasureStateAt(c.record).meterNumerator = kept;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "layout/page_coords.h"
+#include "model/measures.h"
 #include "painter_fixture.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
@@ -292,10 +293,19 @@ TEST_F(PageHeadingsTest, InstrumentNameAtTheStartAndWhereItChanges) {
 }
 
 TEST_F(PageHeadingsTest, MeterChangeIsDrawnEvenWithInstrumentNamesOff) {
+    // 6/8 at the opening, 3/4 from the barline in column 10; the settings in force are left at
+    // the opening's meter: the records, not they, tell the change.
+    SetItemAttr(10, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    RenumberMeasures();
+    MeasureStateAt(0).changeFlag = 1;
     MeasureStateAt(0).meterNumerator = 6;
     MeasureStateAt(0).meterDenominator = 8;
-    gSettingsFloats[kSettingMeterNumerator] = 3;
-    gSettingsFloats[kSettingMeterDenominator] = 4;
+    MeasureState& change = MeasureStateAt(1);
+    change = MeasureStateAt(0);
+    change.meterNumerator = 3;
+    change.meterDenominator = 4;
+    gSettingsFloats[kSettingMeterNumerator] = 6;
+    gSettingsFloats[kSettingMeterDenominator] = 8;
     DrawRowInstrumentName(10, 0, 29, 0);
     EXPECT_EQ(Strings(screen), (std::vector<std::u16string>{u" 3", u"—", u" 4"}));
     gSettingsFloats[kSettingMeterNumerator] = 0;
