@@ -60,9 +60,10 @@ TEST_F(VoiceSettingsFitWindowTest, EveryControlLiesOnA1024By768Screen) {
         EXPECT_TRUE(area.contains(onScreen)) << w->objectName().toStdString() << " at " << onScreen.x() << ","
                                              << onScreen.y() << " " << onScreen.width() << "x" << onScreen.height();
         // A button is not squeezed below its text.
-        if (auto* button = qobject_cast<QPushButton*>(w))
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
             EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 4)
                 << w->objectName().toStdString();
+        }
     }
     EXPECT_GT(controls, 150);
     for (const char* name : {"Command3", "Command5", "Command1"}) {
