@@ -291,7 +291,7 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
             }
             ASSERT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeBarline) << "the first measure's guide barline";
             const std::vector<std::u16string> shown = Import(tune.file, voice, Guide(0) + 1);
-            if (voices == 1) EXPECT_TRUE(shown.empty()) << "no message";
+            if (voices == 1) { EXPECT_TRUE(shown.empty()) << "no message"; }
             Shoot(*form_, ("abc_repeat_end_later_" + name).c_str());
             EXPECT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeRepeatStart)
                 << "a repeat start closes the empty measure";
@@ -303,7 +303,7 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
             });
             const auto check = [&](const std::string& when) {
                 EXPECT_EQ(PlayedNotes(voice), tuneNotes) << when << ": the tune's playback";
-                if (voices == 2) EXPECT_EQ(PlayedNotes(0), clicked) << when << ": the first voice's playback";
+                if (voices == 2) { EXPECT_EQ(PlayedNotes(0), clicked) << when << ": the first voice's playback"; }
                 EXPECT_EQ(Exported(when + "_" + name + ".mid"), all) << when << ": the export";
             };
             check("imported");

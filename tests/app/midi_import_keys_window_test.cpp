@@ -28,6 +28,7 @@
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/settings.h"
 #include "model/voices.h"
 #include "platform/device.h"
 #include "platform/file_dialog.h"
