@@ -633,3 +633,31 @@ TEST_F(JianpuArcTest, ScriptedNumberedArcsSurviveSavingAndReading) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Once the ids have run out, a staff arc takes the smallest id no marker carries, and the
+// counter stays at the last id: the next arc looks the ids up again instead of taking the one
+// after the reused id, which a tie of the score (id 2 here) still carries.
+TEST_F(StaffArcTest, ArcsAfterTheIdsRanOutTakeIdsNoOtherArcCarries) {
+    Build(kVoiceStaff);
+    for (int column : {10, 12, 14, 16, 18, 20}) StaffNote(column, 0, 20, 12);
+    SetItemAttr(18, 0, 20, kAttrText, u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    SetItemAttr(20, 0, 20, kAttrText, u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
+    ResetUndoRings();
+    gArcIdCounter = kMaxArcId;
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    ClickCell(16, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音头~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(16, 0, 20), u"~延音尾~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(18, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gArcIdCounter, kMaxArcId);
+}
+
+}  // namespace
+}  // namespace notarion
