@@ -130,10 +130,15 @@ san_fuzz_fixed() {
   done
   seeds="$(find "$work" -type f | wc -l)"
   # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
-  # reloading of the kept folder: only this run writes it.
+  # reloading of the kept folder: only this run writes it. What the generated inputs are depends
+  # on the coverage each input reaches, so nothing that varies from run to run may steer it:
+  # addresses are not randomised (where the system lets setarch turn that off), and the values
+  # compared in the code, addresses among them, are not used as mutations.
+  local fixed=()
+  if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
   # shellcheck disable=SC2046
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$SAN_BUILD/fuzz/$target" \
-    -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -rss_limit_mb=2048 \
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "${fixed[@]}" "$SAN_BUILD/fuzz/$target" \
+    -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
     -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
     -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
     -print_final_stats=1 "$work/kept" "${copies[@]}" >"$log" 2>&1 || rc=$?
