@@ -8,10 +8,12 @@
 // "块删除", undo, redo, or a walk to both ends of the rings. A command with a step of its own
 // that changes nothing ("减行" or "减少行数" that removes no system, "清除声部音符" with no note left
 // to clear) must leave the rings as they were. With a bit of the budget's byte set, the box that
-// tells the user to press undo gives way to runs of staff arcs: each run starts with the arc-id
-// counter at its last id, as in a score whose ids ran out, and enters ties, slurs and tuplet
-// brackets between staff notes (a tie ended where another begins joins the two and frees an
-// id), takes arcs out whole with the eraser, and undoes and redoes them. After every step, undo
+// tells the user to press undo and the click that changes nothing give way to runs of staff
+// arcs: each run starts with the arc-id counter at its last id, as in a score whose ids ran out,
+// takes a staff line (now and then writing a row of notes of one pitch on it first), and enters
+// ties, slurs and tuplet brackets between its first notes, from one note to the next or over
+// one (a tie ended where another begins joins the two and frees an id), takes arcs out whole
+// with the eraser, and undoes and redoes them. After every step, undo
 // and redo no two arcs carry one id, but for the copies a paste made of the arcs it copied.
 //
 // The run keeps the history the rings should hold: the score at every undo step, by a digest of
@@ -316,7 +318,10 @@ public:
             case 7: ReduceRows(); break;
             case 8:
             case 9: ImportTune(); break;
-            case 10: UnchangingClick(); break;
+            case 10:
+                if (arcRuns_) ArcRun();
+                else UnchangingClick();
+                break;
             case 11:
                 if (arcRuns_) ArcRun();
                 else PressUndoClick();
@@ -552,40 +557,69 @@ private:
                text.find(kTupletHeadKind) != std::u16string::npos;
     }
 
-    // A run of staff arcs, with the arc-id counter at its last id: arcs entered, arcs erased
-    // whole, undo and redo; now and then the counter is put at its last id again, as a run
-    // starts (in a score whose ids ran out it stays there).
+    // A run of staff arcs on one staff line, with the arc-id counter at its last id: arcs
+    // entered, arcs erased whole, undo and redo; now and then the counter is put at its last id
+    // again, as a run starts (in a score whose ids ran out it stays there). Half the runs first
+    // write a row of notes of one pitch on the line, so that ties join into chains.
     void ArcRun() {
         gArcIdCounter = kMaxArcId;
+        const int line = StaffLineFrom(Line());
+        if (line < 0) return;
+        if (in_.Below(2) == 0) EnterStaffNotes(line);
         const int steps = 1 + in_.Below(16);
         for (int i = 0; i < steps; ++i) {
-            switch (in_.Below(7)) {
+            switch (in_.Below(8)) {
                 case 0:
                 case 1:
-                case 2: EnterArc(); break;
-                case 3: EraseArc(); break;
-                case 4: gArcIdCounter = kMaxArcId; break;
-                case 5: Undo(); break;
+                case 2:
+                case 3: EnterArc(line); break;
+                case 4: EraseArc(line); break;
+                case 5: gArcIdCounter = kMaxArcId; break;
+                case 6: Undo(); break;
                 default: Redo(); break;
             }
         }
     }
 
-    // A tie, slur or tuplet bracket clicked from a staff note to the next staff note of its line
-    // (the cell after it when none follows on the line), or the other way.
-    void EnterArc() {
-        const int tool = kArcTools[in_.Below(3)];
-        const int columns = gEndColumn - gFirstNoteColumn;
-        const End head = StaffEndFrom(in_.WideBelow(columns * (ScoreLastLine() + 1)), IsStaffNote);
-        if (head.column < 0) return;
-        End tail{head.column + 1, head.line, head.slot};
-        bool found = false;
-        for (int column = head.column + 1; column < gEndColumn && !found; ++column)
-            for (int i = 1; CellInGrid(column, head.line) && i <= gCellGrid(column, head.line).itemCount && !found; ++i)
-                if (const ScoreItem* item = CellItem(column, head.line, i); item != nullptr && IsStaffNote(*item)) {
-                    tail = {column, head.line, item->slot};
-                    found = true;
+    // The first staff line from `line` on (round the score); -1 when the score has none.
+    int StaffLineFrom(int line) const {
+        const int lines = ScoreLastLine() + 1;
+        for (int n = 0; n < lines; ++n)
+            if (shape_.IsStaffLine((line + n) % lines)) return (line + n) % lines;
+        return -1;
+    }
+
+    // Three to six staff notes of one pitch, clicked a cell apart from a chosen column on.
+    void EnterStaffNotes(int line) {
+        const int count = 3 + in_.Below(4), slot = 14 + in_.Below(20);
+        gStaffNoteKind = 1;
+        for (int i = 0, column = gFirstNoteColumn + in_.Below(8); i < count && column < gEndColumn; ++i, column += 2)
+            ClickAt(kStaffNoteTool, column, line, slot);
+    }
+
+    // The staff notes of the line, in order, the first kMaxArcNotes of them.
+    static constexpr size_t kMaxArcNotes = 8;
+    std::vector<End> StaffNotesOf(int line) const {
+        std::vector<End> notes;
+        for (int column = gFirstNoteColumn; column < gEndColumn && notes.size() < kMaxArcNotes; ++column)
+            for (int i = 1; CellInGrid(column, line) && i <= gCellGrid(column, line).itemCount; ++i)
+                if (const ScoreItem* item = CellItem(column, line, i); item != nullptr && IsStaffNote(*item)) {
+                    notes.push_back({column, line, item->slot});
+                    break;
                 }
+        return notes;
+    }
+
+    // A tie, slur or tuplet bracket clicked from one of the line's first notes to the next one
+    // or the one after it (the cell after the last note when none follows), or the other way.
+    void EnterArc(int line) {
+        const int tool = kArcTools[in_.Below(3)];
+        const std::vector<End> notes = StaffNotesOf(line);
+        if (notes.empty()) return;
+        const size_t at = static_cast<size_t>(in_.Below(static_cast<int>(notes.size())));
+        const size_t over = 1 + static_cast<size_t>(in_.Below(4) == 0);
+        const End& head = notes[at];
+        const End tail = at + over < notes.size() ? notes[at + over] : End{head.column + 1, line, head.slot};
         if (tail.column >= gEndColumn) return;
         const bool reversed = in_.Below(4) == 0;
         const End& first = reversed ? tail : head;
@@ -595,10 +629,11 @@ private:
         Remember();
     }
 
-    // An arc taken out whole: the eraser on its head, then on the end that carries its id.
-    void EraseArc() {
+    // An arc taken out whole: the eraser on its head (the first from a chosen cell of the line's
+    // first sixteen on), then on the end that carries its id.
+    void EraseArc(int line) {
         const int columns = gEndColumn - gFirstNoteColumn;
-        const End head = StaffEndFrom(in_.WideBelow(columns * (ScoreLastLine() + 1)), IsArcHead);
+        const End head = StaffEndFrom(line * columns + in_.Below(16), IsArcHead);
         if (head.column < 0) return;
         const int32_t id = ArcIdInItemText(head.column, head.line, head.slot);
         ClickAt(kEraserTool, head.column, head.line, head.slot);
