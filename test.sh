@@ -15,8 +15,11 @@ export NOTARION_TIME_ZERO="${NOTARION_TIME_ZERO:-$(date +%s)}"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
-# The sanitizer run comes first, so that the summary of the tests closes the run.
-"$ROOT/tools/sanitize.sh" --readers
+# The sanitizer run comes first, so that the summary of the tests closes the run. A failure there
+# (a fuzz target's check, a test under the sanitizers) does not stop the stages after it: it is
+# repeated at the end and fails the run.
+sanitize_rc=0
+"$ROOT/tools/sanitize.sh" --readers || sanitize_rc=$?
 cd "$BUILD"
 # Every test program once more as one process, shuffled and run twice: a test that relies on
 # what another test left behind, or on a fresh process, fails here. The programs run side by side,
@@ -51,5 +54,11 @@ ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 || c
 stage_time "CTest run"
 # A program that failed as one process is repeated here, so that the end of the run shows it.
 if [ -n "$one_process_report" ]; then printf '%s' "$one_process_report"; fi
+# So is a failed sanitizer stage, with the fuzz targets' verdicts.
+if [ "$sanitize_rc" -ne 0 ]; then
+  echo "the sanitizer stage FAILED (exit $sanitize_rc); its fuzz verdicts:"
+  cat "${NOTARION_SAN_BUILD_DIR:-$BUILD-san}/fuzz-summary.txt" 2>/dev/null || echo "  none (it stopped before fuzzing)"
+fi
 if [ "$ctest_rc" -ne 0 ]; then exit "$ctest_rc"; fi
+if [ "$sanitize_rc" -ne 0 ]; then exit "$sanitize_rc"; fi
 exit "$one_process_failed"

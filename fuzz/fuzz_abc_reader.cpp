@@ -21,24 +21,29 @@
 // voice 2 after music in both voices. The import must take the tune, and the score must play
 // it: every voice's notes, in the order the play button compiles and walks them, are the
 // notes the score played before the cursor, then the tune's own notes with its repeats and
-// endings unfolded, each with its key, start and length; the other voice plays as before. One
-// undo gives back the score of before, one redo the score of after.
+// endings unfolded, each with its key, start and length; the other voice plays as before. The
+// program's MIDI export of the score strikes every voice's notes where playback strikes them,
+// with the same keys. One undo gives back the score of before, one redo the score of after.
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 #include <utility>
 
 #include "abc_tune_builder.h"
+#include "app/midi_file_services.h"
 #include "base/codec.h"
 #include "files/score_file.h"
 #include "files/abc_reader.h"
 #include "fuzz_scores.h"
 #include "input/button_dispatch.h"
+#include "midi/midi_file_reader.h"
+#include "midi/midi_file_writer.h"
 #include "model/barline_commands.h"
 #include "model/measures.h"
 #include "model/score_helpers.h"
@@ -55,6 +60,7 @@ testworld::Hooks& World() {
     static testworld::Hooks* hooks = [] {
         auto* h = new testworld::Hooks;
         testworld::ResetWorld();
+        InstallMidiFileServices();
         return h;
     }();
     return *hooks;
@@ -190,6 +196,50 @@ void RequireSameNotes(const std::vector<TuneNote>& got, const std::vector<TuneNo
         for (size_t i = 0; i < std::max(got.size(), expected.size()); ++i)
             std::fprintf(stderr, "  %zu: %s | %s\n", i, ShowNote(got, i).c_str(), ShowNote(expected, i).c_str());
     fuzz::Require(false, what);
+}
+
+// The strikes of every voice in the program's MIDI export of the score, as (start, key) in
+// thirty-seconds from the file's start, in order; one list a voice (the export writes a track a
+// voice after its conductor track).
+std::vector<std::vector<std::pair<int, int>>> ExportedStrikes(int voices) {
+    const std::optional<std::string> bytes = BuildMidiFileBytes();
+    fuzz::Require(bytes.has_value(), "the score exports as a MIDI file");
+    const MidiReadResult read = ParseMidiBytes(*bytes);
+    fuzz::Require(read.data.has_value() && read.data->tracks.size() == static_cast<size_t>(voices) + 1,
+                  "the MIDI export reads again, with a track for each voice");
+    std::vector<std::vector<std::pair<int, int>>> strikes(static_cast<size_t>(voices));
+    for (int v = 0; v < voices; ++v)
+        for (const auto& e : read.data->tracks[static_cast<size_t>(v) + 1].events) {
+            if (e.指令 != 9 || e.类别 != 1) continue;
+            fuzz::Require(e.tick * fuzz::kQuarter % kMidiExportDivision == 0,
+                          "every exported note starts on the grid of thirty-seconds");
+            strikes[static_cast<size_t>(v)].emplace_back(static_cast<int>(e.tick * fuzz::kQuarter / kMidiExportDivision),
+                                                         e.音高);
+        }
+    for (auto& voice : strikes) std::sort(voice.begin(), voice.end());
+    return strikes;
+}
+
+// Stops the run when the MIDI export of a voice does not strike the notes its playback strikes,
+// at the same starts, showing the first strike that differs.
+void RequireExportPlaysAsPlayback(int voices, const std::string& tune, const char* what) {
+    const auto exported = ExportedStrikes(voices);
+    for (int v = 0; v < voices; ++v) {
+        std::vector<std::pair<int, int>> played;
+        for (const TuneNote& n : PlayedNotes(v)) played.emplace_back(n.start, n.key);
+        std::sort(played.begin(), played.end());
+        const auto& got = exported[static_cast<size_t>(v)];
+        if (got == played) continue;
+        size_t at = 0;
+        while (at < got.size() && at < played.size() && got[at] == played[at]) ++at;
+        const auto show = [](const std::vector<std::pair<int, int>>& strikes, size_t i) {
+            if (i >= strikes.size()) return std::string("none");
+            return "key " + std::to_string(strikes[i].second) + " at " + std::to_string(strikes[i].first) + "/8 beat";
+        };
+        std::fprintf(stderr, "%s\nvoice %d: %zu notes exported, %zu played; strike %zu:\n  exported %s\n  played   %s\n",
+                     tune.c_str(), v + 1, got.size(), played.size(), at, show(got, at).c_str(), show(played, at).c_str());
+        fuzz::Require(false, what);
+    }
 }
 
 // The scores a tune goes into.
@@ -332,7 +382,9 @@ int GeneratedTune(const uint8_t* data, size_t size) {
         if (overMusic && !kTuneOverOtherVoiceBarred && other.size() > before[0].size()) other.resize(before[0].size());
         RequireSameNotes(other, before[0], tune.text, otherWhat);
     };
+    const auto requireExport = [&](const char* what) { RequireExportPlaysAsPlayback(voices, tune.text, what); };
     requirePlays("the score plays the tune's notes, repeats and endings", "the other voice plays as before the import");
+    requireExport("the MIDI export strikes the notes playback strikes, when it strikes them");
 
     // Saved and opened again, the score plays the same. Opening asks nothing but whether to
     // take out the empty systems after the music (the answer is yes).
@@ -353,6 +405,7 @@ int GeneratedTune(const uint8_t* data, size_t size) {
     }
     requirePlays("after save and open the score plays the tune's notes, repeats and endings",
                  "after save and open the other voice plays as before the import");
+    requireExport("after save and open the MIDI export strikes the notes playback strikes, when it strikes them");
     return 0;
 }
 

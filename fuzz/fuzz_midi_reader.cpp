@@ -23,12 +23,15 @@
 //     (whole notes after a note that fills its measure among them), grace notes up to a tenth
 //     of a beat before their notes, chords rolled from the bottom, chords whose tones are
 //     struck less than a thirty-second apart in all (up, down or from a middle tone), the
-//     second of two eighths swung late and notes struck up to a sixty-fourth before a barline.
-//     Every note must come back from both exports: one struck on the grid exactly there, one
-//     struck a few ticks off a grid point (less than a sixty-fourth) on that point, each tone of
-//     a chord spread less than a thirty-second on its first tone's point, every other within a
-//     thirty-second of where it sounds. No score holds a note or rest shorter than a
-//     thirty-second.
+//     second of two eighths swung late and notes struck up to a sixty-fourth before a barline;
+//     with another bit of the first byte, the note that fills a beat after a rest ending off the
+//     beat is held over one or more barlines, so that a tie chain runs to many times its first
+//     piece (a thirty-second tied over a whole measure and more). Every note must come back from
+//     both exports: one struck on the grid exactly there, one struck a few ticks off a grid
+//     point (less than a sixty-fourth) on that point, each tone of a chord spread less than a
+//     thirty-second on its first tone's point, every other within a thirty-second of where it
+//     sounds; each as long as the score writes it (its tied pieces summed). No score holds a
+//     note or rest shorter than a thirty-second.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -203,6 +206,9 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // Off the grid: notes struck a few ticks early or late, grace notes, rolled chords, swung
     // eighths and notes struck just before a barline, no note held over the next.
     const bool offGrid = (shape & 0x40) != 0;
+    // Off the grid: a note that fills a beat after a rest ending off the beat is held over
+    // barlines, into a long tie chain.
+    const bool heldOverBarlines = offGrid && (shape & 0x80) != 0;
     const int sharps = in.Below(15) - 7;
     const int tonic = in.Below(12);
     const int meter = in.Below(4);  // 0: none (read as 4/4), else 2/4, 3/4 or 4/4
@@ -469,7 +475,21 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         any = true;
                     }
                     rest(length);
-                    if (at % 8 != 0) note(8 - at % 8, choice);
+                    if (at % 8 != 0) {
+                        // Held over barlines: to the end of the next measure, or of the one
+                        // after it, and at least a whole measure of 4/4 more than the piece up to
+                        // its beat (its first piece), so that a chain begun on a thirty-second
+                        // runs past 32 times its head; never past the track's end.
+                        int length = 8 - at % 8;
+                        if (heldOverBarlines) {
+                            const int measure = 8 * measureBeats;
+                            const int toBarline = measure - at % measure;
+                            int held = toBarline + measure * (1 + ((choice >> 7) & 1));
+                            while (held < length + 32) held += measure;
+                            length = std::min(held, 8 * endBeat - at);
+                        }
+                        note(length, choice);
+                    }
                     endsInRest = false;
                     continue;
                 }
@@ -545,11 +565,13 @@ void RequireSameNotes(const std::vector<HeardNote>& got, const std::vector<Heard
     fuzz::Require(false, what);
 }
 
-// The strikes the converted score writes, each at its written start in ticks of the export's
-// division, read from the score compiled and walked as the export walks it: each cell moves on by
-// its own written value. (The export moves on by a tied note's pieces summed in thousandths of its
-// first piece's value, rounded, so that after a tie whose pieces are no whole thousandths of the
-// first, such as a dotted half tied to a thirty-second, its times run a tick off.)
+// The strikes the converted score writes, each at its written start and to its written end in
+// ticks of the export's division, read from the score compiled and walked as the export walks it:
+// each cell moves on by its own written value, and a tied piece (compiled without a length of its
+// own) lengthens the strike of its key that is still sounding. (The export moves on by a tied
+// note's pieces summed in thousandths of its first piece's value, rounded, so that after a tie
+// whose pieces are no whole thousandths of the first, such as a dotted half tied to a
+// thirty-second, its times run a tick off.)
 std::vector<HeardNote> WrittenStrikes() {
     std::vector<HeardNote> strikes;
     MidiExportServices* services = CurrentMidiExportServices();
@@ -557,6 +579,9 @@ std::vector<HeardNote> WrittenStrikes() {
     RenumberMeasures();
     services->CompileForExport();
     std::map<int32_t, double> beatsSoFar;
+    // Each strike as (voice, key, start, end) in beats, and the strike each key of a voice sounds.
+    std::vector<std::tuple<int32_t, int32_t, double, double>> written;
+    std::map<std::pair<int32_t, int32_t>, size_t> sounding;
     services->Walk([&](int32_t voice, int32_t column, int32_t line, bool) {
         if (!gCellGrid.Contains(column, line)) return;
         static const CellDataRecord kNone{};
@@ -566,6 +591,7 @@ std::vector<HeardNote> WrittenStrikes() {
         const bool staff = IsStaffVoiceRow(line);
         double& at = beatsSoFar[voice];
         double beats = 0;
+        std::vector<std::pair<int32_t, bool>> keys;  // the cell's keys, struck or tied on
         for (int32_t f = 1; f <= gCellGrid(column, line).itemCount; ++f) {
             const ScoreItem* item = CellItem(column, line, f);
             if (item == nullptr || item->code == 0 || IsBarOrJumpCode(item->code) == 1) continue;
@@ -575,11 +601,39 @@ std::vector<HeardNote> WrittenStrikes() {
             // moves on by its own written value.
             if (beats == 0 && e.Beats != 0)
                 beats = NoteBeats(column, line, f) * (item->dots == 1 ? 1.5 : item->dots == 2 ? 1.75 : 1.0);
-            if (e.Length != 0 && e.Key > 0 && e.Key < 128 && e.Velocity > 0)
-                strikes.emplace_back(voice - 1, e.Key, std::llround(at * kMidiExportDivision), 0);
+            if (std::getenv("NOTARION_FUZZ_DUMP"))
+                std::fprintf(stderr, "voice %d column %d line %d at %.4f: code %d slot %d duration %d dots %d text %s; length %g beats %g key %d velocity %d\n",
+                             voice, column, line, at, item->code, item->slot, item->duration, item->dots,
+                             ToUtf8(item->text.str()).c_str(), static_cast<double>(e.Length), static_cast<double>(e.Beats),
+                             static_cast<int>(e.Key), static_cast<int>(e.Velocity));
+            if (e.Key <= 0 || e.Key >= 128) continue;
+            if (e.Length != 0 && e.Velocity > 0) keys.emplace_back(e.Key, true);
+            else if (e.Length == 0 && e.Beats != 0) keys.emplace_back(e.Key, false);
         }
+        // A tied piece lengthens the notes its voice still sounds (the compiled key of a chord's
+        // tied pieces need not be each tone's own); a cell that takes time with no tied piece
+        // ends them; a struck key starts a note.
+        const bool tiedOn = std::any_of(keys.begin(), keys.end(), [](const auto& k) { return !k.second; });
+        for (auto it = sounding.begin(); it != sounding.end();) {
+            if (it->first.first != voice || beats == 0) {
+                ++it;
+            } else if (tiedOn) {
+                std::get<3>(written[it->second]) += beats;
+                ++it;
+            } else {
+                it = sounding.erase(it);
+            }
+        }
+        for (const auto& [key, struck] : keys)
+            if (struck) {
+                sounding[{voice, key}] = written.size();
+                written.emplace_back(voice, key, at, at + beats);
+            }
         at += beats;
     });
+    for (const auto& [voice, key, start, end] : written)
+        strikes.emplace_back(voice - 1, key, std::llround(start * kMidiExportDivision),
+                             std::llround(end * kMidiExportDivision));
     std::sort(strikes.begin(), strikes.end());
     return strikes;
 }
@@ -620,6 +674,29 @@ void RequirePlacedStarts(const std::vector<HeardNote>& got, const GridFile& file
                 fail(n, on, "a note struck a few ticks off a grid point is not written on it");
             if (n.placed == Placed::Near && std::llabs(at - n.sounds * kMidiExportDivision) * 8 > kMidiExportDivision * division)
                 fail(n, on, "a note is written farther than a thirty-second from where it sounds");
+        }
+    }
+}
+
+// Stops the run when a note of the export is not as long as the score writes it: the notes of
+// each key of a voice, paired in the order they sound, last their written length (a tied note the
+// sum of its pieces) to within a tick of the export's division, which its rounding of a tie's
+// pieces in thousandths of the first may take.
+void RequireWrittenLengths(const std::vector<HeardNote>& exported, const std::vector<HeardNote>& written,
+                           const char* what) {
+    std::map<std::pair<int, int>, std::vector<std::pair<int64_t, int64_t>>> got, expected;
+    for (const auto& [voice, key, on, off] : exported) got[{voice, key}].emplace_back(on, off);
+    for (const auto& [voice, key, on, off] : written) expected[{voice, key}].emplace_back(on, off);
+    for (const auto& [voiceKey, notes] : expected) {
+        const auto& sounded = got[voiceKey];
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const int64_t length = notes[i].second - notes[i].first;
+            const int64_t exportedLength = i < sounded.size() ? sounded[i].second - sounded[i].first : -1;
+            if (std::llabs(exportedLength - length) <= 1) continue;
+            std::fprintf(stderr, "voice %d key %d written at %lld for %lld of %d ticks a beat, exported for %lld\n",
+                         voiceKey.first, voiceKey.second, static_cast<long long>(notes[i].first),
+                         static_cast<long long>(length), kMidiExportDivision, static_cast<long long>(exportedLength));
+            fuzz::Require(false, what);
         }
     }
 }
@@ -675,8 +752,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (grid.offGrid) {
             fuzz::Require(exported->size() == grid.placed.size(), staff ? "every note comes back from a staff score's export"
                                                                         : "every note comes back from a numbered score's export");
-            RequirePlacedStarts(WrittenStrikes(), grid, staff ? "every note of a staff score starts where it is written"
-                                                              : "every note of a numbered score starts where it is written");
+            const std::vector<HeardNote> written = WrittenStrikes();
+            RequirePlacedStarts(written, grid, staff ? "every note of a staff score starts where it is written"
+                                                     : "every note of a numbered score starts where it is written");
+            RequireWrittenLengths(*exported, written, staff ? "every note of a staff score's export is as long as it is written"
+                                                            : "every note of a numbered score's export is as long as it is written");
         }
         else
             RequireSameNotes(*exported, grid.notes, staff ? "every note comes back from a staff score's export"

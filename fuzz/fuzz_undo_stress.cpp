@@ -7,7 +7,14 @@
 // changes nothing or one that shows a box telling the user to press undo, "清除声部音符" or
 // "块删除", undo, redo, or a walk to both ends of the rings. A command with a step of its own
 // that changes nothing ("减行" or "减少行数" that removes no system, "清除声部音符" with no note left
-// to clear) must leave the rings as they were.
+// to clear) must leave the rings as they were. With a bit of the budget's byte set, the box that
+// tells the user to press undo and the click that changes nothing give way to runs of staff
+// arcs: each run starts with the arc-id counter at its last id, as in a score whose ids ran out,
+// takes a staff line (now and then writing a row of notes of one pitch on it first), and enters
+// ties, slurs and tuplet brackets between its first notes, from one note to the next or over
+// one (a tie ended where another begins joins the two and frees an id), takes arcs out whole
+// with the eraser, and undoes and redoes them. After every step, undo
+// and redo no two arcs carry one id, but for the copies a paste made of the arcs it copied.
 //
 // The run keeps the history the rings should hold: the score at every undo step, by a digest of
 // what a save writes of it (the cells of lines 0 to the last line, the last line, the title).
@@ -48,8 +55,10 @@
 #include "input/tool_state.h"
 #include "keyboard/style_apply.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/undo.h"
 #include "platform/midi_out.h"
@@ -82,6 +91,7 @@ constexpr int kEraserTool = 38;
 constexpr int kCopyAllTool = 33, kCopyOneTool = 34, kPasteAllTool = 64, kPasteOneTool = 65;
 constexpr int kNaturalTool = 91;
 constexpr int kUndoButton = 69, kRedoButton = 70;
+constexpr int kArcTools[] = {51, 52, 53};  // tie, slur, tuplet bracket
 
 // The choices one input makes at most: enough to wrap the rings several times.
 constexpr int kMaxSteps = 96;
@@ -196,6 +206,26 @@ SavedCells TakeSavedCells() {
     return cells;
 }
 
+// The number of arcs that carry each id: the staff heads of slurs, ties and tuplet brackets in
+// what a save writes of every cell. Reads the grid without marking its lines.
+NOTARION_UNWATCHED std::map<int32_t, int> ArcHeadsById() {
+    static constexpr std::u16string_view kHeads[] = {kSlurHeadKind, kTieHeadKind, kTupletHeadKind};
+    std::map<int32_t, int> heads;
+    SavedItemList items;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
+            SavedItems(column, line, items);
+            for (const ScoreItem* item : items) {
+                const std::u16string text = item->text.str();
+                for (std::u16string_view kind : kHeads) {
+                    ArcMarkerFields fields;
+                    if (ParseArcMarker(text, kind, fields) && fields.id > 0) ++heads[fields.id];
+                }
+            }
+        }
+    return heads;
+}
+
 // The score at one undo step: its digest; when failures are shown, also what goes into it.
 // (Writing the saved score for this would change the score: a save gives the later notes of a
 // chord the first one's length.)
@@ -262,7 +292,10 @@ public:
 
     void Start() {
         shape_ = fuzz::BuildScore(in_, 12);
-        budget_ = kBudgets[in_.Below(8)];
+        const uint8_t budget = in_.Byte();
+        budget_ = kBudgets[budget % 8];
+        arcRuns_ = (budget & 0x08) != 0;
+        pasted_.clear();
         SetUndoByteBudget(budget_);
         gClickOnlyInput = 1;
         gSlideInputMode = 0;
@@ -285,8 +318,14 @@ public:
             case 7: ReduceRows(); break;
             case 8:
             case 9: ImportTune(); break;
-            case 10: UnchangingClick(); break;
-            case 11: PressUndoClick(); break;
+            case 10:
+                if (arcRuns_) ArcRun();
+                else UnchangingClick();
+                break;
+            case 11:
+                if (arcRuns_) ArcRun();
+                else PressUndoClick();
+                break;
             case 12:
             case 13: Undo(); break;
             case 14: Redo(); break;
@@ -326,6 +365,7 @@ private:
     // open step replaces the score of that step. An edit that made no step and changed nothing
     // leaves the history as it was (redo included).
     void Remember() {
+        RequireArcIdsApart("after an edit no two arcs carry one id");
         const int32_t opened = SlotsForward(slot_, gUndoIndex);
         slot_ = gUndoIndex;
         Print now = PrintNow();
@@ -371,6 +411,7 @@ private:
         --at_;
         slot_ = gUndoIndex;
         if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "an undo gives the score of before the step it takes back");
+        RequireArcIdsApart("after an undo no two arcs carry one id");
         return true;
     }
 
@@ -396,6 +437,7 @@ private:
         slot_ = gUndoIndex;
         NoteHeld();
         if (const auto& expected = Expected(at_)) RequirePrint(PrintNow(), *expected, "a redo gives the score of after the step it gives back");
+        RequireArcIdsApart("after a redo no two arcs carry one id");
         return true;
     }
 
@@ -473,7 +515,139 @@ private:
         ClickCell(Column(), lastLine, kSlotMiddle);
         Remember();
         const int column = Column(), line = Line();
+        pasting_ = true;
         ClickAt(all ? kPasteAllTool : kPasteOneTool, column, all ? FirstLineOfSystem(line) : line, kSlotMiddle);
+        pasting_ = false;
+    }
+
+    // Stops the run when two arcs carry one id. A paste copies the arcs of its block with their
+    // ids: the number of arcs of an id a paste left is allowed from then on.
+    void RequireArcIdsApart(const char* what) {
+        for (const auto& [id, count] : ArcHeadsById()) {
+            int& allowed = pasted_[id];
+            if (pasting_) allowed = std::max(allowed, count);
+            if (count > std::max(allowed, 1)) {
+                std::fprintf(stderr, "%d arcs carry the id %d\n", count, id);
+                fuzz::Require(false, what);
+            }
+        }
+    }
+
+    // A staff note (or arc anchor) from a chosen place on, in reading order: its cell and slot;
+    // column -1 when the score has none.
+    struct End {
+        int column = -1, line = 0, slot = 0;
+    };
+    End StaffEndFrom(int start, bool (*wanted)(const ScoreItem&)) {
+        const int columns = gEndColumn - gFirstNoteColumn, lines = ScoreLastLine() + 1;
+        for (int n = 0; n < columns * lines; ++n) {
+            const int at = (start + n) % (columns * lines);
+            const int column = gFirstNoteColumn + at % columns, line = at / columns;
+            if (!shape_.IsStaffLine(line) || !CellInGrid(column, line)) continue;
+            for (int i = 1; i <= gCellGrid(column, line).itemCount; ++i)
+                if (const ScoreItem* item = CellItem(column, line, i); item != nullptr && wanted(*item))
+                    return {column, line, item->slot};
+        }
+        return {};
+    }
+    static bool IsStaffNote(const ScoreItem& item) { return item.code == kCodeStaffNote; }
+    static bool IsArcHead(const ScoreItem& item) {
+        const std::u16string text = item.text.str();
+        return text.find(kSlurHeadKind) != std::u16string::npos || text.find(kTieHeadKind) != std::u16string::npos ||
+               text.find(kTupletHeadKind) != std::u16string::npos;
+    }
+
+    // A run of staff arcs on one staff line, with the arc-id counter at its last id: arcs
+    // entered, arcs erased whole, undo and redo; now and then the counter is put at its last id
+    // again, as a run starts (in a score whose ids ran out it stays there). Half the runs first
+    // write a row of notes of one pitch on the line, so that ties join into chains.
+    void ArcRun() {
+        gArcIdCounter = kMaxArcId;
+        const int line = StaffLineFrom(Line());
+        if (line < 0) return;
+        if (in_.Below(2) == 0) EnterStaffNotes(line);
+        const int steps = 1 + in_.Below(16);
+        for (int i = 0; i < steps; ++i) {
+            switch (in_.Below(8)) {
+                case 0:
+                case 1:
+                case 2:
+                case 3: EnterArc(line); break;
+                case 4: EraseArc(line); break;
+                case 5: gArcIdCounter = kMaxArcId; break;
+                case 6: Undo(); break;
+                default: Redo(); break;
+            }
+        }
+    }
+
+    // The first staff line from `line` on (round the score); -1 when the score has none.
+    int StaffLineFrom(int line) const {
+        const int lines = ScoreLastLine() + 1;
+        for (int n = 0; n < lines; ++n)
+            if (shape_.IsStaffLine((line + n) % lines)) return (line + n) % lines;
+        return -1;
+    }
+
+    // Three to six staff notes of one pitch, clicked a cell apart from a chosen column on.
+    void EnterStaffNotes(int line) {
+        const int count = 3 + in_.Below(4), slot = 14 + in_.Below(20);
+        gStaffNoteKind = 1;
+        for (int i = 0, column = gFirstNoteColumn + in_.Below(8); i < count && column < gEndColumn; ++i, column += 2)
+            ClickAt(kStaffNoteTool, column, line, slot);
+    }
+
+    // The staff notes of the line, in order, the first kMaxArcNotes of them.
+    static constexpr size_t kMaxArcNotes = 8;
+    std::vector<End> StaffNotesOf(int line) const {
+        std::vector<End> notes;
+        for (int column = gFirstNoteColumn; column < gEndColumn && notes.size() < kMaxArcNotes; ++column)
+            for (int i = 1; CellInGrid(column, line) && i <= gCellGrid(column, line).itemCount; ++i)
+                if (const ScoreItem* item = CellItem(column, line, i); item != nullptr && IsStaffNote(*item)) {
+                    notes.push_back({column, line, item->slot});
+                    break;
+                }
+        return notes;
+    }
+
+    // A tie, slur or tuplet bracket clicked from one of the line's first notes to the next one
+    // or the one after it (the cell after the last note when none follows), or the other way.
+    void EnterArc(int line) {
+        const int tool = kArcTools[in_.Below(3)];
+        const std::vector<End> notes = StaffNotesOf(line);
+        if (notes.empty()) return;
+        const size_t at = static_cast<size_t>(in_.Below(static_cast<int>(notes.size())));
+        const size_t over = 1 + static_cast<size_t>(in_.Below(4) == 0);
+        const End& head = notes[at];
+        const End tail = at + over < notes.size() ? notes[at + over] : End{head.column + 1, line, head.slot};
+        if (tail.column >= gEndColumn) return;
+        const bool reversed = in_.Below(4) == 0;
+        const End& first = reversed ? tail : head;
+        const End& second = reversed ? head : tail;
+        ClickAt(tool, first.column, first.line, first.slot);
+        ClickCell(second.column, second.line, second.slot);
+        Remember();
+    }
+
+    // An arc taken out whole: the eraser on its head (the first from a chosen cell of the line's
+    // first sixteen on), then on the end that carries its id.
+    void EraseArc(int line) {
+        const int columns = gEndColumn - gFirstNoteColumn;
+        const End head = StaffEndFrom(line * columns + in_.Below(16), IsArcHead);
+        if (head.column < 0) return;
+        const int32_t id = ArcIdInItemText(head.column, head.line, head.slot);
+        ClickAt(kEraserTool, head.column, head.line, head.slot);
+        if (id <= 0) return;
+        for (int line = head.line; line <= ScoreLastLine(); ++line)
+            for (int column = gFirstNoteColumn; column < gEndColumn; ++column) {
+                if (!shape_.IsStaffLine(line) || !CellInGrid(column, line)) continue;
+                for (int i = 1; i <= gCellGrid(column, line).itemCount; ++i) {
+                    const ScoreItem* item = CellItem(column, line, i);
+                    if (item == nullptr || item->text.str().empty() || ArcIdInItemText(column, line, item->slot) != id) continue;
+                    ClickAt(kEraserTool, column, line, item->slot);
+                    return;
+                }
+            }
     }
 
     // "减行": a system with notes asks first, answered yes or no.
@@ -569,6 +743,9 @@ private:
     fuzz::ByteStream& in_;
     fuzz::ScoreShape shape_;
     size_t budget_ = kUndoByteBudget;
+    bool arcRuns_ = false;                    // the box telling the user to press undo gives way to arc runs
+    bool pasting_ = false;                    // the edit checked is a paste
+    std::map<int32_t, int> pasted_;           // the arcs of each id a paste left
     std::u16string start_;                    // the saved score the run started from
     std::vector<std::optional<Print>> history_;  // the score at each step, oldest first
     std::vector<bool> held_;                  // each step's undo step was seen holding something

@@ -84,6 +84,10 @@ san_fuzz_options() {
   esac
 }
 
+# The longest one input may take before libFuzzer calls it a hang: a slow input under the
+# sanitizers on two loaded processors takes a few seconds (the longest seen, 12 s), far inside it.
+SAN_FUZZ_INPUT_SECONDS=90
+
 # Runs one fuzz target for the given seconds. New inputs go to corpus folders in the build tree
 # (the seeds of the source tree stay as they are); crashes to <build>/fuzz-artifacts.
 san_fuzz() {
@@ -93,7 +97,64 @@ san_fuzz() {
   echo "$who: fuzzing $target for ${seconds} s"
   # shellcheck disable=SC2046
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$SAN_BUILD/fuzz/$target" \
-    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=20 -detect_leaks=0 $(san_fuzz_options "$target") \
+    -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
     -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
     -print_final_stats=1 "$work" $(san_seeds "$target")
+}
+
+# The brief run's generator seed: libFuzzer draws every generated input from it, so that each run
+# of a commit tries the same inputs.
+SAN_FUZZ_FIXED_SEED=80
+
+# Runs one fuzz target over its seeds and then over `runs` inputs libFuzzer generates from the
+# fixed seed, whatever the machine's speed or processor count: the same inputs, and so the same
+# verdict, on every machine. The seeds are read from a copy, and the inputs the run keeps go to a
+# temporary folder that is removed after it: the seed folders are never written, and no run
+# starts from what an earlier one kept. Its log goes to <build>/fuzz-logs (its end is shown when
+# the target fails), crashes to <build>/fuzz-artifacts. Prints one line: the inputs run (seeds and
+# generated), the coverage reached and a digest of the names (content hashes) of the inputs it
+# kept, which two runs of the same inputs share; and appends that line to $SAN_FUZZ_SUMMARY when set.
+san_fuzz_fixed() {
+  local target="$1" runs="$2" who="$3"
+  local work log dir n=0 seeds rc=0
+  mkdir -p "$SAN_BUILD/fuzz-artifacts" "$SAN_BUILD/fuzz-logs"
+  work="$(mktemp -d "$SAN_BUILD/fuzz-fixed.XXXXXX")"
+  log="$SAN_BUILD/fuzz-logs/$target.log"
+  mkdir "$work/kept"
+  local copies=()
+  for dir in $(san_seeds "$target"); do
+    n=$((n + 1))
+    mkdir "$work/seeds-$n"
+    [ -d "$dir" ] && cp -R "$dir/." "$work/seeds-$n/"
+    copies+=("$work/seeds-$n")
+  done
+  seeds="$(find "$work" -type f | wc -l)"
+  # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
+  # reloading of the kept folder: only this run writes it. What the generated inputs are depends
+  # on the coverage each input reaches, so nothing that varies from run to run may steer it:
+  # addresses are not randomised (where the system lets setarch turn that off), and the values
+  # compared in the code, addresses among them, are not used as mutations.
+  local fixed=()
+  if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
+  # shellcheck disable=SC2046
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "${fixed[@]}" "$SAN_BUILD/fuzz/$target" \
+    -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
+    -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
+    -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
+    -print_final_stats=1 "$work/kept" "${copies[@]}" >"$log" 2>&1 || rc=$?
+  local executed done kept
+  executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  done="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | sed -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+//; s/[[:space:]]+(exec\/s|rss):.*//')"
+  kept="$(find "$work/kept" -type f -printf '%f\n' | sort | sha1sum | cut -c1-12)"
+  rm -rf "$work"
+  local verdict
+  if [ "$rc" -eq 0 ]; then
+    verdict="$who: $target passed: ${executed:-?} inputs run (the empty input, $seeds seeds, $runs generated from seed $SAN_FUZZ_FIXED_SEED); ${done:-no coverage line}; kept inputs $kept"
+  else
+    tail -n 60 "$log"
+    verdict="$who: $target FAILED on input ${executed:-?} of its 1 + $seeds + $runs (the empty input, its seeds, inputs generated from seed $SAN_FUZZ_FIXED_SEED) (whole log: $log; the input under $SAN_BUILD/fuzz-artifacts)"
+  fi
+  echo "$verdict"
+  [ -z "${SAN_FUZZ_SUMMARY:-}" ] || echo "$verdict" >>"$SAN_FUZZ_SUMMARY"
+  return "$rc"
 }

@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Builds the project with clang under AddressSanitizer and UndefinedBehaviorSanitizer in a build
-# folder of its own, runs each reader's libFuzzer target and the undo stress run for a short
-# time on their seeds, then runs the whole test suite under both sanitizers. Stops with one line
-# naming the missing package when clang or its sanitizer runtimes are not installed.
+# folder of its own, runs each reader's libFuzzer target and the undo stress run over their seeds
+# and a fixed number of inputs generated from a fixed seed (the same inputs on every machine, so
+# that the verdict depends on the commit only; tools/fuzz.sh runs them for a time instead), then
+# runs the whole test suite under both sanitizers. Every target runs even when one fails; the
+# script fails at its end, after the tests, and writes the fuzz verdicts to
+# <build>-san/fuzz-summary.txt. Stops with one line naming the missing package when clang or its
+# sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
 #               score, ABC and MIDI readers and of the text codecs (base, files, midi) and of the
 #               score model, whose undo rings free and keep steps under a byte budget (model); the
 #               rest of the suite is not built under the sanitizers
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
-#   NOTARION_FUZZ_SECONDS   seconds for the score reader (default 45; the others get a third)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
 set -euo pipefail
 # shellcheck source=tools/clang_sanitizer.sh
 . "$(dirname "${BASH_SOURCE[0]}")/clang_sanitizer.sh"
 san_check_clang sanitize || exit 1
-SCORE_SECONDS="${NOTARION_FUZZ_SECONDS:-45}"
-OTHER_SECONDS=$(( SCORE_SECONDS / 3 > 0 ? SCORE_SECONDS / 3 : 1 ))
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
 READER_TESTS="test_base test_files test_midi test_model"
@@ -28,14 +29,24 @@ else
 fi
 
 stage_time "sanitizer build"
-san_fuzz fuzz_score_reader "$SCORE_SECONDS" sanitize
-san_fuzz fuzz_abc_reader 20 sanitize
-san_fuzz fuzz_config_file "$OTHER_SECONDS" sanitize
-san_fuzz fuzz_settings_store "$OTHER_SECONDS" sanitize
-san_fuzz fuzz_midi_reader 15 sanitize
-san_fuzz fuzz_pan_reader 15 sanitize
-san_fuzz fuzz_style_reader 15 sanitize
-san_fuzz fuzz_undo_stress 30 sanitize
+# The inputs each target generates after its seeds: together about three minutes on two
+# processors under the sanitizers (each target runs as one process; measured with taskset -c 0,1).
+fixed_runs() {
+  case "$1" in
+    fuzz_score_reader) echo 1500 ;;
+    fuzz_abc_reader) echo 900 ;;
+    fuzz_midi_reader) echo 600 ;;
+    fuzz_undo_stress) echo 300 ;;
+    fuzz_config_file | fuzz_settings_store) echo 1500 ;;
+    *) echo 5000 ;;
+  esac
+}
+fuzz_status=0
+export SAN_FUZZ_SUMMARY="$SAN_BUILD/fuzz-summary.txt"
+: >"$SAN_FUZZ_SUMMARY"
+for target in $SAN_FUZZ_TARGETS; do
+  san_fuzz_fixed "$target" "$(fixed_runs "$target")" sanitize || fuzz_status=1
+done
 stage_time "fuzzing"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -61,7 +72,11 @@ if [ "$SCOPE" = readers ]; then
     fi
   done
   stage_time "sanitizer test run"
+  [ "$fuzz_status" -eq 0 ] || { status=1; echo "sanitize: a fuzz target failed:"; grep FAILED "$SAN_FUZZ_SUMMARY"; }
   exit $status
 fi
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-ctest --output-on-failure -j "$SAN_JOBS" --timeout 300
+ctest_status=0
+ctest --output-on-failure -j "$SAN_JOBS" --timeout 300 || ctest_status=$?
+[ "$fuzz_status" -eq 0 ] || { echo "sanitize: a fuzz target failed:"; grep FAILED "$SAN_FUZZ_SUMMARY"; exit 1; }
+exit $ctest_status

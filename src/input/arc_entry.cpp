@@ -76,6 +76,9 @@ struct HalfArc {
     UndoCellSnapshot headAfter;
     int32_t undoIndex = 0;  // the first click's step
     bool wrote = false;
+    // The first click was on a note that ends a tie: it took that tie's id, for a tie that
+    // continues the chain to the right.
+    bool continuesTie = false;
 };
 std::optional<HalfArc> gHalf;
 // The id of the staff arc being entered: a new id, or the id of the tie it continues.
@@ -237,6 +240,7 @@ void StartStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     if (chained > 0) {
         gCurrentArcId = chained;
         BeginHalf(column, line);
+        gHalf->continuesTie = true;
         RecordCellForUndo(column, line);
         SetItemAttr(column, line, slot, kAttrText, u"");
     } else {
@@ -314,6 +318,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
     const UndoCellSnapshot firstBefore = gHalf->headBefore;
+    const bool continuesTie = gHalf->continuesTie;
     JoinFirstClick();
     // A tie entered right to left whose first point is a note that began a tie before the first
     // click: that note is the middle of a chain, so its earlier mark comes back to be joined.
@@ -347,6 +352,18 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
             SetItemAttr(column, line, slot, kAttrText, u"");
             gCurrentArcId = earlierTie;
         } else {
+            if (continuesTie) {
+                // The first point ends a tie, and this tie ends there too instead of continuing
+                // it: the id the first click took is that tie's, whose head still carries it.
+                // The tie takes an id of its own, as it does entered left to right.
+                const int32_t id = NextArcId();
+                if (id == 0) {
+                    RestoreCellSnapshot(firstBefore);
+                    RearmStates();
+                    return;
+                }
+                gCurrentArcId = id;
+            }
             WriteStaffEnd(column, line, slot, kAnchorHead, Marker(headKind, a1, r1, a2, r2));
         }
         RecordCellForUndo(hc, hl);

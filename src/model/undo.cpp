@@ -378,8 +378,10 @@ void BeginUndoStep() {
     gUndoIndex = NextSlot(gUndoIndex);
     gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
     gUndoRing[static_cast<size_t>(gUndoIndex)].lastLine = gSettingsFloats[kSettingLastLine];
-    if (UndoFloor() == gUndoIndex)
+    if (UndoFloor() == gUndoIndex) {
         gSettingsFloats[kSettingUndoFloor] = static_cast<float>(NextSlot(UndoFloor()));
+        gUndoRing[static_cast<size_t>(gUndoIndex)].movedFloor = true;
+    }
     gUndoNewest = gUndoIndex;
     gStepOpenedIn = gUndoRingsGeneration;
     // The undone steps are out of reach now: the room they held is the new step's.
@@ -603,6 +605,17 @@ void UndoCheckpoint::Discard() {
     SetRedoEnabled(!gRedoRing[static_cast<size_t>(gRedoIndex)].Empty() && gUndoIndex != gUndoNewest);
 }
 
+namespace {
+
+// The slot of a step that goes (joined to the one before it, or withdrawn) is free again: when
+// opening that step moved the floor on, the floor comes back to the slot, and the oldest step
+// is in reach again, as it was before the step was opened.
+void GiveBackFloor(int32_t slot, bool movedFloor) {
+    if (movedFloor && UndoFloor() == NextSlot(slot)) gSettingsFloats[kSettingUndoFloor] = static_cast<float>(slot);
+}
+
+}  // namespace
+
 bool JoinPreviousUndoStep(int32_t previousIndex) {
     if (PreviousSlot(gUndoIndex) != previousIndex || previousIndex == UndoFloor()) return false;
     Ctrlz& previous = gUndoRing[static_cast<size_t>(previousIndex)];
@@ -611,6 +624,8 @@ bool JoinPreviousUndoStep(int32_t previousIndex) {
     // The earlier step's cells go in front, so that they are restored last and win.
     open.JoinEarlierStep(previous);
     gUndoRing[static_cast<size_t>(gUndoIndex)] = Ctrlz{};
+    GiveBackFloor(gUndoIndex, open.movedFloor);
+    open.movedFloor = previous.movedFloor;
     previous = std::move(open);
     gUndoIndex = previousIndex;
     gUndoNewest = gUndoIndex;
@@ -631,6 +646,7 @@ bool WithdrawUndoStep(int32_t index) {
     RestoreMeasuresAndSettings(step);
     // A command that grew the score before it gave up leaves it as long as it was.
     if (lineMoved) gSettingsFloats[kSettingLastLine] = step.lastLine;
+    GiveBackFloor(index, step.movedFloor);
     step = Ctrlz{};
     gUndoIndex = PreviousSlot(index);
     gUndoNewest = gUndoIndex;

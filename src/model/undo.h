@@ -44,6 +44,9 @@ public:
     // True when the command of the step told the user to press undo to cancel it: the step
     // stays even when it changes nothing, so that undo takes back that command alone.
     bool kept = false;
+    // True when opening the step moved the floor on, putting the oldest step out of reach to
+    // make room for it: a step joined to the one before it or withdrawn gives that step back.
+    bool movedFloor = false;
     // The score's title before a command of the step changed it; none when the step leaves the
     // title alone.
     std::optional<std::u16string> titleBefore;

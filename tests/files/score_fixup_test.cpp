@@ -1,4 +1,6 @@
 // Repairs after a whole score is read; the questions are answered by the message-box double.
+#include <vector>
+
 #include "arcs/arc_heads.h"
 #include "files_fixture.h"
 #include "layout/layout_centre.h"
@@ -147,6 +149,47 @@ TEST_F(ScoreFixupTest, AVoltaStartWithoutAnEndOnItsVoiceAsks) {
     EXPECT_EQ(GetItemAttr(gEndColumn - 2, 0, 16, 2), 35);
     EXPECT_EQ(GetItemAttr(20, 0, 16, 2), 34);
     EXPECT_EQ(GetItemText(20, 0, 16, 4), u"1.");
+}
+
+// The end the volta repair writes never stands on a start or before it: a start in the row's
+// last note cell but one gets its end in the last; a start in the last cell has no room for an
+// end and is left as it stands, unasked; a start followed at once by another gets its end after
+// the second.
+TEST_F(ScoreFixupTest, TheVoltaRepairWritesItsEndAfterTheStart) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> starts;
+        int32_t end;  // -1: no end written, no question
+    };
+    const Case cases[] = {
+        {"start in the cell before the last", {gEndColumn - 2}, gEndColumn - 1},
+        {"start in the last cell", {gEndColumn - 1}, -1},
+        {"two starts side by side", {20, 21}, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDocument();
+        boxes.boxes.shown.clear();
+        gSettingsFloats[62] = 0;
+        Note(5, 0, 1, 12);
+        for (int32_t column : c.starts) {
+            SetItemAttr(column, 0, 16, 2, 34.0);
+            SetItemAttr(column, 0, 16, 4, u"1.");
+        }
+        boxes.boxes.defaultAnswer = kAnswerYes;
+        SaveAndRead();
+        for (int32_t column : c.starts) EXPECT_EQ(GetItemAttr(column, 0, 16, 2), 34) << column;
+        int32_t ends = 0;
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+            if (GetItemAttr(column, 0, 16, 2) == 35) {
+                ++ends;
+                EXPECT_EQ(column, c.end);
+            }
+        EXPECT_EQ(ends, c.end >= 0 ? 1 : 0);
+        int32_t asked = 0;
+        for (const auto& box : boxes.boxes.shown) asked += box.text == ComposeMsgVoltaUnpaired(0) ? 1 : 0;
+        EXPECT_EQ(asked, c.end >= 0 ? 1 : 0);
+    }
 }
 
 TEST_F(ScoreFixupTest, BarlinesGoThroughTheSystemAndChordsShareDotsAndTies) {

@@ -536,6 +536,31 @@ TEST_F(StaffArcTest, ATieThroughAChainNoteJoinsTheChainEnteredEitherWay) {
     }
 }
 
+// A tie clicked right to left from the note where another tie ends, back past that tie's head,
+// ends on that note instead of continuing the tie: it leaves what the same tie entered left to
+// right leaves, and no two heads carry one id, also once the ids have run out.
+TEST_F(StaffArcTest, ATieEndedWhereAnotherEndsTakesAnIdOfItsOwnEnteredEitherWay) {
+    for (const int counter : {0, kMaxArcId}) {
+        SCOPED_TRACE(counter);
+        std::vector<std::u16string> texts[2];
+        for (const bool rightToLeft : {false, true}) {
+            Build(kVoiceStaff);
+            for (int column : {10, 12, 14}) StaffNote(column, 0, 20, 12);
+            ResetUndoRings();
+            gArcIdCounter = counter;
+            PressButton(kTie);
+            ClickCell(12, 0, 20);
+            ClickCell(14, 0, 20);
+            ClickCell(rightToLeft ? 14 : 10, 0, 20);
+            ClickCell(rightToLeft ? 10 : 14, 0, 20);
+            for (int column : {10, 12, 14}) texts[rightToLeft].push_back(Text(column, 0, 20));
+            EXPECT_NE(ArcIdInItemText(10, 0, 20), ArcIdInItemText(12, 0, 20)) << rightToLeft;
+            EXPECT_EQ(ArcIdInItemText(10, 0, 20), ArcIdInItemText(14, 0, 20)) << rightToLeft;
+        }
+        EXPECT_EQ(texts[1], texts[0]);
+    }
+}
+
 TEST_F(JianpuArcTest, TiesThroughAMiddleNoteBecomeOneChain) {
     Note(14, 0, 1);
     SetItemAttr(12, 0, 23, kAttrPitch, 1);
@@ -629,6 +654,34 @@ TEST_F(JianpuArcTest, ScriptedNumberedArcsSurviveSavingAndReading) {
     ClickCell(12, 0, 30);
     ClickCell(20, 0, 30);
     SaveAndReadBack("arcs_jianpu.mjp");
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Once the ids have run out, a staff arc takes the smallest id no marker carries, and the
+// counter stays at the last id: the next arc looks the ids up again instead of taking the one
+// after the reused id, which a tie of the score (id 2 here) still carries.
+TEST_F(StaffArcTest, ArcsAfterTheIdsRanOutTakeIdsNoOtherArcCarries) {
+    Build(kVoiceStaff);
+    for (int column : {10, 12, 14, 16, 18, 20}) StaffNote(column, 0, 20, 12);
+    SetItemAttr(18, 0, 20, kAttrText, u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    SetItemAttr(20, 0, 20, kAttrText, u"~延音尾~0002~U~-0.00~0.00~-0.00~0.00");
+    ResetUndoRings();
+    gArcIdCounter = kMaxArcId;
+    PressButton(kTie);
+    ClickCell(10, 0, 20);
+    ClickCell(12, 0, 20);
+    ClickCell(14, 0, 20);
+    ClickCell(16, 0, 20);
+    EXPECT_EQ(Text(10, 0, 20), u"~延音头~0001~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(14, 0, 20), u"~延音头~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(16, 0, 20), u"~延音尾~0003~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(Text(18, 0, 20), u"~延音头~0002~U~-0.00~0.00~-0.00~0.00");
+    EXPECT_EQ(gArcIdCounter, kMaxArcId);
 }
 
 }  // namespace

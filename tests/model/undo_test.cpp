@@ -64,6 +64,36 @@ TEST_F(UndoTest, ThirtyOneActionsAllowThirtyUndos) {
     EXPECT_EQ(Pitch(), 31);
 }
 
+// Once the ring is full, a step joined to the one before it (the second click of an arc) or
+// withdrawn (a command that gave up) frees the slot it opened: the oldest step that opening it
+// put out of reach is back, and undo still goes back thirty steps.
+TEST_F(UndoTest, AStepJoinedOrWithdrawnLeavesThirtyUndosOnceTheRingIsFull) {
+    for (const bool join : {true, false}) {
+        SCOPED_TRACE(join ? "joined" : "withdrawn");
+        gSettingsFloats[kSettingUndoFloor] = 0;
+        ResetUndoRings();
+        for (int k = 1; k <= 31; ++k) Action(k);
+        for (int round = 1; round <= 3; ++round) {
+            const int32_t first = gUndoIndex;
+            Action(40 + round);
+            if (join) {
+                Action(50 + round);
+                ASSERT_TRUE(JoinPreviousUndoStep((first + 1) % kUndoRingSize));
+            } else {
+                ASSERT_TRUE(WithdrawUndoStep(gUndoIndex));
+            }
+        }
+        int undos = 0;
+        while (UndoEnabled() && undos <= kUndoRingSize) {
+            UndoStep();
+            ++undos;
+        }
+        EXPECT_EQ(undos, 30);
+        // Thirty steps before the last of 1 .. 31, 51, 52, 53 (joined) or of 1 .. 31 (withdrawn).
+        EXPECT_EQ(Pitch(), join ? 4 : 1);
+    }
+}
+
 // A step whose command gave the score a title: undo takes the title back with the cells, redo
 // gives it again, and a step taken back half-way leaves the title as the command found it.
 TEST_F(UndoTest, AStepThatSetsTheTitleGivesItBack) {
