@@ -1068,7 +1068,7 @@ private:
             Attr(column, line, p, 6, duration);
             Attr(column, line, p, 10, dots);
             Attr(column, line, p, 8, group);
-            if (n.延长 == 1 && n.时间 == 0) StartStaffTie(column, line, p);
+            if (n.延长 == 1 && n.时间 == 0) tiedMembers_[static_cast<size_t>(p - kSlotStaffTop)] = true;
         } else if (IsStaffNoteAt(column, line, kSlotMiddle)) {
             // A tone beyond the staff beside a note of its chord on the middle line.
             ++counts_.chordOutOfRange;
@@ -1101,10 +1101,14 @@ private:
                 Attr(column, line, s, 6, duration);
                 Attr(column, line, s, 10, dots);
             }
-        // A tie start at a chord's end: every note of the chord starts its own tie.
-        if (n.延长 == 1)
-            for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-                if (IsStaffNoteAt(column, line, s)) StartStaffTie(column, line, s);
+        // A tie start at a chord's end: every note of the chord starts its own tie (a tone of
+        // the chord struck as a tie start alone, only that tone).
+        std::vector<int32_t> tied;
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
+            if (IsStaffNoteAt(column, line, s) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
+                tied.push_back(s);
+        tiedMembers_.fill(false);
+        StartStaffTies(column, line, tied);
     }
 
     // At a chord's end: a rest left by tones beyond the staff stands for them only where the
@@ -1126,18 +1130,32 @@ private:
     static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
         return GetItemCode(column, line, slot, 0) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1;
     }
-    // Once the score's arc ids have run out, no later tie of the import finds one (the import
-    // only adds markers): the tie is left out, its notes struck again, and counted for the
-    // report. The score is not searched again for each.
-    void StartStaffTie(int32_t column, int32_t line, int32_t slot) {
-        const int32_t id = counts_.tiesUnwritten == 0 ? FreeArcId() : 0;
-        if (id == 0) {
-            ++counts_.tiesUnwritten;
-            tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = kTieUnwritten;
-            return;
+    // Starts the ties of the notes of a chord at the slots. Once the score's arc ids have run
+    // out, no later tie of the import finds one (the import only adds markers): the tie is left
+    // out, its notes struck again, and counted for the report; the score is not searched again
+    // for each. The ties of a chord are written all or none: playback and export time a column by
+    // the first of its items that sounds, so a chord tied in part would last the tied note's
+    // whole length or the column's own by the order of its items, which a save and reopen
+    // changes. Each head is written as its id is found, so that the next search sees it taken.
+    void StartStaffTies(int32_t column, int32_t line, const std::vector<int32_t>& slots) {
+        std::vector<std::u16string> before;  // the texts the heads written so far replaced
+        bool exhausted = counts_.tiesUnwritten != 0;
+        for (size_t i = 0; i < slots.size() && !exhausted; ++i) {
+            const int32_t id = FreeArcId();
+            if (id == 0) {
+                exhausted = true;
+                break;
+            }
+            before.push_back(GetItemText(column, line, slots[i], 4));
+            tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = id;
+            SetItemAttr(column, line, slots[i], 4, StaffTieMarker(kTieHeadKind, id));
         }
-        tieIds_[static_cast<size_t>(slot - kSlotStaffTop)] = id;
-        SetItemAttr(column, line, slot, 4, StaffTieMarker(kTieHeadKind, id));
+        if (!exhausted) return;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            if (i < before.size()) SetItemAttr(column, line, slots[i], 4, before[i]);
+            tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = kTieUnwritten;
+        }
+        counts_.tiesUnwritten += static_cast<int32_t>(slots.size());
     }
     static constexpr int32_t kTieUnwritten = -1;  // a tie head that found no free id
     // Copies the notes of the previous note column that this column does not hold yet, with
@@ -1203,6 +1221,8 @@ private:
     int32_t chordIndex_ = 0;
     int32_t prevColumn_ = -1, prevLine_ = 0;
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
+    // The tones of the chord being written that were struck as tie starts of their own.
+    std::array<bool, kSlotStaffBottom - kSlotStaffTop + 1> tiedMembers_{};
 };
 
 // The sign a written note needs where an earlier accidental of its measure would otherwise

@@ -1,6 +1,7 @@
 // A played file long enough to use up the score's 9,999 arc ids imports into a staff score
-// without a message for each tie: the ties after the last id are left out, their notes struck
-// again, and the import's report counts them in one line; an import whose ids suffice reports
+// without a message for each tie: the ties after the last id (and the other ties of the chord
+// the last id was found for) are left out, their notes struck again, and the import's report
+// counts them in one line; an import whose ids suffice reports
 // nothing about ties. The numbered import of the same file, which writes ties without ids, gives
 // the count of ties the file asks for.
 #include <gtest/gtest.h>
@@ -121,12 +122,15 @@ TEST_F(MidiImportArcIdsTest, TiesPastTheLastArcIdAreStruckAgainAndCountedInOneLi
         const MidiConversion staff = Import(measures, kVoiceStaff);
         const StaffTies ties = TiesOfStaff();
         ExpectWholeTies(ties);
-        EXPECT_EQ(HeadCount(ties), kMaxArcId) << "every id is used";
+        // Every id is used, but for those of the chord they ran out in (of three tones at
+        // most): a chord's ties are written all or none.
+        EXPECT_LE(HeadCount(ties), kMaxArcId);
+        EXPECT_GE(HeadCount(ties), kMaxArcId - 2) << "every id is used";
         EXPECT_EQ(gArcIdCounter, kMaxArcId);
         // The ties left out are those the numbered import writes and the staff import could not.
         const std::vector<std::u16string> lines = TieLines(staff);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(lines[0], MidiFileText(MidiText::TiesNotWritten, FromUtf8(std::to_string(asked - kMaxArcId))));
+        EXPECT_EQ(lines[0], MidiFileText(MidiText::TiesNotWritten, FromUtf8(std::to_string(asked - HeadCount(ties)))));
     }
 }
 

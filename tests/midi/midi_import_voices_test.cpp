@@ -23,6 +23,7 @@
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/arc_marks.h"
 #include "midi_test_support.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -129,6 +130,42 @@ std::string ThirtySecondsOverQuarters(bool four) {
     return miditest::Header(1, 2, kDivision) + Line(upper, 0) + Line(lower, 1);
 }
 
+// The first note where two exports part, or the counts when one holds more: "" when they agree.
+// Compared here rather than as whole texts, which for thousands of notes make a report too large
+// to print.
+std::string FirstDifference(const std::vector<Sounding>& a, const std::vector<Sounding>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] < b[i] || b[i] < a[i])
+            return "note " + std::to_string(i) + ": " + Text({a[i]}) + " against " + Text({b[i]});
+    if (a.size() != b.size()) return std::to_string(a.size()) + " notes against " + std::to_string(b.size());
+    return "";
+}
+
+// One track at 480 ticks a beat: after a half rest, `chords` chords of the ten white keys from
+// middle C up, each a whole note struck on the third beat and held over the barline.
+std::string ChordsOverTheBarline(int chords) {
+    static const int kKeys[] = {60, 62, 64, 65, 67, 69, 71, 72, 74, 76};
+    std::string t;
+    const auto delta = [&t](int ticks) {
+        std::string v(1, static_cast<char>(ticks & 0x7F));
+        while ((ticks >>= 7) != 0) v.insert(v.begin(), static_cast<char>(0x80 | (ticks & 0x7F)));
+        t += v;
+    };
+    for (int c = 0; c <= chords; ++c) {
+        if (c > 0)
+            for (size_t k = 0; k < std::size(kKeys); ++k) {
+                delta(k == 0 ? 4 * kDivision : 0);
+                t += miditest::Bytes({0x80, kKeys[k], 0});
+            }
+        if (c == chords) break;
+        for (size_t k = 0; k < std::size(kKeys); ++k) {
+            delta(c == 0 && k == 0 ? 2 * kDivision : 0);
+            t += miditest::Bytes({0x90, kKeys[k], 80});
+        }
+    }
+    return miditest::Header(1, 1, kDivision) + miditest::Track(t + miditest::kEnd);
+}
+
 struct NotationCase {
     const char* name;
     int notation;
@@ -232,6 +269,38 @@ TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndR
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported));
     ExpectBarlinesLineUp(39);
+}
+
+// Ten-tone chords tied over each barline until the score's arc ids run out in the middle of one:
+// that chord's tones are all struck again, none tied, as every chord after it. A chord tied in
+// part would play as long as the item its column holds first, which a save puts in another
+// order: the music after it would come a tie's length late.
+TEST_F(MidiImportVoicesTest, AChordTheArcIdsRunOutInPlaysTheSameAfterSaveAndReopen) {
+    StartScore(kVoiceStaff);
+    // 999 chords take ten ids each, the thousandth finds nine.
+    ASSERT_NO_FATAL_FAILURE(Import(ChordsOverTheBarline(1003)));
+    int heads = 0, tiedColumns = 0, partly = 0;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            int notes = 0, tied = 0;
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || item->code != kCodeStaffNote || item->pitch != 1) continue;
+                ++notes;
+                ArcMarkerFields f;
+                if (ParseArcMarker(item->text.str(), kTieHeadKind, f)) ++tied;
+            }
+            heads += tied;
+            if (tied > 0) ++tiedColumns;
+            if (tied > 0 && tied < notes) ++partly;
+        }
+    EXPECT_EQ(partly, 0) << "chords tied in part";
+    EXPECT_EQ(tiedColumns, 999);
+    EXPECT_EQ(heads, 9990);
+    const std::vector<Sounding> imported = NotesOfBytes(Export());
+    ASSERT_GT(imported.size(), 10000u);
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), imported), "") << "after save and reopen";
 }
 
 // --- The report ---------------------------------------------------------------------------------
