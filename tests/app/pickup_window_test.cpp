@@ -29,6 +29,8 @@
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
+#include "model/barline_commands.h"
+#include "model/edit_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
@@ -339,6 +341,10 @@ TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarke
         const std::vector<int32_t> starts = MeasureStarts(0);
         ASSERT_GE(starts.size(), 3u);
         const std::vector<SoundingNote> before = Played()[1];
+        // The check is a program option an earlier test may have left on: off first, through its
+        // own toggle, then on by its button.
+        if (gErrorCheckOn == 1) ToggleErrorCheck();
+        ASSERT_FALSE(Down(32));
         Click(32);
         ASSERT_TRUE(Down(32));
         for (const char* step : {"the check on", "after filling with rests"}) {
