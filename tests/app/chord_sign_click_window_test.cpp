@@ -30,7 +30,9 @@ class ChordSignClickWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        folder = fs::path(NOTARION_BINARY_TEST_DIR) / "chord_sign_click";
+        // A folder of each test's own: CTest runs the tests of this fixture side by side.
+        folder = fs::path(NOTARION_BINARY_TEST_DIR) / "chord_sign_click" /
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         InstallMidiFileServices();
