@@ -95,6 +95,7 @@ PartLineHead PartLineHeadOf(int32_t line, int32_t firstLine, bool staff) {
 void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalBarline moved,
                 bool voiceStarts) {
     const int32_t finalColumn = moved.system >= 0 ? moved.column : gEndColumn - 1;
+    const bool movedWithinSystem = moved.system >= 0 && moved.fromSystem == moved.system && finalColumn < gEndColumn - 1;
     for (int32_t line = firstLine; line <= lastLine; ++line) {
         const bool staff = IsStaffVoiceRow(line);
         // The system that takes the final barline of left-out systems gets it in its last
@@ -132,6 +133,11 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
                             SetItemAttr(column, line, slot, kAttrDuration, static_cast<double>(duration));
                         }
                     }
+                    // The final barline at the row's end of a system that gives it to the
+                    // user's last barline before it is written there instead.
+                    if (takesFinal && movedWithinSystem && column == gEndColumn - 1 && slot == kSlotBarline &&
+                        code == kCodeFinalBarline)
+                        continue;
                     if (takesFinal && column == finalColumn && slot == kSlotBarline) {
                         // Only a plain barline turns final: a repeat end (or another mark)
                         // there stays, and is the score's last barline.

@@ -172,13 +172,81 @@ void ForgetNewScoreRows() {
     Remembered() = NewScoreRows{};
 }
 
+namespace {
+
+// True where the barlines of the system are those a new score draws into a row to be written
+// into: every `width` columns from the row's first column, as far as a measure still fits before
+// the row's end, and one at the row's end. The barline at the end of such a row closes the row's
+// own last measure, empty or not, and stays where it is.
+bool HoldsGuideBarlines(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    std::vector<int32_t> columns;
+    for (int32_t column = gFirstNoteColumn; column < rowEnd; ++column) {
+        bool barline = false;
+        for (int32_t line = system; line < system + gVoiceCount && !barline; ++line) {
+            if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount && !barline; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                barline = item && item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1;
+            }
+        }
+        if (barline) columns.push_back(column);
+    }
+    if (columns.empty()) return false;
+    const int32_t width = columns.front() - gFirstColumn;
+    if (width <= 0) return false;
+    for (size_t k = 1; k < columns.size(); ++k)
+        if (columns[k] - columns[k - 1] != width) return false;
+    return columns.back() + width > gEndColumn - 4;
+}
+
+// The column of the user's last barline in the system, where only empty cells lie between it and
+// the final barline at the row's end, in every line of the system; -1 where the final barline does
+// not stand at the row's end, something else stands before it or the row holds the barlines a new
+// score draws. A tune saved while the save still moved the final barline of left-out systems to
+// the row's end ends so.
+int32_t WrittenBarlineBeforeFinalAtRowEnd(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        if (!CellInGrid(rowEnd, line) || !CellItems(rowEnd, line)) return -1;
+        for (int32_t n = 1; n <= gCellGrid(rowEnd, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(rowEnd, line, n);
+            if (!item || item->code == kCodeNone) continue;
+            if (item->slot != kSlotBarline || item->code != kCodeFinalBarline) return -1;
+        }
+    }
+    if (HoldsGuideBarlines(system)) return -1;
+    const int32_t column = ColumnTakingFinalBarline(system, rowEnd - 1);
+    return column < rowEnd ? column : -1;
+}
+
+// The end of a score that leaves out no system: where the final barline stands at the end of the
+// last row after an empty stretch, the user's last barline before it takes it.
+StoredScoreEnd EndAtWrittenBarline(StoredScoreEnd end) {
+    if (gVoiceCount < 1) return end;
+    int32_t column = 0;
+    const int32_t finalLine = FindFinalBarline(column);
+    if (finalLine < 0 || column != gEndColumn - 1) return end;
+    const int32_t system = FirstLineOfSystem(finalLine);
+    if (system + gVoiceCount - 1 != end.lastLine) return end;
+    const int32_t written = WrittenBarlineBeforeFinalAtRowEnd(system);
+    if (written < 0) return end;
+    end.finalBarlineSystem = system;
+    end.finalBarlineFromSystem = system;
+    end.finalBarlineColumn = written;
+    return end;
+}
+
+}  // namespace
+
 StoredScoreEnd ScoreEndToStore() {
     StoredScoreEnd end;
     const int32_t last = ScoreLastLine();
     end.lastLine = last;
+    if (gEveryRowStored > 0) return end;
     const int32_t vc = gVoiceCount;
     const NewScoreRows& rows = Remembered();
-    if (gEveryRowStored > 0 || rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return end;
+    if (rows.rows.empty() || vc < 1 || vc != rows.voiceCount || (last + 1) % vc != 0) return EndAtWrittenBarline(end);
     int32_t kept = last;
     while (kept >= 2 * vc - 1) {
         const int32_t first = kept - vc + 1;
@@ -188,7 +256,7 @@ StoredScoreEnd ScoreEndToStore() {
         if (!untouched) break;
         kept = first - 1;
     }
-    if (kept == last) return end;
+    if (kept == last) return EndAtWrittenBarline(end);
     end.lastLine = kept;
     int32_t column = 0;
     const int32_t finalLine = FindFinalBarline(column);
@@ -202,9 +270,9 @@ StoredScoreEnd ScoreEndToStore() {
 
 // A tune typed with its own barlines into rows without guide barlines ends at its last barline,
 // not with an empty measure the user never wrote between that barline and the row's end.
-int32_t ColumnTakingFinalBarline(int32_t system) {
+int32_t ColumnTakingFinalBarline(int32_t system, int32_t from) {
     const int32_t rowEnd = gEndColumn - 1;
-    for (int32_t column = rowEnd; column >= gFirstNoteColumn; --column) {
+    for (int32_t column = from < 0 ? rowEnd : from; column >= gFirstNoteColumn; --column) {
         bool barline = false, other = false;
         for (int32_t line = system; line < system + gVoiceCount; ++line) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;

@@ -25,16 +25,22 @@ struct StoredScoreEnd {
 };
 // The column where the system starting at `system` takes the final barline of the systems left
 // out after it: the last column of the row, or the system's last barline when nothing but empty
-// cells follows it (in every line of the system).
-int32_t ColumnTakingFinalBarline(int32_t system);
-// True when a save of the whole score leaves out systems at its end and gives the final barline
-// to a barline written before the end of the last row it keeps: the score the user made ends
-// there, and the empty cells and systems after it are no music of it.
+// cells follows it (in every line of the system). The search goes left from column `from` (-1:
+// the row's last column).
+int32_t ColumnTakingFinalBarline(int32_t system, int32_t from = -1);
+// True when a save of the whole score gives the final barline to a barline written before the
+// end of the last row it keeps, either leaving out systems at its end or taking it from the end
+// of that row after an empty stretch: the score the user made ends there, and the empty cells
+// and systems after it are no music of it.
 bool SaveEndsScoreAtWrittenBarline();
 // The end of the score to store: the last line of the score, less the systems at its end that
 // are still the new score's untouched rows (the first system always stays). A row whose line
 // head took only marks an earlier row of its voice holds alike (a key, clef or meter chosen for
-// every row from that one on) still counts as untouched.
+// every row from that one on) still counts as untouched. Where no system is left out but the
+// last one has its final barline at the row's end after nothing but empty cells, in every line,
+// from the user's last barline, that barline takes the final barline
+// (finalBarlineFromSystem is then the system itself), unless the row still holds the guide
+// barlines a new score drew: there the barline at the row's end closes the row's last measure.
 StoredScoreEnd ScoreEndToStore();
 
 // While one lives, a whole-score write stores every row (the open score kept aside while

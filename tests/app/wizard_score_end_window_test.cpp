@@ -113,7 +113,11 @@ protected:
 
     // A new numbered score from the wizard, its bars per row "不自动添加 (手动)": rows without
     // guide barlines.
-    void NewNumberedScoreWithoutBarlines() {
+    void NewNumberedScoreWithoutBarlines() { NewNumberedScore(0); }
+    // A new numbered score from the wizard with the entry `barsEntry` of its bars per row.
+    void NewNumberedScore(int barsEntry) {
+        static int entry = 0;
+        entry = barsEntry;
         WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
             auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
             auto* bars = wizard->findChild<QComboBox*>(QStringLiteral("Combo1"));
@@ -121,8 +125,8 @@ protected:
             EXPECT_TRUE(numbered != nullptr && bars != nullptr && ok != nullptr);
             if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
             if (bars != nullptr) {
-                bars->setCurrentIndex(0);
-                emit bars->activated(0);
+                bars->setCurrentIndex(entry);
+                emit bars->activated(entry);
             }
             if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
             else wizard->close();
@@ -309,6 +313,68 @@ TEST_F(WizardScoreEndWindowTest, ATypedTuneEndsAtItsLastBarline) {
         const std::vector<int64_t> ends = Exported("typed" + std::to_string(round) + ".mid");
         ASSERT_EQ(ends.size(), 2u);
         EXPECT_EQ(ends[1], kMeasures * 4 * kExportBeat) << "the export ends with the last measure written";
+    }
+}
+
+// A new numbered score whose rows hold guide barlines (each bars-per-row entry that draws them),
+// one measure typed into its first row: the save keeps that system, and the barline at its row's
+// end, which closes the row's last guide measure, takes the final barline. Opened and saved
+// again, the score is written byte for byte as before: the final barline stays at the row's end
+// although only empty measures lie before it.
+TEST_F(WizardScoreEndWindowTest, RowsWithGuideBarlinesKeepTheirFinalBarlineThroughSaves) {
+    for (int barsEntry = 1; barsEntry <= 4; ++barsEntry) {
+        SCOPED_TRACE(barsEntry);
+        ASSERT_NO_FATAL_FAILURE(NewNumberedScore(barsEntry));
+        const std::pair<int32_t, int32_t> guide = LastBarlineOfFirstVoice(kCodeBarline);
+        ASSERT_GT(guide.second, gFirstNoteColumn) << "guide barlines";
+        ASSERT_LT(guide.second, gEndColumn - 1) << "guide barlines within the row";
+        for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) TypeKey(k);
+        SettleEventLoop();
+        const fs::path first = folder / ("guide" + std::to_string(barsEntry) + ".mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(first));
+        EXPECT_TRUE(Open(first).empty()) << "no question";
+        ASSERT_EQ(ScoreLastLine(), 0) << "the untouched systems are left out";
+        EXPECT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), (std::pair<int32_t, int32_t>{0, gEndColumn - 1}));
+        const fs::path second = folder / ("guide" + std::to_string(barsEntry) + "_again.mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(second));
+        EXPECT_EQ(FileBytes(second), FileBytes(first)) << "saved again as it was";
+    }
+}
+
+// A tune saved while a save still gave the final barline of the left-out rows to the end of the
+// last row it kept (silent_end/last_barline_then_empty.mjp): two voices on two systems of three
+// measures, the user's last barline in column 17 of the second system, nothing in either voice
+// after it, and the final barline at the row's end. Opened, it exports without the empty stretch;
+// saved again, the user's last barline is the final barline and the row's end holds none, and the
+// reopened score exports ending with its last written measure, also after a second save.
+TEST_F(WizardScoreEndWindowTest, ATuneSavedWithAnEmptyLastStretchEndsAtItsLastBarlineWhenSavedAgain) {
+    constexpr int kWrittenMeasures = 6;
+    constexpr int32_t kLastBarline = 17;
+    const fs::path old = folder / "last_barline_then_empty.mjp";
+    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "silent_end" / "last_barline_then_empty.mjp", old);
+    ASSERT_TRUE(Open(old).empty()) << "no question";
+    ASSERT_EQ(gVoiceCount, 2);
+    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), (std::pair<int32_t, int32_t>{2, gEndColumn - 1}));
+    ASSERT_EQ(LastBarlineOfFirstVoice(kCodeBarline), (std::pair<int32_t, int32_t>{2, kLastBarline}));
+    const std::vector<int64_t> opened = Exported("opened.mid");
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[1], kWrittenMeasures * 4 * kExportBeat) << "the open score's export";
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path file = folder / ("saved" + std::to_string(round) + ".mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        EXPECT_TRUE(Open(file).empty()) << "no question";
+        for (int32_t line : {2, 3}) {
+            EXPECT_EQ(ItemCodeAtSlot(kLastBarline, line, kSlotBarline), kCodeFinalBarline) << "line " << line;
+            EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, line, kSlotBarline), 0) << "line " << line;
+        }
+        int32_t column = 0;
+        EXPECT_EQ(FindFinalBarline(column), 2);
+        EXPECT_EQ(column, kLastBarline);
+        const std::vector<int64_t> ends = Exported("saved" + std::to_string(round) + ".mid");
+        ASSERT_EQ(ends.size(), 3u);
+        EXPECT_EQ(ends[1], kWrittenMeasures * 4 * kExportBeat) << "the first voice ends with the last measure written";
+        EXPECT_EQ(ends[2], kWrittenMeasures * 4 * kExportBeat) << "and so does the second";
     }
 }
 
