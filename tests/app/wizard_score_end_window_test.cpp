@@ -346,7 +346,8 @@ TEST_F(WizardScoreEndWindowTest, RowsWithGuideBarlinesKeepTheirFinalBarlineThrou
 // measures, the user's last barline in column 17 of the second system, nothing in either voice
 // after it, and the final barline at the row's end. Opened, it exports without the empty stretch;
 // saved again, the user's last barline is the final barline and the row's end holds none, and the
-// reopened score exports ending with its last written measure, also after a second save.
+// reopened score exports ending with its last written measure, also after a second save, and
+// when "保存文件" writes the opened file itself.
 TEST_F(WizardScoreEndWindowTest, ATuneSavedWithAnEmptyLastStretchEndsAtItsLastBarlineWhenSavedAgain) {
     constexpr int kWrittenMeasures = 6;
     constexpr int32_t kLastBarline = 17;
@@ -376,6 +377,13 @@ TEST_F(WizardScoreEndWindowTest, ATuneSavedWithAnEmptyLastStretchEndsAtItsLastBa
         EXPECT_EQ(ends[1], kWrittenMeasures * 4 * kExportBeat) << "the first voice ends with the last measure written";
         EXPECT_EQ(ends[2], kWrittenMeasures * 4 * kExportBeat) << "and so does the second";
     }
+
+    // "保存文件" on the old file itself, opened and unchanged, writes it ending at that barline.
+    ASSERT_TRUE(Open(old).empty());
+    MenuEntry("m14")->trigger();
+    SettleEventLoop();
+    EXPECT_TRUE(Open(old).empty()) << "no question";
+    EXPECT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), (std::pair<int32_t, int32_t>{2, kLastBarline}));
 }
 
 }  // namespace wizard_score_end
