@@ -28,6 +28,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "support/midi_track_ends.h"
 #include "support/test_world.h"
 #include "texts/global_texts.h"
 
@@ -40,41 +41,6 @@ constexpr int kKeyTool = 39;            // "调性选择"
 constexpr int kQuarterValue = -3;       // the value bar's quarter note
 constexpr int kOneSharpEntry = 6;       // List1 entry i is the key signature 7 - i
 constexpr int kExportBeat = 96;         // ticks of a beat in the export
-
-// The tick at which each track of a Standard MIDI File ends (its end-of-track event).
-std::vector<int64_t> TrackEnds(const std::string& file) {
-    std::vector<int64_t> ends;
-    size_t pos = 14;
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
-    const auto varLen = [&](size_t& at) {
-        uint32_t value = 0;
-        for (;;) {
-            const uint8_t b = byte(at++);
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-    };
-    while (pos + 8 <= file.size()) {
-        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
-                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
-        size_t at = pos + 8;
-        const size_t end = at + length;
-        int64_t tick = 0;
-        while (at < end) {
-            tick += varLen(at);
-            const uint8_t status = byte(at++);
-            if (status == 0xFF) {
-                const uint8_t type = byte(at++);
-                at += varLen(at);
-                if (type == 0x2F) ends.push_back(tick);
-            } else {
-                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-            }
-        }
-        pos = end;
-    }
-    return ends;
-}
 
 class WizardScoreEndWindowTest : public MainWindowTest {
 protected:
@@ -197,7 +163,7 @@ protected:
         const fs::path file = folder / name;
         dialogs.dialogs.QueuePath(file.u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
-        return TrackEnds(FileBytes(file));
+        return MidiTrackEndTicks(FileBytes(file));
     }
 
     fs::path folder;

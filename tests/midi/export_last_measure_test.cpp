@@ -13,6 +13,7 @@
 #include "model/measures.h"
 #include "model/settings.h"
 #include "model/voices.h"
+#include "support/midi_track_ends.h"
 
 namespace notarion {
 namespace {
@@ -24,42 +25,6 @@ constexpr int64_t kMeasure = 4 * kBeat;
 // Column of beat `beat` (0..3) of measure `measure` (0..3) of a line, and of its barline.
 constexpr int NoteColumn(int measure, int beat) { return 3 + measure * 5 + beat; }
 constexpr int BarColumn(int measure) { return 3 + measure * 5 + 4; }
-
-// The tick at which each track of a Standard MIDI File ends (its end-of-track event), tracks in
-// file order. The writer spells every status byte, so no running status is needed here.
-std::vector<int64_t> TrackEndTicks(const std::string& file) {
-    std::vector<int64_t> ends;
-    size_t pos = 14;  // past the header chunk
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
-    const auto varLen = [&](size_t& at) {
-        uint32_t value = 0;
-        for (;;) {
-            const uint8_t b = byte(at++);
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-    };
-    while (pos + 8 <= file.size()) {
-        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
-                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
-        size_t at = pos + 8;
-        const size_t end = at + length;
-        int64_t tick = 0;
-        while (at < end) {
-            tick += varLen(at);
-            const uint8_t status = byte(at++);
-            if (status == 0xFF) {
-                const uint8_t type = byte(at++);
-                at += varLen(at);
-                if (type == 0x2F) ends.push_back(tick);
-            } else {
-                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-            }
-        }
-        pos = end;
-    }
-    return ends;
-}
 
 // The ticks of the tempo events (FF 51) of each track, tracks in file order.
 std::vector<std::vector<int64_t>> TempoTicks(const std::string& file) {
@@ -153,7 +118,7 @@ TEST_P(ExportLastMeasureTest, EveryTrackEndsWithTheMeasureTheFinalBarlineCloses)
     Write(c.notesInSecondSystem, c.finalBarMeasure);
     const auto bytes = BuildMidiFileBytes();
     ASSERT_TRUE(bytes.has_value());
-    const std::vector<int64_t> ends = TrackEndTicks(*bytes);
+    const std::vector<int64_t> ends = MidiTrackEndTicks(*bytes);
     ASSERT_EQ(ends.size(), static_cast<size_t>(kVoices + 1));
     for (int v = 1; v <= kVoices; ++v) EXPECT_EQ(ends[static_cast<size_t>(v)], c.endTicks) << "voice " << v;
     // The notes keep their places: the first system's on every beat, then the second's.
@@ -191,7 +156,7 @@ TEST_F(ExportLastMeasureTest, EmptyMeasuresAtTheStartKeepTheirTime) {
         Write(1, 3, c.firstSystemFrom);
         const auto bytes = BuildMidiFileBytes();
         ASSERT_TRUE(bytes.has_value());
-        const std::vector<int64_t> ends = TrackEndTicks(*bytes);
+        const std::vector<int64_t> ends = MidiTrackEndTicks(*bytes);
         ASSERT_EQ(ends.size(), static_cast<size_t>(kVoices + 1));
         for (int v = 1; v <= kVoices; ++v) EXPECT_EQ(ends[static_cast<size_t>(v)], 8 * kMeasure) << "voice " << v;
         const std::vector<std::vector<int64_t>> starts = NoteStarts(*bytes);
@@ -217,7 +182,7 @@ TEST_F(ExportLastMeasureTest, AFinalBarlineBeforeMoreMusicLeavesTheLaterNotesWhe
     Bar(BarColumn(0), 1);
     const auto bytes = BuildMidiFileBytes();
     ASSERT_TRUE(bytes.has_value());
-    const std::vector<int64_t> ends = TrackEndTicks(*bytes);
+    const std::vector<int64_t> ends = MidiTrackEndTicks(*bytes);
     ASSERT_EQ(ends.size(), 2u);
     EXPECT_EQ(ends[1], 5 * kBeat);
     const MidiReadResult read = ParseMidiBytes(*bytes);

@@ -37,6 +37,7 @@
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
+#include "support/midi_track_ends.h"
 
 namespace notarion {
 namespace {
@@ -548,49 +549,6 @@ INSTANTIATE_TEST_SUITE_P(Notations, StruckAfterTheBar,
 //   - A played tune with whole notes, every note 5 to 29 ticks late and held to the next.
 //   - Chords of three and four tones spread over 15, 30, 40 and 55 ticks, up and down, on beats 1
 //     and 3, before eighths and halves: each one chord on its beat, as long as it sounds.
-// The tick at which the last track chunk of a file ends (its end-of-track event).
-int64_t LastTrackEndTick(const std::string& file) {
-    int64_t last = -1;
-    size_t pos = 14;  // past the header chunk
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
-    const auto varLen = [&](size_t& at) {
-        int64_t value = 0;
-        for (;;) {
-            const uint8_t b = byte(at++);
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-    };
-    while (pos + 8 <= file.size()) {
-        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
-                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
-        size_t at = pos + 8;
-        const size_t end = at + length;
-        int64_t tick = 0;
-        uint8_t running = 0;
-        while (at < end) {
-            tick += varLen(at);
-            uint8_t status = byte(at);
-            if (status & 0x80) ++at;
-            else status = running;
-            if (status == 0xFF) {
-                const uint8_t type = byte(at++);
-                const int64_t size = varLen(at);
-                at += static_cast<size_t>(size);
-                if (type == 0x2F) last = tick;
-            } else if (status == 0xF0 || status == 0xF7) {
-                const int64_t size = varLen(at);
-                at += static_cast<size_t>(size);
-            } else {
-                running = status;
-                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-            }
-        }
-        pos = end;
-    }
-    return last;
-}
-
 struct WrittenCase {
     const char* file;
     const char* written;
@@ -614,7 +572,9 @@ TEST_P(ComesBackAsWritten, EveryNoteOnItsWrittenStartWithItsWrittenLength) {
     int64_t lastOff = 0;
     for (const Sounding& n : NotesOfBytes(ReadBytes(kFiles / (std::string(c.written) + ".mid"))))
         lastOff = std::max(lastOff, n.off);
-    EXPECT_EQ(LastTrackEndTick(Export()), lastOff);
+    const std::vector<int64_t> ends = MidiTrackEndTicks(Export());
+    ASSERT_FALSE(ends.empty());
+    EXPECT_EQ(ends.back(), lastOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
+#include "support/midi_track_ends.h"
 
 namespace notarion {
 namespace {
@@ -115,42 +116,6 @@ TEST_P(VoiceEndsTest, EveryVoicePlaysAndExportsAllItsNotes) {
     EXPECT_EQ(ExportedTracks(), written) << "exported tracks";
 }
 
-// The tick at which each track of a Standard MIDI File ends (its end-of-track event), tracks in
-// file order. The writer spells every status byte, so no running status is needed here.
-std::vector<int64_t> TrackEndTicks(const std::string& file) {
-    std::vector<int64_t> ends;
-    size_t pos = 14;  // past the header chunk
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
-    const auto varLen = [&](size_t& at) {
-        uint32_t value = 0;
-        for (;;) {
-            const uint8_t b = byte(at++);
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-    };
-    while (pos + 8 <= file.size()) {
-        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
-                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
-        size_t at = pos + 8;
-        const size_t end = at + length;
-        int64_t tick = 0;
-        while (at < end) {
-            tick += varLen(at);
-            const uint8_t status = byte(at++);
-            if (status == 0xFF) {
-                const uint8_t type = byte(at++);
-                at += varLen(at);
-                if (type == 0x2F) ends.push_back(tick);
-            } else {
-                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-            }
-        }
-        pos = end;
-    }
-    return ends;
-}
-
 // Music in the first two of four systems, a barline on every line: the file goes on to the
 // score's last line, so each voice track ends after the four measures, the last two as rests,
 // while playback ends with the music.
@@ -158,7 +123,7 @@ TEST_F(VoiceEndsTest, TheFileRunsToTheScoresLastLineWithTheEmptyMeasuresAsRests)
     const std::vector<Heard> written = Write(EndCase{"MusicInTwoSystems", {2, 2, 2}});
     const auto bytes = BuildMidiFileBytes();
     ASSERT_TRUE(bytes.has_value());
-    const std::vector<int64_t> ends = TrackEndTicks(*bytes);
+    const std::vector<int64_t> ends = MidiTrackEndTicks(*bytes);
     ASSERT_EQ(ends.size(), static_cast<size_t>(kVoices + 1));
     constexpr int64_t kMeasureTicks = 4 * kMidiExportDivision;
     for (int v = 1; v <= kVoices; ++v) EXPECT_EQ(ends[static_cast<size_t>(v)], kSystems * kMeasureTicks) << "voice " << v;
