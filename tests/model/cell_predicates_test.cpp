@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "base/text.h"
 #include "model/undo.h"
@@ -188,7 +191,7 @@ TEST_F(CellPredicatesTest, NotationFamilyOfLines) {
 }
 
 TEST_F(CellPredicatesTest, FileExists) {
-    const auto path = std::filesystem::temp_directory_path() / "notarion_exists_测试.tmp";
+    const auto path = std::filesystem::temp_directory_path() / ("notarion_exists_测试_" + std::to_string(::getpid()) + ".tmp");
     std::FILE* f = std::fopen(path.string().c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -197,7 +200,7 @@ TEST_F(CellPredicatesTest, FileExists) {
     EXPECT_EQ(FileExists(FromUtf8(path.string())), 0);
     EXPECT_EQ(FileExists(u""), 0);
     // A folder is not a file that can be read.
-    const auto folder = std::filesystem::temp_directory_path() / "notarion_exists_folder";
+    const auto folder = std::filesystem::temp_directory_path() / ("notarion_exists_folder_" + std::to_string(::getpid()));
     std::filesystem::create_directory(folder);
     EXPECT_EQ(FileExists(FromUtf8(folder.string())), 0);
     std::filesystem::remove(folder);
