@@ -28,7 +28,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
-#include "support/midi_track_ends.h"
+#include "support/midi_meta_ticks.h"
 #include "support/test_world.h"
 #include "texts/global_texts.h"
 

@@ -13,7 +13,7 @@
 #include "model/measures.h"
 #include "model/settings.h"
 #include "model/voices.h"
-#include "support/midi_track_ends.h"
+#include "support/midi_meta_ticks.h"
 
 namespace notarion {
 namespace {
@@ -25,42 +25,6 @@ constexpr int64_t kMeasure = 4 * kBeat;
 // Column of beat `beat` (0..3) of measure `measure` (0..3) of a line, and of its barline.
 constexpr int NoteColumn(int measure, int beat) { return 3 + measure * 5 + beat; }
 constexpr int BarColumn(int measure) { return 3 + measure * 5 + 4; }
-
-// The ticks of the tempo events (FF 51) of each track, tracks in file order.
-std::vector<std::vector<int64_t>> TempoTicks(const std::string& file) {
-    std::vector<std::vector<int64_t>> tempi;
-    size_t pos = 14;
-    const auto byte = [&](size_t at) { return static_cast<uint8_t>(file.at(at)); };
-    const auto varLen = [&](size_t& at) {
-        uint32_t value = 0;
-        for (;;) {
-            const uint8_t b = byte(at++);
-            value = (value << 7) | (b & 0x7F);
-            if ((b & 0x80) == 0) return value;
-        }
-    };
-    while (pos + 8 <= file.size()) {
-        const size_t length = (size_t{byte(pos + 4)} << 24) | (size_t{byte(pos + 5)} << 16) |
-                              (size_t{byte(pos + 6)} << 8) | byte(pos + 7);
-        size_t at = pos + 8;
-        const size_t end = at + length;
-        int64_t tick = 0;
-        tempi.emplace_back();
-        while (at < end) {
-            tick += varLen(at);
-            const uint8_t status = byte(at++);
-            if (status == 0xFF) {
-                const uint8_t type = byte(at++);
-                at += varLen(at);
-                if (type == 0x51) tempi.back().push_back(tick);
-            } else {
-                at += (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0 ? 1 : 2;
-            }
-        }
-        pos = end;
-    }
-    return tempi;
-}
 
 // Start ticks of the notes of each voice track.
 std::vector<std::vector<int64_t>> NoteStarts(const std::string& file) {
@@ -206,7 +170,7 @@ TEST_F(ExportLastMeasureTest, AChangeAtTheBarlineAfterAnEmptyMeasureComesAfterIt
     change.tempo = 150;
     const auto bytes = BuildMidiFileBytes();
     ASSERT_TRUE(bytes.has_value());
-    const std::vector<std::vector<int64_t>> tempi = TempoTicks(*bytes);
+    const std::vector<std::vector<int64_t>> tempi = MidiMetaTicks(*bytes, 0x51);
     ASSERT_EQ(tempi.size(), static_cast<size_t>(kVoices + 1));
     // Measure 5 holds one note, measure 6 is empty: the change comes where measure 7 starts.
     for (int v = 1; v <= kVoices; ++v) {

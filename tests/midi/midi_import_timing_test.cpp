@@ -37,7 +37,7 @@
 #include "model/settings.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
-#include "support/midi_track_ends.h"
+#include "support/midi_meta_ticks.h"
 
 namespace notarion {
 namespace {

@@ -16,7 +16,7 @@
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
-#include "support/midi_track_ends.h"
+#include "support/midi_meta_ticks.h"
 
 namespace notarion {
 namespace {
