@@ -75,6 +75,9 @@ struct VoiceTrack {
     int32_t channel = 0;
     int32_t program = -1;
     int32_t tempo = -1;
+    // The program and tempo the track starts with: those of the measures no change comes before.
+    int32_t startProgram = 0;
+    int32_t startTempo = 120;
     bool afterRepeat = false;
     bool drum = false;
     // The missing beats of the measure the final barline closes, in ticks, while nothing has
@@ -154,23 +157,27 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
     const int64_t start = RoundHalfEven(t.time);
-    // Program and tempo from the cell's own measure record, only where they change. They belong
-    // to the measure the barline opens, so they come after the silence that fills the measure
-    // it closes.
+    // Program and tempo of the measure the barline opens, only where they differ from the
+    // track's: the measure's own record where it changes them, else the record in force for it.
+    // Played in score order the two agree; after a jump back (a repeat) into measures before a
+    // change, the measure is played with its own program and tempo, as playback plays it. They
+    // come after the silence that fills the measure the barline closes.
     const bool opensMeasure = LocateItemBySlot(column, line, kSlotBarline) != 0;
     const auto emitChanges = [&](int64_t at) {
         if (!opensMeasure) return;
         const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
-        if (here.changeFlag != 1) return;
-        const int32_t program = ProgramOf(voice, here);
+        const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
+        const bool changed = inForce.changeFlag == 1;
+        const int32_t program = changed ? ProgramOf(voice, inForce) : t.startProgram;
         if (program != t.program) {
             t.Event(at, {0xC0 + t.channel, program});
             t.program = program;
         }
-        if (here.tempo > 0 && here.tempo != t.tempo) {
+        const int32_t tempo = !changed ? t.startTempo : inForce.tempo > 0 ? inForce.tempo : t.tempo;
+        if (tempo != t.tempo) {
             t.Event(at, {});
-            PutTempo(t.body, TempoMicroseconds(here.tempo));
-            t.tempo = here.tempo;
+            PutTempo(t.body, TempoMicroseconds(tempo));
+            t.tempo = tempo;
         }
     };
     const bool staff = IsStaffVoiceRow(line);
@@ -267,6 +274,8 @@ std::optional<std::string> BuildMidiFileBytes() {
         t.program = start.changeFlag == 1 ? ProgramOf(v, start)
                                           : (t.drum ? 0 : std::clamp(gVoiceProgram[v - 1], 0, 127));
         t.tempo = tempo;
+        t.startProgram = t.program;
+        t.startTempo = tempo;
         const int32_t pan = std::clamp(RoundToLong(gSettingsFloats[kSettingPanFirst + v - 1]), 0, 127);
         t.Event(0, {0xC0 + t.channel, t.program});
         t.Event(0, {0xB0 + t.channel, 10, pan});

@@ -191,12 +191,36 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     e.column = column;
     e.line = line;
     bool sounding = false;
+    // The instruments of the measure the barline opens: its settings change where it has one.
+    // Arriving by a jump back, the measure is played with the record in force for it, which
+    // differs from what the voice played last where the jump comes from after a change.
+    const auto takeMeasureSettings = [&](bool arrival) {
+        const int32_t m = gCellGrid(column, line).measureIndex;
+        const MeasureState& here = MeasureStateAt(m);
+        const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
+        const size_t v = static_cast<size_t>(voice - 1);
+        const bool differs = gVoiceProgram[voice - 1] != inForce.voiceProgram[v] ||
+                             gVoicePercussion[voice - 1] != inForce.voiceDrumFlag[v];
+        gVoiceProgram[voice - 1] = inForce.voiceProgram[v];
+        gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[v];
+        GetVoiceChannel(voice - 1);
+        if (here.changeFlag != 1 && !(arrival && differs && inForce.changeFlag == 1)) return false;
+        e.settingsChange = true;
+        e.measureIndex = m;
+        ProgramChangesOf(inForce, e.programChanges);
+        return true;
+    };
     for (int32_t o = 1; o <= items; ++o) {
         const ScoreItem* item = CellItem(column, line, o);
         if (!item || item->code == 0) continue;
         const int32_t code = item->code;
         const bool barLike = IsBarOrJumpCode(code) == 1;
-        if (barLike && w.skipArrivalMarks) continue;
+        if (barLike && w.skipArrivalMarks) {
+            // A repeat jump passes over the time and marks of the barline it arrives at, but the
+            // measure it opens is played with its own instruments, as the export plays it.
+            if (o == barlineItem && takeMeasureSettings(true)) sounding = true;
+            continue;
+        }
         w.skipArrivalMarks = false;
         if (!TakesPartInPerformance(code, barlineItem != 0)) continue;
         if (!staff) {
@@ -217,20 +241,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * entry.Velocity);
             e.releases.push_back(0x90 + channel + 256 * entry.Key);
         }
-        if (o == barlineItem) {
-            const int32_t m = gCellGrid(column, line).measureIndex;
-            const MeasureState& here = MeasureStateAt(m);
-            const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
-            gVoiceProgram[voice - 1] = inForce.voiceProgram[static_cast<size_t>(voice - 1)];
-            gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[static_cast<size_t>(voice - 1)];
-            GetVoiceChannel(voice - 1);
-            if (here.changeFlag == 1) {
-                e.settingsChange = true;
-                e.measureIndex = m;
-                ProgramChangesOf(here, e.programChanges);
-                sounding = true;
-            }
-        }
+        if (o == barlineItem && takeMeasureSettings(false)) sounding = true;
         if (entry.Length != 0) sounding = true;
     }
     if (sounding) gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
