@@ -85,8 +85,8 @@ protected:
         return out;
     }
 
-    // (key, tempo) of each note the exported file strikes.
-    static Struck ExportedTempi() {
+    // (key, program) of each note the exported file strikes, or (key, tempo) with `tempo`.
+    static Struck Exported(bool tempo = false) {
         const auto bytes = BuildMidiFileBytes();
         EXPECT_TRUE(bytes.has_value());
         Struck out;
@@ -96,28 +96,14 @@ protected:
         if (!read.data || read.data->tracks.size() < 2) return out;
         std::vector<MidiTempo> tempi = read.data->tempi;
         std::stable_sort(tempi.begin(), tempi.end(), [](const MidiTempo& a, const MidiTempo& b) { return a.tick < b.tick; });
+        int program = 0;
         for (const auto& e : read.data->tracks[1].events) {
+            if (e.指令 == 11) program = e.音高;
             if (e.类别 != 1) continue;
             int bpm = 0;
             for (const MidiTempo& t : tempi)
                 if (t.tick <= e.tick) bpm = t.bpm;
-            out.emplace_back(e.音高, bpm);
-        }
-        return out;
-    }
-
-    static Struck Exported() {
-        const auto bytes = BuildMidiFileBytes();
-        EXPECT_TRUE(bytes.has_value());
-        Struck out;
-        if (!bytes) return out;
-        const MidiReadResult read = ParseMidiBytes(*bytes);
-        EXPECT_TRUE(read.data.has_value());
-        if (!read.data || read.data->tracks.size() < 2) return out;
-        int program = 0;
-        for (const auto& e : read.data->tracks[1].events) {
-            if (e.指令 == 11) program = e.音高;
-            if (e.类别 == 1) out.emplace_back(e.音高, program);
+            out.emplace_back(e.音高, tempo ? bpm : program);
         }
         return out;
     }
@@ -151,7 +137,7 @@ TEST_F(RepeatInstrumentsTest, ARepeatedMeasurePlaysAtItsOwnTempo) {
     const int k1 = kKey[1], k2 = kKey[2], k3 = kKey[3], k4 = kKey[4];
     const int opening = MeasureStateAt(0).tempo;
     ASSERT_GT(opening, 60);
-    EXPECT_EQ(ExportedTempi(), (Struck{{k1, opening}, {k2, opening}, {k3, 60}, {k2, opening}, {k3, 60}, {k4, 60}}));
+    EXPECT_EQ(Exported(true), (Struck{{k1, opening}, {k2, opening}, {k3, 60}, {k2, opening}, {k3, 60}, {k4, 60}}));
     const std::vector<std::pair<int, double>> played = PlayedLengths();
     ASSERT_EQ(played.size(), 6u);
     const double atOpening = played[0].second, atSixty = played[2].second;
