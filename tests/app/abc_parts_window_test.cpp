@@ -25,7 +25,6 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -34,6 +33,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion::abc_parts_window {
@@ -67,23 +67,13 @@ std::vector<std::pair<int32_t, int32_t>> MeterChanges() {
     return changes;
 }
 
-class AbcPartsWindowTest : public MainWindowTest {
+class AbcPartsWindowTest : public ScoreFolderWindowTest {
 protected:
+    AbcPartsWindowTest() : ScoreFolderWindowTest("abc_parts") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_parts";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // A tune of tests/files: "abc_parts/one_bar_parts_4_4.abc".
@@ -144,14 +134,9 @@ protected:
         UndoStep();
         SettleEventLoop();
         gScoreModified = 0;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // Each part plays twice and the next part once its repeat is done: the first part's ":|" is

@@ -26,7 +26,6 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
@@ -36,6 +35,7 @@
 #include "model/settings.h"
 #include "model/undo.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion::abc_second_voice_window {
@@ -96,23 +96,13 @@ std::map<std::pair<int32_t, int32_t>, int32_t> VoiceBarlines(int voice) {
     return at;
 }
 
-class AbcSecondVoiceWindowTest : public MainWindowTest {
+class AbcSecondVoiceWindowTest : public ScoreFolderWindowTest {
 protected:
+    AbcSecondVoiceWindowTest() : ScoreFolderWindowTest("abc_second_voice") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "abc_second_voice";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     static fs::path TuneFile(const std::string& name) {
@@ -197,15 +187,10 @@ protected:
         UndoStep();
         SettleEventLoop();
         gScoreModified = 0;
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen((folder / name).u16string());
         ASSERT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
         RenumberMeasures();
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // A 3/4 tune whose dotted quarter crosses the first voice's first barline and whose half note

@@ -18,38 +18,26 @@
 
 #include "abc_midi_notes.h"
 #include "app/midi_file_services.h"
-#include "app/recent_files.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/cell_predicates.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 
 namespace notarion::abc_window {
 
-class AbcWindowTest : public MainWindowTest {
+class AbcWindowTest : public ScoreFolderWindowTest {
 protected:
     // `fixtures`: the folder of tests/files that holds the test's tunes, and the name of the
     // test's own folder under the data folder.
-    explicit AbcWindowTest(std::string fixtures) : fixtures_(std::move(fixtures)) {}
+    explicit AbcWindowTest(std::string fixtures) : ScoreFolderWindowTest(fixtures), fixtures_(std::move(fixtures)) {}
 
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = std::filesystem::path(std::getenv("NOTARION_DATA_DIR")) / fixtures_;
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        std::filesystem::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     std::filesystem::path TuneFile(const std::string& name) const {
@@ -122,14 +110,9 @@ protected:
 
     // Opens a file of the test's folder through the menu's open command.
     void OpenThroughMenu(const std::string& name) {
-        dialogs.dialogs.QueuePath((folder / name).u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(folder / name);
         ASSERT_EQ(gScoreFilePath, (folder / name).u16string()) << "opened";
     }
-
-    std::filesystem::path folder;
-    ScopedFileDialogs dialogs;
 
 private:
     std::string fixtures_;

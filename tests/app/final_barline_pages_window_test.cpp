@@ -28,11 +28,11 @@
 #include "app/print_commands_qt.h"
 #include "app/recent_files.h"
 #include "base/numeric.h"
+#include "files/score_file.h"
 #include "input/button_dispatch.h"
 #include "input/tool_state.h"
 #include "layout/layout_centre.h"
 #include "layout/page_coords.h"
-#include "files/score_file.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -48,10 +48,10 @@
 #include "platform/msgbox.h"
 #include "render/glyph_cache.h"
 #include "render/page_redraw.h"
+#include "score_folder_fixture.h"
 #include "support/pdf_job_window.h"
 #include "support/run_tool.h"
 #include "texts/global_texts.h"
-#include "main_window_fixture.h"
 
 namespace notarion {
 namespace {
@@ -93,16 +93,11 @@ struct PageView {
     QImage picture;
 };
 
-class FinalBarlinePagesWindowTest : public MainWindowTest {
+class FinalBarlinePagesWindowTest : public ScoreFolderWindowTest {
 protected:
+    FinalBarlinePagesWindowTest() : ScoreFolderWindowTest("final_barline_pages") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "final_barline_pages";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
+        ScoreFolderWindowTest::SetUp();
         InstallLayoutWindows();
         // As much room as a 1024 x 768 screen gives the window.
         form_->resize(1024, 740);
@@ -111,9 +106,7 @@ protected:
     void TearDown() override {
         gInsertModeOn = 0;
         UninstallLayoutWindows();
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
+        ScoreFolderWindowTest::TearDown();
     }
 
     // Opens a score through the open command, answering No to the question about empty systems
@@ -122,9 +115,7 @@ protected:
         SCOPED_TRACE(file.string());
         boxes.boxes.shown.clear();
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         boxes.boxes.defaultAnswer = 0;
         boxes.boxes.shown.clear();
         ASSERT_EQ(gScoreFilePath, file.u16string());
@@ -132,9 +123,7 @@ protected:
     }
     // Saves the score under a new name through "另存为".
     void SaveAs(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         ASSERT_TRUE(fs::exists(file)) << file;
     }
     void ClickPage(int column, int line, int slot) {
@@ -364,9 +353,6 @@ protected:
             ExpectSamePictures(undone, ExpectEveryPageWhole("the undone score opened again"), "undone, reopened");
         }
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // A two-voice score of two systems: three measures of four ti in each voice and system, the

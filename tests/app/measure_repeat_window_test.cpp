@@ -31,7 +31,7 @@
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 #include "playback/playback_engine.h"
-#include "main_window_fixture.h"
+#include "score_folder_fixture.h"
 
 namespace notarion {
 namespace {
@@ -72,27 +72,20 @@ std::vector<Heard> QuartersOf(int track, int key, int64_t measureStart) {
     return out;
 }
 
-class MeasureRepeatWindowTest : public MainWindowTest {
+class MeasureRepeatWindowTest : public ScoreFolderWindowTest {
 protected:
+    MeasureRepeatWindowTest() : ScoreFolderWindowTest("measure_repeat") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
         savedCompile = CompilePerformanceOrder;
         CompilePerformanceOrder = &CompilePlayOrder;  // as the program installs it
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "measure_repeat";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         SettleEventLoop();
     }
     void TearDown() override {
         ResetPlaybackQueues();
         CompilePerformanceOrder = savedCompile;
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
+        ScoreFolderWindowTest::TearDown();
     }
 
     // Opens a copy of a fixture through the open command and lets the window draw it.
@@ -102,18 +95,14 @@ protected:
         SCOPED_TRACE(file.string());
         boxes.boxes.shown.clear();
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string());
         for (const auto& box : boxes.boxes.shown)
             ADD_FAILURE() << "a box on opening: " << QString::fromStdU16String(box.text).toStdString();
     }
     // Saves the score under a new name through "另存为".
     void SaveAs(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         ASSERT_TRUE(fs::exists(file)) << file;
     }
 
@@ -158,8 +147,6 @@ protected:
         return out;
     }
 
-    fs::path folder;
-    ScopedFileDialogs dialogs;
     void (*savedCompile)(int32_t) = nullptr;
 };
 

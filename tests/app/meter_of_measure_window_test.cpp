@@ -29,7 +29,6 @@
 #include "base/numeric.h"
 #include "files/score_file.h"
 #include "layout/page_coords.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -45,6 +44,7 @@
 #include "playback/play_order.h"
 #include "render/page_redraw_entry.h"
 #include "render/status_bar.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -63,40 +63,18 @@ constexpr Setting kChange{60, 3, 4};
 // The change stands at the second barline: the first row's third measure on is in 3/4.
 constexpr int32_t kChangeAt = 2;
 
-class MeterOfMeasureWindowTest : public MainWindowTest {
+class MeterOfMeasureWindowTest : public ScoreFolderWindowTest {
 protected:
+    MeterOfMeasureWindowTest() : ScoreFolderWindowTest("meter_of_measure") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        ClearRecentFiles();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "meter_of_measure";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // A new one-voice score from the wizard, in 4/4 at ♩=100.
     void NewScore(bool staff) {
-        WhenModal(QStringLiteral("向导"), [staff](QWidget* wizard) {
-            auto* kind = wizard->findChild<QAbstractButton*>(staff ? QStringLiteral("Option6_5")
-                                                                   : QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(kind != nullptr && ok != nullptr);
-            if (kind != nullptr) QTest::mouseClick(kind, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(IsStaffVoiceRow(0), staff);
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(staff));
         const MeasureState& opening = MeasureStateAt(0);
         ASSERT_EQ(opening.changeFlag, 1);
         ASSERT_EQ(opening.tempo, kOpening.tempo);
@@ -207,9 +185,7 @@ protected:
     // octave and meter.
     std::u16string SaveAs(const std::string& name) {
         const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         EXPECT_EQ(gScoreFilePath, file.u16string()) << "saved";
         return HeadLine(file);
     }
@@ -222,14 +198,10 @@ protected:
         return text.substr(at, text.find(u'\n', at) - at);
     }
     void Open(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
 
-    fs::path folder;
-    ScopedFileDialogs dialogs;
     int exports = 0;
 };
 

@@ -16,13 +16,13 @@
 #include "app/application.h"
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/score_texts.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 #include "support/performed_midi.h"
 #include "texts/midi_file_texts.h"
 
@@ -36,30 +36,18 @@ using abc_notes::NotesOfMidiFile;
 using abc_notes::PlayedNotes;
 using abc_notes::SoundingNote;
 
-class MidiLongTiesWindowTest : public MainWindowTest {
+class MidiLongTiesWindowTest : public ScoreFolderWindowTest {
 protected:
+    MidiLongTiesWindowTest() : ScoreFolderWindowTest("midi_long_ties") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
         InstallMidiFileWindows();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "midi_long_ties";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     void Open(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
     }
     std::vector<SoundingNote> Exported(const std::string& name) {
         const fs::path file = folder / name;
@@ -90,9 +78,6 @@ protected:
         MenuEntry("调入MIDI")->trigger();
         SettleEventLoop();
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(MidiLongTiesWindowTest, ASixteenthTiedOverTwoWholeNotesExportsAsLongAsItPlays) {

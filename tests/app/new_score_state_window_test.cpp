@@ -20,12 +20,12 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -39,39 +39,17 @@ constexpr int kStaffQuarter = -3;  // the tool a staff score starts with
 
 enum class Notation { Numbered, Staff };
 
-class NewScoreStateWindowTest : public MainWindowTest {
+class NewScoreStateWindowTest : public ScoreFolderWindowTest {
 protected:
+    NewScoreStateWindowTest() : ScoreFolderWindowTest("new_score_state") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        ClearRecentFiles();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "new_score_state";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        gScoreFilePath.clear();
-        gScoreModified = 0;
+        ScoreFolderWindowTest::SetUp();
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // A new one-voice score from the wizard.
     void NewScore(Notation notation) {
-        WhenModal(QStringLiteral("向导"), [notation](QWidget* wizard) {
-            auto* kind = wizard->findChild<QAbstractButton*>(
-                notation == Notation::Staff ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(kind != nullptr && ok != nullptr);
-            if (kind != nullptr) QTest::mouseClick(kind, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(IsStaffVoiceRow(0), notation == Notation::Staff);
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(notation == Notation::Staff));
         gScoreModified = 0;
     }
     // The score saved under `name` and opened again through "调入旧曲".
@@ -79,9 +57,7 @@ protected:
         const fs::path file = folder / name;
         ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
         gScoreModified = 0;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
     // A quarter note of degree `digit` clicked at a column of the first row.
@@ -120,9 +96,6 @@ protected:
             if (nearest < 0 || std::abs(At(column, 0, 23).x() - x) < std::abs(At(nearest, 0, 23).x() - x)) nearest = column;
         return {marker->isVisible(), nearest};
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // How the score before is left: digit 6 chosen (on its own and for click entry), and, in the

@@ -26,12 +26,11 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
 #include "model/barline_commands.h"
-#include "model/edit_state.h"
 #include "model/cell_predicates.h"
+#include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_store.h"
@@ -39,6 +38,7 @@
 #include "platform/file_dialog.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
+#include "score_folder_fixture.h"
 
 namespace notarion::pickup_window {
 namespace {
@@ -69,23 +69,13 @@ std::vector<int64_t> Beats(int first, int count) {
     return out;
 }
 
-class PickupWindowTest : public MainWindowTest {
+class PickupWindowTest : public ScoreFolderWindowTest {
 protected:
+    PickupWindowTest() : ScoreFolderWindowTest("pickup_window") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "pickup_window";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // A new score from the wizard in its 4/4: one voice or the two-voice preset, numbered or staff.
@@ -240,9 +230,7 @@ protected:
         const fs::path file = folder / name;
         ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
         gScoreModified = 0;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
 
@@ -261,9 +249,6 @@ protected:
             }
         }
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // Voice 1 plays 1 2 3 4 in measures 1 to 4; voice 2 enters in measure 2, its first measure left

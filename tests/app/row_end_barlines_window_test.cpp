@@ -35,9 +35,9 @@
 #include "platform/file_dialog.h"
 #include "platform/msgbox.h"
 #include "render/page_redraw.h"
+#include "score_folder_fixture.h"
 #include "support/pdf_job_window.h"
 #include "support/run_tool.h"
-#include "main_window_fixture.h"
 
 namespace notarion {
 namespace {
@@ -240,25 +240,15 @@ struct Drawn {
     std::vector<Mark> screen, printed;
 };
 
-class RowEndBarlinesWindowTest : public MainWindowTest, public ::testing::WithParamInterface<const char*> {
+class RowEndBarlinesWindowTest : public ScoreFolderWindowTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    RowEndBarlinesWindowTest() : ScoreFolderWindowTest("row_end_barlines") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "row_end_barlines";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
+        ScoreFolderWindowTest::SetUp();
         form_->resize(1024, 740);
         SettleEventLoop();
         fixture = fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_end_barlines" /
                                        (std::string(GetParam()) + ".mjp"));
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // Opens a score through the open command, answering No to the question about empty systems
@@ -266,9 +256,7 @@ protected:
     void Open(const fs::path& file) {
         SCOPED_TRACE(file.string());
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         boxes.boxes.defaultAnswer = 0;
         boxes.boxes.shown.clear();
         ASSERT_EQ(gScoreFilePath, file.u16string());
@@ -276,9 +264,7 @@ protected:
     }
     // Saves the score under a new name through "另存为".
     void SaveAs(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         ASSERT_TRUE(fs::exists(file)) << file;
     }
     // The fixture with the barline item of the first row at `column` holding `code`, or left out
@@ -370,8 +356,7 @@ protected:
                 Added(drawn.printed, without.printed, PrintBox(column))};
     }
 
-    fs::path folder, fixture;
-    ScopedFileDialogs dialogs;
+    fs::path fixture;
 };
 
 TEST_P(RowEndBarlinesWindowTest, EachMarkAtARowEndIsDrawnAsInsideTheRow) {

@@ -29,7 +29,7 @@
 #include "platform/file_dialog.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
-#include "main_window_fixture.h"
+#include "score_folder_fixture.h"
 
 namespace notarion {
 namespace {
@@ -48,24 +48,14 @@ fs::path SplitKeyFixture() {
 // A note of the MIDI export: track, start tick, key.
 using MidiNote = std::tuple<int, int64_t, int>;
 
-class SplitKeyWindowTest : public MainWindowTest {
+class SplitKeyWindowTest : public ScoreFolderWindowTest {
 protected:
+    SplitKeyWindowTest() : ScoreFolderWindowTest("split_key") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "split_key";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         form_->resize(1024, 740);
         SettleEventLoop();
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // Opens a score through the open command and lets the window draw its first page.
@@ -73,9 +63,7 @@ protected:
         SCOPED_TRACE(file.string());
         boxes.boxes.shown.clear();
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string());
         EXPECT_TRUE(boxes.boxes.shown.empty()) << "no question or warning on opening";
     }
@@ -121,9 +109,6 @@ protected:
         std::sort(notes.begin(), notes.end());
         return notes;
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStarts) {

@@ -32,7 +32,7 @@
 #include "platform/file_dialog.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
-#include "main_window_fixture.h"
+#include "score_folder_fixture.h"
 
 namespace notarion {
 namespace {
@@ -71,24 +71,14 @@ std::pair<int, int> InForceAt(const Export& e, int64_t tick) {
 }
 
 
-class SplitMeterWindowTest : public MainWindowTest {
+class SplitMeterWindowTest : public ScoreFolderWindowTest {
 protected:
+    SplitMeterWindowTest() : ScoreFolderWindowTest("split_meter") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "split_meter";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         form_->resize(1024, 740);
         SettleEventLoop();
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // Opens a score through the open command and lets the window draw its first page.
@@ -96,9 +86,7 @@ protected:
         SCOPED_TRACE(file.string());
         boxes.boxes.shown.clear();
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string());
         EXPECT_TRUE(boxes.boxes.shown.empty()) << "no question or warning on opening";
     }
@@ -160,9 +148,6 @@ protected:
         std::sort(out.notes.begin(), out.notes.end());
         return out;
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(SplitMeterWindowTest, EachPartOpensDrawsAndPlaysInTheMeterTempoAndVoiceSettingsInForceWhereItStarts) {

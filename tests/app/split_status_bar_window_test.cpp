@@ -17,10 +17,10 @@
 
 #include "app/main_window_view.h"
 #include "app/recent_files.h"
-#include "main_window_fixture.h"
 #include "model/score_helpers.h"
 #include "platform/file_dialog.h"
 #include "render/status_bar.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -30,30 +30,18 @@ namespace fs = std::filesystem;
 
 constexpr int kStatusBarSystemsPerPart = 2;
 
-class SplitStatusBarWindowTest : public MainWindowTest {
+class SplitStatusBarWindowTest : public ScoreFolderWindowTest {
 protected:
+    SplitStatusBarWindowTest() : ScoreFolderWindowTest("split_status_bar") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "split_status_bar";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
+        ScoreFolderWindowTest::SetUp();
         SettleEventLoop();
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     void Open(const fs::path& file) {
         boxes.boxes.shown.clear();
         boxes.boxes.defaultAnswer = kAnswerNo;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string());
         EXPECT_TRUE(boxes.boxes.shown.empty()) << "no question or warning on opening";
     }
@@ -66,9 +54,6 @@ protected:
         if (tempo == nullptr || meter == nullptr) return {};
         return {tempo->text().toStdU16String(), meter->text().toStdU16String()};
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(SplitStatusBarWindowTest, EachPartShowsTheTempoAndMeterOfItsOwnPage) {

@@ -23,7 +23,6 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "midi/midi_file_reader.h"
 #include "model/measures.h"
@@ -34,6 +33,7 @@
 #include "playback/play_order.h"
 #include "render/page_redraw_entry.h"
 #include "render/status_bar.h"
+#include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -60,23 +60,13 @@ TempoMeter RecordAt(int32_t measure) {
     return {m.tempo, m.meterNumerator, m.meterDenominator};
 }
 
-class VoiceSettingsCloseWindowTest : public MainWindowTest {
+class VoiceSettingsCloseWindowTest : public ScoreFolderWindowTest {
 protected:
+    VoiceSettingsCloseWindowTest() : ScoreFolderWindowTest("voice_settings_close") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        ClearRecentFiles();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "voice_settings_close";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     // A new numbered one-voice score from the wizard, in 4/4 at 100, with a quarter note at the
@@ -176,9 +166,7 @@ protected:
     // "另存为" under a new name; the tempo and meter of the header it wrote.
     TempoMeter Save(const std::string& name) {
         const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         EXPECT_EQ(gScoreFilePath, file.u16string()) << "saved";
         std::ifstream in(file, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -200,9 +188,7 @@ protected:
     }
     void Reopen() {
         const std::u16string path = gScoreFilePath;
-        dialogs.dialogs.QueuePath(path);
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(path);
         ASSERT_EQ(gScoreFilePath, path) << "opened";
         ASSERT_EQ(gScoreModified, 0);
     }
@@ -219,9 +205,6 @@ protected:
         for (const MidiTempo& tempo : read.data->tempi) change = change || (tempo.tick > 0 && tempo.bpm == kChange.tempo);
         return {{read.data->tempi.front().bpm, meter.numerator, 1 << meter.denominatorPower}, change};
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 TEST_F(VoiceSettingsCloseWindowTest, AChangeAtALaterMeasureAndALookLeaveTheOpening) {

@@ -19,7 +19,6 @@
 #include "app/recent_files.h"
 #include "base/text.h"
 #include "files/score_file.h"
-#include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -28,6 +27,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "score_folder_fixture.h"
 #include "support/midi_meta_ticks.h"
 #include "support/test_world.h"
 #include "texts/global_texts.h"
@@ -42,38 +42,17 @@ constexpr int kQuarterValue = -3;       // the value bar's quarter note
 constexpr int kOneSharpEntry = 6;       // List1 entry i is the key signature 7 - i
 constexpr int kExportBeat = 96;         // ticks of a beat in the export
 
-class WizardScoreEndWindowTest : public MainWindowTest {
+class WizardScoreEndWindowTest : public ScoreFolderWindowTest {
 protected:
+    WizardScoreEndWindowTest() : ScoreFolderWindowTest("wizard_score_end") {}
     void SetUp() override {
-        MainWindowTest::SetUp();
+        ScoreFolderWindowTest::SetUp();
         InstallMidiFileServices();
-        folder = fs::path(std::getenv("NOTARION_DATA_DIR")) / "wizard_score_end";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ClearRecentFiles();
-        gScoreFilePath.clear();
-        gScoreModified = 0;
         boxes.boxes.defaultAnswer = kAnswerNo;
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        fs::remove(RecentFilesPath());
-        MainWindowTest::TearDown();
     }
 
     void NewStaffScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(staff != nullptr && ok != nullptr);
-            if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(true));
         gScoreModified = 0;
     }
 
@@ -144,17 +123,13 @@ protected:
     }
 
     void SaveAs(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
+        MenuSaveAs(file);
         ASSERT_TRUE(fs::exists(file));
     }
     // "调入旧曲"; returns the texts of the boxes shown.
     std::vector<std::u16string> Open(const fs::path& file) {
         boxes.boxes.shown.clear();
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("m12")->trigger();
-        SettleEventLoop();
+        MenuOpen(file);
         std::vector<std::u16string> texts;
         for (const auto& shown : boxes.boxes.shown) texts.push_back(shown.title + u"|" + shown.text);
         return texts;
@@ -165,9 +140,6 @@ protected:
         EXPECT_TRUE(SaveAsMidiDialog());
         return MidiTrackEndTicks(FileBytes(file));
     }
-
-    fs::path folder;
-    ScopedFileDialogs dialogs;
 };
 
 // What is done to the new staff score before its save.
