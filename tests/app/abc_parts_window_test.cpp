@@ -137,6 +137,23 @@ protected:
         MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
+    // The tune imported at the start of a new score: its first bar lines as `barlines`, and its
+    // export and playback, also after a save and reopen, the `notes` notes abc2midi plays.
+    void ExpectImportedAsAbc2MidiPlaysIt(const char* file, size_t notes, const std::vector<int32_t>& barlines) {
+        const std::string name = fs::path(file).filename().string();
+        const std::vector<SoundingNote> reference = Abc2Midi(file);
+        ASSERT_EQ(reference.size(), notes);
+        ASSERT_NO_FATAL_FAILURE(NewScore());
+        EXPECT_TRUE(ImportAtStart(file).empty()) << "no message";
+        Shoot(*form_, ("abc_parts_" + name).c_str());
+        EXPECT_EQ(BarlineCodes(barlines.size()), barlines) << "the tune's bar lines";
+        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback";
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
+        EXPECT_EQ(BarlineCodes(barlines.size()), barlines) << "the bar lines after a save and reopen";
+        EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
+        EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+    }
 };
 
 // Each part plays twice and the next part once its repeat is done: the first part's ":|" is
@@ -157,19 +174,7 @@ TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string name = fs::path(c.file).filename().string();
-        const std::vector<SoundingNote> reference = Abc2Midi(c.file);
-        ASSERT_EQ(reference.size(), c.notes);
-        ASSERT_NO_FATAL_FAILURE(NewScore());
-        EXPECT_TRUE(ImportAtStart(c.file).empty()) << "no message";
-        Shoot(*form_, ("abc_parts_" + name).c_str());
-        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the tune's bar lines";
-        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
-        EXPECT_EQ(PlayedNotes(), reference) << "the playback";
-        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
-        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the bar lines after a save and reopen";
-        EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
-        EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+        ExpectImportedAsAbc2MidiPlaysIt(c.file, c.notes, c.barlines);
     }
 }
 
@@ -199,19 +204,7 @@ TEST_F(AbcPartsWindowTest, RepeatedPartsJoinedByADoubleRepeatPlayAsAbc2MidiPlays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string name = fs::path(c.file).filename().string();
-        const std::vector<SoundingNote> reference = Abc2Midi(c.file);
-        ASSERT_EQ(reference.size(), c.notes);
-        ASSERT_NO_FATAL_FAILURE(NewScore());
-        EXPECT_TRUE(ImportAtStart(c.file).empty()) << "no message";
-        Shoot(*form_, ("abc_parts_" + name).c_str());
-        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the tune's bar lines";
-        EXPECT_EQ(Exported("imported_" + name + ".mid"), reference) << "the export";
-        EXPECT_EQ(PlayedNotes(), reference) << "the playback";
-        ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp"));
-        EXPECT_EQ(BarlineCodes(c.barlines.size()), c.barlines) << "the bar lines after a save and reopen";
-        EXPECT_EQ(Exported("reopened_" + name + ".mid"), reference) << "the export after a save and reopen";
-        EXPECT_EQ(PlayedNotes(), reference) << "the playback after a save and reopen";
+        ExpectImportedAsAbc2MidiPlaysIt(c.file, c.notes, c.barlines);
     }
 }
 

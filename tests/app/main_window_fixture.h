@@ -3,6 +3,7 @@
 // page, for tests that drive it with QTest: toolbar buttons by key, menu entries by name, presses,
 // moves and clicks on the page canvas at score positions, text typed as an input method commits it,
 // and pictures of the window for a look by eye.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -36,6 +37,7 @@
 #include "model/line_tables.h"
 #include "model/voices.h"
 #include "platform/device.h"
+#include "platform/file_dialog.h"
 #include "platform/screen.h"
 #include "playback/playback_engine.h"
 
@@ -137,6 +139,19 @@ protected:
         for (QAction* action : form_->findChildren<QAction*>())
             if (action->objectName() == QString::fromUtf8(name)) return action;
         return nullptr;
+    }
+    // "调入MIDI" with `file` named in the scripted file dialog and its options window
+    // ("选择midi特性") confirmed as it comes; the event loop run after.
+    void MenuImportMidi(ScopedFileDialogs& dialogs, const std::filesystem::path& file) {
+        dialogs.dialogs.QueuePath(file.u16string());
+        WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
+            auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
+            EXPECT_NE(go, nullptr);
+            if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
+            else form->close();
+        });
+        MenuEntry("调入MIDI")->trigger();
+        SettleEventLoop();
     }
     // Chinese text arrives from the input method as committed strings.
     static void Commit(QWidget* widget, const QString& text) {

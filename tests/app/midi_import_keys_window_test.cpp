@@ -151,15 +151,7 @@ protected:
     }
     // "调入MIDI" of `file`, its options left as they come.
     void Import(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
-            auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
-            EXPECT_NE(go, nullptr);
-            if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
-            else form->close();
-        });
-        MenuEntry("调入MIDI")->trigger();
-        SettleEventLoop();
+        MenuImportMidi(dialogs, file);
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_EQ(gScoreFilePath, fs::path(file).replace_extension(".mus").u16string()) << "the file was imported";
     }

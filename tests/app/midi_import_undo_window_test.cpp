@@ -89,15 +89,7 @@ protected:
     }
     void ImportMidi(const fs::path& file) {
         boxes.boxes.QueueAnswer(kAnswerNo);  // the edited score is not saved
-        dialogs.dialogs.QueuePath(file.u16string());
-        WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
-            auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
-            EXPECT_NE(go, nullptr);
-            if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
-            else form->close();
-        });
-        MenuEntry("调入MIDI")->trigger();
-        SettleEventLoop();
+        MenuImportMidi(dialogs, file);
     }
     // "另存为" to `file`; the bytes written.
     std::string SaveAs(const fs::path& file) {

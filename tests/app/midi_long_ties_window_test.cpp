@@ -68,15 +68,7 @@ protected:
         SettleEventLoop();
     }
     void ImportMidi(const fs::path& file) {
-        dialogs.dialogs.QueuePath(file.u16string());
-        WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
-            auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
-            EXPECT_NE(go, nullptr);
-            if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
-            else form->close();
-        });
-        MenuEntry("调入MIDI")->trigger();
-        SettleEventLoop();
+        MenuImportMidi(dialogs, file);
     }
 };
 

@@ -330,15 +330,7 @@ TEST_F(NewScoreStateWindowTest, AnImportedMidiFileStartsAtItsBeginning) {
         bytes.push_back(static_cast<char>(b));
     const fs::path file = folder / "tune.mid";
     std::ofstream(file, std::ios::binary) << bytes + track;
-    dialogs.dialogs.QueuePath(file.u16string());
-    WhenModal(QStringLiteral("选择midi特性"), [](QWidget* form) {
-        auto* go = form->findChild<QAbstractButton*>(QStringLiteral("Command1"));
-        EXPECT_NE(go, nullptr);
-        if (go != nullptr) QTest::mouseClick(go, Qt::LeftButton);
-        else form->close();
-    });
-    MenuEntry("调入MIDI")->trigger();
-    SettleEventLoop();
+    MenuImportMidi(dialogs, file);
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(gScoreFilePath, (folder / "tune.mus").u16string()) << "the file was imported";
     ASSERT_EQ(GetItemCode(gFirstNoteColumn + 2, 0, kSlotMiddle, kAttrCode), kCodeJianpuNote);

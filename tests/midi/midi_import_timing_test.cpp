@@ -112,38 +112,8 @@ std::vector<Sounding> ExpectedSounding(const TimingCase& c) {
 
 void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.file; }
 
-struct NotationCase {
-    const char* name;
-    int notation;
-};
-void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
-
-class MidiImportTimingTest : public WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        InstallMidiFileServices();
-    }
-    // A one-voice score of the notation, unchanged, so the import asks nothing.
-    static void StartScore(int notation) {
-        ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
-        ResetCellDataPool(34);
-        // The built score stands for one just saved: the import asks nothing about it.
-        gScoreModified = 0;
-        RememberScoreAsSaved();
-    }
-    // "调入MIDI" on the file, as the menu runs it.
-    static void ImportThroughMenu(const fs::path& file) {
-        ScopedFileDialogs dialogs;
-        dialogs.dialogs.QueuePath(file.u16string());
-        调入MIDI_Click();
-    }
-    static std::string Export() {
-        const auto bytes = BuildMidiFileBytes();
-        EXPECT_TRUE(bytes.has_value());
-        return bytes ? *bytes : std::string();
-    }
-};
+using miditest::NotationCase;
+using MidiImportTimingTest = miditest::MidiImportWorldTest;
 
 class ImportKeepsTheNotes
     : public MidiImportTimingTest,

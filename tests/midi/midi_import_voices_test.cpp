@@ -166,37 +166,16 @@ std::string ChordsOverTheBarline(int chords) {
     return miditest::Header(1, 1, kDivision) + miditest::Track(t + miditest::kEnd);
 }
 
-struct NotationCase {
-    const char* name;
-    int notation;
-};
-void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
+using miditest::NotationCase;
 
-class MidiImportVoicesTest : public WorldTest {
+class MidiImportVoicesTest : public miditest::MidiImportWorldTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        InstallMidiFileServices();
-    }
-    static void StartScore(int notation) {
-        ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
-        ResetCellDataPool(34);
-        gScoreModified = 0;
-        RememberScoreAsSaved();
-    }
     // "调入MIDI" of the bytes, as the menu runs it.
     void Import(const std::string& bytes) {
         const fs::path file = folder.path / "voices.mid";
         miditest::WriteBytesTo(file, bytes);
-        ScopedFileDialogs dialogs;
-        dialogs.dialogs.QueuePath(file.u16string());
-        调入MIDI_Click();
+        ImportThroughMenu(file);
         ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
-    }
-    static std::string Export() {
-        const auto bytes = BuildMidiFileBytes();
-        EXPECT_TRUE(bytes.has_value());
-        return bytes ? *bytes : std::string();
     }
     // The score saved and opened again.
     void SaveAndReopen() {

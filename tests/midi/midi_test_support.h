@@ -7,11 +7,17 @@
 #include <unistd.h>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/file_commands.h"
 #include "app/midi_file_services.h"
+#include "files/score_file.h"
+#include "midi/midi_file_writer.h"
 #include "midi/midi_import_options.h"
+#include "model/score_texts.h"
+#include "platform/file_dialog.h"
 #include "support/world_fixture.h"
 
 namespace notarion::miditest {
@@ -108,6 +114,43 @@ public:
 
 private:
     void (*saved_)(MidiImportOptionsDialog&);
+};
+
+// A notation the import tests run in, named for the tests' names.
+struct NotationCase {
+    const char* name;
+    int notation;
+};
+inline void PrintTo(const NotationCase& c, std::ostream* os) { *os << c.name; }
+
+// The MIDI import as the menu runs it, into a one-voice score of a notation, and the export
+// of what it wrote.
+class MidiImportWorldTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        InstallMidiFileServices();
+    }
+    // A one-voice score of the notation that stands for one just saved: the import asks
+    // nothing about it.
+    static void StartScore(int notation) {
+        ScoreBuilder().Voices(1).LastLine(1).Notation(notation).Build();
+        ResetCellDataPool(34);
+        gScoreModified = 0;
+        RememberScoreAsSaved();
+    }
+    // "调入MIDI" on the file, as the menu runs it.
+    static void ImportThroughMenu(const std::filesystem::path& file) {
+        ScopedFileDialogs dialogs;
+        dialogs.dialogs.QueuePath(file.u16string());
+        调入MIDI_Click();
+    }
+    // The MIDI export of the open score.
+    static std::string Export() {
+        const auto bytes = BuildMidiFileBytes();
+        EXPECT_TRUE(bytes.has_value());
+        return bytes ? *bytes : std::string();
+    }
 };
 
 }  // namespace notarion::miditest
