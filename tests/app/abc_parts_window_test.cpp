@@ -156,23 +156,25 @@ protected:
     }
 };
 
+// A tune of repeated parts: its file, the notes abc2midi plays and the first bar lines written.
+struct PartsCase {
+    const char* file;
+    size_t notes;
+    std::vector<int32_t> barlines;
+};
+
 // Each part plays twice and the next part once its repeat is done: the first part's ":|" is
 // written as a repeat end that starts the next repeat, the last one as a plain repeat end.
 TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
-    struct Case {
-        const char* file;
-        size_t notes;
-        std::vector<int32_t> barlines;
-    };
-    const Case cases[] = {
+    const PartsCase cases[] = {
         {"abc_parts/one_bar_parts_4_4.abc", 16, {kCodeRepeatEndStart, kCodeRepeatEnd}},
         {"abc_parts/two_parts_4_4.abc", 32, {kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
         // After a pickup, which the first part's repeat plays again.
         {"abc_parts/pickup_two_parts_6_8.abc", 42,
          {kCodeBarline, kCodeBarline, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
     };
-    for (const Case& c : cases) {
+    for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.file);
         ExpectImportedAsAbc2MidiPlaysIt(c.file, c.notes, c.barlines);
     }
@@ -183,12 +185,7 @@ TEST_F(AbcPartsWindowTest, PartsThatEachEndInARepeatEndPlayTwiceEach) {
 // AB AB CD CE FG FG, A A B B C D1 C D2).
 TEST_F(AbcPartsWindowTest, RepeatedPartsJoinedByADoubleRepeatPlayAsAbc2MidiPlaysThem) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
-    struct Case {
-        const char* file;
-        size_t notes;
-        std::vector<int32_t> barlines;
-    };
-    const Case cases[] = {
+    const PartsCase cases[] = {
         // |:A:|B::C:|
         {"abc_parts/join_after_repeat_end_4_4.abc", 24, {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeRepeatEnd}},
         // A:|B::C:|
@@ -202,7 +199,7 @@ TEST_F(AbcPartsWindowTest, RepeatedPartsJoinedByADoubleRepeatPlayAsAbc2MidiPlays
         // |:A:|B::C|1 D:|2 E|]
         {"abc_parts/join_then_endings_4_4.abc", 29, {kCodeRepeatEndStart, kCodeRepeatEndStart, kCodeBarline, kCodeRepeatEnd}},
     };
-    for (const Case& c : cases) {
+    for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.file);
         ExpectImportedAsAbc2MidiPlaysIt(c.file, c.notes, c.barlines);
     }

@@ -72,17 +72,7 @@ protected:
     // A new numbered one-voice score from the wizard, in 4/4 at 100, with a quarter note at the
     // start of its first measures.
     void NewScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(false));
         ASSERT_EQ(RecordAt(0), kOpening);
         Click(76);  // a quarter note
         Click(45);  // degree 2
