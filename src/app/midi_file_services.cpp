@@ -30,6 +30,7 @@ public:
         sink.visit = &visit;
         return WalkPerformance(sink, 1, WalkEnd::LastLine) == WalkResult::Complete;
     }
+    bool MeasureEndOnly(int32_t voice) override { return IsMeasureEndVisit(voice); }
 };
 
 }  // namespace

@@ -21,6 +21,9 @@ public:
     // False when the walk had to be stopped (a score whose marks loop).
     virtual bool Walk(const std::function<void(int32_t voice, int32_t column, int32_t line,
                                                bool afterRepeat)>& visit) = 0;
+    // During a visit of the walk: true when the cell is the barline a jump of the voice leaves
+    // from, of which only the silence that fills the measure it closes counts.
+    virtual bool MeasureEndOnly(int32_t /*voice*/) { return false; }
 };
 
 // The services in use; nullptr until the application installs them.

@@ -151,8 +151,9 @@ constexpr int32_t kStyleHeld = 1;
 
 int32_t PlayingStyle(int32_t voice) { return gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)]; }
 
-// The cell's events in voice `voice`'s track.
-void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
+// The cell's events in voice `voice`'s track; of the barline a jump leaves from
+// (`measureEndOnly`), only the silence that fills the measure it closes.
+void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool measureEndOnly) {
     if (!gCellGrid.Contains(column, line)) return;
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
@@ -162,9 +163,10 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     // Played in score order the two agree; after a jump back (a repeat) into measures before a
     // change, the measure is played with its own program and tempo, as playback plays it. They
     // come after the silence that fills the measure the barline closes.
-    const bool opensMeasure = LocateItemBySlot(column, line, kSlotBarline) != 0;
+    const int32_t barlineItem = LocateItemBySlot(column, line, kSlotBarline);
+    const bool opensMeasure = barlineItem != 0;
     const auto emitChanges = [&](int64_t at) {
-        if (!opensMeasure) return;
+        if (!opensMeasure || measureEndOnly) return;
         const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
         const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
         const bool changed = inForce.changeFlag == 1;
@@ -187,11 +189,11 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line) {
     double ticks = 0, sounding = 0, closing = 0;
     std::vector<std::pair<int, int>> keys;  // key, velocity of the sounding members
     for (int32_t f = 1; f <= items; ++f) {
+        if (measureEndOnly && f != barlineItem) continue;
         const ScoreItem* item = CellItem(column, line, f);
         if (!item || item->code == 0) continue;
         const bool barLike = IsBarOrJumpCode(item->code) == 1;
         if (t.afterRepeat && barLike) continue;
-        t.afterRepeat = false;
         // The final barline's filler (its entry's length in beats) is kept for the track's end
         // rather than taken here: music written after a final barline keeps its time.
         if (item->code == kCodeFinalBarline)
@@ -283,8 +285,9 @@ std::optional<std::string> BuildMidiFileBytes() {
     const bool complete = services->Walk([&](int32_t voice, int32_t column, int32_t line, bool afterRepeat) {
         if (voice < 1 || voice > voices) return;
         VoiceTrack& t = tracks[static_cast<size_t>(voice)];
-        if (afterRepeat) t.afterRepeat = true;
-        EmitCell(t, voice, column, line);
+        // The arrival of a repeat jump passes over the marks of its own cell only.
+        t.afterRepeat = afterRepeat;
+        EmitCell(t, voice, column, line, services->MeasureEndOnly(voice));
     });
     if (!complete) return std::nullopt;
 

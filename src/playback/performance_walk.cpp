@@ -29,6 +29,8 @@ struct WalkPosition {
     int32_t line = 0;
     bool finished = false;
     bool skipArrivalMarks = false;  // right after a repeat jump
+    bool jumped = false;            // a jump rule moved the voice on this step
+    bool measureEndOnly = false;    // the visit of a barline a jump leaves from
 };
 
 std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
@@ -36,6 +38,7 @@ std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
 int32_t Voices() { return std::clamp(gVoiceCount, 1, kWalkMaxVoices); }
 
 void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
+    w.jumped = true;
     w.column = column;
     w.rowBase = line - voice + 1;
     w.line = line;
@@ -71,8 +74,12 @@ bool VoltaRule(WalkPosition& w, int32_t voice) {
     for (size_t at : {size_t{0}, size_t{2}, size_t{4}, size_t{6}})
         if (at < text.size() && DigitValue(text[at]) == pass - 1) skip = true;
     const int32_t number = rec.voltaNumber;
-    if (skip && gJumpTable.At(kMarkVoltaStart, number, voice).Taken == 0)
+    if (skip && gJumpTable.At(kMarkVoltaStart, number, voice).Taken == 0) {
         JumpToRecord(w, voice, kMarkVoltaEnd, number);
+        // The barline the skipped ending ends with closes a measure not played on this pass:
+        // its silence is not played either.
+        w.skipArrivalMarks = true;
+    }
     return true;
 }
 
@@ -153,6 +160,12 @@ void ApplyJumpRules(WalkPosition& w, int32_t voice) {
     }
 }
 
+// A cell whose barline closes a measure (every barline-like mark but 243, which ends none).
+bool ClosesMeasure(int32_t column, int32_t line) {
+    const int32_t code = GetItemCode(column, line, kSlotBarline, 0);
+    return code != kCodeJumpMark243 && IsBarOrJumpCode(code) == 1;
+}
+
 bool IsSoundingCode(int32_t code) {
     switch (code) {
         case 20: case -1: case -5: case -2: case -3: case -6: case 5: return true;
@@ -211,6 +224,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         return true;
     };
     for (int32_t o = 1; o <= items; ++o) {
+        if (w.measureEndOnly && o != barlineItem) continue;
         const ScoreItem* item = CellItem(column, line, o);
         if (!item || item->code == 0) continue;
         const int32_t code = item->code;
@@ -221,7 +235,6 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             if (o == barlineItem && takeMeasureSettings(true)) sounding = true;
             continue;
         }
-        w.skipArrivalMarks = false;
         if (!TakesPartInPerformance(code, barlineItem != 0)) continue;
         if (!staff) {
             if (!mainIsNote && !barLike) continue;
@@ -241,7 +254,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * entry.Velocity);
             e.releases.push_back(0x90 + channel + 256 * entry.Key);
         }
-        if (o == barlineItem && takeMeasureSettings(false)) sounding = true;
+        if (o == barlineItem && !w.measureEndOnly && takeMeasureSettings(false)) sounding = true;
         if (entry.Length != 0) sounding = true;
     }
     if (sounding) gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
@@ -279,12 +292,32 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
                 }
             }
             w.line = w.rowBase + v - 1;
+            const int32_t column = w.column, line = w.line;
+            w.jumped = false;
             ApplyJumpRules(w, v);
             if (w.finished) continue;
+            if (w.jumped && ClosesMeasure(column, line)) {
+                // The barline a jump leaves from closes the measure just played: the silence
+                // that fills it (an empty or short measure) is played before the jump, on every
+                // pass, as where no jump is taken. Its marks and the settings of the measure it
+                // opens are not.
+                const bool arrival = w.skipArrivalMarks;
+                w.skipArrivalMarks = false;
+                w.measureEndOnly = true;
+                sink.Visit(v, column, line);
+                w.measureEndOnly = false;
+                w.skipArrivalMarks = arrival;
+            }
             sink.Visit(v, w.column, w.line);
+            // The arrival of a jump passes over the marks of its own cell only.
+            w.skipArrivalMarks = false;
         }
         if (!anyActive) return WalkResult::Complete;
     }
+}
+
+bool IsMeasureEndVisit(int32_t voice) {
+    return voice >= 1 && voice <= kWalkMaxVoices && gWalk[static_cast<size_t>(voice)].measureEndOnly;
 }
 
 bool TakeRepeatArrival(int32_t voice) {

@@ -31,6 +31,9 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1, WalkEnd end = W
 // True once after a repeat jump of the voice (the arrival cell's barlines and jump marks are
 // not played); clears the mark. For sinks other than the playback queues.
 bool TakeRepeatArrival(int32_t voice);
+// True while the walk visits the barline a jump of the voice leaves from: only the silence that
+// fills the measure it closes counts, not its marks nor the settings of the measure it opens.
+bool IsMeasureEndVisit(int32_t voice);
 
 // One playback event: the notes of one cell of a voice, struck together.
 struct PlayEvent {

@@ -3,9 +3,13 @@
 // stays an eighth); a voice whose first measure is empty is silent for that long, so that a
 // voice entering later stays in step; a first measure empty in every voice is a whole measure of
 // silence. Every mark that ends a measure, a repeat end or "D.C." too, ends the first measure.
-// Checked in playback's event queues and in the exported file alike.
+// An empty or short measure takes its time on every pass, whichever barline closes it and
+// wherever it stands in a repeat, so that the music after it, in its voice and in the others,
+// stays on its beat. Checked in playback's event queues and in the exported file alike, before
+// and after a save and reopen.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +37,10 @@ constexpr int kDegreeFlag[8] = {kJianpuRestFlag, 1, 2, 4, 8, 16, 32, 64};
 constexpr int kDegreeKey[8] = {0, 60, 62, 64, 65, 67, 69, 71};
 
 // One voice, measure by measure, in 4/4: a digit is a quarter note of that degree (0 a rest), a
-// digit followed by "w" a whole note, by "e" an eighth. A measure ending in ":" is closed by a
-// repeat end, one ending in ">" by "D.C.", the last one by the final barline, any other by a
-// plain barline. An empty measure holds nothing.
+// digit followed by "w" a whole note, by "e" an eighth. The last character of a measure may name
+// the mark that closes it: ":" a repeat end, ";" an end-and-start barline ("::"), "[" a repeat
+// start, "=" a double barline, ">" "D.C."; the last measure without one is closed by the final
+// barline, any other by a plain barline. An empty measure holds nothing.
 struct PickupCase {
     const char* name;
     std::vector<std::vector<std::string>> voices;
@@ -67,9 +72,15 @@ protected:
             for (size_t m = 0; m < measures.size(); ++m) {
                 std::string text = measures[m];
                 int32_t barline = m + 1 == measures.size() ? kCodeFinalBarline : kCodeBarline;
-                if (!text.empty() && text.back() == ':') barline = kCodeRepeatEnd;
-                if (!text.empty() && text.back() == '>') barline = kCodeDaCapo;
-                if (barline == kCodeRepeatEnd || barline == kCodeDaCapo) text.pop_back();
+                static const std::map<char, int32_t> kMarks = {{':', kCodeRepeatEnd},
+                                                               {';', kCodeRepeatEndStart},
+                                                               {'[', kCodeRepeatStart},
+                                                               {'=', kCodeDoubleBarline},
+                                                               {'>', kCodeDaCapo}};
+                if (!text.empty() && kMarks.count(text.back())) {
+                    barline = kMarks.at(text.back());
+                    text.pop_back();
+                }
                 int at = column;
                 for (size_t k = 0; k < text.size(); ++k) {
                     if (text[k] == ' ') continue;
@@ -130,22 +141,39 @@ protected:
         }
         return {notes, ends};
     }
+
+    // Every voice's notes and end in playback and in the export, as the case states them; then
+    // the same after the score is saved and opened again.
+    void CheckWrittenTimes(const PickupCase& c) {
+        const int voices = static_cast<int>(c.voices.size());
+        for (const bool reopened : {false, true}) {
+            SCOPED_TRACE(reopened ? "after a save and reopen" : "as written");
+            if (reopened) {
+                const std::filesystem::path file = folder.path / "measures.mjp";
+                ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
+                ASSERT_TRUE(OpenScoreFile(file.u16string()));
+                ASSERT_EQ(gVoiceCount, voices);
+            }
+            const auto [played, playedEnds] = Played(voices);
+            const auto [exported, exportedEnds] = Exported(voices);
+            for (int v = 0; v < voices; ++v) {
+                SCOPED_TRACE("voice " + std::to_string(v + 1));
+                const Notes expected = Expected(c, static_cast<size_t>(v));
+                EXPECT_EQ(played[static_cast<size_t>(v)], expected) << "playback";
+                EXPECT_EQ(exported[static_cast<size_t>(v)], expected) << "export";
+                EXPECT_EQ(playedEnds[static_cast<size_t>(v)], c.endTicks[static_cast<size_t>(v)]) << "playback";
+                EXPECT_EQ(exportedEnds[static_cast<size_t>(v)], c.endTicks[static_cast<size_t>(v)]) << "export";
+            }
+        }
+    }
+
+    miditest::TempFolder folder;
 };
 
 TEST_P(PickupTest, EveryVoiceStartsItsSecondMeasureWhereTheScoresFirstMeasureEnds) {
     const PickupCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(Write(c));
-    const int voices = static_cast<int>(c.voices.size());
-    const auto [played, playedEnds] = Played(voices);
-    const auto [exported, exportedEnds] = Exported(voices);
-    for (int v = 0; v < voices; ++v) {
-        SCOPED_TRACE("voice " + std::to_string(v + 1));
-        const Notes expected = Expected(c, static_cast<size_t>(v));
-        EXPECT_EQ(played[static_cast<size_t>(v)], expected) << "playback";
-        EXPECT_EQ(exported[static_cast<size_t>(v)], expected) << "export";
-        EXPECT_EQ(playedEnds[static_cast<size_t>(v)], c.endTicks[static_cast<size_t>(v)]) << "playback";
-        EXPECT_EQ(exportedEnds[static_cast<size_t>(v)], c.endTicks[static_cast<size_t>(v)]) << "export";
-    }
+    CheckWrittenTimes(c);
 }
 
 constexpr int B = kTicks;  // a beat
@@ -207,6 +235,86 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"1w>", "5w", ""}},
                    {{{0, 1}, {4 * B, 1}, {8 * B, 5}}},
                    {16 * B}}),
+    [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+
+// Quarter notes of the degrees, one a beat, from each of the beats given.
+std::vector<std::pair<int, int>> Quarters(const std::string& degrees, std::initializer_list<int> starts) {
+    std::vector<std::pair<int, int>> out;
+    for (const int beat : starts)
+        for (size_t k = 0; k < degrees.size(); ++k) out.emplace_back((beat + static_cast<int>(k)) * B, degrees[k] - '0');
+    return out;
+}
+std::vector<std::pair<int, int>> Join(std::initializer_list<std::vector<std::pair<int, int>>> parts) {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// Empty and short measures closed by each kind of barline, inside and around repeats, in one
+// voice and beside another voice that plays where they are empty: each takes its measure's time
+// on every pass, and the music after it in both voices comes on its beat.
+class MeasureEndTest : public PickupTest {};
+
+TEST_P(MeasureEndTest, AnEmptyOrShortMeasureTakesItsTimeOnEveryPass) {
+    const PickupCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Write(c));
+    CheckWrittenTimes(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureEndTest,
+    ::testing::Values(
+        PickupCase{"AfterAPlainBarline", {{"1234", "", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}},
+        PickupCase{"AfterAPlainBarlineBesideAVoice",
+                   {{"1234", "", "5555"}, {"", "6712", "3"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8})}), Join({Quarters("6712", {4}), Quarters("3", {8})})},
+                   {12 * B, 12 * B}},
+        PickupCase{"ClosedByARepeatStart", {{"1234", "[", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}},
+        PickupCase{"ClosedByADoubleBarline", {{"1234", "=", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}},
+        // A first measure closed by a repeat end without a start plays twice.
+        PickupCase{"AFirstMeasureClosedByARepeatEnd", {{":", "5555"}}, {Quarters("5555", {8})}, {12 * B}},
+        PickupCase{"AFirstMeasureClosedByARepeatEndBesideAVoice",
+                   {{"1234:", "5555"}, {":", "6712"}},
+                   {Join({Quarters("1234", {0, 4}), Quarters("5555", {8})}), Quarters("6712", {8})},
+                   {12 * B, 12 * B}},
+        PickupCase{"AFirstMeasureClosedByAnEndAndStartBarline", {{";", "5555:"}}, {Quarters("5555", {8, 12})}, {16 * B}},
+        PickupCase{"AFirstMeasureClosedByAnEndAndStartBarlineBesideAVoice",
+                   {{"1234;", "5555:"}, {";", "6712:"}},
+                   {Join({Quarters("1234", {0, 4}), Quarters("5555", {8, 12})}), Quarters("6712", {8, 12})},
+                   {16 * B, 16 * B}},
+        PickupCase{"InsideARepeat", {{"1234[", ":", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {12})})}, {16 * B}},
+        PickupCase{"InsideARepeatBesideAVoice",
+                   {{"1234[", ":", "5555"}, {"[", "6712:", "3"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {12})}), Join({Quarters("6712", {4, 8}), Quarters("3", {12})})},
+                   {16 * B, 16 * B}},
+        PickupCase{"TwoInsideARepeat", {{"1234[", "", ":", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {20})})}, {24 * B}},
+        PickupCase{"TwoInsideARepeatBesideAVoice",
+                   {{"1234[", "", ":", "5555"}, {"[", "6712", "3456:", "7"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {20})}),
+                    Join({Quarters("6712", {4}), Quarters("3456", {8}), Quarters("6712", {12}), Quarters("3456", {16}), Quarters("7", {20})})},
+                   {24 * B, 24 * B}},
+        // A quarter note, then the silence that fills its measure, on both passes.
+        PickupCase{"AShortMeasureInsideARepeat", {{"1234[", "1:", "5555"}},
+                   {Join({Quarters("1234", {0}), Quarters("1", {4, 8}), Quarters("5555", {12})})}, {16 * B}},
+        // Two repeated parts joined by "::", the first empty, the second short; beside a voice
+        // whose second part is empty.
+        PickupCase{"RepeatedPartsJoinedByAnEndAndStartBarline", {{"1234[", ";", "2:", "5555"}},
+                   {Join({Quarters("1234", {0}), Quarters("2", {12, 16}), Quarters("5555", {20})})}, {24 * B}},
+        PickupCase{"RepeatedPartsJoinedByAnEndAndStartBarlineBesideAVoice",
+                   {{"1234[", ";", "2:", "5555"}, {"[", "6712;", ":", "7"}},
+                   {Join({Quarters("1234", {0}), Quarters("2", {12, 16}), Quarters("5555", {20})}),
+                    Join({Quarters("6712", {4, 8}), Quarters("7", {20})})},
+                   {24 * B, 24 * B}},
+        // The first voice rests in the repeated measure the second voice plays, then four
+        // empty measures, then its music again.
+        PickupCase{"EmptyMeasuresAfterARepeatBesideAVoice",
+                   {{"1234[", ":", "", "", "", "", "5555"}, {"[", "1234:", "", "", "", "", ""}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {28})}), Quarters("1234", {4, 8})},
+                   {32 * B, 32 * B}},
+        // "D.C." after an empty measure: the empty measure on both passes.
+        PickupCase{"ClosedByDaCapo", {{"1234", ">", "5555"}},
+                   {Join({Quarters("1234", {0, 8}), Quarters("5555", {16})})}, {20 * B}}),
     [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
