@@ -257,18 +257,23 @@ TEST_F(AbcRepeatEndWindowTest, ATuneWithoutItsOpeningRepeatSignRepeatsFromItsOwn
 // holds that measure. The barline before the tune becomes (or stays) the repeat start that
 // closes the empty measure; the jump back to it, from a repeat end or from an end-and-start
 // ("::", ":|:") barline, plays the repeat at once, without the empty measure's silence again.
-// The tune plays and exports as abc2midi plays it, a measure later, the first voice's measure
-// as clicked, again after a save and reopen.
+// The first voice holds a measure of 5 5 5 5 at the ninth measure, the first of the third
+// system, after the tune and the empty measures that follow it; in the two-voice score its
+// second measure is empty beside the tune and takes the tune's repeats. The tune plays and
+// exports as abc2midi plays it, a measure later, the first voice's measures as clicked, the
+// ninth after the tune's repeats and the empty measures, again after a save and reopen.
 TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepeatsOnTime) {
     ASSERT_NO_FATAL_FAILURE(RequireAbc2Midi());
     struct Tune {
         const char* file;
         size_t notes;
+        int measures;  // written
     };
-    const Tune tunes[] = {{"one_bar_4_4.abc", 8},
-                          {"two_parts_4_4.abc", 24},
-                          {"two_parts_double_colon_4_4.abc", 24},
-                          {"two_parts_no_start_4_4.abc", 24}};
+    const Tune tunes[] = {{"one_bar_4_4.abc", 8, 1},
+                          {"two_parts_4_4.abc", 24, 3},
+                          {"two_parts_double_colon_4_4.abc", 24, 3},
+                          {"two_parts_no_start_4_4.abc", 24, 3}};
+    constexpr int kLaterMeasure = 2 * kWizardMeasuresPerRow + 1;  // the first of the third system
     for (const int voices : {1, 2})
         for (const Tune& tune : tunes) {
             const std::string name = std::to_string(voices) + "_voices_" + tune.file;
@@ -289,6 +294,14 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
                 }
                 ASSERT_EQ(Exported(name + "_clicked.mid"), clicked) << "the clicked measure";
             }
+            // The first voice's ninth measure, by clicks.
+            Click(kQuarterButton);
+            Click(44 + 4);
+            for (int k = 0; k < kWizardBeats; ++k) ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1 + 3 * k, 2 * voices, 23));
+            const int64_t tuneBeats = kWizardBeats * tune.measures * 2;  // every written measure twice
+            const int64_t laterBeat = kWizardBeats * (kLaterMeasure - 1) + tuneBeats - kWizardBeats * tune.measures;
+            std::vector<SoundingNote> later;
+            for (int k = 0; k < kWizardBeats; ++k) later.emplace_back(67, (laterBeat + k) * kTicks, kTicks);
             ASSERT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeBarline) << "the first measure's guide barline";
             const std::vector<std::u16string> shown = Import(tune.file, voice, Guide(0) + 1);
             if (voices == 1) { EXPECT_TRUE(shown.empty()) << "no message"; }
@@ -296,14 +309,25 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
             EXPECT_EQ(ItemCodeAtSlot(Guide(0), voice, kSlotBarline), kCodeRepeatStart)
                 << "a repeat start closes the empty measure";
             const std::vector<SoundingNote> tuneNotes = Later(reference, kWizardBeats);
-            std::vector<SoundingNote> all = clicked;
+            ASSERT_FALSE(tuneNotes.empty());
+            EXPECT_EQ(std::get<1>(tuneNotes.back()) + std::get<2>(tuneNotes.back()), (kWizardBeats + tuneBeats) * kTicks)
+                << "abc2midi plays each written measure twice";
+            std::vector<SoundingNote> first = clicked;
+            first.insert(first.end(), later.begin(), later.end());
+            std::vector<SoundingNote> all = first;
             all.insert(all.end(), tuneNotes.begin(), tuneNotes.end());
             std::sort(all.begin(), all.end(), [](const SoundingNote& a, const SoundingNote& b) {
                 return std::tie(std::get<1>(a), std::get<0>(a)) < std::tie(std::get<1>(b), std::get<0>(b));
             });
             const auto check = [&](const std::string& when) {
-                EXPECT_EQ(PlayedNotes(voice), tuneNotes) << when << ": the tune's playback";
-                if (voices == 2) { EXPECT_EQ(PlayedNotes(0), clicked) << when << ": the first voice's playback"; }
+                if (voices == 2) {
+                    EXPECT_EQ(PlayedNotes(voice), tuneNotes) << when << ": the tune's playback";
+                    EXPECT_EQ(PlayedNotes(0), first) << when << ": the first voice's playback";
+                } else {
+                    std::vector<SoundingNote> played = tuneNotes;
+                    played.insert(played.end(), later.begin(), later.end());
+                    EXPECT_EQ(PlayedNotes(0), played) << when << ": the playback";
+                }
                 EXPECT_EQ(Exported(when + "_" + name + ".mid"), all) << when << ": the export";
             };
             check("imported");
