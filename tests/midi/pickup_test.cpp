@@ -40,7 +40,9 @@ constexpr int kDegreeKey[8] = {0, 60, 62, 64, 65, 67, 69, 71};
 // digit followed by "w" a whole note, by "e" an eighth. The last character of a measure may name
 // the mark that closes it: ":" a repeat end, ";" an end-and-start barline ("::"), "[" a repeat
 // start, "=" a double barline, ">" "D.C."; the last measure without one is closed by the final
-// barline, any other by a plain barline. An empty measure holds nothing.
+// barline, any other by a plain barline. A measure starting with "(" and a digit is an ending
+// of that number: the first ending's bracket opens on the barline before it, a later one's on
+// its first cell; each closes on the measure's barline. An empty measure holds nothing.
 struct PickupCase {
     const char* name;
     std::vector<std::vector<std::string>> voices;
@@ -80,6 +82,14 @@ protected:
                 if (!text.empty() && kMarks.count(text.back())) {
                     barline = kMarks.at(text.back());
                     text.pop_back();
+                }
+                if (text.size() >= 2 && text[0] == '(') {
+                    const char16_t number[3] = {static_cast<char16_t>(text[1]), u'.', 0};
+                    const int start = text[1] == '1' ? column - 1 : column;
+                    SetItemAttr(start, v, kSlotMarkAbove, 2, kCodeVoltaStart);
+                    SetItemAttr(start, v, kSlotMarkAbove, 4, std::u16string(number));
+                    SetItemAttr(column + kMeasureColumns - 1, v, kSlotMarkAbove, 2, kCodeVoltaEnd);
+                    text.erase(0, 2);
                 }
                 int at = column;
                 for (size_t k = 0; k < text.size(); ++k) {
@@ -312,6 +322,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"1234[", ":", "", "", "", "", "5555"}, {"[", "1234:", "", "", "", "", ""}},
                    {Join({Quarters("1234", {0}), Quarters("5555", {28})}), Quarters("1234", {4, 8})},
                    {32 * B, 32 * B}},
+        // A short first ending: its silence on the first pass, none on the second, which goes
+        // on to the second ending.
+        PickupCase{"AShortFirstEnding", {{"1234[", "2222", "(13:", "(25555", "6"}},
+                   {Join({Quarters("1234", {0}), Quarters("2222", {4}), Quarters("3", {8}), Quarters("2222", {12}),
+                          Quarters("5555", {16}), Quarters("6", {20})})},
+                   {24 * B}},
         // "D.C." after an empty measure: the empty measure on both passes.
         PickupCase{"ClosedByDaCapo", {{"1234", ">", "5555"}},
                    {Join({Quarters("1234", {0, 8}), Quarters("5555", {16})})}, {20 * B}}),
