@@ -256,7 +256,8 @@ TEST_F(AbcRepeatEndWindowTest, ATuneWithoutItsOpeningRepeatSignRepeatsFromItsOwn
 // whose first measure is empty, and of the second voice of a two-voice score whose first voice
 // holds that measure. The barline before the tune becomes (or stays) the repeat start that
 // closes the empty measure; the jump back to it, from a repeat end or from an end-and-start
-// ("::", ":|:") barline, plays the repeat at once, without the empty measure's silence again.
+// ("::", ":|:") barline, plays the repeat at once, without the empty measure's silence again;
+// a tune with two endings skips the first on the second pass.
 // The first voice holds a measure of 5 5 5 5 at the ninth measure, the first of the third
 // system, after the tune and the empty measures that follow it; in the two-voice score its
 // second measure is empty beside the tune and takes the tune's repeats. The tune plays and
@@ -268,11 +269,13 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
         const char* file;
         size_t notes;
         int measures;  // written
+        int played;    // measures, the repeats and endings taken
     };
-    const Tune tunes[] = {{"one_bar_4_4.abc", 8, 1},
-                          {"two_parts_4_4.abc", 24, 3},
-                          {"two_parts_double_colon_4_4.abc", 24, 3},
-                          {"two_parts_no_start_4_4.abc", 24, 3}};
+    const Tune tunes[] = {{"one_bar_4_4.abc", 8, 1, 2},
+                          {"two_parts_4_4.abc", 24, 3, 6},
+                          {"two_parts_double_colon_4_4.abc", 24, 3, 6},
+                          {"two_parts_no_start_4_4.abc", 24, 3, 6},
+                          {"two_endings_4_4.abc", 16, 3, 4}};
     constexpr int kLaterMeasure = 2 * kWizardMeasuresPerRow + 1;  // the first of the third system
     for (const int voices : {1, 2})
         for (const Tune& tune : tunes) {
@@ -298,7 +301,7 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
             Click(kQuarterButton);
             Click(44 + 4);
             for (int k = 0; k < kWizardBeats; ++k) ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1 + 3 * k, 2 * voices, 23));
-            const int64_t tuneBeats = kWizardBeats * tune.measures * 2;  // every written measure twice
+            const int64_t tuneBeats = kWizardBeats * tune.played;
             const int64_t laterBeat = kWizardBeats * (kLaterMeasure - 1) + tuneBeats - kWizardBeats * tune.measures;
             std::vector<SoundingNote> later;
             for (int k = 0; k < kWizardBeats; ++k) later.emplace_back(67, (laterBeat + k) * kTicks, kTicks);
@@ -311,7 +314,7 @@ TEST_F(AbcRepeatEndWindowTest, ARepeatedTuneIntoAVoiceEnteringLaterPlaysItsRepea
             const std::vector<SoundingNote> tuneNotes = Later(reference, kWizardBeats);
             ASSERT_FALSE(tuneNotes.empty());
             EXPECT_EQ(std::get<1>(tuneNotes.back()) + std::get<2>(tuneNotes.back()), (kWizardBeats + tuneBeats) * kTicks)
-                << "abc2midi plays each written measure twice";
+                << "abc2midi plays the measures the repeats take";
             std::vector<SoundingNote> first = clicked;
             first.insert(first.end(), later.begin(), later.end());
             std::vector<SoundingNote> all = first;
