@@ -32,10 +32,11 @@
 //     thirty-second on its first tone's point, every other within a thirty-second of where it
 //     sounds; each as long as the score writes it (its tied pieces summed). No score holds a
 //     note or rest shorter than a thirty-second.
-//   - In every staff score of a file on the grid, where the import tied a chord's tones together (it ties them all or
-//     none), the first of them in its cell loses its tie and the piece it was tied on to, so that
-//     the chord is tied in part and the cell after it holds only tones tied over: the export and
-//     playback must stay as they were but for that tone, which ends at its own written length.
+//   - In every staff score of a file on the grid, where the import tied a chord's tones together
+//     (it ties them all or none), the first of them in its cell loses its tie and the piece it
+//     was tied on to, so that the chord is tied in part and the cell after it holds only tones
+//     tied over: the export and playback must stay as they were but for that tone, which ends at
+//     its own written length.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
