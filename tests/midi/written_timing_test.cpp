@@ -252,6 +252,12 @@ std::vector<TimingCase> TimingCases() {
                {kQuarter, {s(23)}}}, staffB4s),
          with({{76, 0, k3}, {69, 0, k3}, {74, k3, k3}, {67, k3, k3}, {72, 2 * k3, k3}, {65, 2 * k3, k3},
                {74, 1, 1}, {72, 2, 1}, {71, 3, 1}})},
+        {"StaffTupletOnLowerTonesThenAnUpperToneTied", kVoiceStaff,
+         then({{kEighth, {s(20), s(24, kStaffTupletHead)}}, {kEighth, {s(21), s(25)}},
+               {kEighth, {s(22), s(26, kStaffTupletTail)}}, {kQuarter, {s(20, kStaffTieHead), s(24)}},
+               {kQuarter, {s(20, kStaffTieTail), s(26)}}, {kQuarter, {s(21)}}}, staffB4s),
+         with({{76, 0, k3}, {69, 0, k3}, {74, k3, k3}, {67, k3, k3}, {72, 2 * k3, k3}, {65, 2 * k3, k3},
+               {76, 1, 2}, {69, 1, 1}, {65, 2, 1}, {74, 3, 1}})},
         {"NumberedMainNoteTiedToAnotherChord", kVoiceJianpu,
          then({{kQuarter, {n(4, kSlotMiddle, kJianpuTieHead), n(32, 17)}},
                {kQuarter, {n(4, kSlotMiddle, kJianpuTieTail), n(16, 17)}}, {kQuarter, {n(2)}}, {kQuarter, {n(1)}}},
@@ -287,6 +293,12 @@ std::vector<TimingCase> TimingCases() {
                {kQuarter, {n(64)}}}, jianpuTis),
          with({{64, 0, k3}, {69, 0, k3}, {62, k3, k3}, {67, k3, k3}, {60, 2 * k3, k3}, {65, 2 * k3, k3},
                {62, 1, 1}, {60, 2, 1}, {71, 3, 1}})},
+        {"NumberedTupletOnOtherTonesThenTheMainNoteTied", kVoiceJianpu,
+         then({{kEighth, {n(4), n(32, 17, kJianpuTupletHead)}}, {kEighth, {n(2), n(16, 17)}},
+               {kEighth, {n(1), n(8, 17, kJianpuTupletTail)}}, {kQuarter, {n(4, kSlotMiddle, kJianpuTieHead), n(32, 17)}},
+               {kQuarter, {n(4, kSlotMiddle, kJianpuTieTail), n(16, 17)}}, {kQuarter, {n(2)}}}, jianpuTis),
+         with({{64, 0, k3}, {69, 0, k3}, {62, k3, k3}, {67, k3, k3}, {60, 2 * k3, k3}, {65, 2 * k3, k3},
+               {64, 1, 2}, {69, 1, 1}, {67, 2, 1}, {62, 3, 1}})},
     };
 }
 
