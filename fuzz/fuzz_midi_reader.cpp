@@ -786,16 +786,15 @@ int64_t UntieFirstToneOfATiedChord() {
             const ScoreItem* head = CellItem(column, line, first);
             ArcMarkerFields tie;
             if (!OnlyMarker(head->text.str(), kTieHeadKind, tie)) continue;
-            // The piece it is tied on to: a tail of the same id at the same slot later in the row.
+            // The piece it is tied on to: the next note at its slot in the row, the tie's tail and
+            // nothing more (not the head of a chain that goes on).
             for (int32_t c = column + 1; c < gEndColumn; ++c) {
                 if (!CellInGrid(c, line)) continue;
                 for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
                     const ScoreItem* piece = CellItem(c, line, n);
+                    if (piece == nullptr || piece->code != kCodeStaffNote || piece->slot != head->slot) continue;
                     ArcMarkerFields end;
-                    if (piece == nullptr || piece->code != kCodeStaffNote || piece->slot != head->slot ||
-                        !ParseArcMarker(piece->text.str(), kTieTailKind, end) || end.id != tie.id)
-                        continue;
-                    if (!OnlyMarker(piece->text.str(), kTieTailKind, end)) return 0;  // a chain goes on
+                    if (!OnlyMarker(piece->text.str(), kTieTailKind, end) || end.id != tie.id) return 0;
                     const double beats = NoteBeats(column, line, first) *
                                          (head->dots == 1 ? 1.5 : head->dots == 2 ? 1.75 : 1.0);
                     SetItemAttr(column, line, head->slot, kAttrText, u"");
