@@ -32,6 +32,11 @@
 //     thirty-second on its first tone's point, every other within a thirty-second of where it
 //     sounds; each as long as the score writes it (its tied pieces summed). No score holds a
 //     note or rest shorter than a thirty-second.
+//   - In every staff score of a file on the grid, where the import tied a chord's tones together
+//     (it ties them all or none), the first of them in its cell loses its tie and the piece it
+//     was tied on to, so that the chord is tied in part and the cell after it holds only tones
+//     tied over: the export and playback must stay as they were but for that tone, which ends at
+//     its own written length.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -60,6 +65,10 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/voices.h"
+#include "model/arc_marks.h"
+#include "model/settings.h"
+#include "playback/performance_walk.h"
+#include "playback/play_order.h"
 
 namespace {
 
@@ -717,6 +726,119 @@ void RequireNoPieceShorterThanAThirtySecond(const char* what) {
         }
 }
 
+// The export of the open score, read back.
+std::vector<HeardNote> ExportedNotes() {
+    const auto written = BuildMidiFileBytes();
+    fuzz::Require(written.has_value(), "a converted score exports");
+    const MidiReadResult again = ParseMidiBytes(*written);
+    fuzz::Require(again.data.has_value(), "the export of a converted score reads again");
+    return NotesOf(*again.data);
+}
+
+// What playback strikes: every tone from its event's start for its own length (a tie head to the
+// end of the notes it holds), in ticks of the export's division, by voice.
+std::vector<HeardNote> PlayedNotes() {
+    RenumberMeasures();
+    CompilePlayOrder(kCompilePlayback);
+    fuzz::Require(BuildPlaybackQueues() == WalkResult::Complete, "a converted score plays to its end");
+    const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kMidiExportDivision;
+    std::vector<HeardNote> notes;
+    for (int32_t v = 1; v <= gVoiceCount && static_cast<size_t>(v) < gVoiceQueues.size(); ++v) {
+        double at = 0;
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v)].events) {
+            for (size_t i = 0; i < e.noteOns.size(); ++i) {
+                if ((e.noteOns[i] >> 16) == 0) continue;
+                const double length = i < e.noteLengths.size() ? e.noteLengths[i] : e.length;
+                notes.emplace_back(v - 1, (e.noteOns[i] >> 8) & 0x7F, std::llround(at / msPerTick),
+                                   std::llround((at + length) / msPerTick));
+            }
+            at += e.length;
+        }
+    }
+    std::sort(notes.begin(), notes.end());
+    return notes;
+}
+
+// True when the text holds the one marker of that kind and no other.
+bool OnlyMarker(std::u16string_view text, std::u16string_view kind, ArcMarkerFields& fields) {
+    return text.size() == kArcMarkerLength && ParseArcMarker(text, kind, fields);
+}
+
+// Takes the tie off one tone of a chord of a staff score whose tones the import tied together
+// (it ties a chord's tones all or none): the first tone in its cell's order, the one that used to
+// time the cell, loses its tie head and the piece it was tied on to, so that the chord's other
+// tones stay tied over a cell that holds no tone of its own. Returns the written length of that
+// tone in ticks of the export's division, 0 when the score holds no such chord.
+int64_t UntieFirstToneOfATiedChord() {
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+        if (!IsStaffVoiceRow(line)) continue;
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            if (!CellInGrid(column, line)) continue;
+            const int32_t items = gCellGrid(column, line).itemCount;
+            int32_t first = 0, tones = 0;
+            for (int32_t n = 1; n <= items; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
+                if (first == 0) first = n;
+                ++tones;
+            }
+            if (tones < 2) continue;
+            const ScoreItem* head = CellItem(column, line, first);
+            ArcMarkerFields tie;
+            if (!OnlyMarker(head->text.str(), kTieHeadKind, tie)) continue;
+            // The piece it is tied on to: the next note at its slot in the row, the tie's tail and
+            // nothing more (not the head of a chain that goes on).
+            for (int32_t c = column + 1; c < gEndColumn; ++c) {
+                if (!CellInGrid(c, line)) continue;
+                for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
+                    const ScoreItem* piece = CellItem(c, line, n);
+                    if (piece == nullptr || piece->code != kCodeStaffNote || piece->slot != head->slot) continue;
+                    ArcMarkerFields end;
+                    if (!OnlyMarker(piece->text.str(), kTieTailKind, end) || end.id != tie.id) return 0;
+                    const double beats = NoteBeats(column, line, first) *
+                                         (head->dots == 1 ? 1.5 : head->dots == 2 ? 1.75 : 1.0);
+                    SetItemAttr(column, line, head->slot, kAttrText, u"");
+                    SetItemAttr(c, line, piece->slot, kAttrCode, 0);
+                    return std::llround(beats * kMidiExportDivision);
+                }
+            }
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Stops the run when untying one tone of a chord changed more than that tone: every note starts
+// where it started, every other note ends where it ended, the untied tone lasts its own written
+// length.
+void RequireOnlyTheUntiedToneShorter(const std::vector<HeardNote>& before, const std::vector<HeardNote>& after,
+                                     int64_t own, const char* what) {
+    bool same = before.size() == after.size();
+    int changed = 0;
+    for (size_t i = 0; same && i < before.size(); ++i) {
+        const auto& [v0, k0, on0, off0] = before[i];
+        const auto& [v1, k1, on1, off1] = after[i];
+        same = v0 == v1 && k0 == k1 && std::llabs(on0 - on1) <= 1;
+        if (same && std::llabs(off0 - off1) > 1) {
+            ++changed;
+            same = std::llabs(off1 - on1 - own) <= 1;
+        }
+    }
+    if (same && changed == 1) return;
+    std::fprintf(stderr, "untied a tone of %lld ticks: %zu notes before, %zu after, %d ended otherwise\n",
+                 static_cast<long long>(own), before.size(), after.size(), changed);
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        const auto show = [](const std::vector<HeardNote>& n, size_t k) {
+            if (k >= n.size()) return std::string("none");
+            const auto& [v, key, on, off] = n[k];
+            return std::to_string(v) + " " + std::to_string(key) + " " + std::to_string(on) + "-" + std::to_string(off);
+        };
+        if (show(before, i) != show(after, i))
+            std::fprintf(stderr, "  %zu: %s | %s\n", i, show(before, i).c_str(), show(after, i).c_str());
+    }
+    fuzz::Require(false, what);
+}
+
 constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 
 }  // namespace
@@ -761,6 +883,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else
             RequireSameNotes(*exported, grid.notes, staff ? "every note comes back from a staff score's export"
                                                           : "every note comes back from a numbered score's export");
+        // A chord tied in part keeps its column's length in playback and export.
+        if (staff) {
+            const std::vector<HeardNote> playedBefore = PlayedNotes();
+            if (const int64_t own = UntieFirstToneOfATiedChord(); own > 0) {
+                RequireOnlyTheUntiedToneShorter(*exported, ExportedNotes(), own,
+                                                "a chord tied in part keeps its column's length in the export");
+                RequireOnlyTheUntiedToneShorter(playedBefore, PlayedNotes(), own,
+                                                "a chord tied in part keeps its column's length in playback");
+            }
+        }
         if (grid.tonic >= 0 && notation.notationType == kVoiceJianpu) {
             const int32_t key = GetItemAttr(gFirstColumn, 0, kLineHeadSlot, 3);
             fuzz::Require((key % 12 + 12) % 12 == grid.tonic,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "base/codec.h"
@@ -83,8 +84,34 @@ struct VoiceTrack {
     // The missing beats of the measure the final barline closes, in ticks, while nothing has
     // taken time after it: the track ends with them as silence.
     double closingSilence = 0;
+    // Note-offs not written yet (tick, key): a tone a tie holds sounds past the cells after it.
+    std::vector<std::pair<int64_t, int>> pendingOffs;
 
     void Event(int64_t tick, std::initializer_list<int> bytes) {
+        FlushOffs(tick);
+        Put(tick, bytes);
+    }
+    // The note-offs due by `tick`, in time order.
+    void FlushOffs(int64_t tick) {
+        std::stable_sort(pendingOffs.begin(), pendingOffs.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t done = 0;
+        for (; done < pendingOffs.size() && pendingOffs[done].first <= tick; ++done)
+            Put(pendingOffs[done].first, {0x80 + channel, pendingOffs[done].second, 0});
+        pendingOffs.erase(pendingOffs.begin(), pendingOffs.begin() + static_cast<std::ptrdiff_t>(done));
+    }
+    // A key struck again at `tick` ends the sound it still has there.
+    void EndKey(int64_t tick, int key) {
+        for (auto it = pendingOffs.begin(); it != pendingOffs.end(); ++it) {
+            if (it->second != key) continue;
+            Put(tick, {0x80 + channel, key, 0});
+            pendingOffs.erase(it);
+            return;
+        }
+    }
+
+private:
+    void Put(int64_t tick, std::initializer_list<int> bytes) {
         PutVarLen(body, static_cast<uint32_t>(std::max<int64_t>(tick - lastTick, 0)));
         lastTick = std::max(tick, lastTick);
         PutBytes(body, bytes);
@@ -158,6 +185,9 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
     const int64_t start = RoundHalfEven(t.time);
+    // A tie does not hold a tone over a jump back: the repeat ends it where the jump lands.
+    if (t.afterRepeat)
+        for (auto& off : t.pendingOffs) off.first = std::min(off.first, start);
     // Program and tempo of the measure the barline opens, only where they differ from the
     // track's: the measure's own record where it changes them, else the record in force for it.
     // Played in score order the two agree; after a jump back (a repeat) into measures before a
@@ -185,9 +215,16 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
     const bool staff = IsStaffVoiceRow(line);
     const int32_t style = PlayingStyle(voice);
     const CellDataRecord& rec = RecordOf(column, line);
-    bool first = true, filler = false;
-    double ticks = 0, sounding = 0, closing = 0;
-    std::vector<std::pair<int, int>> keys;  // key, velocity of the sounding members
+    // The time the column takes, as the compiler gave it (entry 0 of the record: quarter beats
+    // in export): the same for a staff and a numbered cell, whatever tie runs through it.
+    const double columnBeats = rec.items.empty() ? 0.0 : rec.items[0].Beats;
+    bool first = true, filler = false, timedNote = false;
+    double ticks = 0, closing = 0;
+    struct Member {
+        int key, velocity;
+        double sounding;  // ticks from the start to the release
+    };
+    std::vector<Member> keys;  // the sounding members
     for (int32_t f = 1; f <= items; ++f) {
         if (measureEndOnly && f != barlineItem) continue;
         const ScoreItem* item = CellItem(column, line, f);
@@ -204,25 +241,32 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         if (item->code == kCodeFinalBarline || !TakesPartInPerformance(item->code, opensMeasure)) continue;
         if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
         const CellSlotEntry& e = rec.ItemOrZero(f);
-        if (e.Length == 0) continue;
-        if (first) {
+        const bool note = !barLike && columnBeats != 0;
+        if (note) timedNote = true;
+        if (e.Length == 0) continue;  // nothing, or a tone a tie holds over: not struck again
+        // The length is in thousandths of the written value. For a staff whole rest the
+        // compiler has already given it its measure's length (750 in 3/4), so the written
+        // whole note's four beats are the base here, not the measure's beats.
+        const double own = kMidiExportDivision * NoteBeats(column, line, f) * e.Length / 1000;
+        const double ownFraction = style == kStyleHeld ? 1.0 : std::clamp(e.Gate / 8.0, 0.0, 1.0);
+        if (first && note) {
             first = false;
-            // The length is in thousandths of the written value. For a staff whole rest the
-            // compiler has already given it its measure's length (750 in 3/4), so the written
-            // whole note's four beats are the base here, not the measure's beats.
-            double beats = NoteBeats(column, line, f);
-            double length = e.Length, fraction = std::clamp(e.Gate / 8.0, 0.0, 1.0);
+            ticks = kMidiExportDivision * columnBeats;
+        } else if (first) {
+            first = false;
+            ticks = own;
             if (barLike) {  // the filler of an incomplete measure: its length is in beats
                 filler = true;
-                beats = e.Length;
-                length = 1000;
-                fraction = 1;
+                ticks = kMidiExportDivision * e.Length;
             }
-            if (style == kStyleHeld) fraction = 1;
-            ticks = kMidiExportDivision * beats * length / 1000;
-            sounding = ticks * fraction;
         }
-        if (!barLike && e.Key > 0 && e.Key < 128 && e.Velocity > 0) keys.emplace_back(e.Key, std::min<int>(e.Velocity, 127));
+        if (!barLike && e.Key > 0 && e.Key < 128 && e.Velocity > 0)
+            keys.push_back({e.Key, std::min<int>(e.Velocity, 127), own * ownFraction});
+    }
+    // A column whose tones a tie holds over still takes its time.
+    if (first && timedNote) {
+        first = false;
+        ticks = kMidiExportDivision * columnBeats;
     }
     const auto closeMeasure = [&] {
         if (closing > 0) t.closingSilence = closing;
@@ -233,13 +277,15 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         return;
     }
     if (!filler) emitChanges(start);
-    if (!keys.empty()) {
-        for (const auto& [key, velocity] : keys) t.Event(start, {0x90 + t.channel, key, velocity});
-        if (style == kStyleReleased) {
-            const int64_t off = std::max(RoundHalfEven(t.time + sounding), start);
-            for (const auto& [key, velocity] : keys) t.Event(off, {0x80 + t.channel, key, 0});
-        }
+    t.FlushOffs(start);
+    for (const Member& m : keys) {
+        t.EndKey(start, m.key);
+        t.Event(start, {0x90 + t.channel, m.key, m.velocity});
     }
+    // Each tone is released at its own end: a tie head after the notes it holds.
+    if (style == kStyleReleased)
+        for (const Member& m : keys)
+            t.pendingOffs.emplace_back(std::max(RoundHalfEven(t.time + m.sounding), start), m.key);
     t.time += std::max(ticks, 0.0);
     if (filler) emitChanges(RoundHalfEven(t.time));
     if (ticks > 0) t.closingSilence = 0;
@@ -318,6 +364,7 @@ std::optional<std::string> BuildMidiFileBytes() {
     for (int32_t v = 1; v <= voices; ++v) {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
         if (endsAtWrittenBarline) t.closingSilence = 0;
+        t.FlushOffs(std::numeric_limits<int64_t>::max());
         // The track runs to the score's last measure: a measure the final barline closes early
         // ends it with the missing beats as silence.
         const int64_t end = std::max(RoundHalfEven(t.time + t.closingSilence), t.lastTick);

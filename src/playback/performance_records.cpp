@@ -30,6 +30,13 @@ CellSlotEntry& ItemEntry(int32_t column, int32_t line, int32_t number) {
     return CellRecord(column, line).Item(number);
 }
 
+CellSlotEntry& ColumnEntry(int32_t column, int32_t line) { return CellRecord(column, line).Item(0); }
+
+const CellSlotEntry& ColumnEntryOf(const CellDataRecord& record) {
+    static const CellSlotEntry kZero{};
+    return record.items.empty() ? kZero : record.items[0];
+}
+
 JumpRecord& JumpTable::At(int32_t kind, int32_t occurrence, int32_t voice) {
     auto [it, made] = records_.try_emplace({kind, occurrence, voice});
     // The barline history starts there too: a measure-repeat sign in a voice's second measure

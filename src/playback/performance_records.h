@@ -16,6 +16,13 @@ CellDataRecord& CellRecord(int32_t column, int32_t line);
 const CellDataRecord& CellRecordOrZero(int32_t column, int32_t line);
 // Entry of item `number` of the cell (made when missing).
 CellSlotEntry& ItemEntry(int32_t column, int32_t line, int32_t number);
+// The time the cell's column takes in its voice, kept in entry 0 of its record (no item has that
+// number): `Beats` the quarter beats it advances (0 when no note of it was timed), `Length` and
+// `Gate` its own length and sounding time as its timing note has them before a tie joins them
+// (milliseconds in playback; in export `Length` in thousandths of the written value). A tie
+// lengthens the tones it holds, never the column.
+CellSlotEntry& ColumnEntry(int32_t column, int32_t line);
+const CellSlotEntry& ColumnEntryOf(const CellDataRecord& record);
 
 // Mark kinds of the jump table.
 enum MarkKind : int32_t {

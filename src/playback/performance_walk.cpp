@@ -31,6 +31,7 @@ struct WalkPosition {
     bool skipArrivalMarks = false;  // right after a repeat jump
     bool jumped = false;            // a jump rule moved the voice on this step
     bool measureEndOnly = false;    // the visit of a barline a jump leaves from
+    bool endsTies = false;          // a repeat jump came: the next event ends the tied tones
 };
 
 std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
@@ -199,7 +200,9 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     const int32_t mainNote = LocateItemBySlot(column, line, kSlotMiddle);
     const bool mainIsNote = GetItemCode(column, line, kSlotMiddle, 0) == kCodeJianpuNote;
     const CellDataRecord& rec = CellRecordOrZero(column, line);
+    const CellSlotEntry& column_ = ColumnEntryOf(rec);
     const int32_t channel = gVoiceChannel[voice] & 0x0F;
+    if (w.skipArrivalMarks) w.endsTies = true;
     PlayEvent e;
     e.column = column;
     e.line = line;
@@ -241,8 +244,12 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             if (code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
         }
         const CellSlotEntry& entry = rec.ItemOrZero(o);
+        // A note's column takes the time the measure count gives it, in staff and numbered
+        // voices alike: a tie lengthens the tones it holds, not the column, and a column whose
+        // tones a tie holds over still takes its time.
+        const bool timedColumn = IsSoundingCode(code) && column_.Beats != 0;
         if (!sounding) {
-            const CellSlotEntry& timing = staff ? entry : rec.ItemOrZero(mainNote);
+            const CellSlotEntry& timing = timedColumn ? column_ : staff ? entry : rec.ItemOrZero(mainNote);
             e.gate = timing.Gate;
             e.length = timing.Length;
             if (barLike) {
@@ -250,14 +257,21 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
                 e.length = entry.Gate;
             }
         }
-        if (IsSoundingCode(code)) {  // barlines and marks time and change settings only
+        // Barlines and marks time and change settings only; a tone a tie holds over is not
+        // struck again (nor released: its head sounds on to its own end).
+        if (IsSoundingCode(code) && entry.Length != 0) {
             e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * entry.Velocity);
             e.releases.push_back(0x90 + channel + 256 * entry.Key);
+            e.noteGates.push_back(entry.Gate);
+            e.noteLengths.push_back(entry.Length);
         }
         if (o == barlineItem && !w.measureEndOnly && takeMeasureSettings(false)) sounding = true;
-        if (entry.Length != 0) sounding = true;
+        if (entry.Length != 0 || (timedColumn && column_.Length != 0)) sounding = true;
     }
-    if (sounding) gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
+    if (!sounding) return;
+    e.endsTies = w.endsTies;
+    w.endsTies = false;
+    gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
 }
 
 WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {

@@ -43,6 +43,12 @@ struct PlayEvent {
     int32_t line = 0;
     std::vector<int32_t> noteOns;   // 0x90 + channel + 256 x key + 65536 x velocity
     std::vector<int32_t> releases;  // 0x90 + channel + 256 x key
+    // Per note: from the event's start to its release, and to the end of its written value (a
+    // tie head: of the last note it holds). A tied tone may outlast its event.
+    std::vector<int32_t> noteGates;
+    std::vector<double> noteLengths;
+    // The first event after a repeat jump: a tie does not hold a tone over the jump back.
+    bool endsTies = false;
     // The measure changes its settings here: the record to apply and its program changes.
     bool settingsChange = false;
     int32_t measureIndex = 0;

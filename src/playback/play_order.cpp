@@ -63,6 +63,14 @@ std::array<std::array<int32_t, kMemoryLast - kMemoryFirst + 1>, kMemoryCount> gM
 int32_t gMeasureEndsMet = 0;
 // The current measure holds a measure-repeat sign that the walk replaces by the measure before it.
 bool gMeasureIsReplayed = false;
+// A row pass is compiling the items of a cell. Meanwhile the accent, staccato and tenuto marks
+// act on every tone of the cell and are taken when the cell ends, and a tuplet that a tone
+// closes closes after the whole cell, so that every tone of a chord has the same length
+// whichever of them carries the marks.
+bool gInCell = false;
+bool gCellNoteTimed = false;          // a note of the cell was timed: the marks are taken
+bool gCellMarksTaken = false;         // the cell holds a note: its own marks went to it already
+bool gTupletClosesAfterCell = false;
 
 float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float Denominator() {
@@ -313,11 +321,20 @@ void CloseTie(int32_t slot, bool withBeats, bool withGate) {
 
 }  // namespace
 
+namespace {
+
+void CloseTuplet() {
+    if (gInCell) gTupletClosesAfterCell = true;
+    else gInTuplet = 0;
+}
+
+}  // namespace
+
 void NoteEndsStaffArc(int32_t column, int32_t itemNo, int32_t slot, int32_t line) {
     const std::u16string_view text = ItemTextOf(column, line, itemNo);
     if (HasStaffKind(text, u"~圆滑尾")) gInSlur = 0;
     if (HasStaffKind(text, u"~延音尾")) CloseTie(slot, false, true);
-    if (HasStaffKind(text, u"~连音尾")) gInTuplet = 0;
+    if (HasStaffKind(text, u"~连音尾")) CloseTuplet();
 }
 
 int32_t CountTupletNotes(int32_t column, int32_t line) {
@@ -408,14 +425,15 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     if (gInSlur == 1) fullGate();
     if (gTenutoPending == 1) {
         fullGate();
-        gTenutoPending = 0;
+        if (!gInCell) gTenutoPending = 0;
     }
     if (gStaccatoPending == 1) {
         entry.Gate = gCompileMode == kCompilePlayback
                          ? RoundToLong(static_cast<double>(gStaccatoFactor) * entry.Length)
                          : gStaccatoSlider;
-        gStaccatoPending = 0;
+        if (!gInCell) gStaccatoPending = 0;
     }
+    gCellNoteTimed = true;
     // 10. Velocity from the position in the measure.
     // The count is clamped before it becomes an integer: a measure of extreme values (or a
     // pickup as long as one) counts past what an integer holds.
@@ -423,8 +441,13 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     const double velocity = static_cast<double>(gVoiceVolume[Clamp(voice - 1, 0, kPlaybackVoices - 1)]) *
                             gBeatVelocity[beat] / 120 * gPendingAccent;
     entry.Velocity = static_cast<uint8_t>(Clamp(RoundToLong(velocity), 0, 127));
-    gPendingAccent = 1.0f;
+    if (!gInCell) gPendingAccent = 1.0f;
     if ((staff && kind == kStaffKindRest) || (!staff && kind == kJianpuRest)) entry.Velocity = 0;
+    // The column's own time, before a tie joins this note to others: what the measure count
+    // adds for it below (in export the part a cut leaves).
+    const float ownLength = entry.Length;
+    const int32_t ownGate = entry.Gate;
+    const float advance = gCompileMode == kCompilePlayback ? b : e * b;
     // 11. Ties.
     TieChain& chain = TieChainAt(s);
     if (TieState(s) == 2) {
@@ -454,7 +477,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     if (staff) {
         NoteEndsStaffArc(column, itemNo, s, line);
     } else {
-        if (HasJianpuTag(text, u"~SW")) gInTuplet = 0;
+        if (HasJianpuTag(text, u"~SW")) CloseTuplet();
         if (HasJianpuTag(text, u"~YW")) gInSlur = 0;
         if (HasJianpuTag(text, u"~AW")) {
             const bool hadHead = chain.headColumn != 0 && chain.headItem != 0;
@@ -469,6 +492,11 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     // 13. The measure count: a column once (numbered rows: its main note in slot 23).
     if (entry.Beats != 0 && column != gSyncColumn && (staff || s == kSlotMiddle)) {
         gMeasureBeats += entry.Beats * denominator / 4;
+        // The column lasts as long as the note the count takes, whatever tie runs through it.
+        CellSlotEntry& own = ColumnEntry(column, line);
+        own.Beats = advance;
+        own.Length = ownLength;
+        own.Gate = ownGate;
     }
     if (staff || s == kSlotMiddle) {
         gSyncColumn = column;
@@ -755,6 +783,63 @@ bool KeepsItsEntry(int32_t code, int32_t slot) {
     }
 }
 
+// An accent, staccato or tenuto mark: the next note (or the cell's notes) takes it.
+void TakeOneNoteMark(int32_t code) {
+    switch (code) {
+        case kCodeAccent: gPendingAccent = gAccentFactor; break;
+        case kCodeStaccato: gStaccatoPending = 1; gTenutoPending = 0; break;
+        case kCodeTenuto: gTenutoPending = 1; gStaccatoPending = 0; break;
+        default: break;
+    }
+}
+
+// Before the items of a cell: the marks that belong to its notes whatever their order in the
+// cell. A tuplet bracket carried by any compiled tone opens before the first tone is timed; an
+// accent, staccato or tenuto mark in a cell with a note acts on that cell (a mark in a cell
+// without one waits for the next note).
+void BeginCell(int32_t column, int32_t line) {
+    const bool staff = IsStaffLine(line);
+    const int32_t items = gCellGrid(column, line).itemCount;
+    int32_t measureLayer = gMeasureLayer;
+    bool note = false;
+    for (int32_t n = 1; n <= items; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (!item) continue;
+        if (staff && item->code == kCodeStaffNote) {
+            // The layer choice of the note's own compilation: only a compiled tone counts.
+            const int32_t layer = item->layer;
+            if (measureLayer == 0 && layer >= 0 && layer <= 2) measureLayer = layer + 1;
+            if (layer != measureLayer - 1 && layer != kLayerShared) continue;
+            note = true;
+            if (HasStaffKind(item->text, u"~连音头")) OpenTuplet(column, line, n);
+        } else if (!staff && item->code == kCodeJianpuNote && IsNoteSlot(item->slot)) {
+            note = true;
+            if (HasJianpuTag(item->text, u"~ST")) OpenTuplet(column, line, n);
+        }
+    }
+    gCellMarksTaken = note;
+    if (note)
+        for (int32_t n = 1; n <= items; ++n)
+            if (const ScoreItem* item = CellItem(column, line, n)) TakeOneNoteMark(item->code);
+    gInCell = true;
+    gCellNoteTimed = false;
+    gTupletClosesAfterCell = false;
+}
+
+// After the items of a cell: the marks its notes took are spent, a tuplet a tone closed ends.
+void EndCell() {
+    gInCell = false;
+    gCellMarksTaken = false;
+    if (gCellNoteTimed) {
+        gPendingAccent = 1.0f;
+        gStaccatoPending = 0;
+        gTenutoPending = 0;
+    }
+    gCellNoteTimed = false;
+    if (gTupletClosesAfterCell) gInTuplet = 0;
+    gTupletClosesAfterCell = false;
+}
+
 // One item of a row. Returns true when the row must be compiled again (pickup).
 bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
     const ScoreItem* item = CellItem(column, line, n);
@@ -830,9 +915,9 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             if (slot == kSlotMiddle && gMeasureEndsMet > 0) gMeasureIsReplayed = true;
             break;
         }
-        case kCodeAccent: gPendingAccent = gAccentFactor; break;
-        case kCodeStaccato: gStaccatoPending = 1; gTenutoPending = 0; break;
-        case kCodeTenuto: gTenutoPending = 1; gStaccatoPending = 0; break;
+        case kCodeAccent: case kCodeStaccato: case kCodeTenuto:
+            if (!gCellMarksTaken) TakeOneNoteMark(code);
+            break;
         case kCodeOctaveDownLine: CompileOctaveMark(-1); break;
         case kCodeOctaveUpLine: CompileOctaveMark(+1); break;
         case kCodeOctaveUpOne: gOttavaShift = 1; break;
@@ -871,8 +956,14 @@ bool CompileRowPass(int32_t voice, int32_t line) {
     for (int32_t c = gFirstColumn; c < gEndColumn; ++c) {
         if (!gCellGrid.Contains(c, line) || gCellGrid(c, line).itemCount == 0) continue;
         CompileCellMarkers(c, -3, line);
-        for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n)
-            if (CompileItem(voice, c, n, line)) return true;
+        BeginCell(c, line);
+        for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
+            if (CompileItem(voice, c, n, line)) {
+                EndCell();
+                return true;
+            }
+        }
+        EndCell();
         CompileCellMarkers(c, kSlotBarline, line);
     }
     return false;

@@ -78,7 +78,15 @@ void WakeLoop() {
 
 // --- Run state (written by the loop while it runs, by the user-interface thread otherwise) ------
 
-std::array<bool, kEngineMaxVoices + 1> gSounding{};  // the voice's current event has notes on
+// A note struck with a velocity and not released yet: its release message and when it is due.
+// A note whose written value reaches past its event's length (a tie head, held over the
+// columns its tie holds) is `heldOver`: the next event does not end it, its own end does.
+struct HeldNote {
+    int32_t release = 0;
+    double due = 0;
+    bool heldOver = false;
+};
+std::array<std::vector<HeldNote>, kEngineMaxVoices + 1> gHeld{};  // per voice, the notes on
 bool gLoopStarted = false;                     // the first cycle set the time bases
 bool gSnapshotRequest = false;
 bool gSendFailed = false;
@@ -133,30 +141,48 @@ void Send(int32_t message) {
     if (!CurrentMidiOut().SendPacked(static_cast<uint32_t>(message))) gSendFailed = true;
 }
 
-// Releases the notes of the voice's current event that were struck with a velocity.
-void ReleaseCurrent(int32_t v) {
-    if (!gSounding[static_cast<size_t>(v)]) return;
-    gSounding[static_cast<size_t>(v)] = false;
-    const VoiceQueue& q = Queue(v);
-    const int32_t k = q.nextEvent - 1;
-    if (k < 0 || k >= EventCount(v)) return;
-    const PlayEvent& e = q.events[static_cast<size_t>(k)];
-    for (size_t i = 0; i < e.noteOns.size() && i < e.releases.size(); ++i)
-        if (e.noteOns[i] >= 65536) Send(e.releases[i]);
+// Releases the voice's notes that `ends` says are over.
+template <typename Ends>
+void ReleaseNotes(int32_t v, Ends&& ends) {
+    std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
+    for (const HeldNote& n : held)
+        if (ends(n)) Send(n.release);
+    std::erase_if(held, ends);
+}
+
+// Every note of the voice off (a stop, a pause, the end).
+void ReleaseAll(int32_t v) {
+    ReleaseNotes(v, [](const HeldNote&) { return true; });
+}
+
+// Before the voice's next event, which starts at `start`: its notes end, but a note held over
+// by a tie that is not due yet.
+void ReleaseBefore(int32_t v, double start) {
+    // A gate rounded to whole milliseconds may pass the event's length by half of one.
+    ReleaseNotes(v, [start](const HeldNote& n) { return !n.heldOver || n.due <= start + 1.0; });
 }
 
 void Strike(int32_t v, double position) {
     VoiceQueue& q = Queue(v);
     const PlayEvent& e = q.events[static_cast<size_t>(q.nextEvent)];
+    if (e.endsTies) ReleaseAll(v);
     // The measure changes its settings: its program changes, as the walk stored them.
     if (e.settingsChange)
         for (int32_t pc : e.programChanges) Send(pc);
-    bool sounding = false;
-    for (int32_t on : e.noteOns) {
+    std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
+    for (size_t i = 0; i < e.noteOns.size(); ++i) {
+        const int32_t on = e.noteOns[i];
+        if (on >= 65536 && i < e.releases.size()) {
+            // A key struck again ends the sound it still has.
+            const int32_t release = e.releases[i];
+            ReleaseNotes(v, [release](const HeldNote& n) { return n.release == release; });
+        }
         Send(on);
-        if (on >= 65536) sounding = true;
+        if (on < 65536 || i >= e.releases.size()) continue;
+        const double gate = i < e.noteGates.size() ? e.noteGates[i] : e.gate;
+        const bool over = i < e.noteLengths.size() && e.noteLengths[i] > e.length + 1.0;
+        held.push_back({e.releases[i], q.timeBase + gate, over});
     }
-    gSounding[static_cast<size_t>(v)] = sounding;
     gMarkedEvent[static_cast<size_t>(v)].store(q.nextEvent, std::memory_order_release);
     const int32_t column = e.column, line = e.line;
     PostToUiThread([column, line] { FollowMusicOnPage(column, line); });
@@ -180,14 +206,14 @@ bool VoiceDone(int32_t v, double p) {
     if (q.nextEvent < EventCount(v)) return false;
     if (EventCount(v) == 0) return true;
     const double until = gRunDrumKind[static_cast<size_t>(v)] == 1 ? CurrentLength(v) : CurrentGate(v);
-    return q.timeBase + until < p;
+    return q.timeBase + until < p && gHeld[static_cast<size_t>(v)].empty();
 }
 
 double NextDue(double p) {
     double due = std::numeric_limits<double>::infinity();
     for (int32_t v = 1; v <= Voices(); ++v) {
         const VoiceQueue& q = Queue(v);
-        if (gSounding[static_cast<size_t>(v)]) due = std::min(due, q.timeBase + CurrentGate(v));
+        for (const HeldNote& n : gHeld[static_cast<size_t>(v)]) due = std::min(due, n.due);
         if (q.nextEvent < EventCount(v)) due = std::min(due, q.timeBase + CurrentLength(v));
         else if (EventCount(v) > 0 && gRunDrumKind[static_cast<size_t>(v)] == 1)
             due = std::min(due, q.timeBase + CurrentLength(v));
@@ -248,7 +274,7 @@ void PrepareFreshRun() {
     BuildPlaybackQueues(std::max(gStartRow, 1));
     ApplyInitialMeasureState(0);
     TakeRunDrumKinds();
-    gSounding.fill(false);
+    for (auto& held : gHeld) held.clear();
     ClearMarkedEvents();
     gLoopStarted = false;
     gSnapshotRequest = false;
@@ -295,8 +321,7 @@ CycleResult RunPlaybackCycle(double& nextDue) {
         return CycleResult::Going;
     }
     for (int32_t v = 1; v <= voices; ++v)
-        if (gSounding[static_cast<size_t>(v)] && Queue(v).timeBase + CurrentGate(v) < p)
-            ReleaseCurrent(v);
+        ReleaseNotes(v, [p](const HeldNote& n) { return n.due < p; });
     bool ended = true;
     for (int32_t v = 1; v <= voices; ++v) ended = ended && VoiceDone(v, p);
     if (ended) {
@@ -314,9 +339,9 @@ CycleResult RunPlaybackCycle(double& nextDue) {
     }
     for (int32_t i = 0; i < dueCount; ++i) {
         const int32_t v = due[static_cast<size_t>(i)];
-        ReleaseCurrent(v);
         // The new event starts where the previous one was due to end: a late cycle adds no
         // drift.
+        ReleaseBefore(v, Queue(v).timeBase + CurrentLength(v));
         Queue(v).timeBase += CurrentLength(v);
         Strike(v, p);
     }
@@ -351,7 +376,7 @@ void RestorePlaybackSnapshot() {
         const VoiceSnapshot& vs = s.voices[static_cast<size_t>(v)];
         q.timeBase = vs.timeBase + (p - gSnapshotPosition[slot]);
         q.nextEvent = std::clamp(vs.nextEvent, 0, EventCount(v));
-        gSounding[static_cast<size_t>(v)] = false;  // the pause silenced everything
+        gHeld[static_cast<size_t>(v)].clear();  // the pause silenced everything
     }
     gLastCyclePosition = p;
     for (int32_t v = 1; v <= Voices(); ++v) {
@@ -375,7 +400,7 @@ void ShowPlayMarkers() {
 }
 
 void SilencePlayback() {
-    for (int32_t v = 1; v <= kEngineMaxVoices; ++v) ReleaseCurrent(v);
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v) ReleaseAll(v);
     CurrentMidiOut().Panic();
 }
 
@@ -461,7 +486,7 @@ void ShutdownPlayback() {
 void ResetPlaybackEngine() {
     ShutdownPlayback();
     ResetPlaybackQueues();
-    gSounding.fill(false);
+    for (auto& held : gHeld) held.clear();
     gLoopStarted = false;
     gSnapshotRequest = false;
     gSendFailed = false;

@@ -82,8 +82,12 @@ inline std::vector<SoundingNote> PlayedNotes(int voice = 0) {
     std::vector<SoundingNote> out;
     double at = 0;
     for (const PlayEvent& e : gVoiceQueues[voice + 1].events) {
-        for (int32_t on : e.noteOns)
-            out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks), OnGrid(e.length / msPerTick, kNoteTicks));
+        for (size_t i = 0; i < e.noteOns.size(); ++i) {
+            // A tone's own length: a tie head's reaches past its event.
+            const double length = i < e.noteLengths.size() ? e.noteLengths[i] : e.length;
+            out.emplace_back((e.noteOns[i] >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks),
+                             OnGrid(length / msPerTick, kNoteTicks));
+        }
         at += e.length;
     }
     return out;

@@ -1,13 +1,16 @@
 #include "playback/playback_engine.h"
 
+#include <string>
 #include <tuple>
 
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/voice_playback.h"
+#include "model/voices.h"
 #include "platform/clock.h"
 #include "platform/ui_thread.h"
 #include "playback/performance_walk.h"
+#include "playback/play_order.h"
 #include "playback/play_commands.h"
 #include "playback/playback_view.h"
 #include "playback_fixture.h"
@@ -342,6 +345,60 @@ TEST_F(EngineTest, StruckNotesMoveTheMarkersOnTheUserInterfaceThread) {
     const std::vector<RecordingPlaybackView::Marker> expected = {{5, 0}, {6, 0}};
     EXPECT_EQ(view.view.markerMoves, expected);
     EXPECT_EQ(view.view.pageRequests, expected);
+}
+
+// The engine sounds each tone of a chord to its own end: a tone tied on into the next chord is
+// held through it, not struck again and not cut when that chord strikes; the others end with
+// their column, and every column starts on its beat.
+TEST_F(EngineTest, ATiedToneOfAChordSoundsOnThroughTheNextChord) {
+    constexpr int32_t kQuarter = 12;
+    const std::u16string arc = u"~0001~U~-0.00~0.00~-0.00~0.00";
+    struct TieCase {
+        const char* name;
+        int tiedSlot, otherSlot, nextSlot;  // the tied tone, the other tone, the next chord's other
+    };
+    // Treble clef: E5 20 (76), D5 21 (74), C5 22 (72), A4 24 (69).
+    const TieCase cases[] = {{"upper tone tied", 20, 24, 21}, {"lower tone tied", 24, 20, 21}};
+    for (const TieCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetPlayCommands();
+        ScoreBuilder().Voices(1).LastLine(0).Notation(kVoiceStaff).Build();
+        ResetCellDataPool(32);
+        SetAudibleStart(60);
+        gNormalGateSlider = 8;
+        StaffHead(0, 0, 0);
+        StaffNote(3, 0, c.tiedSlot, kQuarter);
+        StaffNote(3, 0, c.otherSlot, kQuarter);
+        SetItemAttr(3, 0, c.tiedSlot, kAttrText, u"~延音头" + arc);
+        StaffNote(4, 0, c.tiedSlot, kQuarter);
+        StaffNote(4, 0, c.nextSlot, kQuarter);
+        SetItemAttr(4, 0, c.tiedSlot, kAttrText, u"~延音尾" + arc);
+        StaffNote(5, 0, 22, kQuarter);
+        SetItemAttr(7, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);
+        gVoiceCount = 1;
+        PrepareFreshRun();
+        midi.backend->messages.clear();
+        RunFor(4000);
+        const int tied = c.tiedSlot == 20 ? 76 : 69, other = c.otherSlot == 20 ? 76 : 69;
+        const auto [tiedOn, tiedOff] = KeyTimes(tied);
+        const auto [otherOn, otherOff] = KeyTimes(other);
+        const auto [nextOn, nextOff] = KeyTimes(74);
+        const auto [lastOn, lastOff] = KeyTimes(72);
+        ASSERT_EQ(tiedOn.size(), 1u) << "the tied tone is struck once";
+        ASSERT_EQ(tiedOff.size(), 1u);
+        ASSERT_EQ(otherOn.size(), 1u);
+        ASSERT_EQ(otherOff.size(), 1u);
+        ASSERT_EQ(nextOn.size(), 1u);
+        ASSERT_EQ(lastOn.size(), 1u);
+        const uint32_t start = tiedOn[0];
+        EXPECT_NEAR(tiedOff[0] - start, 2000.0, 2) << "the tied tone sounds two beats";
+        EXPECT_EQ(otherOn[0], start);
+        EXPECT_NEAR(otherOff[0] - start, 1000.0, 2) << "the other tone one beat";
+        EXPECT_NEAR(nextOn[0] - start, 1000.0, 2) << "the next chord on the second beat";
+        EXPECT_NEAR(lastOn[0] - start, 2000.0, 2) << "the note after it on the third beat";
+    }
 }
 
 }  // namespace
