@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -279,6 +281,53 @@ TEST_P(LeavingWindowsTest, TheElectronicKeyboardClosesOverTheMainWindow) {
     });
     EXPECT_TRUE(shown);
     EXPECT_TRUE(closed) << "the keyboard closed";
+    CheckEndedThroughExit(code);
+}
+
+// Escape leaves the electronic keyboard also after its menus were used: a menu opened with the
+// mouse and closed with Escape, or closed by a click into the window, leaves the focus on the
+// menu bar, where the next Escape must still leave the window as its close button does.
+TEST_F(RunningProgramTest, EscapeLeavesTheElectronicKeyboardAfterItsMenus) {
+    struct MenuCase {
+        const char* menu;     // the menu opened on the keyboard's menu bar
+        bool clickInWindow;   // closed by a click into the window rather than by Escape
+    };
+    const int code = RunProgram([&] {
+        for (const MenuCase& c : {MenuCase{"A1", false}, MenuCase{"A2", false}, MenuCase{"A1", true}}) {
+            SCOPED_TRACE(std::string(c.menu) + (c.clickInWindow ? " closed by a click" : " closed by Escape"));
+            bool menuShown = false, closed = false;
+            WhenModal(QStringLiteral("FORMDZQ"), [&](QWidget* keyboard) {
+                QPointer<QWidget> alive(keyboard);
+                auto* bar = keyboard->findChild<QMenuBar*>();
+                auto* menu = keyboard->findChild<QMenu*>(QString::fromLatin1(c.menu));
+                EXPECT_TRUE(bar != nullptr && menu != nullptr);
+                if (bar != nullptr && menu != nullptr) {
+                    keyboard->activateWindow();
+                    (void)QTest::qWaitForWindowActive(keyboard);
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+                    SettleEventLoop();
+                    menuShown = menu->isVisible();
+                    if (c.clickInWindow) {
+                        QTest::mouseClick(keyboard->windowHandle(), Qt::LeftButton, {},
+                                          QPoint(keyboard->width() / 2, keyboard->height() / 2));
+                    } else if (QWidget* popup = QApplication::activePopupWidget()) {
+                        QTest::keyClick(popup, Qt::Key_Escape);
+                    }
+                    SettleEventLoop();
+                    EXPECT_FALSE(menu->isVisible()) << "the menu closed";
+                    EXPECT_TRUE(alive && alive->isVisible()) << "closing the menu left the keyboard open";
+                    if (alive) PressEscape(alive);
+                    SettleEventLoop();
+                }
+                closed = alive.isNull() || !alive->isVisible();
+                if (!closed && alive) alive->close();  // the test goes on
+            });
+            Menu("xingshang");  // "演奏电子琴"
+            EXPECT_TRUE(menuShown) << "the menu opened";
+            EXPECT_TRUE(closed) << "Escape left the keyboard";
+            CheckMainWindowBack("electronic keyboard");
+        }
+    });
     CheckEndedThroughExit(code);
 }
 
