@@ -454,9 +454,6 @@ Form4::Form4(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
-    // A menu closed by Escape leaves the focus on the menu bar, which would keep every further
-    // Escape for itself: there, too, Escape leaves the window.
-    bar->installEventFilter(this);
     layout->addStretch();
     QAction* key = bar->addAction(QStringLiteral("qca12"));
     key->setObjectName(QStringLiteral("qca12"));
