@@ -112,14 +112,18 @@ void ShutDownWindowsAndOutput() {
     CloseMidiOut();
 }
 
+void FollowProgramWindowRules(bool on) {
+    EndProgramOnlyThroughExit(on);
+    // Every window and dialog opens inside the screen's available area.
+    KeepWindowsOnScreen(on);
+}
+
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
-    EndProgramOnlyThroughExit();
+    FollowProgramWindowRules();
     KeepQtSettingsInDataFolder();
     // Qt's own buttons and dialogs in the interface's script from the first box on.
     InstallQtTranslations();
-    // Every window and dialog opens inside the screen's available area.
-    KeepWindowsOnScreen();
     // The playback worker hands its markers, pages and the end of a run to this event loop, and
     // the main window shows them.
     InstallWindowUiPoster();

@@ -402,7 +402,9 @@ Form1Window::Form1Window() {
     marker_ = new QLabel(QStringLiteral("V"), pic0_);
     marker_->setObjectName("界面光标");
     marker_->hide();
-    marker_->installEventFilter(this);
+    // The marker stands over the note place where typed notes go: a click there is a click on
+    // the page (PageMouseEvent hides the marker while the pointer stays on it).
+    marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     vscroll1_ = new QScrollBar(Qt::Vertical, central);
     vscroll1_->setObjectName("VScroll1");
@@ -1295,10 +1297,6 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::FocusOut) Text3_LostFocus();
     }
     if (watched == pic0_ && PageMouseEvent(event)) return true;
-    if (watched == marker_ && event->type() == QEvent::MouseButtonPress) {
-        界面光标_MouseDown();
-        return true;
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -1334,6 +1332,11 @@ bool Form1Window::PageMouseEvent(QEvent* event) {
     switch (type) {
         case QEvent::MouseButtonPress:
             lastPress_ = mouse->position().toPoint();
+            // A press on the input marker hides it, and enters or edits as anywhere on the page.
+            if (marker_->isVisible() && marker_->geometry().contains(lastPress_)) {
+                界面光标_MouseDown();
+                markerPressedAway_ = true;
+            }
             OnPageMouseDown(ButtonCode(mouse->button()), shift, x, y);
             break;
         case QEvent::MouseButtonRelease:
@@ -1348,6 +1351,11 @@ bool Form1Window::PageMouseEvent(QEvent* event) {
             OnPageDoubleClick();
             break;
         default: {
+            // The marker hidden by a press shows again once the pointer has left it.
+            if (markerPressedAway_ && !marker_->geometry().contains(mouse->position().toPoint())) {
+                markerPressedAway_ = false;
+                Form1.界面光标.Visible = true;
+            }
             int32_t button = 0;
             if (mouse->buttons() & Qt::LeftButton) button |= kLeftButton;
             if (mouse->buttons() & Qt::RightButton) button |= kRightButton;
@@ -1409,7 +1417,14 @@ void Form1Window::SyncPromptLabel() {
     if (const QString caption = QString::fromStdU16String(Form1.PromptCaption); marker_->text() != caption)
         marker_->setText(caption);
     if (marker_->size() != marker_->sizeHint()) marker_->adjustSize();
-    if (const QPoint at(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top)); marker_->pos() != at) marker_->move(at);
+    if (const QPoint at(Px(Form1.界面光标.Left), Px(Form1.界面光标.Top)); marker_->pos() != at) {
+        marker_->move(at);
+        // A marker hidden by a press on it shows again where the cursor went.
+        if (markerPressedAway_) {
+            markerPressedAway_ = false;
+            Form1.界面光标.Visible = true;
+        }
+    }
     // Shown in key entry, and between the two clicks of an arc, whose prompt it carries.
     marker_->setVisible(Form1.界面光标.Visible && (gKeyEntryMode == 1 || gKeyboardPianoMode == 1 ||
                                                   gJianpuKeyInput == 1 || gTwoClickStep == 1));

@@ -110,6 +110,7 @@ private:
     QWidget* picture2_ = nullptr;
     QLineEdit* text4_ = nullptr;
     QLabel* marker_ = nullptr;
+    bool markerPressedAway_ = false;  // the marker was hidden by a press on it
     QLabel* panels_[6] = {};
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;

@@ -463,7 +463,6 @@ void NewScoreWizardModel::OKButton_Click() {
     CountScoreChange();
     XXSZ_Click();
     DefaultStaffClefCodes();
-    SelectDefaultInputTool();
     Redraw();
     RememberNewScoreRows();
     // The new score as the wizard made it counts as unchanged until the user changes it.
@@ -473,6 +472,10 @@ void NewScoreWizardModel::OKButton_Click() {
 void NewScoreWizardModel::Form_QueryUnload() {
     gWizardAwaitsVoiceSettings = 0;
     unloaded = true;
+    // Every way out of the wizard (OK, Escape, its close button) comes here: the new score
+    // starts with the input tool of its first voice, in the middle octave with quarter notes,
+    // whatever the score before had chosen.
+    SelectDefaultInputTool();
     // Closed by its window button the score keeps its rows as they stand; OK remembers them
     // again once it has written its barlines.
     RememberNewScoreRows();

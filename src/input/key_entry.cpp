@@ -606,6 +606,10 @@ void ResetEntryValues() {
     gKeyValueIndex = 0;
     SetDurationButtons(11, 0);  // the octave buttons 11 .. 17 and the pause mark 18
     SetDurationButtons(72, 0);  // the value buttons 72 .. 79
+    // Notes go into the ordinary layer again, with none of the layer buttons -16 .. -13 down.
+    gInputLayer = 0;
+    for (int32_t code = -16; code <= -13; ++code)
+        Window().SetButtonPressed(ToolbarOfCode(code), ButtonKey(code), false);
 }
 
 void ResetKeyEntry() {

@@ -87,7 +87,8 @@ void ResetEntryModes();
 // a key-driven entry on, the cursor's label shown.
 void PutCursorAtScoreStart();
 // A new or opened score: the next note is a quarter in the middle octave, the cursor steps one
-// column, and no octave or value button stands down, whatever the score before had chosen.
+// column, in the ordinary layer, and no octave, value or layer button stands down, whatever the
+// score before had chosen.
 void ResetEntryValues();
 
 // Program-start state of the keyboard entry (the cycles, the picked-up cell, the arc being typed).

@@ -77,6 +77,9 @@ FORMDZQ::FORMDZQ(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QMenuBar(this);
     layout->setMenuBar(bar);
+    // A menu closed by Escape leaves the focus on the menu bar, which would keep every further
+    // Escape for itself: there, too, Escape leaves the window.
+    bar->installEventFilter(this);
     layout->addStretch();
     BuildMenus(bar);
     setAutoFillBackground(true);
@@ -359,6 +362,11 @@ void FORMDZQ::closeEvent(QCloseEvent* event) {
 }
 
 bool FORMDZQ::eventFilter(QObject* watched, QEvent* event) {
+    if (qobject_cast<QMenuBar*>(watched) != nullptr && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
     for (size_t i = 0; i < keys_.size(); ++i) {
         if (watched != keys_[i]) continue;
         if (event->type() == QEvent::MouseButtonPress) {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,11 +18,13 @@
 
 #include <string>
 
+#include "app/application.h"
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
 #include "app/jukebox_commands.h"
 #include "keyboard/jukebox.h"
 #include "keyboard/jukebox_window_qt.h"
+#include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "model/measures.h"
 #include "platform/midi_out.h"
@@ -47,13 +51,17 @@ public:
     int earlyQuits = 0;
 };
 
+// Public: the steps shared by several tests run on it from outside.
 class RunningProgramTest : public UnsavedWindowChangeTest {
-protected:
+public:
+    using MainWindowTest::form_;
+
     static constexpr int kLost = 77;  // the loop ended by the test: the program had no exit left
 
     void SetUp() override {
         UnsavedWindowChangeTest::SetUp();
-        EndProgramOnlyThroughExit(true);
+        // The rules the program's start sets for its windows, as it sets them.
+        FollowProgramWindowRules();
         qApp->installEventFilter(&watch);
         // An unsaved edit: a quarter note of degree 2 at the start of the first measure.
         Click(76);
@@ -65,7 +73,7 @@ protected:
     }
     void TearDown() override {
         qApp->removeEventFilter(&watch);
-        EndProgramOnlyThroughExit(false);
+        FollowProgramWindowRules(false);
         UnsavedWindowChangeTest::TearDown();
     }
 
@@ -280,6 +288,100 @@ TEST_P(LeavingWindowsTest, TheElectronicKeyboardClosesOverTheMainWindow) {
     EXPECT_TRUE(shown);
     EXPECT_TRUE(closed) << "the keyboard closed";
     CheckEndedThroughExit(code);
+}
+
+// Escape leaves the electronic keyboard also after its menus were used: a menu opened with the
+// mouse and closed with Escape, or closed by a click into the window, leaves the focus on the
+// menu bar, where the next Escape must still leave the window as its close button does.
+TEST_F(RunningProgramTest, EscapeLeavesTheElectronicKeyboardAfterItsMenus) {
+    struct MenuCase {
+        const char* menu;     // the menu opened on the keyboard's menu bar
+        bool clickInWindow;   // closed by a click into the window rather than by Escape
+    };
+    const int code = RunProgram([&] {
+        for (const MenuCase& c : {MenuCase{"A1", false}, MenuCase{"A2", false}, MenuCase{"A1", true}}) {
+            SCOPED_TRACE(std::string(c.menu) + (c.clickInWindow ? " closed by a click" : " closed by Escape"));
+            bool menuShown = false, closed = false;
+            WhenModal(QStringLiteral("FORMDZQ"), [&](QWidget* keyboard) {
+                QPointer<QWidget> alive(keyboard);
+                auto* bar = keyboard->findChild<QMenuBar*>();
+                auto* menu = keyboard->findChild<QMenu*>(QString::fromLatin1(c.menu));
+                EXPECT_TRUE(bar != nullptr && menu != nullptr);
+                if (bar != nullptr && menu != nullptr) {
+                    keyboard->activateWindow();
+                    (void)QTest::qWaitForWindowActive(keyboard);
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+                    SettleEventLoop();
+                    menuShown = menu->isVisible();
+                    if (c.clickInWindow) {
+                        QTest::mouseClick(keyboard->windowHandle(), Qt::LeftButton, {},
+                                          QPoint(keyboard->width() / 2, keyboard->height() / 2));
+                    } else if (QWidget* popup = QApplication::activePopupWidget()) {
+                        QTest::keyClick(popup, Qt::Key_Escape);
+                    }
+                    SettleEventLoop();
+                    EXPECT_FALSE(menu->isVisible()) << "the menu closed";
+                    EXPECT_TRUE(alive && alive->isVisible()) << "closing the menu left the keyboard open";
+                    if (alive) PressEscape(alive);
+                    SettleEventLoop();
+                }
+                closed = alive.isNull() || !alive->isVisible();
+                if (!closed && alive) alive->close();  // the test goes on
+            });
+            Menu("xingshang");  // "演奏电子琴"
+            EXPECT_TRUE(menuShown) << "the menu opened";
+            EXPECT_TRUE(closed) << "Escape left the keyboard";
+            CheckMainWindowBack("electronic keyboard");
+        }
+    });
+    CheckEndedThroughExit(code);
+}
+
+// The keyboard's conversion window (Form4), opened as the keyboard opens it, hides the keyboard;
+// left any way, it gives the keyboard back and leaves no keyboard session busy. With the join
+// point picked on the page, which hides the main window behind it, leaving it gives the main
+// window back too.
+void LeaveKeyboardConversionWindow(RunningProgramTest& test, Way way, bool joinPicked) {
+    bool keyboardBack = false, mainBack = false, left = false;
+    const int code = test.RunProgram([&] {
+        test.WhenModal(QStringLiteral("FORMDZQ"), [&](QWidget* keyboard) {
+            QPointer<QWidget> alive(keyboard);
+            OpenForm4FromKeyboard();  // what the keyboard's conversion command runs
+            SettleEventLoop();
+            QWidget* form4 = test.Shown("Form4");
+            EXPECT_NE(form4, nullptr);
+            EXPECT_FALSE(keyboard->isVisible()) << "the conversion window stands in for the keyboard";
+            if (form4 != nullptr) {
+                if (joinPicked) {
+                    Form4JoinPointPicked();  // what a click on the page runs while it is picked
+                    SettleEventLoop();
+                    EXPECT_FALSE(test.form_->isVisible());
+                }
+                QPointer<QWidget> form4Alive(form4);
+                // Its own button starts the conversion: the other two ways leave it.
+                test.Leave(form4, way == Way::OwnButton ? Way::CloseButton : way, "");
+                left = form4Alive.isNull() || !form4Alive->isVisible();
+            }
+            keyboardBack = alive && alive->isVisible();
+            mainBack = test.form_->isVisible();
+            EXPECT_EQ(gKeyboardSessionBusy, 0) << "the keyboard session is free";
+            if (alive) alive->close();
+        });
+        test.Menu("xingshang");  // "演奏电子琴"
+        test.CheckMainWindowBack("keyboard conversion window");
+    });
+    EXPECT_TRUE(left) << "the conversion window was left";
+    EXPECT_TRUE(keyboardBack) << "the keyboard shows again";
+    EXPECT_TRUE(mainBack) << "the main window shows again";
+    test.CheckEndedThroughExit(code);
+}
+
+TEST_P(LeavingWindowsTest, TheKeyboardConversionWindowGivesTheKeyboardBack) {
+    LeaveKeyboardConversionWindow(*this, GetParam(), false);
+}
+
+TEST_P(LeavingWindowsTest, TheKeyboardConversionWindowAfterAJoinPointGivesTheMainWindowBack) {
+    LeaveKeyboardConversionWindow(*this, GetParam(), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, LeavingWindowsTest, ::testing::Values(Way::Escape, Way::CloseButton, Way::OwnButton),

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "platform/msgbox_qt.h"
 #include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
@@ -95,6 +97,25 @@ protected:
         for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
             if (nearest < 0 || std::abs(At(column, 0, 23).x() - x) < std::abs(At(nearest, 0, 23).x() - x)) nearest = column;
         return {marker->isVisible(), nearest};
+    }
+    // The pointer goes to the first row, where the input marker stands, and clicks; then 5 6 7 1
+    // typed: four quarter notes in the middle octave.
+    void CheckTypedTuneInTheMiddleOctaveInQuarters() {
+        const int32_t first = gFirstNoteColumn + 1;
+        MoveTo(At(first, 0, 23));
+        ClickCanvas(Qt::LeftButton, At(first, 0, 23));
+        for (Qt::Key key : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) ASSERT_NO_FATAL_FAILURE(TypeKey(key));
+        SettleEventLoop();
+        std::vector<int32_t> degrees, octaves, ticks;
+        for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
+            if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote) {
+                degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
+                octaves.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrOctave));
+                ticks.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrDuration));
+            }
+        EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
+        EXPECT_EQ(octaves, (std::vector<int32_t>{0, 0, 0, 0}));
+        EXPECT_EQ(ticks, (std::vector<int32_t>{12, 12, 12, 12}));
     }
 };
 
@@ -231,23 +252,7 @@ TEST_P(NewScoreEntryValues, StartInTheMiddleOctaveWithQuartersAndTakeEveryTypedD
     EXPECT_EQ(gInputTicks, 12);
     for (int32_t code : {11, 12, 13, 15, 16, 17, 72, 73, 74, 75, 77, 78, 79}) EXPECT_FALSE(Down(code)) << code;
 
-    // The pointer goes to the first row, where the input marker stands, and clicks; then 5 6 7 1
-    // typed: four quarter notes in the middle octave.
-    const int32_t first = gFirstNoteColumn + 1;
-    MoveTo(At(first, 0, 23));
-    ClickCanvas(Qt::LeftButton, At(first, 0, 23));
-    for (Qt::Key key : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) ASSERT_NO_FATAL_FAILURE(TypeKey(key));
-    SettleEventLoop();
-    std::vector<int32_t> degrees, octaves, ticks;
-    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column)
-        if (GetItemCode(column, 0, kSlotMiddle, kAttrCode) == kCodeJianpuNote) {
-            degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
-            octaves.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrOctave));
-            ticks.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrDuration));
-        }
-    EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
-    EXPECT_EQ(octaves, (std::vector<int32_t>{0, 0, 0, 0}));
-    EXPECT_EQ(ticks, (std::vector<int32_t>{12, 12, 12, 12}));
+    ASSERT_NO_FATAL_FAILURE(CheckTypedTuneInTheMiddleOctaveInQuarters());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, NewScoreEntryValues,
@@ -304,6 +309,184 @@ TEST_F(NewScoreStateWindowTest, TheFirstDigitAfterCtrlNReleasedInTheWizardIsEnte
             degrees.push_back(GetItemAttr(column, 0, kSlotMiddle, kAttrPitch));
     EXPECT_EQ(degrees, (std::vector<int32_t>{16, 32, 64, 1})) << "the degrees 5 6 7 1";
 }
+
+// The wizard of a new score, opened with Ctrl+N or "开始新曲", is left by "确定", by Escape or by
+// its close button. A score before it had the upper-melody tool, an octave up and one value line
+// less chosen: whichever way the wizard is left, the new score starts with only its starting tool,
+// in the middle octave with quarter notes, and 5 6 7 1 typed are four such quarters.
+enum class WizardExit { Ok, Escape, CloseButton };
+struct ExitCase {
+    const char* name;
+    bool ctrlN;  // opened with Ctrl+N, else through the menu
+    WizardExit exit;
+};
+class NewScoreWizardExits : public NewScoreStateWindowTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(NewScoreWizardExits, EveryWayOutStartsTheNewScoreAfresh) {
+    const ExitCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NewScore(Notation::Numbered));
+    constexpr int32_t kUpperMelody = -15, kOctaveUp = 15, kOneLineLess = 75;
+    for (int32_t code : {kUpperMelody, kOctaveUp, kOneLineLess}) ASSERT_NO_FATAL_FAILURE(Click(code));
+    ASSERT_TRUE(Down(kUpperMelody) && Down(kOctaveUp) && Down(kOneLineLess));
+    ASSERT_NE(gInputOctave, 0);
+    ASSERT_NE(gInputTicks, 12);
+
+    bool left = false;
+    WhenModal(QStringLiteral("向导"), [&c, &left](QWidget* wizard) {
+        left = true;
+        switch (c.exit) {
+            case WizardExit::Ok: {
+                auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+                EXPECT_NE(ok, nullptr);
+                if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+                break;
+            }
+            case WizardExit::Escape: {
+                QWidget* focus = wizard->focusWidget();
+                QTest::keyClick(focus != nullptr ? focus : wizard, Qt::Key_Escape);
+                break;
+            }
+            case WizardExit::CloseButton: wizard->close(); break;
+        }
+        if (wizard->isVisible()) {
+            ADD_FAILURE() << "the wizard stayed";
+            wizard->close();
+        }
+    });
+    if (c.ctrlN) {
+        ASSERT_NO_FATAL_FAILURE(TypeKey(Qt::Key_N, Qt::ControlModifier));
+    } else {
+        MenuEntry("opennew")->trigger();
+    }
+    SettleEventLoop();
+    ASSERT_TRUE(left);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_FALSE(CellHasNote(gFirstNoteColumn + 1, 0)) << "a new empty score";
+
+    EXPECT_EQ(gCurrentTool, kDigit3);
+    EXPECT_EQ(ToolsShownPressed(), std::vector<int32_t>{}) << "the combined input method";
+    for (int32_t code : {kUpperMelody, kOctaveUp, kOneLineLess}) EXPECT_FALSE(Down(code)) << code;
+    EXPECT_EQ(gInputOctave, 0);
+    EXPECT_EQ(gInputTicks, 12);
+    ASSERT_NO_FATAL_FAILURE(CheckTypedTuneInTheMiddleOctaveInQuarters());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, NewScoreWizardExits,
+                         ::testing::Values(ExitCase{"CtrlNOk", true, WizardExit::Ok},
+                                           ExitCase{"CtrlNEscape", true, WizardExit::Escape},
+                                           ExitCase{"CtrlNCloseButton", true, WizardExit::CloseButton},
+                                           ExitCase{"MenuOk", false, WizardExit::Ok},
+                                           ExitCase{"MenuEscape", false, WizardExit::Escape},
+                                           ExitCase{"MenuCloseButton", false, WizardExit::CloseButton}),
+                         [](const ::testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+// The first click on a new score: the wizard's "确定" brings the box "曲名没有设定…", answered with
+// the mouse or with Return; then the first note chosen (digit 1 in a numbered score, the quarter
+// note the staff score starts with) and one click at a note place of the page, as the window
+// takes it: on whatever widget stands at that point, the input marker "V" over the first note
+// place too. The note is entered at once.
+enum class Answer { Mouse, Return };
+enum class Place { MarkedFirstNote, MiddleOfMeasure, SecondRow };
+struct FirstClickCase {
+    const char* name;
+    Notation notation;
+    Answer answer;
+    Place place;
+};
+class FirstClickOnANewScore : public NewScoreStateWindowTest, public ::testing::WithParamInterface<FirstClickCase> {
+protected:
+    // A new score from the wizard with its title box shown as the program shows it, and
+    // answered as `answer` says.
+    void NewScoreAnsweringTheTitleBox(Notation notation, Answer answer) {
+        QtMessageBoxes shownBoxes;
+        MessageBoxes* scripted = SetMessageBoxes(&shownBoxes);
+        bool answered = false;
+        WhenModal(QStringLiteral("向导"), [&](QWidget* wizard) {
+            auto* kind = wizard->findChild<QAbstractButton*>(notation == Notation::Staff ? QStringLiteral("Option6_5")
+                                                                                         : QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(kind != nullptr && ok != nullptr);
+            if (kind == nullptr || ok == nullptr) {
+                wizard->close();
+                return;
+            }
+            QTest::mouseClick(kind, Qt::LeftButton);
+            // The title box: a message box without a name of its own.
+            WhenModal(QString(), [&](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                EXPECT_NE(message, nullptr);
+                if (message == nullptr) {
+                    box->close();
+                    return;
+                }
+                EXPECT_TRUE(message->text().contains(QString::fromStdU16String(gMsgSetTitleHint.substr(0, 4))));
+                answered = true;
+                if (answer == Answer::Mouse) QTest::mouseClick(message->button(QMessageBox::Ok), Qt::LeftButton);
+                else QTest::keyClick(message->focusWidget() != nullptr ? message->focusWidget() : message, Qt::Key_Return);
+            });
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        SetMessageBoxes(scripted);
+        ASSERT_TRUE(answered) << "the title box showed";
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_EQ(IsStaffVoiceRow(0), notation == Notation::Staff);
+    }
+    // A left click at `point` of the page as the window system delivers it: to the widget that
+    // stands there.
+    void ClickInWindow(QPoint point) {
+        const QPoint inWindow = Canvas()->mapTo(form_, point);
+        QTest::mouseMove(form_->windowHandle(), inWindow);
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, inWindow);
+        SettleEventLoop();
+    }
+};
+
+TEST_P(FirstClickOnANewScore, EntersTheNote) {
+    const FirstClickCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(NewScoreAnsweringTheTitleBox(c.notation, c.answer));
+    const int32_t first = gFirstNoteColumn + 1;
+    ASSERT_EQ(CursorMarker(), (std::pair<bool, int32_t>{true, first})) << "the marker stands at the first note";
+    if (c.notation == Notation::Numbered) {
+        ASSERT_NO_FATAL_FAILURE(Click(44));  // digit 1
+    }
+    int32_t column = first, line = 0;
+    if (c.place == Place::MiddleOfMeasure) column = first + 6;
+    if (c.place == Place::SecondRow) line = 1;
+    QPoint point = At(column, line, kSlotMiddle);
+    auto* marker = form_->findChild<QLabel*>(QStringLiteral("界面光标"));
+    ASSERT_NE(marker, nullptr);
+    if (c.place == Place::MarkedFirstNote) point = marker->geometry().center();  // on the "V"
+    ClickInWindow(point);
+    EXPECT_TRUE(CellHasNote(column, line)) << "the first click entered the note";
+    if (c.notation == Notation::Numbered) {
+        EXPECT_EQ(GetItemCode(column, line, kSlotMiddle, kAttrCode), kCodeJianpuNote);
+        EXPECT_EQ(GetItemAttr(column, line, kSlotMiddle, kAttrPitch), 1) << "degree 1";
+    }
+    int32_t notes = 0;
+    for (int32_t col = gFirstColumn; col <= gEndColumn; ++col)
+        for (int32_t l = 0; l <= 1; ++l)
+            notes += CellHasNote(col, l) ? 1 : 0;
+    EXPECT_EQ(notes, 1) << "one click, one note";
+    if (c.place == Place::MarkedFirstNote) {
+        // The marker, hidden while the pointer stays on it, shows again once it has left.
+        MoveTo(At(first + 12, 0, kSlotMiddle));
+        RunEventLoop(3 * 56);
+        EXPECT_TRUE(marker->isVisible()) << "the marker shows again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, FirstClickOnANewScore,
+    ::testing::Values(FirstClickCase{"NumberedMouseMarkedFirstNote", Notation::Numbered, Answer::Mouse, Place::MarkedFirstNote},
+                      FirstClickCase{"NumberedReturnMarkedFirstNote", Notation::Numbered, Answer::Return, Place::MarkedFirstNote},
+                      FirstClickCase{"NumberedMouseMiddleOfMeasure", Notation::Numbered, Answer::Mouse, Place::MiddleOfMeasure},
+                      FirstClickCase{"NumberedReturnSecondRow", Notation::Numbered, Answer::Return, Place::SecondRow},
+                      FirstClickCase{"StaffMouseMarkedFirstNote", Notation::Staff, Answer::Mouse, Place::MarkedFirstNote},
+                      FirstClickCase{"StaffReturnMarkedFirstNote", Notation::Staff, Answer::Return, Place::MarkedFirstNote},
+                      FirstClickCase{"StaffReturnMiddleOfMeasure", Notation::Staff, Answer::Return, Place::MiddleOfMeasure}),
+    [](const ::testing::TestParamInfo<FirstClickCase>& info) { return info.param.name; });
 
 // A MIDI file imported over a score whose status bar tells about a full measure and whose
 // cursor stands at the end of the first row: the imported score's status bar no longer tells
