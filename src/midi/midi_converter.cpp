@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
 
 #include "base/numeric.h"
@@ -29,6 +30,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
+#include "model/timed_entry.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 
@@ -1232,7 +1234,10 @@ private:
 // staff position needs against the key signature), so a plain note after an altered one of the
 // same place would sound altered: it gets a natural (numbered) or the sign of the key signature
 // (staff). The voice's rows are walked in the order playback compiles them: cell by cell, the
-// items of a cell in their order, a barline clearing what the measure carried.
+// items of a cell in their order, a barline clearing what the measure carried. The notes of a
+// numbered cell sound together, as playback reads them: each reads what the cells before it
+// carried, never the sign of another note of its cell (a digit and its flat struck together
+// keep their pitches, whatever order a save gives the cell's items).
 class ImportCarriedAccidentals {
 public:
     explicit ImportCarriedAccidentals(bool staff) : staff_(staff) {}
@@ -1248,27 +1253,32 @@ public:
             for (int32_t n = 1; n <= count; ++n) {
                 ScoreItem* item = CellItem(column, line, n);
                 if (item == nullptr) continue;
-                if (IsBarlineCode(item->code)) carried_.fill(0);
-                else if (staff_ && item->code == kCodeStaffNote) StaffNote(*item);
-                else if (!staff_ && item->code == kCodeJianpuNote) JianpuNote(*item);
+                if (IsBarlineCode(item->code)) {
+                    carried_.fill(0);
+                    numbered_.Clear();
+                } else if (staff_ && item->code == kCodeStaffNote) {
+                    StaffNote(*item);
+                } else if (!staff_ && item->code == kCodeJianpuNote) {
+                    JianpuNote(*item);
+                }
             }
+            numbered_.EndCell();
         }
     }
 
 private:
-    // Numbered notes: one entry per degree (7) and octave code (0..13).
+    // Numbered notes: one place per degree (7) and octave code.
     static constexpr int32_t kDegrees = 7;
-    static constexpr int32_t kOctaveCodes = 14;
 
     void JianpuNote(ScoreItem& item) {
         int32_t degree = -1;
         for (int32_t d = 0; d < kDegrees; ++d)
             if (item.pitch == (1 << d)) degree = d;
-        if (degree < 0 || item.octave >= kOctaveCodes) return;  // a rest
-        int32_t& carried = carried_[static_cast<size_t>(item.octave * kDegrees + degree)];
-        if (item.accidental == 0 && carried != 0 && carried != kAccidentalNatural)
-            item.accidental = kAccidentalNatural;
-        if (item.accidental != 0) carried = item.accidental;
+        if (degree < 0) return;  // a rest
+        const int32_t place = item.octave * kDegrees + degree;
+        const std::optional<int32_t> carried = numbered_.Carried(place);
+        if (item.accidental == 0 && carried && *carried != 0) item.accidental = kAccidentalNatural;
+        numbered_.ApplyInCell(place, item.accidental);
     }
 
     void StaffNote(ScoreItem& item) {
@@ -1288,7 +1298,8 @@ private:
 
     bool staff_;
     StaffPitchTables tables_;
-    std::array<int32_t, std::max(kDegrees * kOctaveCodes, kSlotStaffBottom - kSlotStaffTop + 1)> carried_{};
+    std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> carried_{};  // staff positions
+    CarriedAccidentals numbered_;
 };
 
 }  // namespace
