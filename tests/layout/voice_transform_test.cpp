@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -84,6 +85,24 @@ protected:
         return out;
     }
 
+    // The compiled keys of every tone of each cell of a line that holds notes, each cell's in
+    // rising order, the cells in column order.
+    static std::vector<std::vector<int>> CellKeys(int line) {
+        CompilePerformanceOrder(0);
+        std::vector<std::vector<int>> cells;
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            std::vector<int> keys;
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item->code != kCodeJianpuNote && item->code != kCodeStaffNote) continue;
+                const int32_t record = gCellDataIndex(column, line).record;
+                keys.push_back(record <= 0 ? 0 : gCellData[static_cast<size_t>(record)].ItemOrZero(n).Key);
+            }
+            std::sort(keys.begin(), keys.end());
+            if (!keys.empty()) cells.push_back(keys);
+        }
+        return cells;
+    }
     // A two-voice score: voice 0 numbered in `key` filled with the notes, voice 1 an empty
     // staff voice under `clef`. Barlines after every fourth note; lines wrap to new systems.
     void Build(int key, int clef, const std::vector<NumberedSpelling>& notes, const std::vector<WrittenLength>& lengths) {
@@ -377,6 +396,51 @@ TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyr
     EXPECT_EQ(LyricAt(7, 1, 0), u"留");
     EXPECT_TRUE(IsBar(9, 1));
     EXPECT_NE(LocateItemBySlot(5, 1, 29), 0) << "C4";
+}
+
+// The tones of a numbered cell sound together: a digit and its flat in one cell sound both as
+// written, in whichever order the cell holds them, and the flat holds for the later cells of the
+// measure. Respelt in another key the notes keep those pitches; a staff chord of the two
+// converts into the digit and its flat, the digit with no sign.
+TEST_F(VoiceTransformTest, ADigitAndItsFlatInOneCellKeepTheirPitchesRespeltAndConverted) {
+    ScoreBuilder().Voices(2).LastLine(1).Build();
+    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
+    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+    JianpuHead(0, 0);
+    StaffHead(1, kClefTreble, 0);
+    const auto flatThree = [](int column, int slot) {
+        Note(column, 0, 4, 12, slot);
+        SetItemAttr(column, 0, slot, kAttrAccidental, -1);
+    };
+    flatThree(5, 17);  // the flat first in the cell's items
+    Note(5, 0, 4, 12, 23);
+    Note(7, 0, 4, 12, 23);  // after the flat: E flat
+    Note(9, 0, 4, 12, 23);
+    SetItemAttr(9, 0, 23, kAttrAccidental, 3);
+    Bar(11, 0);
+    Note(12, 0, 4, 12, 23);  // the digit first
+    flatThree(12, 17);
+    const std::vector<std::vector<int>> written = {{63, 64}, {63}, {64}, {63, 64}};
+    ASSERT_EQ(CellKeys(0), written);
+    RespellNotesInKey = &RespellNotesInKeyDefault;
+    ASSERT_TRUE(RespellNotesInKey(0, 7));
+    JianpuHead(0, 7);
+    EXPECT_EQ(CellKeys(0), written) << "respelt in G";
+
+    // D sharp and E struck together, then E, on the staff.
+    StaffNote(5, 1, 28, 12, 1);
+    StaffNote(5, 1, 27, 12);
+    StaffNote(7, 1, 27, 12);
+    const std::vector<std::vector<int>> staff = {{63, 64}, {64}};
+    ASSERT_EQ(CellKeys(1), staff);
+    boxes.boxes.QueueAnswer(kAnswerYes);
+    JianpuHead(0, 0);
+    ASSERT_EQ(ConvertStaffRowToJianpu(1, 0, {}), ConversionResult::Done);
+    EXPECT_EQ(CellKeys(0), staff);
+    std::vector<int> signs = {GetItemAttr(5, 0, 23, kAttrAccidental), GetItemAttr(5, 0, 17, kAttrAccidental)};
+    std::sort(signs.begin(), signs.end());
+    EXPECT_EQ(signs, (std::vector<int>{-1, 0})) << "the digit beside its flat has no sign";
+    EXPECT_EQ(GetItemAttr(7, 0, 23, kAttrAccidental), 3) << "the E after them has its natural";
 }
 
 TEST_F(VoiceTransformTest, ChordsTravelAndASixthStaffToneIsRefused) {
