@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -895,6 +896,55 @@ struct MidiImportCounts {
     int32_t tiesUnwritten = 0;   // staff ties left out once the arc ids ran out
 };
 
+// Where the items of one cell stand, by staff position: the first item at each position, as a
+// search of the cell's list finds it. It follows its cell as items are added to it, reading
+// only the new ones, and reads the cell again whole when it holds fewer items than it read (one
+// was taken out) or is asked about another cell: the checks of each tone of a staff chord and
+// the passes at the chord's end find a position here instead of searching the list each time.
+class StaffPositionIndex {
+public:
+    // The number of the item at the position (kSlotStaffTop .. kSlotStaffBottom), 0 when none.
+    int32_t Number(int32_t column, int32_t line, int32_t slot) {
+        Follow(column, line);
+        return numbers_[static_cast<size_t>(slot - kSlotStaffTop)];
+    }
+    // The element code at the position, 0 when none.
+    int32_t Code(int32_t column, int32_t line, int32_t slot) {
+        const ScoreItem* item = Item(column, line, slot);
+        return item ? item->code : 0;
+    }
+    // A staff note (not a rest) at the position.
+    bool IsNote(int32_t column, int32_t line, int32_t slot) {
+        const ScoreItem* item = Item(column, line, slot);
+        return item && item->code == kCodeStaffNote && item->pitch == 1;
+    }
+    const ScoreItem* Item(int32_t column, int32_t line, int32_t slot) {
+        const int32_t n = Number(column, line, slot);
+        return n != 0 ? CellItem(column, line, n) : nullptr;
+    }
+
+private:
+    void Follow(int32_t column, int32_t line) {
+        const int32_t count = CellInGrid(column, line) ? std::as_const(gCellGrid)(column, line).itemCount : 0;
+        if (column != column_ || line != line_ || count < read_) {
+            numbers_.fill(0);
+            column_ = column;
+            line_ = line;
+            read_ = 0;
+        }
+        for (int32_t n = read_ + 1; n <= count; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (item == nullptr || item->slot < kSlotStaffTop || item->slot > kSlotStaffBottom) continue;
+            int32_t& at = numbers_[static_cast<size_t>(item->slot - kSlotStaffTop)];
+            if (at == 0) at = n;
+        }
+        read_ = count;
+    }
+
+    int32_t column_ = -1, line_ = -1, read_ = 0;
+    std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> numbers_{};
+};
+
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
@@ -1049,16 +1099,16 @@ private:
         // of its octave mark) a tone struck with it already holds, a semitone beside it or the
         // same key twice, is left out and counted.
         const auto isOctaveMark = [&](int32_t slot) {
-            const int32_t code = GetItemCode(column, line, slot, 0);
+            const int32_t code = here_.Code(column, line, slot);
             return code == kCodeOctaveUpOne || code == kCodeOctaveDownOne;
         };
-        if (inRange && (IsStaffNoteAt(column, line, p) || isOctaveMark(p) ||
-                        (markCode != 0 && GetItemCode(column, line, markSlot, 0) != 0))) {
+        if (inRange && (here_.IsNote(column, line, p) || isOctaveMark(p) ||
+                        (markCode != 0 && here_.Code(column, line, markSlot) != 0))) {
             ++counts_.sharedPosition;
         } else if (inRange) {
             // A note on the middle line takes the place of the rest tones beyond the staff left
             // there: they are left out of the chord.
-            if (p == kSlotMiddle && GetItemCode(column, line, p, 0) == kCodeStaffNote) {
+            if (p == kSlotMiddle && here_.Code(column, line, p) == kCodeStaffNote) {
                 counts_.chordOutOfRange += chordRests_;
                 chordRests_ = 0;
             }
@@ -1071,7 +1121,7 @@ private:
             Attr(column, line, p, 10, dots);
             Attr(column, line, p, 8, group);
             if (n.延长 == 1 && n.时间 == 0) tiedMembers_[static_cast<size_t>(p - kSlotStaffTop)] = true;
-        } else if (IsStaffNoteAt(column, line, kSlotMiddle)) {
+        } else if (here_.IsNote(column, line, kSlotMiddle)) {
             // A tone beyond the staff beside a note of its chord on the middle line.
             ++counts_.chordOutOfRange;
         } else {
@@ -1090,8 +1140,9 @@ private:
             if (n.延长 == 2) {
                 for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
                     const int32_t id = tieIds_[static_cast<size_t>(s - kSlotStaffTop)];
-                    if (IsStaffNoteAt(column, line, s) && id != kTieUnwritten)
-                        SetItemAttr(column, line, s, 4, StaffTieMarker(kTieTailKind, id));
+                    if (here_.IsNote(column, line, s) && id != kTieUnwritten)
+                        SetItemAttr(column, line, here_.Number(column, line, s), ByNumber(kAttrText),
+                                    StaffTieMarker(kTieTailKind, id));
                 }
             }
         }
@@ -1099,15 +1150,16 @@ private:
         FinishStaffChord(column, line);
         // Every note of the chord takes the length of its last note.
         for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (GetItemCode(column, line, s, 0) == kCodeStaffNote) {
-                Attr(column, line, s, 6, duration);
-                Attr(column, line, s, 10, dots);
+            if (here_.Code(column, line, s) == kCodeStaffNote) {
+                const int32_t number = here_.Number(column, line, s);
+                SetItemAttr(column, line, number, ByNumber(kAttrDuration), duration);
+                SetItemAttr(column, line, number, ByNumber(kAttrDots), dots);
             }
         // A tie start at a chord's end: every note of the chord starts its own tie (a tone of
         // the chord struck as a tie start alone, only that tone).
         std::vector<int32_t> tied;
         for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (IsStaffNoteAt(column, line, s) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
+            if (here_.IsNote(column, line, s) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
                 tied.push_back(s);
         tiedMembers_.fill(false);
         StartStaffTies(column, line, tied);
@@ -1117,11 +1169,12 @@ private:
     // chord has no note; beside notes the tones are left out (a chord of notes and a rest is no
     // chord the score plays), and counted so.
     void FinishStaffChord(int32_t column, int32_t line) {
+        if (chordRests_ == 0) return;
         bool notes = false;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) notes = notes || IsStaffNoteAt(column, line, s);
-        if (chordRests_ > 0 && notes) {
-            if (GetItemCode(column, line, kSlotMiddle, 0) == kCodeStaffNote && !IsStaffNoteAt(column, line, kSlotMiddle))
-                RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom && !notes; ++s) notes = here_.IsNote(column, line, s);
+        if (notes) {
+            if (here_.Code(column, line, kSlotMiddle) == kCodeStaffNote && !here_.IsNote(column, line, kSlotMiddle))
+                RemoveCellItem(column, line, here_.Number(column, line, kSlotMiddle));
             counts_.chordOutOfRange += chordRests_;
         } else {
             counts_.outOfRange += chordRests_;
@@ -1129,9 +1182,6 @@ private:
         chordRests_ = 0;
     }
 
-    static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
-        return GetItemCode(column, line, slot, 0) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1;
-    }
     // Starts the ties of the notes of a chord at the slots. Once the score's arc ids have run
     // out, no later tie of the import finds one (the import only adds markers): the tie is left
     // out, its notes struck again, and counted for the report; the score is not searched again
@@ -1148,13 +1198,15 @@ private:
                 exhausted = true;
                 break;
             }
-            before.push_back(GetItemText(column, line, slots[i], 4));
+            const int32_t number = here_.Number(column, line, slots[i]);
+            before.push_back(GetItemText(column, line, number, ByNumber(kAttrText)));
             tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = id;
-            SetItemAttr(column, line, slots[i], 4, StaffTieMarker(kTieHeadKind, id));
+            SetItemAttr(column, line, number, ByNumber(kAttrText), StaffTieMarker(kTieHeadKind, id));
         }
         if (!exhausted) return;
         for (size_t i = 0; i < slots.size(); ++i) {
-            if (i < before.size()) SetItemAttr(column, line, slots[i], 4, before[i]);
+            if (i < before.size())
+                SetItemAttr(column, line, here_.Number(column, line, slots[i]), ByNumber(kAttrText), before[i]);
             tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = kTieUnwritten;
         }
         counts_.tiesUnwritten += static_cast<int32_t>(slots.size());
@@ -1165,15 +1217,15 @@ private:
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
         for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            const int32_t code = GetItemCode(prevColumn_, prevLine_, s, 0);
-            if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && GetItemCode(column, line, s, 0) == 0)
+            const int32_t code = before_.Code(prevColumn_, prevLine_, s);
+            if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && here_.Code(column, line, s) == 0)
                 Attr(column, line, s, 2, code);
         }
         for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            if (!IsStaffNoteAt(prevColumn_, prevLine_, s) || GetItemCode(column, line, s, 0) != 0) continue;
+            if (!before_.IsNote(prevColumn_, prevLine_, s) || here_.Code(column, line, s) != 0) continue;
             Attr(column, line, s, 2, kCodeStaffNote);
             Attr(column, line, s, 3, 1);
-            Attr(column, line, s, 5, GetItemAttr(prevColumn_, prevLine_, s, 5));
+            Attr(column, line, s, 5, before_.Item(prevColumn_, prevLine_, s)->accidental);
             Attr(column, line, s, 6, duration);
             Attr(column, line, s, 10, dots);
         }
@@ -1225,6 +1277,8 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
     // The tones of the chord being written that were struck as tie starts of their own.
     std::array<bool, kSlotStaffBottom - kSlotStaffTop + 1> tiedMembers_{};
+    // The staff positions of the cell being written and of the note column before it.
+    StaffPositionIndex here_, before_;
 };
 
 // The sign a written note needs where an earlier accidental of its measure would otherwise
