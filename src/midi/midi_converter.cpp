@@ -916,12 +916,25 @@ public:
     // A staff note (not a rest) at the position.
     bool IsNote(int32_t column, int32_t line, int32_t slot) {
         const ScoreItem* item = Item(column, line, slot);
-        return item && item->code == kCodeStaffNote && item->pitch == 1;
+        return item && IsNote(*item);
     }
     const ScoreItem* Item(int32_t column, int32_t line, int32_t slot) {
         const int32_t n = Number(column, line, slot);
         return n != 0 ? CellItem(column, line, n) : nullptr;
     }
+    // Calls visit(slot, number, item) for each position of the cell that holds an item, from
+    // the top of the staff down. The visit may change the items' attributes, not add or remove
+    // items of this cell.
+    template <typename Visit>
+    void ForEach(int32_t column, int32_t line, Visit visit) {
+        Follow(column, line);
+        for (size_t i = 0; i < numbers_.size(); ++i) {
+            if (numbers_[i] == 0) continue;
+            const ScoreItem* item = CellItem(column, line, numbers_[i]);
+            if (item != nullptr) visit(static_cast<int32_t>(i) + kSlotStaffTop, numbers_[i], *item);
+        }
+    }
+    static bool IsNote(const ScoreItem& item) { return item.code == kCodeStaffNote && item.pitch == 1; }
 
 private:
     void Follow(int32_t column, int32_t line) {
@@ -1138,29 +1151,26 @@ private:
             // each with this note's length; the last piece ends each tie with its own id.
             CopyHeldStaffNotes(column, line, duration, dots);
             if (n.延长 == 2) {
-                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+                here_.ForEach(column, line, [&](int32_t s, int32_t number, const ScoreItem& item) {
                     const int32_t id = tieIds_[static_cast<size_t>(s - kSlotStaffTop)];
-                    if (here_.IsNote(column, line, s) && id != kTieUnwritten)
-                        SetItemAttr(column, line, here_.Number(column, line, s), ByNumber(kAttrText),
-                                    StaffTieMarker(kTieTailKind, id));
-                }
+                    if (StaffPositionIndex::IsNote(item) && id != kTieUnwritten)
+                        SetItemAttr(column, line, number, ByNumber(kAttrText), StaffTieMarker(kTieTailKind, id));
+                });
             }
         }
         if (n.时间 == 0) return;
         FinishStaffChord(column, line);
-        // Every note of the chord takes the length of its last note.
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (here_.Code(column, line, s) == kCodeStaffNote) {
-                const int32_t number = here_.Number(column, line, s);
-                SetItemAttr(column, line, number, ByNumber(kAttrDuration), duration);
-                SetItemAttr(column, line, number, ByNumber(kAttrDots), dots);
-            }
-        // A tie start at a chord's end: every note of the chord starts its own tie (a tone of
-        // the chord struck as a tie start alone, only that tone).
+        // Every note of the chord takes the length of its last note. A tie start at a chord's
+        // end: every note of the chord starts its own tie (a tone of the chord struck as a tie
+        // start alone, only that tone).
         std::vector<int32_t> tied;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (here_.IsNote(column, line, s) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
+        here_.ForEach(column, line, [&](int32_t s, int32_t number, const ScoreItem& item) {
+            if (item.code != kCodeStaffNote) return;
+            if (StaffPositionIndex::IsNote(item) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
                 tied.push_back(s);
+            SetItemAttr(column, line, number, ByNumber(kAttrDuration), duration);
+            SetItemAttr(column, line, number, ByNumber(kAttrDots), dots);
+        });
         tiedMembers_.fill(false);
         StartStaffTies(column, line, tied);
     }
@@ -1171,7 +1181,9 @@ private:
     void FinishStaffChord(int32_t column, int32_t line) {
         if (chordRests_ == 0) return;
         bool notes = false;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom && !notes; ++s) notes = here_.IsNote(column, line, s);
+        here_.ForEach(column, line, [&](int32_t, int32_t, const ScoreItem& item) {
+            notes = notes || StaffPositionIndex::IsNote(item);
+        });
         if (notes) {
             if (here_.Code(column, line, kSlotMiddle) == kCodeStaffNote && !here_.IsNote(column, line, kSlotMiddle))
                 RemoveCellItem(column, line, here_.Number(column, line, kSlotMiddle));
@@ -1216,19 +1228,20 @@ private:
     // their accidentals and octave marks; the marks go first, so that they apply to their notes.
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            const int32_t code = before_.Code(prevColumn_, prevLine_, s);
+        before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
+            const int32_t code = item.code;  // read before the write moves the lists
             if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && here_.Code(column, line, s) == 0)
                 Attr(column, line, s, 2, code);
-        }
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            if (!before_.IsNote(prevColumn_, prevLine_, s) || here_.Code(column, line, s) != 0) continue;
+        });
+        before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
+            if (!StaffPositionIndex::IsNote(item) || here_.Code(column, line, s) != 0) return;
+            const int32_t accidental = item.accidental;  // read before the writes move the lists
             Attr(column, line, s, 2, kCodeStaffNote);
             Attr(column, line, s, 3, 1);
-            Attr(column, line, s, 5, before_.Item(prevColumn_, prevLine_, s)->accidental);
+            Attr(column, line, s, 5, accidental);
             Attr(column, line, s, 6, duration);
             Attr(column, line, s, 10, dots);
-        }
+        });
     }
 
     static std::u16string StaffTieMarker(std::u16string_view kind, int32_t id) {
