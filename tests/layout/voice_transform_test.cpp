@@ -85,6 +85,15 @@ protected:
         return out;
     }
 
+    // A one-system score: voice 0 numbered (of the type) in 1=C, voice 1 a staff under a treble
+    // clef without signature.
+    static void NumberedOverStaff(int numberedType = kVoiceJianpu) {
+        ScoreBuilder().Voices(2).LastLine(1).Build();
+        gVoiceInfo[0] = VoiceInfo{numberedType, 0};
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        JianpuHead(0, 0);
+        StaffHead(1, kClefTreble, 0);
+    }
     // The compiled keys of every tone of each cell of a line that holds notes, each cell's in
     // rising order, the cells in column order.
     static std::vector<std::vector<int>> CellKeys(int line) {
@@ -269,11 +278,7 @@ TEST_F(VoiceTransformTest, SpellingFollowsTheTargetKey) {
 
 TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
     // The staff spelling prefers the natural, then the sharp, then the flat.
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 4, 12);
     SetItemAttr(5, 0, kSlotMiddle, kAttrAccidental, -1);
     ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
@@ -286,11 +291,7 @@ TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
 // The conversion drops the undo history and beams the eighths it writes: undo then offers no
 // part of it, also when the ring's floor has moved on from the slot the reset starts at.
 TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     for (int i = 0; i < 4; ++i) Note(5 + 2 * i, 0, 1 << i, 24);
     Bar(13, 0);
     Bar(13, 1);
@@ -313,11 +314,7 @@ TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
 }
 
 TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 128, 12);                       // a rest
     SetItemAttr(5, 0, kSlotMiddle, kAttrDots, 1);
     Note(8, 0, 1, 24);
@@ -349,11 +346,7 @@ TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
 }
 
 TEST_F(VoiceTransformTest, WrongTypesAndUnwritableNotesChangeNothing) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpuDrum, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff(kVoiceJianpuDrum);
     Note(5, 0, 1, 12);
     SetItemAttr(5, 0, kSlotMiddle, kAttrOctave, 7);  // C1: below the treble staff
     const Snapshot before = TakeSnapshot(1);
@@ -376,11 +369,7 @@ TEST_F(VoiceTransformTest, WrongTypesAndUnwritableNotesChangeNothing) {
 }
 
 TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyrics) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 1, 12);
     StaffNote(7, 1, 20, 12);
     Lyric(7, 1, 0, u"留");
@@ -403,11 +392,7 @@ TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyr
 // measure. Respelt in another key the notes keep those pitches; a staff chord of the two
 // converts into the digit and its flat, the digit with no sign.
 TEST_F(VoiceTransformTest, ADigitAndItsFlatInOneCellKeepTheirPitchesRespeltAndConverted) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     const auto flatThree = [](int column, int slot) {
         Note(column, 0, 4, 12, slot);
         SetItemAttr(column, 0, slot, kAttrAccidental, -1);
@@ -444,11 +429,7 @@ TEST_F(VoiceTransformTest, ADigitAndItsFlatInOneCellKeepTheirPitchesRespeltAndCo
 }
 
 TEST_F(VoiceTransformTest, ChordsTravelAndASixthStaffToneIsRefused) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 1, 12, 23);
     Note(5, 0, 4, 12, 17);
     Note(5, 0, 16, 12, 11);

@@ -76,23 +76,27 @@ void PrintTo(const HeldCase& c, std::ostream* os) {
         << kTied[static_cast<int>(c.tied)];
 }
 
-// The pieces (in beats) a note of `beats` held from the second barline is written in: whole
+// The pieces (in beats) a note of `beats` is written in, held from the second barline (after
+// four quarters) or from the second beat (after four sixteenths): to the barline, whole
 // measures, then what is left.
-std::vector<int> Pieces(int beats) {
-    std::vector<int> pieces(static_cast<size_t>(beats / 4), 4);
-    if (beats % 4 != 0) pieces.push_back(beats % 4);
+std::vector<int> Pieces(int beats, bool afterSixteenths) {
+    std::vector<int> pieces;
+    for (int at = afterSixteenths ? 1 : 4, left = beats; left > 0;) {
+        const int piece = std::min(left, 4 - at % 4);
+        pieces.push_back(piece);
+        at += piece;
+        left -= piece;
+    }
     return pieces;
 }
 
-// One track: a measure of four quarters or sixteen sixteenths, a G held `beats` beats (struck
-// once, or again at each barline when `struckAgain`), then a quarter C.
+// One track: four quarters or four sixteenths, a G held `beats` beats (struck once, or again at
+// each barline when `struckAgain`), then a quarter C.
 std::string HeldNoteFile(int beats, bool afterSixteenths, bool struckAgain) {
-    static const int kWhiteKeys[] = {60, 62, 64, 65, 67, 69, 71, 72};
     std::vector<std::pair<int, int>> notes;
-    const int lead = afterSixteenths ? 16 : 4;
-    for (int i = 0; i < lead; ++i) notes.push_back({kWhiteKeys[i % 8], 4 * kBeat / lead});
+    for (int key : {60, 62, 64, 65}) notes.push_back({key, afterSixteenths ? kBeat / 4 : kBeat});
     if (struckAgain) {
-        for (int piece : Pieces(beats)) notes.push_back({kHeldKey, piece * kBeat});
+        for (int piece : Pieces(beats, afterSixteenths)) notes.push_back({kHeldKey, piece * kBeat});
     } else {
         notes.push_back({kHeldKey, beats * kBeat});
     }
@@ -132,8 +136,8 @@ TEST_P(HeldNoteKeepsItsTies, TheSavedScorePlaysTheNoteOnce) {
     } else {
         ASSERT_NO_FATAL_FAILURE(Import(HeldNoteFile(c.beats, c.afterSixteenths, true)));
         const auto cells = NoteCells();
-        const size_t first = c.afterSixteenths ? 16 : 4;
-        const size_t count = Pieces(c.beats).size();
+        const size_t first = 4;
+        const size_t count = Pieces(c.beats, c.afterSixteenths).size();
         ASSERT_GT(cells.size(), first + count);
         if (c.tied == Tied::WithOneUseOfTheTool) {
             ASSERT_NO_FATAL_FAILURE(Tie(cells[first], cells[first + count - 1]));
