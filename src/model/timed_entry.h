@@ -83,8 +83,8 @@ public:
     // The notes of one numbered cell sound together: the sign of one of them holds for the
     // notes of the later cells (from EndCell on), not for the others of its cell, which read
     // what the cells before carried. Where notes of a cell give one place different signs, the
-    // place carries them all and the strongest holds (a natural, then a flat, then a sharp),
-    // whatever the order of the notes in the cell.
+    // place carries them all and the strongest holds (a natural over a double flat over a flat
+    // over a sharp over a double sharp), whatever the order of the notes in the cell.
     void ApplyInCell(int32_t place, int32_t own);
     void EndCell();
 
