@@ -256,7 +256,6 @@ TEST_P(PairKeepsItsPitches, PlayedOnAMidiKeyboardIntoOneCell) {
     RealtimeMidiNoteEvent(20, second, 90, +1);
     RealtimeMidiNoteEvent(700, first, 90, -1);
     RealtimeMidiNoteEvent(700, second, 90, -1);
-    SetRealtimeEntryHooks({});
     const int32_t column = gFirstNoteColumn;
     ASSERT_EQ(GetItemAttr(column, 0, kSlotMiddle, kAttrAccidental), plainFirst ? 0 : -1);
     ASSERT_EQ(GetItemAttr(column, 0, 17, kAttrAccidental), plainFirst ? -1 : 0);
