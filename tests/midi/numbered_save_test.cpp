@@ -136,7 +136,7 @@ TEST_P(HeldNoteKeepsItsTies, TheSavedScorePlaysTheNoteOnce) {
     } else {
         ASSERT_NO_FATAL_FAILURE(Import(HeldNoteFile(c.beats, c.afterSixteenths, true)));
         const auto cells = NoteCells();
-        const size_t first = 4;
+        const size_t first = 4;  // the held note's pieces come after the four notes before it
         const size_t count = Pieces(c.beats, c.afterSixteenths).size();
         ASSERT_GT(cells.size(), first + count);
         if (c.tied == Tied::WithOneUseOfTheTool) {
