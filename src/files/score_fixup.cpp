@@ -46,6 +46,8 @@ constexpr char16_t kTieHead[] = u"延音头";
 constexpr char16_t kTieTail[] = u"延音尾";
 constexpr char16_t kTupletHead[] = u"357头";
 constexpr char16_t kTupletTail[] = u"357尾";
+// The degree flag (attribute 3) of a numbered rest.
+constexpr int32_t kJianpuRestFlag = 128;
 // How far (in columns) a tail or a volta end is looked for.
 constexpr int32_t kTailSearchColumns = 40;
 constexpr int32_t kVoltaSearchColumns = 140;
@@ -75,11 +77,40 @@ void Set(int32_t c, int32_t l, int32_t s, int32_t attr, double value) {
 
 bool IsFirstLineOfSystem(int32_t line) { return line == FirstLineOfSystem(line); }
 
+// True when the numbered notes after a tie head at (column, line, slot) run on in its slot to a
+// tail, as the page and playback chain them: every cell of the voice's lines on the way that
+// holds music holds a note (not a rest) in that slot with no mark of a new head, up to a note
+// marked as the tail or the tail anchor. A cell of notes without one in the slot, a rest or a
+// second head ends the search without a tail.
+bool TieChainReachesTail(int32_t column, int32_t line, int32_t slot) {
+    const int32_t step = gVoiceCount > 0 ? gVoiceCount : 1;
+    const int32_t last = ScoreLastLine();
+    for (int32_t l = line; l <= last; l += step) {
+        for (int32_t c = l == line ? column + 1 : gFirstNoteColumn; c <= gEndColumn; ++c) {
+            if (!CellInGrid(c, l) || !CellItems(c, l)) continue;
+            const int32_t code = GetItemAttr(c, l, slot, kAttrCode);
+            if (code == kCodeTieEnd) return true;
+            if (code == kCodeJianpuNote) {
+                if (GetItemAttr(c, l, slot, kAttrPitch) == kJianpuRestFlag) return false;
+                const std::u16string text = GetItemText(c, l, slot, kAttrText);
+                if (JianpuArcMarkNames(text, kTieTail) == 1) return true;
+                if (JianpuArcMarkNames(text, kTieHead) == 1) return false;
+                continue;
+            }
+            for (int32_t other : kChordSlots)
+                if (GetItemAttr(c, l, other, kAttrCode) == kCodeJianpuNote) return false;
+        }
+    }
+    return false;
+}
+
 // Tie and tuplet heads without a tail before the next head lose their mark. The tail is a note
 // marked with it, or the tail anchor (`tailAnchor`) that entry leaves in an empty cell of the
 // slot: a tie typed to the cell after its last note ends there, and keeps its head. The tail is
 // looked for on the head's voice, so that a tie over the end of a row of a score of several
-// voices reaches its tail in the voice's next system.
+// voices reaches its tail in the voice's next system. A tail further than the search reaches
+// keeps a tie head whose notes run on to it (TieChainReachesTail): a note held many measures,
+// written as a head, the notes it is held through and a tail, keeps its ties.
 void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_view head,
                       std::u16string_view tail, int32_t tailAnchor) {
     const std::u16string text = GetItemText(column, line, j, ByNumber(kAttrText));
@@ -92,6 +123,7 @@ void DropUnpairedHead(int32_t column, int32_t line, int32_t j, std::u16string_vi
                              : anchorTail == 0 ? markedTail
                                                : std::min(markedTail, anchorTail);
     const int32_t nextHead = FindTaggedNoteOnVoice(column, line, s, kAttrText, head, true, kTailSearchColumns);
+    if (nextTail == 0 && head == kTieHead && TieChainReachesTail(column, line, s)) return;
     if (nextTail == 0 || (nextHead != 0 && nextHead < nextTail))
         SetItemAttr(column, line, j, ByNumber(kAttrText), ClearJianpuArcMark(text, head, 0, 0));
 }

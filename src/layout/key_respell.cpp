@@ -37,9 +37,9 @@ int32_t StartKeyOfVoice(int32_t keyLine, int32_t voice, int32_t startKey) {
 // Calls `visit` with every numbered note of every numbered voice (numbered drum voices aside)
 // and the key the note is written in, from the start to the voice's first key change inside a
 // line: the notes after a key change are written in that key, which stays. `barline` is called
-// at each barline passed and at the start of each voice.
-template <typename NoteVisit, typename BarVisit>
-void ForRespeltNotes(int32_t keyLine, int32_t startKey, NoteVisit visit, BarVisit barline) {
+// at each barline passed and at the start of each voice, `cellEnd` after the notes of each cell.
+template <typename NoteVisit, typename BarVisit, typename CellVisit>
+void ForRespeltNotes(int32_t keyLine, int32_t startKey, NoteVisit visit, BarVisit barline, CellVisit cellEnd) {
     const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
     const int32_t last = ScoreLastLine();
     for (int32_t voice = 0; voice < count; ++voice) {
@@ -61,20 +61,22 @@ void ForRespeltNotes(int32_t keyLine, int32_t startKey, NoteVisit visit, BarVisi
                     ScoreItem* item = CellItem(column, line, n);
                     if (item != nullptr && item->code == kCodeJianpuNote && item->pitch != kRestFlag) visit(*item, key);
                 }
+                cellEnd();
             }
         }
     nextVoice:;
     }
 }
 
-// The key a numbered note sounds in `key`, after what the measure carries (no octave shift).
+// The key a numbered note sounds in `key`, after what the cells before it in the measure carry
+// (no octave shift); its sign holds from the next cell on.
 int32_t SoundingKey(const ScoreItem& item, int32_t key, CarriedAccidentals& carried) {
     const NumberedSpelling plain{item.pitch, item.octave, 0};
     const int32_t place = NumberedSpellingKey(plain, key);
     int32_t alter = item.accidental;
     if (alter == 3) alter = 0;
     else if (alter == 0) alter = carried.Carried(place).value_or(0);
-    carried.Apply(place, item.accidental);
+    carried.ApplyInCell(place, item.accidental);
     return place + alter;
 }
 
@@ -88,7 +90,7 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
     bool writable = true;
     ForRespeltNotes(keyLine, oldKey, [&](const ScoreItem& item, int32_t key) {
         if (!SpellNumberedKey(SoundingKey(item, key, check), newKey)) writable = false;
-    }, [&] { check.Clear(); });
+    }, [&] { check.Clear(); }, [&] { check.EndCell(); });
     if (!writable) {
         ShowMessage(gMsgConvertNoteUnwritable);
         return false;
@@ -100,13 +102,16 @@ bool RespellNotesInKeyDefault(int32_t oldKey, int32_t newKey) {
         NumberedSpelling s = *SpellNumberedKey(pitch, newKey);
         const int32_t place = NumberedSpellingKey(NumberedSpelling{s.degree, s.octave, 0}, newKey);
         if (after.Sounding(place, s.accidental) != s.accidental) s.accidental = 3;
-        after.Apply(place, s.accidental);
+        after.ApplyInCell(place, s.accidental);
         item.pitch = static_cast<int16_t>(s.degree);
         item.octave = static_cast<uint8_t>(s.octave);
         item.accidental = static_cast<int16_t>(s.accidental);
     }, [&] {
         before.Clear();
         after.Clear();
+    }, [&] {
+        before.EndCell();
+        after.EndCell();
     });
     RedrawCurrentPage(0);
     return true;

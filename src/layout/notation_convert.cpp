@@ -133,7 +133,9 @@ bool StaffPlace(int32_t clef, int32_t signature, int32_t key, const CarriedAccid
     return true;
 }
 
-// Numbered spelling of a key with what the measure carries; false when none sounds it.
+// Numbered spelling of a key with what the measure carries; false when none sounds it. The
+// notes of a numbered cell sound together: `apply` records the sign for the cells after this
+// one (CarriedAccidentals::EndCell), not for the other tones of the column.
 bool NumberedPlace(int32_t key, int32_t keyCode, CarriedAccidentals& carried, NumberedSpelling& out,
                    bool apply) {
     auto s = SpellNumberedKey(key, keyCode);
@@ -147,7 +149,7 @@ bool NumberedPlace(int32_t key, int32_t keyCode, CarriedAccidentals& carried, Nu
     if (carried.Sounding(place, own) != wanted) return false;
     out = *s;
     out.accidental = own;
-    if (apply) carried.Apply(place, own);
+    if (apply) carried.ApplyInCell(place, own);
     return true;
 }
 
@@ -325,6 +327,7 @@ ConversionResult ConvertStaffRowToJianpu(int32_t source, int32_t target, const C
                     return ConversionResult::Unwritable;
                 }
             }
+            probe.EndCell();
         }
     }
     const auto writeHead = [&](int32_t p) {
@@ -382,6 +385,7 @@ ConversionResult ConvertStaffRowToJianpu(int32_t source, int32_t target, const C
                 }
             }
         }
+        carried.EndCell();
     };
     const ConversionResult written =
         WriteConvertedVoice(source, target, kVoiceJianpu, options, writeHead, writeColumn);

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -29,6 +31,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
+#include "model/timed_entry.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 
@@ -893,6 +896,68 @@ struct MidiImportCounts {
     int32_t tiesUnwritten = 0;   // staff ties left out once the arc ids ran out
 };
 
+// Where the items of one cell stand, by staff position: the first item at each position, as a
+// search of the cell's list finds it. It follows its cell as items are added to it, reading
+// only the new ones, and reads the cell again whole when it holds fewer items than it read (one
+// was taken out) or is asked about another cell: the checks of each tone of a staff chord and
+// the passes at the chord's end find a position here instead of searching the list each time.
+class StaffPositionIndex {
+public:
+    // The number of the item at the position (kSlotStaffTop .. kSlotStaffBottom), 0 when none.
+    int32_t Number(int32_t column, int32_t line, int32_t slot) {
+        Follow(column, line);
+        return numbers_[static_cast<size_t>(slot - kSlotStaffTop)];
+    }
+    // The element code at the position, 0 when none.
+    int32_t Code(int32_t column, int32_t line, int32_t slot) {
+        const ScoreItem* item = Item(column, line, slot);
+        return item ? item->code : 0;
+    }
+    // A staff note (not a rest) at the position.
+    bool IsNote(int32_t column, int32_t line, int32_t slot) {
+        const ScoreItem* item = Item(column, line, slot);
+        return item && IsNote(*item);
+    }
+    const ScoreItem* Item(int32_t column, int32_t line, int32_t slot) {
+        const int32_t n = Number(column, line, slot);
+        return n != 0 ? CellItem(column, line, n) : nullptr;
+    }
+    // Calls visit(slot, number, item) for each position of the cell that holds an item, from
+    // the top of the staff down. The visit may change the items' attributes, not add or remove
+    // items of this cell.
+    template <typename Visit>
+    void ForEach(int32_t column, int32_t line, Visit visit) {
+        Follow(column, line);
+        for (size_t i = 0; i < numbers_.size(); ++i) {
+            if (numbers_[i] == 0) continue;
+            const ScoreItem* item = CellItem(column, line, numbers_[i]);
+            if (item != nullptr) visit(static_cast<int32_t>(i) + kSlotStaffTop, numbers_[i], *item);
+        }
+    }
+    static bool IsNote(const ScoreItem& item) { return item.code == kCodeStaffNote && item.pitch == 1; }
+
+private:
+    void Follow(int32_t column, int32_t line) {
+        const int32_t count = CellInGrid(column, line) ? std::as_const(gCellGrid)(column, line).itemCount : 0;
+        if (column != column_ || line != line_ || count < read_) {
+            numbers_.fill(0);
+            column_ = column;
+            line_ = line;
+            read_ = 0;
+        }
+        for (int32_t n = read_ + 1; n <= count; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (item == nullptr || item->slot < kSlotStaffTop || item->slot > kSlotStaffBottom) continue;
+            int32_t& at = numbers_[static_cast<size_t>(item->slot - kSlotStaffTop)];
+            if (at == 0) at = n;
+        }
+        read_ = count;
+    }
+
+    int32_t column_ = -1, line_ = -1, read_ = 0;
+    std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> numbers_{};
+};
+
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
@@ -1047,16 +1112,16 @@ private:
         // of its octave mark) a tone struck with it already holds, a semitone beside it or the
         // same key twice, is left out and counted.
         const auto isOctaveMark = [&](int32_t slot) {
-            const int32_t code = GetItemCode(column, line, slot, 0);
+            const int32_t code = here_.Code(column, line, slot);
             return code == kCodeOctaveUpOne || code == kCodeOctaveDownOne;
         };
-        if (inRange && (IsStaffNoteAt(column, line, p) || isOctaveMark(p) ||
-                        (markCode != 0 && GetItemCode(column, line, markSlot, 0) != 0))) {
+        if (inRange && (here_.IsNote(column, line, p) || isOctaveMark(p) ||
+                        (markCode != 0 && here_.Code(column, line, markSlot) != 0))) {
             ++counts_.sharedPosition;
         } else if (inRange) {
             // A note on the middle line takes the place of the rest tones beyond the staff left
             // there: they are left out of the chord.
-            if (p == kSlotMiddle && GetItemCode(column, line, p, 0) == kCodeStaffNote) {
+            if (p == kSlotMiddle && here_.Code(column, line, p) == kCodeStaffNote) {
                 counts_.chordOutOfRange += chordRests_;
                 chordRests_ = 0;
             }
@@ -1069,7 +1134,7 @@ private:
             Attr(column, line, p, 10, dots);
             Attr(column, line, p, 8, group);
             if (n.延长 == 1 && n.时间 == 0) tiedMembers_[static_cast<size_t>(p - kSlotStaffTop)] = true;
-        } else if (IsStaffNoteAt(column, line, kSlotMiddle)) {
+        } else if (here_.IsNote(column, line, kSlotMiddle)) {
             // A tone beyond the staff beside a note of its chord on the middle line.
             ++counts_.chordOutOfRange;
         } else {
@@ -1086,27 +1151,26 @@ private:
             // each with this note's length; the last piece ends each tie with its own id.
             CopyHeldStaffNotes(column, line, duration, dots);
             if (n.延长 == 2) {
-                for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
+                here_.ForEach(column, line, [&](int32_t s, int32_t number, const ScoreItem& item) {
                     const int32_t id = tieIds_[static_cast<size_t>(s - kSlotStaffTop)];
-                    if (IsStaffNoteAt(column, line, s) && id != kTieUnwritten)
-                        SetItemAttr(column, line, s, 4, StaffTieMarker(kTieTailKind, id));
-                }
+                    if (StaffPositionIndex::IsNote(item) && id != kTieUnwritten)
+                        SetItemAttr(column, line, number, ByNumber(kAttrText), StaffTieMarker(kTieTailKind, id));
+                });
             }
         }
         if (n.时间 == 0) return;
         FinishStaffChord(column, line);
-        // Every note of the chord takes the length of its last note.
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (GetItemCode(column, line, s, 0) == kCodeStaffNote) {
-                Attr(column, line, s, 6, duration);
-                Attr(column, line, s, 10, dots);
-            }
-        // A tie start at a chord's end: every note of the chord starts its own tie (a tone of
-        // the chord struck as a tie start alone, only that tone).
+        // Every note of the chord takes the length of its last note. A tie start at a chord's
+        // end: every note of the chord starts its own tie (a tone of the chord struck as a tie
+        // start alone, only that tone).
         std::vector<int32_t> tied;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s)
-            if (IsStaffNoteAt(column, line, s) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
+        here_.ForEach(column, line, [&](int32_t s, int32_t number, const ScoreItem& item) {
+            if (item.code != kCodeStaffNote) return;
+            if (StaffPositionIndex::IsNote(item) && (n.延长 == 1 || tiedMembers_[static_cast<size_t>(s - kSlotStaffTop)]))
                 tied.push_back(s);
+            SetItemAttr(column, line, number, ByNumber(kAttrDuration), duration);
+            SetItemAttr(column, line, number, ByNumber(kAttrDots), dots);
+        });
         tiedMembers_.fill(false);
         StartStaffTies(column, line, tied);
     }
@@ -1115,11 +1179,14 @@ private:
     // chord has no note; beside notes the tones are left out (a chord of notes and a rest is no
     // chord the score plays), and counted so.
     void FinishStaffChord(int32_t column, int32_t line) {
+        if (chordRests_ == 0) return;
         bool notes = false;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) notes = notes || IsStaffNoteAt(column, line, s);
-        if (chordRests_ > 0 && notes) {
-            if (GetItemCode(column, line, kSlotMiddle, 0) == kCodeStaffNote && !IsStaffNoteAt(column, line, kSlotMiddle))
-                RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotMiddle));
+        here_.ForEach(column, line, [&](int32_t, int32_t, const ScoreItem& item) {
+            notes = notes || StaffPositionIndex::IsNote(item);
+        });
+        if (notes) {
+            if (here_.Code(column, line, kSlotMiddle) == kCodeStaffNote && !here_.IsNote(column, line, kSlotMiddle))
+                RemoveCellItem(column, line, here_.Number(column, line, kSlotMiddle));
             counts_.chordOutOfRange += chordRests_;
         } else {
             counts_.outOfRange += chordRests_;
@@ -1127,9 +1194,6 @@ private:
         chordRests_ = 0;
     }
 
-    static bool IsStaffNoteAt(int32_t column, int32_t line, int32_t slot) {
-        return GetItemCode(column, line, slot, 0) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1;
-    }
     // Starts the ties of the notes of a chord at the slots. Once the score's arc ids have run
     // out, no later tie of the import finds one (the import only adds markers): the tie is left
     // out, its notes struck again, and counted for the report; the score is not searched again
@@ -1146,13 +1210,15 @@ private:
                 exhausted = true;
                 break;
             }
-            before.push_back(GetItemText(column, line, slots[i], 4));
+            const int32_t number = here_.Number(column, line, slots[i]);
+            before.push_back(GetItemText(column, line, number, ByNumber(kAttrText)));
             tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = id;
-            SetItemAttr(column, line, slots[i], 4, StaffTieMarker(kTieHeadKind, id));
+            SetItemAttr(column, line, number, ByNumber(kAttrText), StaffTieMarker(kTieHeadKind, id));
         }
         if (!exhausted) return;
         for (size_t i = 0; i < slots.size(); ++i) {
-            if (i < before.size()) SetItemAttr(column, line, slots[i], 4, before[i]);
+            if (i < before.size())
+                SetItemAttr(column, line, here_.Number(column, line, slots[i]), ByNumber(kAttrText), before[i]);
             tieIds_[static_cast<size_t>(slots[i] - kSlotStaffTop)] = kTieUnwritten;
         }
         counts_.tiesUnwritten += static_cast<int32_t>(slots.size());
@@ -1162,19 +1228,20 @@ private:
     // their accidentals and octave marks; the marks go first, so that they apply to their notes.
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            const int32_t code = GetItemCode(prevColumn_, prevLine_, s, 0);
-            if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && GetItemCode(column, line, s, 0) == 0)
+        before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
+            const int32_t code = item.code;  // read before the write moves the lists
+            if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && here_.Code(column, line, s) == 0)
                 Attr(column, line, s, 2, code);
-        }
-        for (int32_t s = kSlotStaffTop; s <= kSlotStaffBottom; ++s) {
-            if (!IsStaffNoteAt(prevColumn_, prevLine_, s) || GetItemCode(column, line, s, 0) != 0) continue;
+        });
+        before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
+            if (!StaffPositionIndex::IsNote(item) || here_.Code(column, line, s) != 0) return;
+            const int32_t accidental = item.accidental;  // read before the writes move the lists
             Attr(column, line, s, 2, kCodeStaffNote);
             Attr(column, line, s, 3, 1);
-            Attr(column, line, s, 5, GetItemAttr(prevColumn_, prevLine_, s, 5));
+            Attr(column, line, s, 5, accidental);
             Attr(column, line, s, 6, duration);
             Attr(column, line, s, 10, dots);
-        }
+        });
     }
 
     static std::u16string StaffTieMarker(std::u16string_view kind, int32_t id) {
@@ -1223,6 +1290,8 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
     // The tones of the chord being written that were struck as tie starts of their own.
     std::array<bool, kSlotStaffBottom - kSlotStaffTop + 1> tiedMembers_{};
+    // The staff positions of the cell being written and of the note column before it.
+    StaffPositionIndex here_, before_;
 };
 
 // The sign a written note needs where an earlier accidental of its measure would otherwise
@@ -1232,7 +1301,10 @@ private:
 // staff position needs against the key signature), so a plain note after an altered one of the
 // same place would sound altered: it gets a natural (numbered) or the sign of the key signature
 // (staff). The voice's rows are walked in the order playback compiles them: cell by cell, the
-// items of a cell in their order, a barline clearing what the measure carried.
+// items of a cell in their order, a barline clearing what the measure carried. The notes of a
+// numbered cell sound together, as playback reads them: each reads what the cells before it
+// carried, never the sign of another note of its cell (a digit and its flat struck together
+// keep their pitches, whatever order a save gives the cell's items).
 class ImportCarriedAccidentals {
 public:
     explicit ImportCarriedAccidentals(bool staff) : staff_(staff) {}
@@ -1248,27 +1320,32 @@ public:
             for (int32_t n = 1; n <= count; ++n) {
                 ScoreItem* item = CellItem(column, line, n);
                 if (item == nullptr) continue;
-                if (IsBarlineCode(item->code)) carried_.fill(0);
-                else if (staff_ && item->code == kCodeStaffNote) StaffNote(*item);
-                else if (!staff_ && item->code == kCodeJianpuNote) JianpuNote(*item);
+                if (IsBarlineCode(item->code)) {
+                    carried_.fill(0);
+                    numbered_.Clear();
+                } else if (staff_ && item->code == kCodeStaffNote) {
+                    StaffNote(*item);
+                } else if (!staff_ && item->code == kCodeJianpuNote) {
+                    JianpuNote(*item);
+                }
             }
+            numbered_.EndCell();
         }
     }
 
 private:
-    // Numbered notes: one entry per degree (7) and octave code (0..13).
+    // Numbered notes: one place per degree (7) and octave code.
     static constexpr int32_t kDegrees = 7;
-    static constexpr int32_t kOctaveCodes = 14;
 
     void JianpuNote(ScoreItem& item) {
         int32_t degree = -1;
         for (int32_t d = 0; d < kDegrees; ++d)
             if (item.pitch == (1 << d)) degree = d;
-        if (degree < 0 || item.octave >= kOctaveCodes) return;  // a rest
-        int32_t& carried = carried_[static_cast<size_t>(item.octave * kDegrees + degree)];
-        if (item.accidental == 0 && carried != 0 && carried != kAccidentalNatural)
-            item.accidental = kAccidentalNatural;
-        if (item.accidental != 0) carried = item.accidental;
+        if (degree < 0) return;  // a rest
+        const int32_t place = item.octave * kDegrees + degree;
+        const std::optional<int32_t> carried = numbered_.Carried(place);
+        if (item.accidental == 0 && carried && *carried != 0) item.accidental = kAccidentalNatural;
+        numbered_.ApplyInCell(place, item.accidental);
     }
 
     void StaffNote(ScoreItem& item) {
@@ -1288,7 +1365,8 @@ private:
 
     bool staff_;
     StaffPitchTables tables_;
-    std::array<int32_t, std::max(kDegrees * kOctaveCodes, kSlotStaffBottom - kSlotStaffTop + 1)> carried_{};
+    std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> carried_{};  // staff positions
+    CarriedAccidentals numbered_;
 };
 
 }  // namespace

@@ -197,6 +197,16 @@ void CarriedAccidentals::Apply(int32_t place, int32_t own) {
     flags_[place] = bit;
 }
 
+void CarriedAccidentals::ApplyInCell(int32_t place, int32_t own) {
+    const int32_t bit = BitOf(own);
+    if (bit != 0) cell_[place] |= bit;
+}
+
+void CarriedAccidentals::EndCell() {
+    for (const auto& [place, bits] : cell_) flags_[place] = bits;
+    cell_.clear();
+}
+
 void GrowScoreToLine(int32_t line) {
     if (line <= ScoreLastLine()) return;
     int32_t last = ScoreLastLine();

@@ -69,7 +69,10 @@ const ScoreItem* GoverningJianpuKeyItem(int32_t column, int32_t line);
 // at each barline the entry passes.
 class CarriedAccidentals {
 public:
-    void Clear() { flags_.clear(); }
+    void Clear() {
+        flags_.clear();
+        cell_.clear();
+    }
     // The alteration in semitones that the measure carries at a place for a note without a sign
     // of its own; empty when nothing is carried (the key's own spelling holds).
     std::optional<int32_t> Carried(int32_t place) const;
@@ -77,10 +80,18 @@ public:
     int32_t Sounding(int32_t place, int32_t own) const;
     // Records the sign of a written note.
     void Apply(int32_t place, int32_t own);
+    // The notes of one numbered cell sound together: the sign of one of them holds for the
+    // notes of the later cells (from EndCell on), not for the others of its cell, which read
+    // what the cells before carried. Where notes of a cell give one place different signs, the
+    // place carries them all and the strongest holds (a natural over a double flat over a flat
+    // over a sharp over a double sharp), whatever the order of the notes in the cell.
+    void ApplyInCell(int32_t place, int32_t own);
+    void EndCell();
 
 private:
     static int32_t Effective(int32_t flags);
     std::map<int32_t, int32_t> flags_;  // place -> bit set of carried signs
+    std::map<int32_t, int32_t> cell_;   // the signs of the cell not ended yet
 };
 
 // The rest key of the numbered and staff writers.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,14 @@ std::array<std::array<int32_t, kMarkKinds>, kMaxVoices + 1> gMarkCounters{};
 std::array<int32_t, kTieLastSlot - kTieFirstSlot + 1> gTieState{};
 std::array<TieChain, kTieLastSlot - kTieFirstSlot + 1> gTieChain{};
 std::array<std::array<int32_t, kMemoryLast - kMemoryFirst + 1>, kMemoryCount> gMemories{};
+// The signs of the numbered notes of the cell being compiled, as (key, sign): the notes of one
+// cell sound together, so a sign holds for the later cells of the measure and not for another
+// note of its own cell; they are carried on together when the next cell begins.
+struct CellSigns {
+    int32_t column = -1, line = -1;
+    std::vector<std::pair<int32_t, int32_t>> signs;
+};
+CellSigns gCellSigns;
 // Measure ends (barline-like marks but 243) the voice has passed: a measure-repeat sign has a
 // measure before it to play again only after one.
 int32_t gMeasureEndsMet = 0;
@@ -108,6 +117,7 @@ bool HasStaffKind(std::u16string_view text, std::u16string_view kind) {
 
 void ClearAccidentalMemories() {
     for (auto& m : gMemories) m.fill(0);
+    gCellSigns = CellSigns{};
 }
 
 // Back to the state after the new-score reset of every module array of the compiler.
@@ -169,6 +179,7 @@ void ResetKeyAccidentals() {
 
 void ResetMeasureAccidentals() {
     for (int32_t p = kMemoryFirst; p <= kMemoryLast; ++p) ClearMeasureAccidentalAt(p);
+    gCellSigns = CellSigns{};
 }
 
 void ClearMeasureAccidentalAt(int32_t position) {
@@ -249,33 +260,61 @@ void ResolveStaffNotePitch(int32_t voice, int32_t column, int32_t itemNo, int32_
     ItemEntry(column, line, itemNo).Key = KeyByte(key);
 }
 
+namespace {
+
+// The signs of the numbered cell compiled before this one go into the measure memories: a
+// note's own sign replaces whatever the measure carried at its key, as on a staff (a flat
+// after a natural of the same degree sounds flat). Where notes of one cell gave one key
+// different signs, the key carries them all and the reading order decides, a natural first,
+// whatever the order of the items in the cell (which a save changes: the file holds a cell's
+// items by slot).
+void CarryCellSigns(int32_t column, int32_t line) {
+    if (gCellSigns.column == column && gCellSigns.line == line) return;
+    for (const auto& [k, own] : gCellSigns.signs) ClearMeasureAccidentalAt(k);
+    for (const auto& [k, own] : gCellSigns.signs) {
+        switch (own) {
+            case -2: Accidental(AccidentalMemory::MeasureDoubleFlats, k) = 1; break;
+            case -1: Accidental(AccidentalMemory::MeasureFlats, k) = 1; break;
+            case 1: Accidental(AccidentalMemory::MeasureSharps, k) = 1; break;
+            case 2: Accidental(AccidentalMemory::MeasureDoubleSharps, k) = 1; break;
+            case 3: Accidental(AccidentalMemory::MeasureNaturals, k) = 1; break;
+            default: break;
+        }
+    }
+    gCellSigns.column = column;
+    gCellSigns.line = line;
+    gCellSigns.signs.clear();
+}
+
+}  // namespace
+
 void ResolveJianpuNotePitch(int32_t, int32_t column, int32_t itemNo, int32_t line) {
+    CarryCellSigns(column, line);
     const int32_t s = GetItemSlot(column, line, itemNo);
     const int32_t own = Attr(column, line, itemNo, 5);
     const int32_t k = std::min(JianpuDegreeToMidiKey(Attr(column, line, itemNo, 3),
                                                      Attr(column, line, itemNo, 7), gOctaveOffset,
                                                      line, gLineClefOffset[0]),
                                kMemoryLast);
-    // A note's own sign replaces whatever the measure carried at its key, as on a staff: a
-    // flat after a natural of the same degree sounds flat.
-    if (own == -2 || own == -1 || own == 1 || own == 2) ClearMeasureAccidentalAt(k);
-    switch (own) {
-        case -2: Accidental(AccidentalMemory::MeasureDoubleFlats, k) = 1; break;
-        case -1: Accidental(AccidentalMemory::MeasureFlats, k) = 1; break;
-        case 1: Accidental(AccidentalMemory::MeasureSharps, k) = 1; break;
-        case 2: Accidental(AccidentalMemory::MeasureDoubleSharps, k) = 1; break;
-        case 3:
-            ClearMeasureAccidentalAt(k);
-            Accidental(AccidentalMemory::MeasureNaturals, k) = 1;
-            break;
-        default: break;
-    }
+    // The note sounds its own sign, or else what the cells before it carried at its key; its
+    // sign holds for the later cells of the measure.
     int32_t key = k;
-    if (Accidental(AccidentalMemory::MeasureDoubleSharps, k) == 1) key = k + 2;
-    if (Accidental(AccidentalMemory::MeasureSharps, k) == 1) key = k + 1;
-    if (Accidental(AccidentalMemory::MeasureFlats, k) == 1) key = k - 1;
-    if (Accidental(AccidentalMemory::MeasureDoubleFlats, k) == 1) key = k - 2;
-    if (Accidental(AccidentalMemory::MeasureNaturals, k) == 1) key = k;
+    switch (own) {
+        case -2: case -1: case 1: case 2:
+            key = k + own;
+            gCellSigns.signs.emplace_back(k, own);
+            break;
+        case 3:
+            gCellSigns.signs.emplace_back(k, own);
+            break;
+        default:
+            if (Accidental(AccidentalMemory::MeasureDoubleSharps, k) == 1) key = k + 2;
+            if (Accidental(AccidentalMemory::MeasureSharps, k) == 1) key = k + 1;
+            if (Accidental(AccidentalMemory::MeasureFlats, k) == 1) key = k - 1;
+            if (Accidental(AccidentalMemory::MeasureDoubleFlats, k) == 1) key = k - 2;
+            if (Accidental(AccidentalMemory::MeasureNaturals, k) == 1) key = k;
+            break;
+    }
     if (Accidental(AccidentalMemory::KeyDoubleSharps, s) == 1) key = k + 2;
     if (Accidental(AccidentalMemory::KeySharps, s) == 1) key = k + 1;
     if (Accidental(AccidentalMemory::KeyFlats, s) == 1) {

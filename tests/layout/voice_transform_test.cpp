@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -84,6 +85,33 @@ protected:
         return out;
     }
 
+    // A one-system score: voice 0 numbered (of the type) in 1=C, voice 1 a staff under a treble
+    // clef without signature.
+    static void NumberedOverStaff(int numberedType = kVoiceJianpu) {
+        ScoreBuilder().Voices(2).LastLine(1).Build();
+        gVoiceInfo[0] = VoiceInfo{numberedType, 0};
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        JianpuHead(0, 0);
+        StaffHead(1, kClefTreble, 0);
+    }
+    // The compiled keys of every tone of each cell of a line that holds notes, each cell's in
+    // rising order, the cells in column order.
+    static std::vector<std::vector<int>> CellKeys(int line) {
+        CompilePerformanceOrder(0);
+        std::vector<std::vector<int>> cells;
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            std::vector<int> keys;
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item->code != kCodeJianpuNote && item->code != kCodeStaffNote) continue;
+                const int32_t record = gCellDataIndex(column, line).record;
+                keys.push_back(record <= 0 ? 0 : gCellData[static_cast<size_t>(record)].ItemOrZero(n).Key);
+            }
+            std::sort(keys.begin(), keys.end());
+            if (!keys.empty()) cells.push_back(keys);
+        }
+        return cells;
+    }
     // A two-voice score: voice 0 numbered in `key` filled with the notes, voice 1 an empty
     // staff voice under `clef`. Barlines after every fourth note; lines wrap to new systems.
     void Build(int key, int clef, const std::vector<NumberedSpelling>& notes, const std::vector<WrittenLength>& lengths) {
@@ -250,11 +278,7 @@ TEST_F(VoiceTransformTest, SpellingFollowsTheTargetKey) {
 
 TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
     // The staff spelling prefers the natural, then the sharp, then the flat.
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 4, 12);
     SetItemAttr(5, 0, kSlotMiddle, kAttrAccidental, -1);
     ASSERT_EQ(ConvertJianpuRowToStaff(0, 1, {}), ConversionResult::Done);
@@ -267,11 +291,7 @@ TEST_F(VoiceTransformTest, FlatThreeBecomesDSharpOnTheStaff) {
 // The conversion drops the undo history and beams the eighths it writes: undo then offers no
 // part of it, also when the ring's floor has moved on from the slot the reset starts at.
 TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     for (int i = 0; i < 4; ++i) Note(5 + 2 * i, 0, 1 << i, 24);
     Bar(13, 0);
     Bar(13, 1);
@@ -294,11 +314,7 @@ TEST_F(VoiceTransformTest, NothingOfAConversionIsLeftToUndo) {
 }
 
 TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 128, 12);                       // a rest
     SetItemAttr(5, 0, kSlotMiddle, kAttrDots, 1);
     Note(8, 0, 1, 24);
@@ -330,11 +346,7 @@ TEST_F(VoiceTransformTest, RestsGraceNotesLyricsAndMarksTravel) {
 }
 
 TEST_F(VoiceTransformTest, WrongTypesAndUnwritableNotesChangeNothing) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpuDrum, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff(kVoiceJianpuDrum);
     Note(5, 0, 1, 12);
     SetItemAttr(5, 0, kSlotMiddle, kAttrOctave, 7);  // C1: below the treble staff
     const Snapshot before = TakeSnapshot(1);
@@ -357,11 +369,7 @@ TEST_F(VoiceTransformTest, WrongTypesAndUnwritableNotesChangeNothing) {
 }
 
 TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyrics) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-    JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    NumberedOverStaff();
     Note(5, 0, 1, 12);
     StaffNote(7, 1, 20, 12);
     Lyric(7, 1, 0, u"留");
@@ -379,12 +387,49 @@ TEST_F(VoiceTransformTest, ATargetHoldingNotesIsAskedAboutAndKeepsBarlinesAndLyr
     EXPECT_NE(LocateItemBySlot(5, 1, 29), 0) << "C4";
 }
 
-TEST_F(VoiceTransformTest, ChordsTravelAndASixthStaffToneIsRefused) {
-    ScoreBuilder().Voices(2).LastLine(1).Build();
-    gVoiceInfo[0] = VoiceInfo{kVoiceJianpu, 0};
-    gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+// The tones of a numbered cell sound together: a digit and its flat in one cell sound both as
+// written, in whichever order the cell holds them, and the flat holds for the later cells of the
+// measure. Respelt in another key the notes keep those pitches; a staff chord of the two
+// converts into the digit and its flat, the digit with no sign.
+TEST_F(VoiceTransformTest, ADigitAndItsFlatInOneCellKeepTheirPitchesRespeltAndConverted) {
+    NumberedOverStaff();
+    const auto flatThree = [](int column, int slot) {
+        Note(column, 0, 4, 12, slot);
+        SetItemAttr(column, 0, slot, kAttrAccidental, -1);
+    };
+    flatThree(5, 17);  // the flat first in the cell's items
+    Note(5, 0, 4, 12, 23);
+    Note(7, 0, 4, 12, 23);  // after the flat: E flat
+    Note(9, 0, 4, 12, 23);
+    SetItemAttr(9, 0, 23, kAttrAccidental, 3);
+    Bar(11, 0);
+    Note(12, 0, 4, 12, 23);  // the digit first
+    flatThree(12, 17);
+    const std::vector<std::vector<int>> written = {{63, 64}, {63}, {64}, {63, 64}};
+    ASSERT_EQ(CellKeys(0), written);
+    RespellNotesInKey = &RespellNotesInKeyDefault;
+    ASSERT_TRUE(RespellNotesInKey(0, 7));
+    JianpuHead(0, 7);
+    EXPECT_EQ(CellKeys(0), written) << "respelt in G";
+
+    // D sharp and E struck together, then E, on the staff.
+    StaffNote(5, 1, 28, 12, 1);
+    StaffNote(5, 1, 27, 12);
+    StaffNote(7, 1, 27, 12);
+    const std::vector<std::vector<int>> staff = {{63, 64}, {64}};
+    ASSERT_EQ(CellKeys(1), staff);
+    boxes.boxes.QueueAnswer(kAnswerYes);
     JianpuHead(0, 0);
-    StaffHead(1, kClefTreble, 0);
+    ASSERT_EQ(ConvertStaffRowToJianpu(1, 0, {}), ConversionResult::Done);
+    EXPECT_EQ(CellKeys(0), staff);
+    std::vector<int> signs = {GetItemAttr(5, 0, 23, kAttrAccidental), GetItemAttr(5, 0, 17, kAttrAccidental)};
+    std::sort(signs.begin(), signs.end());
+    EXPECT_EQ(signs, (std::vector<int>{-1, 0})) << "the digit beside its flat has no sign";
+    EXPECT_EQ(GetItemAttr(7, 0, 23, kAttrAccidental), 3) << "the E after them has its natural";
+}
+
+TEST_F(VoiceTransformTest, ChordsTravelAndASixthStaffToneIsRefused) {
+    NumberedOverStaff();
     Note(5, 0, 1, 12, 23);
     Note(5, 0, 4, 12, 17);
     Note(5, 0, 16, 12, 11);

@@ -43,72 +43,11 @@ namespace fs = std::filesystem;
 
 constexpr int kDivision = 480;
 
-// One sounding note of a file: track, key, start and end in ticks scaled to 96 a beat.
-struct Sounding {
-    size_t track;
-    int key;
-    int64_t on, off;
-    bool operator<(const Sounding& o) const {
-        return std::tie(track, on, key, off) < std::tie(o.track, o.on, o.key, o.off);
-    }
-};
-
-std::vector<Sounding> NotesOfBytes(const std::string& bytes) {
-    std::vector<Sounding> out;
-    const MidiReadResult r = ParseMidiBytes(bytes);
-    EXPECT_TRUE(r.data.has_value());
-    if (!r.data) return out;
-    const int64_t division = r.data->division;
-    size_t track = 0;
-    for (const auto& t : r.data->tracks) {
-        if (!t.hasNotes) continue;
-        std::map<int, std::vector<int64_t>> sounding;
-        for (const auto& e : t.events) {
-            if (e.指令 != 8 && e.指令 != 9) continue;
-            auto& starts = sounding[e.音高];
-            if (e.类别 == 1) {
-                starts.push_back(e.tick);
-            } else if (!starts.empty()) {
-                out.push_back({track, e.音高, starts.front() * 96 / division, e.tick * 96 / division});
-                starts.erase(starts.begin());
-            }
-        }
-        ++track;
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string Text(const std::vector<Sounding>& notes) {
-    std::string s;
-    for (const auto& n : notes)
-        s += std::to_string(n.track) + ": " + std::to_string(n.key) + " " + std::to_string(n.on) + "-" +
-             std::to_string(n.off) + "\n";
-    return s;
-}
-
-// A track of notes one after the other: (key, ticks) pairs, key 0 a silence.
-std::string Line(const std::vector<std::pair<int, int>>& notes, int channel) {
-    std::string t;
-    int wait = 0;
-    const auto delta = [&t](int ticks) {
-        std::string v(1, static_cast<char>(ticks & 0x7F));
-        while ((ticks >>= 7) != 0) v.insert(v.begin(), static_cast<char>(0x80 | (ticks & 0x7F)));
-        t += v;
-    };
-    for (const auto& [key, ticks] : notes) {
-        if (key == 0) {
-            wait += ticks;
-            continue;
-        }
-        delta(wait);
-        t += miditest::Bytes({0x90 | channel, key, 80});
-        delta(ticks);
-        t += miditest::Bytes({0x80 | channel, key, 0});
-        wait = 0;
-    }
-    return miditest::Track(t + miditest::kEnd);
-}
+using miditest::FirstDifference;
+using miditest::Line;
+using miditest::NotesOfBytes;
+using miditest::Sounding;
+using miditest::Text;
 
 // Two tracks at 480 ticks a beat. Voice 1: a quarter, thirty-seconds (four, or one followed by a
 // note of seven thirty-seconds), an eighth where there are four, a half, then quarters to the
@@ -128,17 +67,6 @@ std::string ThirtySecondsOverQuarters(bool four) {
     std::vector<std::pair<int, int>> lower;
     for (int i = 0; i < 16; ++i) lower.push_back({48 + (i % 4) * 2, 480});
     return miditest::Header(1, 2, kDivision) + Line(upper, 0) + Line(lower, 1);
-}
-
-// The first note where two exports part, or the counts when one holds more: "" when they agree.
-// Compared here rather than as whole texts, which for thousands of notes make a report too large
-// to print.
-std::string FirstDifference(const std::vector<Sounding>& a, const std::vector<Sounding>& b) {
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] < b[i] || b[i] < a[i])
-            return "note " + std::to_string(i) + ": " + Text({a[i]}) + " against " + Text({b[i]});
-    if (a.size() != b.size()) return std::to_string(a.size()) + " notes against " + std::to_string(b.size());
-    return "";
 }
 
 // One track at 480 ticks a beat: after a half rest, `chords` chords of the ten white keys from
@@ -178,11 +106,7 @@ protected:
         ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
     }
     // The score saved and opened again.
-    void SaveAndReopen() {
-        const fs::path file = folder.path / (IsStaffVoiceRow(0) ? "saved.mus" : "saved.mjp");
-        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
-        ASSERT_TRUE(OpenScoreFile(file.u16string()));
-    }
+    void SaveAndReopen() { MidiImportWorldTest::SaveAndReopen(folder.path); }
     // The columns of the barlines of each line of the score.
     static std::vector<std::set<int32_t>> BarlineColumns() {
         std::vector<std::set<int32_t>> lines(static_cast<size_t>(ScoreLastLine()) + 1);

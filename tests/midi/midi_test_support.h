@@ -1,22 +1,28 @@
 #pragma once
-// What the MIDI file tests share: bytes of small files built in the test, the export services
-// of the program, a temporary folder, and the reading of a file by the outside tools (mido,
-// midicsv) when they are installed.
+// What the MIDI file tests share: bytes of small files built in the test, the notes a file
+// sounds, the export services of the program, a save and reopen, a temporary folder, and the
+// reading of a file by the outside tools (mido, midicsv) when they are installed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/file_commands.h"
 #include "app/midi_file_services.h"
 #include "files/score_file.h"
+#include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
 #include "midi/midi_import_options.h"
+#include "model/cell_predicates.h"
 #include "model/score_texts.h"
+#include "model/settings.h"
 #include "platform/file_dialog.h"
 #include "support/world_fixture.h"
 
@@ -91,6 +97,85 @@ inline void WriteBytesTo(const std::filesystem::path& p, const std::string& byte
     fclose(f);
 }
 
+// One sounding note of a file (of the tracks that hold notes): track, key, start and end in ticks scaled to 96 a beat.
+struct Sounding {
+    size_t track;
+    int key;
+    int64_t on, off;
+    bool operator<(const Sounding& o) const {
+        return std::tie(track, on, key, off) < std::tie(o.track, o.on, o.key, o.off);
+    }
+};
+
+inline std::vector<Sounding> NotesOfBytes(const std::string& bytes) {
+    std::vector<Sounding> out;
+    const MidiReadResult r = ParseMidiBytes(bytes);
+    EXPECT_TRUE(r.data.has_value());
+    if (!r.data) return out;
+    const int64_t division = r.data->division;
+    size_t track = 0;
+    for (const auto& t : r.data->tracks) {
+        if (!t.hasNotes) continue;
+        std::map<int, std::vector<int64_t>> sounding;
+        for (const auto& e : t.events) {
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            auto& starts = sounding[e.音高];
+            if (e.类别 == 1) {
+                starts.push_back(e.tick);
+            } else if (!starts.empty()) {
+                out.push_back({track, e.音高, starts.front() * 96 / division, e.tick * 96 / division});
+                starts.erase(starts.begin());
+            }
+        }
+        ++track;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The notes as lines of text, one a note, to compare and print.
+inline std::string Text(const std::vector<Sounding>& notes) {
+    std::string s;
+    for (const auto& n : notes)
+        s += std::to_string(n.track) + ": " + std::to_string(n.key) + " " + std::to_string(n.on) + "-" +
+             std::to_string(n.off) + "\n";
+    return s;
+}
+
+// A track of notes one after the other: (key, ticks) pairs, key 0 a silence.
+inline std::string Line(const std::vector<std::pair<int, int>>& notes, int channel) {
+    std::string t;
+    int wait = 0;
+    const auto delta = [&t](int ticks) {
+        std::string v(1, static_cast<char>(ticks & 0x7F));
+        while ((ticks >>= 7) != 0) v.insert(v.begin(), static_cast<char>(0x80 | (ticks & 0x7F)));
+        t += v;
+    };
+    for (const auto& [key, ticks] : notes) {
+        if (key == 0) {
+            wait += ticks;
+            continue;
+        }
+        delta(wait);
+        t += Bytes({0x90 | channel, key, 80});
+        delta(ticks);
+        t += Bytes({0x80 | channel, key, 0});
+        wait = 0;
+    }
+    return Track(t + kEnd);
+}
+
+// The first note where two exports part, or the counts when one holds more: "" when they agree.
+// Compared here rather than as whole texts, which for thousands of notes make a report too large
+// to print.
+inline std::string FirstDifference(const std::vector<Sounding>& a, const std::vector<Sounding>& b) {
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] < b[i] || b[i] < a[i])
+            return "note " + std::to_string(i) + ": " + Text({a[i]}) + " against " + Text({b[i]});
+    if (a.size() != b.size()) return std::to_string(a.size()) + " notes against " + std::to_string(b.size());
+    return "";
+}
+
 // A folder of the test's own, removed at its end.
 struct TempFolder {
     TempFolder() {
@@ -144,6 +229,12 @@ protected:
         ScopedFileDialogs dialogs;
         dialogs.dialogs.QueuePath(file.u16string());
         调入MIDI_Click();
+    }
+    // The score saved into the folder and opened again.
+    static void SaveAndReopen(const std::filesystem::path& folder) {
+        const auto file = folder / (IsStaffVoiceRow(0) ? "saved.mus" : "saved.mjp");
+        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
+        ASSERT_TRUE(OpenScoreFile(file.u16string()));
     }
     // The MIDI export of the open score.
     static std::string Export() {
