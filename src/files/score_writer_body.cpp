@@ -40,32 +40,13 @@
 
 namespace notarion::score_writer {
 
-namespace {
-
-// True when the tempo, meter and octave in force are those of a change after the opening and not
-// the opening's: drawing, playing or exporting the score passed that change and left it in force.
-bool SettingsInForceAreALaterChange() {
-    const auto same = [](const MeasureState& m) {
-        return m.tempo == gSettingsFloats[kSettingTempo] && m.meterNumerator == gSettingsFloats[kSettingMeterNumerator] &&
-               m.meterDenominator == gSettingsFloats[kSettingMeterDenominator] && m.octaveShift == gOctaveShift;
-    };
-    const int32_t records = MeasureRecordsInUse();
-    if (records < 1 || gMeasureStates[0].changeFlag != 1 || same(gMeasureStates[0])) return false;
-    for (int32_t k = 1; k < records; ++k) {
-        const MeasureState& m = gMeasureStates[static_cast<size_t>(k)];
-        if (m.changeFlag == 1 && same(m)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 const MeasureState* PartMeasures::ChangedStart() const {
-    // A part from the score's start writes the settings in force, unless they are a later
-    // change's that drawing, playing or exporting left in force: then it writes the score's
-    // opening record, which the save question compares with in any case.
+    // A part from the score's start writes the settings in force, unless drawing, playing or
+    // exporting last took a later record into them (whatever its values, which may equal the
+    // opening's in part): then it writes the score's opening record, which the save question
+    // compares with in any case.
     if (barlinesBefore == 0) {
-        const bool opening = fromFirstRecord || SettingsInForceAreALaterChange();
+        const bool opening = fromFirstRecord || gRecordTakenIntoSettings > 0;
         return opening && MeasureRecordsInUse() > 0 && gMeasureStates[0].changeFlag == 1 ? &gMeasureStates[0] : nullptr;
     }
     if (barlinesBefore == 0 || inForce <= 0) return nullptr;
