@@ -116,19 +116,28 @@ SAN_FUZZ_FIXED_SEED=80
 # kept, which two runs of the same inputs share; and appends that line to $SAN_FUZZ_SUMMARY when set.
 san_fuzz_fixed() {
   local target="$1" runs="$2" who="$3"
-  local work log dir n=0 seeds rc=0
+  local work log dir seeds rc=0
   mkdir -p "$SAN_BUILD/fuzz-artifacts" "$SAN_BUILD/fuzz-logs"
   work="$(mktemp -d "$SAN_BUILD/fuzz-fixed.XXXXXX")"
   log="$SAN_BUILD/fuzz-logs/$target.log"
-  mkdir "$work/kept"
-  local copies=()
+  mkdir "$work/kept" "$work/seeds"
+  # The seeds, each once, in one folder under the digest of its contents, given to libFuzzer as a
+  # list in the order of those names: libFuzzer runs seeds of one size in the order it is given
+  # them, and the order a folder lists its files in depends on the file system.
+  local file
   for dir in $(san_seeds "$target"); do
-    n=$((n + 1))
-    mkdir "$work/seeds-$n"
-    [ -d "$dir" ] && cp -R "$dir/." "$work/seeds-$n/"
-    copies+=("$work/seeds-$n")
+    [ -d "$dir" ] || continue
+    while IFS= read -r -d '' file; do
+      cp "$file" "$work/seeds/$(sha1sum <"$file" | cut -c1-40)"
+    done < <(find "$dir" -type f -print0)
   done
-  seeds="$(find "$work" -type f | wc -l)"
+  seeds="$(find "$work/seeds" -type f | wc -l)"
+  local seedList=()
+  if [ "$seeds" -gt 0 ]; then
+    # A file with no line end after the last name (libFuzzer splits the list at its commas only).
+    find "$work/seeds" -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$work/seeds/|" | paste -sd, - | tr -d '\n' >"$work/seed-list"
+    seedList=(-seed_inputs="@$work/seed-list")
+  fi
   # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
   # reloading of the kept folder: only this run writes it. What the generated inputs are depends
   # on the coverage each input reaches, so nothing that varies from run to run may steer it:
@@ -141,7 +150,7 @@ san_fuzz_fixed() {
     -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
     -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
     -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
-    -print_final_stats=1 "$work/kept" "${copies[@]}" >"$log" 2>&1 || rc=$?
+    -print_final_stats=1 "${seedList[@]}" "$work/kept" >"$log" 2>&1 || rc=$?
   local executed done kept
   executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   done="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | sed -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+//; s/[[:space:]]+(exec\/s|rss):.*//')"
