@@ -339,7 +339,7 @@ enum class StretchEdit {
     SelectionOverEmptyCells,  // "复制全部" from the first empty cell after the last barline to near the row's end
     FirstClickOfASelection,   // only the first of those two clicks
     ClearedSelection,         // the selection, then a right click in the empty stretch
-    PasteUndone,              // measure 1 copied, pasted into the empty cells, Ctrl+Z
+    PasteUndone,              // the selection pasted over the system's first measure, Ctrl+Z
     PastedNotes,              // the same paste, kept: music in the stretch
 };
 
@@ -397,10 +397,15 @@ TEST_F(WizardScoreEndWindowTest, ASelectionInTheEmptyStretchChangesNeitherTheSav
                 ClickCanvas(Qt::RightButton, At(firstEmpty + 2, 2, kSlotMiddle));
                 break;
             case StretchEdit::PasteUndone:
-                ASSERT_NO_FATAL_FAILURE(paste());
+                // The empty stretch copied and pasted over measure 1 of the system, which clears
+                // the marks; undone, the measure and the marks are back.
+                select(true);
+                Click(kPasteAllVoices);
+                ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, 2, kSlotMiddle));
+                ASSERT_FALSE(CellHasNote(gFirstNoteColumn, 2)) << "empty cells pasted over the measure";
                 TypeKey(Qt::Key_Z, Qt::ControlModifier);
                 SettleEventLoop();
-                ASSERT_FALSE(CellHasNote(firstEmpty, 2)) << "the paste undone";
+                ASSERT_TRUE(CellHasNote(gFirstNoteColumn, 2)) << "the paste undone";
                 break;
             case StretchEdit::PastedNotes: ASSERT_NO_FATAL_FAILURE(paste()); break;
         }
