@@ -40,13 +40,35 @@
 
 namespace notarion::score_writer {
 
+namespace {
+
+// True when the tempo, meter and octave in force are a later record's and not the opening's:
+// drawing, playing or exporting last took a later record into the settings in force (whatever
+// its values, which may equal the opening's in part), or a command left a later change's values
+// in force.
+bool SettingsInForceAreALaterChange() {
+    if (gRecordTakenIntoSettings > 0) return true;
+    const auto same = [](const MeasureState& m) {
+        return m.tempo == gSettingsFloats[kSettingTempo] && m.meterNumerator == gSettingsFloats[kSettingMeterNumerator] &&
+               m.meterDenominator == gSettingsFloats[kSettingMeterDenominator] && m.octaveShift == gOctaveShift;
+    };
+    const int32_t records = MeasureRecordsInUse();
+    if (records < 1 || gMeasureStates[0].changeFlag != 1 || same(gMeasureStates[0])) return false;
+    for (int32_t k = 1; k < records; ++k) {
+        const MeasureState& m = gMeasureStates[static_cast<size_t>(k)];
+        if (m.changeFlag == 1 && same(m)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 const MeasureState* PartMeasures::ChangedStart() const {
-    // A part from the score's start writes the settings in force, unless drawing, playing or
-    // exporting last took a later record into them (whatever its values, which may equal the
-    // opening's in part): then it writes the score's opening record, which the save question
-    // compares with in any case.
+    // A part from the score's start writes the settings in force, unless they are a later
+    // record's: then it writes the score's opening record, which the save question compares
+    // with in any case.
     if (barlinesBefore == 0) {
-        const bool opening = fromFirstRecord || gRecordTakenIntoSettings > 0;
+        const bool opening = fromFirstRecord || SettingsInForceAreALaterChange();
         return opening && MeasureRecordsInUse() > 0 && gMeasureStates[0].changeFlag == 1 ? &gMeasureStates[0] : nullptr;
     }
     if (barlinesBefore == 0 || inForce <= 0) return nullptr;
