@@ -132,25 +132,36 @@ san_fuzz_fixed() {
     done < <(find "$dir" -type f -print0)
   done
   seeds="$(find "$work/seeds" -type f | wc -l)"
+  # The target runs inside the work folder, given names relative to it (the target, its seeds, its
+  # dictionary, the folders it writes), with the same few environment variables wherever it runs:
+  # the names and the environment stand at the top of the process's stack, and where its frames
+  # begin steers what the sanitizers' checks of stack memory cover. Addresses are not randomised
+  # either (where the system lets setarch turn that off), and the values compared in the code,
+  # addresses among them, are not used as mutations: nothing that varies from run to run or from
+  # machine to machine steers which inputs libFuzzer generates from the coverage they reach.
+  ln -s "$SAN_BUILD/fuzz/$target" "$work/target"
+  ln -s "$SAN_BUILD/fuzz-artifacts" "$work/artifacts"
+  local options=() option
+  for option in $(san_fuzz_options "$target"); do
+    case "$option" in
+      -dict=*) cp "${option#-dict=}" "$work/dict" && options+=(-dict=dict) ;;
+      *) options+=("$option") ;;
+    esac
+  done
   local seedList=()
   if [ "$seeds" -gt 0 ]; then
-    # A file with no line end after the last name (libFuzzer splits the list at its commas only).
-    find "$work/seeds" -type f -printf '%f\n' | LC_ALL=C sort | sed "s|^|$work/seeds/|" | paste -sd, - | tr -d '\n' >"$work/seed-list"
-    seedList=(-seed_inputs="@$work/seed-list")
+    # One line of names without a line end (libFuzzer splits the list at its commas only).
+    (cd "$work" && find seeds -type f | LC_ALL=C sort | paste -sd, - | tr -d '\n' >seed-list)
+    seedList=(-seed_inputs=@seed-list)
   fi
-  # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
-  # reloading of the kept folder: only this run writes it. What the generated inputs are depends
-  # on the coverage each input reaches, so nothing that varies from run to run may steer it:
-  # addresses are not randomised (where the system lets setarch turn that off), and the values
-  # compared in the code, addresses among them, are not used as mutations.
   local fixed=()
   if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
-  # shellcheck disable=SC2046
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "${fixed[@]}" "$SAN_BUILD/fuzz/$target" \
-    -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
-    -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
-    -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
-    -print_final_stats=1 "${seedList[@]}" "$work/kept" >"$log" 2>&1 || rc=$?
+  # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
+  # reloading of the kept folder: only this run writes it.
+  (cd "$work" && env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "${fixed[@]}" ./target -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
+    -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 "${options[@]}" -artifact_prefix="artifacts/$target-" \
+    -print_final_stats=1 "${seedList[@]}" kept) >"$log" 2>&1 || rc=$?
   local executed done kept
   executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   done="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | sed -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+//; s/[[:space:]]+(exec\/s|rss):.*//')"
