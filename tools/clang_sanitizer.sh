@@ -116,32 +116,52 @@ SAN_FUZZ_FIXED_SEED=80
 # kept, which two runs of the same inputs share; and appends that line to $SAN_FUZZ_SUMMARY when set.
 san_fuzz_fixed() {
   local target="$1" runs="$2" who="$3"
-  local work log dir n=0 seeds rc=0
+  local work log dir seeds rc=0
   mkdir -p "$SAN_BUILD/fuzz-artifacts" "$SAN_BUILD/fuzz-logs"
   work="$(mktemp -d "$SAN_BUILD/fuzz-fixed.XXXXXX")"
   log="$SAN_BUILD/fuzz-logs/$target.log"
-  mkdir "$work/kept"
-  local copies=()
+  mkdir "$work/kept" "$work/seeds"
+  # The seeds, each once, in one folder under the digest of its contents, given to libFuzzer as a
+  # list in the order of those names: libFuzzer runs seeds of one size in the order it is given
+  # them, and the order a folder lists its files in depends on the file system.
+  local file
   for dir in $(san_seeds "$target"); do
-    n=$((n + 1))
-    mkdir "$work/seeds-$n"
-    [ -d "$dir" ] && cp -R "$dir/." "$work/seeds-$n/"
-    copies+=("$work/seeds-$n")
+    [ -d "$dir" ] || continue
+    while IFS= read -r -d '' file; do
+      cp "$file" "$work/seeds/$(sha1sum <"$file" | cut -c1-40)"
+    done < <(find "$dir" -type f -print0)
   done
-  seeds="$(find "$work" -type f | wc -l)"
-  # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
-  # reloading of the kept folder: only this run writes it. What the generated inputs are depends
-  # on the coverage each input reaches, so nothing that varies from run to run may steer it:
-  # addresses are not randomised (where the system lets setarch turn that off), and the values
-  # compared in the code, addresses among them, are not used as mutations.
+  seeds="$(find "$work/seeds" -type f | wc -l)"
+  # The target runs inside the work folder, given names relative to it (the target, its seeds, its
+  # dictionary, the folders it writes), with the same few environment variables wherever it runs:
+  # the names and the environment stand at the top of the process's stack, and where its frames
+  # begin steers what the sanitizers' checks of stack memory cover. Addresses are not randomised
+  # either (where the system lets setarch turn that off), and the values compared in the code,
+  # addresses among them, are not used as mutations: nothing that varies from run to run or from
+  # machine to machine steers which inputs libFuzzer generates from the coverage they reach.
+  ln -s "$SAN_BUILD/fuzz/$target" "$work/target"
+  ln -s "$SAN_BUILD/fuzz-artifacts" "$work/artifacts"
+  local options=() option
+  for option in $(san_fuzz_options "$target"); do
+    case "$option" in
+      -dict=*) cp "${option#-dict=}" "$work/dict" && options+=(-dict=dict) ;;
+      *) options+=("$option") ;;
+    esac
+  done
+  local seedList=()
+  if [ "$seeds" -gt 0 ]; then
+    # One line of names without a line end (libFuzzer splits the list at its commas only).
+    (cd "$work" && find seeds -type f | LC_ALL=C sort | paste -sd, - | tr -d '\n' >seed-list)
+    seedList=(-seed_inputs=@seed-list)
+  fi
   local fixed=()
   if setarch "$(uname -m)" -R true 2>/dev/null; then fixed=(setarch "$(uname -m)" -R); fi
-  # shellcheck disable=SC2046
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "${fixed[@]}" "$SAN_BUILD/fuzz/$target" \
-    -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
-    -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
-    -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
-    -print_final_stats=1 "$work/kept" "${copies[@]}" >"$log" 2>&1 || rc=$?
+  # libFuzzer counts among its runs the empty input it tries first and the seeds it reads. No
+  # reloading of the kept folder: only this run writes it.
+  (cd "$work" && env -i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    "${fixed[@]}" ./target -seed="$SAN_FUZZ_FIXED_SEED" -runs=$((1 + seeds + runs)) -reload=0 -use_cmp=0 -rss_limit_mb=2048 \
+    -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 "${options[@]}" -artifact_prefix="artifacts/$target-" \
+    -print_final_stats=1 "${seedList[@]}" kept) >"$log" 2>&1 || rc=$?
   local executed done kept
   executed="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
   done="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 | sed -E 's/^#[0-9]+[[:space:]]+DONE[[:space:]]+//; s/[[:space:]]+(exec\/s|rss):.*//')"

@@ -29,13 +29,15 @@ else
 fi
 
 stage_time "sanitizer build"
-# The inputs each target generates after its seeds: together about three minutes on two
+# The inputs each target generates after its seeds: together about four minutes on two
 # processors under the sanitizers (each target runs as one process; measured with taskset -c 0,1).
+# The MIDI reader gets more than its speed alone would give it: faults of its builder have taken
+# about 650 and 1,600 inputs to find from an empty corpus.
 fixed_runs() {
   case "$1" in
     fuzz_score_reader) echo 1500 ;;
     fuzz_abc_reader) echo 900 ;;
-    fuzz_midi_reader) echo 600 ;;
+    fuzz_midi_reader) echo 1600 ;;
     fuzz_undo_stress) echo 300 ;;
     fuzz_config_file | fuzz_settings_store) echo 1500 ;;
     *) echo 5000 ;;

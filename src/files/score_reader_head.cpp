@@ -324,6 +324,7 @@ void ApplyBackground(const ScoreFileData& d) {
 void ApplyFonts(const ScoreFileData& d) {
     const Version v = d.version;
     if (d.hasOptions) {
+        ForgetReplacedScoreFaces();
         for (const FontRead& f : d.fonts) {
             std::u16string face = f.face;
             if (f.role == kFontOrnament && face == u"Ntfont") face = u"Duduvoz1";

@@ -42,9 +42,12 @@ namespace notarion::score_writer {
 
 namespace {
 
-// True when the tempo, meter and octave in force are those of a change after the opening and not
-// the opening's: drawing, playing or exporting the score passed that change and left it in force.
+// True when the tempo, meter and octave in force are a later record's and not the opening's:
+// drawing, playing or exporting last took a later record into the settings in force (whatever
+// its values, which may equal the opening's in part), or a command left a later change's values
+// in force.
 bool SettingsInForceAreALaterChange() {
+    if (gRecordTakenIntoSettings > 0) return true;
     const auto same = [](const MeasureState& m) {
         return m.tempo == gSettingsFloats[kSettingTempo] && m.meterNumerator == gSettingsFloats[kSettingMeterNumerator] &&
                m.meterDenominator == gSettingsFloats[kSettingMeterDenominator] && m.octaveShift == gOctaveShift;
@@ -62,8 +65,8 @@ bool SettingsInForceAreALaterChange() {
 
 const MeasureState* PartMeasures::ChangedStart() const {
     // A part from the score's start writes the settings in force, unless they are a later
-    // change's that drawing, playing or exporting left in force: then it writes the score's
-    // opening record, which the save question compares with in any case.
+    // record's: then it writes the score's opening record, which the save question compares
+    // with in any case.
     if (barlinesBefore == 0) {
         const bool opening = fromFirstRecord || SettingsInForceAreALaterChange();
         return opening && MeasureRecordsInUse() > 0 && gMeasureStates[0].changeFlag == 1 ? &gMeasureStates[0] : nullptr;

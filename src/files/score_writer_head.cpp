@@ -136,11 +136,12 @@ void WriteBackground(ScoreWriter& w) {
     w.TextLine(gBackgroundPicture);
 }
 
-// Face, size (whole for the staff symbols) and weight of each role, then the notes per row.
+// Face (as the score file named it where the interface font only draws in its place), size
+// (whole for the staff symbols) and weight of each role, then the notes per row.
 void WriteFonts(ScoreWriter& w) {
     for (int role = kFirstFontRole; role <= kLastFontRole; ++role) {
         const FontRole& f = gSavedFonts[role];
-        w.TextLine(f.face);
+        w.TextLine(FaceToSave(role));
         if (role == kFontStaffSymbol) w.IntLine(RoundToLong(f.size));
         else w.RealLine(f.size);
         w.IntLine(f.bold);

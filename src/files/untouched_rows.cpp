@@ -174,6 +174,14 @@ void ForgetNewScoreRows() {
 
 namespace {
 
+// True for an item the save writes with the score: what stands in slots -3 to 45 and the lyric
+// syllables. A block selection's marks (slot 47) and the conversion mark (slot 46) are the
+// program's own while it runs, never written: where the score ends does not depend on them.
+bool IsScoreContent(const ScoreItem& item) {
+    if (item.code == kCodeNone) return false;
+    return item.slot <= kSlotBarline || (item.slot >= kSlotFirstLyric && item.slot <= kSlotLastLyric);
+}
+
 // True where the barlines of the system are those a new score draws into a row to be written
 // into: every `width` columns from the row's first column, as far as a measure still fits before
 // the row's end, and one at the row's end. The barline at the end of such a row closes the row's
@@ -211,7 +219,7 @@ int32_t WrittenBarlineBeforeFinalAtRowEnd(int32_t system) {
         if (!CellInGrid(rowEnd, line) || !CellItems(rowEnd, line)) return -1;
         for (int32_t n = 1; n <= gCellGrid(rowEnd, line).itemCount; ++n) {
             const ScoreItem* item = CellItem(rowEnd, line, n);
-            if (!item || item->code == kCodeNone) continue;
+            if (!item || !IsScoreContent(*item)) continue;
             if (item->slot != kSlotBarline || item->code != kCodeFinalBarline) return -1;
         }
     }
@@ -278,7 +286,7 @@ int32_t ColumnTakingFinalBarline(int32_t system, int32_t from) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
             for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
                 const ScoreItem* item = CellItem(column, line, n);
-                if (!item || item->code == kCodeNone) continue;
+                if (!item || !IsScoreContent(*item)) continue;
                 if (item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1) barline = true;
                 else other = true;
             }

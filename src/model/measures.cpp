@@ -16,6 +16,7 @@ namespace notarion {
 
 MeasureStateTable gMeasureStates(kInitialMeasureStates);
 int32_t gMeasureCount = 0;
+int32_t gRecordTakenIntoSettings = -1;
 
 namespace {
 
@@ -101,6 +102,7 @@ void ClearMeasureStates() {
     MeasureStateTable().swap(gMeasureStates);
     gMeasureStates.resize(static_cast<size_t>(kInitialMeasureStates));
     gRecordsInUse.store(1, std::memory_order_relaxed);
+    gRecordTakenIntoSettings = -1;
 }
 
 MeasureState& MeasureStateAt(int32_t index) {

@@ -83,6 +83,12 @@ extern MeasureStateTable gMeasureStates;
 // Number of barlines counted by the last numbering pass.
 extern int32_t gMeasureCount;
 
+// The record whose tempo, meter, octave and voice tables were last taken into the settings in
+// force by drawing, playing, exporting or the voice-settings window browsing the records: 0 for
+// the opening, -1 when none was taken since the records were cleared. A save of the whole score
+// writes the opening into its head where a later record is in force, whatever its values.
+extern int32_t gRecordTakenIntoSettings;
+
 // Zeroes every record and gives the table indexes 0 to 5000 again.
 void ClearMeasureStates();
 // Record `index`, growing the table when it does not reach that far. Every record other than

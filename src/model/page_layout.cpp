@@ -96,6 +96,19 @@ void LoadUiFontsDefault() {
         gSavedFonts[role].size = roles[role].size;
         gSavedFonts[role].bold = roles[role].bold;
     }
+    ForgetReplacedScoreFaces();
+}
+
+ReplacedScoreFace gReplacedScoreFaces[kFontRoleCount + 1];
+
+void ForgetReplacedScoreFaces() {
+    for (ReplacedScoreFace& face : gReplacedScoreFaces) face = {};
+}
+
+const std::u16string& FaceToSave(int role) {
+    const ReplacedScoreFace& replaced = gReplacedScoreFaces[role];
+    const std::u16string& face = gSavedFonts[role].face;
+    return !replaced.fileFace.empty() && face == replaced.drawnFace ? replaced.fileFace : face;
 }
 
 
@@ -103,17 +116,20 @@ void (*LoadUiFonts)() = &LoadUiFontsDefault;
 
 void ReplaceDefaultScoreFonts() {
     if (gLanguage != 1) return;
-    auto replace = [](FontRole& role, std::u16string_view alsoReplaced) {
-        if (role.face == u"宋体" || (!alsoReplaced.empty() && role.face == alsoReplaced)) role.face = gDefaultFontName;
+    auto replace = [](int role, std::u16string_view alsoReplaced) {
+        FontRole& font = gSavedFonts[role];
+        if (font.face != u"宋体" && (alsoReplaced.empty() || font.face != alsoReplaced)) return;
+        gReplacedScoreFaces[role] = {font.face, gDefaultFontName};
+        font.face = gDefaultFontName;
     };
-    replace(gSavedTitleFont, u"宋體");
-    replace(gSavedLyricFont, u"宋體");
-    replace(gSavedJianpuNoteFont, u"黑體");
-    replace(gSavedPageNumberFont, {});
-    replace(gSavedKeyTempoFont, {});
-    replace(gSavedMeasureNumberFont, {});
-    replace(gSavedAuthorFont, {});
-    replace(gSavedGraceNoteFont, {});
+    replace(kFontTitle, u"宋體");
+    replace(kFontLyric, u"宋體");
+    replace(kFontJianpuNote, u"黑體");
+    replace(kFontPageNumber, {});
+    replace(kFontKeyTempo, {});
+    replace(kFontMeasureNumber, {});
+    replace(kFontAuthor, {});
+    replace(kFontGraceNote, {});
 }
 
 void UseUiFontForScoreTexts() {

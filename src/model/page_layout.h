@@ -311,4 +311,19 @@ void ReplaceDefaultScoreFonts();
 // The seven text roles take the interface font and the digits role gDefaultChineseFontName.
 void UseUiFontForScoreTexts();
 
+// The faces ReplaceDefaultScoreFonts took out of a score read: for each role, the face the file
+// named and the interface font the role was given in its place (both empty where the role keeps
+// the file's face). The score draws with the interface font; a save writes the file's face again
+// while the role still holds that font, so that opening and saving a score keeps its fonts'
+// names. Forgotten when the roles get their defaults or the fonts of another file.
+struct ReplacedScoreFace {
+    std::u16string fileFace;
+    std::u16string drawnFace;
+};
+extern ReplacedScoreFace gReplacedScoreFaces[kFontRoleCount + 1];
+void ForgetReplacedScoreFaces();
+// The face a save writes for a role: the file's own where the role still draws with the font
+// that replaced it, else the committed face.
+const std::u16string& FaceToSave(int role);
+
 }  // namespace notarion

@@ -120,6 +120,7 @@ int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mo
     const MeasureState& state = MeasureStateAt(m);
     if (state.changeFlag != 1) return 0;
     TakeMeterTempoOctave(state);
+    gRecordTakenIntoSettings = m;
     const int32_t voice = VoiceOfLine(line);
     const int32_t last = (mode == 5 || mode == 3) ? voice : kPlaybackVoices - 1;
     TakeVoiceTables(state, last, true);
@@ -132,6 +133,7 @@ void ApplyInitialMeasureState(int32_t skipPrograms) {
     const MeasureState& state = MeasureStateAt(0);
     if (state.changeFlag != 1) return;
     TakeMeterTempoOctave(state);
+    gRecordTakenIntoSettings = 0;
     TakeVoiceTables(state, kPlaybackVoices - 1, skipPrograms == 0);
     for (int32_t v = 0; v < kPlaybackVoices; ++v)
         for (int32_t p = -3; p <= 44; ++p) DrumMapKey(v, p) = state.DrumMap(p, v);

@@ -300,6 +300,7 @@ void VoiceSettingsDialog::LoadRecord(int32_t m) {
     if (m < 0 || m >= static_cast<int32_t>(gMeasureStates.size())) return;
     const MeasureState& s = gMeasureStates[static_cast<size_t>(m)];
     if (s.changeFlag != 1) return;
+    gRecordTakenIntoSettings = m;
     gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(s.meterNumerator);
     gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(s.meterDenominator);
     gSettingsFloats[kSettingTempo] = static_cast<float>(s.tempo);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,17 +39,19 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/voice_playback.h"
 #include "platform/file_dialog.h"
 #include "platform/screen.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 #include "render/page_redraw_entry.h"
+#include "render/render_device.h"
 #include "render/status_bar.h"
 #include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
-namespace {
+namespace meter_of_measure {
 
 namespace fs = std::filesystem;
 
@@ -81,9 +84,10 @@ protected:
         ASSERT_EQ(opening.meterNumerator, kOpening.numerator);
     }
 
-    // In the voice settings window as the menu shows it: 作用到小節 `measure`, the change's tempo
-    // and meter, 生效, 返回主系统.
-    void SetChangeAt(int32_t measure) {
+    // In the voice settings window as the menu shows it: 作用到小節 `measure`, the tempo and
+    // meter of `setting` (the change's unless named) and, where `volume` is not negative, that
+    // volume for the first voice, 生效, 返回主系统.
+    void SetChangeAt(int32_t measure, const Setting& setting = kChange, int volume = -1) {
         MenuEntry("xsbsz")->trigger();  // "设置各声部音色力度节拍等"
         SettleEventLoop();
         QWidget* window = nullptr;
@@ -95,16 +99,24 @@ protected:
         };
         ASSERT_TRUE(bar("HScroll1") && bar("VScroll3") && bar("VScroll6") && bar("VScroll2"));
         bar("HScroll1")->setValue(measure);
-        bar("VScroll3")->setValue(kChange.tempo);
-        bar("VScroll6")->setValue(kChange.numerator);
-        bar("VScroll2")->setValue(kChange.denominator);
+        bar("VScroll3")->setValue(setting.tempo);
+        bar("VScroll6")->setValue(setting.numerator);
+        bar("VScroll2")->setValue(setting.denominator);
+        if (volume >= 0) {
+            auto* slider = window->findChild<QSlider*>(QStringLiteral("VScroll8_0"));
+            ASSERT_NE(slider, nullptr);
+            slider->setValue(volume);
+        }
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
         SettleEventLoop();
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         SettleEventLoop();
         ASSERT_TRUE(form_->isVisible());
         ASSERT_EQ(MeasureStateAt(measure).changeFlag, 1);
-        ASSERT_EQ(MeasureStateAt(measure).meterNumerator, kChange.numerator);
+        ASSERT_EQ(MeasureStateAt(measure).meterNumerator, setting.numerator);
+        if (volume >= 0) {
+            ASSERT_EQ(MeasureStateAt(measure).voiceVolume[0], volume);
+        }
     }
 
     // The column after the `k`-th barline the numbering counts (k 0: the first note column) and
@@ -197,6 +209,14 @@ protected:
         for (int line = 0; line < 2 && at != std::u16string::npos; ++line) at = text.find(u'\n', at) + 1;
         return text.substr(at, text.find(u'\n', at) - at);
     }
+    // Line `number` (from 1) of a file, without its line end.
+    static std::string FileLine(const fs::path& file, int number) {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        for (int n = 0; n < number && std::getline(in, line); ++n) {}
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return line;
+    }
     void Open(const fs::path& file) {
         MenuOpen(file);
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
@@ -264,6 +284,36 @@ TEST_F(MeterOfMeasureWindowTest, OpenedTheStatusBarShowsTheOpeningAndASaveKeepsT
     ASSERT_NO_FATAL_FAILURE(ClickQuarter(column, line));
     EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "the status bar at measure 3";
     EXPECT_EQ(SaveAs("typed.mjp"), head) << "the head after typing after the change";
+}
+
+// A later change whose tempo and meter are the opening's, with another volume for the first
+// voice: whatever drawing, playing or exporting took into the settings in force last, the file's
+// voices are the opening's.
+TEST_F(MeterOfMeasureWindowTest, ASaveWritesTheOpeningAfterALaterChangeOfTheOpeningsTempoAndMeter) {
+    constexpr int kLaterVolume = 40;
+    ASSERT_NO_FATAL_FAILURE(NewScore(false));
+    ASSERT_NO_FATAL_FAILURE(SetChangeAt(kChangeAt));
+    ASSERT_NO_FATAL_FAILURE(SetChangeAt(kChangeAt + 2, kOpening, kLaterVolume));
+    const int32_t openingVolume = MeasureStateAt(0).voiceVolume[0];
+    ASSERT_NE(openingVolume, kLaterVolume);
+    ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn + 1, 0));
+    const Mover movers[] = {
+        {"export", [](MeterOfMeasureWindowTest& t) { t.Export("moved.mid"); }},
+        {"play", [](MeterOfMeasureWindowTest&) { Play(); }},
+        {"redraw", [](MeterOfMeasureWindowTest& t) { t.Redraw(); }},
+    };
+    std::vector<fs::path> saved;
+    for (const Mover& mover : movers) {
+        mover.run(*this);
+        ASSERT_EQ(gVoiceVolume[0], kLaterVolume) << mover.name << ": the later change is in force";
+        saved.push_back(folder / (std::string(mover.name) + ".mjp"));
+        SaveAs(saved.back().filename().string());
+    }
+    // The first voice's volume in the file's voices, which follow the page options, the
+    // background and the fonts.
+    constexpr int kFirstVoiceVolumeLine = 120;
+    for (size_t k = 0; k < saved.size(); ++k)
+        EXPECT_EQ(FileLine(saved[k], kFirstVoiceVolumeLine), std::to_string(openingVolume)) << movers[k].name;
 }
 
 // The numbers written in the head of the row of `line` (between the row's first column and its
@@ -347,5 +397,32 @@ TEST_F(MeterOfMeasureWindowTest, AStaffRowHeadShowsTheMeterOnlyWhereItChangesAtT
     }
 }
 
-}  // namespace
+// A staff row that opens with a barline the numbering counts, in its second column: its first
+// column lies in the measure that runs on over the row's start, which a change at that barline
+// does not reach. The row's head shows no meter, and the status bar shows the opening's tempo and
+// meter at the row's first note and the change's after the barline.
+TEST_F(MeterOfMeasureWindowTest, ARowOpeningWithACountedBarlineShowsTheMeterOfTheMeasureBeforeIt) {
+    constexpr int kBarlineTool = 54;
+    ASSERT_NO_FATAL_FAILURE(NewScore(true));
+    const std::vector<int32_t> later = LaterSystemsOnFirstPage();
+    ASSERT_GE(later.size(), 2u);
+    const int32_t row = later[0], barline = gFirstColumn + 2;
+    ASSERT_GT(barline, gFirstNoteColumn) << "the row's first note column lies before the barline";
+    Click(kBarlineTool);
+    ClickCanvas(Qt::LeftButton, At(barline, row, kSlotMiddle));
+    ASSERT_TRUE(IsCountedBarline(barline, row)) << "a barline in the row's second column";
+    int32_t k = 0;
+    for (int32_t n = 1; k == 0 && AfterBarline(n).first > 0; ++n)
+        if (AfterBarline(n) == std::pair<int32_t, int32_t>{barline + 1, row}) k = n;
+    ASSERT_GT(k, 0);
+    ASSERT_NO_FATAL_FAILURE(SetChangeAt(k));
+    Redraw();
+    EXPECT_EQ(HeadNumbers(row), std::vector<int32_t>{}) << "the row's first measure is still in 4/4";
+    ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn, row));
+    EXPECT_EQ(StatusShown(), StatusOf(kOpening)) << "at the row's first note";
+    ASSERT_NO_FATAL_FAILURE(ClickQuarter(barline + 1, row));
+    EXPECT_EQ(StatusShown(), StatusOf(kChange)) << "after the barline";
+}
+
+}  // namespace meter_of_measure
 }  // namespace notarion

@@ -324,5 +324,116 @@ TEST_F(WizardScoreEndWindowTest, ATuneSavedWithAnEmptyLastStretchEndsAtItsLastBa
     EXPECT_EQ(LastBarlineOfFirstVoice(kCodeFinalBarline), (std::pair<int32_t, int32_t>{2, kLastBarline}));
 }
 
+// The marks a block selection leaves in the cells (slot 47), which no save writes.
+int SelectionMarks() {
+    int marks = 0;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+            if (ItemCodeAtSlot(column, line, kSlotSelection) == kCodeMark) ++marks;
+    return marks;
+}
+
+// What the user does to the old tune of silent_end before saving it again.
+enum class StretchEdit {
+    Nothing,
+    SelectionOverEmptyCells,  // "复制全部" from the first empty cell after the last barline to near the row's end
+    FirstClickOfASelection,   // only the first of those two clicks
+    ClearedSelection,         // the selection, then a right click in the empty stretch
+    PasteUndone,              // the selection pasted over the system's first measure, Ctrl+Z
+    PastedNotes,              // the same paste, kept: music in the stretch
+};
+
+struct StretchCase {
+    const char* name;
+    StretchEdit edit;
+    bool marksLeft;  // selection marks stand in the cells when the score is saved
+};
+
+// The old tune of silent_end, opened, with a selection's marks in the empty stretch after the
+// user's last barline (or a paste there undone, which brings them back): the save writes the
+// same file as without them, the user's last barline becoming the final barline, and the export
+// ends with the last written measure. Notes pasted there are music: the final barline stands
+// after them and the export runs on over them.
+TEST_F(WizardScoreEndWindowTest, ASelectionInTheEmptyStretchChangesNeitherTheSaveNorTheExport) {
+    constexpr int kWrittenMeasures = 6;
+    constexpr int32_t kLastBarline = 17;
+    constexpr int kCopyAllVoices = 33, kPasteAllVoices = 64;
+    const StretchCase cases[] = {
+        {"nothing", StretchEdit::Nothing, false},
+        {"selection", StretchEdit::SelectionOverEmptyCells, true},
+        {"first click", StretchEdit::FirstClickOfASelection, true},
+        {"cleared selection", StretchEdit::ClearedSelection, false},
+        {"paste undone", StretchEdit::PasteUndone, true},
+        {"pasted notes", StretchEdit::PastedNotes, false},
+    };
+    std::string plain;
+    for (const StretchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path old = folder / (std::string(c.name) + ".mjp");
+        fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "silent_end" / "last_barline_then_empty.mjp", old);
+        ASSERT_TRUE(Open(old).empty()) << "no question";
+        ASSERT_EQ(ItemCodeAtSlot(kLastBarline, 2, kSlotBarline), kCodeBarline);
+        const int32_t firstEmpty = kLastBarline + 1, nearEnd = gEndColumn - 3;
+        const auto select = [&](bool both) {
+            Click(kCopyAllVoices);
+            ClickCanvas(Qt::LeftButton, At(firstEmpty, 2, kSlotMiddle));
+            if (both) ClickCanvas(Qt::LeftButton, At(nearEnd, 2, kSlotMiddle));
+        };
+        const auto paste = [&] {
+            Click(kCopyAllVoices);
+            ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, 2, kSlotMiddle));
+            ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 3, 2, kSlotMiddle));
+            Click(kPasteAllVoices);
+            ClickCanvas(Qt::LeftButton, At(firstEmpty, 2, kSlotMiddle));
+            ASSERT_TRUE(CellHasNote(firstEmpty, 2)) << "pasted into the empty stretch";
+        };
+        switch (c.edit) {
+            case StretchEdit::Nothing: break;
+            case StretchEdit::SelectionOverEmptyCells: select(true); break;
+            case StretchEdit::FirstClickOfASelection: select(false); break;
+            case StretchEdit::ClearedSelection:
+                select(true);
+                ASSERT_GT(SelectionMarks(), 0);
+                ClickCanvas(Qt::RightButton, At(firstEmpty + 2, 2, kSlotMiddle));
+                break;
+            case StretchEdit::PasteUndone:
+                // The empty stretch copied and pasted over measure 1 of the system, which clears
+                // the marks; undone, the measure and the marks are back.
+                select(true);
+                Click(kPasteAllVoices);
+                ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, 2, kSlotMiddle));
+                ASSERT_FALSE(CellHasNote(gFirstNoteColumn, 2)) << "empty cells pasted over the measure";
+                TypeKey(Qt::Key_Z, Qt::ControlModifier);
+                SettleEventLoop();
+                ASSERT_TRUE(CellHasNote(gFirstNoteColumn, 2)) << "the paste undone";
+                break;
+            case StretchEdit::PastedNotes: ASSERT_NO_FATAL_FAILURE(paste()); break;
+        }
+        EXPECT_EQ(SelectionMarks() > 0, c.marksLeft) << SelectionMarks() << " marks";
+        const std::vector<int64_t> ends = Exported(std::string(c.name) + ".mid");
+        ASSERT_EQ(ends.size(), 3u);
+        const fs::path saved = folder / (std::string(c.name) + "_saved.mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(saved));
+        if (c.edit == StretchEdit::PastedNotes) {
+            EXPECT_GT(ends[1], kWrittenMeasures * 4 * kExportBeat) << "the pasted notes are played";
+            EXPECT_TRUE(Open(saved).empty());
+            EXPECT_TRUE(CellHasNote(firstEmpty, 2)) << "the pasted notes are saved";
+            EXPECT_EQ(ItemCodeAtSlot(kLastBarline, 2, kSlotBarline), kCodeBarline) << "the old last barline stays plain";
+            int32_t column = 0;
+            const int32_t line = FindFinalBarline(column);
+            EXPECT_TRUE(line > 2 || (line == 2 && column > firstEmpty))
+                << "the final barline stands after the pasted music, not at line " << line << " column " << column;
+            continue;
+        }
+        EXPECT_EQ(ends[1], kWrittenMeasures * 4 * kExportBeat) << "the export ends with the last written measure";
+        EXPECT_EQ(ends[2], kWrittenMeasures * 4 * kExportBeat);
+        const std::string bytes = FileBytes(saved);
+        if (c.edit == StretchEdit::Nothing) plain = bytes;
+        else EXPECT_EQ(bytes, plain) << "saved as without the marks";
+        EXPECT_TRUE(Open(saved).empty());
+        EXPECT_EQ(ItemCodeAtSlot(kLastBarline, 2, kSlotBarline), kCodeFinalBarline) << "the last barline ends the tune";
+    }
+}
+
 }  // namespace wizard_score_end
 }  // namespace notarion

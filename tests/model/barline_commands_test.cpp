@@ -267,5 +267,38 @@ TEST_F(BarlineCommandsTest, TidyStepThreeGroupsNumberedNotesByBeats) {
               (std::vector<int>{1, 3, 3, 0, 1, 3}));
 }
 
+// A 4/4 score with a change to 6/8 at its second measure: eight eighths in measure 1, six in
+// measure 2. Each measure's eighths are grouped by its own beat (pairs in 4/4, each eighth a
+// beat of its own in 6/8), whichever of the two meters drawing or playing left in force.
+TEST_F(BarlineCommandsTest, TidyStepThreeGroupsEachMeasureByItsOwnMeter) {
+    struct Case {
+        const char* name;
+        int32_t numeratorInForce, denominatorInForce;
+    };
+    for (const Case& c : {Case{"the opening in force", 4, 4}, Case{"the change in force", 6, 8}}) {
+        SCOPED_TRACE(c.name);
+        Make(1, 3);
+        SetStartState(4, 4, 100);
+        MeasureState& change = MeasureStateAt(1);
+        change = MeasureStateAt(0);
+        change.meterNumerator = 6;
+        change.meterDenominator = 8;
+        for (int column = 3; column <= 10; ++column) Note(column, 0, 1, 24);
+        Bar(11, 0);
+        for (int column = 12; column <= 17; ++column) Note(column, 0, 2, 24);
+        Bar(18, 0);
+        RenumberMeasures();
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(c.numeratorInForce);
+        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(c.denominatorInForce);
+        BeginUndoStep();
+        GlobalTidyStep3();
+        std::vector<int> first, second;
+        for (int column = 3; column <= 10; ++column) first.push_back(GetItemAttr(column, 0, 23, kAttrGroup));
+        for (int column = 12; column <= 17; ++column) second.push_back(GetItemAttr(column, 0, 23, kAttrGroup));
+        EXPECT_EQ(first, (std::vector<int>{1, 3, 1, 3, 1, 3, 1, 3})) << "4/4: eighths in pairs";
+        EXPECT_EQ(second, (std::vector<int>{3, 3, 3, 3, 3, 3})) << "6/8: an eighth a beat";
+    }
+}
+
 }  // namespace
 }  // namespace notarion
