@@ -104,10 +104,21 @@ int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
     if (g <= 0) return t;
     // A point rounded to a whole tick of the file lies within half a tick of its place: the
     // nearest is among the two around t and one more either side.
+    // Exactly halfway between two points, the point on the coarser grid wins (a beat before an
+    // eighth, before a sixteenth, before a thirty-second), so that a strike a sixty-fourth early
+    // or late of a beat or barline is written on it.
+    const auto coarseness = [](int64_t k) {
+        int32_t c = 0;
+        while (c < 3 && k % 2 == 0) {
+            k /= 2;
+            ++c;
+        }
+        return c;
+    };
     int64_t best = 0, distance = -1;
     for (int64_t k = std::max<int64_t>(0, t / g - 1); k <= t / g + 2; ++k) {
         const int64_t d = std::llabs(t - GridPointInFile(k));
-        if (distance < 0 || d < distance) {
+        if (distance < 0 || d < distance || (d == distance && coarseness(k) > coarseness(best))) {
             best = k;
             distance = d;
         }
@@ -371,17 +382,29 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     // DropEmptyOffs, and a note that took the silence after it is a thirty-second at least),
     // are one chord at the first tone's start, however the roll is spread: the last of them
     // holds the chord's length, the others sound with it.
+    // A tone struck exactly on a thirty-second after the first tone is no tone of its chord: it
+    // is written where it is struck, and starts a chord of its own (the tones of a roll wider
+    // than a thirty-second that follow it do not take it with them to an earlier start).
+    const auto onGridPoint = [&](int64_t t) {
+        const int64_t g = D / 8;
+        return g > 0 && GridPointInFile(NearestGridPoint(t) / g) == t;
+    };
+    int64_t at = 0;  // where the node the walk is at is struck, from the start of the track
     for (It first = l.begin(); first != l.end(); ++first) {
+        const int64_t start = at;
+        at += first->时间;
         if (!IsOn(*first)) continue;
         int64_t span = first->时间;  // from the first tone's strike to the next node's
         It last = first;
-        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D; ++k) {
+        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D && (span == 0 || !onGridPoint(start + span));
+             ++k) {
             last = k;
             span += k->时间;
         }
         if (last == first) continue;
         for (It k = first; k != last; ++k) k->时间 = 0;
         last->时间 = span;
+        at = start + span;
         first = last;
     }
     for (It n = l.begin(); n != l.end(); ++n) {
@@ -488,13 +511,6 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         if (!timed[i].note) return 0;
         return i + 1 < kept && timed[i + 1].note && !timed[i].tiedIn ? 0 : g;
     };
-    // The nearest thirty-second; a strike exactly halfway between the last thirty-second of a
-    // measure and the barline is written on the barline, as any strike just before it.
-    const auto nearestGrid = [&](int64_t t) {
-        const int64_t at = NearestGridPoint(t);
-        if (atBar && at + g == total && t - GridPointInFile(at / g) == total - t) return total;
-        return at;
-    };
     // Each start is written at the thirty-second nearest its own start in the file, or on the
     // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
     // thirty-second, written where the file has it, and the node after it lasts a dotted
@@ -513,11 +529,11 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
             const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
             const bool exact = sixtyFourths && t % g == h && before % g == 0 && before == timed[i - 1].start &&
                                t - before == 3 * h && next - t >= 3 * h;
-            int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
+            int64_t at = std::max(exact ? t : NearestGridPoint(t), before + leastAfter(i - 1));
             if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
             w[i] = at;
         }
-        const int64_t measureEnd = atBar ? total : std::max(nearestGrid(total), w[kept - 1] + leastAfter(kept - 1));
+        const int64_t measureEnd = atBar ? total : std::max(NearestGridPoint(total), w[kept - 1] + leastAfter(kept - 1));
         // A note struck so near the bar that it is written on it, held over the bar, starts there:
         // its piece in this measure (with the strikes of its chord) goes, and the piece after the
         // bar becomes its head.
@@ -974,29 +990,32 @@ private:
     }
 
     static constexpr int32_t kJianpuChordStart = 23;
+    static constexpr int32_t kChordTones = static_cast<int32_t>(std::size(kChordSlots));
     static constexpr int32_t kNoChord = -100;
     static constexpr int32_t kDegreeRest = 128;
 
     void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
-        if (chordIndex_ >= 5) {  // a sixth simultaneous note has no slot
-            ++counts_.chordDropped;
-            return;
+        // A sixth simultaneous note has no slot: it is left out, but where it ends the chord it
+        // still gives the chord its length, which the tones kept take.
+        const bool leftOut = chordIndex_ >= kChordTones;
+        if (leftOut) ++counts_.chordDropped;
+        const int32_t s = kChordSlots[std::min(chordIndex_, kChordTones - 1)];
+        if (!leftOut) {
+            // A key beyond the degree table (more than three octaves from the key's middle
+            // octave) has no degree: it is written as a rest.
+            const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
+            if (degree == kDegreeRest) ++counts_.outOfRange;
+            Attr(column, line, s, 2, kCodeJianpuNote);
+            Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
+            Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
+            Attr(column, line, s, 3, degree);
+            Attr(column, line, s, 6, duration);
+            Attr(column, line, s, 10, dots);
+            Attr(column, line, s, 8, group);
         }
-        const int32_t s = kChordSlots[chordIndex_];
-        // A key beyond the degree table (more than three octaves from the key's middle octave)
-        // has no degree: it is written as a rest.
-        const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
-        if (degree == kDegreeRest) ++counts_.outOfRange;
-        Attr(column, line, s, 2, kCodeJianpuNote);
-        Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
-        Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
-        Attr(column, line, s, 3, degree);
-        Attr(column, line, s, 6, duration);
-        Attr(column, line, s, 10, dots);
-        Attr(column, line, s, 8, group);
         if (n.时间 != 0 && chordIndex_ > 0) {
             // The end of a chord whose earlier notes had no time: they take this note's length.
-            for (int32_t i = 0; i < chordIndex_; ++i) {
+            for (int32_t i = 0; i < std::min(chordIndex_, kChordTones); ++i) {
                 const int32_t other = kChordSlots[i];
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
