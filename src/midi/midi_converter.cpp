@@ -905,6 +905,7 @@ struct MidiImportCounts {
     int32_t outOfRange = 0;      // notes beyond the range of their row, written as rests
     int32_t chordOutOfRange = 0; // staff chord tones beyond the staff, beside notes: left out
     int32_t chordDropped = 0;    // tones past the fifth of a numbered chord
+    int32_t chordKeyDoubled = 0; // numbered chord tones the chord holds already
     int32_t sharedPosition = 0;  // staff chord tones whose staff position another tone holds
     int32_t tiesUnwritten = 0;   // staff ties left out once the arc ids ran out
 };
@@ -995,52 +996,106 @@ private:
     static constexpr int32_t kDegreeRest = 128;
 
     void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
-        // A sixth simultaneous note has no slot: it is left out, but where it ends the chord it
-        // still gives the chord its length, which the tones kept take.
-        const bool leftOut = chordIndex_ >= kChordTones;
-        if (leftOut) ++counts_.chordDropped;
-        const int32_t s = kChordSlots[std::min(chordIndex_, kChordTones - 1)];
-        if (!leftOut) {
-            // A key beyond the degree table (more than three octaves from the key's middle
-            // octave) has no degree: it is written as a rest.
-            const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
+        if ((n.延长 == 2 || n.延长 == 3) && chordIndex_ == 0 && HoldPreviousChord(n, column, line, duration, dots, group)) {
+            if (n.时间 != 0) SortCellNotesBySlot(column, line);
+            return;
+        }
+        // A key beyond the degree table (more than three octaves from the key's middle octave)
+        // has no degree: it is written as a rest.
+        const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
+        const int32_t octave = MidiKeyToOctaveCode(n.音高, tonic_);
+        const int32_t accidental = table_.IsKeyOutsideScale(n.音高) ? -1 : 0;
+        // A tone the chord holds already (a key struck again while it sounds, drawn into one
+        // chord with its first strike) is one tone, and a sixth tone has no slot: either is left
+        // out and counted. Where it ends the chord it still gives the chord its length, which
+        // the tones written take.
+        bool written = false;
+        if (degree != kDegreeRest && ChordHolds(column, line, degree, octave, accidental)) ++counts_.chordKeyDoubled;
+        else if (chordIndex_ >= kChordTones) ++counts_.chordDropped;
+        else written = true;
+        const int32_t tones = chordIndex_ + (written ? 1 : 0);  // the tones of the chord written
+        const int32_t s = kChordSlots[tones - 1];
+        if (written) {
             if (degree == kDegreeRest) ++counts_.outOfRange;
             Attr(column, line, s, 2, kCodeJianpuNote);
-            Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
-            Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
+            Attr(column, line, s, 7, octave);
+            Attr(column, line, s, 5, accidental);
             Attr(column, line, s, 3, degree);
             Attr(column, line, s, 6, duration);
             Attr(column, line, s, 10, dots);
             Attr(column, line, s, 8, group);
         }
-        if (n.时间 != 0 && chordIndex_ > 0) {
+        if (n.时间 != 0 && tones > 1) {
             // The end of a chord whose earlier notes had no time: they take this note's length.
-            for (int32_t i = 0; i < std::min(chordIndex_, kChordTones); ++i) {
-                const int32_t other = kChordSlots[i];
-                Attr(column, line, other, 6, duration);
-                Attr(column, line, other, 10, dots);
-                if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
+            for (int32_t i = 0; i < tones; ++i) {
+                Attr(column, line, kChordSlots[i], 6, duration);
+                Attr(column, line, kChordSlots[i], 10, dots);
             }
             if (gOrderConvertedChord) gOrderConvertedChord(column, line, s);
         }
-        if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
-        if (n.延长 == 2 || n.延长 == 3) {
+        // A tie starts from every tone of the chord, wherever the ordering put it.
+        if (n.延长 == 1 && n.时间 != 0) {
+            for (int32_t i = 0; i < tones; ++i) SetItemAttr(column, line, kChordSlots[i], 4, TieMarks(u"延音头"));
+        } else if (n.延长 == 1 && written) {
+            SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
+        }
+        if (written && (n.延长 == 2 || n.延长 == 3)) {
             if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
             for (int32_t other : kChordSlots) {
                 if (other == s || prevColumn_ < 0) continue;
                 if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
-                const int32_t degree = GetItemAttr(prevColumn_, prevLine_, other, 3);
-                if (degree == 0 || GetItemCode(column, line, other, 0) != 0) continue;
+                const int32_t held = GetItemAttr(prevColumn_, prevLine_, other, 3);
+                if (held == 0 || GetItemCode(column, line, other, 0) != 0) continue;
                 Attr(column, line, other, 2, GetItemCode(prevColumn_, prevLine_, other, 0));
                 Attr(column, line, other, 7, GetItemAttr(prevColumn_, prevLine_, other, 7));
                 Attr(column, line, other, 5, GetItemAttr(prevColumn_, prevLine_, other, 5));
-                Attr(column, line, other, 3, degree);
+                Attr(column, line, other, 3, held);
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
                 if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
             }
         }
-        if (n.时间 == 0) ++chordIndex_;
+        // The cell's items in the order a save stores them (slot by slot), which playback and
+        // the export read them in: a chord plays the same before a save and after a reopen.
+        if (n.时间 != 0) SortCellNotesBySlot(column, line);
+        else chordIndex_ = tones;
+    }
+
+    // Whether the chord being written holds the tone already.
+    bool ChordHolds(int32_t column, int32_t line, int32_t degree, int32_t octave, int32_t accidental) const {
+        for (int32_t i = 0; i < std::min(chordIndex_, kChordTones); ++i) {
+            const int32_t slot = kChordSlots[i];
+            if (GetItemCode(column, line, slot, 0) == kCodeJianpuNote && GetItemAttr(column, line, slot, 3) == degree &&
+                GetItemAttr(column, line, slot, 7) == octave && GetItemAttr(column, line, slot, 5) == accidental)
+                return true;
+        }
+        return false;
+    }
+
+    // A piece of a note or chord tied on from the column before: every tone of that column goes
+    // on, slot for slot, with this piece's length (a tone the chord left out stays out, and the
+    // ordered chord keeps its order); with a tie tail where the chain ends here. False where the
+    // column before holds no note.
+    bool HoldPreviousChord(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots,
+                           int32_t group) {
+        if (prevColumn_ < 0) return false;
+        int32_t held = 0;
+        for (int32_t slot : kChordSlots) {
+            const int32_t degree = GetItemAttr(prevColumn_, prevLine_, slot, 3);
+            if (GetItemCode(prevColumn_, prevLine_, slot, 0) != kCodeJianpuNote || degree == 0) continue;
+            Attr(column, line, slot, 2, kCodeJianpuNote);
+            Attr(column, line, slot, 7, GetItemAttr(prevColumn_, prevLine_, slot, 7));
+            Attr(column, line, slot, 5, GetItemAttr(prevColumn_, prevLine_, slot, 5));
+            Attr(column, line, slot, 3, degree);
+            Attr(column, line, slot, 6, duration);
+            Attr(column, line, slot, 10, dots);
+            Attr(column, line, slot, 8, group);
+            if (n.延长 == 2) SetItemAttr(column, line, slot, 4, TieMarks(u"延音尾"));
+            ++held;
+        }
+        if (held == 0) return false;
+        if (n.时间 == 0) chordIndex_ = held;
+        return true;
     }
 
     void StaffNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
@@ -1464,6 +1519,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
         {MidiText::OutOfRangeRests, counts.outOfRange},
         {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},
         {MidiText::ChordNotesDropped, counts.chordDropped},
+        {MidiText::ChordKeyDoubled, counts.chordKeyDoubled},
         {MidiText::StaffPositionShared, counts.sharedPosition},
         {MidiText::TiesNotWritten, counts.tiesUnwritten},
     };

@@ -170,19 +170,6 @@ using miditest::NotationCase;
 
 class MidiImportVoicesTest : public miditest::MidiImportWorldTest {
 protected:
-    // "调入MIDI" of the bytes, as the menu runs it.
-    void Import(const std::string& bytes) {
-        const fs::path file = folder.path / "voices.mid";
-        miditest::WriteBytesTo(file, bytes);
-        ImportThroughMenu(file);
-        ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
-    }
-    // The score saved and opened again.
-    void SaveAndReopen() {
-        const fs::path file = folder.path / (IsStaffVoiceRow(0) ? "saved.mus" : "saved.mjp");
-        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
-        ASSERT_TRUE(OpenScoreFile(file.u16string()));
-    }
     // The columns of the barlines of each line of the score.
     static std::vector<std::set<int32_t>> BarlineColumns() {
         std::vector<std::set<int32_t>> lines(static_cast<size_t>(ScoreLastLine()) + 1);
@@ -205,7 +192,6 @@ protected:
         EXPECT_EQ(apart, std::vector<size_t>{}) << "lines whose barlines do not line up";
         EXPECT_GE(count, bars);
     }
-    miditest::TempFolder folder;
 };
 
 class VoicesKeepTheirTime : public MidiImportVoicesTest,
