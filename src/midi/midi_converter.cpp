@@ -900,6 +900,22 @@ std::map<int64_t, int64_t> SharedBarlinePositions(const MidiQuantiser& q, const 
     return at;
 }
 
+// Puts the items of a written cell in the order a save stores them, slot by slot upward.
+// Playback and the export read a cell's items in their order (a chord's velocities and the
+// column's length come from it), so that the score plays the same before a save and after it is
+// opened again. A one-note octave mark below a staff note stays right before its note, which it
+// applies to.
+void OrderCellAsSaved(int32_t column, int32_t line) {
+    const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
+    const auto place = [&](int32_t w) {
+        const int32_t slot = GetItemSlot(column, line, w);
+        return GetItemCode(column, line, slot, 0) == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot;
+    };
+    for (int32_t pass = 1; pass < count; ++pass)
+        for (int32_t w = 2; w <= count - pass + 1; ++w)
+            if (place(w) < place(w - 1)) SwapItems(column, line, w, w - 1);
+}
+
 // What an import could not write as the file has it, counted for its report.
 struct MidiImportCounts {
     int32_t outOfRange = 0;      // notes beyond the range of their row, written as rests
@@ -997,7 +1013,7 @@ private:
 
     void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
         if ((n.延长 == 2 || n.延长 == 3) && chordIndex_ == 0 && HoldPreviousChord(n, column, line, duration, dots, group)) {
-            if (n.时间 != 0) SortCellNotesBySlot(column, line);
+            if (n.时间 != 0) OrderCellAsSaved(column, line);
             return;
         }
         // A key beyond the degree table (more than three octaves from the key's middle octave)
@@ -1055,9 +1071,7 @@ private:
                 if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
             }
         }
-        // The cell's items in the order a save stores them (slot by slot), which playback and
-        // the export read them in: a chord plays the same before a save and after a reopen.
-        if (n.时间 != 0) SortCellNotesBySlot(column, line);
+        if (n.时间 != 0) OrderCellAsSaved(column, line);
         else chordIndex_ = tones;
     }
 
@@ -1183,6 +1197,7 @@ private:
                 tied.push_back(s);
         tiedMembers_.fill(false);
         StartStaffTies(column, line, tied);
+        OrderCellAsSaved(column, line);
     }
 
     // At a chord's end: a rest left by tones beyond the staff stands for them only where the
