@@ -22,6 +22,10 @@
 
 #include "midi/midi_file_reader.h"
 #include "midi_test_support.h"
+#include "model/arc_marks.h"
+#include "model/element_codes.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/voices.h"
 #include "texts/midi_file_texts.h"
 
@@ -95,6 +99,51 @@ std::string Times(const std::vector<Heard>& notes) {
     return s;
 }
 
+// A tone of a numbered cell: degree, octave and accidental.
+using Tone = std::tuple<int32_t, int32_t, int32_t>;
+// The tones of the note columns of a numbered line, in order, each with the tones that start a
+// tie and those that end one.
+struct NoteColumn {
+    int32_t column;
+    std::vector<Tone> tones, heads, tails;
+};
+std::vector<NoteColumn> NoteColumns(int32_t line) {
+    std::vector<NoteColumn> columns;
+    for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+        NoteColumn c{column, {}, {}, {}};
+        for (int32_t slot : kChordSlots) {
+            if (!CellInGrid(column, line) || GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) continue;
+            const Tone tone{GetItemAttr(column, line, slot, kAttrPitch), GetItemAttr(column, line, slot, kAttrOctave),
+                            GetItemAttr(column, line, slot, kAttrAccidental)};
+            if (std::get<0>(tone) == 0 || std::get<0>(tone) == 128) continue;
+            c.tones.push_back(tone);
+            const std::u16string text(GetItemText(column, line, slot, kAttrText));
+            if (JianpuArcMarkNames(text, u"延音头")) c.heads.push_back(tone);
+            if (JianpuArcMarkNames(text, u"延音尾")) c.tails.push_back(tone);
+        }
+        for (auto* list : {&c.tones, &c.heads, &c.tails}) std::sort(list->begin(), list->end());
+        if (!c.tones.empty()) columns.push_back(c);
+    }
+    return columns;
+}
+
+// Every numbered chord of line 0 holds each tone once, and a chord whose tones start ties is
+// held on by the next note column with the same tones, each ending its tie there or tied on.
+void ExpectTiedChordsHeldOn() {
+    const std::vector<NoteColumn> columns = NoteColumns(0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const NoteColumn& c = columns[i];
+        EXPECT_EQ(std::adjacent_find(c.tones.begin(), c.tones.end()), c.tones.end()) << "a tone twice in column " << c.column;
+        if (c.heads.empty()) continue;
+        EXPECT_EQ(c.heads, c.tones) << "every tone of the chord in column " << c.column << " starts its tie";
+        ASSERT_LT(i + 1, columns.size()) << "the chord in column " << c.column << " is tied on";
+        EXPECT_EQ(columns[i + 1].tones, c.tones) << "the chord in column " << c.column << " is held on";
+        // A piece in the middle of a tie chain carries no mark.
+        EXPECT_TRUE(columns[i + 1].tails.empty() || columns[i + 1].tails == c.tones)
+            << "the chord in column " << c.column << " ends its ties in every tone";
+    }
+}
+
 class MidiImportChordsTest : public miditest::MidiImportWorldTest {
 protected:
     // Whether the import's report holds the text.
@@ -136,8 +185,10 @@ TEST_F(MidiImportChordsTest, AKeyStruckTwiceInAChordIsOneToneAndTheVoiceStaysOnI
         const std::vector<Heard> imported = ImportSaveAndReopen(notation.notation, miditest::NotesFile(480, {notes}));
         EXPECT_EQ(Times(imported),
                   "36 48-180\n55 48-180\n57 48-180\n38 180-276\n40 276-372\n41 372-468\n43 468-564\n45 564-660\n");
-        if (notation.notation == kVoiceJianpu)
+        if (notation.notation == kVoiceJianpu) {
             EXPECT_TRUE(Reported(MidiText::ChordKeyDoubled, u"1")) << Report();
+            ExpectTiedChordsHeldOn();
+        }
         else
             EXPECT_TRUE(Reported(MidiText::StaffPositionShared, u"1")) << Report();
     }
@@ -227,6 +278,7 @@ TEST_P(BigChords, TheTonesKeptLastAsLongAsTheChord) {
         return std::tie(a.on, a.key) < std::tie(b.on, b.key);
     });
     EXPECT_EQ(Times(sorted), expected);
+    ExpectTiedChordsHeldOn();
     EXPECT_TRUE(Reported(MidiText::ChordNotesDropped, QString::number(c.tones - 5).toStdU16String())) << Report();
 }
 
