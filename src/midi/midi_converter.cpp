@@ -396,8 +396,8 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         if (!IsOn(*first)) continue;
         int64_t span = first->时间;  // from the first tone's strike to the next node's
         It last = first;
-        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D && (span == 0 || !onGridPoint(start + span));
-             ++k) {
+        for (It k = std::next(first);
+             k != l.end() && IsOn(*k) && span * 8 < D && (span == 0 || !onGridPoint(start + span)); ++k) {
             last = k;
             span += k->时间;
         }
@@ -533,7 +533,8 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
             if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
             w[i] = at;
         }
-        const int64_t measureEnd = atBar ? total : std::max(NearestGridPoint(total), w[kept - 1] + leastAfter(kept - 1));
+        const int64_t measureEnd =
+            atBar ? total : std::max(NearestGridPoint(total), w[kept - 1] + leastAfter(kept - 1));
         // A note struck so near the bar that it is written on it, held over the bar, starts there:
         // its piece in this measure (with the strikes of its chord) goes, and the piece after the
         // bar becomes its head.
@@ -1011,8 +1012,10 @@ private:
     static constexpr int32_t kNoChord = -100;
     static constexpr int32_t kDegreeRest = 128;
 
-    void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
-        if ((n.延长 == 2 || n.延长 == 3) && chordIndex_ == 0 && HoldPreviousChord(n, column, line, duration, dots, group)) {
+    void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots,
+                    int32_t group) {
+        const bool tiedOn = n.延长 == 2 || n.延长 == 3;
+        if (tiedOn && chordIndex_ == 0 && HoldPreviousChord(n, column, line, duration, dots, group)) {
             if (n.时间 != 0) OrderCellAsSaved(column, line);
             return;
         }
@@ -1055,7 +1058,7 @@ private:
         } else if (n.延长 == 1 && written) {
             SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
         }
-        if (written && (n.延长 == 2 || n.延长 == 3)) {
+        if (written && tiedOn) {
             if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
             for (int32_t other : kChordSlots) {
                 if (other == s || prevColumn_ < 0) continue;

@@ -95,7 +95,8 @@ std::string FirstDifference(const std::vector<Heard>& a, const std::vector<Heard
 // The notes of one track as "key on-off" lines, without velocities.
 std::string Times(const std::vector<Heard>& notes) {
     std::string s;
-    for (const auto& n : notes) s += std::to_string(n.key) + " " + std::to_string(n.on) + "-" + std::to_string(n.off) + "\n";
+    for (const auto& n : notes)
+        s += std::to_string(n.key) + " " + std::to_string(n.on) + "-" + std::to_string(n.off) + "\n";
     return s;
 }
 
@@ -133,7 +134,8 @@ void ExpectTiedChordsHeldOn() {
     const std::vector<NoteColumn> columns = NoteColumns(0);
     for (size_t i = 0; i < columns.size(); ++i) {
         const NoteColumn& c = columns[i];
-        EXPECT_EQ(std::adjacent_find(c.tones.begin(), c.tones.end()), c.tones.end()) << "a tone twice in column " << c.column;
+        EXPECT_EQ(std::adjacent_find(c.tones.begin(), c.tones.end()), c.tones.end())
+            << "a tone twice in column " << c.column;
         if (c.heads.empty()) continue;
         EXPECT_EQ(c.heads, c.tones) << "every tone of the chord in column " << c.column << " starts its tie";
         ASSERT_LT(i + 1, columns.size()) << "the chord in column " << c.column << " is tied on";
@@ -224,7 +226,8 @@ std::string PerformedChordsFile(int measures, uint32_t seed) {
             // A key of the chord struck again while it sounds, a little later.
             if (next(3) == 0 && length >= D / 2) {
                 const int64_t again = start + 20 + next(80);
-                tracks[v].push_back({keys[static_cast<size_t>(next(tones))], again, std::max(end, again + 20), 50 + next(70)});
+                const int key = keys[static_cast<size_t>(next(tones))];
+                tracks[v].push_back({key, again, std::max(end, again + 20), 50 + next(70)});
             }
             at += length;
         }
@@ -374,7 +377,8 @@ std::string QuartersWritten(size_t count) {
     static const int kKeys[] = {60, 62, 64, 65, 67, 69, 71, 72};
     std::string s;
     for (size_t i = 0; i < count; ++i)
-        s += std::to_string(kKeys[i]) + " " + std::to_string(i * kExport) + "-" + std::to_string((i + 1) * kExport) + "\n";
+        s += std::to_string(kKeys[i]) + " " + std::to_string(i * kExport) + "-" +
+             std::to_string((i + 1) * kExport) + "\n";
     return s;
 }
 
@@ -407,7 +411,8 @@ TEST_P(HalfwayStrikes, WholeNotesStruckASixtyFourthLateStartOnTheirBarlines) {
     for (int i = 0; i < 4; ++i) notes.push_back({60 + 2 * i, i * m + h, i < 3 ? (i + 1) * m + h : 4 * m});
     std::string written;
     for (int i = 0; i < 4; ++i)
-        written += std::to_string(60 + 2 * i) + " " + std::to_string(i * 4 * kExport) + "-" + std::to_string((i + 1) * 4 * kExport) + "\n";
+        written += std::to_string(60 + 2 * i) + " " + std::to_string(i * 4 * kExport) + "-" +
+                   std::to_string((i + 1) * 4 * kExport) + "\n";
     EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))), written);
 }
 
