@@ -223,17 +223,21 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
-// A played file of four voices, every measure of every voice different, into a staff score.
+// A played file of four voices, every measure of every voice different, into a staff and a
+// numbered score.
 TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndReopen) {
-    StartScore(kVoiceStaff);
-    ASSERT_NO_FATAL_FAILURE(Import(performed::PerformedMidiFile(4, 40)));
-    ASSERT_EQ(gVoiceCount, 4);
-    const std::vector<Sounding> imported = NotesOfBytes(Export());
-    ASSERT_GT(imported.size(), 4u * 40u);
-    ExpectBarlinesLineUp(39);
-    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
-    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported));
-    ExpectBarlinesLineUp(39);
+    for (const NotationCase notation : {NotationCase{"Staff", kVoiceStaff}, NotationCase{"Numbered", kVoiceJianpu}}) {
+        SCOPED_TRACE(notation.name);
+        StartScore(notation.notation);
+        ASSERT_NO_FATAL_FAILURE(Import(performed::PerformedMidiFile(4, 40)));
+        ASSERT_EQ(gVoiceCount, 4);
+        const std::vector<Sounding> imported = NotesOfBytes(Export());
+        ASSERT_GT(imported.size(), 4u * 40u);
+        ExpectBarlinesLineUp(39);
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+        EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), imported), "");
+        ExpectBarlinesLineUp(39);
+    }
 }
 
 // Ten-tone chords tied over each barline until the score's arc ids run out in the middle of one:
