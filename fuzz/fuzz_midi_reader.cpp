@@ -37,12 +37,19 @@
 //     was tied on to, so that the chord is tied in part and the cell after it holds only tones
 //     tied over: the export and playback must stay as they were but for that tone, which ends at
 //     its own written length.
+//   - A file on the grid with the top bit of the first byte is played: chords of six to eight
+//     tones, a key of a chord struck again while it sounds, rolls over up to three
+//     thirty-seconds and strikes exactly a sixty-fourth off their grid point. Its notes are not
+//     compared with the file's; no score holds a piece shorter than a thirty-second.
+//   - Every converted score, saved and opened again, exports what it exported right after the
+//     conversion: every note with its start, end and velocity.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -51,7 +58,10 @@
 #include <tuple>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/midi_file_services.h"
+#include "files/score_file.h"
 #include "files/new_score.h"
 #include "fuzz_scores.h"
 #include "midi/midi_converter.h"
@@ -142,6 +152,8 @@ struct GridFile {
     int tonic = -1;
     // Off the grid: the notes with where each is written, instead of `notes`.
     bool offGrid = false;
+    // Played chords, rolls and strikes a sixty-fourth off: only the save and reopen is checked.
+    bool played = false;
     int division = 0;
     std::vector<PlacedNote> placed;
 };
@@ -218,6 +230,11 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // Off the grid: a note that fills a beat after a rest ending off the beat is held over
     // barlines, into a long tie chain.
     const bool heldOverBarlines = offGrid && (shape & 0x80) != 0;
+    // On the grid otherwise: chords of six to eight tones, a key of a chord struck again while it
+    // sounds, rolls over up to three thirty-seconds and strikes exactly a sixty-fourth off their
+    // grid point. What comes back of these is the program's choice: the export right after the
+    // conversion must equal the export of the score saved and opened again.
+    const bool played = !offGrid && (shape & 0x80) != 0;
     const int sharps = in.Below(15) - 7;
     const int tonic = in.Below(12);
     const int meter = in.Below(4);  // 0: none (read as 4/4), else 2/4, 3/4 or 4/4
@@ -251,6 +268,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     GridFile file;
     if (!keySignature) file.tonic = tonic;
     file.offGrid = offGrid;
+    file.played = played;
     file.division = division;
     // A played strike comes up to a thirty-second of a beat's ticks early (at least one) and up
     // to just under a sixty-fourth late, nearer its grid point than the next; a note struck
@@ -258,8 +276,8 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // its note, a rolled chord's tones a sixty-fourth apart at most, a spread chord's tones
     // less than a thirty-second after its first, a swung eighth a sixty-fourth to a sixth of a
     // beat late.
-    const int played = std::max(1, division / 32);
-    const int playedLate = std::max(played, (division - 1) / 16);
+    const int playedEarly = std::max(1, division / 32);
+    const int playedLate = std::max(playedEarly, (division - 1) / 16);
     const int spreadMost = std::max(1, (division - 1) / 8);
     const int sixtyFourth = std::max(1, division / 16);
     const int graceLeast = std::max(1, division / 32), graceMost = std::max(graceLeast, division / 10);
@@ -313,7 +331,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             // one below (so that no two share a staff position or a numbered degree), in the
             // key's scale on tracks of kind 2.
             const bool chord = kind >= 2 && (choice & 0x80) != 0;
-            const int count = chord ? 2 + (extra & 1) : 1;
+            const int count = !chord ? 1 : played && (extra & 0x40) != 0 ? 6 + (extra & 3) % 3 : 2 + (extra & 1);
             int key = 42 + in.Byte() % 43;
             if (!chord && (extra & 0x30) == 0x30 && lastKey >= 0) key = lastKey;  // struck again
             if (tune) key = InPentatonic(key, tonic);
@@ -354,7 +372,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 switch ((play % 6 + 5) % 6) {
                     case 1:  // played a few ticks early or late
                         if (length >= 2) {
-                            int moved = amount * (played + playedLate) / 31 - played;
+                            int moved = amount * (playedEarly + playedLate) / 31 - playedEarly;
                             // Struck early, it cuts the note before short: a thirty-second cut
                             // short would be drawn into a chord with the one before it, as near
                             // strikes are.
@@ -420,6 +438,40 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         break;
                 }
             }
+            size_t againRelease = SIZE_MAX;  // the release of a key struck again
+            if (played && !tune) {
+                const uint8_t play = in.Byte();
+                const uint32_t amount = play >> 2, thirtySecond = std::max<uint32_t>(1, ticks(1));
+                switch (play & 3) {
+                    case 1:  // a key of the chord struck again a little later, held with it
+                        if (off > on + 1) {
+                            const uint32_t again = on + 1 + amount % std::min(thirtySecond, off - on - 1);
+                            const int key = keys[amount % keys.size()];
+                            events.push_back({again, 1, 9, VarLen(0) + channel(0x90) + static_cast<char>(key) + '\x50'});
+                            events.push_back({off, 0, 9, VarLen(0) + channel(0x80) + static_cast<char>(key) + '\0'});
+                            againRelease = events.size() - 1;
+                        }
+                        break;
+                    case 2:  // a roll over up to three thirty-seconds, in the order listed
+                        for (size_t i = 1; i < listed.size(); ++i) {
+                            const size_t tone = static_cast<size_t>(
+                                std::find(keys.begin(), keys.end(), listed[i]) - keys.begin());
+                            strikes[tone] = std::min(off - 1, on + static_cast<uint32_t>(
+                                (1 + amount * 3 * thirtySecond / 63) * i / (listed.size() - 1)));
+                        }
+                        break;
+                    case 3:  // struck exactly a sixty-fourth early or late
+                        if (division % 16 == 0) {
+                            const uint32_t h = static_cast<uint32_t>(division / 16);
+                            const bool early = (amount & 1) != 0 && on >= h;
+                            if (early || off > on + h)
+                                for (auto& s : strikes) s = early ? on - h : on + h;
+                        }
+                        break;
+                    default:
+                        break;
+                }
+            }
             const auto strikeOf = [&](int key) {
                 return strikes[static_cast<size_t>(std::find(keys.begin(), keys.end(), key) - keys.begin())];
             };
@@ -431,6 +483,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 events.push_back({off, 0, (releaseOrder >> (2 * i)) & 3, VarLen(0) + channel(0x80) + static_cast<char>(listed[i]) + '\0'});
                 lastReleases.push_back(events.size() - 1);
             }
+            if (againRelease != SIZE_MAX) lastReleases.push_back(againRelease);
             for (int k : keys) file.notes.emplace_back(voice, k, exported(at), exported(at + length));
             for (size_t i = 0; i < keys.size(); ++i) file.placed.push_back({voice, keys[i], strikes[i], on, placed[i]});
             if (tune) {
@@ -839,6 +892,42 @@ void RequireOnlyTheUntiedToneShorter(const std::vector<HeardNote>& before, const
     fuzz::Require(false, what);
 }
 
+// Each strike of MIDI bytes: track among the tracks with notes, key, tick and velocity.
+std::vector<std::tuple<int, int, int64_t, int>> StrikesOf(const std::string& bytes) {
+    std::vector<std::tuple<int, int, int64_t, int>> strikes;
+    const MidiReadResult read = ParseMidiBytes(bytes);
+    if (!read.data) return strikes;
+    int voice = 0;
+    for (const MidiTrackData& track : read.data->tracks) {
+        if (!track.hasNotes) continue;
+        for (const auto& e : track.events)
+            if (e.指令 == 9 && e.类别 == 1) strikes.emplace_back(voice, e.音高, e.tick, e.力度);
+        ++voice;
+    }
+    std::sort(strikes.begin(), strikes.end());
+    return strikes;
+}
+
+// Stops the run when the converted score, saved and opened again, does not export what it
+// exported right after the conversion: every note with its start, end and velocity.
+void RequireSameAfterSaveAndReopen(bool staff, const char* what) {
+    const auto before = BuildMidiFileBytes();
+    fuzz::Require(before.has_value(), "a converted score exports");
+    static const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::filesystem::path file =
+        folder + "/notarion_fuzz_midi_" + std::to_string(::getpid()) + (staff ? ".mus" : ".mjp");
+    fuzz::Require(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false), "a converted score saves");
+    const bool opened = OpenScoreFile(file.u16string());
+    std::filesystem::remove(file);
+    fuzz::Require(opened, "a converted score opens again");
+    const auto after = BuildMidiFileBytes();
+    fuzz::Require(after.has_value(), "a reopened score exports");
+    const MidiReadResult a = ParseMidiBytes(*before), b = ParseMidiBytes(*after);
+    fuzz::Require(a.data.has_value() && b.data.has_value(), "the exports read again");
+    RequireSameNotes(NotesOf(*b.data), NotesOf(*a.data), what);
+    fuzz::Require(StrikesOf(*after) == StrikesOf(*before), what);
+}
+
 constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 
 }  // namespace
@@ -853,7 +942,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int64_t events = 0;
         for (const auto& t : read.data->tracks) events += static_cast<int64_t>(t.events.size());
         if (events > 4000) return 0;
-        for (const VoiceInfo& notation : kNotations) ConvertAndExport(*read.data, notation);
+        for (const VoiceInfo& notation : kNotations)
+            if (ConvertAndExport(*read.data, notation))
+                RequireSameAfterSaveAndReopen(notation.notationType == kVoiceStaff,
+                                              "a converted file exports the same after save and reopen");
         ResetDocument();
         return 0;
     }
@@ -871,7 +963,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool staff = notation.notationType == kVoiceStaff;
         RequireNoPieceShorterThanAThirtySecond(staff ? "a staff score holds no piece shorter than a thirty-second"
                                                      : "a numbered score holds no piece shorter than a thirty-second");
-        if (grid.offGrid) {
+        if (grid.played) {
+            // What the score holds is checked by the save and reopen below.
+        } else if (grid.offGrid) {
             fuzz::Require(exported->size() == grid.placed.size(), staff ? "every note comes back from a staff score's export"
                                                                         : "every note comes back from a numbered score's export");
             const std::vector<HeardNote> written = WrittenStrikes();
@@ -898,6 +992,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Require((key % 12 + 12) % 12 == grid.tonic,
                           "a pentatonic tune without a key signature opens in the key of its last note");
         }
+        RequireSameAfterSaveAndReopen(staff, staff ? "a staff score exports the same after save and reopen"
+                                                   : "a numbered score exports the same after save and reopen");
     }
     ResetDocument();
     return 0;

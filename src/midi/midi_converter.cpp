@@ -107,10 +107,21 @@ int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
     if (g <= 0) return t;
     // A point rounded to a whole tick of the file lies within half a tick of its place: the
     // nearest is among the two around t and one more either side.
+    // Exactly halfway between two points, the point on the coarser grid wins (a beat before an
+    // eighth, before a sixteenth, before a thirty-second), so that a strike a sixty-fourth early
+    // or late of a beat or barline is written on it.
+    const auto coarseness = [](int64_t k) {
+        int32_t c = 0;
+        while (c < 3 && k % 2 == 0) {
+            k /= 2;
+            ++c;
+        }
+        return c;
+    };
     int64_t best = 0, distance = -1;
     for (int64_t k = std::max<int64_t>(0, t / g - 1); k <= t / g + 2; ++k) {
         const int64_t d = std::llabs(t - GridPointInFile(k));
-        if (distance < 0 || d < distance) {
+        if (distance < 0 || d < distance || (d == distance && coarseness(k) > coarseness(best))) {
             best = k;
             distance = d;
         }
@@ -374,17 +385,29 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     // DropEmptyOffs, and a note that took the silence after it is a thirty-second at least),
     // are one chord at the first tone's start, however the roll is spread: the last of them
     // holds the chord's length, the others sound with it.
+    // A tone struck exactly on a thirty-second after the first tone is no tone of its chord: it
+    // is written where it is struck, and starts a chord of its own (the tones of a roll wider
+    // than a thirty-second that follow it do not take it with them to an earlier start).
+    const auto onGridPoint = [&](int64_t t) {
+        const int64_t g = D / 8;
+        return g > 0 && GridPointInFile(NearestGridPoint(t) / g) == t;
+    };
+    int64_t at = 0;  // where the node the walk is at is struck, from the start of the track
     for (It first = l.begin(); first != l.end(); ++first) {
+        const int64_t start = at;
+        at += first->时间;
         if (!IsOn(*first)) continue;
         int64_t span = first->时间;  // from the first tone's strike to the next node's
         It last = first;
-        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D; ++k) {
+        for (It k = std::next(first);
+             k != l.end() && IsOn(*k) && span * 8 < D && (span == 0 || !onGridPoint(start + span)); ++k) {
             last = k;
             span += k->时间;
         }
         if (last == first) continue;
         for (It k = first; k != last; ++k) k->时间 = 0;
         last->时间 = span;
+        at = start + span;
         first = last;
     }
     for (It n = l.begin(); n != l.end(); ++n) {
@@ -491,13 +514,6 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         if (!timed[i].note) return 0;
         return i + 1 < kept && timed[i + 1].note && !timed[i].tiedIn ? 0 : g;
     };
-    // The nearest thirty-second; a strike exactly halfway between the last thirty-second of a
-    // measure and the barline is written on the barline, as any strike just before it.
-    const auto nearestGrid = [&](int64_t t) {
-        const int64_t at = NearestGridPoint(t);
-        if (atBar && at + g == total && t - GridPointInFile(at / g) == total - t) return total;
-        return at;
-    };
     // Each start is written at the thirty-second nearest its own start in the file, or on the
     // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
     // thirty-second, written where the file has it, and the node after it lasts a dotted
@@ -516,11 +532,12 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
             const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
             const bool exact = sixtyFourths && t % g == h && before % g == 0 && before == timed[i - 1].start &&
                                t - before == 3 * h && next - t >= 3 * h;
-            int64_t at = std::max(exact ? t : nearestGrid(t), before + leastAfter(i - 1));
+            int64_t at = std::max(exact ? t : NearestGridPoint(t), before + leastAfter(i - 1));
             if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;
             w[i] = at;
         }
-        const int64_t measureEnd = atBar ? total : std::max(nearestGrid(total), w[kept - 1] + leastAfter(kept - 1));
+        const int64_t measureEnd =
+            atBar ? total : std::max(NearestGridPoint(total), w[kept - 1] + leastAfter(kept - 1));
         // A note struck so near the bar that it is written on it, held over the bar, starts there:
         // its piece in this measure (with the strikes of its chord) goes, and the piece after the
         // bar becomes its head.
@@ -887,11 +904,28 @@ std::map<int64_t, int64_t> SharedBarlinePositions(const MidiQuantiser& q, const 
     return at;
 }
 
+// Puts the items of a written cell in the order a save stores them, slot by slot upward.
+// Playback and the export read a cell's items in their order (a chord's velocities and the
+// column's length come from it), so that the score plays the same before a save and after it is
+// opened again. A one-note octave mark below a staff note stays right before its note, which it
+// applies to.
+void OrderCellAsSaved(int32_t column, int32_t line) {
+    const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
+    const auto place = [&](int32_t w) {
+        const int32_t slot = GetItemSlot(column, line, w);
+        return GetItemCode(column, line, slot, 0) == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot;
+    };
+    for (int32_t pass = 1; pass < count; ++pass)
+        for (int32_t w = 2; w <= count - pass + 1; ++w)
+            if (place(w) < place(w - 1)) SwapItems(column, line, w, w - 1);
+}
+
 // What an import could not write as the file has it, counted for its report.
 struct MidiImportCounts {
     int32_t outOfRange = 0;      // notes beyond the range of their row, written as rests
     int32_t chordOutOfRange = 0; // staff chord tones beyond the staff, beside notes: left out
     int32_t chordDropped = 0;    // tones past the fifth of a numbered chord
+    int32_t chordKeyDoubled = 0; // numbered chord tones the chord holds already
     int32_t sharedPosition = 0;  // staff chord tones whose staff position another tone holds
     int32_t tiesUnwritten = 0;   // staff ties left out once the arc ids ran out
 };
@@ -1039,54 +1073,111 @@ private:
     }
 
     static constexpr int32_t kJianpuChordStart = 23;
+    static constexpr int32_t kChordTones = static_cast<int32_t>(std::size(kChordSlots));
     static constexpr int32_t kNoChord = -100;
     static constexpr int32_t kDegreeRest = 128;
 
-    void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
-        if (chordIndex_ >= 5) {  // a sixth simultaneous note has no slot
-            ++counts_.chordDropped;
+    void JianpuNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots,
+                    int32_t group) {
+        const bool tiedOn = n.延长 == 2 || n.延长 == 3;
+        if (tiedOn && chordIndex_ == 0 && HoldPreviousChord(n, column, line, duration, dots, group)) {
+            if (n.时间 != 0) OrderCellAsSaved(column, line);
             return;
         }
-        const int32_t s = kChordSlots[chordIndex_];
         // A key beyond the degree table (more than three octaves from the key's middle octave)
         // has no degree: it is written as a rest.
         const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
-        if (degree == kDegreeRest) ++counts_.outOfRange;
-        Attr(column, line, s, 2, kCodeJianpuNote);
-        Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
-        Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
-        Attr(column, line, s, 3, degree);
-        Attr(column, line, s, 6, duration);
-        Attr(column, line, s, 10, dots);
-        Attr(column, line, s, 8, group);
-        if (n.时间 != 0 && chordIndex_ > 0) {
+        const int32_t octave = MidiKeyToOctaveCode(n.音高, tonic_);
+        const int32_t accidental = table_.IsKeyOutsideScale(n.音高) ? -1 : 0;
+        // A tone the chord holds already (a key struck again while it sounds, drawn into one
+        // chord with its first strike) is one tone, and a sixth tone has no slot: either is left
+        // out and counted. Where it ends the chord it still gives the chord its length, which
+        // the tones written take.
+        bool written = false;
+        if (degree != kDegreeRest && ChordHolds(column, line, degree, octave, accidental)) ++counts_.chordKeyDoubled;
+        else if (chordIndex_ >= kChordTones) ++counts_.chordDropped;
+        else written = true;
+        const int32_t tones = chordIndex_ + (written ? 1 : 0);  // the tones of the chord written
+        const int32_t s = kChordSlots[tones - 1];
+        if (written) {
+            if (degree == kDegreeRest) ++counts_.outOfRange;
+            Attr(column, line, s, 2, kCodeJianpuNote);
+            Attr(column, line, s, 7, octave);
+            Attr(column, line, s, 5, accidental);
+            Attr(column, line, s, 3, degree);
+            Attr(column, line, s, 6, duration);
+            Attr(column, line, s, 10, dots);
+            Attr(column, line, s, 8, group);
+        }
+        if (n.时间 != 0 && tones > 1) {
             // The end of a chord whose earlier notes had no time: they take this note's length.
-            for (int32_t i = 0; i < chordIndex_; ++i) {
-                const int32_t other = kChordSlots[i];
-                Attr(column, line, other, 6, duration);
-                Attr(column, line, other, 10, dots);
-                if (n.延长 == 1) SetItemAttr(column, line, other, 4, TieMarks(u"延音头"));
+            for (int32_t i = 0; i < tones; ++i) {
+                Attr(column, line, kChordSlots[i], 6, duration);
+                Attr(column, line, kChordSlots[i], 10, dots);
             }
             if (gOrderConvertedChord) gOrderConvertedChord(column, line, s);
         }
-        if (n.延长 == 1) SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
-        if (n.延长 == 2 || n.延长 == 3) {
+        // A tie starts from every tone of the chord, wherever the ordering put it.
+        if (n.延长 == 1 && n.时间 != 0) {
+            for (int32_t i = 0; i < tones; ++i) SetItemAttr(column, line, kChordSlots[i], 4, TieMarks(u"延音头"));
+        } else if (n.延长 == 1 && written) {
+            SetItemAttr(column, line, s, 4, TieMarks(u"延音头"));
+        }
+        if (written && tiedOn) {
             if (n.延长 == 2) SetItemAttr(column, line, s, 4, TieMarks(u"延音尾"));
             for (int32_t other : kChordSlots) {
                 if (other == s || prevColumn_ < 0) continue;
                 if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
-                const int32_t degree = GetItemAttr(prevColumn_, prevLine_, other, 3);
-                if (degree == 0 || GetItemCode(column, line, other, 0) != 0) continue;
+                const int32_t held = GetItemAttr(prevColumn_, prevLine_, other, 3);
+                if (held == 0 || GetItemCode(column, line, other, 0) != 0) continue;
                 Attr(column, line, other, 2, GetItemCode(prevColumn_, prevLine_, other, 0));
                 Attr(column, line, other, 7, GetItemAttr(prevColumn_, prevLine_, other, 7));
                 Attr(column, line, other, 5, GetItemAttr(prevColumn_, prevLine_, other, 5));
-                Attr(column, line, other, 3, degree);
+                Attr(column, line, other, 3, held);
                 Attr(column, line, other, 6, duration);
                 Attr(column, line, other, 10, dots);
                 if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
             }
         }
-        if (n.时间 == 0) ++chordIndex_;
+        if (n.时间 != 0) OrderCellAsSaved(column, line);
+        else chordIndex_ = tones;
+    }
+
+    // Whether the chord being written holds the tone already.
+    bool ChordHolds(int32_t column, int32_t line, int32_t degree, int32_t octave, int32_t accidental) const {
+        for (int32_t i = 0; i < std::min(chordIndex_, kChordTones); ++i) {
+            const int32_t slot = kChordSlots[i];
+            if (GetItemCode(column, line, slot, 0) == kCodeJianpuNote && GetItemAttr(column, line, slot, 3) == degree &&
+                GetItemAttr(column, line, slot, 7) == octave && GetItemAttr(column, line, slot, 5) == accidental)
+                return true;
+        }
+        return false;
+    }
+
+    // A piece of a note or chord tied on from the column before: every tone of that column goes
+    // on, slot for slot, with this piece's length (a tone the chord left out stays out, and the
+    // ordered chord keeps its order); with a tie tail where the chain ends here. False where the
+    // column before holds no note.
+    bool HoldPreviousChord(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots,
+                           int32_t group) {
+        if (prevColumn_ < 0) return false;
+        int32_t held = 0;
+        for (int32_t slot : kChordSlots) {
+            const int32_t degree = GetItemAttr(prevColumn_, prevLine_, slot, 3);
+            if (GetItemCode(prevColumn_, prevLine_, slot, 0) != kCodeJianpuNote || degree == 0) continue;
+            Attr(column, line, slot, 2, kCodeJianpuNote);
+            Attr(column, line, slot, 7, GetItemAttr(prevColumn_, prevLine_, slot, 7));
+            Attr(column, line, slot, 5, GetItemAttr(prevColumn_, prevLine_, slot, 5));
+            Attr(column, line, slot, 3, degree);
+            Attr(column, line, slot, 6, duration);
+            Attr(column, line, slot, 10, dots);
+            Attr(column, line, slot, 8, group);
+            if (n.延长 == 2) SetItemAttr(column, line, slot, 4, TieMarks(u"延音尾"));
+            ++held;
+        }
+        if (held == 0) return false;
+        if (n.时间 == 0) chordIndex_ = held;
+        return true;
     }
 
     void StaffNote(const 循环链表节点& n, int32_t column, int32_t line, int32_t duration, int32_t dots, int32_t group) {
@@ -1173,6 +1264,7 @@ private:
         });
         tiedMembers_.fill(false);
         StartStaffTies(column, line, tied);
+        OrderCellAsSaved(column, line);
     }
 
     // At a chord's end: a rest left by tones beyond the staff stands for them only where the
@@ -1523,6 +1615,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
         {MidiText::OutOfRangeRests, counts.outOfRange},
         {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},
         {MidiText::ChordNotesDropped, counts.chordDropped},
+        {MidiText::ChordKeyDoubled, counts.chordKeyDoubled},
         {MidiText::StaffPositionShared, counts.sharedPosition},
         {MidiText::TiesNotWritten, counts.tiesUnwritten},
     };

@@ -30,7 +30,7 @@ struct MidiQuantiser {
     void ToConversionTicks(MidiNodeList& l) const;
     // The thirty-second of a measure nearest `t` ticks after its start, in ticks: each point is
     // taken at the whole tick of the file nearest it, and a time exactly halfway between two
-    // points goes to the earlier.
+    // points goes to the one on the coarser grid (a beat, an eighth, a sixteenth).
     int64_t NearestGridPoint(int64_t t) const;
     // Where the thirty-second `k` of a measure lies in the file, in ticks of the conversion.
     int64_t GridPointInFile(int64_t k) const;

@@ -59,6 +59,8 @@ Pair TextOf(MidiText which) {
             return {u"%1个和弦音超出五线谱能写的音域，没有转换", u"%1個和弦音超出五線譜能寫的音域，沒有轉換"};
         case MidiText::ChordNotesDropped:
             return {u"和弦音太多，%1个音符没有转换", u"和弦音太多，%1個音符沒有轉換"};
+        case MidiText::ChordKeyDoubled:
+            return {u"和弦中同一个音弹了两次，%1个重复的音合为一个音", u"和弦中同一個音彈了兩次，%1個重複的音合為一個音"};
         case MidiText::StaffPositionShared:
             return {u"五线谱的一个位置只能写一个和弦音，%1个与其他和弦音同位的音符没有转换",
                     u"五線譜的一個位置只能寫一個和弦音，%1個與其他和弦音同位的音符沒有轉換"};

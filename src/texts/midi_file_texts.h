@@ -31,6 +31,7 @@ enum class MidiText {
     OutOfRangeRests,         // %1: number of notes beyond the row's range written as rests
     ChordOutOfRangeDropped,  // %1: number of staff chord tones beyond the staff left out
     ChordNotesDropped,       // %1: number of notes
+    ChordKeyDoubled,         // %1: number of numbered chord tones struck again within their chord
     StaffPositionShared,     // %1: number of staff chord tones whose position another tone holds
     TiesNotWritten,       // %1: number of staff ties left out when the arc ids ran out
     // Export.

@@ -509,8 +509,9 @@ INSTANTIATE_TEST_SUITE_P(Notations, StruckAfterTheBar,
 
 // Files that hold music struck off its written time, each beside the music as written (a
 // `_written` file): the import writes each strike at the thirty-second nearest it, a strike
-// exactly halfway between two at the earlier, and a chord whose tones are struck a little apart
-// as one chord at its first tone's start, so each comes back as written, numbered and staff.
+// exactly halfway between two at the one on the coarser grid (the beat), and a chord whose tones
+// are struck a little apart as one chord at its first tone's start, so each comes back as
+// written, numbered and staff.
 //   - A quarter struck exactly a sixty-fourth late (6 ticks of 96).
 //   - Whole notes struck 1, 4 and 29 ticks (of 480) late, each released on its barline: no tie
 //     to a thirty-second over the barline, the next note on its beat.

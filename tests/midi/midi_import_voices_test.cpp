@@ -98,15 +98,6 @@ using miditest::NotationCase;
 
 class MidiImportVoicesTest : public miditest::MidiImportWorldTest {
 protected:
-    // "调入MIDI" of the bytes, as the menu runs it.
-    void Import(const std::string& bytes) {
-        const fs::path file = folder.path / "voices.mid";
-        miditest::WriteBytesTo(file, bytes);
-        ImportThroughMenu(file);
-        ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
-    }
-    // The score saved and opened again.
-    void SaveAndReopen() { MidiImportWorldTest::SaveAndReopen(folder.path); }
     // The columns of the barlines of each line of the score.
     static std::vector<std::set<int32_t>> BarlineColumns() {
         std::vector<std::set<int32_t>> lines(static_cast<size_t>(ScoreLastLine()) + 1);
@@ -129,7 +120,6 @@ protected:
         EXPECT_EQ(apart, std::vector<size_t>{}) << "lines whose barlines do not line up";
         EXPECT_GE(count, bars);
     }
-    miditest::TempFolder folder;
 };
 
 class VoicesKeepTheirTime : public MidiImportVoicesTest,
@@ -161,17 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
                std::get<1>(info.param).name;
     });
 
-// A played file of four voices, every measure of every voice different, into a staff score.
+// A played file of four voices, every measure of every voice different, into a staff and a
+// numbered score.
 TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndReopen) {
-    StartScore(kVoiceStaff);
-    ASSERT_NO_FATAL_FAILURE(Import(performed::PerformedMidiFile(4, 40)));
-    ASSERT_EQ(gVoiceCount, 4);
-    const std::vector<Sounding> imported = NotesOfBytes(Export());
-    ASSERT_GT(imported.size(), 4u * 40u);
-    ExpectBarlinesLineUp(39);
-    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
-    EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported));
-    ExpectBarlinesLineUp(39);
+    for (const NotationCase notation : {NotationCase{"Staff", kVoiceStaff}, NotationCase{"Numbered", kVoiceJianpu}}) {
+        SCOPED_TRACE(notation.name);
+        StartScore(notation.notation);
+        ASSERT_NO_FATAL_FAILURE(Import(performed::PerformedMidiFile(4, 40)));
+        ASSERT_EQ(gVoiceCount, 4);
+        const std::vector<Sounding> imported = NotesOfBytes(Export());
+        ASSERT_GT(imported.size(), 4u * 40u);
+        ExpectBarlinesLineUp(39);
+        ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+        EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), imported), "");
+        ExpectBarlinesLineUp(39);
+    }
 }
 
 // Ten-tone chords tied over each barline until the score's arc ids run out in the middle of one:

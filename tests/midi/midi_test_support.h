@@ -44,6 +44,43 @@ inline std::string Header(int format, int tracks, int division = 96) {
 inline std::string Track(const std::string& events) { return "MTrk" + Be32(static_cast<uint32_t>(events.size())) + events; }
 inline const std::string kEnd = Bytes({0x00, 0xFF, 0x2F, 0x00});
 
+// A note of a file a test builds: its key, strike and release in ticks, and velocity.
+struct FileNote {
+    int key;
+    int64_t on, off;
+    int velocity = 80;
+};
+// A format 1 file of one track for each list of notes (channel 0, 1, … each), 4/4 at 120 with
+// no track of its own for the tempo. At one tick the releases come before the strikes, each
+// kind in the order of its list.
+inline std::string NotesFile(int division, const std::vector<std::vector<FileNote>>& tracks) {
+    std::string file = Header(1, static_cast<int>(tracks.size()), division);
+    for (size_t t = 0; t < tracks.size(); ++t) {
+        std::vector<std::tuple<int64_t, int, size_t, std::string>> events;  // tick, strike, order, bytes
+        const int channel = static_cast<int>(t % 16);
+        for (size_t i = 0; i < tracks[t].size(); ++i) {
+            const FileNote& n = tracks[t][i];
+            events.emplace_back(n.on, 1, i, Bytes({0x90 | channel, n.key, n.velocity}));
+            events.emplace_back(n.off, 0, i, Bytes({0x80 | channel, n.key, 0}));
+        }
+        std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+                   std::tie(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+        });
+        std::string body;
+        int64_t now = 0;
+        for (const auto& [tick, strike, order, bytes] : events) {
+            uint32_t delta = static_cast<uint32_t>(tick - now);
+            std::string v(1, static_cast<char>(delta & 0x7F));
+            while ((delta >>= 7) != 0) v.insert(v.begin(), static_cast<char>(0x80 | (delta & 0x7F)));
+            body += v + bytes;
+            now = tick;
+        }
+        file += Track(body + kEnd);
+    }
+    return file;
+}
+
 // Runs a command and returns what it printed; nothing when it failed.
 inline std::optional<std::string> RunCommand(const std::string& command) {
     FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
@@ -242,6 +279,16 @@ protected:
         EXPECT_TRUE(bytes.has_value());
         return bytes ? *bytes : std::string();
     }
+    // "调入MIDI" of the bytes, written to a file of the test's folder, as the menu runs it.
+    void Import(const std::string& bytes) {
+        const std::filesystem::path file = folder.path / "voices.mid";
+        WriteBytesTo(file, bytes);
+        ImportThroughMenu(file);
+        ASSERT_EQ(gScoreFilePath, (folder.path / "voices.mus").u16string()) << "the file was imported";
+    }
+    // The score saved with "另存为"'s writer and opened again.
+    void SaveAndReopen() { SaveAndReopen(folder.path); }
+    TempFolder folder;
 };
 
 }  // namespace notarion::miditest

@@ -16,7 +16,7 @@
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 
-namespace notarion {
+namespace notarion::repeat_instruments {
 namespace {
 
 constexpr int kWhole = 3;
@@ -147,4 +147,4 @@ TEST_F(RepeatInstrumentsTest, ARepeatedMeasurePlaysAtItsOwnTempo) {
 }
 
 }  // namespace
-}  // namespace notarion
+}  // namespace notarion::repeat_instruments

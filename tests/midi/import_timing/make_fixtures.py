@@ -257,7 +257,7 @@ write_events('struck_after_bar', [(0, 1, C4), (96, 0, C4), (393, 1, D4), (480, 0
                                   (576, 1, F4), (672, 0, F4)], 96)
 
 # A note struck exactly a sixty-fourth (6 ticks of 96) after its beat: halfway between two
-# thirty-seconds, it is written on the earlier, the beat. An exact dotted thirty-second, then a
+# thirty-seconds, it is written on the one on the coarser grid, the beat. An exact dotted thirty-second, then a
 # note on the sixty-fourth it ends on: that note starts there.
 write_events('struck_sixty_fourth_late', [(0, 1, C4), (96, 0, C4), (102, 1, D4), (192, 0, D4), (192, 1, E4),
                                           (288, 0, E4), (288, 1, F4), (384, 0, F4)], 96)
