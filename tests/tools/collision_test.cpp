@@ -882,3 +882,82 @@ TEST_F(CollisionCheck, ImportedPiecesWithRunsOfSixteenthsAndAccidentalsDrawApart
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Screen dots of repeat signs are filled circles, printed ones the music face's dot glyph.
+bool IsRepeatDot(const InkMark& m) { return m.what == "filled circle" || m.what == "glyph 121"; }
+
+// Accidentals on the first note after each kind of barline, numbered, on rows of the new score's
+// 57 columns (the narrowest room a sign has beside a barline) and on a row of a column a note
+// (sixteenths), and the two tunes whose flats met a repeat sign's upper dot and a plain barline.
+// No sign lies over a barline's strokes or a repeat sign's dots, on the screen at zoom 1 and 2
+// and on the printed page; every sign and every repeat dot is drawn, so the check sees them.
+TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandClearOfThem) {
+    // The barline before each measure, in turn: plain, repeat start, repeat end, both.
+    const int32_t bars[] = {kCodeBarline, kCodeRepeatStart, kCodeRepeatEnd, kCodeRepeatEndStart};
+    const int32_t signs[] = {-1, 1, 3, -1};  // flat, sharp, natural
+    struct Case {
+        const char* name;
+        int32_t duration;  // of every note: quarters, or sixteenths a column a note
+    };
+    for (const Case& k : {Case{"accidentals_after_bars_quarters.mjp", kDurationQuarter},
+                          Case{"accidentals_after_bars_sixteenths.mjp", kDurationSixteenth}}) {
+        NewScore({kVoiceJianpu}, 2);
+        StartState(k.duration == kDurationQuarter ? 4 : 1, 4, 96);
+        int expectedSigns = 0, expectedDots = 0;
+        for (int32_t line = 0; line < 2; ++line) {
+            int32_t c = gFirstNoteColumn, m = 0;
+            while (c + 5 < gEndColumn) {
+                for (int32_t i = 0; i < 4; ++i) {
+                    // Wide digits ("4", "6") and narrow ones after the barline, high dots too.
+                    const int32_t degree = i == 0 ? (m % 2 == 0 ? 8 : 32) : 1 << ((m + i) % 7);
+                    const int32_t sign = i == 0 && m > 0 ? signs[m % 4] : 0;
+                    JianpuNote(c + i, line, degree, k.duration, 0, i == 0 && m % 3 == 2 ? 11 : 0, sign);
+                    if (sign != 0) ++expectedSigns;
+                }
+                c += 4;
+                const bool last = c + 6 >= gEndColumn;
+                const int32_t bar = last ? (line == 1 ? kCodeFinalBarline : kCodeBarline) : bars[(m + 1) % 4];
+                SetItemAttr(c, line, kSlotBarline, kAttrCode, bar);
+                if (bar == kCodeRepeatStart || bar == kCodeRepeatEnd) expectedDots += 2;
+                if (bar == kCodeRepeatEndStart) expectedDots += 4;
+                ++c;
+                ++m;
+            }
+        }
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
+            EXPECT_EQ(std::count_if(marks.begin(), marks.end(), IsRepeatDot), expectedDots) << where;
+        });
+    }
+    // The tunes, imported from ABC into a new numbered score, as "调入guitar" imports them.
+    struct Tune {
+        const char* file;
+        int32_t numerator, denominator;  // the tune's meter
+    };
+    for (const Tune& t : {Tune{"baym_rebin.abc", 2, 4}, Tune{"dergasn.abc", 3, 8}}) {
+        const char* tune = t.file;
+        std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / tune, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << tune;
+        NewScore({kVoiceJianpu}, 12);
+        StartState(t.numerator, t.denominator, 120);
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportAbcText(text, cursor)) << tune;
+        }
+        const std::string name = fs::path(tune).stem().string() + ".mjp";
+        Write(name);
+        CheckScreenAndPrint(out / name, name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 2u) << where;
+            EXPECT_GE(std::count_if(marks.begin(), marks.end(), IsRepeatDot), 4) << where;
+        });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
