@@ -206,7 +206,8 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numbere
             const ScoreItem* item = CellItem(column, l, n);
             if (item == nullptr) break;
             if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
-            const int32_t sign = AccidentalGlyph(item->accidental);
+            const int32_t sign = AccidentalGlyph(
+                item->code == kCodeStaffNote ? StaffAccidentalToDraw(column, l, item->slot) : item->accidental);
             if (sign == 0 || (item->code == kCodeJianpuNote && !numberedSigns)) continue;
             if (item->code == kCodeJianpuNote && !JianpuNoteDrawsAccidental(column, l, item->slot)) continue;
             // A staff note's sign stands two thirds of the note spacing left of the head (an
@@ -365,12 +366,10 @@ double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * S
 
 }  // namespace
 
-bool IsBarlineLikeCode(int32_t code) { return code == kCodeBarline || (code >= kCodeRepeatStart && code <= kCodeFinalBarline); }
-
 BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {
     BarlineRightInk ink;
     const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
-    if (!IsBarlineLikeCode(code)) return ink;
+    if (!IsBarlineCode(code) || code == kCodeLineStartBarline) return ink;
     const double z = gZoom;
     double x = code == kCodeFinalBarline ? -30.0 * z : 0.0;
     // The strokes, as the drawer draws them, from the barline's x.

@@ -71,9 +71,6 @@ int32_t GetDisplayedRowKind(int32_t shownIndex);
 void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
                            int32_t shownIndex, int32_t code, int32_t measureCheckFlag);
 
-// True for the element codes of the barline-like marks of slot 45 (4 and 241 to 251).
-bool IsBarlineLikeCode(int32_t code);
-
 // What the barline-like mark in `column` draws right of the column's x on `line`'s row, on the
 // current target, where the repeat sign's place among the notes beside it puts it (twips):
 // where its strokes end, where its ink ends (the dots of a repeat start), and for a sign with

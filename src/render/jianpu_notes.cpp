@@ -117,7 +117,7 @@ LeftNeighbour LeftNeighbourOf(int32_t column, int32_t line, int32_t slot) {
     const int32_t before = column - 1;
     if (before < gFirstNoteColumn || !CellInGrid(before, line)) return LeftNeighbour::kNone;
     if (const int32_t code = ItemCodeAtSlot(before, line, kSlotBarline); code != 0)
-        return IsBarlineLikeCode(code) ? LeftNeighbour::kBarline : LeftNeighbour::kOther;
+        return IsBarlineCode(code) ? LeftNeighbour::kBarline : LeftNeighbour::kOther;
     if (ItemCodeAtSlot(before, line, slot) != kCodeJianpuNote) return LeftNeighbour::kNone;
     const int32_t degree = GetItemAttr(before, line, slot, kAttrPitch);
     return degree == kDegreeRest || Glyph(degree) != 0 ? LeftNeighbour::kDigit : LeftNeighbour::kNone;

@@ -20,15 +20,18 @@
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
+#include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/staff_pitch.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "pages.h"
+#include "render/jianpu_notes.h"
 #include "platform/msgbox.h"
 #include "texts/language.h"
 
@@ -957,6 +960,77 @@ TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandC
             EXPECT_GE(std::count_if(marks.begin(), marks.end(), IsRepeatDot), 4) << where;
         });
     }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+std::u16string TieMarker(std::u16string_view kind, int32_t id) {
+    std::u16string direction = u"U";
+    return BuildArcMarker(kind, id, direction, 0, 0, 0, 0);
+}
+
+// The page draws the accidentals the notes sound, on the screen at zoom 1 and 2 and on the
+// printed page. A staff F sharp tied into an F that holds a natural (as the MIDI import writes a
+// grace F sharp held into its main note F): the tie's continuation sounds F sharp and is drawn
+// without the natural; the plain F after it in the measure sounds F (the natural holds in the
+// measure) and is drawn with it; after the barline a plain F is drawn plain. A numbered rest
+// whose item holds a flat (a note beyond the row's range, written as a rest) is drawn without
+// it, beside a flat note that keeps its sign.
+TEST_F(CollisionCheck, AccidentalsAreDrawnAsTheNotesSound) {
+    constexpr int32_t kF4 = 26;  // treble staff position of F4
+    NewScore({kVoiceStaff, kVoiceJianpu}, 1);
+    StartState(4, 4, 120);
+    StaffHead(0, 0);
+    // Notes two columns apart: 4/4 of quarters, then a whole note after the barline.
+    const int32_t c0 = gFirstNoteColumn;
+    const auto at = [&](int32_t i) { return c0 + 2 * i; };
+    StaffNote(at(0), 0, kF4, kDurationQuarter, 0, 1);
+    SetItemAttr(at(0), 0, kF4, kAttrText, TieMarker(kTieHeadKind, 1));
+    StaffNote(at(1), 0, kF4, kDurationQuarter, 0, kAccidentalNatural);
+    SetItemAttr(at(1), 0, kF4, kAttrText, TieMarker(kTieTailKind, 1));
+    StaffNote(at(2), 0, kF4, kDurationQuarter);
+    StaffNote(at(3), 0, kF4 - 1, kDurationQuarter);
+    StaffNote(at(4) + 1, 0, kF4, kDurationWhole);
+    // The numbered row: 3 ♭6 0(♭) 5 | 1 (whole).
+    JianpuNote(at(0), 1, 4, kDurationQuarter);
+    JianpuNote(at(1), 1, 32, kDurationQuarter, 0, 0, -1);
+    JianpuNote(at(2), 1, kDegreeRest, kDurationQuarter, 0, 0, -1);
+    JianpuNote(at(3), 1, 16, kDurationQuarter);
+    JianpuNote(at(4) + 1, 1, 1, kDurationWhole);
+    for (int32_t line = 0; line < 2; ++line) {
+        SetItemAttr(at(4), line, kSlotBarline, kAttrCode, kCodeBarline);
+        SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    }
+    Write("drawn_as_sounding.mjp");
+    CheckScreenAndPrint(out / "drawn_as_sounding.mjp", "drawn_as_sounding.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            std::vector<InkMark> heads = MarksOf(marks, MarkKind::kHead);
+                            std::sort(heads.begin(), heads.end(),
+                                      [](const InkMark& a, const InkMark& b) { return a.box.left() < b.box.left(); });
+                            ASSERT_EQ(heads.size(), 5u) << where;
+                            // Each accidental by the head it stands before.
+                            std::vector<std::string> signs(heads.size());
+                            int numbered = 0;
+                            for (const InkMark& a : MarksOf(marks, MarkKind::kAccidental)) {
+                                if (a.box.top() > heads[0].box.bottom() + 4 * heads[0].box.height()) {
+                                    ++numbered;  // on the numbered row below
+                                    continue;
+                                }
+                                for (size_t i = 0; i < heads.size(); ++i)
+                                    if (a.box.right() <= heads[i].box.left() &&
+                                        (i == 0 || a.box.left() >= heads[i - 1].box.right()))
+                                        signs[i] += a.what;
+                            }
+                            EXPECT_EQ(signs[0], "glyph 51") << where << ": the sharp of the tie's head";
+                            EXPECT_EQ(signs[1], "") << where << ": the continuation sounds F sharp";
+                            EXPECT_EQ(signs[2], "glyph 52") << where << ": the F after it sounds F";
+                            EXPECT_EQ(signs[4], "") << where << ": the F after the barline";
+                            EXPECT_EQ(numbered, 1) << where << ": the flat of 6, none before the rest";
+                        });
 }
 
 }  // namespace
