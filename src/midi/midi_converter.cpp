@@ -989,7 +989,7 @@ private:
         if (degree == kDegreeRest) ++counts_.outOfRange;
         Attr(column, line, s, 2, kCodeJianpuNote);
         Attr(column, line, s, 7, MidiKeyToOctaveCode(n.音高, tonic_));
-        Attr(column, line, s, 5, table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
+        Attr(column, line, s, 5, degree != kDegreeRest && table_.IsKeyOutsideScale(n.音高) ? -1 : 0);
         Attr(column, line, s, 3, degree);
         Attr(column, line, s, 6, duration);
         Attr(column, line, s, 10, dots);

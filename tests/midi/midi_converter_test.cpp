@@ -131,13 +131,14 @@ TEST_F(MidiConverterTest, KeysAreWrittenAsDegreesOfTheFilesKey) {
 }
 
 // A key more than three octaves from the middle octave has no degree on a numbered row: it is
-// written as a rest, and the report says so.
+// written as a rest without an accidental (a rest sounds no pitch), and the report says so.
 TEST_F(MidiConverterTest, KeysPastThreeOctavesBecomeRestsAndAreReportedSo) {
     const std::string t = Ev(0, 0x90, 120, 80) + Ev(96, 0x80, 120, 0);
     const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
     ASSERT_TRUE(done.ok);
     EXPECT_EQ(Line(0).at(0).octave, 13);
     EXPECT_EQ(Line(0).at(0).degree, 128);
+    EXPECT_EQ(Line(0).at(0).accidental, 0);
     ASSERT_EQ(done.report.size(), 1u);
     EXPECT_EQ(done.report[0], MidiFileText(MidiText::OutOfRangeRests, u"1"));
 }
