@@ -192,15 +192,18 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
         strokesRight = barX + ink.strokes;
         if (ink.dots) dotsTop = ink.dotsTop;
     }
-    const double room = digitLeft - neighbourRight - 2 * gap;
+    // More white from a barline: the sign and the strokes are drawn at whole pixels, and half
+    // a pixel may be lost on the way.
+    const double before = neighbour == LeftNeighbour::kBarline ? 1.5 * gap : gap;
+    const double room = digitLeft - neighbourRight - before - gap;
     if (room >= 2 * half) {
-        place.back = std::min(offset, -(neighbourRight + gap + half));
+        place.back = std::min(offset, -(neighbourRight + before + half));
         return place;
     }
     const double fit = room / (2 * half);
     if (fit >= kSmallestAccidentalScale) {
         place.scale = fit;
-        place.back = -(neighbourRight + digitLeft) / 2;
+        place.back = -(neighbourRight + before + digitLeft - gap) / 2;
         return place;
     }
     // Raised above the digits, the sign stands over the left edge of its own digit, clear of
@@ -210,7 +213,8 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     place.back = gDigitWidth / 2.0;
     const int32_t ownDots = HighDots(column, line, slot);
     if (neighbour == LeftNeighbour::kBarline) {
-        place.back = std::min(place.back, -(strokesRight + gap + scaledHalf));
+        // The raised sign is drawn smaller, its ink a pixel off its measured centre at most.
+        place.back = std::min(place.back, -(strokesRight + 2 * gap + scaledHalf));
     } else if (ownDots > 0) {
         place.back = std::max(place.back, 3 * gScreenTwipsPerPixel * gZoom + gap + scaledHalf);
     }
