@@ -894,6 +894,20 @@ namespace {
 // Screen dots of repeat signs are filled circles, printed ones the music face's dot glyph.
 bool IsRepeatDot(const InkMark& m) { return m.what == "filled circle" || m.what == "glyph 121"; }
 
+// Every accidental beside a vertical line keeps a pixel of white from it (a screen pixel at
+// zoom 1, as large on the printed page): one that touches the line reads as joined to it. A
+// line's box is its pen's width about its x, so the pixel next to a one-pixel line lies half a
+// pixel from its box.
+void ExpectWhiteBetweenAccidentalsAndLines(const std::string& where, const std::vector<InkMark>& marks) {
+    const double pixel = where.find("printed") != std::string::npos ? 15.0 / kPrinterTwipsPerPixel : 1.0;
+    for (const InkMark& a : MarksOf(marks, MarkKind::kAccidental))
+        for (const InkMark& v : MarksOf(marks, MarkKind::kVLine)) {
+            if (v.box.bottom() <= a.box.top() || a.box.bottom() <= v.box.top()) continue;
+            const double white = std::max(a.box.left() - v.box.right(), v.box.left() - a.box.right());
+            EXPECT_GE(white, pixel) << where << ": " << Collision{a, v}.Describe();
+        }
+}
+
 // Accidentals on the first note after each kind of barline, numbered, on rows of the new score's
 // 57 columns (the narrowest room a sign has beside a barline) and on a row of a column a note
 // (sixteenths), and the two tunes whose flats met a repeat sign's upper dot and a plain barline.
@@ -936,6 +950,7 @@ TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandC
         CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
             EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
             EXPECT_EQ(std::count_if(marks.begin(), marks.end(), IsRepeatDot), expectedDots) << where;
+            ExpectWhiteBetweenAccidentalsAndLines(where, marks);
         });
     }
     // The tunes, imported from ABC into a new numbered score, as "调入guitar" imports them.
@@ -964,6 +979,7 @@ TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandC
             [&](const std::string& where, const std::vector<InkMark>& marks) {
                 EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 2u) << where;
                 EXPECT_GE(std::count_if(marks.begin(), marks.end(), IsRepeatDot), 4) << where;
+                ExpectWhiteBetweenAccidentalsAndLines(where, marks);
             },
             [](const Collision& c) { return c.a.kind == MarkKind::kAccidental || c.b.kind == MarkKind::kAccidental; });
     }

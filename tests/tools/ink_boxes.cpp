@@ -309,11 +309,9 @@ std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
 }
 
 // Pixels two marks of these kinds keep between them side by side: an accidental closer to a
-// stem than this reads as part of it (a natural as a flat), one that touches a barline reads as
-// joined to it.
+// stem than this reads as part of it (a natural as a flat).
 double Clearance(MarkKind a, MarkKind b) {
     if (a > b) std::swap(a, b);
-    if (a == MarkKind::kVLine && b == MarkKind::kAccidental) return 1.0;
     return a == MarkKind::kAccidental && b == MarkKind::kStem ? 2.0 : 0.0;
 }
 
@@ -327,10 +325,7 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
-            double clear = Clearance(a.kind, b.kind) * pixelScale;
-            // A line's box is its pen's width about its x, half a pixel short of the pixel it
-            // inks: an accidental in the next pixel touches it.
-            if (clear > 0 && (a.kind == MarkKind::kVLine || b.kind == MarkKind::kVLine)) clear += 0.5;
+            const double clear = Clearance(a.kind, b.kind) * pixelScale;
             const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision, nor are the
