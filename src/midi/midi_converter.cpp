@@ -1088,7 +1088,7 @@ private:
         // has no degree: it is written as a rest.
         const int32_t degree = table_.MidiKeyToDegreeFlag(n.音高);
         const int32_t octave = MidiKeyToOctaveCode(n.音高, tonic_);
-        const int32_t accidental = table_.IsKeyOutsideScale(n.音高) ? -1 : 0;
+        const int32_t accidental = degree != kDegreeRest && table_.IsKeyOutsideScale(n.音高) ? -1 : 0;
         // A tone the chord holds already (a key struck again while it sounds, drawn into one
         // chord with its first strike) is one tone, and a sixth tone has no slot: either is left
         // out and counted. Where it ends the chord it still gives the chord its length, which

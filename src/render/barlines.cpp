@@ -197,8 +197,8 @@ double NoteHalfWidth(int32_t line) {
 
 // How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
 // reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
-// further. Twips.
-double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
+// further (a numbered note's only with `numberedSigns`). Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
     double reach = noteHalf;
     const int32_t first = SystemOf(line) * gVoiceCount;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
@@ -206,8 +206,10 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf) {
             const ScoreItem* item = CellItem(column, l, n);
             if (item == nullptr) break;
             if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
-            const int32_t sign = AccidentalGlyph(item->accidental);
-            if (sign == 0) continue;
+            const int32_t sign = AccidentalGlyph(
+                item->code == kCodeStaffNote ? StaffAccidentalToDraw(column, l, item->slot) : item->accidental);
+            if (sign == 0 || (item->code == kCodeJianpuNote && !numberedSigns)) continue;
+            if (item->code == kCodeJianpuNote && !JianpuNoteDrawsAccidental(column, l, item->slot)) continue;
             // A staff note's sign stands two thirds of the note spacing left of the head (an
             // offset its drawer passes in screen pixels); a numbered note's where its drawer
             // puts it.
@@ -302,11 +304,18 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     // On the left the last note of the measure, with a flag that stands right of its head.
     const double leftLimit =
         notesLeft ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap : -kFar;
-    // On the right the first note of the next measure, with the accidental in front of it.
-    const double rightLimit =
-        notesRight ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf) - gap : kFar;
+    // On the right the first note of the next measure, with the accidental in front of it. A
+    // numbered note's accidental makes room for the sign where the notes leave too little for
+    // both (it is drawn smaller or raised, clear of the sign): the sign then stands against the
+    // digit.
     double rightReach = reach(place.right, 45.0 * z + thickHalf);
     double leftReach = reach(place.left, thickHalf);
+    const auto rightLimitOf = [&](bool numberedSigns) {
+        return notesRight ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf, numberedSigns) - gap
+                          : kFar;
+    };
+    double rightLimit = rightLimitOf(true);
+    if (leftLimit - (x - leftReach) + (x + rightReach - rightLimit) > 0) rightLimit = rightLimitOf(false);
     const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note
     const double under = leftLimit - (x - leftReach);  // and into the previous one
     if (over <= 0 && under <= 0) return place;
@@ -351,6 +360,49 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     place.shift = ((leftLimit - (x - leftReach)) - (x + rightReach - rightLimit)) / 2.0;
     return place;
 }
+
+// Half the width of a barline pen: entry `entry` of the zoomed line widths times `factor`.
+double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * ScreenTwips() / 2.0; }
+
+}  // namespace
+
+BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {
+    BarlineRightInk ink;
+    const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+    if (!IsBarlineCode(code) || code == kCodeLineStartBarline) return ink;
+    const double z = gZoom;
+    double x = code == kCodeFinalBarline ? -30.0 * z : 0.0;
+    // The strokes, as the drawer draws them, from the barline's x.
+    const bool thickFirst = code == kCodeRepeatStart || code == kCodePlainRepeatLines;
+    double strokes = x + (thickFirst ? PenHalf(2, gRepeatLineWidthFactor) : PenHalf(0, gBarlineWidthFactor));
+    if (code != kCodeBarline && code != kCodeSegno) {
+        const bool thin = thickFirst || code == kCodeDoubleBarline;
+        strokes = x + 45.0 * z + (thin ? PenHalf(1, gRepeatLineWidthFactor) : PenHalf(2, gRepeatLineWidthFactor));
+        if (code == kCodeRepeatEndStart)
+            strokes = std::max(strokes, x + (gDrawingToPrint != 0 ? 80.0 : 75.0) * z + PenHalf(1, gRepeatLineWidthFactor));
+    }
+    const double barX = ColumnToXReal(column, line);
+    const RepeatSignPlace sign = PlaceRepeatSign(code, barX + x, column, line);
+    ink.strokes = strokes + sign.shift;
+    ink.right = ink.strokes;
+    if (sign.right) {
+        const RepeatDotsPlace& d = *sign.right;
+        const double centre = gDrawingToPrint == 0 ? d.screenX : d.printX;
+        const double half =
+            gDrawingToPrint == 0
+                ? d.radius
+                : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedOrnamentFont.size, kRepeatDotGlyph) / 2.0;
+        ink.right = std::max(ink.right, x + sign.shift + centre + half);
+        // The upper dot stands at staff position 21.5 of the row, the notes' middle at 23; the
+        // printed dot's ink is as large as the screen's circle (its character cell is far
+        // taller than its ink).
+        ink.dotsTop = (kMiddleLine - kUpperDot) * gLineUnit + 22.0 * gZoom;
+        ink.dots = true;
+    }
+    return ink;
+}
+
+namespace {
 
 // "FINE", "D.S." or "D.C." below the bottom end of the closing row.
 void DrawNavigationText(int32_t code, double x, int32_t bottom, bool continuesOnNextPage) {

@@ -71,6 +71,19 @@ int32_t GetDisplayedRowKind(int32_t shownIndex);
 void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t itemNumber, int32_t line,
                            int32_t shownIndex, int32_t code, int32_t measureCheckFlag);
 
+// What the barline-like mark in `column` draws right of the column's x on `line`'s row, on the
+// current target, where the repeat sign's place among the notes beside it puts it (twips):
+// where its strokes end, where its ink ends (the dots of a repeat start), and for a sign with
+// dots on its right how far above the row's middle the upper dot's ink begins. All 0 for a
+// column without such a mark.
+struct BarlineRightInk {
+    double strokes = 0;
+    double right = 0;
+    double dotsTop = 0;
+    bool dots = false;
+};
+BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line);
+
 // What the barline drawer knows about the row when it closes a run; the line-start marker's
 // brackets and braces are drawn from it.
 struct BarlineRun {

@@ -200,7 +200,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     }
     const float t = static_cast<float>(gScreenTwipsPerPixel);
     int32_t sign = 0;
-    switch (Attr(it, kAttrAccidental)) {
+    switch (StaffAccidentalToDraw(it.column, it.line, it.slot)) {
         case 1: sign = 51; break;
         case 2: sign = 55; break;
         case 3: sign = 52; break;

@@ -16,6 +16,7 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/voices.h"
+#include "render/barlines.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
@@ -115,13 +116,8 @@ enum class LeftNeighbour { kNone, kBarline, kDigit, kOther };
 LeftNeighbour LeftNeighbourOf(int32_t column, int32_t line, int32_t slot) {
     const int32_t before = column - 1;
     if (before < gFirstNoteColumn || !CellInGrid(before, line)) return LeftNeighbour::kNone;
-    switch (ItemCodeAtSlot(before, line, kSlotBarline)) {
-        case 0: break;
-        // Plain barlines: nothing of theirs stands right of the line. The repeat signs' dots do,
-        // and keep clear of the sign on their own.
-        case kCodeBarline: case kCodeDoubleBarline: return LeftNeighbour::kBarline;
-        default: return LeftNeighbour::kOther;
-    }
+    if (const int32_t code = ItemCodeAtSlot(before, line, kSlotBarline); code != 0)
+        return IsBarlineCode(code) ? LeftNeighbour::kBarline : LeftNeighbour::kOther;
     if (ItemCodeAtSlot(before, line, slot) != kCodeJianpuNote) return LeftNeighbour::kNone;
     const int32_t degree = GetItemAttr(before, line, slot, kAttrPitch);
     return degree == kDegreeRest || Glyph(degree) != 0 ? LeftNeighbour::kDigit : LeftNeighbour::kNone;
@@ -138,73 +134,116 @@ double AccidentalInkBelowCentre(int32_t code, float points) {
     return kInkBelowShare * MeasureCharHeightInFont(kBaseMusicFace, points, code);
 }
 
-}  // namespace
-
-JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32_t line, int32_t slot) {
-    // The sign stands two thirds of a column left of its digit. Our digits fill most of a
-    // column, so on narrow columns a wide digit ("4", "6") reached into the sign there: the sign
-    // then stands further left, its right edge at the left edge of the digit's cell.
+// The sign two thirds of a column left of its digit. Our digits fill most of a column, so on
+// narrow columns a wide digit ("4", "6") reached into the sign there: the sign then stands
+// further left, its right edge at the left edge of the digit's cell, but never over the stroke
+// of a barline in the column before (on the narrowest columns the sign is wider than the room
+// between the two and stays where it was).
+JianpuAccidentalPlace FreePlace(int32_t glyph, int32_t line) {
     const double columnWidth = ColumnWidth(line);
     const double half = AccidentalHalfWidth(glyph);
     const double barPenHalf = gLineWidths[0] * gBarlineWidthFactor * gScreenTwipsPerPixel / 2.0;
     // One pixel of white: the ink of a bold wide digit reaches to the edge of its cell.
+    const double clearOfDigit = gDigitWidth / 2.0 + half + OnePixel();
+    const double clearOfBarline = columnWidth - barPenHalf - half;
+    JianpuAccidentalPlace place;
+    place.back = std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
+    return place;
+}
+
+// Number of high octave dots over the note at the slot of cell (column, line).
+int32_t HighDots(int32_t column, int32_t line, int32_t slot) {
+    const int32_t octave = GetItemAttr(column, line, slot, kAttrOctave);
+    return octave >= 11 && octave <= 13 ? octave - 10 : 0;
+}
+
+// How far above the note's y the ink of its high octave dots reaches (0 without them).
+double HighDotsTop(int32_t dots) {
+    if (dots <= 0) return 0;
+    const double t = gScreenTwipsPerPixel;
+    return 0.95 * gDigitHalfHeight + (dots - 1) * kDotStepPixels * t + 3 * t * gZoom;
+}
+
+}  // namespace
+
+JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32_t line, int32_t slot) {
+    const double columnWidth = ColumnWidth(line);
+    const double half = AccidentalHalfWidth(glyph);
     const double gap = OnePixel();
-    const double clearOfDigit = gDigitWidth / 2.0 + half + gap;
-    const double offset = std::max(columnWidth / 1.5, clearOfDigit);
+    const double offset = std::max(columnWidth / 1.5, gDigitWidth / 2.0 + half + gap);
     JianpuAccidentalPlace place;
     const LeftNeighbour neighbour = LeftNeighbourOf(column, line, slot);
-    if (neighbour == LeftNeighbour::kNone || neighbour == LeftNeighbour::kOther) {
-        // Never over the stroke of a barline in the column before (on the narrowest columns the
-        // sign is wider than the room between the two and stays where it was).
-        const double clearOfBarline = columnWidth - barPenHalf - half;
-        place.back = std::max(columnWidth / 1.5, std::min(clearOfDigit, clearOfBarline));
-        return place;
-    }
-    // A digit or a plain barline in the column before: the sign stands in the room between its
-    // ink and the note's digit, a pixel clear of each. Where the room is narrower than the sign,
-    // it is drawn smaller to fit; where a digit before leaves hardly any room (a run of
-    // sixteenths, a column a note), the sign is drawn smaller still, at the upper left of its
-    // digit, raised above the digit before.
+    if (neighbour == LeftNeighbour::kNone || neighbour == LeftNeighbour::kOther) return FreePlace(glyph, line);
+    // A digit or a barline in the column before: the sign stands in the room between its ink
+    // (a barline's strokes, a repeat sign's dots, where the sign's place among the notes puts
+    // them) and the note's digit, a pixel clear of each. Where the room is narrower than the
+    // sign, it is drawn smaller to fit; where it leaves hardly any room (a run of sixteenths, a
+    // column a note, a repeat sign on narrow columns), the sign is drawn smaller still, at the
+    // upper left of its digit, raised above the digit before, the repeat sign's dots and the
+    // octave dots, and clear of the barline's strokes.
     const double digitLeft = -gDigitWidth / 2.0;  // from the note's x
-    const double before = neighbour == LeftNeighbour::kBarline ? barPenHalf : gDigitWidth / 2.0;
-    const double neighbourRight = -columnWidth + before;
-    const double room = digitLeft - neighbourRight - 2 * gap;
+    double neighbourRight = -columnWidth + gDigitWidth / 2.0;
+    double strokesRight = -columnWidth;  // no stroke: the digit before's middle
+    double dotsTop = 0;
+    if (neighbour == LeftNeighbour::kBarline) {
+        const BarlineRightInk ink = BarlineInkRightOf(column - 1, line);
+        const double barX = ColumnToXReal(column - 1, line) - ColumnToXReal(column, line);
+        neighbourRight = barX + ink.right;
+        strokesRight = barX + ink.strokes;
+        if (ink.dots) dotsTop = ink.dotsTop;
+    }
+    // More white from a barline: the sign and the strokes are drawn at whole pixels, and half
+    // a pixel may be lost on the way.
+    const double before = neighbour == LeftNeighbour::kBarline ? 1.5 * gap : gap;
+    const double room = digitLeft - neighbourRight - before - gap;
     if (room >= 2 * half) {
-        place.back = std::min(offset, -(neighbourRight + gap + half));
+        place.back = std::min(offset, -(neighbourRight + before + half));
         return place;
     }
     const double fit = room / (2 * half);
-    if (fit >= kSmallestAccidentalScale || neighbour == LeftNeighbour::kBarline) {
-        place.scale = std::max(fit, kSmallestAccidentalScale);
-        place.back = -(neighbourRight + digitLeft) / 2;
+    if (fit >= kSmallestAccidentalScale) {
+        place.scale = fit;
+        place.back = -(neighbourRight + before + digitLeft - gap) / 2;
         return place;
     }
     // Raised above the digits, the sign stands over the left edge of its own digit, clear of
-    // the octave dots above that digit.
+    // the octave dots above that digit and right of a barline's strokes.
     place.scale = kRaisedAccidentalScale;
-    const double t = gScreenTwipsPerPixel;
-    const double dotHalf = 3 * t * gZoom;
-    const auto highDots = [&](int32_t c) {
-        const int32_t octave = GetItemAttr(c, line, slot, kAttrOctave);
-        return octave >= 11 && octave <= 13 ? octave - 10 : 0;
-    };
+    const double scaledHalf = half * place.scale;
     place.back = gDigitWidth / 2.0;
-    if (highDots(column) > 0) place.back = std::max(place.back, dotHalf + gap + half * place.scale);
-    // Raised until the sign's ink ends a pixel above the digits' tops, or above the octave dots
-    // over the digit before: half a digit's height stands above the note's y (the digit's
-    // line, more than its ink), a high octave dot a little less, and each further dot a step
-    // more.
-    double top = gDigitHalfHeight;
-    if (const int32_t dots = highDots(column - 1); dots > 0)
-        top = std::max(top, 0.95 * gDigitHalfHeight + (dots - 1) * kDotStepPixels * t + dotHalf);
+    const int32_t ownDots = HighDots(column, line, slot);
+    if (neighbour == LeftNeighbour::kBarline) {
+        // The raised sign is drawn smaller, its ink a pixel off its measured centre at most.
+        place.back = std::min(place.back, -(strokesRight + 2 * gap + scaledHalf));
+    } else if (ownDots > 0) {
+        place.back = std::max(place.back, 3 * gScreenTwipsPerPixel * gZoom + gap + scaledHalf);
+    }
+    // Raised until the sign's ink ends a pixel above the digits' tops (half a digit's height
+    // stands above the note's y: the digit's line, more than its ink), above the octave dots
+    // over the digit before, and above a repeat sign's upper dot; beside a barline, above its
+    // own digit's octave dots too, which it may stand over.
+    double top = std::max<double>(gDigitHalfHeight, dotsTop);
+    if (neighbour == LeftNeighbour::kDigit) {
+        if (const int32_t dots = HighDots(column - 1, line, slot); dots > 0) top = std::max(top, HighDotsTop(dots));
+    } else {
+        top = std::max(top, HighDotsTop(ownDots));
+    }
     place.raise = top + gap +
                   AccidentalInkBelowCentre(glyph, static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * place.scale));
     return place;
 }
 
 double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_t slot) {
-    const JianpuAccidentalPlace place = PlaceJianpuAccidental(glyph, column, line, slot);
+    // Right of a barline the sign asks for the room it takes with nothing before it: the repeat
+    // sign's place is found from it, and the sign then takes what the repeat sign leaves.
+    const JianpuAccidentalPlace place = LeftNeighbourOf(column, line, slot) == LeftNeighbour::kBarline
+                                            ? FreePlace(glyph, line)
+                                            : PlaceJianpuAccidental(glyph, column, line, slot);
     return place.back + AccidentalHalfWidth(glyph) * place.scale;
+}
+
+bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot) {
+    return GetItemAttr(column, line, slot, kAttrPitch) != kDegreeRest;
 }
 
 void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter) {
@@ -253,7 +292,8 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     const bool chord = (duration < 12 || slot != kSlotMiddle) && IsJianpuChordCell(column, line) == 1;
     const int32_t columnWidth = ColumnWidth(line);
 
-    if (const int32_t sign = AccidentalGlyph(attr(kAttrAccidental)); sign != 0) {
+    // A rest sounds no pitch: it is drawn without the accidental its item may hold.
+    if (const int32_t sign = degree == kDegreeRest ? 0 : AccidentalGlyph(attr(kAttrAccidental)); sign != 0) {
         const float lift = IsStaffVoiceRow(line) ? 0.0f : static_cast<float>(kAccidentalLiftPixels);
         const JianpuAccidentalPlace place = PlaceJianpuAccidental(sign, column, line, slot);
         if (place.raise != 0) {

@@ -32,8 +32,11 @@ struct JianpuAccidentalPlace {
     double raise = 0;
 };
 JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32_t line, int32_t slot);
-// How far left of its note's x the accidental's ink reaches, twips.
+// How far left of its note's x the accidental's ink reaches, twips; right of a barline, the
+// reach it asks the barline's repeat sign to leave room for (the sign takes what is left).
 double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_t slot);
+// Whether the numbered item at the slot draws its accidental: a rest is drawn without one.
+bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot);
 
 // Draws the note `itemNumber` of the cell (column, line) at the point (x, y) twips of its slot on
 // `shownLine`. Items outside the note slots draw nothing; an unknown degree draws a "?" in the

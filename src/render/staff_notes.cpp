@@ -7,6 +7,7 @@
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -382,6 +383,121 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                      LineSlotToY(firstPosition - reach, s) + dyFirst);
         }
     }
+}
+
+namespace {
+
+// The alteration an accidental value gives the staff position in the line's key signature, in
+// semitones: none (0) keeps the key signature's.
+int32_t Alteration(int32_t accidental, int32_t keyAlteration) {
+    switch (accidental) {
+        case 0: return keyAlteration;
+        case kAccidentalNatural: return 0;
+        default: return accidental;
+    }
+}
+
+// The accidental value that writes an alteration.
+int32_t AccidentalFor(int32_t alteration) { return alteration == 0 ? kAccidentalNatural : alteration; }
+
+int32_t SignAccidental(int32_t code) {
+    switch (code) {
+        case kCodeSharp: return 1;
+        case kCodeDoubleSharp: return 2;
+        case kCodeFlat: return -1;
+        case kCodeDoubleFlat: return -2;
+        case kCodeNatural: return kAccidentalNatural;
+        default: return 0;
+    }
+}
+
+bool HasMarker(int32_t column, int32_t line, int32_t slot, std::u16string_view kind) {
+    ArcMarkerFields fields;
+    const std::u16string text = GetItemText(column, line, slot, kAttrText);
+    return !text.empty() && ParseArcMarker(text, kind, fields);
+}
+
+bool IsStaffNoteItem(int32_t column, int32_t line, int32_t slot) {
+    return ItemCodeAtSlot(column, line, slot) == kCodeStaffNote &&
+           GetItemAttr(column, line, slot, kAttrPitch) != kStaffKindRest;
+}
+
+// The first note column of the measure that holds `column` on the line.
+int32_t MeasureStart(int32_t column, int32_t line) {
+    for (int32_t c = column - 1; c >= gFirstNoteColumn; --c)
+        if (CellInGrid(c, line) && IsBarlineCode(ItemCodeAtSlot(c, line, kSlotBarline))) return c + 1;
+    return gFirstNoteColumn;
+}
+
+// Walks the measure of `column` at one staff position as the pitch compile carries accidentals
+// through it (a note's own sign holds for the later notes of the position; a note that
+// continues a tie sounds its head's pitch) and as a reader reads the drawn signs. Gives the
+// accidental drawn at `column`, and the alteration the note there sounds.
+struct SlotWalk {
+    int32_t drawn = 0;
+    int32_t sounds = 0;
+};
+
+SlotWalk WalkSlot(int32_t column, int32_t line, int32_t slot, int32_t keyAlteration, bool lookBack) {
+    const int32_t start = MeasureStart(column, line);
+    int32_t played = 0, read = 0;
+    bool tied = false;
+    int32_t headSounds = 0;
+    if (lookBack) {
+        // A tie held over the barline into the measure: its head, the last note of the position
+        // before the barline.
+        for (int32_t c = start - 1; c >= gFirstNoteColumn; --c) {
+            if (!CellInGrid(c, line) || !IsStaffNoteItem(c, line, slot)) continue;
+            if (HasMarker(c, line, slot, kTieHeadKind)) {
+                tied = true;
+                headSounds = WalkSlot(c, line, slot, keyAlteration, false).sounds;
+            }
+            break;
+        }
+    }
+    SlotWalk here;
+    for (int32_t c = start; c <= column && c < gEndColumn; ++c) {
+        if (!CellInGrid(c, line)) continue;
+        if (const int32_t sign = SignAccidental(ItemCodeAtSlot(c, line, slot)); sign != 0) {
+            played = read = sign;
+            continue;
+        }
+        if (!IsStaffNoteItem(c, line, slot)) continue;
+        const int32_t own = GetItemAttr(c, line, slot, kAttrAccidental);
+        int32_t drawn = own, sounds;
+        if (tied) {
+            sounds = headSounds;
+            if (own != 0 && Alteration(own, keyAlteration) != sounds) drawn = 0;
+        } else {
+            sounds = Alteration(own != 0 ? own : played, keyAlteration);
+            if (own == 0 && sounds != Alteration(read, keyAlteration)) drawn = AccidentalFor(sounds);
+        }
+        if (c == column) {
+            here = {drawn, sounds};
+            break;
+        }
+        if (own != 0) played = own;
+        if (drawn != 0) read = drawn;
+        if (HasMarker(c, line, slot, kTieTailKind)) tied = false;
+        if (HasMarker(c, line, slot, kTieHeadKind)) {
+            tied = true;
+            headSounds = sounds;
+        }
+    }
+    return here;
+}
+
+}  // namespace
+
+int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
+    if (!IsStaffNoteItem(column, line, slot)) return 0;
+    const int32_t own = GetItemAttr(column, line, slot, kAttrAccidental);
+    if (column < gFirstNoteColumn) return own;
+    const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
+    const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
+    const int32_t p = std::clamp(slot, kSlotStaffTop, kSlotStaffBottom);
+    const int32_t keyAlteration = BuildStaffPitchTables(clef, keySignature, 0).KeyAccidental(p);
+    return WalkSlot(column, line, slot, keyAlteration, true).drawn;
 }
 
 }  // namespace notarion

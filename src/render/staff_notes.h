@@ -45,6 +45,16 @@ int32_t DrawnStemDirection(int32_t column, int32_t line, int32_t itemNumber);
 
 // Entry from the page redraw for one staff-note item; the drawing's stem directions end with it.
 void DrawStaffNoteOnce(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line);
+
+// The accidental drawn before the staff note at `slot` of cell (column, line) (1 sharp, 2 double
+// sharp, 3 natural, -1 flat, -2 double flat, 0 none), so that the page reads as the note sounds.
+// A note's own accidental is drawn as it is, but a note that continues a tie sounds its head's
+// pitch: its own accidental is drawn only where it reads that pitch (a tie continuation that
+// holds a natural after a sharp head is drawn without it). Playback still carries that natural
+// through the measure, so a later note of the slot in the measure without a sign of its own,
+// which the page would read with the head's sharp, is drawn with the accidental it sounds. A
+// rest draws none.
+int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot);
 // Draws the chord that the last analysis found, in the layer at the scale.
 void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_t line,
                    int32_t layer, float scale);

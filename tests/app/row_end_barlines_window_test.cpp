@@ -417,10 +417,21 @@ TEST_P(RepeatSignsBesideNotesWindowTest, ASignMeetingItsNoteAtARowsEndOrHeadIsDr
         ASSERT_NO_FATAL_FAILURE(Open(Variant(column, 0, "without.mjp")));
         without[column] = Draw("without_" + std::to_string(column));
     }
+    // The sharp after a repeat sign takes the room the sign leaves it: at the row's head, where
+    // the sign moves left into the head, it keeps its size; inside this narrow row it is drawn
+    // smaller above its digit. The sign's strokes and dots are compared without it: the sharp
+    // on the screen by its glyph, in print the one outline taller than a repeat dot (4 points).
+    const auto signOnly = [](Drawn d) {
+        const auto sharp = [](const Mark& m) {
+            return m.what.find("[51]") != std::string::npos || (m.what == "outline" && m.y2 - m.y1 > 4.0);
+        };
+        for (auto* marks : {&d.screen, &d.printed}) marks->erase(std::remove_if(marks->begin(), marks->end(), sharp), marks->end());
+        return d;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mark.name) + " at column " + std::to_string(c.edge));
-        const Drawn inside = MarkAt(c.mark, c.inside, without[c.inside]);
-        const Drawn edge = MarkAt(c.mark, c.edge, without[c.edge]);
+        const Drawn inside = signOnly(MarkAt(c.mark, c.inside, without[c.inside]));
+        const Drawn edge = signOnly(MarkAt(c.mark, c.edge, without[c.edge]));
         ASSERT_FALSE(inside.screen.empty()) << "drawn inside the row";
         ASSERT_FALSE(inside.printed.empty()) << "printed inside the row";
         EXPECT_TRUE(Alike(edge.screen, inside.screen, 1.0))

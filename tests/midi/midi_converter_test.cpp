@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "input/input_services.h"
 #include "midi/midi_file_reader.h"
@@ -15,6 +17,8 @@
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
+#include "model/staff_pitch.h"
+#include "render/staff_notes.h"
 
 namespace notarion {
 namespace {
@@ -131,13 +135,14 @@ TEST_F(MidiConverterTest, KeysAreWrittenAsDegreesOfTheFilesKey) {
 }
 
 // A key more than three octaves from the middle octave has no degree on a numbered row: it is
-// written as a rest, and the report says so.
+// written as a rest without an accidental (a rest sounds no pitch), and the report says so.
 TEST_F(MidiConverterTest, KeysPastThreeOctavesBecomeRestsAndAreReportedSo) {
     const std::string t = Ev(0, 0x90, 120, 80) + Ev(96, 0x80, 120, 0);
     const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
     ASSERT_TRUE(done.ok);
     EXPECT_EQ(Line(0).at(0).octave, 13);
     EXPECT_EQ(Line(0).at(0).degree, 128);
+    EXPECT_EQ(Line(0).at(0).accidental, 0);
     ASSERT_EQ(done.report.size(), 1u);
     EXPECT_EQ(done.report[0], MidiFileText(MidiText::OutOfRangeRests, u"1"));
 }
@@ -316,6 +321,52 @@ TEST_F(MidiConverterTest, OptionsChooseMeterTempoKeyAndStartBeat) {
     EXPECT_EQ(notes[0].degree, 128);  // the start-beat rest
     EXPECT_EQ(notes[1].degree, 1);    // B-flat is the tonic of bB
     EXPECT_EQ(notes[0].column, gFirstNoteColumn + 1);
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// A grace F sharp struck just before its main note F and held into it, after C D E F in C major,
+// into a staff voice: the two share a staff position, so the main note is left out (and
+// reported), and the F sharp is tied into the column where the F stood, whose item keeps the
+// F's natural. The page draws what plays: the sharp on the head, no natural on the tie's
+// continuation, which sounds F sharp.
+TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    std::vector<std::tuple<int, int, int, int>> events = {
+        {384 + 90, 0x90, 66, 80}, {384 + 100, 0x80, 66, 0}, {384 + 96, 0x90, 65, 80}, {384 + 192, 0x80, 65, 0}};
+    const int scale[] = {60, 62, 64, 65};
+    for (int i = 0; i < 4; ++i) {
+        events.push_back({i * 96, 0x90, scale[i], 80});
+        events.push_back({i * 96 + 96, 0x80, scale[i], 0});
+    }
+    std::sort(events.begin(), events.end());
+    std::string t;
+    int now = 0;
+    for (const auto& [tick, status, key, velocity] : events) {
+        t += Ev(tick - now, status, key, velocity);
+        now = tick;
+    }
+    const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
+    ASSERT_TRUE(done.ok);
+    EXPECT_TRUE(std::any_of(done.report.begin(), done.report.end(), [](const std::u16string& line) {
+        return line.find(u"没有转换") != std::u16string::npos;
+    })) << "the main note left out is reported";
+    constexpr int kF4 = 26;
+    std::vector<int> columns;  // the columns of the F position after the scale's F
+    for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
+        if (GetItemCode(c, 0, kF4, 0) == kCodeStaffNote && GetItemAttr(c, 0, kF4, 3) == 1) columns.push_back(c);
+    ASSERT_EQ(columns.size(), 3u);
+    const int head = columns[1], tail = columns[2];
+    ArcMarkerFields fields;
+    ASSERT_TRUE(ParseArcMarker(GetItemText(head, 0, kF4, 4), kTieHeadKind, fields));
+    ASSERT_TRUE(ParseArcMarker(GetItemText(tail, 0, kF4, 4), kTieTailKind, fields));
+    ASSERT_EQ(GetItemAttr(tail, 0, kF4, 5), kAccidentalNatural) << "the shape the import writes";
+    EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1);
+    EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "the continuation sounds F sharp";
 }
 
 }  // namespace

@@ -20,15 +20,18 @@
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
+#include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/staff_pitch.h"
 #include "model/settings.h"
 #include "model/voices.h"
 #include "pages.h"
+#include "render/jianpu_notes.h"
 #include "platform/msgbox.h"
 #include "texts/language.h"
 
@@ -661,14 +664,16 @@ namespace {
 // Draws the score on the screen at zoom 1 and 2 and through the print path, handing each first
 // page's marks to `check`, and fails on every pair of marks that meet, on every page of each.
 void CheckScreenAndPrint(const fs::path& score, const std::string& name,
-                         const std::function<void(const std::string& where, const std::vector<InkMark>&)>& check) {
+                         const std::function<void(const std::string& where, const std::vector<InkMark>&)>& check,
+                         const std::function<bool(const Collision&)>& counts = nullptr) {
     for (float zoom : {1.0f, 2.0f}) {
         const std::string where = name + " screen zoom " + std::to_string(int(zoom));
         const PagesResult r = DrawScorePages(
             score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
             [&](int page, QtImageDevice& picture) {
                 const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
-                for (const Collision& c : FindCollisions(marks)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                for (const Collision& c : FindCollisions(marks))
+                    if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
                 if (page == 1 && check) check(where, marks);
                 return true;
             });
@@ -681,7 +686,7 @@ void CheckScreenAndPrint(const fs::path& score, const std::string& name,
         [&](int page, QtImageDevice& picture) {
             const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
             for (const Collision& c : FindCollisions(marks, 0.5, PixelScaleOf(picture)))
-                ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
             if (page == 1 && check) check(where, marks);
             return true;
         });
@@ -878,6 +883,177 @@ TEST_F(CollisionCheck, ImportedPiecesWithRunsOfSixteenthsAndAccidentalsDrawApart
             EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 4u) << where;
         });
     }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Screen dots of repeat signs are filled circles, printed ones the music face's dot glyph.
+bool IsRepeatDot(const InkMark& m) { return m.what == "filled circle" || m.what == "glyph 121"; }
+
+// Every accidental beside a vertical line keeps a pixel of white from it (a screen pixel at
+// zoom 1, as large on the printed page): one that touches the line reads as joined to it. A
+// line's box is its pen's width about its x, so the pixel next to a one-pixel line lies half a
+// pixel from its box.
+void ExpectWhiteBetweenAccidentalsAndLines(const std::string& where, const std::vector<InkMark>& marks) {
+    const double pixel = where.find("printed") != std::string::npos ? 15.0 / kPrinterTwipsPerPixel : 1.0;
+    for (const InkMark& a : MarksOf(marks, MarkKind::kAccidental))
+        for (const InkMark& v : MarksOf(marks, MarkKind::kVLine)) {
+            if (v.box.bottom() <= a.box.top() || a.box.bottom() <= v.box.top()) continue;
+            const double white = std::max(a.box.left() - v.box.right(), v.box.left() - a.box.right());
+            EXPECT_GE(white, pixel) << where << ": " << Collision{a, v}.Describe();
+        }
+}
+
+// Accidentals on the first note after each kind of barline, numbered, on rows of the new score's
+// 57 columns (the narrowest room a sign has beside a barline) and on a row of a column a note
+// (sixteenths), and the two tunes whose flats met a repeat sign's upper dot and a plain barline.
+// No sign lies over a barline's strokes or a repeat sign's dots, on the screen at zoom 1 and 2
+// and on the printed page; every sign and every repeat dot is drawn, so the check sees them.
+TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandClearOfThem) {
+    // The barline before each measure, in turn: plain, repeat start, repeat end, both.
+    const int32_t bars[] = {kCodeBarline, kCodeRepeatStart, kCodeRepeatEnd, kCodeRepeatEndStart};
+    const int32_t signs[] = {-1, 1, 3, -1};  // flat, sharp, natural
+    struct Case {
+        const char* name;
+        int32_t duration;  // of every note: quarters, or sixteenths a column a note
+    };
+    for (const Case& k : {Case{"accidentals_after_bars_quarters.mjp", kDurationQuarter},
+                          Case{"accidentals_after_bars_sixteenths.mjp", kDurationSixteenth}}) {
+        NewScore({kVoiceJianpu}, 2);
+        StartState(k.duration == kDurationQuarter ? 4 : 1, 4, 96);
+        int expectedSigns = 0, expectedDots = 0;
+        for (int32_t line = 0; line < 2; ++line) {
+            int32_t c = gFirstNoteColumn, m = 0;
+            while (c + 5 < gEndColumn) {
+                for (int32_t i = 0; i < 4; ++i) {
+                    // Wide digits ("4", "6") and narrow ones after the barline, high dots too.
+                    const int32_t degree = i == 0 ? (m % 2 == 0 ? 8 : 32) : 1 << ((m + i) % 7);
+                    const int32_t sign = i == 0 && m > 0 ? signs[m % 4] : 0;
+                    JianpuNote(c + i, line, degree, k.duration, 0, i == 0 && m % 3 == 2 ? 11 : 0, sign);
+                    if (sign != 0) ++expectedSigns;
+                }
+                c += 4;
+                const bool last = c + 6 >= gEndColumn;
+                const int32_t bar = last ? (line == 1 ? kCodeFinalBarline : kCodeBarline) : bars[(m + 1) % 4];
+                SetItemAttr(c, line, kSlotBarline, kAttrCode, bar);
+                if (bar == kCodeRepeatStart || bar == kCodeRepeatEnd) expectedDots += 2;
+                if (bar == kCodeRepeatEndStart) expectedDots += 4;
+                ++c;
+                ++m;
+            }
+        }
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns) << where;
+            EXPECT_EQ(std::count_if(marks.begin(), marks.end(), IsRepeatDot), expectedDots) << where;
+            ExpectWhiteBetweenAccidentalsAndLines(where, marks);
+        });
+    }
+    // The tunes, imported from ABC into a new numbered score, as "调入guitar" imports them.
+    struct Tune {
+        const char* file;
+        int32_t numerator, denominator;  // the tune's meter
+    };
+    for (const Tune& t : {Tune{"baym_rebin.abc", 2, 4}, Tune{"dergasn.abc", 3, 8}}) {
+        const char* tune = t.file;
+        std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / tune, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << tune;
+        NewScore({kVoiceJianpu}, 12);
+        StartState(t.numerator, t.denominator, 120);
+        EntryCursor cursor{gFirstNoteColumn, 0};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportAbcText(text, cursor)) << tune;
+        }
+        const std::string name = fs::path(tune).stem().string() + ".mjp";
+        Write(name);
+        // The tunes are about their accidentals: only meetings of a sign count here (the
+        // import's meter changes inside rows are another matter).
+        CheckScreenAndPrint(
+            out / name, name,
+            [&](const std::string& where, const std::vector<InkMark>& marks) {
+                EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 2u) << where;
+                EXPECT_GE(std::count_if(marks.begin(), marks.end(), IsRepeatDot), 4) << where;
+                ExpectWhiteBetweenAccidentalsAndLines(where, marks);
+            },
+            [](const Collision& c) { return c.a.kind == MarkKind::kAccidental || c.b.kind == MarkKind::kAccidental; });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+std::u16string TieMarker(std::u16string_view kind, int32_t id) {
+    std::u16string direction = u"U";
+    return BuildArcMarker(kind, id, direction, 0, 0, 0, 0);
+}
+
+// The page draws the accidentals the notes sound, on the screen at zoom 1 and 2 and on the
+// printed page. A staff F sharp tied into an F that holds a natural (as the MIDI import writes a
+// grace F sharp held into its main note F): the tie's continuation sounds F sharp and is drawn
+// without the natural; the plain F after it in the measure sounds F (the natural holds in the
+// measure) and is drawn with it; after the barline a plain F is drawn plain. A numbered rest
+// whose item holds a flat (a note beyond the row's range, written as a rest) is drawn without
+// it, beside a flat note that keeps its sign.
+TEST_F(CollisionCheck, AccidentalsAreDrawnAsTheNotesSound) {
+    constexpr int32_t kF4 = 26;  // treble staff position of F4
+    NewScore({kVoiceStaff, kVoiceJianpu}, 1);
+    StartState(4, 4, 120);
+    StaffHead(0, 0);
+    // Notes two columns apart: 4/4 of quarters, then a whole note after the barline.
+    const int32_t c0 = gFirstNoteColumn;
+    const auto at = [&](int32_t i) { return c0 + 2 * i; };
+    StaffNote(at(0), 0, kF4, kDurationQuarter, 0, 1);
+    SetItemAttr(at(0), 0, kF4, kAttrText, TieMarker(kTieHeadKind, 1));
+    StaffNote(at(1), 0, kF4, kDurationQuarter, 0, kAccidentalNatural);
+    SetItemAttr(at(1), 0, kF4, kAttrText, TieMarker(kTieTailKind, 1));
+    StaffNote(at(2), 0, kF4, kDurationQuarter);
+    StaffNote(at(3), 0, kF4 - 1, kDurationQuarter);
+    StaffNote(at(4) + 1, 0, kF4, kDurationWhole);
+    // The numbered row: 3 ♭6 0(♭) 5 | 1 (whole).
+    JianpuNote(at(0), 1, 4, kDurationQuarter);
+    JianpuNote(at(1), 1, 32, kDurationQuarter, 0, 0, -1);
+    JianpuNote(at(2), 1, kDegreeRest, kDurationQuarter, 0, 0, -1);
+    JianpuNote(at(3), 1, 16, kDurationQuarter);
+    JianpuNote(at(4) + 1, 1, 1, kDurationWhole);
+    for (int32_t line = 0; line < 2; ++line) {
+        SetItemAttr(at(4), line, kSlotBarline, kAttrCode, kCodeBarline);
+        SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    }
+    Write("drawn_as_sounding.mjp");
+    CheckScreenAndPrint(out / "drawn_as_sounding.mjp", "drawn_as_sounding.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            std::vector<InkMark> heads = MarksOf(marks, MarkKind::kHead);
+                            std::sort(heads.begin(), heads.end(),
+                                      [](const InkMark& a, const InkMark& b) { return a.box.left() < b.box.left(); });
+                            ASSERT_EQ(heads.size(), 5u) << where;
+                            // Each accidental by the head it stands before.
+                            std::vector<std::string> signs(heads.size());
+                            int numbered = 0;
+                            for (const InkMark& a : MarksOf(marks, MarkKind::kAccidental)) {
+                                if (a.box.top() > heads[0].box.bottom() + 4 * heads[0].box.height()) {
+                                    ++numbered;  // on the numbered row below
+                                    continue;
+                                }
+                                for (size_t i = 0; i < heads.size(); ++i)
+                                    if (a.box.right() <= heads[i].box.left() &&
+                                        (i == 0 || a.box.left() >= heads[i - 1].box.right()))
+                                        signs[i] += a.what;
+                            }
+                            EXPECT_EQ(signs[0], "glyph 51") << where << ": the sharp of the tie's head";
+                            EXPECT_EQ(signs[1], "") << where << ": the continuation sounds F sharp";
+                            EXPECT_EQ(signs[2], "glyph 52") << where << ": the F after it sounds F";
+                            EXPECT_EQ(signs[4], "") << where << ": the F after the barline";
+                            EXPECT_EQ(numbered, 1) << where << ": the flat of 6, none before the rest";
+                        });
 }
 
 }  // namespace

@@ -328,8 +328,13 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             const double clear = Clearance(a.kind, b.kind) * pixelScale;
             const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
-            // The same mark drawn twice (one glyph over itself) is not a collision.
+            // The same mark drawn twice (one glyph over itself) is not a collision, nor are the
+            // two outlines of one tie (its upper and lower curve, a pixel apart at most).
             if (a.kind == b.kind && a.box == b.box) continue;
+            if (a.kind == MarkKind::kArc && b.kind == MarkKind::kArc &&
+                std::abs(a.box.left() - b.box.left()) <= 1 && std::abs(a.box.right() - b.box.right()) <= 1 &&
+                std::abs(a.box.top() - b.box.top()) <= 1 && std::abs(a.box.bottom() - b.box.bottom()) <= 1)
+                continue;
             Collision c{a, b};
             out.push_back(std::move(c));
         }
