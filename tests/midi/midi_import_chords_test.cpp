@@ -328,8 +328,9 @@ TEST_P(Rolls, EveryToneStruckOnTheGridIsWrittenThere) {
             for (int i = 0; i < tones; ++i) {
                 const FileNote& n = notes[static_cast<size_t>(i)];
                 const auto& [firstKey, firstOn] = firstOf[static_cast<size_t>(i)];
+                const int chordKey = firstKey;  // a lambda cannot name a structured binding under clang 14
                 const auto before = std::count_if(firstOf.begin(), firstOf.begin() + i,
-                                                  [&](const auto& f) { return f.first == firstKey; });
+                                                  [&](const auto& f) { return f.first == chordKey; });
                 if (notation.notation == kVoiceJianpu && before >= 5) {
                     EXPECT_EQ(written.count(n.key), 0u) << "a sixth tone of a numbered chord\n" << Text(imported);
                     continue;
