@@ -842,6 +842,13 @@ void TakeOneNoteMark(int32_t code) {
 // over it), or else on the nearest one.
 void MatchCellOttavaMarks(int32_t column, int32_t line, bool staff, int32_t measureLayer) {
     const int32_t items = gCellGrid(column, line).itemCount;
+    gCellOttava.clear();
+    bool marked = false;
+    for (int32_t n = 1; n <= items && !marked; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        marked = item && (item->code == kCodeOctaveUpOne || item->code == kCodeOctaveDownOne);
+    }
+    if (!marked) return;
     std::vector<std::pair<int32_t, int32_t>> notes;  // (slot, item number)
     for (int32_t n = 1; n <= items; ++n) {
         const ScoreItem* item = CellItem(column, line, n);
