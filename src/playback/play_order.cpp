@@ -80,6 +80,9 @@ bool gInCell = false;
 bool gCellNoteTimed = false;          // a note of the cell was timed: the marks are taken
 bool gCellMarksTaken = false;         // the cell holds a note: its own marks went to it already
 bool gTupletClosesAfterCell = false;
+// The one-note octave marks of a cell with a note, as the octave step each of the cell's items
+// (by its number in the cell) takes from them; empty where the cell holds no note.
+std::vector<int32_t> gCellOttava;
 
 float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float Denominator() {
@@ -832,6 +835,62 @@ void TakeOneNoteMark(int32_t code) {
     }
 }
 
+// The one-note octave marks of a cell with a note act on a note of that cell, whatever the order
+// of the cell's items (a save stores them slot by slot, the entry and the MIDI import write a
+// mark before its note): each on the compiled note two positions from it (below an upward mark,
+// above a downward one first: the MIDI import writes a downward mark under its note, the entry
+// over it), or else on the nearest one.
+void MatchCellOttavaMarks(int32_t column, int32_t line, bool staff, int32_t measureLayer) {
+    const int32_t items = gCellGrid(column, line).itemCount;
+    gCellOttava.clear();
+    bool marked = false;
+    for (int32_t n = 1; n <= items && !marked; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        marked = item && (item->code == kCodeOctaveUpOne || item->code == kCodeOctaveDownOne);
+    }
+    if (!marked) return;
+    std::vector<std::pair<int32_t, int32_t>> notes;  // (slot, item number)
+    for (int32_t n = 1; n <= items; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (!item) continue;
+        if (staff && item->code == kCodeStaffNote) {
+            const int32_t layer = item->layer;
+            if (layer == measureLayer - 1 || layer == kLayerShared) notes.emplace_back(item->slot, n);
+        } else if (!staff && item->code == kCodeJianpuNote && IsNoteSlot(item->slot)) {
+            notes.emplace_back(item->slot, n);
+        }
+    }
+    gCellOttava.assign(static_cast<size_t>(items) + 1, 0);
+    for (int32_t n = 1; n <= items; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (!item || (item->code != kCodeOctaveUpOne && item->code != kCodeOctaveDownOne)) continue;
+        const bool up = item->code == kCodeOctaveUpOne;
+        // Toward the note the mark is written for first: under an upward mark, over a downward one.
+        const int32_t first = up ? 1 : -1;
+        int32_t target = 0;
+        for (const int32_t sign : {first, -first})
+            for (const auto& [slot, number] : notes)
+                if (target == 0 && slot == item->slot + 2 * sign) target = number;
+        if (target == 0) {
+            int32_t best = std::numeric_limits<int32_t>::max();
+            for (const auto& [slot, number] : notes) {
+                const int32_t d = slot > item->slot ? slot - item->slot : item->slot - slot;
+                if (d < best || (d == best && (slot - item->slot) * first > 0)) {
+                    best = d;
+                    target = number;
+                }
+            }
+        }
+        if (target != 0) gCellOttava[static_cast<size_t>(target)] = up ? 1 : -1;
+    }
+}
+
+// A note of a cell with a note takes the octave step of its own mark, if it has one.
+void TakeCellOttava(int32_t n) {
+    if (n > 0 && static_cast<size_t>(n) < gCellOttava.size() && gCellOttava[static_cast<size_t>(n)] != 0)
+        gOttavaShift = gCellOttava[static_cast<size_t>(n)];
+}
+
 // Before the items of a cell: the marks that belong to its notes whatever their order in the
 // cell. A tuplet bracket carried by any compiled tone opens before the first tone is timed; an
 // accent, staccato or tenuto mark in a cell with a note acts on that cell (a mark in a cell
@@ -860,6 +919,7 @@ void BeginCell(int32_t column, int32_t line) {
     if (note)
         for (int32_t n = 1; n <= items; ++n)
             if (const ScoreItem* item = CellItem(column, line, n)) TakeOneNoteMark(item->code);
+    if (note) MatchCellOttavaMarks(column, line, staff, measureLayer);
     gInCell = true;
     gCellNoteTimed = false;
     gTupletClosesAfterCell = false;
@@ -869,6 +929,7 @@ void BeginCell(int32_t column, int32_t line) {
 void EndCell() {
     gInCell = false;
     gCellMarksTaken = false;
+    gCellOttava.clear();
     if (gCellNoteTimed) {
         gPendingAccent = 1.0f;
         gStaccatoPending = 0;
@@ -890,6 +951,7 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
         case kCodeJianpuNote:
             ExtendCompiledEnd(line);
             if (IsNoteSlot(slot)) {
+                TakeCellOttava(n);
                 ResolveJianpuNotePitch(voice, column, n, line);
                 CompileNoteTiming(voice, column, n, line);
             }
@@ -901,6 +963,7 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             if (layer != gMeasureLayer - 1 && layer != kLayerShared) break;
             CompileStaffNoteAccidental(item->accidental, column, slot);
             CompileNoteTiming(voice, column, n, line);
+            TakeCellOttava(n);
             ResolveStaffNotePitch(voice, column, n, line);
             if (gDrawingToPrint == 1) CheckMeasureEnd(column, n, line);
             break;
@@ -959,8 +1022,12 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             break;
         case kCodeOctaveDownLine: CompileOctaveMark(-1); break;
         case kCodeOctaveUpLine: CompileOctaveMark(+1); break;
-        case kCodeOctaveUpOne: gOttavaShift = 1; break;
-        case kCodeOctaveDownOne: gOttavaShift = -1; break;
+        case kCodeOctaveUpOne:
+            if (!gCellMarksTaken) gOttavaShift = 1;
+            break;
+        case kCodeOctaveDownOne:
+            if (!gCellMarksTaken) gOttavaShift = -1;
+            break;
         case kCodeVoiceStart:
             ApplyMeasureState(column, n, line, 1);
             TakeOctaveOffset();

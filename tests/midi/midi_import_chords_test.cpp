@@ -172,6 +172,30 @@ protected:
     }
 };
 
+// --- Notes beyond the staff under a one-note octave mark -------------------------------------
+
+// A key below the staff is written an octave higher under a downward mark, which the import puts
+// under its note; one above it an octave lower under an upward mark, over its note: alone and in
+// a chord, each followed by a plain note, the keys of the file before and after save and reopen.
+TEST_F(MidiImportChordsTest, KeysUnderAOneNoteOctaveMarkSoundAsTheFileHasThemAfterSaveAndReopen) {
+    const std::vector<std::vector<int>> columns = {{30}, {60}, {30, 50}, {60}, {96}, {60}, {76, 96}, {60}};
+    std::vector<FileNote> notes;
+    std::string expected;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int64_t on = 480 * static_cast<int64_t>(i);
+        for (const int key : columns[i]) {
+            notes.push_back({key, on, on + 480});
+            expected += std::to_string(key) + " " + std::to_string(on / 480 * kExport) + "-" +
+                        std::to_string((on / 480 + 1) * kExport) + "\n";
+        }
+    }
+    for (const NotationCase notation : {NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}}) {
+        SCOPED_TRACE(notation.name);
+        const std::vector<Heard> imported = ImportSaveAndReopen(notation.notation, miditest::NotesFile(480, {notes}));
+        EXPECT_EQ(Times(imported), expected);
+    }
+}
+
 // --- A key struck twice inside a chord ---------------------------------------------------------
 
 // At 480 ticks a beat: C2+A3 struck at 0.52 beat for 0.12, C2+G3 at 0.635 held 1.25 beats, then

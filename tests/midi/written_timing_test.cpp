@@ -18,10 +18,13 @@
 #include "midi/midi_file_writer.h"
 #include "midi_test_support.h"
 #include "model/element_codes.h"
+#include "model/cell_predicates.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/staff_pitch.h"
+#include "model/timed_entry.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "playback/performance_walk.h"
@@ -374,6 +377,96 @@ TEST_F(ChordTimingTest, AMarkActsOnTheNoteOfItsOwnCellBeforeAndAfterASave) {
                 }
             }
         }
+    }
+}
+
+// A one-note octave mark over or under a note or a chord acts on the note it is written for
+// (the entry writes it two positions over its note, the MIDI import a downward one two under
+// it), whatever the order of the cell's items: before a save it comes after the notes, after
+// a save by its slot. The next note keeps its octave.
+TEST_F(ChordTimingTest, AOneNoteOctaveMarkActsOnTheNoteOfItsOwnCellBeforeAndAfterASave) {
+    struct OctaveCase {
+        const char* name;
+        int notation;
+        bool chord;
+        int markSlot, code;
+        int key, shift;  // the tone the mark acts on, and by how many semitones
+    };
+    // Staff: B4 (71) at 23, the chord's F4 (65) at 26. Numbered: do (60) at 23, the chord's mi
+    // (64) at 17 above it.
+    const OctaveCase cases[] = {
+        {"staff note, up mark over it", kVoiceStaff, false, 21, kCodeOctaveUpOne, 71, 12},
+        {"staff note, down mark under it", kVoiceStaff, false, 25, kCodeOctaveDownOne, 71, -12},
+        {"staff note, down mark over it", kVoiceStaff, false, 21, kCodeOctaveDownOne, 71, -12},
+        {"staff chord, up mark over the upper tone", kVoiceStaff, true, 21, kCodeOctaveUpOne, 71, 12},
+        {"staff chord, up mark over the lower tone", kVoiceStaff, true, 24, kCodeOctaveUpOne, 65, 12},
+        {"staff chord, down mark under the lower tone", kVoiceStaff, true, 28, kCodeOctaveDownOne, 65, -12},
+        {"staff chord, down mark over the lower tone", kVoiceStaff, true, 24, kCodeOctaveDownOne, 65, -12},
+        {"staff chord, down mark under the upper tone", kVoiceStaff, true, 25, kCodeOctaveDownOne, 71, -12},
+        {"numbered note, up mark over it", kVoiceJianpu, false, 20, kCodeOctaveUpOne, 60, 12},
+        {"numbered note, down mark under it", kVoiceJianpu, false, 30, kCodeOctaveDownOne, 60, -12},
+        {"numbered chord, up mark over the upper tone", kVoiceJianpu, true, 15, kCodeOctaveUpOne, 64, 12},
+        {"numbered chord, down mark under the main note", kVoiceJianpu, true, 25, kCodeOctaveDownOne, 60, -12},
+    };
+    for (const OctaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool staff = c.notation == kVoiceStaff;
+        const auto tone = [staff](int staffSlot, int degree, int slot = kSlotMiddle) {
+            return staff ? Tone{staffSlot, 0, u""} : Tone{degree, slot, u""};
+        };
+        Column first{kQuarter, {tone(23, 1)}};
+        if (c.chord) first.tones.push_back(tone(26, 4, 17));
+        const Voice voice{first, {kQuarter, {tone(22, 2)}}, {kQuarter, {tone(21, 4)}}, {kQuarter, {tone(20, 8)}}};
+        Build(c.notation, {voice});
+        const auto shifted = [&c](Sounds s) {
+            for (Sound& t : s)
+                if (t.start == 0 && t.key == c.key) t.key += c.shift;
+            std::sort(s.begin(), s.end());
+            return s;
+        };
+        const Sounds expected = shifted(Played()[0]), expectedExport = shifted(Exported()[0]);
+        ASSERT_NE(expected, Played()[0]) << "the marked tone is in the chord";
+        SetItemAttr(gFirstNoteColumn, 0, c.markSlot, kAttrCode, c.code);
+        for (const bool reopened : {false, true}) {
+            if (reopened) SaveAndReopen(staff ? "octave.mus" : "octave.mjp");
+            EXPECT_EQ(Played()[0], expected) << "playback" << (reopened ? " after the save" : "");
+            EXPECT_EQ(Exported()[0], expectedExport) << "export" << (reopened ? " after the save" : "");
+        }
+    }
+}
+
+// Keys entered beyond the staff (as the MIDI keyboard enters them, each under an octave mark
+// two positions over its note), alone and in chords, then a plain note: each sounds its own key
+// before and after a save.
+TEST_F(ChordTimingTest, KeysEnteredUnderAOneNoteOctaveMarkSoundTheirKeysBeforeAndAfterASave) {
+    Build(kVoiceStaff, {Voice{}});
+    ResetSlotItem(gFirstNoteColumn, 0, kSlotBarline);  // the final barline goes after the music
+    int below = -1;  // the highest key under the treble staff written under a downward mark
+    for (int k = 0; k < 72; ++k) {
+        int accidental = 0;
+        if (MidiKeyToStaffPosition(0, 0, k, accidental) == kNoStaffPosition &&
+            MidiKeyToStaffPosition(0, 0, k + 12, accidental) != kNoStaffPosition)
+            below = k;
+    }
+    ASSERT_GE(below, 0);
+    const std::vector<std::vector<int>> columns = {{below}, {96, 83}, {below, below + 14}, {60}};
+    EntryCursor cursor{gFirstNoteColumn, 0};
+    CarriedAccidentals carried;
+    Sounds expected;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const EntryCursor column = cursor;
+        for (const int key : columns[i]) {
+            cursor = column;
+            ASSERT_TRUE(WriteStaffTimedNote(cursor, key, {kQuarter, 0}, carried)) << key;
+            expected.push_back({key, static_cast<int64_t>(i) * kTicks, kTicks, 100});
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    Bar(cursor.column, 0, kCodeFinalBarline);
+    for (const bool reopened : {false, true}) {
+        if (reopened) SaveAndReopen("entered.mus");
+        EXPECT_EQ(Played()[0], expected) << "playback" << (reopened ? " after the save" : "");
+        EXPECT_EQ(Exported()[0], expected) << "export" << (reopened ? " after the save" : "");
     }
 }
 

@@ -379,6 +379,16 @@ TEST_F(PlayOrderTest, AOneNoteOctaveMarkMovesOnlyTheNextNote) {
     EXPECT_EQ(EntryAt(4, 0, kSlotMiddle).Key, 67);
 }
 
+// A mark in a cell without a note waits for the next note, wherever that is.
+TEST_F(PlayOrderTest, AOneNoteOctaveMarkWithoutANoteInItsCellMovesTheNextNote) {
+    Mark(3, 0, kCodeOctaveDownOne, 16);
+    Note(4, 0, kDo, kQuarter);
+    Note(5, 0, kSol, kQuarter);
+    Compile();
+    EXPECT_EQ(EntryAt(4, 0, kSlotMiddle).Key, 48);
+    EXPECT_EQ(EntryAt(5, 0, kSlotMiddle).Key, 67);
+}
+
 // --- Timing ----------------------------------------------------------------------------------------
 
 TEST_F(PlayOrderTest, ATripletIsCountedFromHeadToTail) {
