@@ -36,8 +36,10 @@ int Grid32(const AbcBeats& b) { return static_cast<int>(b.num * 32 / b.den); }
 
 std::vector<Played> Sounding(const AbcTune& tune) {
     std::vector<Played> out;
-    for (const AbcNote& n : tune.notes)
+    for (const AbcNote& n : tune.notes) {
         if (n.key != kEntryRestKey) out.emplace_back(n.key, Grid32(n.onset), Grid32(n.length));
+        for (int32_t key : n.chord) out.emplace_back(key, Grid32(n.onset), Grid32(n.length));
+    }
     return out;
 }
 
@@ -138,7 +140,7 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
          {{66, 0, 32}, {78, 32, 32}, {65, 64, 32}, {65, 96, 32}, {78, 128, 32}, {66, 160, 32}}},
         {"X:1\nL:1/4\nK:Dm\nB __B ^^C\n", {{70, 0, 32}, {69, 32, 32}, {62, 64, 32}}},
         // ... past a chord's closing bracket, which is no bar line.
-        {"X:1\nL:1/4\nK:C\n[_ac] a | a\n", {{80, 0, 32}, {72, 32, 32}, {80, 64, 32}, {81, 96, 32}}},
+        {"X:1\nL:1/4\nK:C\n[_ac] a | a\n", {{72, 0, 32}, {80, 0, 32}, {80, 32, 32}, {81, 64, 32}}},
         // Music right after "[V:1]"; other voices are not read.
         {"X:1\nL:1/4\nK:C\n[V:1]C D\n[V:2]E F\n[V:1] G\n", {{60, 0, 32}, {62, 32, 32}, {67, 64, 32}}},
         // Rests move the time on.
@@ -370,7 +372,8 @@ TEST_F(AbcTest, NamesEachSkippedSignOnceAndReadsOnlyTheFirstTune) {
     EXPECT_EQ(tune.title, u"One");
     EXPECT_EQ(tune.notes.size(), 6u);
     EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"\"…\""), 1);
-    EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"("), 1);
+    EXPECT_EQ(std::count_if(tune.skipped.begin(), tune.skipped.end(), [](const std::u16string& sign) { return sign[0] == u'('; }), 0)
+        << "a triplet comes in under its bracket";
 }
 
 TEST_F(AbcTest, InlineFieldsApplyAndSkippedSignsAreReportedOnce) {
@@ -481,10 +484,11 @@ TEST_F(AbcTest, AnEmptyLineEndsTheTuneAndALoneColonIsNoBarLine) {
         {"a lone colon", "C : D E F|\n", cdef, {{4, false, false}}, {u":"}},
         {"colons apart from strokes", "C D : | E F|\n", cdef, {{2, false, false}, {4, false, false}}, {u":"}},
         {"a doubled colon still ends and starts", "C D :: E F|\n", cdef, {{2, true, true}, {4, false, false}}, {}},
-        {"a tuplet sign with both colons, read straight", "[L:1/8]F2 (3:2:3CDE G A2|c8|]\n",
-         {{65, 0, 32}, {60, 32, 16}, {62, 48, 16}, {64, 64, 16}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
-         {{4, false, false}, {8, false, false}}, {u"("}},
-        {"a tuplet sign with its middle left out", "(3::2C D E F|\n", cdef, {{4, false, false}}, {u"("}},
+        {"a tuplet sign with both colons", "[L:1/8]F2 (2:3:2CD G A2|c8|]\n",
+         {{65, 0, 32}, {60, 32, 24}, {62, 56, 24}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
+         {{4, false, false}, {8, false, false}}, {}},
+        {"a tuplet sign with its middle left out, of lengths no note writes: read straight", "(3::2C D E F|\n",
+         cdef, {{4, false, false}}, {u"(3::2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
