@@ -1073,17 +1073,15 @@ bool CompleteTimedChord(EntryCursor cell, const AbcNote& note, const WrittenLeng
     TakeNotesOutOfCell(cell.column, cell.line, Written::FirstTone);
     for (size_t k = 0; k < note.chord.size() && k + 1 < std::size(kChordSlots); ++k)
         if (!WriteJianpuTimedChordTone(cell, kChordSlots[k + 1], note.chord[k], length, carried)) return false;
-    if (note.tupletCount > 0) marks = SetJianpuArcMark(marks, u"357头", 1, 0);
-    if (note.tupletEnd) marks = SetJianpuArcMark(marks, u"357尾", 1, 0);
-    if (marks.empty()) return true;
-    for (int32_t slot : kChordSlots)
-        if (GetItemCode(cell.column, cell.line, slot, 0) == kCodeJianpuNote) {
-            // The bracket stands on the chord's first tone, ties on every tone.
-            const bool first = slot == kChordSlots[0];
-            std::u16string own = marks;
-            if (!first) own = ClearJianpuArcMark(ClearJianpuArcMark(own, u"357头", 1, 0), u"357尾", 1, 0);
-            if (!own.empty()) SetItemAttr(cell.column, cell.line, slot, kAttrText, own);
-        }
+    // The bracket opens and closes on the chord's first slot, where a save keeps it (the first
+    // tone compiled: the others follow it in the cell); ties stand on every tone.
+    for (int32_t slot : kChordSlots) {
+        if (GetItemCode(cell.column, cell.line, slot, 0) != kCodeJianpuNote) continue;
+        std::u16string own = marks;
+        if (note.tupletCount > 0 && slot == kChordSlots[0]) own = SetJianpuArcMark(own, u"357头", 1, 0);
+        if (note.tupletEnd && slot == kChordSlots[0]) own = SetJianpuArcMark(own, u"357尾", 1, 0);
+        if (!own.empty()) SetItemAttr(cell.column, cell.line, slot, kAttrText, own);
+    }
     return true;
 }
 

@@ -83,7 +83,8 @@ inline std::vector<SoundingNote> PlayedNotes(int voice = 0) {
     double at = 0;
     for (const PlayEvent& e : gVoiceQueues[voice + 1].events) {
         for (int32_t on : e.noteOns)
-            out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks), OnGrid(e.length / msPerTick, kNoteTicks));
+            if (((on >> 16) & 0x7F) != 0)  // a rest is struck at velocity 0
+                out.emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks), OnGrid(e.length / msPerTick, kNoteTicks));
         at += e.length;
     }
     return out;
