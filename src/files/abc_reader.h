@@ -12,7 +12,9 @@
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
 // first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks; an M: in
 // the music (a line of its own or [M:…]) changes the meter from there and keeps the unit
-// length. Every other sign is skipped and named once in the report (a colon with no "|" beside
+// length; chords "[CEG]" (their tones sounding together for the first tone's length, times the
+// length after "]") and tuplets "(p:q:r" (under the score's tuplet bracket where one shows them).
+// Every other sign is skipped and named once in the report (a colon with no "|" beside
 // it other than "::", and a tuplet sign with its colons, are no bar lines). The tune ends at its
 // first empty line, or at a second X:; a line holding only a comment is not empty. The import
 // bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
