@@ -1067,12 +1067,22 @@ void TakeNotesOutOfCell(int32_t column, int32_t line, Written keep) {
 // Completes the note just written at the cell's first chord slot: the notes that stood in the
 // cell before go, the chord's other tones go into the slots above it, all of one length, as the
 // keys of a chord struck together are written, and the tuplet bracket opens or closes on it.
-// `marks` are marks of its own (a tie) for every tone. False when a tone has no spelling.
+// `marks` are marks of its own (a tie) for every tone; `before` the accidentals the measure
+// carried before the cell. False when a tone has no spelling.
 bool CompleteTimedChord(EntryCursor cell, const AbcNote& note, const WrittenLength& length, CarriedAccidentals& carried,
-                        std::u16string marks = {}) {
+                        const CarriedAccidentals& before, std::u16string marks = {}) {
     TakeNotesOutOfCell(cell.column, cell.line, Written::FirstTone);
-    for (size_t k = 0; k < note.chord.size() && k + 1 < std::size(kChordSlots); ++k)
-        if (!WriteJianpuTimedChordTone(cell, kChordSlots[k + 1], note.chord[k], length, carried)) return false;
+    if (!note.chord.empty()) {
+        // The tones are spelt from the top down and stand in the cell in that order, as a save
+        // writes them and the compiler reads them, so that the signs they carry to each other
+        // (a flattened degree before its natural) sound the same before and after a save.
+        carried = before;
+        const size_t tones = std::min(note.chord.size() + 1, std::size(kChordSlots));
+        for (size_t k = tones; k-- > 0;)
+            if (!WriteJianpuTimedChordTone(cell, kChordSlots[k], k == 0 ? note.key : note.chord[k - 1], length, carried))
+                return false;
+        SortCellNotesBySlot(cell.column, cell.line);
+    }
     // The bracket opens and closes on the chord's first slot, where a save keeps it (the first
     // tone compiled: the others follow it in the cell); ties stand on every tone.
     for (int32_t slot : kChordSlots) {
@@ -1131,10 +1141,12 @@ public:
                 if (PrepareEntryCursor(at_, false)) carried_.Clear();
             }
         }
+        if (PrepareEntryCursor(at_, false)) carried_.Clear();
+        const CarriedAccidentals before = carried_;
         if (!WriteJianpuTimedNote(at_, note.key, length, carried_)) return false;
         noteColumn_ = at_.column - EntryAdvance(length);
         noteLine_ = at_.line;
-        if (!CompleteTimedChord({noteColumn_, noteLine_}, note, length, carried_)) return false;
+        if (!CompleteTimedChord({noteColumn_, noteLine_}, note, length, carried_, before)) return false;
         if (!started_) first_ = EntryCursor{noteColumn_, noteLine_};
         written_.push_back(EntryCursor{noteColumn_, noteLine_});
         started_ = true;
@@ -1471,6 +1483,8 @@ public:
             carried_.Clear();
             for (size_t k = 0; k < pieces.size(); ++k) {
                 EntryCursor cell{columns[k], from.line};
+                if (PrepareEntryCursor(cell, false)) carried_.Clear();
+                const CarriedAccidentals before = carried_;
                 if (!WriteJianpuTimedNote(cell, pieces[k].key, pieces[k].length, carried_)) return false;
                 if (!first_) first_ = EntryCursor{columns[k], from.line};
                 at_ = cell;
@@ -1481,7 +1495,7 @@ public:
                 AbcNote piece = *pieces[k].source;
                 piece.tupletCount = pieces[k].tail ? 0 : piece.tupletCount;
                 piece.tupletEnd = piece.tupletEnd && !pieces[k].head;
-                if (!CompleteTimedChord({columns[k], from.line}, piece, pieces[k].length, carried_, marks)) return false;
+                if (!CompleteTimedChord({columns[k], from.line}, piece, pieces[k].length, carried_, before, marks)) return false;
             }
             measureStart = measureEnd;
             if (last) break;
