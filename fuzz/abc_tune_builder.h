@@ -327,7 +327,9 @@ private:
             bar.meterBefore = (choice & 0x80) ? "[M:" + std::string(meter.text) + "] " : "\nM:" + std::string(meter.text) + "\n";
         }
         bar.length = length > 0 ? length : barLength_;
-        // A bar longer than its meter by one to five eighths.
+        // A bar longer than its meter by one to five eighths, a note starting where the meter
+        // ends: the import bars it there when no meter is as long as the whole bar.
+        int segmentEnd = bar.length;
         if (kLongBars && longBars_ && length == 0 && !opensEnding) {
             const uint8_t longer = in_.Byte();
             if ((longer & 7) == 7) bar.length += (1 + (longer >> 3) % 5) * kQuarter / 2;
@@ -337,10 +339,11 @@ private:
         bool tied = false;  // the note before ends in a tie sign: this one has its key
         int tiedKey = 0;
         while (at < bar.length) {
+            if (at >= segmentEnd) segmentEnd = bar.length;
             const uint8_t what = in_.Byte();
             // A length that fits in the rest of the bar.
             const auto pickLength = [&](uint8_t b) {
-                const int room = bar.length - at;
+                const int room = segmentEnd - at;
                 int length = kThirtySecond * kLengths32[b % std::size(kLengths32)];
                 while (length > room)
                     length = kThirtySecond * kLengths32[(b = static_cast<uint8_t>(b + 1)) % std::size(kLengths32)];
@@ -379,7 +382,7 @@ private:
                 static constexpr int kCounts[][2] = {{3, 2}, {2, 3}, {4, 3}, {6, 2}};
                 const auto [p, q] = kCounts[(what >> 3) % 4];
                 const int written = (what & 0x20) ? kQuarter / 4 : kQuarter / 2;
-                if (written * q % p != 0 || written * q > bar.length - at) continue;
+                if (written * q % p != 0 || written * q > segmentEnd - at) continue;
                 bar.text += "(" + std::to_string(p) + ((what & 0x40) ? ":" + std::to_string(q) : std::string());
                 for (int i = 0; i < p; ++i) {
                     if ((in_.Byte() & 7) == 7) {
