@@ -158,6 +158,7 @@ std::vector<TuneNote> PlayedNotes(int voice) {
     }
     const auto units = [msPerUnit](double ms) {
         const double u = ms / msPerUnit;
+        if (std::fabs(u - std::round(u)) >= 0.01) std::fprintf(stderr, "played at %.4f units\n", u);
         fuzz::Require(std::fabs(u - std::round(u)) < 0.01, "every note plays on the tune's grid");
         return static_cast<int>(std::lround(u));
     };
