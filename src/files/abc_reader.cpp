@@ -1428,8 +1428,15 @@ public:
                 const Timed& note = notes[next];
                 const int64_t pieceStart = note.start + written;
                 const int64_t pieceEnd = std::min(note.start + note.length, measureEnd);
-                // A note under a tuplet bracket is written whole, at its written length.
+                // A note under a tuplet bracket is written whole, at its written length, and the
+                // bracket stands within one measure (one the measure's barline cut in two would
+                // time the music around it by the bracket's factor).
                 if (note.bracketed && pieceEnd < note.start + note.length) return false;
+                if (note.bracketed && note.source->tupletCount > 0) {
+                    size_t tail = next;
+                    while (tail + 1 < notes.size() && !notes[tail].source->tupletEnd) ++tail;
+                    if (notes[tail].start + notes[tail].length > measureEnd) return false;
+                }
                 const AbcBeats ownLength = note.source->written;
                 const std::vector<WrittenLength> spelled =
                     note.bracketed ? SpelledPieces(ownLength.num * kTicksPerBeat / ownLength.den)
