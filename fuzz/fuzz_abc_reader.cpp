@@ -143,8 +143,9 @@ using fuzz::TuneNote;
 // The notes the playback queue of `voice` (from 0) strikes, with the score compiled and walked
 // as the play button does: keys, starts and lengths in units of the tune's grid at the score's tempo. A
 // note lasts until the next event that starts later (a note, a rest or a barline's silence), the
-// last one for its own length.
-std::vector<TuneNote> PlayedNotes(int voice) {
+// last one for its own length; with `releases`, from its strike to its release (the part of it
+// that sounds), in whole units.
+std::vector<TuneNote> PlayedNotes(int voice, bool releases = false) {
     RenumberMeasures();
     CompilePlayOrder(kCompilePlayback);
     fuzz::Require(BuildPlaybackQueues() == WalkResult::Complete, "the score's playback walk ends");
@@ -173,8 +174,9 @@ std::vector<TuneNote> PlayedNotes(int voice) {
                 end = starts[j];
                 break;
             }
+        const int length = releases ? static_cast<int>(std::lround(events[i].gate / msPerUnit)) : units(end) - units(starts[i]);
         for (int32_t on : events[i].noteOns)
-            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), units(end) - units(starts[i])});
+            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), length});
     }
     return notes;
 }
@@ -240,10 +242,10 @@ std::vector<std::vector<TuneNote>> ExportedNotes(int voices) {
 }
 
 // Stops the run when the MIDI export of a voice does not play the notes its playback plays, at
-// the same starts and for the same lengths, showing the first note that differs.
+// the same starts and released at the same times, showing the first note that differs.
 void RequireExportPlaysAsPlayback(int voices, const std::string& tune, const char* what) {
     const auto exported = ExportedNotes(voices);
-    for (int v = 0; v < voices; ++v) RequireSameNotes(exported[static_cast<size_t>(v)], PlayedNotes(v), tune, what);
+    for (int v = 0; v < voices; ++v) RequireSameNotes(exported[static_cast<size_t>(v)], PlayedNotes(v, true), tune, what);
 }
 
 // The scores a tune goes into.
