@@ -15,15 +15,18 @@
 //
 // Any other input (its bytes carried on by bytes drawn from them, so that a short input writes
 // a whole tune) chooses a tune written here (abc_tune_builder.h: meters, unit lengths, notes and
-// rests of many lengths, accidentals, ties, chords, repeats, first and second endings, meter
-// changes in the body, a closing bar line) into a score a user has: a new score, a score after
+// rests of many lengths, accidentals, ties, chords, tuplets, repeats, first and second endings,
+// meter changes in the body, bars longer than their meter where no other voice holds music, a
+// closing bar line) into a score a user has: a new score, a score after
 // a few measures of clicked music, voice 2 of a two-voice score whose voice 1 holds music, or
 // voice 2 after music in both voices. The import must take the tune, and the score must play
 // it: every voice's notes, in the order the play button compiles and walks them, are the
 // notes the score played before the cursor, then the tune's own notes with its repeats and
-// endings unfolded, each with its key, start and length; the other voice plays as before. The
-// program's MIDI export of the score strikes every voice's notes where playback strikes them,
-// with the same keys. One undo gives back the score of before, one redo the score of after.
+// endings unfolded, each with its key, start and length; the other voice plays as before (and,
+// with kEmptyMeasuresBesideRepeats, a note clicked into its measure after the tune when the
+// tune, repeats unfolded, has ended). The program's MIDI export of the score strikes every
+// voice's notes where playback strikes them, with the same keys, and releases them where
+// playback releases them. One undo gives back the score of before, one redo the score of after.
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
