@@ -1,7 +1,7 @@
 #pragma once
 // The tunes the ABC fuzz target writes from its input, and what each plays read as ABC reads
 // it, worked out here from the tune's own parts and bars without the import's reader: its notes
-// with their keys, starts and lengths in thirty-seconds (a quarter note is 8), the repeats and
+// with their keys, starts and lengths in units of kQuarter to a quarter note, the repeats and
 // first and second endings unfolded as they play.
 //
 // A tune has a header meter (2/4 to 12/8, C, 2/2), perhaps a unit length (1/4, 1/8, 1/16, or the
@@ -17,9 +17,11 @@
 // leave out its "|:" (the ":|" before it starts it), and one after a second ending opens with
 // "::" (written " :: " too).
 //
-// What the import does not read as ABC does, the tunes hold as the import documents it: a tie
-// sign is skipped (the tied note is struck again) and a chord's notes come one after another,
-// each with its own length. Left out: a pickup before the first repeat.
+// Chords ("[CEG]2", "[C2EG]": the first tone's length, times the length after "]") sound their
+// tones together; tuplets (2, (3, (4 and (6 (with or without their q) of notes and rests play
+// at their factor; a bar may be longer than its meter. What the import does not read as ABC
+// does, the tunes hold as the import documents it: a tie sign is skipped (the tied note is
+// struck again). Left out: a pickup before the first repeat.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -31,7 +33,7 @@
 
 namespace notarion::fuzz {
 
-inline constexpr int kQuarter = 8;  // thirty-seconds in a quarter note
+inline constexpr int kQuarter = 24;  // units in a quarter note: a triplet's thirty-seconds are whole
 
 // A note as played: MIDI key, start and length in thirty-seconds.
 struct TuneNote {
@@ -64,6 +66,12 @@ inline constexpr bool kRepeatsAfterSecondEndings = true;
 // whole beats.
 inline constexpr bool kPickupsOfPartBeats = true;
 
+// Tuplets (2, (3, (4, (6 of notes and rests.
+inline constexpr bool kTuplets = true;
+// Bars longer than their meter, by one to five eighths, in tunes that go where no other voice
+// holds music beside them.
+inline constexpr bool kLongBars = true;
+
 namespace tune_builder {
 
 struct Meter {
@@ -84,7 +92,8 @@ inline constexpr Key kKeys[] = {{"C", 0},  {"G", 1},  {"D", 2},   {"A", 3},   {"
 
 // Note lengths in thirty-seconds, the likelier first: each is written by a duration with up to
 // two dots.
-inline constexpr int kLengths[] = {8, 4, 16, 12, 4, 8, 6, 2, 24, 32, 3, 14, 7, 28, 1, 48};
+inline constexpr int kLengths32[] = {8, 4, 16, 12, 4, 8, 6, 2, 24, 32, 3, 14, 7, 28, 1, 48};
+inline constexpr int kThirtySecond = kQuarter / 8;
 
 // Steps of the letters C D E F G A B from C, and the order sharps and flats take them.
 inline constexpr int kSteps[] = {0, 2, 4, 5, 7, 9, 11};
@@ -133,7 +142,8 @@ struct Part {
 
 class Builder {
 public:
-    Builder(ByteStream& in, bool fourBeatBars) : in_(in), fourBeatBars_(fourBeatBars) {}
+    Builder(ByteStream& in, bool fourBeatBars, bool longBars)
+        : in_(in), fourBeatBars_(fourBeatBars), longBars_(longBars && !fourBeatBars) {}
 
     BuiltTune Build() {
         const uint8_t head = in_.Byte();
@@ -142,10 +152,10 @@ public:
         sharps_ = key.sharps;
         // The unit: the default (1/16 under a meter below 3/4, else 1/8), or L: 1/8, 1/4, 1/16.
         const int unitChoice = (head >> 4) & 3;
-        static constexpr int kUnits[] = {0, 4, 8, 2};
+        static constexpr int kUnits[] = {0, kQuarter / 2, kQuarter, kQuarter / 4};
         static constexpr const char* kUnitTexts[] = {"", "1/8", "1/4", "1/16"};
         unit_ = kUnits[unitChoice];
-        if (unit_ == 0) unit_ = meter.numerator * 4 < meter.denominator * 3 ? 2 : 4;
+        if (unit_ == 0) unit_ = meter.numerator * 4 < meter.denominator * 3 ? kQuarter / 4 : kQuarter / 2;
         barLength_ = meter.Length();
         std::string text = "X:1\nT:Fuzz tune\nM:" + std::string(meter.text) + "\n";
         if (unitChoice != 0) text += "L:" + std::string(kUnitTexts[unitChoice]) + "\n";
@@ -317,17 +327,26 @@ private:
             bar.meterBefore = (choice & 0x80) ? "[M:" + std::string(meter.text) + "] " : "\nM:" + std::string(meter.text) + "\n";
         }
         bar.length = length > 0 ? length : barLength_;
+        // A bar longer than its meter by one to five eighths, a note starting where the meter
+        // ends: the import bars it there when no meter is as long as the whole bar.
+        int segmentEnd = bar.length;
+        if (kLongBars && longBars_ && length == 0 && !opensEnding) {
+            const uint8_t longer = in_.Byte();
+            if ((longer & 7) == 7) bar.length += (1 + (longer >> 3) % 5) * kQuarter / 2;
+        }
         carried_.clear();
         int at = 0;
         bool tied = false;  // the note before ends in a tie sign: this one has its key
         int tiedKey = 0;
         while (at < bar.length) {
+            if (at >= segmentEnd) segmentEnd = bar.length;
             const uint8_t what = in_.Byte();
             // A length that fits in the rest of the bar.
             const auto pickLength = [&](uint8_t b) {
-                const int room = bar.length - at;
-                int length = kLengths[b % std::size(kLengths)];
-                while (length > room) length = kLengths[(b = static_cast<uint8_t>(b + 1)) % std::size(kLengths)];
+                const int room = segmentEnd - at;
+                int length = kThirtySecond * kLengths32[b % std::size(kLengths32)];
+                while (length > room)
+                    length = kThirtySecond * kLengths32[(b = static_cast<uint8_t>(b + 1)) % std::size(kLengths32)];
                 return length;
             };
             if (!tied && (what & 7) == 7) {  // a rest
@@ -337,17 +356,44 @@ private:
                 at += length;
                 continue;
             }
-            if (!tied && (what & 7) == 6) {  // a chord, its notes one after another
-                const int count = 2 + (what >> 3) % 2;
+            if (!tied && (what & 7) == 6) {  // a chord: its tones sound together for its length
+                const int count = 2 + (what >> 3) % 3;
+                const int length = pickLength(in_.Byte());
+                // The length after "]" or after the first tone (which gives the chord's), or both.
+                const uint8_t form = in_.Byte();
                 std::string chord = "[";
-                for (int i = 0; i < count && at < bar.length; ++i) {
-                    const int length = pickLength(in_.Byte());
+                std::vector<int> keys;
+                for (int i = 0; i < count; ++i) {
                     const int key = Pitch(chord);
-                    chord += LengthText(length, unit_, what >> 5);
-                    bar.notes.push_back({key, at, length});
-                    at += length;
+                    if (i == 0 && (form & 1)) chord += LengthText(length, unit_, form >> 2);
+                    else if (i > 0 && (form & 2)) chord += LengthText(kThirtySecond * kLengths32[form % std::size(kLengths32)], unit_, 0);
+                    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
                 }
-                bar.text += chord + "] ";
+                chord += "]";
+                if (!(form & 1)) chord += LengthText(length, unit_, form >> 2);
+                for (int key : keys) bar.notes.push_back({key, at, length});
+                at += length;
+                bar.text += chord + " ";
+                continue;
+            }
+            if (kTuplets && !tied && (what & 7) == 5) {  // a tuplet of notes and rests
+                // (2, (3, (4 and (6, each p notes in the time of q, of eighths or sixteenths whose
+                // played lengths are whole units.
+                static constexpr int kCounts[][2] = {{3, 2}, {2, 3}, {4, 3}, {6, 2}};
+                const auto [p, q] = kCounts[(what >> 3) % 4];
+                const int written = (what & 0x20) ? kQuarter / 4 : kQuarter / 2;
+                if (written * q % p != 0 || written * q > segmentEnd - at) continue;
+                bar.text += "(" + std::to_string(p) + ((what & 0x40) ? ":" + std::to_string(q) : std::string());
+                for (int i = 0; i < p; ++i) {
+                    if ((in_.Byte() & 7) == 7) {
+                        bar.text += "z";
+                    } else {
+                        bar.notes.push_back({Pitch(bar.text), at, written * q / p});
+                    }
+                    bar.text += LengthText(written, unit_, 0);
+                    at += written * q / p;
+                }
+                bar.text += " ";
                 continue;
             }
             const int length = pickLength(in_.Byte());
@@ -418,9 +464,10 @@ private:
 
     ByteStream& in_;
     bool fourBeatBars_ = false;
+    bool longBars_ = false;
     int sharps_ = 0;
-    int unit_ = 4;
-    int barLength_ = 32;
+    int unit_ = kQuarter / 2;
+    int barLength_ = 4 * kQuarter;
     std::map<int, std::pair<int, int>> carried_;  // letter: its octave and accidental in the bar
     int tieLetter_ = -1, tieOctave_ = 0;
 };
@@ -428,9 +475,9 @@ private:
 }  // namespace tune_builder
 
 // A tune; with `fourBeatBars`, every bar of it is of four beats (its meters 4/4, C or 2/2, no
-// pickup).
-inline BuiltTune BuildTune(ByteStream& in, bool fourBeatBars = false) {
-    return tune_builder::Builder(in, fourBeatBars).Build();
+// pickup); with `longBars`, some bars may be longer than their meter.
+inline BuiltTune BuildTune(ByteStream& in, bool fourBeatBars = false, bool longBars = false) {
+    return tune_builder::Builder(in, fourBeatBars, longBars).Build();
 }
 
 }  // namespace notarion::fuzz

@@ -15,21 +15,26 @@
 //
 // Any other input (its bytes carried on by bytes drawn from them, so that a short input writes
 // a whole tune) chooses a tune written here (abc_tune_builder.h: meters, unit lengths, notes and
-// rests of many lengths, accidentals, ties, chords, repeats, first and second endings, meter
-// changes in the body, a closing bar line) into a score a user has: a new score, a score after
+// rests of many lengths, accidentals, ties, chords, tuplets, repeats, first and second endings,
+// meter changes in the body, bars longer than their meter where no other voice holds music, a
+// closing bar line) into a score a user has: a new score, a score after
 // a few measures of clicked music, voice 2 of a two-voice score whose voice 1 holds music, or
 // voice 2 after music in both voices. The import must take the tune, and the score must play
 // it: every voice's notes, in the order the play button compiles and walks them, are the
 // notes the score played before the cursor, then the tune's own notes with its repeats and
-// endings unfolded, each with its key, start and length; the other voice plays as before. The
-// program's MIDI export of the score strikes every voice's notes where playback strikes them,
-// with the same keys. One undo gives back the score of before, one redo the score of after.
+// endings unfolded, each with its key, start and length; the other voice plays as before (and,
+// with kEmptyMeasuresBesideRepeats, a note clicked into its measure after the tune when the
+// tune, repeats unfolded, has ended). The program's MIDI export of the score strikes every
+// voice's notes where playback strikes them, with the same keys, and releases them where
+// playback releases them. One undo gives back the score of before, one redo the score of after.
 #include <algorithm>
 #include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,10 +144,11 @@ void Redo() { PressButton(70); }
 using fuzz::TuneNote;
 
 // The notes the playback queue of `voice` (from 0) strikes, with the score compiled and walked
-// as the play button does: keys, starts and lengths in thirty-seconds at the score's tempo. A
+// as the play button does: keys, starts and lengths in units of the tune's grid at the score's tempo. A
 // note lasts until the next event that starts later (a note, a rest or a barline's silence), the
-// last one for its own length.
-std::vector<TuneNote> PlayedNotes(int voice) {
+// last one for its own length; with `releases`, from its strike to its release (the part of it
+// that sounds), in whole units.
+std::vector<TuneNote> PlayedNotes(int voice, bool releases = false) {
     RenumberMeasures();
     CompilePlayOrder(kCompilePlayback);
     fuzz::Require(BuildPlaybackQueues() == WalkResult::Complete, "the score's playback walk ends");
@@ -156,7 +162,8 @@ std::vector<TuneNote> PlayedNotes(int voice) {
     }
     const auto units = [msPerUnit](double ms) {
         const double u = ms / msPerUnit;
-        fuzz::Require(std::fabs(u - std::round(u)) < 0.01, "every note plays on the grid of thirty-seconds");
+        if (std::fabs(u - std::round(u)) >= 0.01) std::fprintf(stderr, "played at %.4f units\n", u);
+        fuzz::Require(std::fabs(u - std::round(u)) < 0.01, "every note plays on the tune's grid");
         return static_cast<int>(std::lround(u));
     };
     // A rest is a strike at velocity 0.
@@ -170,8 +177,9 @@ std::vector<TuneNote> PlayedNotes(int voice) {
                 end = starts[j];
                 break;
             }
+        const int length = releases ? static_cast<int>(std::lround(events[i].gate / msPerUnit)) : units(end) - units(starts[i]);
         for (int32_t on : events[i].noteOns)
-            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), units(end) - units(starts[i])});
+            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), length});
     }
     return notes;
 }
@@ -179,14 +187,22 @@ std::vector<TuneNote> PlayedNotes(int voice) {
 std::string ShowNote(const std::vector<TuneNote>& notes, size_t i) {
     if (i >= notes.size()) return "none";
     const TuneNote& n = notes[i];
-    return "key " + std::to_string(n.key) + " at " + std::to_string(n.start) + "/8 beat for " +
-           std::to_string(n.length) + "/8";
+    return "key " + std::to_string(n.key) + " at " + std::to_string(n.start) + "/" + std::to_string(fuzz::kQuarter) + " beat for " +
+           std::to_string(n.length) + "/" + std::to_string(fuzz::kQuarter);
 }
 
 // Stops the run when a voice does not play the notes expected, showing the tune and the first
 // note that differs (all of them with NOTARION_FUZZ_DUMP set).
-void RequireSameNotes(const std::vector<TuneNote>& got, const std::vector<TuneNote>& expected, const std::string& tune,
+void RequireSameNotes(std::vector<TuneNote> got, std::vector<TuneNote> expected, const std::string& tune,
                       const char* what) {
+    // A chord's tones start together, in any order.
+    const auto order = [](std::vector<TuneNote>& notes) {
+        std::stable_sort(notes.begin(), notes.end(), [](const TuneNote& a, const TuneNote& b) {
+            return std::tie(a.start, a.key, a.length) < std::tie(b.start, b.key, b.length);
+        });
+    };
+    order(got);
+    order(expected);
     if (got == expected) return;
     size_t at = 0;
     while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
@@ -198,48 +214,41 @@ void RequireSameNotes(const std::vector<TuneNote>& got, const std::vector<TuneNo
     fuzz::Require(false, what);
 }
 
-// The strikes of every voice in the program's MIDI export of the score, as (start, key) in
-// thirty-seconds from the file's start, in order; one list a voice (the export writes a track a
-// voice after its conductor track).
-std::vector<std::vector<std::pair<int, int>>> ExportedStrikes(int voices) {
+// The notes of every voice in the program's MIDI export of the score: key, start and length
+// (from its strike to its release) in units of the tune's grid, from the file's start; one list
+// a voice (the export writes a track a voice after its conductor track).
+std::vector<std::vector<TuneNote>> ExportedNotes(int voices) {
     const std::optional<std::string> bytes = BuildMidiFileBytes();
     fuzz::Require(bytes.has_value(), "the score exports as a MIDI file");
     const MidiReadResult read = ParseMidiBytes(*bytes);
     fuzz::Require(read.data.has_value() && read.data->tracks.size() == static_cast<size_t>(voices) + 1,
                   "the MIDI export reads again, with a track for each voice");
-    std::vector<std::vector<std::pair<int, int>>> strikes(static_cast<size_t>(voices));
-    for (int v = 0; v < voices; ++v)
+    const auto units = [](int64_t tick) {
+        fuzz::Require(tick * fuzz::kQuarter % kMidiExportDivision == 0, "every exported note lies on the tune's grid");
+        return static_cast<int>(tick * fuzz::kQuarter / kMidiExportDivision);
+    };
+    std::vector<std::vector<TuneNote>> notes(static_cast<size_t>(voices));
+    for (int v = 0; v < voices; ++v) {
+        std::map<int, int64_t> on;
         for (const auto& e : read.data->tracks[static_cast<size_t>(v) + 1].events) {
-            if (e.指令 != 9 || e.类别 != 1) continue;
-            fuzz::Require(e.tick * fuzz::kQuarter % kMidiExportDivision == 0,
-                          "every exported note starts on the grid of thirty-seconds");
-            strikes[static_cast<size_t>(v)].emplace_back(static_cast<int>(e.tick * fuzz::kQuarter / kMidiExportDivision),
-                                                         e.音高);
+            if (e.指令 != 8 && e.指令 != 9) continue;
+            if (e.指令 == 9 && e.类别 == 1) {
+                on[e.音高] = e.tick;
+            } else if (const auto struck = on.find(e.音高); struck != on.end()) {
+                notes[static_cast<size_t>(v)].push_back({e.音高, units(struck->second), units(e.tick) - units(struck->second)});
+                on.erase(struck);
+            }
         }
-    for (auto& voice : strikes) std::sort(voice.begin(), voice.end());
-    return strikes;
+        fuzz::Require(on.empty(), "every exported note is released");
+    }
+    return notes;
 }
 
-// Stops the run when the MIDI export of a voice does not strike the notes its playback strikes,
-// at the same starts, showing the first strike that differs.
+// Stops the run when the MIDI export of a voice does not play the notes its playback plays, at
+// the same starts and released at the same times, showing the first note that differs.
 void RequireExportPlaysAsPlayback(int voices, const std::string& tune, const char* what) {
-    const auto exported = ExportedStrikes(voices);
-    for (int v = 0; v < voices; ++v) {
-        std::vector<std::pair<int, int>> played;
-        for (const TuneNote& n : PlayedNotes(v)) played.emplace_back(n.start, n.key);
-        std::sort(played.begin(), played.end());
-        const auto& got = exported[static_cast<size_t>(v)];
-        if (got == played) continue;
-        size_t at = 0;
-        while (at < got.size() && at < played.size() && got[at] == played[at]) ++at;
-        const auto show = [](const std::vector<std::pair<int, int>>& strikes, size_t i) {
-            if (i >= strikes.size()) return std::string("none");
-            return "key " + std::to_string(strikes[i].second) + " at " + std::to_string(strikes[i].first) + "/8 beat";
-        };
-        std::fprintf(stderr, "%s\nvoice %d: %zu notes exported, %zu played; strike %zu:\n  exported %s\n  played   %s\n",
-                     tune.c_str(), v + 1, got.size(), played.size(), at, show(got, at).c_str(), show(played, at).c_str());
-        fuzz::Require(false, what);
-    }
+    const auto exported = ExportedNotes(voices);
+    for (int v = 0; v < voices; ++v) RequireSameNotes(exported[static_cast<size_t>(v)], PlayedNotes(v, true), tune, what);
 }
 
 // The scores a tune goes into.
@@ -262,6 +271,10 @@ constexpr bool kTuneStartsSystemAfterMusic = true;
 // off, its bars over voice 1's music are of four beats.
 constexpr bool kTuneOverOtherVoiceBarred = true;
 constexpr int kDigits[] = {1, 2, 3, 4, 5, 6, 7};
+// Voice 1 empty in the measures of a tune in voice 2, its repeats among them, with a note of
+// voice 1 in the measure after the tune: off until empty measures inside a repeat take their
+// time in playback and export (voice 1's note now sounds a repeat's length early).
+constexpr bool kEmptyMeasuresBesideRepeats = false;
 
 // A new score as the wizard leaves it: numbered voices, guide barlines on every row, the final
 // barline at the end of the last system. Returns the columns where the measures of a row start.
@@ -334,7 +347,7 @@ int GeneratedTune(const uint8_t* data, size_t size) {
 
     // Over voice 1's music, bars of its measures' length, unless bars of other lengths are in.
     const bool overMusic = setting == Setting::SecondVoice && measures > cursorMeasure;
-    const fuzz::BuiltTune tune = fuzz::BuildTune(in, overMusic && !kTuneOverOtherVoiceBarred);
+    const fuzz::BuiltTune tune = fuzz::BuildTune(in, overMusic && !kTuneOverOtherVoiceBarred, !twoVoices);
     // NOTARION_FUZZ_TUNE names a file to keep the tune in, to look at a failure.
     if (const char* path = std::getenv("NOTARION_FUZZ_TUNE")) std::ofstream(path, std::ios::binary) << tune.text;
 
@@ -375,12 +388,29 @@ int GeneratedTune(const uint8_t* data, size_t size) {
         n.start += offset;
         expected.push_back(n);
     }
+    // Beside a tune in voice 2, voice 1's measures are empty, inside its repeats too: a note
+    // clicked into voice 1's measure right after the tune sounds when the tune, repeats
+    // unfolded, has ended.
+    std::vector<TuneNote> otherExpected = before[0];
+    std::u16string reopened = savedAfter;
+    if (kEmptyMeasuresBesideRepeats && setting == Setting::SecondVoice && !overMusic) {
+        EntryCursor later{cursor.column, FirstLineOfSystem(cursor.line)};
+        if (later.column < gEndColumn && ItemCodeAtSlot(later.column, later.line, kSlotBarline) != 0) ++later.column;
+        if (later.column < gEndColumn && ItemCodeAtSlot(later.column, later.line, kSlotBarline) == 0 &&
+            ItemCodeAtSlot(later.column, cursor.line, kSlotBarline) == 0) {
+            testworld::Note(later.column, later.line, 1);
+            reopened = fuzz::SavedScore();
+            const std::vector<TuneNote> played = PlayedNotes(0);
+            fuzz::Require(!played.empty(), "the note clicked after the tune plays");
+            otherExpected.push_back({played.back().key, offset + tune.length, fuzz::kQuarter});
+        }
+    }
     const auto requirePlays = [&](const char* tuneWhat, const char* otherWhat) {
         RequireSameNotes(PlayedNotes(voice), expected, tune.text, tuneWhat);
         if (!twoVoices) return;
         std::vector<TuneNote> other = PlayedNotes(0);
         if (overMusic && !kTuneOverOtherVoiceBarred && other.size() > before[0].size()) other.resize(before[0].size());
-        RequireSameNotes(other, before[0], tune.text, otherWhat);
+        RequireSameNotes(other, otherExpected, tune.text, otherWhat);
     };
     const auto requireExport = [&](const char* what) { RequireExportPlaysAsPlayback(voices, tune.text, what); };
     requirePlays("the score plays the tune's notes, repeats and endings", "the other voice plays as before the import");
@@ -390,7 +420,7 @@ int GeneratedTune(const uint8_t* data, size_t size) {
     // take out the empty systems after the music (the answer is yes).
     if (twoVoices && !kReopenTwoVoices) return 0;
     const size_t boxes = World().boxes.boxes.shown.size();
-    fuzz::Require(ReadScoreBytes(EncodeGb18030(savedAfter), u"/fuzz/score.mjp", 0), "the saved score opens");
+    fuzz::Require(ReadScoreBytes(EncodeGb18030(reopened), u"/fuzz/score.mjp", 0), "the saved score opens");
     for (size_t i = boxes; i < World().boxes.boxes.shown.size(); ++i) {
         const auto& box = World().boxes.boxes.shown[i];
         if (box.title == gMsgExtraEmptyRows) continue;

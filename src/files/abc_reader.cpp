@@ -179,6 +179,7 @@ public:
     }
 
     void Finish() {
+        if (tuplet_.left > 0) CloseTuplet();
         if (tune_.problem == AbcProblem::None && tune_.notes.empty()) tune_.problem = AbcProblem::NoNotes;
         if (tune_.problem == AbcProblem::None) ResolveEndings();
         if (tune_.problem == AbcProblem::None) StartRepeatsAtPartEnds();
@@ -299,6 +300,7 @@ private:
         } else {
             return;
         }
+        meterNumerator_ = numerator;
         if (inBody_ && time_.num != 0) return BodyMeter(numerator, denominator);
         tune_.meter = Reduce(4 * meter.num, meter.den);
         tune_.meterNumerator = static_cast<int32_t>(numerator);
@@ -417,10 +419,12 @@ private:
                 continue;
             }
             if (c == u'(' && i + 1 < s.size() && s[i + 1] >= u'0' && s[i + 1] <= u'9') {
-                // A tuplet sign, "(p", "(p:q" or "(p:q:r" (q and r may be left out): its notes
-                // are read straight, and its colons are no bar line.
-                Skip(u"(");
-                for (++i; i < s.size() && ((s[i] >= u'0' && s[i] <= u'9') || s[i] == u':'); ++i) {}
+                // A tuplet sign, "(p", "(p:q" or "(p:q:r": its colons are no bar line.
+                TupletSign(s, i);
+                continue;
+            }
+            if (c == u'[' && i + 1 < s.size() && StartsTone(s[i + 1])) {
+                Chord(s, i);
                 continue;
             }
             if (c == u'{') {  // grace notes are not entered
@@ -590,7 +594,10 @@ private:
         return false;
     }
 
-    void Note(std::u16string_view s, size_t& i) {
+    // A note, a rest or a tone of a chord at i, with its accidentals and octave signs (not its
+    // length): its key, or kEntryRestKey for a rest; empty when i holds none (the signs before
+    // are skipped) or the key is out of range.
+    std::optional<int32_t> Tone(std::u16string_view s, size_t& i) {
         int32_t accidental = 0;
         bool explicitSign = false;
         while (i < s.size() && (s[i] == u'^' || s[i] == u'_' || s[i] == u'=')) {
@@ -602,41 +609,199 @@ private:
         }
         if (i >= s.size() || !(IsNoteLetter(s[i]) || s[i] == u'z' || s[i] == u'x')) {
             Skip(u"^_=");
-            return;
+            return std::nullopt;
         }
         const char16_t letter = s[i++];
-        AbcNote note;
-        note.line = lineNumber_;
-        if (letter != u'z' && letter != u'x') {
-            const char16_t upper = Upper(letter);
-            int64_t key = 60 + LetterStep(upper) + (letter >= u'a' ? 12 : 0);
-            while (i < s.size() && (s[i] == u',' || s[i] == u'\'')) {
-                key += s[i] == u',' ? -12 : 12;
-                ++i;
-                if (key < -1000 || key > 1000) key = key < 0 ? -1000 : 1000;
-            }
-            const int64_t natural = key;  // accidentals hold for this letter in this octave
-            if (explicitSign) barAccidentals_[natural] = accidental;
-            const auto carried = barAccidentals_.find(natural);
-            key += carried != barAccidentals_.end() ? carried->second
-                                                    : SignatureAlteration(signature_, upper);
-            if (key < 0 || key > 127) {
-                Fail(AbcProblem::KeyOutOfRange);
-                return;
-            }
-            note.key = static_cast<int32_t>(key);
-        } else if (explicitSign) {
-            Skip(u"^_=");
+        if (letter == u'z' || letter == u'x') {
+            if (explicitSign) Skip(u"^_=");
+            return kEntryRestKey;
         }
+        const char16_t upper = Upper(letter);
+        int64_t key = 60 + LetterStep(upper) + (letter >= u'a' ? 12 : 0);
+        while (i < s.size() && (s[i] == u',' || s[i] == u'\'')) {
+            key += s[i] == u',' ? -12 : 12;
+            ++i;
+            if (key < -1000 || key > 1000) key = key < 0 ? -1000 : 1000;
+        }
+        const int64_t natural = key;  // accidentals hold for this letter in this octave
+        if (explicitSign) barAccidentals_[natural] = accidental;
+        const auto carried = barAccidentals_.find(natural);
+        key += carried != barAccidentals_.end() ? carried->second : SignatureAlteration(signature_, upper);
+        if (key < 0 || key > 127) {
+            Fail(AbcProblem::KeyOutOfRange);
+            return std::nullopt;
+        }
+        return static_cast<int32_t>(key);
+    }
+
+    static bool StartsTone(char16_t c) {
+        return c == u'^' || c == u'_' || c == u'=' || IsNoteLetter(c) || c == u'z' || c == u'x';
+    }
+
+    void Note(std::u16string_view s, size_t& i) {
+        const auto key = Tone(s, i);
+        if (!key) return;
         const auto length = Length(s, i);
         if (!length) return;
+        AddNote(*key, {}, *length);
+    }
+
+    // A chord "[CEG]" at i: its tones sound together for the length of its first tone, times the
+    // length after its "]", as abc2midi plays it. A tone written twice sounds once; the tones
+    // past the ones a cell holds are left out and named. A rest in a chord is skipped (a chord of
+    // rests alone is a rest).
+    void Chord(std::u16string_view s, size_t& i) {
+        const size_t open = i++;
+        std::vector<int32_t> keys;
+        std::optional<AbcBeats> first;
+        bool rest = false;
+        while (i < s.size() && s[i] != u']' && tune_.problem == AbcProblem::None) {
+            if (!StartsTone(s[i])) {
+                if (s[i] != u' ') Skip(std::u16string(1, s[i]));
+                ++i;
+                continue;
+            }
+            const size_t from = i;
+            const auto key = Tone(s, i);
+            if (!key) continue;
+            const auto length = Length(s, i);
+            if (!length) return;
+            if (!first) first = *length;
+            if (*key == kEntryRestKey) {
+                rest = true;
+                continue;
+            }
+            if (std::find(keys.begin(), keys.end(), *key) != keys.end()) continue;
+            if (keys.size() >= kMaxAbcChordTones) {
+                if (tune_.tonesLeftOut.size() < kMaxAbcNotes)
+                    tune_.tonesLeftOut.push_back(std::u16string(s.substr(from, i - from)) + LineText());
+                continue;
+            }
+            keys.push_back(*key);
+        }
+        if (tune_.problem != AbcProblem::None) return;
+        if (i >= s.size()) {  // no "]": the chord's tones stand as they were read
+            Skip(u"[");
+        } else {
+            ++i;
+        }
+        if (!first || (keys.empty() && !rest)) {
+            if (i - open > 1 && !first) Skip(u"[]");
+            return;
+        }
+        // The length after "]" multiplies the first tone's.
+        const auto factor = Length(s, i);
+        if (!factor) return;
+        const AbcBeats length = Reduce(first->num * factor->num * unit_.den, first->den * factor->den * 4 * unit_.num);
+        std::sort(keys.begin(), keys.end());
+        const int32_t lowest = keys.empty() ? kEntryRestKey : keys.front();
+        if (!keys.empty()) keys.erase(keys.begin());
+        AddNote(lowest, std::move(keys), length);
+    }
+
+    std::u16string LineText() const {
+        const std::string digits = std::to_string(lineNumber_);
+        return u"（第" + std::u16string(digits.begin(), digits.end()) + u"行）";
+    }
+
+    // A note (or chord, or rest) of `length` at the present time; inside a tuplet its length
+    // takes the tuplet's factor.
+    void AddNote(int32_t key, std::vector<int32_t> chord, AbcBeats length) {
+        if (tuplet_.left > 0) length = Reduce(length.num * tuplet_.inTimeOf, length.den * tuplet_.count);
+        AbcNote note;
+        note.line = lineNumber_;
+        note.key = key;
+        note.chord = std::move(chord);
         note.onset = time_;
-        note.length = *length;
-        time_ = Add(time_, *length);
-        if (time_.den > kMaxLengthPart || time_.num > kMaxLengthPart * kMaxLengthPart)
+        note.length = length;
+        note.written = length;
+        time_ = Add(time_, length);
+        if (time_.den > kMaxLengthPart || time_.num > kMaxLengthPart * kMaxLengthPart || length.den > kMaxLengthPart)
             return Fail(AbcProblem::BadLength);
         if (tune_.notes.size() >= kMaxAbcNotes) return Fail(AbcProblem::TooLong);
-        tune_.notes.push_back(note);
+        tune_.notes.push_back(std::move(note));
+        if (tuplet_.left > 0 && --tuplet_.left == 0) CloseTuplet();
+    }
+
+    // A tuplet sign "(p", "(p:q" or "(p:q:r" at i: the next r notes (p when r is left out), a
+    // chord counting as one, play p in the time of q (for q left out: 3 for p 2, 4 and 8, 2 for
+    // p 3 and 6, and for p 5, 7 and 9 3 in a compound meter, else 2, as abc2midi reads it).
+    void TupletSign(std::u16string_view s, size_t& i) {
+        const size_t from = i++;
+        int64_t parts[3] = {0, 0, 0};
+        for (int part = 0; part < 3; ++part) {
+            if (part > 0) {
+                if (i >= s.size() || s[i] != u':') break;
+                ++i;
+            }
+            while (i < s.size() && IsDigit(s[i])) parts[part] = std::min<int64_t>(parts[part] * 10 + (s[i++] - u'0'), 100);
+        }
+        const std::u16string sign(s.substr(from, i - from));
+        if (tuplet_.left > 0) CloseTuplet();
+        const int64_t p = parts[0];
+        if (p < 2 || p > 9) return Skip(sign);
+        const bool compound = meterNumerator_ % 3 == 0 && meterNumerator_ > 3;
+        int64_t q = parts[1];
+        if (q == 0) q = p == 3 || p == 6 ? 2 : p == 2 || p == 4 || p == 8 ? 3 : compound ? 3 : 2;
+        const int64_t r = parts[2] == 0 ? p : parts[2];
+        tuplet_ = {p, q, r, tune_.notes.size(), time_, sign};
+    }
+
+    // Writes the tuplet's notes under the score's tuplet bracket, which plays the cells it spans
+    // (2 to 7 of them) at a factor of its own: each note written at the length the factor turns
+    // into the one it sounds. Where no bracket can, the notes are written at the lengths they
+    // sound, and where those cannot be written either, straight, at the length written before
+    // the tuplet's factor, as earlier versions read every tuplet (the music after it moves by
+    // the difference); both are named.
+    void CloseTuplet() {
+        const Tuplet t = tuplet_;
+        tuplet_.left = 0;
+        const size_t first = t.firstNote, last = tune_.notes.size();
+        if (first >= last) return;
+        const int64_t n = static_cast<int64_t>(last - first);
+        static constexpr AbcBeats kBracketFactor[8] = {{1, 1}, {1, 1}, {3, 2}, {2, 3}, {3, 4}, {4, 5}, {4, 6}, {4, 7}};
+        const auto writable = [](AbcBeats length) {
+            return (length.num * kTicksPerBeat) % length.den == 0 && SpellLength(length.num * kTicksPerBeat / length.den);
+        };
+        bool bracket = n >= 2 && n <= 7;
+        bool sounding = true;
+        for (size_t k = first; k < last; ++k) {
+            const AbcBeats length = tune_.notes[k].length;
+            const AbcBeats factor = bracket ? kBracketFactor[n] : AbcBeats{1, 1};
+            bracket = bracket && writable(Reduce(length.num * factor.den, length.den * factor.num));
+            sounding = sounding && writable(length);
+        }
+        if (bracket) {
+            for (size_t k = first; k < last; ++k) {
+                AbcNote& note = tune_.notes[k];
+                note.written = Reduce(note.length.num * kBracketFactor[n].den, note.length.den * kBracketFactor[n].num);
+            }
+            tune_.notes[first].tupletCount = static_cast<int32_t>(n);
+            tune_.notes[last - 1].tupletEnd = true;
+            return;
+        }
+        Skip(t.sign);
+        if (sounding) return;
+        // Straight: the tuplet's time stretches by p/q, and everything after it moves.
+        const auto stretch = [&t](AbcBeats at) {
+            if (!Less(t.start, at)) return at;
+            const AbcBeats into = Reduce((at.num * t.start.den - t.start.num * at.den) * t.count, at.den * t.start.den * t.inTimeOf);
+            return Add(t.start, into);
+        };
+        const AbcBeats end = time_;
+        const AbcBeats newEnd = stretch(end);
+        const AbcBeats delta = Reduce(newEnd.num * end.den - end.num * newEnd.den, newEnd.den * end.den);
+        const auto move = [&](AbcBeats at) { return Less(end, at) ? Add(at, delta) : stretch(at); };
+        for (size_t k = first; k < last; ++k) {
+            AbcNote& note = tune_.notes[k];
+            note.onset = stretch(note.onset);
+            note.length = note.written = Reduce(note.length.num * t.count, note.length.den * t.inTimeOf);
+        }
+        for (AbcBeats& bar : tune_.bars) bar = move(bar);
+        for (AbcTune::MeterChange& change : tune_.meterChanges) change.at = move(change.at);
+        for (EndingSignAt& sign : endingSigns_) sign.at = move(sign.at);
+        for (AbcBeats& bar : sectionBars_) bar = move(bar);
+        time_ = newEnd;
     }
 
     AbcTune& tune_;
@@ -658,6 +823,16 @@ private:
     };
     std::vector<EndingSignAt> endingSigns_;
     std::vector<AbcBeats> sectionBars_;
+    // The tuplet being read: p notes in the time of q, over `left` more notes, from the note
+    // `firstNote` at `start`.
+    struct Tuplet {
+        int64_t count = 0, inTimeOf = 0, left = 0;
+        size_t firstNote = 0;
+        AbcBeats start;
+        std::u16string sign;
+    };
+    Tuplet tuplet_;
+    int64_t meterNumerator_ = 4;  // of the meter in force, for a tuplet's default
 };
 
 std::u16string LineSuffix(int32_t line) {
@@ -867,19 +1042,57 @@ bool IsNotePartItem(const ScoreItem& item) {
     }
 }
 
-// Takes the notes and rests out of a cell of a numbered line, recorded for undo; with
-// `keepMiddle` the note in the chord's first slot (the one just written there) stays.
-void TakeNotesOutOfCell(int32_t column, int32_t line, bool keepMiddle) {
+// Which notes of a cell the tune wrote and keeps: none, the one just written into the chord's
+// first slot, or the chord it wrote.
+enum class Written { None, FirstTone, Chord };
+
+// Takes the notes and rests out of a cell of a numbered line, recorded for undo, but those the
+// tune wrote there.
+void TakeNotesOutOfCell(int32_t column, int32_t line, Written keep) {
     if (!CellInGrid(column, line)) return;
     bool recorded = false;
     for (int32_t n = gCellGrid(column, line).itemCount; n >= 1; --n) {
         const ScoreItem* item = CellItem(column, line, n);
         if (item == nullptr || !IsNotePartItem(*item)) continue;
-        if (keepMiddle && item->slot == kSlotMiddle && item->code == kCodeJianpuNote) continue;
+        const bool written = item->code == kCodeJianpuNote &&
+                             (keep == Written::Chord ? IsChordSlot(item->slot)
+                                                     : keep == Written::FirstTone && item->slot == kSlotMiddle);
+        if (written) continue;
         if (!recorded) RecordCellForUndo(column, line);
         recorded = true;
         RemoveCellItem(column, line, n);
     }
+}
+
+// Completes the note just written at the cell's first chord slot: the notes that stood in the
+// cell before go, the chord's other tones go into the slots above it, all of one length, as the
+// keys of a chord struck together are written, and the tuplet bracket opens or closes on it.
+// `marks` are marks of its own (a tie) for every tone; `before` the accidentals the measure
+// carried before the cell. False when a tone has no spelling.
+bool CompleteTimedChord(EntryCursor cell, const AbcNote& note, const WrittenLength& length, CarriedAccidentals& carried,
+                        const CarriedAccidentals& before, std::u16string marks = {}) {
+    TakeNotesOutOfCell(cell.column, cell.line, Written::FirstTone);
+    if (!note.chord.empty()) {
+        // The tones are spelt from the top down and stand in the cell in that order, as a save
+        // writes them and the compiler reads them, so that the signs they carry to each other
+        // (a flattened degree before its natural) sound the same before and after a save.
+        carried = before;
+        const size_t tones = std::min(note.chord.size() + 1, std::size(kChordSlots));
+        for (size_t k = tones; k-- > 0;)
+            if (!WriteJianpuTimedChordTone(cell, kChordSlots[k], k == 0 ? note.key : note.chord[k - 1], length, carried))
+                return false;
+        SortCellNotesBySlot(cell.column, cell.line);
+    }
+    // The bracket opens and closes on the chord's first slot, where a save keeps it (the first
+    // tone compiled: the others follow it in the cell); ties stand on every tone.
+    for (int32_t slot : kChordSlots) {
+        if (GetItemCode(cell.column, cell.line, slot, 0) != kCodeJianpuNote) continue;
+        std::u16string own = marks;
+        if (note.tupletCount > 0 && slot == kChordSlots[0]) own = SetJianpuArcMark(own, u"357头", 1, 0);
+        if (note.tupletEnd && slot == kChordSlots[0]) own = SetJianpuArcMark(own, u"357尾", 1, 0);
+        if (!own.empty()) SetItemAttr(cell.column, cell.line, slot, kAttrText, own);
+    }
+    return true;
 }
 
 // True when a voice's line holds a note or rest in the measures (between its own barlines, or
@@ -928,9 +1141,12 @@ public:
                 if (PrepareEntryCursor(at_, false)) carried_.Clear();
             }
         }
+        if (PrepareEntryCursor(at_, false)) carried_.Clear();
+        const CarriedAccidentals before = carried_;
         if (!WriteJianpuTimedNote(at_, note.key, length, carried_)) return false;
         noteColumn_ = at_.column - EntryAdvance(length);
         noteLine_ = at_.line;
+        if (!CompleteTimedChord({noteColumn_, noteLine_}, note, length, carried_, before)) return false;
         if (!started_) first_ = EntryCursor{noteColumn_, noteLine_};
         written_.push_back(EntryCursor{noteColumn_, noteLine_});
         started_ = true;
@@ -1037,8 +1253,10 @@ private:
                 return a.line != b.line ? a.line < b.line : a.column < b.column;
             };
             for (int32_t column = from; column <= to; ++column)
-                TakeNotesOutOfCell(column, line, std::binary_search(written_.begin(), written_.end(),
-                                                                    EntryCursor{column, line}, before));
+                TakeNotesOutOfCell(column, line,
+                                   std::binary_search(written_.begin(), written_.end(), EntryCursor{column, line}, before)
+                                       ? Written::Chord
+                                       : Written::None);
         });
     }
 
@@ -1148,13 +1366,16 @@ public:
         EntryCursor from = at_;
         // The notes as (key, start, length) in ticks from the tune's start.
         struct Timed {
+            const AbcNote* source;
             int32_t key;
             int64_t start, length;
+            bool bracketed;  // under a tuplet bracket: written at another length than it sounds
         };
         std::vector<Timed> notes;
         for (const AbcNote& note : tune.notes)
-            notes.push_back({note.key, note.onset.num * kTicksPerBeat / note.onset.den,
-                             note.length.num * kTicksPerBeat / note.length.den});
+            notes.push_back({&note, note.key, note.onset.num * kTicksPerBeat / note.onset.den,
+                             note.length.num * kTicksPerBeat / note.length.den,
+                             note.written.num != note.length.num || note.written.den != note.length.den});
         const int64_t end = notes.empty() ? 0 : notes.back().start + notes.back().length;
         int64_t measureStart = 0;  // tune time where the present measure's columns start
         size_t next = 0;           // the first note not wholly written
@@ -1195,6 +1416,7 @@ public:
             }
             // The pieces of this measure: (key, start in the measure, written length, tie).
             struct Piece {
+                const AbcNote* source;
                 int32_t key;
                 int64_t at;
                 WrittenLength length;
@@ -1206,15 +1428,27 @@ public:
                 const Timed& note = notes[next];
                 const int64_t pieceStart = note.start + written;
                 const int64_t pieceEnd = std::min(note.start + note.length, measureEnd);
-                const std::vector<WrittenLength> spelled = SpelledPieces(pieceEnd - pieceStart);
-                if (spelled.empty()) return false;
+                // A note under a tuplet bracket is written whole, at its written length, and the
+                // bracket stands within one measure (one the measure's barline cut in two would
+                // time the music around it by the bracket's factor).
+                if (note.bracketed && pieceEnd < note.start + note.length) return false;
+                if (note.bracketed && note.source->tupletCount > 0) {
+                    size_t tail = next;
+                    while (tail + 1 < notes.size() && !notes[tail].source->tupletEnd) ++tail;
+                    if (notes[tail].start + notes[tail].length > measureEnd) return false;
+                }
+                const AbcBeats ownLength = note.source->written;
+                const std::vector<WrittenLength> spelled =
+                    note.bracketed ? SpelledPieces(ownLength.num * kTicksPerBeat / ownLength.den)
+                                   : SpelledPieces(pieceEnd - pieceStart);
+                if (spelled.empty() || (note.bracketed && spelled.size() != 1)) return false;
                 int64_t at = pieceStart - measureStart;
                 for (size_t k = 0; k < spelled.size(); ++k) {
                     const bool rest = note.key == kEntryRestKey;
                     const bool firstPart = at + measureStart == note.start;
                     const bool lastPart = k + 1 == spelled.size() && pieceEnd == note.start + note.length;
                     // A tie runs from the note's first part to its last, over the parts between.
-                    pieces.push_back({note.key, at, spelled[k], !rest && firstPart && !lastPart && k == 0,
+                    pieces.push_back({note.source, note.key, at, spelled[k], !rest && firstPart && !lastPart && k == 0,
                                       !rest && lastPart && !(firstPart && k == 0)});
                     at += LengthTicks(spelled[k].code, spelled[k].dots);
                 }
@@ -1250,21 +1484,25 @@ public:
             const int32_t through = last && !pieces.empty()
                                         ? columns.back() + DrawnColumns(pieces.back().length)
                                         : barline - 1;
-            for (int32_t column = from.column; column <= through; ++column) TakeNotesOutOfCell(column, from.line, false);
+            for (int32_t column = from.column; column <= through; ++column) TakeNotesOutOfCell(column, from.line, Written::None);
             SyncBarlines(from.line, leadLine, from.column, last ? through : barline, true);
             spans_.push_back({from.line, from.column, last ? through : barline});
             carried_.Clear();
             for (size_t k = 0; k < pieces.size(); ++k) {
                 EntryCursor cell{columns[k], from.line};
+                if (PrepareEntryCursor(cell, false)) carried_.Clear();
+                const CarriedAccidentals before = carried_;
                 if (!WriteJianpuTimedNote(cell, pieces[k].key, pieces[k].length, carried_)) return false;
                 if (!first_) first_ = EntryCursor{columns[k], from.line};
                 at_ = cell;
-                if (pieces[k].head || pieces[k].tail) {
-                    std::u16string marks;
-                    if (pieces[k].head) marks = SetJianpuArcMark(marks, u"延音头", 1, 0);
-                    if (pieces[k].tail) marks = SetJianpuArcMark(marks, u"延音尾", 1, 0);
-                    SetItemAttr(columns[k], from.line, kSlotMiddle, kAttrText, marks);
-                }
+                std::u16string marks;
+                if (pieces[k].head) marks = SetJianpuArcMark(marks, u"延音头", 1, 0);
+                if (pieces[k].tail) marks = SetJianpuArcMark(marks, u"延音尾", 1, 0);
+                // A note's bracket opens on its first piece and closes on its last.
+                AbcNote piece = *pieces[k].source;
+                piece.tupletCount = pieces[k].tail ? 0 : piece.tupletCount;
+                piece.tupletEnd = piece.tupletEnd && !pieces[k].head;
+                if (!CompleteTimedChord({columns[k], from.line}, piece, pieces[k].length, carried_, before, marks)) return false;
             }
             measureStart = measureEnd;
             if (last) break;
@@ -1463,13 +1701,15 @@ void CheckAbcTune(AbcTune& tune, int32_t keyCode) {
     if (tune.problem != AbcProblem::None) return;
     for (const AbcNote& note : tune.notes) {
         // Lengths in ticks of 1/64 beat: the finest a duration code with two dots writes.
-        const bool whole = (note.length.num * kTicksPerBeat) % note.length.den == 0;
-        if (!whole || !SpellLength(note.length.num * kTicksPerBeat / note.length.den)) {
+        const bool whole = (note.written.num * kTicksPerBeat) % note.written.den == 0;
+        if (!whole || !SpellLength(note.written.num * kTicksPerBeat / note.written.den)) {
             tune.problem = AbcProblem::UnwritableLength;
             tune.problemLine = note.line;
             return;
         }
-        if (note.key != kEntryRestKey && !SpellNumberedKey(note.key, keyCode)) {
+        const bool spelled = std::all_of(note.chord.begin(), note.chord.end(),
+                                         [keyCode](int32_t key) { return SpellNumberedKey(key, keyCode).has_value(); });
+        if ((note.key != kEntryRestKey && !SpellNumberedKey(note.key, keyCode)) || !spelled) {
             tune.problem = AbcProblem::KeyOutOfRange;
             tune.problemLine = note.line;
             return;
@@ -1534,7 +1774,7 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
         const AbcBeats end = Add(note.onset, note.length);
         const bool barFollows = bar < tune.bars.size() && !BeatsLess(end, tune.bars[bar]) &&
                                 !BeatsLess(tune.bars[bar], end);
-        const auto length = SpellLength(note.length.num * kTicksPerBeat / note.length.den);
+        const auto length = SpellLength(note.written.num * kTicksPerBeat / note.written.den);
         if (!writer.Note(note, *length, barFollows)) {
             // The notes written so far go, and are not offered for redo.
             WithdrawUndoStep(gUndoIndex);
@@ -1631,6 +1871,11 @@ bool ImportAbcText(std::string_view bytes, EntryCursor& cursor) {
     for (int32_t& bar : keptBars)
         if (bar >= 1 && static_cast<size_t>(bar) <= barOfMeasure.size()) bar = barOfMeasure[static_cast<size_t>(bar - 1)] + 1;
     keptBars.erase(std::unique(keptBars.begin(), keptBars.end()), keptBars.end());
+    if (!tune.tonesLeftOut.empty()) {
+        std::u16string tones;
+        for (const auto& tone : tune.tonesLeftOut) tones += (tones.empty() ? u"" : u"  ") + tone;
+        report += (report.empty() ? u"" : u"\n") + gMsgAbcChordTonesLeftOut + tones;
+    }
     if (!barredAnew.empty()) report += (report.empty() ? u"" : u"\n") + BarredBarsText(barredAnew);
     if (!keptBars.empty()) report += (report.empty() ? u"" : u"\n") + KeptBarsText(keptBars);
     if (const std::u16string silent = SilentNotesText(tune, barOfMeasure, overfull); !silent.empty())

@@ -12,7 +12,9 @@
 // bar lines with their repeat signs (|: :| :: and :|:, played as the score's repeat barlines),
 // first and second endings (|1 :|2 [1 [2, written as the score's voltas) and blanks; an M: in
 // the music (a line of its own or [M:…]) changes the meter from there and keeps the unit
-// length. Every other sign is skipped and named once in the report (a colon with no "|" beside
+// length; chords "[CEG]" (their tones sounding together for the first tone's length, times the
+// length after "]") and tuplets "(p:q:r" (under the score's tuplet bracket where one shows them).
+// Every other sign is skipped and named once in the report (a colon with no "|" beside
 // it other than "::", and a tuplet sign with its colons, are no bar lines). The tune ends at its
 // first empty line, or at a second X:; a line holding only a comment is not empty. The import
 // bars the line as the tune is barred: a barline at each of the tune's bar lines, or, in a tune
@@ -34,11 +36,20 @@ struct AbcBeats {
 };
 
 struct AbcNote {
-    int32_t key = kEntryRestKey;  // MIDI key, or kEntryRestKey for a rest
+    int32_t key = kEntryRestKey;  // MIDI key, or kEntryRestKey for a rest; a chord's lowest tone
+    std::vector<int32_t> chord;   // a chord's other tones, ascending (at most kMaxAbcChordTones in all)
     AbcBeats onset;               // from the start of the tune
-    AbcBeats length;
+    AbcBeats length;              // as it sounds
+    // As it is written: the length, or inside a tuplet bracket the length the bracket's factor
+    // turns into the sounding one.
+    AbcBeats written;
+    int32_t tupletCount = 0;      // on the first note of a tuplet bracket: the notes it spans
+    bool tupletEnd = false;       // the last note of a tuplet bracket
     int32_t line = 0;             // line of the file (from 1), for messages
 };
+
+// The tones a numbered cell holds in its chord slots.
+inline constexpr size_t kMaxAbcChordTones = 5;
 
 // Why a text cannot be imported.
 enum class AbcProblem {
@@ -101,6 +112,8 @@ struct AbcTune {
     };
     std::vector<MeterChange> meterChanges;
     std::vector<std::u16string> skipped;  // signs skipped, each named once, in order met
+    // The tones of chords past the ones a cell holds, as written, each with its line.
+    std::vector<std::u16string> tonesLeftOut;
     AbcProblem problem = AbcProblem::None;
     int32_t problemLine = 0;
 };

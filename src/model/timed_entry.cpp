@@ -235,7 +235,14 @@ bool PrepareEntryCursor(EntryCursor& cursor, bool staff) {
 bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                           CarriedAccidentals& carried) {
     if (PrepareEntryCursor(cursor, false)) carried.Clear();
-    const int32_t keyCode = GoverningJianpuKey(cursor.column, cursor.line);
+    if (!WriteJianpuTimedChordTone(cursor, kChordSlots[0], midiKey, length, carried)) return false;
+    cursor.column += EntryAdvance(length);
+    return true;
+}
+
+bool WriteJianpuTimedChordTone(EntryCursor cell, int32_t slot, int32_t midiKey, const WrittenLength& length,
+                               CarriedAccidentals& carried) {
+    const int32_t keyCode = GoverningJianpuKey(cell.column, cell.line);
     auto spelled = SpellNumberedKey(midiKey, keyCode);
     if (!spelled) return false;
     NumberedSpelling s = *spelled;
@@ -248,7 +255,7 @@ bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLen
         if (carried.Sounding(place, s.accidental) != s.accidental) s.accidental = 3;
         carried.Apply(place, s.accidental);
     }
-    const int32_t column = cursor.column, line = cursor.line, slot = kChordSlots[0];
+    const int32_t column = cell.column, line = cell.line;
     RecordCellForUndo(column, line);
     ResetSlotItem(column, line, slot);
     SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
@@ -256,7 +263,6 @@ bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLen
     SetItemAttr(column, line, slot, kAttrOctave, s.octave);
     SetItemAttr(column, line, slot, kAttrAccidental, s.accidental);
     WriteLength(column, line, slot, length);
-    cursor.column += EntryAdvance(length);
     return true;
 }
 

@@ -103,6 +103,12 @@ inline constexpr int32_t kEntryRestKey = -1;
 // the carried accidentals) and the score grows when the cursor is past its last line.
 bool WriteJianpuTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                           CarriedAccidentals& carried);
+// Writes a numbered tone of `midiKey` and `length` into a chord slot of the cell, as the keys of
+// a chord struck together are written into one cell: spelled and carried as WriteJianpuTimedNote
+// spells them, the cursor left where it is. False, writing nothing, when the key has no numbered
+// spelling.
+bool WriteJianpuTimedChordTone(EntryCursor cell, int32_t slot, int32_t midiKey, const WrittenLength& length,
+                               CarriedAccidentals& carried);
 // The staff twin: the note goes to the position that writes the key under the line's clef and
 // key signature (a rest to the middle line). A key above the staff is written an octave lower
 // under an octave-up mark (code 135) two positions above it, a key below it an octave higher

@@ -162,6 +162,7 @@ std::u16string gMsgAbcKeyOutOfRange;
 std::u16string gMsgAbcNothingEntered;
 std::u16string gMsgAbcNeedsNumberedLine;
 std::u16string gMsgAbcSkippedSigns;
+std::u16string gMsgAbcChordTonesLeftOut;
 std::u16string gMsgAbcVoicesKeepBarlines;
 std::u16string gMsgAbcVoicesKeepBarlinesTied;
 std::u16string gMsgAbcTuneDoesNotFitVoice;
@@ -661,6 +662,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgAbcSkippedSigns", &gMsgAbcSkippedSigns,
      u"以下ABC符号未能转换，已略过：",
      u"以下ABC符號未能轉換，已略過："},
+    {"gMsgAbcChordTonesLeftOut", &gMsgAbcChordTonesLeftOut,
+     u"以下ABC和弦音超出简谱一格可写的五个音，未写入：",
+     u"以下ABC和弦音超出簡譜一格可寫的五個音，未寫入："},
     {"gMsgAbcVoicesKeepBarlines", &gMsgAbcVoicesKeepBarlines,
      u"以下声部在乐曲所在的行中已有音符，保留了原有的小节线和音符，没有按乐曲分小节：",
      u"以下聲部在樂曲所在的行中已有音符，保留了原有的小節線和音符，沒有按樂曲分小節："},

@@ -171,6 +171,7 @@ extern std::u16string gMsgAbcKeyOutOfRange;
 extern std::u16string gMsgAbcNothingEntered;
 extern std::u16string gMsgAbcNeedsNumberedLine;
 extern std::u16string gMsgAbcSkippedSigns;
+extern std::u16string gMsgAbcChordTonesLeftOut;
 extern std::u16string gMsgAbcVoicesKeepBarlines;
 extern std::u16string gMsgAbcVoicesKeepBarlinesTied;
 extern std::u16string gMsgAbcTuneDoesNotFitVoice;

@@ -83,6 +83,7 @@ inline std::vector<SoundingNote> PlayedNotes(int voice = 0) {
     double at = 0;
     for (const PlayEvent& e : gVoiceQueues[voice + 1].events) {
         for (size_t i = 0; i < e.noteOns.size(); ++i) {
+            if (((e.noteOns[i] >> 16) & 0x7F) == 0) continue;  // a rest is struck at velocity 0
             // A tone's own length: a tie head's reaches past its event.
             const double length = i < e.noteLengths.size() ? e.noteLengths[i] : e.length;
             out.emplace_back((e.noteOns[i] >> 8) & 0x7F, OnGrid(at / msPerTick, kNoteTicks),

@@ -359,17 +359,18 @@ TEST_F(AbcRepeatEndWindowTest, APickupClosedByARepeatEndPlaysTwiceAndThenTheFull
 }
 
 // "(3:2:3CDE" is a tuplet sign, and "c4 : z4" holds a lone colon: neither is a bar line. The
-// import names both signs; no repeat barline is written; the triplet is read straight, so its
-// measure holds four beats: F C D E G A and c each once, c at beat 4.
+// import names the colon; no repeat barline is written; the triplet comes in under its bracket,
+// as abc2midi plays it, so its measure holds three and a half beats: F C D E G A and c each
+// once, c at beat 3.5.
 TEST_F(AbcRepeatEndWindowTest, ATupletSignAndALoneColonAreNoRepeat) {
     ASSERT_NO_FATAL_FAILURE(NewScore());
     const std::vector<std::u16string> shown = Import("lone_colon_4_4.abc", 0, gFirstNoteColumn + 1);
     ASSERT_EQ(shown.size(), 1u) << "the message of the skipped signs";
-    EXPECT_EQ(shown[0], gMsgAbcSkippedSigns + u"(  :");
+    EXPECT_EQ(shown[0], gMsgAbcSkippedSigns + u":");
     for (const int32_t code : {kCodeRepeatStart, kCodeRepeatEnd, kCodeRepeatEndStart})
         EXPECT_TRUE(PlacesOf(code).empty()) << "no repeat barline " << code;
-    const std::vector<SoundingNote> expected = {{65, 0, 96},   {60, 96, 48},  {62, 144, 48}, {64, 192, 48},
-                                                {67, 240, 48}, {69, 288, 96}, {72, 384, 192}};
+    const std::vector<SoundingNote> expected = {{65, 0, 96},   {60, 96, 32},  {62, 128, 32}, {64, 160, 32},
+                                                {67, 192, 48}, {69, 240, 96}, {72, 336, 192}};
     EXPECT_EQ(Exported("lone_colon.mid"), expected) << "the export";
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen("lone_colon.mjp"));
     EXPECT_EQ(Exported("reopened_lone_colon.mid"), expected) << "the export after a save and reopen";

@@ -3,6 +3,7 @@
 // makes of the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +37,10 @@ int Grid32(const AbcBeats& b) { return static_cast<int>(b.num * 32 / b.den); }
 
 std::vector<Played> Sounding(const AbcTune& tune) {
     std::vector<Played> out;
-    for (const AbcNote& n : tune.notes)
+    for (const AbcNote& n : tune.notes) {
         if (n.key != kEntryRestKey) out.emplace_back(n.key, Grid32(n.onset), Grid32(n.length));
+        for (int32_t key : n.chord) out.emplace_back(key, Grid32(n.onset), Grid32(n.length));
+    }
     return out;
 }
 
@@ -138,7 +141,7 @@ TEST_F(AbcTest, ParsesUnitsLengthsAndOctaves) {
          {{66, 0, 32}, {78, 32, 32}, {65, 64, 32}, {65, 96, 32}, {78, 128, 32}, {66, 160, 32}}},
         {"X:1\nL:1/4\nK:Dm\nB __B ^^C\n", {{70, 0, 32}, {69, 32, 32}, {62, 64, 32}}},
         // ... past a chord's closing bracket, which is no bar line.
-        {"X:1\nL:1/4\nK:C\n[_ac] a | a\n", {{80, 0, 32}, {72, 32, 32}, {80, 64, 32}, {81, 96, 32}}},
+        {"X:1\nL:1/4\nK:C\n[_ac] a | a\n", {{72, 0, 32}, {80, 0, 32}, {80, 32, 32}, {81, 64, 32}}},
         // Music right after "[V:1]"; other voices are not read.
         {"X:1\nL:1/4\nK:C\n[V:1]C D\n[V:2]E F\n[V:1] G\n", {{60, 0, 32}, {62, 32, 32}, {67, 64, 32}}},
         // Rests move the time on.
@@ -357,6 +360,51 @@ TEST_F(AbcTest, ReadsMeterChangesInsideTheTune) {
     }
 }
 
+// Tuplets: under the bracket where it shows them (2 to 7 notes, each written at the length the
+// bracket's factor turns into the one abc2midi plays), else named and written at the lengths
+// they sound, or, where no note writes those, straight, the music after them moved on; chords
+// sound their tones together for the first tone's length times the length after "]".
+TEST_F(AbcTest, ReadsTupletsAndChordsAsAbc2MidiPlaysThem) {
+    struct Case {
+        const char* name;
+        const char* music;      // after "X:1 M:4/4 L:1/8 K:C"
+        int64_t written32;      // the first note's written length, in 1/32 beats
+        int32_t bracket;        // the first note's bracket count
+        int endOf;              // the note that closes the bracket, -1 for none
+        const char16_t* named;  // the sign named, or nullptr
+        int lastOnset32;        // the last note's onset, in 1/32 beats
+    };
+    const Case cases[] = {
+        {"a triplet of eighths: eighths under \"3\"", "(3CDE F", 16, 3, 2, nullptr, 32},
+        {"a duplet: eighths under \"2\"", "(2CD E", 16, 2, 1, nullptr, 48},
+        {"a quadruplet", "(4CDEF G", 16, 4, 3, nullptr, 48},
+        {"a quintuplet of eighths: sixteenths under \"5\"", "(5CDEFG A", 8, 5, 4, nullptr, 32},
+        {"a sextuplet", "(6CDEFGA B", 8, 6, 5, nullptr, 32},
+        {"a septuplet", "(7CDEFGAB c", 8, 7, 6, nullptr, 32},
+        {"rests and chords count as notes", "(3z[CE]G A", 16, 3, 2, nullptr, 32},
+        {"eight sixteenths in the time of three: named, written as they sound", "(8C/D/E/F/G/A/B/c/ d", 3, 0, -1,
+         u"(8", 24},
+        {"nine eighths in the time of two: named and read straight", "(9CDEFGABcd e", 16, 0, -1, u"(9", 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AbcTune tune = ParseAbcText(std::string("X:1\nM:4/4\nL:1/8\nK:C\n") + c.music + "\n");
+        ASSERT_EQ(tune.problem, AbcProblem::None);
+        EXPECT_EQ(Grid32(tune.notes.front().written), c.written32);
+        EXPECT_EQ(tune.notes.front().tupletCount, c.bracket);
+        for (size_t n = 0; n < tune.notes.size(); ++n) EXPECT_EQ(tune.notes[n].tupletEnd, static_cast<int>(n) == c.endOf) << n;
+        EXPECT_EQ(Grid32(tune.notes.back().onset), c.lastOnset32);
+        const bool named = c.named != nullptr && std::find(tune.skipped.begin(), tune.skipped.end(), c.named) != tune.skipped.end();
+        EXPECT_EQ(named, c.named != nullptr);
+    }
+    // A chord: its first tone's length times the length after "]"; a tone written twice once.
+    const AbcTune chords = ParseAbcText("X:1\nM:4/4\nL:1/8\nK:C\n[E2GC]/ [CC]3 [CEGBdf] D\n");
+    ASSERT_EQ(chords.problem, AbcProblem::None);
+    EXPECT_EQ(Sounding(chords), (std::vector<Played>{{60, 0, 16}, {64, 0, 16}, {67, 0, 16}, {60, 16, 48}, {60, 64, 16},
+                                                     {64, 64, 16}, {67, 64, 16}, {71, 64, 16}, {74, 64, 16}, {62, 80, 16}}));
+    EXPECT_EQ(chords.tonesLeftOut, (std::vector<std::u16string>{u"f（第5行）"}));
+}
+
 TEST_F(AbcTest, ReadsGb18030TextAsWellAsUtf8) {
     for (const std::string& title : {EncodeGb18030(u"茉莉花"), ToUtf8(u"茉莉花")}) {
         const AbcTune tune = ParseAbcText("X:1\nT:" + title + "\nK:C\nC\n");
@@ -370,7 +418,8 @@ TEST_F(AbcTest, NamesEachSkippedSignOnceAndReadsOnlyTheFirstTune) {
     EXPECT_EQ(tune.title, u"One");
     EXPECT_EQ(tune.notes.size(), 6u);
     EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"\"…\""), 1);
-    EXPECT_EQ(std::count(tune.skipped.begin(), tune.skipped.end(), u"("), 1);
+    EXPECT_EQ(std::count_if(tune.skipped.begin(), tune.skipped.end(), [](const std::u16string& sign) { return sign[0] == u'('; }), 0)
+        << "a triplet comes in under its bracket";
 }
 
 TEST_F(AbcTest, InlineFieldsApplyAndSkippedSignsAreReportedOnce) {
@@ -481,10 +530,11 @@ TEST_F(AbcTest, AnEmptyLineEndsTheTuneAndALoneColonIsNoBarLine) {
         {"a lone colon", "C : D E F|\n", cdef, {{4, false, false}}, {u":"}},
         {"colons apart from strokes", "C D : | E F|\n", cdef, {{2, false, false}, {4, false, false}}, {u":"}},
         {"a doubled colon still ends and starts", "C D :: E F|\n", cdef, {{2, true, true}, {4, false, false}}, {}},
-        {"a tuplet sign with both colons, read straight", "[L:1/8]F2 (3:2:3CDE G A2|c8|]\n",
-         {{65, 0, 32}, {60, 32, 16}, {62, 48, 16}, {64, 64, 16}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
-         {{4, false, false}, {8, false, false}}, {u"("}},
-        {"a tuplet sign with its middle left out", "(3::2C D E F|\n", cdef, {{4, false, false}}, {u"("}},
+        {"a tuplet sign with both colons", "[L:1/8]F2 (2:3:2CD G A2|c8|]\n",
+         {{65, 0, 32}, {60, 32, 24}, {62, 56, 24}, {67, 80, 16}, {69, 96, 32}, {72, 128, 128}},
+         {{4, false, false}, {8, false, false}}, {}},
+        {"a tuplet sign with its middle left out, of lengths no note writes: read straight", "(3::2C D E F|\n",
+         cdef, {{4, false, false}}, {u"(3::2"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
