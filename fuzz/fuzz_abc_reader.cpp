@@ -272,9 +272,8 @@ constexpr bool kTuneStartsSystemAfterMusic = true;
 constexpr bool kTuneOverOtherVoiceBarred = true;
 constexpr int kDigits[] = {1, 2, 3, 4, 5, 6, 7};
 // Voice 1 empty in the measures of a tune in voice 2, its repeats among them, with a note of
-// voice 1 in the measure after the tune: off until empty measures inside a repeat take their
-// time in playback and export (voice 1's note now sounds a repeat's length early).
-constexpr bool kEmptyMeasuresBesideRepeats = false;
+// voice 1 in the measure after the tune, which must sound after every pass of the repeats.
+constexpr bool kEmptyMeasuresBesideRepeats = true;
 
 // A new score as the wizard leaves it: numbered voices, guide barlines on every row, the final
 // barline at the end of the last system. Returns the columns where the measures of a row start.
