@@ -120,6 +120,10 @@ void FollowProgramWindowRules(bool on) {
 
 int RunApplication(int argc, char** argv) {
     QApplication app(argc, argv);
+    return RunProgram(app, argc, argv);
+}
+
+int RunProgram(QApplication& app, int argc, char** argv) {
     FollowProgramWindowRules();
     KeepQtSettingsInDataFolder();
     // Qt's own buttons and dialogs in the interface's script from the first box on.
@@ -195,6 +199,7 @@ int RunApplication(int argc, char** argv) {
     SetDefaultFileDialogs(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);
+    FollowProgramWindowRules(false);
     return rc;
 }
 

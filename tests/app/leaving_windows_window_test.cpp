@@ -3,8 +3,9 @@
 // three ways a user leaves a window (Escape, its close button, its own button), from the menu and,
 // for the voice settings, from the new-score wizard: the main window is shown again with the score
 // and its unsaved edit as they were, and the program runs on. It ends only through its exit,
-// after the save question. The steps run inside the application's own event loop, as the program
-// runs them, where closing the last visible window would end it.
+// after the save question. The program is started through its own start with a score on its
+// command line, and the steps run inside its event loop, where closing the last visible window
+// would end it unless that start has set the rules its windows follow.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -13,22 +14,29 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/application.h"
 #include "app/file_commands.h"
 #include "app/form1_qt.h"
 #include "app/jukebox_commands.h"
+#include "app/main_window_timers.h"
 #include "keyboard/jukebox.h"
 #include "keyboard/jukebox_window_qt.h"
 #include "keyboard/form4.h"
 #include "keyboard/keyboard.h"
 #include "model/measures.h"
+#include "platform/data_folder_lock.h"
 #include "platform/midi_out.h"
 #include "playback/voice_settings_dialog.h"
+#include "playback/voice_settings_dialog_qt.h"
 #include "unsaved_changes_fixture.h"
 
 namespace notarion {
@@ -58,22 +66,26 @@ public:
 
     static constexpr int kLost = 77;  // the loop ended by the test: the program had no exit left
 
+    // The score the program is started on, in a data folder of its own; the file types are
+    // registered in a folder of the test's.
     void SetUp() override {
-        UnsavedWindowChangeTest::SetUp();
-        // The rules the program's start sets for its windows, as it sets them.
-        FollowProgramWindowRules();
+        AppTest::SetUp();
+        file = dataDir.Path() / "score.mjp";
+        std::filesystem::copy_file(std::filesystem::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / kUnsavedChangesFixture, file);
+        original = FileBytes(file);
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        if (xdg != nullptr) keptXdg = xdg;
+        std::filesystem::create_directories(dataDir.Path() / "share");
+        setenv("XDG_DATA_HOME", (dataDir.Path() / "share").c_str(), 1);
         qApp->installEventFilter(&watch);
-        // An unsaved edit: a quarter note of degree 2 at the start of the first measure.
-        Click(76);
-        Click(45);
-        ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
-        ASSERT_EQ(gScoreModified, 1);
-        edited = SaveBytes();
-        ASSERT_NE(edited, original);
     }
     void TearDown() override {
         qApp->removeEventFilter(&watch);
-        FollowProgramWindowRules(false);
+        ShowJukeboxWindowHook = keptJukeboxHook;
+        ResetMainWindowTimers();
+        ReleaseDataFolderLock();
+        if (keptXdg) setenv("XDG_DATA_HOME", keptXdg->c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
         UnsavedWindowChangeTest::TearDown();
     }
 
@@ -115,26 +127,74 @@ public:
         EXPECT_EQ(watch.earlyQuits, 0) << "the program was ended";
     }
 
-    // Runs `steps` in the application's event loop, then chooses "退出系统" (answering No to the
-    // save question). Returns the code the loop ended with.
+    // An unsaved edit: a quarter note of degree 2 at the start of the first measure.
+    void MakeUnsavedEdit() {
+        Click(76);
+        Click(45);
+        ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 1, 0, 23));
+        ASSERT_EQ(gScoreModified, 1);
+        edited = SaveBytes();
+        ASSERT_NE(edited, original);
+    }
+
+    // Starts the program as a user starts it, through its own start with the score named on its
+    // command line (its tip window answered); once its main window shows the score, makes the
+    // unsaved edit, runs `steps` and chooses "退出系统" (answering No to the save question).
+    // Returns what the program's run returned.
     int RunProgram(const std::function<void()>& steps) {
         watch.exitChosen = false;
         watch.earlyQuits = 0;
         asked.clear();
-        QTimer::singleShot(0, [&] {
-            steps();
-            SettleEventLoop();
-            if (!form_->isVisible()) {
-                // The windows still open are closed, as the test ends here.
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w != form_ && w->isVisible()) w->close();
+        WhenModal(QStringLiteral("frmTip"), [](QWidget* tip) {
+            QTest::mouseClick(Child<QPushButton>(tip, QStringLiteral("cmdOK")), Qt::LeftButton);
+        });
+        bool started = false;
+        auto wait = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> self = wait;
+        auto tries = std::make_shared<int>(0);
+        *wait = [this, &steps, &started, self, tries] {
+            Form1Window* shown = MainForm();
+            if (shown != nullptr && shown->isVisible() && gScoreFilePath == file.u16string() &&
+                QApplication::activeModalWidget() == nullptr) {
+                started = true;
+                form_ = shown;
+                SettleEventLoop();
+                StepsThenExit([&] {
+                    MakeUnsavedEdit();
+                    steps();
+                });
+                return;
+            }
+            if (++*tries > 1000) {
+                ADD_FAILURE() << "the main window never showed the score";
                 QCoreApplication::exit(kLost);
                 return;
             }
-            watch.exitChosen = true;
-            asked = CloseProgram(kAnswerNo);
-        });
-        return QApplication::exec();
+            if (auto next = self.lock()) QTimer::singleShot(10, [next] { (*next)(); });
+        };
+        QTimer::singleShot(10, [wait] { (*wait)(); });
+        std::string program = "notarion", score = file.string();
+        char* argv[] = {program.data(), score.data(), nullptr};
+        const int code = notarion::RunProgram(*qApp, 2, argv);
+        form_ = nullptr;
+        EXPECT_TRUE(started);
+        EXPECT_EQ(MainForm(), nullptr) << "the program's end closed its window";
+        return code;
+    }
+    // Inside the running program: `steps`, then "退出系统" answered No; when no window is left
+    // to exit from, the loop is ended with kLost.
+    void StepsThenExit(const std::function<void()>& steps) {
+        steps();
+        SettleEventLoop();
+        if (!form_->isVisible()) {
+            // The windows still open are closed, as the test ends here.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != form_ && w->isVisible()) w->close();
+            QCoreApplication::exit(kLost);
+            return;
+        }
+        watch.exitChosen = true;
+        asked = CloseProgram(kAnswerNo);
     }
     // The program ended through its exit, after asking to save the edit, and not before.
     void CheckEndedThroughExit(int code) {
@@ -146,6 +206,10 @@ public:
     EarlyQuitWatch watch;
     std::string edited;
     std::vector<std::u16string> asked;
+    // The program's output is a recording one: no sound card is needed.
+    ScopedRecordingMidiOut midi;
+    std::optional<std::string> keptXdg;
+    void (*keptJukeboxHook)() = ShowJukeboxWindowHook;
 };
 
 
@@ -177,6 +241,27 @@ TEST_P(LeavingWindowsTest, VoiceSettingsFromTheMenuGiveTheMainWindowBack) {
         Leave(window, GetParam(), "Command1");  // "返回主系统"
         EXPECT_FALSE(window->isVisible());
         CheckMainWindowBack("voice settings");
+    });
+    CheckEndedThroughExit(code);
+}
+
+// The started program opens its windows inside the screen: the voice settings, placed where they
+// would reach past the right edge of the smallest screen the program supports (1024 x 768),
+// opened there from the menu of the main window on that screen.
+TEST_F(RunningProgramTest, AWindowOpensInsideTheSmallestScreen) {
+    QScreen* smallest = ScreenNamed("SmallestUserScreen");
+    ASSERT_NE(smallest, nullptr);
+    const int code = RunProgram([&] {
+        // The window goes with the main window that the program's end destroys.
+        OpenDlg& window = VoiceSettingsForm();
+        ShowOnScreen(smallest, window);
+        Menu("xsbsz");  // "设置各声部音色力度节拍等"
+        ASSERT_TRUE(window.isVisible());
+        ASSERT_EQ(window.screen(), smallest);
+        EXPECT_TRUE(smallest->availableGeometry().contains(window.frameGeometry()))
+            << window.frameGeometry().width() << " x " << window.frameGeometry().height();
+        Leave(&window, Way::OwnButton, "Command1");  // "返回主系统"
+        CheckMainWindowBack("voice settings on the smallest screen");
     });
     CheckEndedThroughExit(code);
 }

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QTimer>
@@ -192,6 +193,23 @@ protected:
         ASSERT_NE(active, nullptr) << "no window is active to take the key";
         QWidget* focus = active->focusWidget();
         QTest::keyClick(focus != nullptr ? focus : active, key, modifiers);
+    }
+    // The test program's screen named `name`, or null.
+    static QScreen* ScreenNamed(const char* name) {
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == QString::fromLatin1(name)) return screen;
+        return nullptr;
+    }
+    // The main window shown again on `screen`, at its top left, and `window` placed on it where
+    // it opens, 40 and 30 pixels in.
+    void ShowOnScreen(QScreen* screen, QWidget& window) {
+        form_->hide();
+        form_->setScreen(screen);
+        form_->move(screen->availableGeometry().topLeft());
+        form_->show();
+        SettleEventLoop();
+        window.setScreen(screen);
+        window.move(screen->availableGeometry().topLeft() + QPoint(40, 30));
     }
     static void WhenModal(const QString& name, std::function<void(QWidget*)> step) {
         auto tries = std::make_shared<int>(0);

@@ -1,7 +1,6 @@
 // The voice-settings window ("设置各声部音色力度节拍等") on the smallest screen the program
 // supports, 1024 x 768: the window with its frame and every control in it (the voices, the beat
 // accents, the lists, the measure records with "生效" and "清除", "返回主系统") lie on the screen.
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
 
@@ -17,8 +16,7 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         KeepWindowsOnScreen(true);
-        for (QScreen* s : QGuiApplication::screens())
-            if (s->name() == QStringLiteral("SmallestUserScreen")) screen = s;
+        screen = ScreenNamed("SmallestUserScreen");
         ASSERT_NE(screen, nullptr);
         ASSERT_EQ(screen->size(), QSize(1024, 768));
     }
@@ -32,14 +30,8 @@ protected:
 
 TEST_F(VoiceSettingsFitWindowTest, EveryControlLiesOnA1024By768Screen) {
     // The program on the small screen: the main window there, the window opened from its menu.
-    form_->hide();
-    form_->setScreen(screen);
-    form_->move(screen->availableGeometry().topLeft());
-    form_->show();
-    SettleEventLoop();
     OpenDlg& window = VoiceSettingsForm();
-    window.setScreen(screen);
-    window.move(screen->availableGeometry().topLeft() + QPoint(40, 30));
+    ShowOnScreen(screen, window);
     QAction* entry = nullptr;
     for (QAction* a : form_->findChildren<QAction*>())
         if (a->objectName() == QStringLiteral("xsbsz")) entry = a;
