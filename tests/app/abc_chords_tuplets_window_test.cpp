@@ -9,10 +9,12 @@
 // message.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <tuple>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -22,11 +24,18 @@
 
 #include "abc_midi_notes.h"
 #include "abc_window_fixture.h"
+#include "base/text.h"
 #include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
+#include "platform/device.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 #include "texts/global_texts.h"
+#include "texts/ui_fonts.h"
 
 namespace notarion {
 namespace {
@@ -118,8 +127,9 @@ protected:
 
     // Imports the tune file into a new score and compares its export and playback, before and
     // after a save and reopen, with `reference` (keys too unless `rhythmOnly`); the messages.
+    // `page`, when given, is checked on the imported score and again on the reopened one.
     std::vector<std::u16string> ExpectPlaysAs(const fs::path& tune, const std::vector<SoundingNote>& reference,
-                                              bool rhythmOnly) {
+                                              bool rhythmOnly, const std::function<void(const char*)>& page = {}) {
         EXPECT_FALSE(reference.empty());
         NewWizardScore();
         const std::vector<std::u16string> shown = ImportAt(tune, 0, gFirstNoteColumn + 1);
@@ -129,10 +139,12 @@ protected:
         const std::string name = tune.stem().string();
         expect(NotesOfMidiFile(ExportMidi(name + "_export.mid")), "the export");
         expect(PlayedNotes(), "the playback");
+        if (page) page("as imported");
         Saved(name + ".mjp");
         OpenThroughMenu(name + ".mjp");
         expect(NotesOfMidiFile(ExportMidi(name + "_reopened.mid")), "the export after a save and reopen");
         expect(PlayedNotes(), "the playback after a save and reopen");
+        if (page) page("after a save and reopen");
         return shown;
     }
 };
@@ -150,6 +162,46 @@ TEST_F(AbcChordsTupletsWindowTest, ChordsAndTupletsOfEveryCountPlayAsAbc2MidiPla
         const std::vector<SoundingNote> reference = Abc2Midi(AsTheImportReadsIt(text), tune.filename().string());
         EXPECT_TRUE(ExpectPlaysAs(tune, reference, false).empty()) << "no message";
     }
+}
+
+// The tuplet numbers a redraw of the page writes over the brackets of numbered lines (in the
+// interface face, at four fifths of the numbered notes' size), in the order drawn.
+std::vector<std::string> DrawnTupletNumbers() {
+    OutputDevice* const picture = gPic0;
+    RecordingPagePicture device(*picture);
+    gPic0 = &device;
+    int32_t a = 0, b = 0, d = 0, p = 0;
+    RedrawPage(a, b, d, p);
+    gPic0 = picture;
+    char size[32];
+    std::snprintf(size, sizeof size, "%g", gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
+    const std::string font = "] " + ToUtf8(gDefaultFontName) + " " + size + " ";
+    std::vector<std::string> numbers;
+    for (const std::string& call : device.calls) {
+        const size_t open = call.find('['), close = call.find(']');
+        if (call.rfind("text ", 0) != 0 || call.compare(close, font.size(), font) != 0) continue;
+        std::string number;
+        std::istringstream codes(call.substr(open + 1, close - open - 1));
+        for (std::string code; std::getline(codes, code, ',');) number.push_back(static_cast<char>(std::stoi(code)));
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// Tuplets opened on a chord, carried through one and closed on one, in a numbered score: each
+// chord's tones sound together at the tuplet's lengths and the music after on abc2midi's beat,
+// and the page draws every bracket with its number, as imported and after a save and reopen.
+TEST_F(AbcChordsTupletsWindowTest, TupletsOpenedAndClosedOnChordsKeepTheirBracketsThroughASave) {
+    ASSERT_NO_FATAL_FAILURE(abc_notes::RequireAbc2Midi());
+    const fs::path tune = TuneFile("tuplets_on_chords.abc");
+    std::ifstream in(tune, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const auto page = [](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(DrawnTupletNumbers(), (std::vector<std::string>{"3", "3", "3", "5"}));
+    };
+    EXPECT_TRUE(ExpectPlaysAs(tune, Abc2Midi(AsTheImportReadsIt(text), "tuplets_on_chords.abc"), false, page).empty())
+        << "no message";
 }
 
 // The chords and triplets of abcMIDI's examples, each tune read as the import reads it (the
