@@ -1,10 +1,12 @@
 #include "render/jianpu_arcs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "render/arc_hints.h"
 #include "render/arc_paint.h"
+#include "render/jianpu_notes.h"
 #include "base/numeric.h"
 #include "base/text.h"
 #include "layout/layout_params.h"
@@ -104,6 +106,40 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
     return count;
 }
 
+// How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
+// stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
+// (0 when none is raised or the arc already clears them). Its ends are its lowest ink, so the
+// highest raised sign among the notes it spans is measured against them.
+double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
+                                 int32_t kind, int32_t flag, int32_t slot) {
+    const int32_t line = ShownToLine(shownLine);
+    double top = 0;
+    const int32_t first = std::max<int32_t>(gFirstNoteColumn, static_cast<int32_t>(std::floor(hc)));
+    for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c)
+        top = std::max(top, JianpuRaisedAccidentalTop(c, line, slot));
+    if (top <= 0) return 0;
+    const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
+    const ArcGeometry g = ComputeArcGeometry({.shift = shift, .headColumn = hc, .headSlot = hs, .tailColumn = tc,
+                                              .tailSlot = ts, .kind = kind, .directionFlag = flag},
+                                             frame);
+    double lowest = -std::numeric_limits<double>::infinity();
+    for (const ArcPiece& p : g.pieces) {
+        if (p.type == ArcPiece::kLine) {
+            lowest = std::max({lowest, p.y1, p.y2});
+        } else if (p.type == ArcPiece::kEllipseArc) {
+            constexpr int kSteps = 16;
+            for (int i = 0; i <= kSteps; ++i)
+                lowest = std::max(lowest, p.cy - p.ry * std::sin(p.a1 + (p.a2 - p.a1) * i / kSteps));
+        } else {
+            for (const auto& point : p.points) lowest = std::max(lowest, point.second * frame.twipsPerPixel);
+        }
+    }
+    if (!std::isfinite(lowest)) return 0;
+    const double pixel = frame.twipsPerPixel * gZoom;
+    const double inkBottom = lowest + std::max(1.0f, ArcPen()) * frame.twipsPerPixel / 2.0;
+    return std::max(0.0, inkBottom + pixel - (frame.y(slot) - top));
+}
+
 // Steps 2 to 6 of every tail: the arc from the remembered head to this tail.
 void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, const JianpuArcEnd& e,
               Tail kind, int32_t digit) {
@@ -147,8 +183,9 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
     if (kind == Tail::kSlur) shift = off - kSlurRaise - gLineUnit * HeightSteps(digit);
     float clearance = 0;
     const int32_t arcKind = kind == Tail::kTie ? kArcNumberedTie : gArcStyle;
-    const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance,
-                          kind == Tail::kTuplet ? -1 : 0);
+    const int32_t flag = kind == Tail::kTuplet ? -1 : 0;
+    shift -= LiftOverRaisedAccidentals(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag, e.slot);
+    const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance, flag);
     if (kind == Tail::kTuplet) {
         SetTargetFontName(gDefaultFontName);
         SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);

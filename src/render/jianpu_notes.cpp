@@ -242,6 +242,19 @@ double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_
     return place.back + AccidentalHalfWidth(glyph) * place.scale;
 }
 
+double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot) {
+    if (!CellInGrid(column, line) || ItemCodeAtSlot(column, line, slot) != kCodeJianpuNote) return 0;
+    if (!JianpuNoteDrawsAccidental(column, line, slot)) return 0;
+    const int32_t glyph = AccidentalGlyph(GetItemAttr(column, line, slot, kAttrAccidental));
+    if (glyph == 0) return 0;
+    const JianpuAccidentalPlace place = PlaceJianpuAccidental(glyph, column, line, slot);
+    if (place.raise == 0) return 0;
+    // The flat's ink, the highest, reaches under a third of the face's cell above its centre.
+    constexpr double kInkAboveShare = 0.3;
+    const float points = static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * place.scale);
+    return place.raise + kInkAboveShare * MeasureCharHeightInFont(kBaseMusicFace, points, glyph);
+}
+
 bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot) {
     return GetItemAttr(column, line, slot, kAttrPitch) != kDegreeRest;
 }

@@ -985,6 +985,55 @@ TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandC
     }
 }
 
+// Triplets of sixteenths a column a note under the tuplet bracket, with signs on their later
+// notes (no room beside the digit: each is raised over its digit), over high octave dots too,
+// and on the first note after a barline. The bracket's arc and its number pass above the raised
+// signs and the octave dots, on the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, TupletBracketsOverNumberedRunsPassAboveTheirRaisedAccidentals) {
+    // One 2/4 measure: (3 5 ♯4 ♭6) (3 5 ♮7̇ ♯1̈) 5 3, the measures after the first opening with ♭7.
+    const int32_t degrees[] = {16, 8, 32, 16, 64, 1, 16, 4};
+    const int32_t signs[] = {0, 1, -1, 0, 3, 1, 0, 0};
+    const int32_t octaves[] = {0, 0, 0, 0, 11, 12, 0, 0};
+    NewScore({kVoiceJianpu}, 2);
+    StartState(2, 4, 96);
+    int expectedSigns = 0, tuplets = 0;
+    for (int32_t line = 0; line < 2; ++line) {
+        int32_t c = gFirstNoteColumn, m = 0;
+        while (c + 9 < gEndColumn) {
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t sign = i == 0 && m > 0 ? -1 : signs[i];
+                JianpuNote(c + i, line, i == 0 && m > 0 ? 64 : degrees[i], kDurationSixteenth, 0, octaves[i], sign);
+                if (sign != 0) ++expectedSigns;
+                if (i == 0 || i == 3)
+                    SetItemAttr(c + i, line, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", u"357头", 1, 0));
+                if (i == 2 || i == 5) {
+                    SetItemAttr(c + i, line, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", u"357尾", 1, 0));
+                    ++tuplets;
+                }
+            }
+            c += 8;
+            const bool last = c + 10 >= gEndColumn;
+            SetItemAttr(c, line, kSlotBarline, kAttrCode, last && line == 1 ? kCodeFinalBarline : kCodeBarline);
+            ++c;
+            ++m;
+        }
+    }
+    Write("tuplets_raised_accidentals.mjp");
+    CheckScreenAndPrint(out / "tuplets_raised_accidentals.mjp", "tuplets_raised_accidentals.mjp",
+                        [&](const std::string& where, const std::vector<InkMark>& marks) {
+                            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), expectedSigns)
+                                << where;
+                            EXPECT_GE(static_cast<int>(MarksOf(marks, MarkKind::kArc).size()), tuplets) << where;
+                        },
+                        // The bracket's number stands in its arc by design: only the signs and
+                        // the octave dots count here.
+                        [](const Collision& c) {
+                            for (MarkKind kind : {c.a.kind, c.b.kind})
+                                if (kind == MarkKind::kAccidental || kind == MarkKind::kDot) return true;
+                            return false;
+                        });
+}
+
 }  // namespace
 }  // namespace notarion
 
