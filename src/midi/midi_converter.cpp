@@ -1109,13 +1109,14 @@ private:
             Attr(column, line, s, 10, dots);
             Attr(column, line, s, 8, group);
         }
-        if (n.时间 != 0 && tones > 1) {
-            // The end of a chord whose earlier notes had no time: they take this note's length.
+        if (n.时间 != 0 && chordIndex_ > 0) {
+            // The end of a chord whose earlier notes had no time: they take this note's length,
+            // also where this note is left out and a single tone stays (a key struck again).
             for (int32_t i = 0; i < tones; ++i) {
                 Attr(column, line, kChordSlots[i], 6, duration);
                 Attr(column, line, kChordSlots[i], 10, dots);
             }
-            if (gOrderConvertedChord) gOrderConvertedChord(column, line, s);
+            if (tones > 1 && gOrderConvertedChord) gOrderConvertedChord(column, line, s);
         }
         // A tie starts from every tone of the chord, wherever the ordering put it.
         if (n.延长 == 1 && n.时间 != 0) {

@@ -220,6 +220,34 @@ TEST_F(MidiImportChordsTest, AKeyStruckTwiceInAChordIsOneToneAndTheVoiceStaysOnI
     }
 }
 
+// A lone key struck again while it sounds, less than a thirty-second later, after a quarter
+// and before the note that ends the beat: the chord the two strikes make holds the key once,
+// written as long as the strike lasts (not with the no length of a chord's earlier tone), and
+// the voice stays on its beats. At 24 and 480 ticks a beat, a sixteenth and an eighth.
+TEST_F(MidiImportChordsTest, ALoneKeyStruckAgainWhileItSoundsKeepsItsLength) {
+    struct Case {
+        int division;
+        int64_t length;  // the struck key's, in the file's ticks
+    };
+    for (const Case c : {Case{24, 6}, Case{24, 12}, Case{480, 120}, Case{480, 240}}) {
+        for (const NotationCase notation : {NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}}) {
+            SCOPED_TRACE(std::string(notation.name) + " at " + std::to_string(c.division) + " for " +
+                         std::to_string(c.length));
+            boxes.boxes.shown.clear();
+            const int64_t d = c.division, again = d / 12;  // under a thirty-second after the strike
+            const std::vector<FileNote> notes = {
+                {60, 0, d}, {81, d, d + c.length}, {81, d + again, d + c.length}, {62, d + c.length, 2 * d}, {64, 2 * d, 3 * d}};
+            const std::vector<Heard> imported = ImportSaveAndReopen(notation.notation, miditest::NotesFile(c.division, {notes}));
+            const int64_t end = (c.division + c.length) * kExport / c.division;
+            EXPECT_EQ(Times(imported), "60 0-96\n81 96-" + std::to_string(end) + "\n62 " + std::to_string(end) +
+                                           "-192\n64 192-288\n");
+            if (notation.notation == kVoiceJianpu) {
+                EXPECT_TRUE(Reported(MidiText::ChordKeyDoubled, u"1")) << Report();
+            }
+        }
+    }
+}
+
 // A performed file of four voices at 480 ticks a beat, from a fixed seed: strikes a few ticks
 // off the beat, chords of one to seven tones, keys struck again while they sound (a chord holding
 // a key twice), rolls, notes released early and held into the next, chords held over barlines.
