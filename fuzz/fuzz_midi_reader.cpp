@@ -63,6 +63,7 @@
 #include "app/midi_file_services.h"
 #include "files/score_file.h"
 #include "files/new_score.h"
+#include "fuzz_files.h"
 #include "fuzz_scores.h"
 #include "midi/midi_converter.h"
 #include "midi/midi_export_port.h"
@@ -913,9 +914,9 @@ std::vector<std::tuple<int, int, int64_t, int>> StrikesOf(const std::string& byt
 void RequireSameAfterSaveAndReopen(bool staff, const char* what) {
     const auto before = BuildMidiFileBytes();
     fuzz::Require(before.has_value(), "a converted score exports");
-    static const std::string folder = std::filesystem::temp_directory_path().string();
-    const std::filesystem::path file =
-        folder + "/notarion_fuzz_midi_" + std::to_string(::getpid()) + (staff ? ".mus" : ".mjp");
+    // Saved in the process's own empty folder: a save looks through its folder for leftovers of
+    // killed saves, and the system's temporary folder holds whatever other programs left there.
+    const std::filesystem::path file = fuzz::UsePrivateDataDir("midi") / (staff ? "saved.mus" : "saved.mjp");
     fuzz::Require(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false), "a converted score saves");
     const bool opened = OpenScoreFile(file.u16string());
     std::filesystem::remove(file);
@@ -933,6 +934,7 @@ constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::UsePrivateDataDir("midi");
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.substr(0, 4) == "MThd") {
