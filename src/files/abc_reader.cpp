@@ -1214,6 +1214,7 @@ public:
         if (!started_) return;
         TakeOutReplacedNotes();
         BarThroughSystems();
+        TakeOutMeasureOfNoColumns();
         const EntryCursor from = closing_ ? *closing_
                                           : EntryCursor{std::max(drawnEnd_ + 1, at_.column), noteLine_};
         CarryFinalBarlinePast(at_, from, passedFinal_);
@@ -1226,6 +1227,29 @@ public:
 private:
     static int32_t LastColumn() { return gEndColumn - 1; }
     static int32_t Step() { return gVoiceCount > 0 ? gVoiceCount : 1; }
+
+    // A plain barline alone in the column right after the tune's closing bar line (a new
+    // score's guide barline) would close a measure of no columns, which no note can go into and
+    // which plays a whole measure of silence after the tune: it goes, on every voice's line of
+    // the system, where each line holds a bar line in the closing column and the barline alone.
+    // A voice that keeps its own barlines beside the tune keeps such a measure, which it played
+    // before the import, and so do the others.
+    void TakeOutMeasureOfNoColumns() {
+        if (!closing_ || closing_->column + 1 > LastColumn()) return;
+        const int32_t column = closing_->column + 1;
+        const int32_t system = FirstLineOfSystem(closing_->line);
+        for (int32_t line = system; line < system + Step(); ++line) {
+            if (std::find(keptVoices_.begin(), keptVoices_.end(), line - system + 1) != keptVoices_.end()) return;
+            if (!CellInGrid(column, line) || !CellInGrid(closing_->column, line)) return;
+            if (ItemCodeAtSlot(closing_->column, line, kSlotBarline) == 0) return;
+            if (ItemCodeAtSlot(column, line, kSlotBarline) != kCodeBarline || gCellGrid(column, line).itemCount != 1)
+                return;
+        }
+        for (int32_t line = system; line < system + Step(); ++line) {
+            RecordCellForUndo(column, line);
+            RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotBarline));
+        }
+    }
 
     // Calls `span`(line, from, to) for the columns the tune takes on its line in each system it
     // fills, from its first note to `end` (inclusive).

@@ -654,7 +654,9 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
         // plays again in its place: the sign's own measure adds no silence after it.
         const bool replayedOnly = gMeasureIsReplayed && gPrevMeasureBeats == 0;
         if (gForceSync == 0 && gMeasureBeats + 0.001 < numerator && !replayedOnly) {
-            const float shortfall = numerator - gMeasureBeats;
+            // The measure counts beats of the meter's denominator; the filler, as every note's
+            // length, is in quarter beats (an empty 12/8 measure lasts six quarters, not twelve).
+            const float shortfall = (numerator - gMeasureBeats) * 4 / Denominator();
             if (gCompileMode == kCompilePlayback) {
                 entry.Length = shortfall / 4 * 240000 / Tempo();
                 entry.Beats = shortfall;

@@ -639,6 +639,40 @@ TEST_F(AbcTest, AClosingRepeatEndOnTheFinalBarlineStaysOnEveryVoicesLine) {
     EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
 }
 
+// A tune in voice 2 whose closing bar line falls in the column right before a barline of the
+// score, on both voices' lines: that barline would close a measure of no columns, which no note
+// can go into and which plays a measure of silence after the tune. It goes, on both lines, and
+// one undo gives it back; a barline one column further on, after a measure with room, stays.
+// Where the closing bar line falls is found by importing the tune once into the score without
+// the barline.
+TEST_F(AbcTest, NoMeasureOfNoColumnsIsLeftAfterTheTunesClosingBarLine) {
+    const std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\nC D E F|]\n";
+    const auto build = [] {
+        ScoreBuilder().Voices(2).LastLine(1).Notation(kVoiceJianpu).Build();
+        ResetUndoRings();
+    };
+    build();
+    EntryCursor cursor{gFirstNoteColumn, 1};
+    ASSERT_TRUE(ImportAbcText(tune, cursor));
+    const std::vector<int> closing = Barlines(1);
+    ASSERT_EQ(closing.size(), 1u);
+    ASSERT_EQ(Barlines(0), closing) << "voice 1 takes the tune's barring";
+    for (const int32_t room : {0, 1}) {
+        SCOPED_TRACE(room == 0 ? "a barline right after the closing bar line" : "one column between");
+        build();
+        const int32_t barline = closing[0] + 1 + room;
+        for (const int32_t line : {0, 1}) Bar(barline, line);
+        const Snapshot before = TakeSnapshot(ScoreLastLine());
+        cursor = {gFirstNoteColumn, 1};
+        ASSERT_TRUE(ImportAbcText(tune, cursor));
+        const std::vector<int> expected =
+            room == 0 ? std::vector<int>{closing[0]} : std::vector<int>{closing[0], barline};
+        for (const int32_t line : {0, 1}) EXPECT_EQ(Barlines(line), expected) << "line " << line;
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(ScoreLastLine()), before);
+    }
+}
+
 TEST_F(AbcTest, StaffAndDrumLinesAreRefused) {
     for (int type : {kVoiceStaff, kVoiceStaffDrum, kVoiceJianpuDrum, kVoiceJianpuRhythm, kVoiceJianpuOldDrum}) {
         gVoiceInfo[0].notationType = type;

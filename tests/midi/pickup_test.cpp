@@ -36,7 +36,7 @@ constexpr int kMeasureColumns = 5;  // four columns of music, then the barline
 constexpr int kDegreeFlag[8] = {kJianpuRestFlag, 1, 2, 4, 8, 16, 32, 64};
 constexpr int kDegreeKey[8] = {0, 60, 62, 64, 65, 67, 69, 71};
 
-// One voice, measure by measure, in 4/4: a digit is a quarter note of that degree (0 a rest), a
+// One voice, measure by measure, in the case's meter (4/4 unless it names another): a digit is a quarter note of that degree (0 a rest), a
 // digit followed by "w" a whole note, by "e" an eighth. The last character of a measure may name
 // the mark that closes it: ":" a repeat end, ";" an end-and-start barline ("::"), "[" a repeat
 // start, "=" a double barline, ">" "D.C."; the last measure without one is closed by the final
@@ -49,6 +49,7 @@ struct PickupCase {
     // Per voice: (tick, degree) of every note heard, in order, and the tick the voice ends on.
     std::vector<std::vector<std::pair<int, int>>> heard;
     std::vector<int> endTicks;
+    int numerator = 4, denominator = 4;  // the score's meter
 };
 
 void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +68,8 @@ protected:
         ScoreBuilder().Voices(voices).LastLine(voices - 1).Notation(kVoiceJianpu).Build();
         ResetCellDataPool(voices + 32);
         SetAudibleStart(kTempo);
+        MeasureStateAt(0).meterNumerator = c.numerator;
+        MeasureStateAt(0).meterDenominator = c.denominator;
         for (size_t v = 0; v < 32; ++v) gSettingsFloats[kSettingPanFirst + v] = 64;
         for (int v = 0; v < voices; ++v) {
             const auto& measures = c.voices[static_cast<size_t>(v)];
@@ -359,6 +362,35 @@ INSTANTIATE_TEST_SUITE_P(
                    {Join({Quarters("1234", {0, 8}), Quarters("5555", {16})}),
                     Join({Quarters("6712", {4, 12}), Quarters("3", {16})})},
                    {20 * B, 20 * B}}),
+    [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+// In a meter whose beat is not the quarter, an empty or short measure lasts the meter's length
+// (an empty 12/8 measure six quarters, an empty 2/2 measure four), whichever barline closes it,
+// in one voice and beside another, and the final barline's short measure ends the voice there.
+INSTANTIATE_TEST_SUITE_P(
+    Meters, MeasureEndTest,
+    ::testing::Values(
+        PickupCase{"AnEmptyMeasureIn6_8", {{"123", "", "555"}},
+                   {Join({Quarters("123", {0}), Quarters("555", {6})})}, {9 * B}, 6, 8},
+        PickupCase{"AShortMeasureIn6_8", {{"123", "4", "555"}},
+                   {Join({Quarters("123", {0}), Quarters("4", {3}), Quarters("555", {6})})}, {9 * B}, 6, 8},
+        // An eighth and a quarter fill 3/8; the empty measure after them is an eighth and a
+        // quarter of silence, the last measure's quarter an eighth more.
+        PickupCase{"AnEmptyMeasureIn3_8", {{"1e2", "", "3"}},
+                   {{{0, 1}, {B / 2, 2}, {3 * B, 3}}}, {9 * B / 2}, 3, 8},
+        PickupCase{"AnEmptyMeasureIn2_2", {{"1234", "", "5555"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}, 2, 2},
+        // An empty repeated measure in 12/8 beside a voice that plays it twice, then a note in
+        // each voice, short of the last measure.
+        PickupCase{"InsideARepeatIn12_8BesideAVoice", {{"1w34[", ":", "1"}, {"[", "1w34:", "5"}},
+                   {Join({Quarters("1", {0}), Quarters("34", {4}), Quarters("1", {18})}),
+                    Join({Quarters("1", {6}), Quarters("34", {10}), Quarters("1", {12}), Quarters("34", {16}),
+                          Quarters("5", {18})})},
+                   {24 * B, 24 * B}, 12, 8},
+        PickupCase{"ClosedByDaCapoIn12_8", {{"1w34", ">", "5"}},
+                   {Join({Quarters("1", {0}), Quarters("34", {4}), Quarters("1", {12}), Quarters("34", {16}),
+                          Quarters("5", {24})})},
+                   {30 * B}, 12, 8}),
     [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
