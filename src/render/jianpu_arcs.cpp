@@ -82,6 +82,15 @@ int32_t Slot23Code(int32_t column, int32_t line) {
     return n == 0 ? 0 : GetItemCode(column, line, n, 100);
 }
 
+// True when the numbered note at slot 23 of the cell carries a tuplet head mark in one of its
+// three mark places.
+bool HoldsTupletHeadMark(int32_t column, int32_t line) {
+    const std::u16string text = GetItemText(column, line, kSlotMiddle, kAttrText);
+    for (size_t start = 0; start + 3 <= text.size() && start <= 14; start += 7)
+        if (std::u16string_view(text).substr(start, 3) == u"~ST") return true;
+    return false;
+}
+
 int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
     const int32_t start = head.state == 2 ? gFirstColumn : head.column;
     int32_t count = 0;
@@ -100,6 +109,11 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
                 break;
             }
             if (IsTupletNoteCode(code)) ++count;
+            if (IsTupletNoteCode(code) && HoldsTupletHeadMark(c, previous)) {
+                // A head mark on a note: that note is the bracket's first.
+                found = true;
+                break;
+            }
         }
         if (!found) count = kept;
     }
@@ -416,6 +430,33 @@ void ChainJianpuTie(JianpuArcState& s, const JianpuArcEnd& note) {
     again.digit = digit;
 }
 
+namespace {
+
+// At the end of a numbered row: a tuplet bracket opened on this row and not closed on it is drawn
+// as its left half up to the row end and carried to the next row of its voice, where its tail
+// draws the right half with the number of all its notes. A bracket carried to this row whose tail
+// never came is forgotten here.
+void DrawOpenTupletToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine) {
+    ArcEndRecord& head = s.tupletHead;
+    if (head.column == 0) return;
+    const int32_t line = ShownToLine(shownLine);
+    if (head.column == gFirstNoteColumn - 1) {
+        if (line >= head.line + std::max(gVoiceCount, 1)) head = ArcEndRecord{};
+        return;
+    }
+    if (head.line != line) return;
+    s.tupletTail.column = column;
+    s.tupletTail.slot = head.slot;
+    float hc = static_cast<float>(head.column);
+    float tc = static_cast<float>(2 * column - head.column);
+    double shift = LowestOctaveDotOffset(head.column, column, head.slot, line);
+    shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot);
+    float clearance = 0;
+    Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, -1);
+}
+
+}  // namespace
+
 void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine) {
     if (column == gFirstColumn) {
         s.voltaHead.column = gFirstColumn;
@@ -450,6 +491,7 @@ void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shown
         Paint(0, hc, s.slurHead.slot, tc, s.slurHead.slot, shownLine, kArcShaped, clearance, 0);
     }
     s.slurHead = ArcEndRecord{};
+    DrawOpenTupletToRowEnd(s, column, shownLine);
 }
 
 void CarryOpenArcsToRowStart(JianpuArcState& s, int32_t column, int32_t shownLine) {
@@ -462,8 +504,14 @@ void CarryOpenArcsToRowStart(JianpuArcState& s, int32_t column, int32_t shownLin
         }
         s.voltaHead.column = gFirstColumn;
         s.voltaHead.slot = kSlotStaffTop;
+        // A tuplet bracket left open at the end of this voice's previous row goes on from here.
+        ArcEndRecord& tuplet = s.tupletHead;
+        if (tuplet.column != 0 && tuplet.column != gFirstNoteColumn - 1 &&
+            ShownToLine(shownLine) == tuplet.line + std::max(gVoiceCount, 1)) {
+            tuplet.column = gFirstNoteColumn - 1;
+            tuplet.slot = kSlotStaffTop;
+        }
     }
-    (void)shownLine;
 }
 
 }  // namespace notarion

@@ -103,6 +103,40 @@ TEST_F(JianpuArcsTest, ATripletPrintsThreeAndLeavesTheScoreAlone) {
     EXPECT_EQ(GetItemAttr(5, 0, 23, kAttrWork), 0);
 }
 
+TEST_F(JianpuArcsTest, ATripletCarriedToTheNextRowCountsTheNotesOfBothRowsAndTheRowsBracketsStayValid) {
+    // A bracket opened on a note near the end of a row, closed on the next row of the voice,
+    // followed on that row by two brackets of its own.
+    Note(50, 0, u"~YY0000~AA0000~ST0000");
+    Note(51, 0);
+    Note(gFirstNoteColumn + 1, 2, u"~YY0000~AA0000~SW0000");
+    for (const int first : {10, 15}) {
+        Note(first, 2, u"~YY0000~AA0000~ST0000");
+        Note(first + 1, 2);
+        Note(first + 2, 2, u"~YY0000~AA0000~SW0000");
+    }
+    DrawRow(0);
+    const auto head = Matching(screen, "ellipsearc");
+    EXPECT_EQ(head.size(), 1u);  // the left half, open at the row end
+    for (const auto& half : head) EXPECT_NE(half.find("1.5708 2.3561"), std::string::npos) << half;
+    DrawRow(2);
+    EXPECT_EQ(screen.Count("ellipsearc"), 4);
+    const auto texts = Texts(screen);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "3"), 3);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "?"), 0);
+}
+
+TEST_F(JianpuArcsTest, AnOpenTripletIsCarriedOneRowOnlyAndALaterTailDrawsNothing) {
+    Note(50, 0, u"~YY0000~AA0000~ST0000");
+    Note(51, 0);
+    Note(10, 2);
+    Note(10, 4, u"~YY0000~AA0000~SW0000");
+    for (const int line : {0, 2, 4}) DrawRow(line);
+    EXPECT_EQ(screen.Count("ellipsearc"), 1);  // only the left half on the head's row
+    const auto texts = Texts(screen);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "3"), 0);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "?"), 0);
+}
+
 TEST_F(JianpuArcsTest, AnInvalidTupletShowsAWarningAndKeepsItsAnchors) {
     struct Case {
         int lastNote;
