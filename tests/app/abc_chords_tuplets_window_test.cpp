@@ -167,17 +167,12 @@ TEST_F(AbcChordsTupletsWindowTest, ChordsAndTupletsOfEveryCountPlayAsAbc2MidiPla
 // The tuplet numbers a redraw of the page writes over the brackets of numbered lines (in the
 // interface face, at four fifths of the numbered notes' size), in the order drawn.
 std::vector<std::string> DrawnTupletNumbers() {
-    OutputDevice* const picture = gPic0;
-    RecordingPagePicture device(*picture);
-    gPic0 = &device;
-    int32_t a = 0, b = 0, d = 0, p = 0;
-    RedrawPage(a, b, d, p);
-    gPic0 = picture;
+    const std::vector<std::string> calls = CallsOfARedraw();
     char size[32];
     std::snprintf(size, sizeof size, "%g", gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
     const std::string font = "] " + ToUtf8(gDefaultFontName) + " " + size + " ";
     std::vector<std::string> numbers;
-    for (const std::string& call : device.calls) {
+    for (const std::string& call : calls) {
         const size_t open = call.find('['), close = call.find(']');
         if (call.rfind("text ", 0) != 0 || call.compare(close, font.size(), font) != 0) continue;
         std::string number;

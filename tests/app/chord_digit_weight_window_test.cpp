@@ -32,14 +32,9 @@ struct DrawnText {
 };
 
 std::vector<DrawnText> TextsOfARedraw() {
-    OutputDevice* const picture = gPic0;
-    RecordingPagePicture device(*picture);
-    gPic0 = &device;
-    int32_t a = 0, b = 0, d = 0, p = 0;
-    RedrawPage(a, b, d, p);
-    gPic0 = picture;
+    const std::vector<std::string> calls = CallsOfARedraw();
     std::vector<DrawnText> texts;
-    for (const std::string& call : device.calls) {
+    for (const std::string& call : calls) {
         if (call.rfind("text ", 0) != 0) continue;
         const size_t open = call.find('['), close = call.find(']');
         const size_t faceEnd = call.find(' ', close + 2);

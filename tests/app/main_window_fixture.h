@@ -41,6 +41,8 @@
 #include "platform/file_dialog.h"
 #include "platform/screen.h"
 #include "playback/playback_engine.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 
 namespace notarion {
 
@@ -263,6 +265,18 @@ private:
     }
     OutputDevice& picture_;
 };
+
+// The calls a redraw of the current page makes on the page picture, recorded as the page picture
+// would lay them out.
+inline std::vector<std::string> CallsOfARedraw() {
+    OutputDevice* const picture = gPic0;
+    RecordingPagePicture device(*picture);
+    gPic0 = &device;
+    int32_t a = 0, b = 0, d = 0, p = 0;
+    RedrawPage(a, b, d, p);
+    gPic0 = picture;
+    return device.calls;
+}
 
 // The dark pixels of the page picture inside a rectangle of the page picture widget.
 inline int DarkPixels(const QImage& page, const QRect& area) {

@@ -171,18 +171,13 @@ protected:
     // The "1=" marks the first page's redraw writes, each as "1=" and its letter, with "b" before
     // the letter where the mark draws the flat sign.
     static std::vector<std::string> KeyMarksDrawn() {
-        OutputDevice* const picture = gPic0;
-        RecordingPagePicture device(*picture);
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = picture;
+        const std::vector<std::string> calls = CallsOfARedraw();
         struct Text {
             std::string codes;
             std::string face;
         };
         std::vector<Text> texts;
-        for (const std::string& call : device.calls) {
+        for (const std::string& call : calls) {
             if (call.rfind("text ", 0) != 0) continue;
             const size_t open = call.find('['), close = call.find(']');
             std::string codes;

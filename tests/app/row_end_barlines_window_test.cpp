@@ -287,13 +287,8 @@ protected:
     // printed to a PDF through the print command's page loop.
     Drawn Draw(const std::string& name, bool print = true) {
         Drawn out;
-        OutputDevice* const picture = gPic0;
-        RecordingPagePicture device(*picture);
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = picture;
-        out.screen = ScreenMarks(device.calls);
+        const std::vector<std::string> calls = CallsOfARedraw();
+        out.screen = ScreenMarks(calls);
         if (print) {
             const fs::path pdf = folder / (name + ".pdf");
             const PdfPrintResult printed = PrintPagesToPdf(QString::fromStdString(pdf.string()), false, gLastPageIndex);

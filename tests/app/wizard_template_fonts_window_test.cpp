@@ -124,14 +124,9 @@ protected:
     // The texts of the tempo mark (its note glyph and its number, 100 in a new score) that a
     // redraw of the page writes on the page picture, each with its place, face, size and weight.
     static std::vector<std::string> TempoTexts() {
-        OutputDevice* const picture = gPic0;
-        RecordingPagePicture device(*picture);
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = picture;
+        const std::vector<std::string> calls = CallsOfARedraw();
         std::vector<std::string> texts;
-        for (const std::string& call : device.calls) {
+        for (const std::string& call : calls) {
             if (call.rfind("text ", 0) != 0) continue;
             if (call.find(" [91] ") != std::string::npos || call.find(" [49,48,48] ") != std::string::npos ||
                 call.find(" [32,49,48,48] ") != std::string::npos)
