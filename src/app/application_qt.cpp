@@ -43,6 +43,7 @@
 #include "base/text.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "platform/ui_thread.h"
 #include "platform/paths.h"
 #include "platform/qt_text.h"
 #include "layout/layout_params.h"
@@ -130,6 +131,7 @@ int RunProgram(QApplication& app, int argc, char** argv) {
     InstallQtTranslations();
     // The playback worker hands its markers, pages and the end of a run to this event loop, and
     // the main window shows them.
+    UiThreadPoster& keptPoster = CurrentUiPoster();
     InstallWindowUiPoster();
     QtMessageBoxes boxes;
     SetDefaultMessageBoxes(&boxes);
@@ -199,6 +201,9 @@ int RunProgram(QApplication& app, int argc, char** argv) {
     SetDefaultFileDialogs(nullptr);
     SetDefaultFontCatalog(nullptr);
     SetDefaultBeepSink(nullptr);
+    // Work posted after the end no longer reaches this event loop's windows: it goes where it
+    // went before the program started (the tests start the program more than once in a process).
+    SetUiPoster(&keptPoster);
     FollowProgramWindowRules(false);
     return rc;
 }
