@@ -293,7 +293,13 @@ void ApplyBody(const ScoreFileData& d, const std::u16string& path) {
     if (v == V30 || v == V31 || v == V40) gScoreTitle = FileTitleFromPath(path);
 
     SeZiWindow.Hide();
-    if (v == V20) ConvertOldLineWidth();
+    if (v == V20) {
+        // Joined in the old rows, so that a sign or dot the new rows part from its note stays
+        // with it, then again in the new rows, where an old row's end meets the next one's start.
+        JoinOldSignsAndDots();
+        ConvertOldLineWidth();
+        JoinOldSignsAndDots();
+    }
     FixUpLoadedScore(d.tag, d.cutShort);
     window.XXSZ_Click();
     BuildShownLineList();

@@ -96,6 +96,18 @@ void OldDurationAndGroupRules(int32_t c, int32_t s, int32_t l) {
     }
 }
 
+// The accidental attribute a sign item stands for; 0 for any other code.
+int32_t AccidentalOfSign(int32_t code) {
+    switch (code) {
+        case kCodeSharp: return 1;
+        case kCodeFlat: return -1;
+        case kCodeDoubleFlat: return -2;
+        case kCodeNatural: return 3;
+        case kCodeDoubleSharp: return 2;
+        default: return 0;
+    }
+}
+
 void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     if (!IsNoteSlot(s)) return;
     // Only a numbered note or an old dot has anything to take from the column before.
@@ -104,15 +116,7 @@ void AccidentalAndDotRules(int32_t c, int32_t s, int32_t l) {
     const int32_t previous = GetItemAttr(c - 1, l, s, kAttrCode);
     if (own == kCodeJianpuNote) {
         // The accidental item in the column before becomes the note's accidental attribute.
-        int32_t accidental = 0;
-        switch (previous) {
-            case kCodeSharp: accidental = 1; break;
-            case kCodeFlat: accidental = -1; break;
-            case kCodeDoubleFlat: accidental = -2; break;
-            case kCodeNatural: accidental = 3; break;
-            case kCodeDoubleSharp: accidental = 2; break;
-            default: break;
-        }
+        const int32_t accidental = AccidentalOfSign(previous);
         if (accidental != 0) {
             Set(c, l, s, kAttrAccidental, accidental);
             Set(c - 1, l, s, kAttrCode, 0);
@@ -285,6 +289,43 @@ void ParseItems(ValueReader& r, ScoreFileData& d) {
 
 void ApplyItems(const ScoreFileData& d, const std::u16string& path) {
     for (const ItemRead& item : d.items) ApplyItem(d, item, path);
+}
+
+// A 2.0 score keeps its accidentals and dots as items of their own, which its page draws beside
+// the notes but which would reach the notes only at the next open of a saved file (whose reading
+// joins a sign or dot item to the note of the column before). So they are joined now, column by
+// column, and the score plays and draws the same before and after a save: a sign item directly
+// before a numbered note becomes the note's accidental; a dot item gives the item before it a
+// dot, and a second dot item right after it makes that two dots. A dot beyond the second goes to
+// the column before it, as a later version's reading gives it.
+void JoinOldSignsAndDots() {
+    const int32_t firstColumn = gCellGrid.FirstColumn(), lastColumn = gCellGrid.LastColumn();
+    for (int32_t l = 0; l <= gCellGrid.LastLine(); ++l) {
+        for (const int32_t s : kChordSlots) {
+            // The column of the dot item joined last, and the column that took it.
+            int32_t dotColumn = firstColumn - 2, dottedColumn = firstColumn - 2;
+            for (int32_t c = firstColumn + 1; c <= lastColumn; ++c) {
+                if (CellItems(c, l) == nullptr) continue;
+                const int32_t code = ItemCodeAtSlot(c, l, s);
+                if (code == kCodeJianpuNote) {
+                    const int32_t accidental = AccidentalOfSign(ItemCodeAtSlot(c - 1, l, s));
+                    if (accidental != 0) {
+                        Set(c, l, s, kAttrAccidental, accidental);
+                        ResetSlotItem(c - 1, l, s);
+                    }
+                } else if (code == kOldDot) {
+                    if (dotColumn == c - 1 && GetItemAttr(dottedColumn, l, s, kAttrDots) == 1) {
+                        Set(dottedColumn, l, s, kAttrDots, 2);
+                    } else {
+                        Set(c - 1, l, s, kAttrDots, 1);
+                        dottedColumn = c - 1;
+                    }
+                    dotColumn = c;
+                    ResetSlotItem(c, l, s);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace notarion::score_reader

@@ -222,5 +222,7 @@ void ApplyLineTexts(const ScoreFileData& d);
 // ScoreSection::Items, with the upgrade rules of older versions (score_reader_items.cpp).
 void ParseItems(ValueReader& r, ScoreFileData& d);
 void ApplyItems(const ScoreFileData& d, const std::u16string& path);
+// The sign and dot items of a 2.0 score joined to their notes.
+void JoinOldSignsAndDots();
 
 }  // namespace notarion::score_reader
