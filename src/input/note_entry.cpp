@@ -215,6 +215,9 @@ int32_t StaffRestSlotRule(int32_t kind, int32_t ticks, int32_t slot) {
 }
 
 int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
+    // The line head (clef, key and meter) and the margin left of it take no note, as in
+    // numbered entry: a note there would be drawn over the clef and counted in no measure.
+    if (column <= gFirstColumn) return 0;
     if (slot < kSlotStaffTop || slot > kSlotBarline) return 0;
     if (!CellInGrid(column, line)) return 0;
     slot = StaffRestSlotRule(gStaffNoteKind, gStaffInputTicks, slot);

@@ -252,9 +252,11 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             const CellSlotEntry& timing = timedColumn ? column_ : staff ? entry : rec.ItemOrZero(mainNote);
             e.gate = timing.Gate;
             e.length = timing.Length;
+            // A barline's event lasts the silence that fills its measure, to the fraction of a
+            // millisecond, so that many short measures add up to their written time.
             if (barLike) {
                 e.gate = entry.Gate;
-                e.length = entry.Gate;
+                e.length = entry.Length;
             }
         }
         // Barlines and marks time and change settings only; a tone a tie holds over is not

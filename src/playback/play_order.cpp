@@ -660,7 +660,9 @@ void CheckMeasureEnd(int32_t column, int32_t n, int32_t line) {
             if (gCompileMode == kCompilePlayback) {
                 entry.Length = shortfall / 4 * 240000 / Tempo();
                 entry.Beats = shortfall;
-                entry.Gate = RoundToLong(static_cast<double>(entry.Length) * gNormalGateSlider / 8);
+                // The filler strikes no note: the note gate, an articulation of notes, does not
+                // shorten it, so the measure takes its whole time at every setting.
+                entry.Gate = RoundToLong(static_cast<double>(entry.Length));
             } else {
                 entry.Length = shortfall;
                 entry.Beats = shortfall;
