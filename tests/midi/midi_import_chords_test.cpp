@@ -4,8 +4,9 @@
 //     tone of the chord; the voice stays on its beats and the report names the doubled key.
 //   - A numbered chord of six tones or more keeps its length: the five tones written last as
 //     long as the chord, and the report says how many were left out.
-//   - A roll wider than a thirty-second: every tone struck on a thirty-second is written there,
-//     the others with the chord of the tone they follow within a thirty-second.
+//   - A roll wider than a thirty-second: every tone struck on a thirty-second, or a tick or two
+//     off one after its chord's, is written there, the others with the chord of the tone they
+//     follow within a thirty-second.
 //   - A strike exactly halfway between two grid points goes to the one on the coarser grid (a
 //     beat before an eighth, before a sixteenth, before a thirty-second).
 #include <gtest/gtest.h>

@@ -10,7 +10,8 @@
 // played tune comes in no farther from the written notes than it did; notes too short for any
 // written length keep a place of their own. Music off the grid (rolled chords, a grace note,
 // swung eighths, played tunes, notes struck near a barline) is written with no rounding passed
-// from one note to the next.
+// from one note to the next. A short note or grace note held a little into the next leaves the
+// next on its beat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
