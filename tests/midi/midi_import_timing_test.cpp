@@ -571,8 +571,9 @@ INSTANTIATE_TEST_SUITE_P(
 // and reopen.
 //   - C4 held 1.875 beats, D4 struck there and held into E4, a quarter on beat 2: D4 is a
 //     thirty-second of its own, E4 on its beat.
-//   - A quarter, then a run of thirty-seconds each held into the next, then a quarter: every
-//     note of the run a thirty-second on its point.
+//   - A quarter, then a run of thirty-seconds each held into the next (at 96 ticks a beat also
+//     past the strikes after it), then a quarter: every note of the run a thirty-second on its
+//     point.
 //   - A grace note struck 1 tick to a thirty-second before the beat and held into its main note
 //     on the beat: struck nearer the beat than the thirty-second before it (or halfway), it is
 //     a tone of the chord on the beat, as long as the main note; else it is a thirty-second
@@ -612,8 +613,6 @@ TEST_P(LegatoShortNotes, ARunOfThirtySecondsEachHeldIntoTheNextKeepsEveryNoteOnI
     const int64_t d = division, g = d / 8;
     static const int kRun[] = {62, 64, 65, 67, 69, 71, 72, 74};
     for (const int held : kLegatoHeld) {
-        // A note held past the strike after the next sounds under it: that is no legato run.
-        if (held >= g) continue;
         SCOPED_TRACE("each held " + std::to_string(held) + " ticks into the next");
         std::vector<miditest::FileNote> notes = {{60, 0, d}};
         std::string written = "60 0-96\n";
