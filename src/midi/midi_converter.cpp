@@ -387,10 +387,18 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     // holds the chord's length, the others sound with it.
     // A tone struck exactly on a thirty-second after the first tone is no tone of its chord: it
     // is written where it is struck, and starts a chord of its own (the tones of a roll wider
-    // than a thirty-second that follow it do not take it with them to an earlier start).
-    const auto onGridPoint = [&](int64_t t) {
-        const int64_t g = D / 8;
-        return g > 0 && GridPointInFile(NearestGridPoint(t) / g) == t;
+    // than a thirty-second that follow it do not take it with them to an earlier start). So does
+    // a tone struck near a thirty-second after the one its chord is written at: within three
+    // ticks of the file, and at most a quarter of a thirty-second, the tick or two by which a
+    // program spreading a roll over the grid misses its points.
+    const int64_t g = D / 8;
+    const int64_t near = std::min(3 * fileTicks, D / 32);
+    const auto onGridPoint = [&](int64_t t) { return g > 0 && GridPointInFile(NearestGridPoint(t) / g) == t; };
+    const auto startsChordOfItsOwn = [&](int64_t t, int64_t chordPoint) {
+        if (onGridPoint(t)) return true;
+        if (g <= 0) return false;
+        const int64_t point = NearestGridPoint(t);
+        return point > chordPoint && std::llabs(t - GridPointInFile(point / g)) <= near;
     };
     int64_t at = 0;  // where the node the walk is at is struck, from the start of the track
     for (It first = l.begin(); first != l.end(); ++first) {
@@ -398,9 +406,11 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         at += first->时间;
         if (!IsOn(*first)) continue;
         int64_t span = first->时间;  // from the first tone's strike to the next node's
+        const int64_t chordPoint = NearestGridPoint(start);
         It last = first;
-        for (It k = std::next(first);
-             k != l.end() && IsOn(*k) && span * 8 < D && (span == 0 || !onGridPoint(start + span)); ++k) {
+        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D &&
+                                      (span == 0 || !startsChordOfItsOwn(start + span, chordPoint));
+             ++k) {
             last = k;
             span += k->时间;
         }
@@ -410,14 +420,37 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         at = start + span;
         first = last;
     }
+    // How long the strike at `s` (a lone note or the tones of a chord) sounds: to the release
+    // of its key, of a chord the last of its tones' releases. The node after a strike is not its
+    // end: in legato playing it is the release of the note before. A tone whose release took the
+    // silence after it (no release of its key follows before the key is struck again) ends where
+    // the chord's time does.
+    const auto ownLength = [&](It s) {
+        int64_t chordTime = 0;
+        for (It k = s; chordTime == 0 && k != l.end() && IsOn(*k); ++k) chordTime = k->时间;
+        int64_t length = 0;
+        for (It k = s; k != l.end() && IsOn(*k); ++k) {
+            int64_t own = chordTime, t = 0;
+            It r = k;
+            for (int looked = 0; looked < 128; ++looked) {
+                t += r->时间;
+                if (++r == l.end()) break;
+                if (r->音高 != k->音高 || !(IsOn(*r) || IsNoteRelease(*r))) continue;
+                if (IsNoteRelease(*r)) own = t;
+                break;
+            }
+            length = std::max(length, own);
+            if (k->时间 != 0) break;
+        }
+        return length;
+    };
     for (It n = l.begin(); n != l.end(); ++n) {
         It s = std::next(n);
         if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
-        // The next strike's own time: a chord's is its last tone's, so that a thirty-second
-        // before a chord stays a note of its own.
-        int64_t next = s->时间;
-        for (It k = s; next == 0 && k != l.end() && IsOn(*k); ++k) next = k->时间;
-        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + next) * 4 < D) {
+        // The next strike is measured by its own length, a chord's by its longest tone's, so
+        // that a thirty-second before a chord, or before a note it is held into, stays a note of
+        // its own.
+        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + ownLength(s)) * 4 < D) {
             s->时间 += n->时间;
             n->时间 = 0;
         }

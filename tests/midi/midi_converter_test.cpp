@@ -329,15 +329,16 @@ TEST_F(MidiConverterTest, OptionsChooseMeterTempoKeyAndStartBeat) {
 namespace notarion {
 namespace {
 
-// A grace F sharp struck just before its main note F (nearer the thirty-second before it than the
-// beat) and held into it, after C D E F in C major, into a staff voice: the two share a staff position, so the main note is left out (and
-// reported), and the F sharp is tied into the column where the F stood, whose item keeps the
-// F's natural. The page draws what plays: the sharp on the head, no natural on the tie's
+// A grace F sharp struck just before its main note F, the F struck a little early too (both
+// nearer the thirty-second before the beat than the beat, so the two sound as one chord there),
+// the F sharp held into the F, after C D E F in C major, into a staff voice: the two share a
+// staff position, so the main note is left out (and reported), and the F sharp is tied into the
+// column where the F stood, whose item keeps the F's natural. The page draws what plays: the sharp on the head, no natural on the tie's
 // continuation, which sounds F sharp.
 TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
     gVoiceInfo[0].notationType = kVoiceStaff;
     std::vector<std::tuple<int, int, int, int>> events = {
-        {384 + 89, 0x90, 66, 80}, {384 + 100, 0x80, 66, 0}, {384 + 96, 0x90, 65, 80}, {384 + 192, 0x80, 65, 0}};
+        {384 + 89, 0x90, 66, 80}, {384 + 100, 0x80, 66, 0}, {384 + 91, 0x90, 65, 80}, {384 + 192, 0x80, 65, 0}};
     const int scale[] = {60, 62, 64, 65};
     for (int i = 0; i < 4; ++i) {
         events.push_back({i * 96, 0x90, scale[i], 80});

@@ -4,8 +4,9 @@
 //     tone of the chord; the voice stays on its beats and the report names the doubled key.
 //   - A numbered chord of six tones or more keeps its length: the five tones written last as
 //     long as the chord, and the report says how many were left out.
-//   - A roll wider than a thirty-second: every tone struck on a thirty-second is written there,
-//     the others with the chord of the tone they follow within a thirty-second.
+//   - A roll wider than a thirty-second: every tone struck on a thirty-second, or a tick or two
+//     off one after its chord's, is written there, the others with the chord of the tone they
+//     follow within a thirty-second.
 //   - A strike exactly halfway between two grid points goes to the one on the coarser grid (a
 //     beat before an eighth, before a sixteenth, before a thirty-second).
 #include <gtest/gtest.h>
@@ -402,6 +403,90 @@ TEST_P(Rolls, EveryToneStruckOnTheGridIsWrittenThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rolls, Rolls,
+    ::testing::Combine(::testing::Values(96, 480, 960), ::testing::Bool(),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) {
+        return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_up_" : "_down_") +
+               std::get<2>(info.param).name;
+    });
+
+// --- Roll tones struck a few ticks off a grid point ----------------------------------------------
+
+// A tone of a roll struck at most three ticks of the file (and at most a quarter of a
+// thirty-second) from a thirty-second after the one its chord is written at starts a chord of
+// its own there, as one struck exactly on it does.
+class RollsNearTheGrid : public MidiImportChordsTest,
+                         public ::testing::WithParamInterface<std::tuple<int, bool, NotationCase>> {};
+
+// Rolls of three to six tones from beat 1, after a quarter: each later tone one or two
+// thirty-seconds after the one before on the grid, struck 0 to 3 ticks early or late of its
+// point (the same for every tone, or by turns), every tone held to a later beat, where a quarter
+// follows. Every tone is written at its point, the quarter on its beat.
+TEST_P(RollsNearTheGrid, EachToneIsWrittenAtTheThirtySecondItIsStruckNear) {
+    const auto& [division, up, notation] = GetParam();
+    static const int kKeys[] = {60, 64, 67, 72, 76, 79};
+    const int64_t d = division, g = d / 8;
+    const std::vector<std::vector<int64_t>> offsets = {{0},  {1},  {-1}, {2},      {-2},
+                                                       {3},  {-3}, {3, -3}, {-3, 3}, {-2, 1, 3, -1}};
+    for (int tones = 3; tones <= 6; ++tones)
+        for (const int64_t step : {g, 2 * g})
+            for (const std::vector<int64_t>& off : offsets) {
+                std::string name;
+                for (const int64_t o : off) name += " " + std::to_string(o);
+                SCOPED_TRACE(std::to_string(tones) + " tones a step of " + std::to_string(step) + " apart, struck" +
+                             name + " off");
+                const int64_t release = ((d + (tones - 1) * step + 3) / d + 1) * d;
+                std::vector<FileNote> notes = {{48, 0, d}};
+                std::string expected = "48 0-" + std::to_string(kExport) + "\n";
+                std::vector<std::pair<int, int64_t>> tone;  // key, ticks of the export it is written at
+                for (int i = 0; i < tones; ++i) {
+                    const int key = kKeys[up ? i : tones - 1 - i];
+                    const int64_t point = d + i * step;
+                    const int64_t on = point + (i == 0 ? 0 : off[static_cast<size_t>(i - 1) % off.size()]);
+                    notes.push_back({key, on, release});
+                    tone.emplace_back(key, point * kExport / d);
+                }
+                std::sort(tone.begin(), tone.end(), [](const auto& a, const auto& b) {
+                    return std::tie(a.second, a.first) < std::tie(b.second, b.first);
+                });
+                // One voice: each chord sounds to the next one's start.
+                for (size_t i = 0; i < tone.size(); ++i)
+                    expected += std::to_string(tone[i].first) + " " + std::to_string(tone[i].second) + "-" +
+                                std::to_string(i + 1 < tone.size() ? tone[i + 1].second : release * kExport / d) +
+                                "\n";
+                notes.push_back({50, release, release + d});
+                expected += "50 " + std::to_string(release * kExport / d) + "-" +
+                            std::to_string((release + d) * kExport / d) + "\n";
+                EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))),
+                          expected);
+            }
+}
+
+// A roll of four tones on a barline, after a whole note, held two beats, then a quarter: the
+// second tone struck well between two points sounds with the first, the third starts a chord at
+// its nearest point, the fourth, struck 2 ticks before the next point, is written on it, not with
+// the third.
+TEST_P(RollsNearTheGrid, ARollWhoseLastToneIsStruckTwoTicksEarlyWritesItOnItsPoint) {
+    const auto& [division, up, notation] = GetParam();
+    const std::map<int, std::vector<int64_t>> strikes = {
+        {96, {0, 8, 15, 22}}, {480, {0, 38, 77, 118}}, {960, {0, 76, 154, 238}}};
+    const int64_t d = division, bar = 4 * d;
+    const std::vector<int> keys = up ? std::vector<int>{69, 73, 77, 81} : std::vector<int>{81, 77, 73, 69};
+    std::vector<FileNote> notes = {{45, 0, bar}};
+    for (size_t i = 0; i < keys.size(); ++i) notes.push_back({keys[i], bar + strikes.at(division)[i], bar + 2 * d});
+    notes.push_back({50, bar + 2 * d, bar + 3 * d});
+    // The tones at their written starts, in ticks of the export, each chord sounding to the
+    // next one's start.
+    std::vector<std::pair<int64_t, int>> chord = {{384, keys[0]}, {384, keys[1]}};
+    std::sort(chord.begin(), chord.end());
+    std::string expected = "45 0-384\n";
+    for (const auto& [at, key] : chord) expected += std::to_string(key) + " 384-396\n";
+    expected += std::to_string(keys[2]) + " 396-408\n" + std::to_string(keys[3]) + " 408-576\n50 576-672\n";
+    EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rolls, RollsNearTheGrid,
     ::testing::Combine(::testing::Values(96, 480, 960), ::testing::Bool(),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) {

@@ -10,7 +10,8 @@
 // played tune comes in no farther from the written notes than it did; notes too short for any
 // written length keep a place of their own. Music off the grid (rolled chords, a grace note,
 // swung eighths, played tunes, notes struck near a barline) is written with no rounding passed
-// from one note to the next.
+// from one note to the next. A short note or grace note held a little into the next leaves the
+// next on its beat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -563,6 +564,91 @@ INSTANTIATE_TEST_SUITE_P(
                                          WrittenCase{"spread_chords_55", "spread_chords_written"}),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) { return std::string(std::get<0>(info.param).file) + "_" + std::get<1>(info.param).name; });
+
+// A short note played legato, held a few ticks into the note after it, is measured by its own
+// release, not by the release of the note before: at 96 and 480 ticks a beat, each held 1 to 30
+// ticks into the next, numbered and staff, the next note keeps its beat, before and after a save
+// and reopen.
+//   - C4 held 1.875 beats, D4 struck there and held into E4, a quarter on beat 2: D4 is a
+//     thirty-second of its own, E4 on its beat.
+//   - A quarter, then a run of thirty-seconds each held into the next (at 96 ticks a beat also
+//     past the strikes after it), then a quarter: every note of the run a thirty-second on its
+//     point.
+//   - A grace note struck 1 tick to a thirty-second before the beat and held into its main note
+//     on the beat: struck nearer the beat than the thirty-second before it (or halfway), it is
+//     a tone of the chord on the beat, as long as the main note; else it is a thirty-second
+//     written on that point, taken from the note before it. The main note keeps its beat.
+class LegatoShortNotes : public MidiImportTimingTest,
+                         public ::testing::WithParamInterface<std::tuple<int, NotationCase>> {
+protected:
+    // The notes the export holds after the import, which the score saved and opened again must
+    // export the same.
+    std::vector<Sounding> ImportSaveAndReopen(int notation, const std::string& file) {
+        StartScore(notation);
+        Import(file);
+        const std::vector<Sounding> imported = NotesOfBytes(Export());
+        SaveAndReopen();
+        EXPECT_EQ(Text(NotesOfBytes(Export())), Text(imported)) << "after save and reopen";
+        return imported;
+    }
+};
+
+// How many ticks a short note is held into the next.
+constexpr int kLegatoHeld[] = {1, 2, 3, 5, 8, 10, 12, 17, 24, 30};
+
+TEST_P(LegatoShortNotes, AThirtySecondHeldIntoAQuarterKeepsTheQuarterOnItsBeat) {
+    const auto& [division, notation] = GetParam();
+    const int64_t d = division, g = d / 8;
+    for (const int held : kLegatoHeld) {
+        SCOPED_TRACE("held " + std::to_string(held) + " ticks into the quarter");
+        const std::vector<miditest::FileNote> notes = {
+            {60, 0, 2 * d - g}, {62, 2 * d - g, 2 * d + held}, {64, 2 * d, 3 * d}, {65, 3 * d, 4 * d}};
+        EXPECT_EQ(Text(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))),
+                  "60 0-180\n62 180-192\n64 192-288\n65 288-384\n");
+    }
+}
+
+TEST_P(LegatoShortNotes, ARunOfThirtySecondsEachHeldIntoTheNextKeepsEveryNoteOnItsPoint) {
+    const auto& [division, notation] = GetParam();
+    const int64_t d = division, g = d / 8;
+    static const int kRun[] = {62, 64, 65, 67, 69, 71, 72, 74};
+    for (const int held : kLegatoHeld) {
+        SCOPED_TRACE("each held " + std::to_string(held) + " ticks into the next");
+        std::vector<miditest::FileNote> notes = {{60, 0, d}};
+        std::string written = "60 0-96\n";
+        for (int64_t i = 0; i < 8; ++i) {
+            notes.push_back({kRun[i], d + i * g, d + (i + 1) * g + held});
+            written += std::to_string(kRun[i]) + " " + std::to_string(96 + 12 * i) + "-" +
+                       std::to_string(96 + 12 * (i + 1)) + "\n";
+        }
+        notes.push_back({76, 2 * d, 4 * d});
+        written += "76 192-384\n";
+        EXPECT_EQ(Text(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))), written);
+    }
+}
+
+TEST_P(LegatoShortNotes, AGraceNoteHeldIntoItsMainNoteLeavesItOnItsBeat) {
+    const auto& [division, notation] = GetParam();
+    const int64_t d = division, g = d / 8;
+    for (const int64_t early : {int64_t{1}, g / 4, g / 2 - 1, g / 2, g / 2 + 1, 3 * g / 4, g - 1, g}) {
+        for (const int held : kLegatoHeld) {
+            SCOPED_TRACE("struck " + std::to_string(early) + " ticks before the beat, held " + std::to_string(held) +
+                         " ticks into its main note");
+            const std::vector<miditest::FileNote> notes = {
+                {67, 0, d - early}, {62, d - early, d + held}, {60, d, 2 * d}, {64, 2 * d, 4 * d}};
+            const bool inTheChord = 2 * early <= g;
+            const std::string written = inTheChord ? "67 0-96\n60 96-192\n62 96-192\n64 192-384\n"
+                                                   : "67 0-84\n62 84-96\n60 96-192\n64 192-384\n";
+            EXPECT_EQ(Text(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))), written);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Divisions, LegatoShortNotes,
+    ::testing::Combine(::testing::Values(96, 480),
+                       ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
+    [](const auto& info) { return std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
 
 }  // namespace
 }  // namespace notarion
