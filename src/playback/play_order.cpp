@@ -89,8 +89,9 @@ struct RunningTie {
     TieChain before;
 };
 std::vector<RunningTie> gCellTies;
-// A tone of the cell being compiled began a tie chain.
+// A tone of the cell being compiled began a tie chain; a tone of the compilation did.
 bool gCellBeganTie = false;
+bool gTieBegun = false;
 
 float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float Denominator() {
@@ -139,6 +140,7 @@ void ClearModuleArrays() {
     gTieChain.fill(TieChain{});
     gCellTies.clear();
     gCellBeganTie = false;
+    gTieBegun = false;
 }
 
 float TupletFactor(int32_t count) {
@@ -525,6 +527,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
                  entry.Velocity};
         TieState(s) = 2;
         gCellBeganTie = true;
+        gTieBegun = true;
     }
     // 12. Closing marks.
     if (staff) {
@@ -934,7 +937,7 @@ void BeginCell(int32_t column, int32_t line) {
             if (const ScoreItem* item = CellItem(column, line, n)) TakeOneNoteMark(item->code);
     if (note) MatchCellOttavaMarks(column, line, staff, measureLayer);
     gCellTies.clear();
-    for (int32_t s = kTieFirstSlot; s <= kTieLastSlot; ++s) {
+    for (int32_t s = kTieFirstSlot; gTieBegun && s <= kTieLastSlot; ++s) {
         const TieChain& chain = TieChainAt(s);
         if (TieState(s) == 2 && chain.headColumn != 0 && chain.headItem != 0) gCellTies.push_back({s, chain});
     }
