@@ -83,6 +83,15 @@ bool gTupletClosesAfterCell = false;
 // The one-note octave marks of a cell with a note, as the octave step each of the cell's items
 // (by its number in the cell) takes from them; empty where the cell holds no note.
 std::vector<int32_t> gCellOttava;
+// The tie chains running when the cell being compiled began, with their sums at that moment.
+struct RunningTie {
+    int32_t slot;
+    TieChain before;
+};
+std::vector<RunningTie> gCellTies;
+// A tone of the cell being compiled began a tie chain; a tone of the compilation did.
+bool gCellBeganTie = false;
+bool gTieBegun = false;
 
 float Numerator() { return gSettingsFloats[kSettingMeterNumerator]; }
 float Denominator() {
@@ -129,6 +138,9 @@ void ClearModuleArrays() {
     for (auto& v : gMarkCounters) v.fill(0);
     gTieState.fill(0);
     gTieChain.fill(TieChain{});
+    gCellTies.clear();
+    gCellBeganTie = false;
+    gTieBegun = false;
 }
 
 float TupletFactor(int32_t count) {
@@ -514,6 +526,8 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
         chain = {column, itemNo, line, RoundToLong(entry.Length), entry.Beats, entry.Gate,
                  entry.Velocity};
         TieState(s) = 2;
+        gCellBeganTie = true;
+        gTieBegun = true;
     }
     // 12. Closing marks.
     if (staff) {
@@ -924,9 +938,99 @@ void BeginCell(int32_t column, int32_t line) {
         for (int32_t n = 1; n <= items; ++n)
             if (const ScoreItem* item = CellItem(column, line, n)) TakeOneNoteMark(item->code);
     if (note) MatchCellOttavaMarks(column, line, staff, measureLayer);
+    gCellTies.clear();
+    for (int32_t s = kTieFirstSlot; gTieBegun && s <= kTieLastSlot; ++s) {
+        const TieChain& chain = TieChainAt(s);
+        if (TieState(s) == 2 && chain.headColumn != 0 && chain.headItem != 0) gCellTies.push_back({s, chain});
+    }
     gInCell = true;
     gCellNoteTimed = false;
     gTupletClosesAfterCell = false;
+}
+
+// The tone of the cell, other than item `except` and the tones of `tieSlot`, that strikes `key`
+// with a sound of its own (not a tone that heads a chain of its own, which sounds to that chain's
+// end); 0 when there is none.
+int32_t ToneStrikingKey(int32_t column, int32_t line, int32_t key, int32_t tieSlot, int32_t except) {
+    const bool staff = IsStaffLine(line);
+    const int32_t items = gCellGrid(column, line).itemCount;
+    for (int32_t n = 1; n <= items; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (n == except || !item || item->slot == tieSlot) continue;
+        const bool note = staff ? item->code == kCodeStaffNote : item->code == kCodeJianpuNote && IsNoteSlot(item->slot);
+        if (!note) continue;
+        const CellSlotEntry& e = ItemEntry(column, line, n);
+        if (e.Key != key || e.Length == 0 || e.Velocity == 0) continue;
+        const TieChain& own = TieChainAt(item->slot);
+        if (TieState(item->slot) == 2 && own.headColumn == column && own.headLine == line && own.headItem == n)
+            continue;
+        return n;
+    }
+    return 0;
+}
+
+// After the items of a cell: a key struck again ends the sound it still has, so a tone of the
+// cell that strikes the key a tie chain holds (from another slot, while the chain's own slot
+// holds a tone of another pitch, which the chain holds over) would end the chain's sound there.
+// The chain's key sounds on to the chain's end instead: the head sounds up to this cell and the
+// struck tone from here to the chain's end (or its own, if that is later), a chain still running
+// summing on into it. A tone struck on the key of a chain that begins in the cell sounds with its
+// head already and is not struck a second time.
+void HandOverRestruckTies(int32_t column, int32_t line) {
+    if (gCellBeganTie) {
+        gCellBeganTie = false;
+        const int32_t items = gCellGrid(column, line).itemCount;
+        for (int32_t n = 1; n <= items; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (!item) continue;
+            const TieChain& chain = TieChainAt(item->slot);
+            if (TieState(item->slot) != 2 || chain.headColumn != column || chain.headLine != line || chain.headItem != n)
+                continue;
+            const CellSlotEntry& head = ItemEntry(column, line, n);
+            if (head.Key == 0 || head.Velocity == 0) continue;
+            const int32_t twin = ToneStrikingKey(column, line, head.Key, item->slot, n);
+            if (twin == 0 || NoteBeats(column, line, twin) > NoteBeats(column, line, n)) continue;
+            CellSlotEntry& x = ItemEntry(column, line, twin);
+            x.Length = 0;
+            x.Gate = 0;
+            x.Velocity = 0;
+        }
+    }
+    if (gCellTies.empty()) return;
+    const bool staff = IsStaffLine(line);
+    const bool playback = gCompileMode == kCompilePlayback;
+    for (const RunningTie& t : gCellTies) {
+        TieChain& chain = TieChainAt(t.slot);
+        const TieChain& was = t.before;
+        const bool running = TieState(t.slot) == 2 && chain.headColumn == was.headColumn &&
+                             chain.headItem == was.headItem && chain.headLine == was.headLine;
+        const bool closed = chain.headColumn == 0 || chain.headItem == 0;
+        if (!running && !closed) continue;  // a new tie began in the slot: the old one is gone
+        CellSlotEntry& head = ItemEntry(was.headColumn, was.headLine, was.headItem);
+        if (head.Key == 0 || (was.velocity == 0 && head.Velocity == 0)) continue;
+        const int32_t struck = ToneStrikingKey(column, line, head.Key, t.slot, 0);
+        if (struck == 0) continue;
+        // What the chain holds from this cell on; in export as thousandths of the struck tone's
+        // written value.
+        const int32_t total = running ? chain.length : RoundToLong(head.Length);
+        const int32_t totalGate = running ? chain.gate : head.Gate;
+        double rest = total - was.length;
+        if (!playback) {
+            const double x = NoteBeats(column, line, struck);
+            rest = x != 0 ? rest * NoteBeats(was.headColumn, was.headLine, was.headItem) / x : 0.0;
+        }
+        head.Length = static_cast<float>(was.length);
+        if (!staff) head.Beats = was.beats;
+        if (playback) head.Gate = was.gate;
+        head.Velocity = static_cast<uint8_t>(Clamp(was.velocity, 0, 127));
+        CellSlotEntry& x = ItemEntry(column, line, struck);
+        x.Length = std::max(x.Length, static_cast<float>(RoundToLong(rest)));
+        if (playback) x.Gate = std::max(x.Gate, totalGate - was.gate);
+        if (running)
+            chain = {column, struck, line, RoundToLong(x.Length), std::max(x.Beats, chain.beats - was.beats), x.Gate,
+                     x.Velocity};
+    }
+    gCellTies.clear();
 }
 
 // After the items of a cell: the marks its notes took are spent, a tuplet a tone closed ends.
@@ -1069,10 +1173,13 @@ bool CompileRowPass(int32_t voice, int32_t line) {
         BeginCell(c, line);
         for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
             if (CompileItem(voice, c, n, line)) {
+                gCellTies.clear();
+                gCellBeganTie = false;
                 EndCell();
                 return true;
             }
         }
+        HandOverRestruckTies(c, line);
         EndCell();
         CompileCellMarkers(c, kSlotBarline, line);
     }

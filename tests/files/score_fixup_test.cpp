@@ -215,9 +215,15 @@ TEST_F(ScoreFixupTest, TieAndTupletHeadsNeedATail) {
     SetItemAttr(6, 0, 23, 4, SetJianpuArcMark(u"", u"延音尾", 1, 0));
     Note(8, 0, 1, 12);
     SetItemAttr(8, 0, 23, 4, SetJianpuArcMark(u"", u"357头", 1, 0));
+    // A tie head whose tail was deleted: the notes after it run on in its slot to the end of
+    // the score and none is its tail.
+    Note(10, 0, 1, 12);
+    SetItemAttr(10, 0, 23, 4, SetJianpuArcMark(u"", u"延音头", 1, 0));
+    for (int32_t column = 11; column <= 13; ++column) Note(column, 0, 1, 12);
     SaveAndRead();
     EXPECT_EQ(GetItemText(5, 0, 23, 4), u"~YY0000~AT0000~SS0000");
     EXPECT_EQ(GetItemText(8, 0, 23, 4), u"");
+    EXPECT_EQ(GetItemText(10, 0, 23, 4), u"") << "a tie head without a tail";
 }
 
 TEST_F(ScoreFixupTest, OctaveMarksBecomeOctaveCodes) {

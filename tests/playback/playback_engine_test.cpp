@@ -401,5 +401,58 @@ TEST_F(EngineTest, ATiedToneOfAChordSoundsOnThroughTheNextChord) {
     }
 }
 
+// A tie from the last note before a repeat end into the measure after it holds on only on the
+// pass that goes on there: on the pass that jumps back, the tied tone ends at the jump and the
+// repeat's first note sounds alone; on the last pass it sounds over the barline. Staff and
+// numbered: C D E G⌒ :| G F E D, the repeat from the start.
+TEST_F(EngineTest, ATieOverARepeatEndEndsAtTheJumpBackAndHoldsOnTheLastPass) {
+    constexpr int32_t kQuarter = 12;
+    const std::u16string arc = u"~0001~U~-0.00~0.00~-0.00~0.00";
+    for (const int notation : {kVoiceJianpu, kVoiceStaff}) {
+        const bool staff = notation == kVoiceStaff;
+        SCOPED_TRACE(staff ? "staff" : "numbered");
+        ResetPlayCommands();
+        ScoreBuilder().Voices(1).LastLine(0).Notation(notation).Build();
+        ResetCellDataPool(32);
+        SetAudibleStart(60);
+        gNormalGateSlider = 8;
+        if (staff) StaffHead(0, 0, 0);
+        // Treble staff: C4 29, D4 28, E4 27, F4 26, G4 25. Numbered: 1 2 3 4 5.
+        const auto note = [staff](int column, int step) {
+            if (staff) StaffNote(column, 0, 29 - step, kQuarter);
+            else testworld::Note(column, 0, 1 << step, kQuarter);  // not the fixture's event
+        };
+        int column = gFirstNoteColumn;
+        for (const int step : {0, 1, 2, 4}) note(column++, step);
+        const int head = column - 1;
+        Bar(column++, 0, kCodeRepeatEnd);
+        const int tail = column;
+        for (const int step : {4, 3, 2, 1}) note(column++, step);
+        Bar(column, 0, kCodeFinalBarline);
+        const int32_t tiedSlot = staff ? 25 : kSlotMiddle;
+        SetItemAttr(head, 0, tiedSlot, kAttrText, staff ? u"~延音头" + arc : std::u16string(u"~YY0000~AT0000~SS0000"));
+        SetItemAttr(tail, 0, tiedSlot, kAttrText, staff ? u"~延音尾" + arc : std::u16string(u"~YY0000~AW0000~SS0000"));
+        RenumberMeasures();
+        CompilePlayOrder(kCompilePlayback);
+        PrepareFreshRun();
+        midi.backend->messages.clear();
+        RunFor(15000);
+        const auto [gOn, gOff] = KeyTimes(67);
+        const auto [cOn, cOff] = KeyTimes(60);
+        const auto [fOn, fOff] = KeyTimes(65);
+        ASSERT_EQ(cOn.size(), 2u) << "the repeat is played";
+        ASSERT_EQ(gOn.size(), 2u) << "G is struck once a pass";
+        ASSERT_EQ(gOff.size(), 2u);
+        ASSERT_EQ(fOn.size(), 1u);
+        const uint32_t start = cOn[0];
+        EXPECT_NEAR(gOn[0] - start, 3000.0, 2);
+        EXPECT_NEAR(gOff[0] - start, 4000.0, 2) << "the tied G ends at the jump back";
+        EXPECT_NEAR(cOn[1] - start, 4000.0, 2) << "the repeat starts on its beat";
+        EXPECT_NEAR(gOn[1] - start, 7000.0, 2);
+        EXPECT_NEAR(gOff[1] - start, 9000.0, 2) << "on the last pass the G is held over the barline";
+        EXPECT_NEAR(fOn[0] - start, 9000.0, 2);
+    }
+}
+
 }  // namespace
 }  // namespace notarion
