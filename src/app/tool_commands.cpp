@@ -30,21 +30,6 @@ namespace notarion {
 
 namespace {
 
-// While the lyrics follow the notes, the cells hold them: after an undo or redo the lyric text
-// of every row whose cells hold syllables is read back from them (an undone alignment gives back
-// the verse as typed). Rows without syllables in their cells keep their text.
-void LyricTextsFollowCells() {
-    if (gLyricAutoAlign == 0) return;
-    const int32_t last = ScoreLastLine();
-    for (int32_t line = 0; line <= last; ++line) {
-        bool held = false;
-        for (int32_t column = gFirstNoteColumn; column <= gEndColumn + 2 && !held; ++column)
-            for (int32_t slot = kSlotFirstLyric; slot < kSlotFirstLyric + kLyricVerses && !held; ++slot)
-                held = CellInGrid(column, line) && ItemCodeAtSlot(column, line, slot) == kCodeLyric;
-        if (held) CollectLyricsFromCells(line);
-    }
-}
-
 void Nothing() {}
 void NoStyle(int32_t) {}
 
@@ -130,10 +115,8 @@ bool RunToolCommand(std::u16string_view name) {
         DeleteSelectedBlock();
     } else if (name == u"undofh") {
         if (UndoStep()) LayOutAfterWholeScoreRestore();
-        LyricTextsFollowCells();
     } else if (name == u"redofh") {
         if (RedoStep()) LayOutAfterWholeScoreRestore();
-        LyricTextsFollowCells();
     } else if (name == u"jxjx") {
         AddBarlinesToEmptyRows();
         RedrawCurrentPage(0);

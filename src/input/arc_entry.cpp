@@ -627,7 +627,9 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     }
     if (tool == kToolSlur || tool == kToolTie || tool == kToolTuplet || tool == kToolOldArc)
         CurrentArcEntryView().SetPromptLabel(kPromptIdle);
-    gTwoClickStep = 2;
+    // A volta or span arc is one use of its button, which comes up after it (the next volta
+    // asks its number when the button is pressed again); the other arcs go on being entered.
+    gTwoClickStep = tool == kToolVolta || tool == kToolSpanArc ? 0 : 2;
 }
 
 void CancelHalfEnteredArc() {

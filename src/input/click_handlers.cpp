@@ -98,6 +98,7 @@ void PasteAllVoices(int32_t column, int32_t line) {
         ClearSelectionMarks();
     }
     gBlockPendingStep = 0;
+    gTwoClickStep = 0;
     Window().SetToolbarButtonPressed(u"a64", false);
 }
 
@@ -110,6 +111,7 @@ void PasteOneVoice(int32_t column, int32_t line) {
         ClearSelectionMarks();
     }
     gBlockPendingStep = 0;
+    gTwoClickStep = 0;
     Window().SetToolbarButtonPressed(u"a65", false);
 }
 
@@ -251,6 +253,9 @@ void PlaceBarlineByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t t
 
 int32_t BlockOperationByTool(int32_t column, int32_t line, int32_t, int32_t tool) {
     if (column <= gFirstColumn) return 0;
+    // A paste is one click: its button comes up after it, and a click after that pastes nothing
+    // until the button is pressed again.
+    if ((tool == kToolPasteAll || tool == kToolPasteOne) && gTwoClickStep != 2) return -1;
     if (tool == kToolInsertAll || gInsertModeOn == 1) {
         InsertSpaceAllVoices(column, line);
         if (gInsertModeOn != 1) return -1;

@@ -165,7 +165,6 @@ void EditCopy::Copyn() {
     PrepareBuffer(static_cast<int32_t>(PositionsBetween(gEditColumn, system, gBlockEndColumn, endSystem, h) * vc));
     CopyBz = 1;
     gBlockMarked = 1;
-    gGridRebuildPending = 1;
     int32_t k = 0;
     int32_t column = gEditColumn;
     while (system < endSystem || (system == endSystem && column < gBlockEndColumn)) {
@@ -190,7 +189,6 @@ void EditCopy::Copyn2() {
     PrepareBuffer(static_cast<int32_t>(PositionsBetween(gEditColumn, line, gBlockEndColumn, gBlockEndLine, h)));
     CopyBz = 2;
     gBlockMarked = 1;
-    gGridRebuildPending = 1;
     int32_t k = 0;
     int32_t column = gEditColumn;
     while (line < gBlockEndLine || (line == gBlockEndLine && column < gBlockEndColumn)) {

@@ -8,6 +8,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/text_helpers.h"
+#include "model/undo.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
 #include "model/element_codes.h"
@@ -174,7 +175,16 @@ void CollectLyricsKeepingTypedVerse(int32_t line) {
 void CollectAllLyricsFromCells() {
     if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
     const int32_t last = ScoreLastLine();
-    for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
+    for (int32_t line = 0; line <= last; ++line) {
+        std::u16string before = LyricTextOfLine(line);
+        CollectLyricsFromCells(line);
+        if (LyricTextOfLine(line) == before || !UndoStepOpen()) continue;
+        // The block edit that asked for the rebuild keeps the text as it was, so that undoing
+        // it gives back the lyric as typed (recording the line's first cell keeps its text).
+        std::swap(LyricTextOfLine(line), before);
+        RecordCellForUndo(gFirstColumn, line);
+        LyricTextOfLine(line) = std::move(before);
+    }
 }
 
 }  // namespace notarion

@@ -133,6 +133,8 @@ bool SameScore(const ScoreState& a, const ScoreState& b) {
            a.measureCount == b.measureCount && a.measures == b.measures;
 }
 
+void PutLyricTexts(const ScoreState& state) { PutTable(state.lyricTexts, gLyricTexts); }
+
 void RestoreScoreState(const ScoreState& state) {
     gCellGrid = state.cells;
     gCellGridLines = state.cellGridLines;

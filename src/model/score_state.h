@@ -52,4 +52,7 @@ bool SameScore(const ScoreState& a, const ScoreState& b);
 // heights and pages are left to the caller to compute again.
 void RestoreScoreState(const ScoreState& state);
 
+// Puts back the lines' lyric texts alone, as the state holds them.
+void PutLyricTexts(const ScoreState& state);
+
 }  // namespace notarion

@@ -345,7 +345,7 @@ void Ctrlz::Back() {
     }
     if (gLyricAutoAlign != 0) {
         // Lines given back as they were while lyrics lived in the texts alone get their texts
-        // spread into their cells first, so that reading the cells keeps them.
+        // spread into their cells, where the lyrics live now.
         if (state && !state->lyricsInCells) DistributeAllLyrics();
         std::vector<int32_t> textOnly;
         ForEachNewestFirst([&textOnly](const UndoCellSnapshot& snapshot) {
@@ -356,10 +356,11 @@ void Ctrlz::Back() {
         std::sort(textOnly.begin(), textOnly.end());
         textOnly.erase(std::unique(textOnly.begin(), textOnly.end()), textOnly.end());
         for (int32_t line : textOnly) DistributeLyrics(line);
-        const int32_t last = ScoreLastLine();
-        for (int32_t line = 0; line <= last; ++line) CollectLyricsFromCells(line);
     }
-    // The lines' lyric texts as they were before the step (oldest snapshot last).
+    // The lines' lyric texts as they were before the step: those of a score state taken whole,
+    // then those of the snapshots (oldest snapshot last). Lines the step did not touch keep
+    // their texts as the user typed them.
+    if (state) PutLyricTexts(*state);
     ForEachNewestFirst([](const UndoCellSnapshot& snapshot) {
         if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
     });

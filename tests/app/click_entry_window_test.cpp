@@ -538,12 +538,14 @@ TEST_F(ClickEntryWindowTest, ArcToolsTakeTwoClicksOnThePageAndOneUndoGivesBackTh
                 EXPECT_EQ(GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0), e.voicesBit);
             }
         }
-        // The same tool waits for the next first point; a numbered arc resets the label to "v".
-        EXPECT_EQ(gTwoClickStep, 2);
+        // The same tool waits for the next first point, except the volta and the span arc,
+        // which are one use of their button; a numbered arc resets the label to "v".
+        EXPECT_EQ(gTwoClickStep, c.button != 24 && c.button != 27 ? 2 : 0);
         EXPECT_EQ(*c.state, 2);
         EXPECT_EQ(gLastButton, c.button);
         EXPECT_EQ(label->text().toStdU16String(), c.prompt.empty() ? labelBefore : u"v");
-        // The volta and span-arc buttons are shown released, the others stay pressed.
+        // The volta and span-arc buttons are shown released (a click writes nothing until they
+        // are pressed again), the others stay pressed.
         EXPECT_EQ(form.findChild<QAction*>(QStringLiteral("a%1").arg(c.button))->isChecked(),
                   c.button != 24 && c.button != 27);
         const std::vector<std::string> added = AddedCalls(pageBefore, PageDrawing());

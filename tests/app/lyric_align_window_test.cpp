@@ -8,6 +8,10 @@
 #include <QTextCursor>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "main_window_fixture.h"
 #include "model/edit_state.h"
@@ -436,6 +440,106 @@ TEST_F(LyricLinesKeptWindowTest, UndoOfAnEditMadeBeforeTheOptionKeepsTheLyrics) 
         ASSERT_NO_FATAL_FAILURE(CopyAndPasteABlock());
         ASSERT_NO_FATAL_FAILURE(SaveAsAndReopen());
         ExpectLyricsAsInTheFile("the saved file opened again");
+    }
+}
+
+// Each block tool used once on the first note of the opened song, then undone to the start:
+// the score saves to the same bytes as before the edit, with "歌词与乐谱自动对齐同步调整" on and off,
+// and the lyric view shows the lyric as it was typed.
+TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedFile) {
+    static constexpr int kInsertAll = 35, kInsertInMeasure = 36, kInsertAcross = 37, kDeleteAll = 66,
+                         kDeleteInMeasure = 67, kDeleteAcross = 68;
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto saveAs = [&](const char* name) {
+        const std::filesystem::path file = folder / name;
+        std::filesystem::remove(file);
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("CXWJ")->trigger();
+        SettleEventLoop();
+        return bytes(file);
+    };
+    for (const bool align : {true, false}) {
+        for (const int tool : {kDeleteAll, kInsertAll, kInsertInMeasure, kInsertAcross, kDeleteInMeasure,
+                               kDeleteAcross, kPasteAllVoices}) {
+            SCOPED_TRACE(testing::Message() << "tool " << tool << (align ? ", aligned" : ", not aligned"));
+            ASSERT_NO_FATAL_FAILURE(SwitchOption(false));
+            ASSERT_NO_FATAL_FAILURE(OpenSong());
+            ASSERT_NO_FATAL_FAILURE(SwitchOption(align));
+            const std::u16string typed = LyricTextOfLine(0);
+            const std::string before = saveAs("before.mjp");
+            ASSERT_FALSE(before.empty());
+            if (tool == kPasteAllVoices) {
+                // The second and third notes copied (a copy changes nothing that is saved).
+                Click(kCopyAllVoices);
+                ClickPage(gFirstNoteColumn + 1, 0);
+                ClickPage(gFirstNoteColumn + 3, 0);
+            }
+            const int32_t pitch = GetItemAttr(gFirstNoteColumn + 1, 0, kSlotMiddle, kAttrPitch);
+            Click(tool);
+            ClickPage(gFirstNoteColumn, 0);
+            // The edit moved the notes after the click.
+            ASSERT_NE(GetItemAttr(gFirstNoteColumn + 1, 0, kSlotMiddle, kAttrPitch), pitch);
+            int undone = 0;
+            while (MenuEntry("undofh")->isEnabled() && undone < 10) {
+                ASSERT_NO_FATAL_FAILURE(Menu("undofh"));
+                ++undone;
+            }
+            ASSERT_GT(undone, 0);
+            EXPECT_EQ(GetItemAttr(gFirstNoteColumn + 1, 0, kSlotMiddle, kAttrPitch), pitch);
+            EXPECT_EQ(LyricTextOfLine(0), typed);
+            EXPECT_EQ(saveAs("after.mjp"), before);
+        }
+    }
+}
+
+// The block tools that act once (copy, paste into all voices, paste into one voice) stand
+// pressed exactly while a click on the page would use them: after their use the button comes up,
+// and a click on the page changes nothing until the button is pressed again.
+class BlockToolButtonWindowTest : public LyricLinesKeptWindowTest {
+protected:
+    static constexpr int kCopyOneVoice = 34, kPasteOneVoice = 65;
+    // The notes of the score, line by line and column by column.
+    static std::vector<int32_t> Notes() {
+        std::vector<int32_t> notes;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+                notes.push_back(CellInGrid(column, line) ? GetItemAttr(column, line, kSlotMiddle, kAttrPitch) : 0);
+        return notes;
+    }
+};
+
+TEST_F(BlockToolButtonWindowTest, AOneUseToolStandsPressedExactlyWhileAClickUsesIt) {
+    const struct {
+        int copy, paste;
+    } pairs[] = {{kCopyAllVoices, kPasteAllVoices}, {kCopyOneVoice, kPasteOneVoice}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(testing::Message() << "copy " << pair.copy << ", paste " << pair.paste);
+        ASSERT_NO_FATAL_FAILURE(OpenSong());
+        Click(pair.copy);
+        EXPECT_TRUE(Down(pair.copy));
+        ClickPage(gFirstNoteColumn + 1, 0);
+        EXPECT_TRUE(Down(pair.copy)) << "the block's first corner taken";
+        ClickPage(gFirstNoteColumn + 3, 0);
+        EXPECT_FALSE(Down(pair.copy)) << "the block copied";
+        std::vector<int32_t> notes = Notes();
+        ClickPage(gFirstNoteColumn + 2, 0);
+        EXPECT_EQ(Notes(), notes) << "a click after the copy";
+        for (int use = 0; use < 2; ++use) {
+            SCOPED_TRACE(use == 0 ? "first paste" : "the button pressed again");
+            Click(pair.paste);
+            EXPECT_TRUE(Down(pair.paste));
+            const int32_t column = gFirstNoteColumn + 2 * use;
+            ClickPage(column, 0);
+            EXPECT_NE(Notes(), notes) << "pasted";
+            EXPECT_FALSE(Down(pair.paste));
+            notes = Notes();
+            ClickPage(column, 0);
+            EXPECT_EQ(Notes(), notes) << "a click after the paste";
+            EXPECT_FALSE(Down(pair.paste));
+        }
     }
 }
 

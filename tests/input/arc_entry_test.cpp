@@ -383,10 +383,18 @@ TEST_F(JianpuArcTest, VoltaBothWaysThroughTheSystem) {
     ClickCell(14, 0, 30);
     EXPECT_EQ(Code(14, 0, 16), 35);
     EXPECT_FALSE(Window().ToolbarButtonPressed(u"a24"));
+    // The button came up: clicks write nothing until it is pressed again, with its number.
+    ClickCell(20, 0, 16);
+    ClickCell(18, 0, 16);
+    EXPECT_EQ(Code(18, 0, 16), 0);
+    EXPECT_EQ(Code(20, 0, 16), 0);
+    VoltaNumberText = u"2.";
+    PressButton(kVolta);
     ClickCell(20, 0, 16);
     ClickCell(18, 0, 16);
     EXPECT_EQ(Code(18, 0, 16), 34);
     EXPECT_EQ(Code(20, 0, 16), 35);
+    EXPECT_EQ(Text(18, 0, 16), u"2.");
 }
 
 TEST_F(JianpuArcTest, VoltaOnAnOccupiedSlot16IsRefused) {
@@ -424,7 +432,7 @@ TEST_F(JianpuArcTest, AVoltaIsRefusedWhereAnyLineOfTheSystemHoldsAnItemAtSlot16)
     EXPECT_EQ(Code(14, 1, 16), kCodeAccent);
     EXPECT_EQ(gTwoClickStep, 1);
     ClickCell(16, 0, 30);
-    EXPECT_EQ(gTwoClickStep, 2);
+    EXPECT_EQ(gTwoClickStep, 0) << "the volta entered, its button comes up";
     for (int line : {0, 1}) {
         EXPECT_EQ(Code(12, line, 16), 34);
         EXPECT_EQ(Code(16, line, 16), 35);
