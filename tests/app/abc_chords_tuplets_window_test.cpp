@@ -34,6 +34,7 @@
 #include "platform/device.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
+#include "support/abc_examples.h"
 #include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
 
@@ -46,12 +47,11 @@ using abc_notes::NotesOfMidiFile;
 using abc_notes::PlayedNotes;
 using abc_notes::SoundingNote;
 
-const fs::path kExamples = "/usr/share/doc/abcmidi/examples";
 constexpr int64_t kGridStep = 4;  // of the 1/96-beat ticks the notes are compared in
 
 // The text of the tune of an example file whose X: line is `x` ("X: 2"), to its first empty line.
 std::string ExampleTune(const std::string& file, const std::string& x) {
-    std::ifstream in(kExamples / file);
+    std::ifstream in(test::kAbcExamples / file);
     std::string line, tune;
     bool inTune = false;
     while (std::getline(in, line)) {
@@ -216,7 +216,7 @@ TEST_F(AbcChordsTupletsWindowTest, TheChordsAndTripletsOfAbcMidisExamplesKeepThe
         const std::string name = fs::path(c.file).stem().string() + "_" + std::to_string(&c - cases);
         SCOPED_TRACE(name);
         const std::string tune = ExampleTune(c.file, c.x);
-        ASSERT_FALSE(tune.empty()) << c.file << " " << c.x;
+        ASSERT_FALSE(tune.empty()) << c.x << " of " << test::MissingAbcExample(c.file);
         const fs::path file = folder / (name + ".abc");
         std::ofstream(file, std::ios::binary) << tune;
         ExpectPlaysAs(file, Abc2Midi(AsTheImportReadsIt(tune), name + "_read.abc"), c.rhythmOnly);

@@ -32,6 +32,7 @@
 #include "model/voices.h"
 #include "pages.h"
 #include "render/jianpu_notes.h"
+#include "support/abc_examples.h"
 #include "platform/msgbox.h"
 #include "texts/language.h"
 
@@ -960,9 +961,8 @@ TEST_F(CollisionCheck, NumberedAccidentalsRightAfterBarlinesAndRepeatSignsStandC
     };
     for (const Tune& t : {Tune{"baym_rebin.abc", 2, 4}, Tune{"dergasn.abc", 3, 8}}) {
         const char* tune = t.file;
-        std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / "files" / "collisions" / tune, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ASSERT_FALSE(text.empty()) << tune;
+        const std::string text = test::AbcExampleText(tune);
+        ASSERT_FALSE(text.empty()) << test::MissingAbcExample(tune);
         NewScore({kVoiceJianpu}, 12);
         StartState(t.numerator, t.denominator, 120);
         EntryCursor cursor{gFirstNoteColumn, 0};
