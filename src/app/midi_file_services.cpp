@@ -31,6 +31,9 @@ public:
         return WalkPerformance(sink, 1, WalkEnd::LastLine) == WalkResult::Complete;
     }
     bool MeasureEndOnly(int32_t voice) override { return IsMeasureEndVisit(voice); }
+    bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line) override {
+        return notarion::PlayedOnThisPass(voice, column, line);
+    }
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ public:
     // During a visit of the walk: true when the cell is the barline a jump of the voice leaves
     // from, of which only the silence that fills the measure it closes counts.
     virtual bool MeasureEndOnly(int32_t /*voice*/) { return false; }
+    // During a visit of the walk: true when the voice's current pass (from the start, or from
+    // where its last jump arrived) has played the cell at (column, line).
+    virtual bool PlayedOnThisPass(int32_t /*voice*/, int32_t /*column*/, int32_t /*line*/) { return true; }
 };
 
 // The services in use; nullptr until the application installs them.

@@ -180,7 +180,8 @@ int32_t PlayingStyle(int32_t voice) { return gVoiceDrumKind[std::clamp(voice - 1
 
 // The cell's events in voice `voice`'s track; of the barline a jump leaves from
 // (`measureEndOnly`), only the silence that fills the measure it closes.
-void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool measureEndOnly) {
+void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool measureEndOnly,
+              MidiExportServices& services) {
     if (!gCellGrid.Contains(column, line)) return;
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
@@ -240,7 +241,12 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         // a voice's empty first measure too), but the final barline's, kept above.
         if (item->code == kCodeFinalBarline || !TakesPartInPerformance(item->code, opensMeasure)) continue;
         if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
-        const CellSlotEntry& e = rec.ItemOrZero(f);
+        // A tone a tie holds over is struck after all where this pass did not play the note the
+        // tie comes from (the walk arrived between them by a jump).
+        const TiedOverTone* tied = !barLike && rec.ItemOrZero(f).Length == 0 ? rec.TiedOver(f) : nullptr;
+        const CellSlotEntry& e = tied && !services.PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine)
+                                     ? tied->sound
+                                     : rec.ItemOrZero(f);
         const bool note = !barLike && columnBeats != 0;
         if (note) timedNote = true;
         if (e.Length == 0) continue;  // nothing, or a tone a tie holds over: not struck again
@@ -260,8 +266,9 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
                 ticks = kMidiExportDivision * e.Length;
             }
         }
-        if (!barLike && e.Key > 0 && e.Key < 128 && e.Velocity > 0)
-            keys.push_back({e.Key, std::min<int>(e.Velocity, 127), own * ownFraction});
+        const int key = rec.ItemOrZero(f).Key;  // a tied-over tone's key is its entry's
+        if (!barLike && key > 0 && key < 128 && e.Velocity > 0)
+            keys.push_back({key, std::min<int>(e.Velocity, 127), own * ownFraction});
     }
     // A column whose tones a tie holds over still takes its time.
     if (first && timedNote) {
@@ -333,7 +340,7 @@ std::optional<std::string> BuildMidiFileBytes() {
         VoiceTrack& t = tracks[static_cast<size_t>(voice)];
         // The arrival of a repeat jump passes over the marks of its own cell only.
         t.afterRepeat = afterRepeat;
-        EmitCell(t, voice, column, line, services->MeasureEndOnly(voice));
+        EmitCell(t, voice, column, line, services->MeasureEndOnly(voice), *services);
     });
     if (!complete) return std::nullopt;
 

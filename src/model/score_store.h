@@ -281,10 +281,20 @@ struct CellSlotEntry {
     bool operator==(const CellSlotEntry&) const = default;
 };
 
+// A tone a tie holds over (its entry has no length: the chain's first note sounds for it), as
+// it sounds on a pass that did not play the note the tie comes from (the walk arrived between
+// them by a jump): struck with its own length and the rest of its chain.
+struct TiedOverTone {
+    int32_t item = 0;                        // its number in the cell
+    int32_t fromColumn = 0, fromLine = 0;    // the chain's note just before it
+    CellSlotEntry sound;                     // Length, Gate, Velocity to the chain's end
+};
+
 // The compiled performance data of one cell: one entry per item (any number of items) and the
 // cell's mark data, each in a place of its own.
 struct CellDataRecord {
     std::vector<CellSlotEntry> items;  // entry of item n at index n (index 0 unused)
+    std::vector<TiedOverTone> tiedOver;  // the cell's tones a tie holds over
     CellSlotEntry barlineMark;  // row flag of print mode; Length 1.0 marks a printed head
     // Links of the cell's slot-45 mark: its occurrence number and the number it links to
     // (repeat start matched: 1; repeat end: its start; volta start column: the volta number).
@@ -307,6 +317,12 @@ struct CellDataRecord {
         if (number < 0) number = 0;
         if (items.size() <= static_cast<size_t>(number)) items.resize(static_cast<size_t>(number) + 1);
         return items[static_cast<size_t>(number)];
+    }
+    // The tied-over tone of item `number`; nullptr when the item is none.
+    const TiedOverTone* TiedOver(int32_t number) const {
+        for (const TiedOverTone& t : tiedOver)
+            if (t.item == number) return &t;
+        return nullptr;
     }
     // Entry of item `number`; a zero entry when there is none.
     const CellSlotEntry& ItemOrZero(int32_t number) const {

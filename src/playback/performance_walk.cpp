@@ -32,6 +32,9 @@ struct WalkPosition {
     bool jumped = false;            // a jump rule moved the voice on this step
     bool measureEndOnly = false;    // the visit of a barline a jump leaves from
     bool endsTies = false;          // a repeat jump came: the next event ends the tied tones
+    // Where the voice's current pass began: the walk's start, or where its last jump arrived.
+    // Since then it has played every cell in score order up to where it is.
+    int32_t passColumn = 0, passLine = 0;
 };
 
 std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
@@ -40,6 +43,8 @@ int32_t Voices() { return std::clamp(gVoiceCount, 1, kWalkMaxVoices); }
 
 void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
     w.jumped = true;
+    w.passColumn = column;
+    w.passLine = line;
     w.column = column;
     w.rowBase = line - voice + 1;
     w.line = line;
@@ -143,6 +148,10 @@ void ApplyJumpRules(WalkPosition& w, int32_t voice) {
             r.Taken = 1;
             JumpToRecord(w, voice, kMarkSegno, 0);
             gMidiEventCounterB += 1;
+            // The segno is a barline too: the silence that fills the measure it closes was
+            // played on the way there, and the passage after it follows the jump at once, as
+            // after a jump back to a repeat start.
+            w.skipArrivalMarks = true;
             break;
         }
         case kCodeDaCapo: {
@@ -261,11 +270,17 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         }
         // Barlines and marks time and change settings only; a tone a tie holds over is not
         // struck again (nor released: its head sounds on to its own end).
-        if (IsSoundingCode(code) && entry.Length != 0) {
-            e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * entry.Velocity);
+        // A tone a tie holds over is struck after all where this pass did not play the note the
+        // tie comes from (the walk arrived between them by a jump).
+        const TiedOverTone* tied = IsSoundingCode(code) && entry.Length == 0 ? rec.TiedOver(o) : nullptr;
+        const CellSlotEntry& sound =
+            tied && !PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine) ? tied->sound : entry;
+        if (IsSoundingCode(code) && sound.Length != 0) {
+            e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * sound.Velocity);
             e.releases.push_back(0x90 + channel + 256 * entry.Key);
-            e.noteGates.push_back(entry.Gate);
-            e.noteLengths.push_back(entry.Length);
+            e.noteGates.push_back(sound.Gate);
+            e.noteLengths.push_back(sound.Length);
+            sounding = true;
         }
         if (o == barlineItem && !w.measureEndOnly && takeMeasureSettings(false)) sounding = true;
         if (entry.Length != 0 || (timedColumn && column_.Length != 0)) sounding = true;
@@ -283,8 +298,11 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
     gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
     const int32_t firstRow = std::max(FirstLineOfSystem(std::max(startRow - 1, 0)), 0);
     for (int32_t v = 1; v <= kWalkMaxVoices; ++v) {
-        gWalk[static_cast<size_t>(v)].column = gFirstColumn - 1;
-        gWalk[static_cast<size_t>(v)].rowBase = firstRow;
+        WalkPosition& w = gWalk[static_cast<size_t>(v)];
+        w.column = gFirstColumn - 1;
+        w.rowBase = firstRow;
+        w.passColumn = w.column;
+        w.passLine = firstRow + v - 1;
     }
     // No score needs more visits than this: every mark sends a voice back at most a few times.
     const int64_t cells = static_cast<int64_t>(gEndColumn - gFirstColumn + 1) * (lastLine + 1);
@@ -311,7 +329,17 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
             const int32_t column = w.column, line = w.line;
             w.jumped = false;
             ApplyJumpRules(w, v);
-            if (w.finished) continue;
+            if (w.finished) {
+                // "FINE" ends the voice after the measure it closes: an empty or short measure
+                // before it takes its time on the last pass too.
+                if (ClosesMeasure(column, line)) {
+                    w.skipArrivalMarks = false;
+                    w.measureEndOnly = true;
+                    sink.Visit(v, column, line);
+                    w.measureEndOnly = false;
+                }
+                continue;
+            }
             if (w.jumped && ClosesMeasure(column, line)) {
                 // The barline a jump leaves from closes the measure just played: the silence
                 // that fills it (an empty or short measure) is played before the jump, on every
@@ -330,6 +358,12 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
         }
         if (!anyActive) return WalkResult::Complete;
     }
+}
+
+bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line) {
+    if (voice < 1 || voice > kWalkMaxVoices) return true;
+    const WalkPosition& w = gWalk[static_cast<size_t>(voice)];
+    return line > w.passLine || (line == w.passLine && column >= w.passColumn);
 }
 
 bool IsMeasureEndVisit(int32_t voice) {

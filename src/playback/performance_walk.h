@@ -34,6 +34,9 @@ bool TakeRepeatArrival(int32_t voice);
 // True while the walk visits the barline a jump of the voice leaves from: only the silence that
 // fills the measure it closes counts, not its marks nor the settings of the measure it opens.
 bool IsMeasureEndVisit(int32_t voice);
+// True when the voice's current pass (from the walk's start, or from where its last jump
+// arrived, to where it is) has played the cell at (column, line) of its own lines.
+bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line);
 
 // One playback event: the notes of one cell of a voice, struck together.
 struct PlayEvent {

@@ -58,6 +58,13 @@ constexpr int32_t kJianpuRest = 128;      // degree flag of a numbered rest
 std::array<std::array<int32_t, kMarkKinds>, kMaxVoices + 1> gMarkCounters{};
 std::array<int32_t, kTieLastSlot - kTieFirstSlot + 1> gTieState{};
 std::array<TieChain, kTieLastSlot - kTieFirstSlot + 1> gTieChain{};
+// The notes a running tie holds over, in order, with their own sound (the entry each had before
+// the chain took it): a pass that arrives between them by a jump strikes the first it reaches.
+struct TiedMember {
+    int32_t column = 0, item = 0, line = 0;
+    CellSlotEntry own;
+};
+std::array<std::vector<TiedMember>, kTieLastSlot - kTieFirstSlot + 1> gTiedMembers{};
 std::array<std::array<int32_t, kMemoryLast - kMemoryFirst + 1>, kMemoryCount> gMemories{};
 // The signs of the numbered notes of the cell being compiled, as (key, sign): the notes of one
 // cell sound together, so a sign holds for the later cells of the measure and not for another
@@ -141,6 +148,7 @@ void ClearModuleArrays() {
     gCellTies.clear();
     gCellBeganTie = false;
     gTieBegun = false;
+    for (auto& members : gTiedMembers) members.clear();
 }
 
 float TupletFactor(int32_t count) {
@@ -359,8 +367,58 @@ void NoteStartsStaffArc(int32_t column, int32_t itemNo, int32_t slot, int32_t li
 
 namespace {
 
+std::vector<TiedMember>& TiedMembersAt(int32_t slot) {
+    return gTiedMembers[static_cast<size_t>(Clamp(slot, kTieFirstSlot, kTieLastSlot) - kTieFirstSlot)];
+}
+
+// The note at (column, itemNo, line) joins the running tie at the slot: kept with its own sound
+// and the chain's note before it, before the chain takes its length.
+void RecordTiedOverTone(int32_t column, int32_t itemNo, int32_t line, int32_t slot, const CellSlotEntry& own) {
+    const TieChain& chain = TieChainAt(slot);
+    if (chain.headColumn == 0 || chain.headItem == 0) return;
+    std::vector<TiedMember>& members = TiedMembersAt(slot);
+    TiedOverTone tone;
+    tone.item = itemNo;
+    tone.fromColumn = members.empty() ? chain.headColumn : members.back().column;
+    tone.fromLine = members.empty() ? chain.headLine : members.back().line;
+    tone.sound = own;
+    std::vector<TiedOverTone>& tones = CellRecord(column, line).tiedOver;
+    std::erase_if(tones, [itemNo](const TiedOverTone& t) { return t.item == itemNo; });
+    tones.push_back(tone);
+    members.push_back({column, itemNo, line, own});
+}
+
+// The tie at the slot closes: each note it held over sounds, when a pass strikes it, to the
+// chain's end, as the chain's first note does (playback: the sums of the lengths and gates from
+// it on; export: thousandths of its own written value, its own gate).
+void FinishTiedOverTones(int32_t slot) {
+    std::vector<TiedMember>& members = TiedMembersAt(slot);
+    double length = 0, beats = 0;
+    int64_t gate = 0;
+    int32_t velocity = 0;
+    for (auto m = members.rbegin(); m != members.rend(); ++m) {
+        const double written = NoteBeats(m->column, m->line, m->item);
+        CellSlotEntry sound = m->own;
+        velocity = std::max<int32_t>(velocity, m->own.Velocity);
+        if (gCompileMode == kCompilePlayback) {
+            length += m->own.Length;
+            gate += m->own.Gate;
+            sound.Length = static_cast<float>(length);
+            sound.Gate = static_cast<int32_t>(std::min<int64_t>(gate, std::numeric_limits<int32_t>::max()));
+        } else {
+            beats += written * m->own.Length / 1000;
+            sound.Length = written != 0 ? static_cast<float>(1000 * beats / written) : m->own.Length;
+        }
+        sound.Velocity = static_cast<uint8_t>(velocity);
+        for (TiedOverTone& t : CellRecord(m->column, m->line).tiedOver)
+            if (t.item == m->item) t.sound = sound;
+    }
+    members.clear();
+}
+
 // Closes the tie at the slot: its head takes the chain's sums.
 void CloseTie(int32_t slot, bool withBeats, bool withGate) {
+    FinishTiedOverTones(slot);
     TieState(slot) = 0;
     TieChain& chain = TieChainAt(slot);
     if (chain.headColumn == 0 || chain.headItem == 0) return;
@@ -505,6 +563,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     // 11. Ties.
     TieChain& chain = TieChainAt(s);
     if (TieState(s) == 2) {
+        RecordTiedOverTone(column, itemNo, line, s, entry);
         if (gCompileMode == kCompilePlayback) {
             chain.length += RoundToLong(entry.Length);
             chain.gate += entry.Gate;
@@ -525,6 +584,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     } else if (TieState(s) == 1) {
         chain = {column, itemNo, line, RoundToLong(entry.Length), entry.Beats, entry.Gate,
                  entry.Velocity};
+        TiedMembersAt(s).clear();
         TieState(s) = 2;
         gCellBeganTie = true;
         gTieBegun = true;

@@ -11,7 +11,10 @@
 //   sounds at beat 33;
 // - an eighth-note pickup sounds and measure 2 starts half a beat in;
 // - whole notes C | G with a repeat end clicked on both barlines play C C G C G;
-// - a tune whose first one-bar part ends in ":|" plays that part.
+// - a tune whose first one-bar part ends in ":|" plays that part;
+// - a "D.S." clicked on a barline arrives on the measure after the clicked segno in both voices,
+//   and a note tied with the tie tool into the measure after a repeat start or a segno sounds
+//   on the pass that arrives there by the jump, in a numbered and in a staff score.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollBar>
@@ -51,6 +54,7 @@ using abc_notes::SoundingNote;
 constexpr int kBeat = 96;  // ticks of a beat
 constexpr int kWholeButton = 79, kQuarterButton = 76, kEighthButton = 75, kRestButton = 43;
 constexpr int kRepeatEndTool = 81;
+constexpr int kRepeatStartTool = 80, kDalSegnoTool = 83, kSegnoTool = 85, kTieTool = 51;
 constexpr int kStaffWholeButton = -1, kStaffQuarterButton = -3;
 constexpr int kStaffSlot = 20;  // where the staff notes are clicked
 constexpr int kDegreeKeys[8] = {0, 60, 62, 64, 65, 67, 69, 71};
@@ -234,6 +238,17 @@ protected:
         ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
     }
 
+    // A mark of the barline tools clicked on the barline that ends measure `measure` (from 0)
+    // of a line; the tool writes it through the system.
+    void ClickMark(int tool, int32_t line, int measure, int32_t code) {
+        const int32_t column = MeasureStarts(line)[static_cast<size_t>(measure) + 1] - 1;
+        Click(tool);
+        ClickCanvas(Qt::LeftButton, At(column, line, kSlotMiddle));
+        SettleEventLoop();
+        for (int32_t l = 0; l < gVoiceCount; ++l)
+            ASSERT_EQ(ItemCodeAtSlot(column, l, kSlotBarline), code) << "the mark on line " << l;
+    }
+
     // The start ticks of every voice, played and exported, before and after a save and reopen.
     void ExpectStarts(const std::string& name, const std::vector<std::vector<int64_t>>& expected) {
         for (int round = 0; round < 2; ++round) {
@@ -415,6 +430,88 @@ TEST_F(PickupWindowTest, ATuneWhoseFirstBarEndsInARepeatEndPlaysIt) {
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen("one_bar_parts.mjp"));
     EXPECT_EQ(firstTwelve(Played()[0]), opening) << "playback after a save and reopen";
     EXPECT_EQ(firstTwelve(Exported("reopened_one_bar_parts.mid")[0]), opening) << "export after a save and reopen";
+}
+
+// The two voices: voice 1 1234 | (empty) | 5555 D.S.| 3333, voice 2 (empty) | 6712 |
+// (empty) D.S.| (empty), the segno clicked on the barline after measure 1. The "D.S." arrives on
+// measure 2 in both voices: voice 2's second 6712 comes at beat 12, with voice 1's rest, its row
+// marker there, before and after a save and reopen.
+TEST_F(PickupWindowTest, ADalSegnoArrivesOnTheMeasureAfterTheSegnoInEveryVoice) {
+    ASSERT_NO_FATAL_FAILURE(NewScore(2, false));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 0, {1, 2, 3, 4}, false, kQuarterButton));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 2, {5, 5, 5, 5}, false, kQuarterButton));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(0, 3, {3, 3, 3, 3}, false, kQuarterButton));
+    ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {6, 7, 1, 2}, false, kQuarterButton));
+    const std::vector<int32_t> starts = MeasureStarts(0);
+    ASSERT_GE(starts.size(), 4u);
+    ASSERT_NO_FATAL_FAILURE(ClickMark(kSegnoTool, 0, 0, kCodeSegno));
+    ASSERT_NO_FATAL_FAILURE(ClickMark(kDalSegnoTool, 0, 2, kCodeDalSegno));
+    Played();
+    EXPECT_EQ(MarkerColumnAt(1, 12 * kBeat), MeasureStarts(1)[1] + 1) << "voice 2's marker on its 6712 at beat 12";
+    EXPECT_EQ(MarkerColumnAt(0, 16 * kBeat), starts[2] + 1) << "voice 1's marker on its 5555 at beat 16";
+    std::vector<int64_t> first = Beats(0, 4), second = Beats(4, 4);
+    for (const int beat : {8, 16, 20})
+        for (const int64_t tick : Beats(beat, 4)) first.push_back(tick);
+    for (const int64_t tick : Beats(12, 4)) second.push_back(tick);
+    ExpectStarts("dal_segno_two_voices", {first, second});
+}
+
+// A note tied with the tie tool into the measure a jump arrives at sounds on the pass that
+// arrives by the jump: 1 2 3 5~|: 5 4 3 2 :| 1111 (the 5 again at beat 8) and 1 2 3 5~S| 5 4 3 2 |
+// 6666 D.S.| (the 5 again at beat 12), in a numbered and a staff score; the tie holds two beats
+// on the pass that plays its start.
+TEST_F(PickupWindowTest, ATiedNoteAJumpArrivesAtSounds) {
+    struct Shape {
+        const char* name;
+        std::vector<std::vector<int>> measures;
+        int startTool, endTool;  // clicked on the barlines after measure 1 and measure `endMeasure`
+        int32_t startCode, endCode;
+        int endMeasure;  // from 0
+        std::vector<int64_t> starts;  // every note's start in beats
+        int64_t arrival;              // the tied note's start on the pass after the jump
+    };
+    const Shape shapes[] = {
+        {"repeat", {{1, 2, 3, 5}, {5, 4, 3, 2}, {1, 1, 1, 1}}, kRepeatStartTool, kRepeatEndTool, kCodeRepeatStart,
+         kCodeRepeatEnd, 1, {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 8},
+        {"dal_segno", {{1, 2, 3, 5}, {5, 4, 3, 2}, {6, 6, 6, 6}}, kSegnoTool, kDalSegnoTool, kCodeSegno, kCodeDalSegno, 2,
+         {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 12},
+    };
+    for (const bool staff : {false, true})
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(staff ? "staff " : "numbered ") + shape.name);
+            ASSERT_NO_FATAL_FAILURE(NewScore(1, staff));
+            const int quarter = staff ? kStaffQuarterButton : kQuarterButton;
+            for (size_t m = 0; m < shape.measures.size(); ++m)
+                ASSERT_NO_FATAL_FAILURE(ClickNotes(0, static_cast<int>(m), shape.measures[m], staff, quarter));
+            const std::vector<int32_t> starts = MeasureStarts(0);
+            ASSERT_NO_FATAL_FAILURE(ClickMark(shape.startTool, 0, 0, shape.startCode));
+            ASSERT_NO_FATAL_FAILURE(ClickMark(shape.endTool, 0, shape.endMeasure, shape.endCode));
+            // The tie from the first measure's last note to the second's first.
+            const int32_t slot = staff ? kStaffSlot : kSlotMiddle;
+            const int32_t head = starts[0] + 1 + 9, tail = MeasureStarts(0)[1] + 1;
+            Click(kTieTool);
+            ClickCanvas(Qt::LeftButton, At(head, 0, slot));
+            ClickCanvas(Qt::LeftButton, At(tail, 0, slot));
+            SettleEventLoop();
+            const std::u16string headText = GetItemText(head, 0, slot, kAttrText), tailText = GetItemText(tail, 0, slot, kAttrText);
+            ASSERT_NE(headText.find(staff ? u"~延音头" : u"~AT"), std::u16string::npos) << "the tie's start";
+            ASSERT_NE(tailText.find(staff ? u"~延音尾" : u"~AW"), std::u16string::npos) << "the tie's end";
+            Played();
+            EXPECT_EQ(MarkerColumnAt(0, shape.arrival * kBeat), tail) << "the marker on the tied note after the jump";
+            std::vector<int64_t> expected;
+            for (const int64_t beat : shape.starts) expected.push_back(beat * kBeat);
+            ExpectStarts(std::string("tie_into_") + shape.name + (staff ? "_staff" : "_numbered"), {expected});
+            // The tie holds two beats where its start is played; the note after the jump its own beat.
+            const std::vector<SoundingNote> exported =
+                Exported(std::string("tie_lengths_") + shape.name + (staff ? "_staff" : "_numbered") + ".mid")[0];
+            const auto lengthAt = [&exported](int64_t beat) {
+                for (const SoundingNote& n : exported)
+                    if (std::get<1>(n) == beat * kBeat) return std::get<2>(n);
+                return int64_t{-1};
+            };
+            EXPECT_EQ(lengthAt(3), 2 * kBeat) << "the tie from beat 3";
+            EXPECT_EQ(lengthAt(shape.arrival), kBeat) << "the tied note after the jump";
+        }
 }
 
 }  // namespace

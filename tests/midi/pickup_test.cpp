@@ -5,11 +5,15 @@
 // silence. Every mark that ends a measure, a repeat end or "D.C." too, ends the first measure.
 // An empty or short measure takes its time on every pass, whichever barline closes it and
 // wherever it stands in a repeat, so that the music after it, in its voice and in the others,
-// stays on its beat. Checked in playback's event queues and in the exported file alike, before
-// and after a save and reopen.
+// stays on its beat. A "D.S." arrives on the measure after the segno, in every voice, and a
+// tied note that a jump arrives at sounds on that pass. Checked as the playback engine sends it
+// (its queues' times, every tone from its strike to its release) and in the exported file alike,
+// before and after a save and reopen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,10 +24,17 @@
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/settings.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
+#include "platform/clock.h"
+#include "platform/midi_out.h"
+#include "platform/ui_thread.h"
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
+#include "playback/play_commands.h"
 #include "playback/play_order.h"
+#include "playback/playback_engine.h"
+#include "playback/playback_view.h"
 
 namespace notarion::pickup_test {
 namespace {
@@ -35,26 +46,48 @@ constexpr int kTicks = 96;         // of a beat, the export's division
 constexpr int kMeasureColumns = 5;  // four columns of music, then the barline
 constexpr int kDegreeFlag[8] = {kJianpuRestFlag, 1, 2, 4, 8, 16, 32, 64};
 constexpr int kDegreeKey[8] = {0, 60, 62, 64, 65, 67, 69, 71};
+constexpr int kStaffC4 = 29;  // the treble staff's position of degree 1; a degree higher is one up
+const std::u16string kStaffArcTail = u"~0001~U~-0.00~0.00~-0.00~0.00";
+const std::u16string kStaffTieHead = u"~延音头" + kStaffArcTail, kStaffTieTail = u"~延音尾" + kStaffArcTail;
+const std::u16string kJianpuTieHead = u"~YY0000~AT0000~SS0000", kJianpuTieTail = u"~YY0000~AW0000~SS0000";
+
+// A note heard: its start and length in ticks and its degree (a quarter unless it says).
+struct Heard {
+    int tick = 0;
+    int degree = 0;
+    int length = kTicks;
+};
 
 // One voice, measure by measure, in the case's meter (4/4 unless it names another): a digit is a quarter note of that degree (0 a rest), a
-// digit followed by "w" a whole note, by "e" an eighth. The last character of a measure may name
+// digit followed by "w" a whole note, by "e" an eighth, and then by "~" tied to the voice's next
+// note (by "_" a note such a tie holds on through to the next). The last character of a measure may name
 // the mark that closes it: ":" a repeat end, ";" an end-and-start barline ("::"), "[" a repeat
-// start, "=" a double barline, ">" "D.C."; the last measure without one is closed by the final
+// start, "=" a double barline, ">" "D.C.", "D" "D.S.", "S" the segno, "F" "FINE"; the last
+// measure without one is closed by the final
 // barline, any other by a plain barline. A measure starting with "(" and a digit is an ending
 // of that number: the first ending's bracket opens on the barline before it, a later one's on
-// its first cell; each closes on the measure's barline. An empty measure holds nothing.
+// its first cell; each closes on the measure's barline. A measure starting with "/" starts the
+// voice's next row. An empty measure holds nothing.
 struct PickupCase {
     const char* name;
     std::vector<std::vector<std::string>> voices;
-    // Per voice: (tick, degree) of every note heard, in order, and the tick the voice ends on.
-    std::vector<std::vector<std::pair<int, int>>> heard;
+    // Per voice: every note heard, in order, and the tick the voice ends on.
+    std::vector<std::vector<Heard>> heard;
     std::vector<int> endTicks;
     int numerator = 4, denominator = 4;  // the score's meter
+    int notation = kVoiceJianpu;         // of every voice
 };
 
 void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.name; }
 
-using Notes = std::vector<std::pair<int, int>>;  // (tick, key)
+// A tone sounded: start, key and length in ticks.
+struct Tone {
+    int tick, key, length;
+    bool operator==(const Tone&) const = default;
+    bool operator<(const Tone& o) const { return std::tie(tick, key, length) < std::tie(o.tick, o.key, o.length); }
+};
+void PrintTo(const Tone& t, std::ostream* os) { *os << "key " << t.key << " at " << t.tick << " for " << t.length; }
+using Notes = std::vector<Tone>;
 
 class PickupTest : public WorldTest, public ::testing::WithParamInterface<PickupCase> {
 protected:
@@ -65,23 +98,42 @@ protected:
 
     static void Write(const PickupCase& c) {
         const int voices = static_cast<int>(c.voices.size());
-        ScoreBuilder().Voices(voices).LastLine(voices - 1).Notation(kVoiceJianpu).Build();
-        ResetCellDataPool(voices + 32);
+        int rows = 1;
+        for (const auto& measures : c.voices)
+            rows = std::max(rows, 1 + static_cast<int>(std::count_if(measures.begin(), measures.end(), [](const std::string& m) {
+                                      return !m.empty() && m[0] == '/';
+                                  })));
+        const bool staff = c.notation == kVoiceStaff;
+        ScoreBuilder().Voices(voices).LastLine(rows * voices - 1).Notation(c.notation).Build();
+        ResetCellDataPool(rows * voices + 32);
         SetAudibleStart(kTempo);
+        gNormalGateSlider = 8;
         MeasureStateAt(0).meterNumerator = c.numerator;
         MeasureStateAt(0).meterDenominator = c.denominator;
         for (size_t v = 0; v < 32; ++v) gSettingsFloats[kSettingPanFirst + v] = 64;
         for (int v = 0; v < voices; ++v) {
             const auto& measures = c.voices[static_cast<size_t>(v)];
             int column = gFirstNoteColumn;
+            int line = v;
+            if (staff)
+                for (int row = 0; row < rows; ++row) StaffHead(row * voices + v, 0, 0);
+            bool tied = false;  // the next note ends a tie
             for (size_t m = 0; m < measures.size(); ++m) {
                 std::string text = measures[m];
+                if (!text.empty() && text[0] == '/') {
+                    text.erase(0, 1);
+                    line += voices;
+                    column = gFirstNoteColumn;
+                }
                 int32_t barline = m + 1 == measures.size() ? kCodeFinalBarline : kCodeBarline;
                 static const std::map<char, int32_t> kMarks = {{':', kCodeRepeatEnd},
                                                                {';', kCodeRepeatEndStart},
                                                                {'[', kCodeRepeatStart},
                                                                {'=', kCodeDoubleBarline},
-                                                               {'>', kCodeDaCapo}};
+                                                               {'>', kCodeDaCapo},
+                                                               {'D', kCodeDalSegno},
+                                                               {'S', kCodeSegno},
+                                                               {'F', kCodeFine}};
                 if (!text.empty() && kMarks.count(text.back())) {
                     barline = kMarks.at(text.back());
                     text.pop_back();
@@ -89,21 +141,34 @@ protected:
                 if (text.size() >= 2 && text[0] == '(') {
                     const char16_t number[3] = {static_cast<char16_t>(text[1]), u'.', 0};
                     const int start = text[1] == '1' ? column - 1 : column;
-                    SetItemAttr(start, v, kSlotMarkAbove, 2, kCodeVoltaStart);
-                    SetItemAttr(start, v, kSlotMarkAbove, 4, std::u16string(number));
-                    SetItemAttr(column + kMeasureColumns - 1, v, kSlotMarkAbove, 2, kCodeVoltaEnd);
+                    SetItemAttr(start, line, kSlotMarkAbove, 2, kCodeVoltaStart);
+                    SetItemAttr(start, line, kSlotMarkAbove, 4, std::u16string(number));
+                    SetItemAttr(column + kMeasureColumns - 1, line, kSlotMarkAbove, 2, kCodeVoltaEnd);
                     text.erase(0, 2);
                 }
                 int at = column;
                 for (size_t k = 0; k < text.size(); ++k) {
                     if (text[k] == ' ') continue;
+                    const int degree = text[k] - '0';
                     int duration = kQuarterCode;
                     if (k + 1 < text.size() && text[k + 1] == 'w') duration = kWholeCode;
                     if (k + 1 < text.size() && text[k + 1] == 'e') duration = kEighthCode;
-                    Note(at++, v, kDegreeFlag[text[k] - '0'], duration);
                     if (duration != kQuarterCode) ++k;
+                    const bool tieHead = k + 1 < text.size() && text[k + 1] == '~';
+                    // A note the tie holds on through, with no mark of its own (as a tie chain
+                    // the MIDI import writes).
+                    const bool heldThrough = tied && k + 1 < text.size() && text[k + 1] == '_';
+                    if (tieHead || heldThrough) ++k;
+                    const int slot = staff ? kStaffC4 - (degree - 1) : kSlotMiddle;
+                    if (staff) StaffNote(at, line, slot, duration);
+                    else Note(at, line, kDegreeFlag[degree], duration);
+                    if ((tied || tieHead) && !heldThrough)
+                        SetItemAttr(at, line, slot, kAttrText,
+                                    staff ? (tied ? kStaffTieTail : kStaffTieHead) : (tied ? kJianpuTieTail : kJianpuTieHead));
+                    tied = tieHead || heldThrough;
+                    ++at;
                 }
-                Bar(column + kMeasureColumns - 1, v, barline);
+                Bar(column + kMeasureColumns - 1, line, barline);
                 column += kMeasureColumns;
             }
         }
@@ -112,27 +177,64 @@ protected:
 
     static Notes Expected(const PickupCase& c, size_t voice) {
         Notes out;
-        for (const auto& [tick, degree] : c.heard[voice]) out.emplace_back(tick, kDegreeKey[degree]);
+        for (const Heard& h : c.heard[voice]) out.push_back({h.tick, kDegreeKey[h.degree], h.length});
+        std::sort(out.begin(), out.end());
         return out;
     }
 
-    // The notes and the end of every voice as playback's event queues time them, in ticks.
-    static std::pair<std::vector<Notes>, std::vector<int>> Played(int voices) {
+    // The end of every voice as playback's event queues time it, in ticks.
+    static std::vector<int> PlayedEnds(int voices) {
         CompilePlayOrder(kCompilePlayback);
         EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        std::vector<Notes> notes(static_cast<size_t>(voices));
         std::vector<int> ends(static_cast<size_t>(voices));
-        const auto ticks = [](double ms) { return static_cast<int>(ms * kTicks / 1000 + 0.5); };
         for (int v = 1; v <= voices; ++v) {
             double ms = 0;
-            for (const auto& e : gVoiceQueues[static_cast<size_t>(v)].events) {
-                for (int32_t on : e.noteOns)
-                    if ((on >> 16) > 0) notes[static_cast<size_t>(v - 1)].emplace_back(ticks(ms), (on >> 8) & 0x7F);
-                ms += e.length;
-            }
-            ends[static_cast<size_t>(v - 1)] = ticks(ms);
+            for (const auto& e : gVoiceQueues[static_cast<size_t>(v)].events) ms += e.length;
+            ends[static_cast<size_t>(v - 1)] = static_cast<int>(ms * kTicks / 1000 + 0.5);
         }
-        return {notes, ends};
+        return ends;
+    }
+
+    // What the playback engine sends for every voice, run from the play command's fresh start on
+    // a clock the test moves a millisecond a cycle: each tone from its strike to its release.
+    static std::vector<Notes> Played(int voices) {
+        FakeClock clock;
+        SetClock(&clock);
+        ScopedUiPoster ui;
+        ScopedPlaybackView view;
+        ScopedRecordingMidiOut midi;
+        ResetPlayCommands();
+        CompilePlayOrder(kCompilePlayback);
+        PrepareFreshRun();
+        midi.backend->messages.clear();
+        const uint32_t start = clock.now;
+        for (int ms = 0; ms < 600000; ++ms) {
+            double due = 0;
+            if (RunPlaybackCycle(due) != CycleResult::Going) break;
+            clock.Advance(1);
+        }
+        std::vector<Notes> notes(static_cast<size_t>(voices));
+        const auto ticks = [start](uint32_t ms) { return static_cast<int>((ms - start) * kTicks / 1000.0 + 0.5); };
+        for (int v = 1; v <= voices; ++v) {
+            std::map<int, uint32_t> on;  // key: strike time
+            for (const auto& m : midi.backend->messages) {
+                if (m.bytes.size() != 3 || (m.bytes[0] & 0xF0) != 0x90 || (m.bytes[0] & 0x0F) != (gVoiceChannel[v] & 0x0F))
+                    continue;
+                const int key = m.bytes[1];
+                if (m.bytes[2] > 0) {
+                    EXPECT_EQ(on.count(key), 0u) << "voice " << v << ": key " << key << " struck again while it sounds";
+                    on[key] = m.time;
+                } else if (on.count(key)) {
+                    notes[static_cast<size_t>(v - 1)].push_back({ticks(on[key]), key, ticks(m.time) - ticks(on[key])});
+                    on.erase(key);
+                }
+            }
+            EXPECT_TRUE(on.empty()) << "voice " << v << ": a tone is never released";
+            std::sort(notes[static_cast<size_t>(v - 1)].begin(), notes[static_cast<size_t>(v - 1)].end());
+        }
+        ResetPlayCommands();
+        SetClock(nullptr);
+        return notes;
     }
 
     // The notes and the end of every voice's track of the exported file, in ticks.
@@ -148,8 +250,19 @@ protected:
         EXPECT_EQ(read.data->tracks.size(), static_cast<size_t>(voices + 1));
         for (size_t t = 1; t < read.data->tracks.size() && t <= static_cast<size_t>(voices); ++t) {
             const auto& events = read.data->tracks[t].events;
-            for (const auto& e : events)
-                if (e.类别 == 1) notes[t - 1].emplace_back(static_cast<int>(e.tick), e.音高);
+            std::map<int, int> on;  // key: strike tick
+            for (const auto& e : events) {
+                if (e.指令 != 8 && e.指令 != 9) continue;
+                const int tick = static_cast<int>(e.tick);
+                if (e.类别 == 1) {
+                    EXPECT_EQ(on.count(e.音高), 0u) << "track " << t << ": key " << e.音高 << " struck again while it sounds";
+                    on[e.音高] = tick;
+                } else if (on.count(e.音高)) {
+                    notes[t - 1].push_back({on[e.音高], e.音高, tick - on[e.音高]});
+                    on.erase(e.音高);
+                }
+            }
+            std::sort(notes[t - 1].begin(), notes[t - 1].end());
             if (!events.empty()) ends[t - 1] = static_cast<int>(events.back().tick);
         }
         return {notes, ends};
@@ -166,8 +279,10 @@ protected:
                 ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
                 ASSERT_TRUE(OpenScoreFile(file.u16string()));
                 ASSERT_EQ(gVoiceCount, voices);
+                gNormalGateSlider = 8;
             }
-            const auto [played, playedEnds] = Played(voices);
+            const std::vector<Notes> played = Played(voices);
+            const std::vector<int> playedEnds = PlayedEnds(voices);
             const auto [exported, exportedEnds] = Exported(voices);
             for (int v = 0; v < voices; ++v) {
                 SCOPED_TRACE("voice " + std::to_string(v + 1));
@@ -227,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An eighth-note pickup sounds, and measure 2 starts half a beat in.
         PickupCase{"AnEighthNotePickup",
                    {{"5e", "1234"}},
-                   {{{0, 5}, {B / 2, 1}, {3 * B / 2, 2}, {5 * B / 2, 3}, {7 * B / 2, 4}}},
+                   {{{0, 5, B / 2}, {B / 2, 1}, {3 * B / 2, 2}, {5 * B / 2, 3}, {7 * B / 2, 4}}},
                    {9 * B / 2}},
         // A quarter pickup in one voice or in both plays as it always did.
         PickupCase{"AQuarterPickup", {{"5", "1234"}}, {{{0, 5}, {B, 1}, {2 * B, 2}, {3 * B, 3}, {4 * B, 4}}}, {5 * B}},
@@ -241,25 +356,31 @@ INSTANTIATE_TEST_SUITE_P(
         // to the voice's start: C C G C G.
         PickupCase{"RepeatEndsWithoutAStart",
                    {{"1w:", "5w:", ""}},
-                   {{{0, 1}, {4 * B, 1}, {8 * B, 5}, {12 * B, 1}, {16 * B, 5}}},
+                   {{{0, 1, 4 * B}, {4 * B, 1, 4 * B}, {8 * B, 5, 4 * B}, {12 * B, 1, 4 * B}, {16 * B, 5, 4 * B}}},
                    {24 * B}},
         // "D.C." at the end of the first measure ends it too: C, C again, then G.
         PickupCase{"DaCapoAfterTheFirstMeasure",
                    {{"1w>", "5w", ""}},
-                   {{{0, 1}, {4 * B, 1}, {8 * B, 5}}},
+                   {{{0, 1, 4 * B}, {4 * B, 1, 4 * B}, {8 * B, 5, 4 * B}}},
                    {16 * B}}),
     [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 
 
 // Quarter notes of the degrees, one a beat, from each of the beats given.
-std::vector<std::pair<int, int>> Quarters(const std::string& degrees, std::initializer_list<int> starts) {
-    std::vector<std::pair<int, int>> out;
+std::vector<Heard> Quarters(const std::string& degrees, std::initializer_list<int> starts) {
+    std::vector<Heard> out;
     for (const int beat : starts)
-        for (size_t k = 0; k < degrees.size(); ++k) out.emplace_back((beat + static_cast<int>(k)) * B, degrees[k] - '0');
+        for (size_t k = 0; k < degrees.size(); ++k) out.push_back({(beat + static_cast<int>(k)) * B, degrees[k] - '0'});
     return out;
 }
-std::vector<std::pair<int, int>> Join(std::initializer_list<std::vector<std::pair<int, int>>> parts) {
-    std::vector<std::pair<int, int>> out;
+// Whole notes of the degree from each of the beats given.
+std::vector<Heard> Whole(int degree, std::initializer_list<int> starts) {
+    std::vector<Heard> out;
+    for (const int beat : starts) out.push_back({beat * B, degree, 4 * B});
+    return out;
+}
+std::vector<Heard> Join(std::initializer_list<std::vector<Heard>> parts) {
+    std::vector<Heard> out;
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
@@ -377,21 +498,151 @@ INSTANTIATE_TEST_SUITE_P(
         // An eighth and a quarter fill 3/8; the empty measure after them is an eighth and a
         // quarter of silence, the last measure's quarter an eighth more.
         PickupCase{"AnEmptyMeasureIn3_8", {{"1e2", "", "3"}},
-                   {{{0, 1}, {B / 2, 2}, {3 * B, 3}}}, {9 * B / 2}, 3, 8},
+                   {{{0, 1, B / 2}, {B / 2, 2}, {3 * B, 3}}}, {9 * B / 2}, 3, 8},
         PickupCase{"AnEmptyMeasureIn2_2", {{"1234", "", "5555"}},
                    {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}, 2, 2},
         // An empty repeated measure in 12/8 beside a voice that plays it twice, then a note in
         // each voice, short of the last measure.
         PickupCase{"InsideARepeatIn12_8BesideAVoice", {{"1w34[", ":", "1"}, {"[", "1w34:", "5"}},
-                   {Join({Quarters("1", {0}), Quarters("34", {4}), Quarters("1", {18})}),
-                    Join({Quarters("1", {6}), Quarters("34", {10}), Quarters("1", {12}), Quarters("34", {16}),
+                   {Join({Whole(1, {0}), Quarters("34", {4}), Quarters("1", {18})}),
+                    Join({Whole(1, {6}), Quarters("34", {10}), Whole(1, {12}), Quarters("34", {16}),
                           Quarters("5", {18})})},
                    {24 * B, 24 * B}, 12, 8},
         PickupCase{"ClosedByDaCapoIn12_8", {{"1w34", ">", "5"}},
-                   {Join({Quarters("1", {0}), Quarters("34", {4}), Quarters("1", {12}), Quarters("34", {16}),
-                          Quarters("5", {24})})},
+                   {Join({Whole(1, {0, 12}), Quarters("34", {4, 16}), Quarters("5", {24})})},
                    {30 * B}, 12, 8}),
     [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+// "D.S." goes back to the segno barline, which closes the measure before it: the silence that
+// fills that measure (empty or short) was played on the way there, and the passage after the
+// segno follows the jump at once, in every voice, as after a jump back to a repeat start; the
+// segno after a full, an empty or a short measure, or ending a row. The measure "D.S." or "D.C."
+// closes takes its silence before the jump on every pass, and the measure "FINE" closes before
+// the voice ends. Each in one voice and beside a voice that rests before the segno, or plays on
+// after it.
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, MeasureEndTest,
+    ::testing::Values(
+        PickupCase{"ASegnoAfterAFullMeasure", {{"1234", "1111S", "5555", "3333D"}},
+                   {Join({Quarters("1234", {0}), Quarters("1111", {4}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})})},
+                   {24 * B}},
+        PickupCase{"ASegnoAfterAFullMeasureBesideAVoiceRestingBeforeIt",
+                   {{"1234", "1111S", "5555", "3333D"}, {"6712", "S", "6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("1111", {4}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})}),
+                    Quarters("6712", {0, 8, 12, 16, 20})},
+                   {24 * B, 24 * B}},
+        // The one voice: "5555" at beat 16, not 20.
+        PickupCase{"ASegnoAfterAnEmptyMeasure", {{"1234", "S", "5555", "3333D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})})}, {24 * B}},
+        PickupCase{"ASegnoAfterAnEmptyMeasureBesideAVoicePlayingThere",
+                   {{"1234", "S", "5555", "3333D"}, {"", "6712S", "6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})}),
+                    Quarters("6712", {4, 8, 12, 16, 20})},
+                   {24 * B, 24 * B}},
+        PickupCase{"ASegnoAfterAShortMeasure", {{"1234", "1S", "5555", "3333D"}},
+                   {Join({Quarters("1234", {0}), Quarters("1", {4}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})})},
+                   {24 * B}},
+        PickupCase{"ASegnoAfterAShortMeasureBesideAVoiceRestingBeforeIt",
+                   {{"1234", "1S", "5555", "3333D"}, {"", "S", "6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("1", {4}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})}),
+                    Quarters("6712", {8, 12, 16, 20})},
+                   {24 * B, 24 * B}},
+        // The segno on the barline that ends the first row, after an empty measure.
+        PickupCase{"ASegnoEndingARow", {{"1234", "S", "/5555", "3333D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})})}, {24 * B}},
+        PickupCase{"ASegnoEndingARowBesideAVoice",
+                   {{"1234", "S", "/5555", "3333D"}, {"6712", "S", "/6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12, 20})}),
+                    Quarters("6712", {0, 8, 12, 16, 20})},
+                   {24 * B, 24 * B}},
+        // "D.S." closing an empty or a short measure: its silence on both passes.
+        PickupCase{"ADalSegnoAfterAnEmptyMeasure", {{"1234S", "5555", "D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {4, 12})})}, {20 * B}},
+        PickupCase{"ADalSegnoAfterAnEmptyMeasureBesideAVoice", {{"1234S", "5555", "D"}, {"S", "6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {4, 12})}), Quarters("6712", {4, 8, 12, 16})},
+                   {20 * B, 20 * B}},
+        PickupCase{"ADalSegnoAfterAShortMeasure", {{"1234S", "5555", "3D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {4, 12}), Quarters("3", {8, 16})})}, {20 * B}},
+        PickupCase{"ADalSegnoAfterAShortMeasureBesideAVoice", {{"1234S", "5555", "3D"}, {"S", "6712", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {4, 12}), Quarters("3", {8, 16})}),
+                    Quarters("6712", {4, 8, 12, 16})},
+                   {20 * B, 20 * B}},
+        // The two voices: voice 2's second "6712" at beat 12, with voice 1's "5555".
+        PickupCase{"ADalSegnoBesideAVoiceRestingBeforeTheSegno", {{"1234S", "", "5555D", "3333"}, {"S", "6712", "D", ""}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {20})}), Quarters("6712", {4, 12})},
+                   {24 * B, 24 * B}},
+        PickupCase{"ADaCapoAfterAShortMeasure", {{"1234", "1>", "5555"}},
+                   {Join({Quarters("1234", {0, 8}), Quarters("1", {4, 12}), Quarters("5555", {16})})}, {20 * B}},
+        PickupCase{"ADaCapoAfterAShortMeasureBesideAVoice", {{"1234", "1>", "5555"}, {"", "6712>", "3"}},
+                   {Join({Quarters("1234", {0, 8}), Quarters("1", {4, 12}), Quarters("5555", {16})}),
+                    Join({Quarters("6712", {4, 12}), Quarters("3", {16})})},
+                   {20 * B, 20 * B}},
+        // "D.C." al "FINE", the "FINE" after an empty measure: the voice ends after its silence.
+        PickupCase{"AFineAfterAnEmptyMeasure", {{"1234", "F", "5555>"}},
+                   {Join({Quarters("1234", {0, 12}), Quarters("5555", {8})})}, {20 * B}},
+        PickupCase{"AFineAfterAnEmptyMeasureBesideAVoice", {{"1234", "F", "5555>"}, {"", "6712F", "3333>"}},
+                   {Join({Quarters("1234", {0, 12}), Quarters("5555", {8})}),
+                    Join({Quarters("6712", {4, 16}), Quarters("3333", {8})})},
+                   {20 * B, 20 * B}},
+        // "D.S." al "FINE", the segno after an empty measure; beside a voice whose "FINE" closes
+        // an empty measure.
+        PickupCase{"ADalSegnoAlFine", {{"1234", "S", "5555F", "3333D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12})})}, {20 * B}},
+        PickupCase{"ADalSegnoAlFineBesideAVoice", {{"1234", "S", "5555F", "3333D"}, {"6712", "S", "F", "6712D"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8, 16}), Quarters("3333", {12})}),
+                    Quarters("6712", {0, 12})},
+                   {20 * B, 20 * B}}),
+    [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+// A tied note that a jump arrives at sounds on that pass, with its own length (a note of a tie
+// chain with the rest of its chain), where the pass did not play the note the tie comes from:
+// back to a repeat start, on to a second ending after the skip, back to the segno. On the pass
+// that plays the tie's start the tie holds as written; a tie over a jump back is released at the
+// jump. In numbered and staff scores.
+std::vector<PickupCase> TiesAJumpArrivesAt(int notation) {
+    const auto in = [notation](PickupCase c) {
+        c.notation = notation;
+        return c;
+    };
+    return {
+        // "1 2 3 5~|: 5 4 3 2 :| 1111": the tied 5 sounds at beat 8.
+        in({"ATieIntoARepeat", {{"1235~[", "5432:", "1111"}},
+            {Join({Quarters("123", {0}), {{3 * B, 5, 2 * B}}, Quarters("432", {5, 9}), Quarters("5", {8}),
+                   Quarters("1111", {12})})},
+            {16 * B}}),
+        // A tie from the end of the first ending into the second ending's first note.
+        in({"ATieIntoTheSecondEnding", {{"1234[", "2222", "(15675~:", "(25432", "1111"}},
+            {Join({Quarters("1234", {0}), Quarters("2222", {4, 12}), Quarters("5675", {8}), Quarters("5432", {16}),
+                   Quarters("1111", {20})})},
+            {24 * B}}),
+        // "1 2 3 5~S| 5 4 3 2 | 6666 D.S.": the tied 5 sounds after the "D.S.".
+        in({"ATieIntoTheSegno", {{"1235~S", "5432", "6666D"}},
+            {Join({Quarters("123", {0}), {{3 * B, 5, 2 * B}}, Quarters("432", {5, 13}), Quarters("5", {12}),
+                   Quarters("6666", {8, 16})})},
+            {20 * B}}),
+        // A tie over a repeat end: released at the jump, held on the last pass.
+        in({"ATieOverARepeatEnd", {{"1234[", "1235~:", "5432"}},
+            {Join({Quarters("1234", {0}), Quarters("1235", {4}), Quarters("123", {8}), {{11 * B, 5, 2 * B}},
+                   Quarters("432", {13})})},
+            {16 * B}}),
+        // A tie over "D.S.": released at the jump, held on the pass after the segno.
+        in({"ATieOverADalSegno", {{"1234S", "5555~D", "5432"}},
+            {Join({Quarters("1234", {0}), Quarters("5555", {4}), Quarters("555", {8}), {{11 * B, 5, 2 * B}},
+                   Quarters("432", {13})})},
+            {16 * B}}),
+        // A chain of three, the repeat start before its second note: on the second pass that
+        // note sounds on through the third.
+        in({"ATieChainIntoARepeat", {{"1235~[", "5_534:", "1111"}},
+            {Join({Quarters("123", {0}), {{3 * B, 5, 3 * B}}, {{8 * B, 5, 2 * B}}, Quarters("34", {6, 10}),
+                   Quarters("1111", {12})})},
+            {16 * B}}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(TiesNumbered, MeasureEndTest, ::testing::ValuesIn(TiesAJumpArrivesAt(kVoiceJianpu)),
+                         [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TiesStaff, MeasureEndTest, ::testing::ValuesIn(TiesAJumpArrivesAt(kVoiceStaff)),
+                         [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace notarion::pickup_test
