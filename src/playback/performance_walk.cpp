@@ -186,7 +186,14 @@ void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
 }  // namespace
 
 void ResetPlaybackQueues() {
-    gVoiceQueues.assign(kWalkMaxVoices + 1, VoiceQueue{});
+    // The queues keep their memory for the next build (the next press of play).
+    gVoiceQueues.resize(kWalkMaxVoices + 1);
+    for (VoiceQueue& q : gVoiceQueues) {
+        std::vector<PlayEvent> kept = std::move(q.events);
+        kept.clear();
+        q = VoiceQueue{};
+        q.events = std::move(kept);
+    }
     gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
 }
 
