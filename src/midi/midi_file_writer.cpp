@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/codec.h"
+#include "base/inline_vector.h"
 #include "base/numeric.h"
 #include "files/untouched_rows.h"
 #include "layout/key_names.h"
@@ -93,8 +94,12 @@ struct VoiceTrack {
     }
     // The note-offs due by `tick`, in time order.
     void FlushOffs(int64_t tick) {
-        std::stable_sort(pendingOffs.begin(), pendingOffs.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (pendingOffs.empty()) return;
+        // Mostly in order already (a cell's tones end together): sorted only where they are not,
+        // which spares the sort's buffer at every event.
+        const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::is_sorted(pendingOffs.begin(), pendingOffs.end(), earlier))
+            std::stable_sort(pendingOffs.begin(), pendingOffs.end(), earlier);
         size_t done = 0;
         for (; done < pendingOffs.size() && pendingOffs[done].first <= tick; ++done)
             Put(pendingOffs[done].first, {0x80 + channel, pendingOffs[done].second, 0});
@@ -225,7 +230,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         int key, velocity;
         double sounding;  // ticks from the start to the release
     };
-    std::vector<Member> keys;  // the sounding members
+    InlineVector<Member, 8> keys;  // the sounding members (held in place: no allocation a cell)
     for (int32_t f = 1; f <= items; ++f) {
         if (measureEndOnly && f != barlineItem) continue;
         const ScoreItem* item = CellItem(column, line, f);

@@ -195,7 +195,14 @@ void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
 }  // namespace
 
 void ResetPlaybackQueues() {
-    gVoiceQueues.assign(kWalkMaxVoices + 1, VoiceQueue{});
+    // The queues keep their memory for the next build (the next press of play).
+    gVoiceQueues.resize(kWalkMaxVoices + 1);
+    for (VoiceQueue& q : gVoiceQueues) {
+        std::vector<PlayEvent> kept = std::move(q.events);
+        kept.clear();
+        q = VoiceQueue{};
+        q.events = std::move(kept);
+    }
     gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
 }
 
@@ -380,6 +387,10 @@ bool TakeRepeatArrival(int32_t voice) {
 
 WalkResult BuildPlaybackQueues(int32_t startRow) {
     ResetPlaybackQueues();
+    // About one event per compiled cell of the voice (repeats add some): a first build of a long
+    // score's queues grows them seldom.
+    const size_t perVoice = static_cast<size_t>(std::max(gCellDataCount, 0)) / static_cast<size_t>(Voices());
+    for (int32_t v = 1; v <= Voices(); ++v) gVoiceQueues[static_cast<size_t>(v)].events.reserve(perVoice + perVoice / 8);
     AssignMidiChannels();
     QueueSink sink;
     return WalkPerformance(sink, startRow);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/inline_vector.h"
+
 namespace notarion {
 
 // Receives the cells of the walk in performance order.
@@ -40,16 +42,19 @@ bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line);
 
 // One playback event: the notes of one cell of a voice, struck together.
 struct PlayEvent {
+    static constexpr size_t kEventTones = 4;  // tones kept in place; a bigger chord takes the heap
     int32_t gate = 0;     // from the event's start to the release of its notes
     double length = 0;    // from the event's start to the start of the next event
     int32_t column = 0;   // the cell that produced it
     int32_t line = 0;
-    std::vector<int32_t> noteOns;   // 0x90 + channel + 256 x key + 65536 x velocity
-    std::vector<int32_t> releases;  // 0x90 + channel + 256 x key
+    // The lists of the event's notes hold a chord of a few tones in place: building the queues
+    // of a long score makes no allocation per event.
+    InlineVector<int32_t, kEventTones> noteOns;   // 0x90 + channel + 256 x key + 65536 x velocity
+    InlineVector<int32_t, kEventTones> releases;  // 0x90 + channel + 256 x key
     // Per note: from the event's start to its release, and to the end of its written value (a
     // tie head: of the last note it holds). A tied tone may outlast its event.
-    std::vector<int32_t> noteGates;
-    std::vector<double> noteLengths;
+    InlineVector<int32_t, kEventTones> noteGates;
+    InlineVector<double, kEventTones> noteLengths;
     // The first event after a repeat jump: a tie does not hold a tone over the jump back.
     bool endsTies = false;
     // The measure changes its settings here: the record to apply and its program changes.

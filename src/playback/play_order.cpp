@@ -201,8 +201,15 @@ void ResetKeyAccidentals() {
 }
 
 void ResetMeasureAccidentals() {
-    for (int32_t p = kMemoryFirst; p <= kMemoryLast; ++p) ClearMeasureAccidentalAt(p);
-    gCellSigns = CellSigns{};
+    // At every barline: each of the measure's memories cleared whole, the cell's signs list
+    // emptied in place.
+    for (auto m : {AccidentalMemory::MeasureSharps, AccidentalMemory::MeasureDoubleSharps,
+                   AccidentalMemory::MeasureFlats, AccidentalMemory::MeasureDoubleFlats,
+                   AccidentalMemory::MeasureNaturals})
+        gMemories[static_cast<size_t>(m)].fill(0);
+    gCellSigns.column = -1;
+    gCellSigns.line = -1;
+    gCellSigns.signs.clear();
 }
 
 void ClearMeasureAccidentalAt(int32_t position) {
