@@ -20,6 +20,7 @@
 #include "midi_test_support.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
