@@ -1,7 +1,6 @@
 #include "files/new_score.h"
 
 #include "base/numeric.h"
-#include "files/untouched_rows.h"
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
@@ -17,6 +16,7 @@
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "model/untouched_rows.h"
 #include "model/voice_playback.h"
 #include "texts/global_texts.h"
 

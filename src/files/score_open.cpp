@@ -13,9 +13,9 @@
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
-#include "files/untouched_rows.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
+#include "model/untouched_rows.h"
 #include "platform/msgbox.h"
 #include "texts/global_texts.h"
 

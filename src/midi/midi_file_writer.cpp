@@ -9,7 +9,6 @@
 #include "base/codec.h"
 #include "base/inline_vector.h"
 #include "base/numeric.h"
-#include "files/untouched_rows.h"
 #include "layout/key_names.h"
 #include "midi/midi_export_port.h"
 #include "model/cell_predicates.h"
@@ -21,6 +20,7 @@
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
+#include "model/untouched_rows.h"
 #include "model/voices.h"
 #include "platform/atomic_file.h"
 #include "platform/msgbox.h"
@@ -317,6 +317,9 @@ uint32_t TempoMicroseconds(double bpm) {
 std::optional<std::string> BuildMidiFileBytes() {
     MidiExportServices* services = CurrentMidiExportServices();
     if (!services) return std::nullopt;
+    // The file holds the score as a save stores it: a new score's untouched systems at its end
+    // add no empty measures to it, before its first save as after it.
+    const ScopedScoreAsStored stored;
     const int32_t voices = Voices();
     const int32_t numerator = MeterNumerator(), denominator = MeterDenominator();
     const int32_t tempo = InitialTempo();
@@ -369,13 +372,8 @@ std::optional<std::string> BuildMidiFileBytes() {
     PutBytes(conductor, {0x83, 0x00, 0xFF, 0x2F, 0x00});
     PutChunk(file, "MTrk", conductor);
 
-    // A score whose save ends it at the user's last barline (the new score's empty rows after it
-    // left out) ends there: the empty stretch before the final barline of those rows is no
-    // measure of it, so it adds no silence, as after the save and a reopen.
-    const bool endsAtWrittenBarline = SaveEndsScoreAtWrittenBarline();
     for (int32_t v = 1; v <= voices; ++v) {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
-        if (endsAtWrittenBarline) t.closingSilence = 0;
         t.FlushOffs(std::numeric_limits<int64_t>::max());
         // The track runs to the score's last measure: a measure the final barline closes early
         // ends it with the missing beats as silence.

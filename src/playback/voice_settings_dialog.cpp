@@ -61,12 +61,13 @@ void VoiceSettingsDialog::Reset() {
 
 std::u16string VoiceSettingsDialog::NameOf(int32_t voice) const {
     // A drum voice, flagged or of a drum notation, names its drum sound, never an instrument.
-    if (gVoicePercussion[voice] == 1 || IsDrumNotation(gVoiceInfo[voice].notationType)) {
-        const int32_t k = gVoiceProgram[voice] - kFirstDrumListKey;
+    const auto i = static_cast<size_t>(voice);
+    if (shown_.drumFlag[i] == 1 || IsDrumNotation(gVoiceInfo[voice].notationType)) {
+        const int32_t k = shown_.program[i] - kFirstDrumListKey;
         return k >= 0 && k < static_cast<int32_t>(list2.size()) ? list2[static_cast<size_t>(k)]
                                                                 : std::u16string();
     }
-    const int32_t p = gVoiceProgram[voice];
+    const int32_t p = shown_.program[i];
     return p >= 0 && p < static_cast<int32_t>(list1.size()) ? list1[static_cast<size_t>(p)]
                                                             : std::u16string();
 }
@@ -82,7 +83,14 @@ void VoiceSettingsDialog::Load(int32_t at) {
     measureMax = std::max(gMeasureCount, 0);
     measure = ClampSetting(at, 0, measureMax);
     ShowMeasureNumber();
-    LoadRecord(measure);
+    // The window opens on the settings of the measure shown, from the records: the settings in
+    // force are what the last drawing or playing passed, a later measure's as often as not.
+    const MeasureState& inForce = RecordOfMeasure(measure);
+    if (inForce.changeFlag == 1) {
+        LoadRecord(static_cast<int32_t>(&inForce - gMeasureStates.data()));
+    } else {
+        shown_ = InForce();
+    }
     Fill();
     loaded_ = StampOfScore();
 }
@@ -94,8 +102,8 @@ void VoiceSettingsDialog::FillRow(int32_t r) {
     const int32_t v = VoiceOfRow(r);
     row.option = NumberText(v + 1) + gLabelVoice;
     row.notation = VoiceTypeCaption(gVoiceInfo[v].notationType);
-    row.style = StyleText(gVoiceDrumKind[v]);
-    row.volume = ClampSetting(gVoiceVolume[v], 0, 120);
+    row.style = StyleText(shown_.drumKind[static_cast<size_t>(v)]);
+    row.volume = ClampSetting(shown_.volume[static_cast<size_t>(v)], 0, 120);
     row.volumeLabel = NumberText(row.volume);
     row.name = NameOf(v);
     const int32_t group = RoundToLong(Bracket(v));
@@ -120,16 +128,16 @@ void VoiceSettingsDialog::Fill() {
     ResetMidiOut();
     selectedRow = 0;
     check4 = gGroupBarlinesApart == 0;
-    numerator = ClampSetting(RoundToLong(gSettingsFloats[kSettingMeterNumerator]), 1, 16);
-    denominator = ClampSetting(RoundToLong(gSettingsFloats[kSettingMeterDenominator]), 1, 16);
+    numerator = ClampSetting(shown_.numerator, 1, 16);
+    denominator = ClampSetting(shown_.denominator, 1, 16);
     for (int32_t b = 0; b < kBeats; ++b) {
         const auto i = static_cast<size_t>(b);
         beatEnabled[i] = b < numerator;
-        beat[i] = ClampSetting(gBeatVelocity[b], 0, 120);
+        beat[i] = ClampSetting(shown_.beat[i], 0, 120);
         beatLabel[i] = NumberText(beat[i]);
     }
-    tempo = ClampSetting(RoundToLong(gSettingsFloats[kSettingTempo]), 20, 600);
-    octave = ClampSetting(gOctaveShift, -3, 3);
+    tempo = ClampSetting(shown_.tempo, 20, 600);
+    octave = ClampSetting(shown_.octave, -3, 3);
     tempoLabel = NumberText(tempo);
     octaveLabel = NumberText(octave);
     numeratorLabel = NumberText(numerator);
@@ -154,7 +162,7 @@ void VoiceSettingsDialog::ShowDrumSide(int32_t v) {
             list1Enabled = true;
             list2Enabled = false;
             drumPanelShown = false;
-            list1Index = gVoiceProgram[v];
+            list1Index = shown_.program[static_cast<size_t>(v)];
             break;
         case kVoiceJianpuDrum:
         case kVoiceJianpuRhythm:
@@ -162,7 +170,7 @@ void VoiceSettingsDialog::ShowDrumSide(int32_t v) {
             list1Enabled = false;
             list2Enabled = true;
             drumPanelShown = false;
-            list1Index = gVoiceProgram[v];
+            list1Index = shown_.program[static_cast<size_t>(v)];
             break;
         default:
             break;
@@ -176,13 +184,14 @@ void VoiceSettingsDialog::SelectRow(int32_t row) {
     ShowDrumSide(v);
     const int32_t type = gVoiceInfo[v].notationType;
     if (type == kVoiceJianpu || type == kVoiceStaff)
-        Audition(kMelodicAuditionChannel, gVoiceProgram[v], kAuditionKey);
+        Audition(kMelodicAuditionChannel, shown_.program[static_cast<size_t>(v)], kAuditionKey);
 }
 
 void VoiceSettingsDialog::ChooseInstrument(int32_t program) {
     if (program < 0 || program > 127) return;
     const int32_t v = SelectedVoice();
     gVoiceProgram[v] = program;
+    shown_.program[static_cast<size_t>(v)] = program;
     list1Index = program;
     rows[static_cast<size_t>(selectedRow)].name = NameOf(v);
     Audition(kMelodicAuditionChannel, program, kAuditionKey);
@@ -193,6 +202,7 @@ void VoiceSettingsDialog::ChoosePercussion(int32_t index) {
     const int32_t v = SelectedVoice();
     const int32_t key = index + kFirstDrumListKey;
     gVoiceProgram[v] = key;
+    shown_.program[static_cast<size_t>(v)] = key;
     list2Index = index;
     if (gVoiceInfo[v].notationType == kVoiceStaffDrum)
         DrumMapKey(v, drumPosition) = static_cast<uint8_t>(key);
@@ -211,9 +221,11 @@ void VoiceSettingsDialog::SetDrumPosition(int32_t position) {
 void VoiceSettingsDialog::CycleStyle(int32_t row) {
     if (row < 0 || row >= kRows || !rows[static_cast<size_t>(row)].enabled) return;
     const int32_t v = VoiceOfRow(row);
-    const int32_t last = gVoicePercussion[v] == 1 ? 2 : 1;
-    gVoiceDrumKind[v] = gVoiceDrumKind[v] + 1 > last ? 0 : gVoiceDrumKind[v] + 1;
-    rows[static_cast<size_t>(row)].style = StyleText(gVoiceDrumKind[v]);
+    int32_t& kind = shown_.drumKind[static_cast<size_t>(v)];
+    const int32_t last = shown_.drumFlag[static_cast<size_t>(v)] == 1 ? 2 : 1;
+    kind = kind + 1 > last ? 0 : kind + 1;
+    gVoiceDrumKind[v] = kind;
+    rows[static_cast<size_t>(row)].style = StyleText(kind);
 }
 
 void VoiceSettingsDialog::BracketClicked(int32_t row, BracketBox box, bool checked) {
@@ -236,9 +248,14 @@ void VoiceSettingsDialog::NotationChosen(int32_t row, int32_t chosen) {
         rows[static_cast<size_t>(row)].notation = chosen ? VoiceTypeCaption(chosen) : std::u16string();
         return;
     }
+    // The notation change sets the voice's drum flag, instrument and playing style in the
+    // settings in force: it starts from the voice's values as the window shows them, and the
+    // window shows what it leaves.
+    PutVoiceInForce(v);
     if (chosen != 0) SetVoiceType(chosen, v);
     DefaultStaffClefCodes();
     ToggleVoiceDrumDisplay(v);
+    TakeVoiceFromForce(v);
     FillRow(row);
     if (row == selectedRow) ShowDrumSide(v);
 }
@@ -248,6 +265,7 @@ void VoiceSettingsDialog::BeatChanged(int32_t b, int32_t value) {
     const auto i = static_cast<size_t>(b);
     beat[i] = ClampSetting(value, 0, 120);
     gBeatVelocity[b] = beat[i];
+    shown_.beat[i] = beat[i];
     beatLabel[i] = NumberText(beat[i]);
 }
 
@@ -256,24 +274,28 @@ void VoiceSettingsDialog::VolumeChanged(int32_t row, int32_t value) {
     Row& r = rows[static_cast<size_t>(row)];
     r.volume = ClampSetting(value, 0, 120);
     gVoiceVolume[VoiceOfRow(row)] = r.volume;
+    shown_.volume[static_cast<size_t>(VoiceOfRow(row))] = r.volume;
     r.volumeLabel = NumberText(r.volume);
 }
 
 void VoiceSettingsDialog::TempoChanged(int32_t value) {
     tempo = ClampSetting(value, 20, 600);
     gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+    shown_.tempo = tempo;
     tempoLabel = NumberText(tempo);
 }
 
 void VoiceSettingsDialog::OctaveChanged(int32_t value) {
     octave = ClampSetting(value, -3, 3);
     gOctaveShift = octave;
+    shown_.octave = octave;
     octaveLabel = NumberText(octave);
 }
 
 void VoiceSettingsDialog::NumeratorChanged(int32_t value) {
     numerator = ClampSetting(value, 1, 16);
     gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
+    shown_.numerator = numerator;
     numeratorLabel = NumberText(numerator);
     for (int32_t b = 0; b < kBeats; ++b) beatEnabled[static_cast<size_t>(b)] = b < numerator;
 }
@@ -281,6 +303,7 @@ void VoiceSettingsDialog::NumeratorChanged(int32_t value) {
 void VoiceSettingsDialog::DenominatorChanged(int32_t value) {
     denominator = ClampSetting(value, 1, 16);
     gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+    shown_.denominator = denominator;
     denominatorLabel = NumberText(denominator);
 }
 
@@ -296,22 +319,76 @@ void VoiceSettingsDialog::Check4Clicked(bool checked) {
 
 void VoiceSettingsDialog::Check5Clicked() { gShowSystemLine = gShowSystemLine == 0 ? 1 : 0; }
 
+VoiceSettingsDialog::Shown VoiceSettingsDialog::InForce() {
+    Shown s;
+    s.tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
+    s.numerator = RoundToLong(gSettingsFloats[kSettingMeterNumerator]);
+    s.denominator = RoundToLong(gSettingsFloats[kSettingMeterDenominator]);
+    s.octave = gOctaveShift;
+    for (int32_t v = 0; v < kVoices; ++v) {
+        const auto i = static_cast<size_t>(v);
+        s.beat[i] = gBeatVelocity[v];
+        s.program[i] = gVoiceProgram[v];
+        s.drumFlag[i] = gVoicePercussion[v];
+        s.drumKind[i] = gVoiceDrumKind[v];
+        s.volume[i] = gVoiceVolume[v];
+    }
+    return s;
+}
+
+VoiceSettingsDialog::Shown VoiceSettingsDialog::OfRecord(const MeasureState& record) {
+    Shown s;
+    s.tempo = record.tempo;
+    s.numerator = record.meterNumerator;
+    s.denominator = record.meterDenominator;
+    s.octave = record.octaveShift;
+    for (int32_t v = 0; v < kVoices; ++v) {
+        const auto i = static_cast<size_t>(v);
+        s.beat[i] = record.beatVelocity[i];
+        s.program[i] = record.voiceProgram[i];
+        s.drumFlag[i] = record.voiceDrumFlag[i] != 0 ? 1 : 0;
+        s.drumKind[i] = record.voiceDrumKind[i];
+        s.volume[i] = record.voiceVolume[i];
+    }
+    return s;
+}
+
+void VoiceSettingsDialog::PutInForce() const {
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(shown_.numerator);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(shown_.denominator);
+    gSettingsFloats[kSettingTempo] = static_cast<float>(shown_.tempo);
+    gOctaveShift = shown_.octave;
+    for (int32_t v = 0; v < kVoices; ++v) {
+        gBeatVelocity[v] = shown_.beat[static_cast<size_t>(v)];
+        PutVoiceInForce(v);
+    }
+}
+
+void VoiceSettingsDialog::PutVoiceInForce(int32_t v) const {
+    const auto i = static_cast<size_t>(v);
+    gVoiceProgram[v] = shown_.program[i];
+    gVoicePercussion[v] = shown_.drumFlag[i];
+    gVoiceDrumKind[v] = shown_.drumKind[i];
+    gVoiceVolume[v] = shown_.volume[i];
+}
+
+void VoiceSettingsDialog::TakeVoiceFromForce(int32_t v) {
+    const auto i = static_cast<size_t>(v);
+    shown_.program[i] = gVoiceProgram[v];
+    shown_.drumFlag[i] = gVoicePercussion[v];
+    shown_.drumKind[i] = gVoiceDrumKind[v];
+    shown_.volume[i] = gVoiceVolume[v];
+}
+
 void VoiceSettingsDialog::LoadRecord(int32_t m) {
     if (m < 0 || m >= static_cast<int32_t>(gMeasureStates.size())) return;
     const MeasureState& s = gMeasureStates[static_cast<size_t>(m)];
     if (s.changeFlag != 1) return;
+    shown_ = OfRecord(s);
+    PutInForce();
     gRecordTakenIntoSettings = m;
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(s.meterNumerator);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(s.meterDenominator);
-    gSettingsFloats[kSettingTempo] = static_cast<float>(s.tempo);
-    gOctaveShift = s.octaveShift;
     for (int32_t v = 0; v < kVoices; ++v) {
         const auto i = static_cast<size_t>(v);
-        gBeatVelocity[v] = s.beatVelocity[i];
-        gVoiceProgram[v] = s.voiceProgram[i];
-        gVoicePercussion[v] = s.voiceDrumFlag[i] != 0 ? 1 : 0;
-        gVoiceDrumKind[v] = s.voiceDrumKind[i];
-        gVoiceVolume[v] = s.voiceVolume[i];
         // The record keeps the voice's bracket group: browsing to it brings the group back.
         Bracket(v) = static_cast<float>(s.voiceSettingCopy[i]);
         for (int32_t p = kDrumMapFirstPosition; p < kDrumMapFirstPosition + kDrumMapPositions; ++p)
@@ -322,18 +399,18 @@ void VoiceSettingsDialog::LoadRecord(int32_t m) {
 void VoiceSettingsDialog::StoreRecord(int32_t m, bool closing) {
     MeasureState& s = MeasureStateAt(m);
     s.changeFlag = 1;
-    s.meterNumerator = RoundToLong(gSettingsFloats[kSettingMeterNumerator]);
-    s.meterDenominator = RoundToLong(gSettingsFloats[kSettingMeterDenominator]);
-    s.tempo = RoundToLong(gSettingsFloats[kSettingTempo]);
-    s.octaveShift = gOctaveShift;
+    s.meterNumerator = shown_.numerator;
+    s.meterDenominator = shown_.denominator;
+    s.tempo = shown_.tempo;
+    s.octaveShift = shown_.octave;
     for (int32_t v = 0; v < kVoices; ++v) {
         const auto i = static_cast<size_t>(v);
-        s.beatVelocity[i] = gBeatVelocity[v];
-        s.voiceProgram[i] = gVoiceProgram[v];
-        s.voiceDrumKind[i] = gVoiceDrumKind[v];
-        s.voiceVolume[i] = gVoiceVolume[v];
+        s.beatVelocity[i] = shown_.beat[i];
+        s.voiceProgram[i] = shown_.program[i];
+        s.voiceDrumKind[i] = shown_.drumKind[i];
+        s.voiceVolume[i] = shown_.volume[i];
         s.voiceSettingCopy[i] = RoundToLong(Bracket(v));
-        int32_t drum = gVoicePercussion[v];
+        int32_t drum = shown_.drumFlag[i];
         // A numbered voice given another notation at a later measure: the record says whether
         // that notation is a drum kind; the flag stays 0 or 1.
         if (!closing && m != 0 && gVoiceInfo[v].notationType == kVoiceJianpu && chosenNotation[i] != 0)
@@ -396,14 +473,14 @@ void VoiceSettingsDialog::SwitchPage() {
 
 void VoiceSettingsDialog::Close() {
     if (!applied && measure == 0) {
-        // The opening gets the tempo, meter and octave the window shows, whatever drawing or
-        // playing the score moved the settings in force to while it was open.
-        TempoChanged(tempo);
-        NumeratorChanged(numerator);
-        DenominatorChanged(denominator);
-        OctaveChanged(octave);
+        // The opening gets what the window shows, whatever drawing or playing the score moved
+        // the settings in force to while it was open.
         StoreRecord(0, true);
         applied = true;
+    }
+    if (measure == 0) {
+        PutInForce();
+        gRecordTakenIntoSettings = 0;
     }
     ReleaseAudition();
     SendProgramChanges(0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/score_file.h"
+#include "model/measures.h"
 
 namespace notarion {
 
@@ -73,7 +74,9 @@ public:
         bool check1 = false, check2 = false, check3 = false;
     };
 
-    // Form_Load at a measure (the popup item's, 0 from the menu).
+    // Form_Load at a measure (the popup item's, 0 from the menu): the window shows the record of
+    // that measure, or at a measure without one the record in force there (the settings in force
+    // only when no record holds any).
     void Load(int32_t measure);
     // 初始化OPENDLG: every control from the tables.
     void Fill();
@@ -106,7 +109,8 @@ public:
     void HiddenVolumeChanged(int32_t value);
     void Check4Clicked(bool checked);
     void Check5Clicked();
-    // HScroll1: the measure whose record is shown (loaded when it changes settings).
+    // HScroll1: the measure whose record is shown (loaded when it changes settings; at a measure
+    // without one the window keeps what it shows).
     void MeasureChanged(int32_t measure);
     void Apply();        // Command3 "生效"
     void Clear();        // Command5 "清除"
@@ -115,9 +119,9 @@ public:
     void Silence();      // Command2 "消除余音"
     void SwitchPage();   // Command8
     // Query unload (Command1 "返回主系统" and the window frame). Shown at measure 0 without
-    // "生效", the window writes the opening's record from what it shows. Afterwards the settings
-    // in force are the opening's, and what the dialog changed since its load marks the score
-    // modified.
+    // "生效", the window writes the opening's record from what it shows. Closed at the opening,
+    // the settings in force are afterwards what it showed there; what the dialog changed since
+    // its load marks the score modified.
     void Close();
     // Releases the audition note once it has sounded its second; the form's timer calls this.
     void ReleaseAuditionIfDue();
@@ -150,6 +154,27 @@ public:
     std::vector<std::u16string> list1, list2;         // names in the interface language
 
 private:
+    // The settings of a record that drawing, playing and exporting take into the settings in
+    // force as they pass the score's changes: the tempo, meter and octave, the beat accents and
+    // the voices' instruments, drum flags, playing styles and volumes. The window shows, and
+    // "生效" and the closing write, these as the window holds them: the record it loaded and
+    // the user's changes since, whatever change a redraw behind the window took into the
+    // settings in force meanwhile. (The bracket groups and the drum map are the window's alone.)
+    struct Shown {
+        int32_t tempo = 0, numerator = 0, denominator = 0, octave = 0;
+        std::array<int32_t, 32> beat{}, program{}, drumFlag{}, drumKind{}, volume{};
+    };
+    // What the settings in force hold now.
+    static Shown InForce();
+    // What a record holds.
+    static Shown OfRecord(const MeasureState& record);
+    // The shown settings taken into the settings in force (as drawing takes a record there).
+    void PutInForce() const;
+    // One voice's shown values taken into, and back from, the settings in force (around the
+    // notation change, which sets them in place).
+    void PutVoiceInForce(int32_t voice) const;
+    void TakeVoiceFromForce(int32_t voice);
+
     void FillRow(int32_t row);
     void ShowMeasureNumber();
     void LoadRecord(int32_t m);
@@ -158,6 +183,7 @@ private:
     void ReleaseAudition();
     std::u16string NameOf(int32_t voice) const;
 
+    Shown shown_;
     // What a save would have written when the dialog had loaded; none once it has closed.
     std::optional<ScoreSaveStamp> loaded_;
     int32_t auditionStatus_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "base/numeric.h"
@@ -13,6 +14,7 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/untouched_rows.h"
 #include "platform/msgbox.h"
 #include "render/page_headings.h"
 #include "render/page_redraw.h"
@@ -103,6 +105,9 @@ PrintOutcome PrintPages() {
     const int32_t keptFirstLine = gPageFirstLine;
     // Printing draws no error marks, and the user's choice of showing them survives the print.
     const int32_t keptErrorCheck = gErrorCheckOn;
+    // The pages printed are those of the score as a save stores it: a new score's untouched
+    // systems at its end are no page of it, before its first save as after it.
+    std::optional<ScopedScoreAsStored> stored(std::in_place);
 
     CapturePrintPageSize();
     ComputeLineHeights(0);
@@ -118,6 +123,8 @@ PrintOutcome PrintPages() {
         if (printer == nullptr) {
             gPageCalcBusy = 0;
             gPageFirstLine = keptFirstLine;
+            stored.reset();
+            ComputeLineHeights(0);
             RedrawScreen(window);
             ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Information);
             return PrintOutcome::Cancelled;
@@ -129,6 +136,7 @@ PrintOutcome PrintPages() {
         window.SetPrinterLandscape(gOrientation != kPortrait);
     } else {
         from = to = ClampPage(RoundToLong(gSettingsFloats[kSettingPreviewPage]));
+        gSettingsFloats[kSettingPreviewPage] = static_cast<float>(from);
     }
     if (gTargetIsPrinter != 0) SetPrinterBackgroundTransparent();
     if (gPrintSurface != nullptr) gPrintSurface->SetTransparentText(true);
@@ -181,6 +189,7 @@ PrintOutcome PrintPages() {
     gPageShiftX = keptShiftX;
     gPageShiftY = keptShiftY;
     gErrorCheckOn = keptErrorCheck;
+    stored.reset();
     CurrentScoreWindow().UpdateCanvasOverlays();
     ComputeLineHeights(0);
     RedrawScreen(window);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/midi_file_services.h"
+#include "app/print_commands_qt.h"
 #include "app/recent_files.h"
 #include "base/text.h"
 #include "files/score_file.h"
@@ -27,6 +28,8 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
+#include "render/print_preview.h"
+#include "render/print_windows_qt.h"
 #include "score_folder_fixture.h"
 #include "support/midi_meta_ticks.h"
 #include "support/test_world.h"
@@ -135,10 +138,41 @@ protected:
         return texts;
     }
     std::vector<int64_t> Exported(const std::string& name) {
+        return MidiTrackEndTicks(ExportedBytes(name));
+    }
+    // "转换MIDI" into the folder: the file's bytes.
+    std::string ExportedBytes(const std::string& name) {
         const fs::path file = folder / name;
         dialogs.dialogs.QueuePath(file.u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
-        return MidiTrackEndTicks(FileBytes(file));
+        return FileBytes(file);
+    }
+    // "打印预览" as the window shows it: its first page, and how many pages "下页" turns
+    // through; left by "返回".
+    struct Preview {
+        QImage firstPage;
+        int32_t pages = 0;
+    };
+    Preview PrintPreview() {
+        MenuEntry("dyyp")->trigger();
+        SettleEventLoop();
+        PrintPreviewWindow& window = PrintPreviewForm();
+        EXPECT_TRUE(window.isVisible()) << "the preview shows";
+        Preview preview;
+        preview.firstPage = window.ShownPicture().copy();
+        const auto button = [&window](const char* name) {
+            return window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+        };
+        for (int32_t page = 0; page < 20; ++page) {
+            preview.pages = PrintPreviewModel::PreviewPage() + 1;
+            QTest::mouseClick(button("Command8"), Qt::LeftButton);  // "下页"
+            SettleEventLoop();
+            if (PrintPreviewModel::PreviewPage() + 1 == preview.pages) break;
+        }
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);  // "返回"
+        SettleEventLoop();
+        EXPECT_FALSE(window.isVisible());
+        return preview;
     }
 };
 
@@ -432,6 +466,70 @@ TEST_F(WizardScoreEndWindowTest, ASelectionInTheEmptyStretchChangesNeitherTheSav
         else EXPECT_EQ(bytes, plain) << "saved as without the marks";
         EXPECT_TRUE(Open(saved).empty());
         EXPECT_EQ(ItemCodeAtSlot(kLastBarline, 2, kSlotBarline), kCodeFinalBarline) << "the last barline ends the tune";
+    }
+}
+
+}  // namespace wizard_score_end
+}  // namespace notarion
+
+namespace notarion {
+namespace wizard_score_end {
+
+// What the user writes into a new numbered score before its first save.
+struct WrittenCase {
+    const char* name;
+    int barsEntry;
+    int32_t noteInRow;  // a quarter clicked into this row as well (-1: none)
+    int systemsKept;
+};
+
+// A new numbered score of each bars-per-row entry with "5671" typed into its first measure (and
+// in some, a note clicked into a later row): "转换MIDI" and "打印预览" before the first save give
+// the same file and the same pages as after the save and a reopen. The untouched systems at the
+// end are no music of the score before the save either: the export ends with the last system
+// written, and the preview shows no page of empty systems. A row written later is kept.
+TEST_F(WizardScoreEndWindowTest, ExportAndPrintBeforeTheFirstSaveAreThoseAfterIt) {
+    const WrittenCase cases[] = {
+        {"manual", 0, -1, 1}, {"entry 1", 1, -1, 1}, {"entry 2", 2, -1, 1}, {"entry 3", 3, -1, 1},
+        {"entry 4", 4, -1, 1}, {"row 3 written", 1, 2, 3}, {"row 7 written", 2, 6, 7},
+    };
+    for (const WrittenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewNumberedScore(c.barsEntry));
+        ASSERT_GE(ScoreLastLine(), 6) << "the wizard makes systems to write into";
+        for (Qt::Key k : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) TypeKey(k);
+        SettleEventLoop();
+        ASSERT_TRUE(RangeHasNotes(0, 0)) << "the tune was typed";
+        if (c.noteInRow >= 0) {
+            Click(76);  // the quarter
+            Click(45);  // degree 2
+            ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 2, c.noteInRow, kSlotMiddle));
+            ASSERT_TRUE(RangeHasNotes(c.noteInRow, c.noteInRow)) << "the later note was entered";
+        }
+        const std::string name = std::string(c.name);
+        const std::string exported = ExportedBytes(name + "_new.mid");
+        const Preview previewed = PrintPreview();
+        const int32_t lastLineBefore = ScoreLastLine();
+
+        const fs::path file = folder / (name + ".mjp");
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        EXPECT_EQ(ScoreLastLine(), lastLineBefore) << "the open score keeps its systems";
+        // Empty systems kept before a later written one are asked about as they always were.
+        const std::vector<std::u16string> asked = Open(file);
+        if (c.noteInRow < 0) EXPECT_TRUE(asked.empty()) << "no question";
+        ASSERT_EQ(ScoreLastLine() + 1, c.systemsKept) << "systems saved";
+        const std::string reopened = ExportedBytes(name + "_saved.mid");
+        const Preview saved = PrintPreview();
+
+        EXPECT_EQ(exported, reopened) << "the export before the save is the one after it";
+        EXPECT_EQ(previewed.pages, saved.pages) << "the preview's pages";
+        EXPECT_TRUE(previewed.firstPage == saved.firstPage) << "the preview's first page";
+        if (c.noteInRow < 0) {
+            EXPECT_EQ(saved.pages, 1);
+            const std::vector<int64_t> ends = MidiTrackEndTicks(exported);
+            ASSERT_EQ(ends.size(), 2u);
+            EXPECT_LE(ends[1], 6 * 4 * kExportBeat) << "no more than the first system's measures";
+        }
     }
 }
 

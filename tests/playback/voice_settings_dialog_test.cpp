@@ -239,9 +239,9 @@ TEST_F(VoiceSettingsTest, ClosingSavesMeasureZeroOnlyWhenNothingWasApplied) {
     for (const auto& c : cases) {
         ClearMeasureStates();
         d.Load(c.measure);
-        gVoiceVolume[0] = 99;
+        d.VolumeChanged(0, 99);
         if (c.apply) d.Apply();
-        gVoiceVolume[0] = 55;
+        d.VolumeChanged(0, 55);
         DrumMapKey(0, 15) = 44;
         d.Close();
         const MeasureState& m0 = gMeasureStates[0];
@@ -255,6 +255,100 @@ TEST_F(VoiceSettingsTest, ClosingSavesMeasureZeroOnlyWhenNothingWasApplied) {
         }
     }
     EXPECT_EQ(host.host.mainWindowShown, 3);
+}
+
+// What drawing the page behind the window leaves in the settings in force: a later change's
+// tempo and meter, and its instrument, volume, accent and playing style for voice 1.
+void PassLaterChange(const MeasureState& later) {
+    gSettingsFloats[kSettingTempo] = static_cast<float>(later.tempo);
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(later.meterNumerator);
+    gVoiceProgram[1] = later.voiceProgram[1];
+    gVoiceVolume[1] = later.voiceVolume[1];
+    gBeatVelocity[0] = later.beatVelocity[0];
+    gVoiceDrumKind[1] = later.voiceDrumKind[1];
+}
+
+// The window shows, and its closing at the opening writes, the record of the measure shown with
+// the user's changes, whatever later change the drawing behind it took into the settings in
+// force before it opened or while it was open. Opened at a measure without a record of its own it
+// shows the record in force there.
+TEST_F(VoiceSettingsTest, TheWindowWritesWhatItShowsNotWhatTheDrawingLeftInForce) {
+    enum class When { BeforeLoad, WhileOpen };
+    enum class Edit { Nothing, Tempo, Voice0Volume, Voice1Program };
+    const struct {
+        const char* name;
+        When when;
+        Edit edit;
+        int32_t openAt;  // 0, or the measure after the change whose record is in force
+    } cases[] = {
+        {"drawn before, nothing", When::BeforeLoad, Edit::Nothing, 0},
+        {"drawn while open, nothing", When::WhileOpen, Edit::Nothing, 0},
+        {"drawn while open, tempo", When::WhileOpen, Edit::Tempo, 0},
+        {"drawn while open, voice 1", When::WhileOpen, Edit::Voice0Volume, 0},
+        {"drawn while open, voice 2", When::WhileOpen, Edit::Voice1Program, 0},
+        {"drawn before, at a later measure, back left", When::BeforeLoad, Edit::Nothing, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearMeasureStates();
+        MeasureState& opening = MeasureStateAt(0);
+        opening.changeFlag = 1;
+        opening.tempo = 100;
+        opening.meterNumerator = opening.meterDenominator = 4;
+        for (int v = 0; v < 32; ++v) {
+            opening.voiceVolume[static_cast<size_t>(v)] = 110;
+            opening.beatVelocity[static_cast<size_t>(v)] = 80;
+        }
+        MeasureState later = opening;
+        later.tempo = 60;
+        later.meterNumerator = 3;
+        later.voiceProgram[1] = 9;
+        later.voiceVolume[1] = 60;
+        later.beatVelocity[0] = 40;
+        later.voiceDrumKind[1] = 1;
+        MeasureStateAt(2) = later;
+        const MeasureState before = gMeasureStates[0];
+        if (c.when == When::BeforeLoad) PassLaterChange(later);
+        if (c.openAt == 0) {
+            d.Load(0);
+        } else {
+            // From a barline after the change (a measure without a record): the change shows.
+            d.Load(4);
+            EXPECT_EQ(d.tempo, 60);
+            EXPECT_EQ(d.rows[1].volume, 60);
+            d.GoLeft();
+            ASSERT_EQ(d.measure, 2);
+            d.GoLeft();
+            ASSERT_EQ(d.measure, 0);
+        }
+        if (c.when == When::WhileOpen) PassLaterChange(later);
+        d.Fill();
+        EXPECT_EQ(d.tempo, 100);
+        EXPECT_EQ(d.numerator, 4);
+        EXPECT_EQ(d.rows[1].volume, 110);
+        EXPECT_EQ(d.beat[0], 80);
+        EXPECT_EQ(d.rows[1].style, u" 0演奏方式");
+        MeasureState expected = before;
+        switch (c.edit) {
+            case Edit::Nothing: break;
+            case Edit::Tempo: d.TempoChanged(90); expected.tempo = 90; break;
+            case Edit::Voice0Volume: d.VolumeChanged(0, 70); expected.voiceVolume[0] = 70; break;
+            case Edit::Voice1Program:
+                d.SelectRow(1);
+                d.ChooseInstrument(20);
+                expected.voiceProgram[1] = 20;
+                break;
+        }
+        d.Close();
+        EXPECT_TRUE(gMeasureStates[0] == expected) << "the opening holds what the window showed and the change";
+        EXPECT_EQ(gMeasureStates[0].voiceProgram[1], expected.voiceProgram[1]);
+        EXPECT_EQ(gMeasureStates[0].voiceVolume[1], 110);
+        EXPECT_EQ(gMeasureStates[0].tempo, expected.tempo);
+        EXPECT_TRUE(gMeasureStates[2] == later) << "the later change as it was";
+        // The settings in force are the opening's as the window left it.
+        EXPECT_EQ(gVoiceVolume[1], 110);
+        EXPECT_EQ(gSettingsFloats[kSettingTempo], static_cast<float>(expected.tempo));
+    }
 }
 
 TEST_F(VoiceSettingsTest, ClosingSendsProgramsRedrawsAndReturnsToTheWizard) {

@@ -1,4 +1,4 @@
-#include "files/untouched_rows.h"
+#include "model/untouched_rows.h"
 
 #include <map>
 #include <optional>
@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
@@ -297,9 +298,62 @@ int32_t ColumnTakingFinalBarline(int32_t system, int32_t from) {
     return rowEnd;
 }
 
-bool SaveEndsScoreAtWrittenBarline() {
+namespace {
+
+// The barline item of a cell, whatever its code, or null.
+ScoreItem* BarlineItemOf(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line) || !CellItems(column, line)) return nullptr;
+    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+        ScoreItem* item = CellItem(column, line, n);
+        if (item && item->slot == kSlotBarline) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ScopedScoreAsStored::ScopedScoreAsStored() {
     const StoredScoreEnd end = ScoreEndToStore();
-    return end.finalBarlineSystem >= 0 && end.finalBarlineColumn < gEndColumn - 1;
+    if (end.lastLine >= ScoreLastLine() && end.finalBarlineSystem < 0) return;
+    active_ = true;
+    lastLine_ = gSettingsFloats[kSettingLastLine];
+    gSettingsFloats[kSettingLastLine] = static_cast<float>(end.lastLine);
+    if (end.finalBarlineSystem < 0) return;
+    const int32_t rowEnd = gEndColumn - 1;
+    const int32_t column = end.finalBarlineColumn;
+    const bool withinSystem = end.finalBarlineFromSystem == end.finalBarlineSystem && column < rowEnd;
+    for (int32_t line = end.finalBarlineSystem; line < end.finalBarlineSystem + gVoiceCount; ++line) {
+        // The final barline at the row's end that the user's last barline takes is left out.
+        ScoreItem* atRowEnd = withinSystem ? BarlineItemOf(rowEnd, line) : nullptr;
+        if (atRowEnd && atRowEnd->code == kCodeFinalBarline) {
+            changed_.push_back({rowEnd, line, atRowEnd->code, false});
+            atRowEnd->code = kCodeNone;
+        }
+        // A plain barline where the system takes the final barline turns final; a cell without
+        // a barline gets one (a row without guide barlines); any other barline stays.
+        if (ScoreItem* item = BarlineItemOf(column, line)) {
+            if (item->code != kCodeBarline) continue;
+            changed_.push_back({column, line, item->code, false});
+            item->code = kCodeFinalBarline;
+        } else if (CellInGrid(column, line)) {
+            SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+            changed_.push_back({column, line, kCodeNone, true});
+        }
+    }
+}
+
+ScopedScoreAsStored::~ScopedScoreAsStored() {
+    if (!active_) return;
+    for (const ChangedBarline& c : changed_) {
+        if (c.added) {
+            const int32_t number = LocateItemBySlot(c.column, c.line, kSlotBarline);
+            if (number > 0) RemoveCellItem(c.column, c.line, number);
+        } else if (ScoreItem* item = BarlineItemOf(c.column, c.line)) {
+            item->code = c.code;
+        }
+    }
+    gSettingsFloats[kSettingLastLine] = lastLine_;
+    RenumberMeasures();
 }
 
 ScopedEveryRowStored::ScopedEveryRowStored() { ++gEveryRowStored; }

@@ -6,6 +6,7 @@
 // changed are always stored, and so is the system that begins a page holding a page text.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace notarion {
 
@@ -28,11 +29,6 @@ struct StoredScoreEnd {
 // cells follows it (in every line of the system). The search goes left from column `from` (-1:
 // the row's last column).
 int32_t ColumnTakingFinalBarline(int32_t system, int32_t from = -1);
-// True when a save of the whole score gives the final barline to a barline written before the
-// end of the last row it keeps, either leaving out systems at its end or taking it from the end
-// of that row after an empty stretch: the score the user made ends there, and the empty cells
-// and systems after it are no music of it.
-bool SaveEndsScoreAtWrittenBarline();
 // The end of the score to store: the last line of the score, less the systems at its end that
 // are still the new score's untouched rows (the first system always stays). A row whose line
 // head took only marks an earlier row of its voice holds alike (a key, clef or meter chosen for
@@ -51,6 +47,29 @@ public:
     ~ScopedEveryRowStored();
     ScopedEveryRowStored(const ScopedEveryRowStored&) = delete;
     ScopedEveryRowStored& operator=(const ScopedEveryRowStored&) = delete;
+};
+
+// While one lives, the score stands as a save of the whole score stores it: it ends with the last
+// system that save keeps (the new score's untouched systems after it are left out), and the
+// final barline stands where the save writes it (the plain barline there turns final; the one at
+// the row's end that the user's last barline takes is left out). Printing draws, and the export
+// walks, the score so, before the first save as after a save and a reopen. The end goes back,
+// and every item it changed, when it ends; the measures are then numbered again.
+class ScopedScoreAsStored {
+public:
+    ScopedScoreAsStored();
+    ~ScopedScoreAsStored();
+    ScopedScoreAsStored(const ScopedScoreAsStored&) = delete;
+    ScopedScoreAsStored& operator=(const ScopedScoreAsStored&) = delete;
+
+private:
+    struct ChangedBarline {
+        int32_t column = 0, line = 0, code = 0;
+        bool added = false;  // a barline item put into a cell that held none
+    };
+    std::vector<ChangedBarline> changed_;
+    bool active_ = false;
+    float lastLine_ = 0;  // the score's own last line, while the stored one stands
 };
 
 // A copy of the remembered rows, to remember again when the kept score is put back.
