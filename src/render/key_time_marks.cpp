@@ -592,7 +592,8 @@ struct MeterAbove {
 // a volta) and above the row's own marks. The first page's head marks keep clear of it.
 MeterAbove LayOutMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
     double top = LineSlotToY(0, kRowTopSlot, shownRow);
-    for (int32_t c = column - 1; c <= column + 1; ++c) {
+    for (int32_t c = std::max(column - 1, gFirstNoteColumn); c <= column + 1; ++c) {
+        // The row head's clef and key stand in their own columns, left of the notes.
         if (!CellInGrid(c, line)) continue;
         for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
             if (LocateItemBySlot(c, line, slot) == 0) continue;
@@ -710,6 +711,9 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
         return;
     }
     if (column == gEndColumn - 1) return;  // a barline at the row's end
+    // A barline in a staff row's first note column opens the row's first measure: the row's
+    // head shows its meter after the clef and key (DrawStaffClefKeyTime).
+    if (column <= gFirstNoteColumn && IsStaffVoiceRow(line) && MeterChangesAtRowStart(line)) return;
     SetTargetFontName(gDefaultFontName);
     SetTargetFontSize(KeyTempoSize());
     const double h = MeasureCharHeight(kPlus);

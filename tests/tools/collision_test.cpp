@@ -1164,3 +1164,46 @@ TEST_F(CollisionCheck, RepeatSignsKeepWhiteFromTheDigitsAndMetersBesideThem) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// A staff score in 4/4 with a change to 3/4 at the start of row 2 and a barline put at that
+// row's start (in its first note column, as a click there puts one), saved and opened again:
+// the head of row 1 shows its meter, 4/4, alone (the change, set above its barline, stood over
+// row 1's first note, taking the row head's clef for a mark above the notes), and row 2's head
+// shows 3/4 once, on the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, ABarlineAtARowsStartLeavesTheRowBeforeWithItsOwnMeter) {
+    NewScore({kVoiceStaff}, 2);
+    StartState(4, 4, 120);
+    for (int32_t line = 0; line < 2; ++line) StaffHead(line, 0);
+    const int32_t c0 = gFirstNoteColumn;
+    for (int32_t i = 0; i < 4; ++i) StaffNote(c0 + 1 + 2 * i, 0, 24, kDurationQuarter);
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    SetItemAttr(c0, 1, kSlotBarline, kAttrCode, kCodeBarline);
+    for (int32_t i = 0; i < 3; ++i) StaffNote(c0 + 1 + 2 * i, 1, 24, kDurationQuarter);
+    SetItemAttr(gEndColumn - 1, 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    RenumberMeasures();
+    MeasureState& change = MeasureStateAt(MeasureIndexAt(c0 + 1, 1));
+    change.changeFlag = 1;
+    change.meterNumerator = 3;
+    change.meterDenominator = 4;
+    change.tempo = 120;
+    Write("barline_at_row_start.mjp");
+    CheckScreenAndPrint(out / "barline_at_row_start.mjp", "barline_at_row_start.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            // The numbers the page writes (with a blank before them), from
+                            // the top: the tempo, row 1's meter, row 2's.
+                            std::vector<std::pair<double, std::string>> numbers;
+                            for (const InkMark& m : marks)
+                                if (m.kind == MarkKind::kDigit && m.what.rfind("text \" ", 0) == 0)
+                                    numbers.push_back({m.box.top(), m.what.substr(6, m.what.size() - 7)});
+                            std::sort(numbers.begin(), numbers.end());
+                            std::string seen;
+                            for (const auto& n : numbers) seen += n.second;
+                            EXPECT_EQ(seen, " 120 4 4 3 4") << where;
+                        });
+}
+
+}  // namespace
+}  // namespace notarion
