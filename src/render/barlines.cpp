@@ -386,8 +386,13 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     // numbered note's accidental makes room for the sign where the notes leave too little for
     // both (it is drawn smaller or raised, clear of the sign): the sign then stands against the
     // digit.
-    double rightReach = reach(place.right, 45.0 * z + thickHalf, nextFound >= 0);
-    double leftReach = reach(place.left, thickHalf, previousFound >= 0);
+    // Between digits the dots' ink counts as drawn; a system with a staff keeps the sign's
+    // nominal measures (its heads and stems leave the room they always did).
+    bool digitsOnly = true;
+    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
+        if (IsStaffVoiceRow(l)) digitsOnly = false;
+    double rightReach = reach(place.right, 45.0 * z + thickHalf, digitsOnly && nextFound >= 0);
+    double leftReach = reach(place.left, thickHalf, digitsOnly && previousFound >= 0);
     const auto rightLimitOf = [&](bool numberedSigns) {
         return notesRight ? ColumnToXReal(next, line) - NoteLeftReach(next, line, noteHalf, numberedSigns) - gap : kFar;
     };
@@ -411,9 +416,12 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
 
     // Too little room between the notes: the dots move in, on both sides alike where both have
     // dots, as far as their strokes allow. Where that is still too little for a repeat end that
-    // starts the next repeat, it keeps its thick stroke alone and its dots move in to that.
+    // starts the next repeat between digits, it keeps its thick stroke alone and its dots move
+    // in to that.
     const double missing = over + under;
-    if (missing > room(place.right) + room(place.left) && code == kCodeRepeatEndStart) {
+    // (Only between digits: on a system with a staff the sign keeps its strokes, as it does at
+    // the row's edges.)
+    if (digitsOnly && missing > room(place.right) + room(place.left) && code == kCodeRepeatEndStart) {
         place.compact = true;
         place.right->strokeX = place.left->strokeX = 45.0 * z;
     }

@@ -136,10 +136,7 @@ void InkBoxDevice::LineTo(int x, int y) {
 void InkBoxDevice::DrawCircle(int cx, int cy, int radius) {
     // A filled circle is a dot (the repeat signs' dots on the screen); an open one a curve.
     const MarkKind kind = InColour() ? MarkKind::kGuide : SolidFill() ? MarkKind::kDot : MarkKind::kArc;
-    // The pen is centred on the circle's outline: its ink reaches half a pen beyond the radius
-    // (at zoom 1 a repeat dot of radius 1 covers three pixels, not two).
-    const double r = radius + std::max(1.0, CurrentPen().widthF()) / 2;
-    Add(kind, QRectF(cx - r, cy - r, 2 * r, 2 * r), SolidFill() ? "filled circle" : "circle");
+    Add(kind, QRectF(cx - radius, cy - radius, 2 * radius, 2 * radius), SolidFill() ? "filled circle" : "circle");
     QtImageDevice::DrawCircle(cx, cy, radius);
 }
 
@@ -329,8 +326,11 @@ constexpr double kRepeatDotWhite = 1.0;
 double RoomBetween(const InkMark& a, const InkMark& b, double slack, double pixelScale) {
     const bool dotAndDigit = (IsRepeatDotMark(a) && b.kind == MarkKind::kDigit) ||
                              (IsRepeatDotMark(b) && a.kind == MarkKind::kDigit);
-    // The slack forgives an overlap that small: the white asked for is measured past it.
-    if (dotAndDigit) return kRepeatDotWhite * pixelScale + slack;
+    // The slack forgives an overlap that small: the white asked for is measured past it. A
+    // screen dot's box is its radius; the pen centred on its outline inks half a pixel beyond
+    // (at zoom 1 a dot of radius 1 covers three pixels, not two).
+    const double pen = a.what == "filled circle" || b.what == "filled circle" ? 0.5 : 0.0;
+    if (dotAndDigit) return (kRepeatDotWhite + pen) * pixelScale + slack;
     return Clearance(a.kind, b.kind) * pixelScale;
 }
 
