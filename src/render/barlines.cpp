@@ -251,7 +251,68 @@ double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
 struct RepeatSignPlace {
     double shift = 0.0;
     std::optional<RepeatDotsPlace> right, left;
+    // A repeat end that starts the next repeat drawn as its thick stroke alone, between its
+    // dots: between two notes a column apart its three strokes leave no room for the dots.
+    bool compact = false;
 };
+
+// True when a cell of `column` on the lines of `line`'s system holds an item.
+bool SystemColumnHoldsItems(int32_t column, int32_t line) {
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l)
+        if (CellInGrid(column, l) && CellItem(column, l, 1) != nullptr) return true;
+    return false;
+}
+
+// Columns a repeat sign looks past on each side for the marks beside it.
+constexpr int32_t kRepeatSignScan = 8;
+
+// The nearest column left of the barline in `column` that holds items, within the scanned
+// columns and after the previous barline; -1 where there is none.
+int32_t PreviousColumnWithItems(int32_t column, int32_t line) {
+    for (int32_t k = column - 1; k >= gFirstNoteColumn && k >= column - kRepeatSignScan; --k) {
+        if (SystemColumnHoldsItems(k, line)) return k < column - 1 && IsCountedBarline(k, line) ? -1 : k;
+    }
+    return -1;
+}
+
+// The x to which the marks of the notes in column `k`, left of the barline in `column`, reach:
+// the note's glyph and flag (NoteRightReach), and where `k` lies further left than the column
+// before the barline, the dashes and augmentation dots it draws in the empty columns after it,
+// never further than a note in the column before the barline would reach (dashes that a narrow
+// measure carries past its barline do not push the sign off its column).
+double MarksLeftOfBarline(int32_t k, int32_t column, int32_t line, double noteHalf) {
+    const double xk = ColumnToXReal(k, line);
+    double right = xk + NoteRightReach(k, line, noteHalf);
+    if (k == column - 1) return right;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    const double spacing = 2 + gPageOptions[23] / 5.0;
+    const double colW = ColumnToXReal(k + 1, line) - xk;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(k, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
+            if (item->dots > 0)
+                right = std::max(right, static_cast<double>(ColumnToXReal(k + item->dots, line)) + noteHalf);
+            const int32_t d = item->duration;
+            const int32_t dashes = d == 3 ? 3 : d == 4 ? 2 : d == 6 ? 1 : 0;
+            if (item->code == kCodeJianpuNote && item->slot == kSlotMiddle && dashes > 0)
+                right = std::max(right, xk + dashes * spacing * colW + noteHalf);
+        }
+    }
+    return std::min(right, ColumnToXReal(column - 1, line) + noteHalf);
+}
+
+// The nearest column right of the barline that holds items, within the scanned columns; -1
+// where there is none before the row's end or the next barline.
+int32_t NextColumnWithItems(int32_t column, int32_t line) {
+    for (int32_t k = column + 1; k < gEndColumn && k <= column + kRepeatSignScan; ++k) {
+        if (IsCountedBarline(k, line)) return -1;
+        if (SystemColumnHoldsItems(k, line)) return k;
+    }
+    return -1;
+}
 
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
@@ -287,32 +348,53 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
             : 0.0;
     const auto centre = [&](const RepeatDotsPlace& d) { return std::abs(gDrawingToPrint == 0 ? d.screenX : d.printX); };
     const auto half = [&](const RepeatDotsPlace& d) { return gDrawingToPrint == 0 ? d.radius : dotHalf; };
-    const auto reach = [&](const std::optional<RepeatDotsPlace>& d, double bare) {
-        return d ? centre(*d) + half(*d) : bare;
+    // The ink of a screen dot: its radius in whole pixels and half a pen beyond, its centre
+    // rounded to a pixel (half a pixel either way).
+    const auto inkHalf = [&](const RepeatDotsPlace& d) {
+        return gDrawingToPrint == 0 ? (RoundToLong(d.radius / t) + 1.0) * t : dotHalf;
+    };
+    // Beside a note the dot's ink counts as drawn; beside columns that hold nothing (where the
+    // sign stands as though notes stood next to it) its nominal radius.
+    const auto reach = [&](const std::optional<RepeatDotsPlace>& d, double bare, bool beside) {
+        return d ? centre(*d) + (beside ? inkHalf(*d) : half(*d)) : bare;
     };
     // How far the dots can move towards their stroke.
     const auto room = [&](const std::optional<RepeatDotsPlace>& d) {
-        return d ? std::max(0.0, centre(*d) - half(*d) - std::abs(d->strokeX) - penHalf - gap) : 0.0;
+        const double pen = place.compact ? thickHalf : penHalf;
+        if (!d) return 0.0;
+        const double signedCentre = gDrawingToPrint == 0 ? d->screenX : d->printX;
+        return std::max(0.0, std::abs(signedCentre - d->strokeX) - half(*d) - pen - gap);
     };
 
     const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
     // The line head stands left of the first note column, the row end right of the last one:
-    // a barline there has notes on one side only.
+    // a barline there has notes on one side only. Where the columns next to the barline are
+    // empty, the nearest notes on that side count, with the dashes and dots they draw.
+    // Where the scanned columns on a side hold nothing at all, the sign stands as though notes
+    // stood in the columns next to it.
     const bool notesLeft = column - 1 >= gFirstNoteColumn;
     const bool notesRight = column + 1 < gEndColumn;
+    const int32_t previousFound = notesLeft ? PreviousColumnWithItems(column, line) : -1;
+    const int32_t nextFound = notesRight ? NextColumnWithItems(column, line) : -1;
+    const int32_t previous = previousFound >= 0 ? previousFound : column - 1;
+    const int32_t next = nextFound >= 0 ? nextFound : column + 1;
+    const bool besideBoth = previous == column - 1 && next == column + 1;
     // On the left the last note of the measure, with a flag that stands right of its head.
-    const double leftLimit =
-        notesLeft ? ColumnToXReal(column - 1, line) + NoteRightReach(column - 1, line, noteHalf) + gap : -kFar;
+    const double leftLimit = notesLeft ? MarksLeftOfBarline(previous, column, line, noteHalf) + gap : -kFar;
     // On the right the first note of the next measure, with the accidental in front of it. A
     // numbered note's accidental makes room for the sign where the notes leave too little for
     // both (it is drawn smaller or raised, clear of the sign): the sign then stands against the
     // digit.
-    double rightReach = reach(place.right, 45.0 * z + thickHalf);
-    double leftReach = reach(place.left, thickHalf);
+    // Between digits the dots' ink counts as drawn; a system with a staff keeps the sign's
+    // nominal measures (its heads and stems leave the room they always did).
+    bool digitsOnly = true;
+    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
+        if (IsStaffVoiceRow(l)) digitsOnly = false;
+    double rightReach = reach(place.right, 45.0 * z + thickHalf, digitsOnly && nextFound >= 0);
+    double leftReach = reach(place.left, thickHalf, digitsOnly && previousFound >= 0);
     const auto rightLimitOf = [&](bool numberedSigns) {
-        return notesRight ? ColumnToXReal(column + 1, line) - NoteLeftReach(column + 1, line, noteHalf, numberedSigns) - gap
-                          : kFar;
+        return notesRight ? ColumnToXReal(next, line) - NoteLeftReach(next, line, noteHalf, numberedSigns) - gap : kFar;
     };
     double rightLimit = rightLimitOf(true);
     if (leftLimit - (x - leftReach) + (x + rightReach - rightLimit) > 0) rightLimit = rightLimitOf(false);
@@ -321,19 +403,28 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     if (over <= 0 && under <= 0) return place;
     // At a row's end or head nothing stands on the other side to centre the sign against: it
     // moves off the note it meets just as far as it reaches into it and keeps its offsets, as a
-    // sign inside a row with room to spare on that side does.
-    if (!notesRight) {
+    // sign inside a row with room to spare on that side does. So does a sign with empty columns
+    // on one side, where it fits: it moves into them just as far as it must.
+    if (!notesRight || (!besideBoth && over + under <= 0 && over <= 0)) {
         place.shift = under;
         return place;
     }
-    if (!notesLeft) {
+    if (!notesLeft || (!besideBoth && over + under <= 0)) {
         place.shift = -over;
         return place;
     }
 
     // Too little room between the notes: the dots move in, on both sides alike where both have
-    // dots, as far as their strokes allow.
+    // dots, as far as their strokes allow. Where that is still too little for a repeat end that
+    // starts the next repeat between digits, it keeps its thick stroke alone and its dots move
+    // in to that.
     const double missing = over + under;
+    // (Only between digits: on a system with a staff the sign keeps its strokes, as it does at
+    // the row's edges.)
+    if (digitsOnly && missing > room(place.right) + room(place.left) && code == kCodeRepeatEndStart) {
+        place.compact = true;
+        place.right->strokeX = place.left->strokeX = 45.0 * z;
+    }
     if (missing > 0) {
         const double rightRoom = room(place.right), leftRoom = room(place.left);
         double pullRight = 0.0, pullLeft = 0.0;
@@ -372,17 +463,17 @@ BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {
     if (!IsBarlineCode(code) || code == kCodeLineStartBarline) return ink;
     const double z = gZoom;
     double x = code == kCodeFinalBarline ? -30.0 * z : 0.0;
+    const double barX = ColumnToXReal(column, line);
+    const RepeatSignPlace sign = PlaceRepeatSign(code, barX + x, column, line);
     // The strokes, as the drawer draws them, from the barline's x.
     const bool thickFirst = code == kCodeRepeatStart || code == kCodePlainRepeatLines;
     double strokes = x + (thickFirst ? PenHalf(2, gRepeatLineWidthFactor) : PenHalf(0, gBarlineWidthFactor));
     if (code != kCodeBarline && code != kCodeSegno) {
         const bool thin = thickFirst || code == kCodeDoubleBarline;
         strokes = x + 45.0 * z + (thin ? PenHalf(1, gRepeatLineWidthFactor) : PenHalf(2, gRepeatLineWidthFactor));
-        if (code == kCodeRepeatEndStart)
+        if (code == kCodeRepeatEndStart && !sign.compact)
             strokes = std::max(strokes, x + (gDrawingToPrint != 0 ? 80.0 : 75.0) * z + PenHalf(1, gRepeatLineWidthFactor));
     }
-    const double barX = ColumnToXReal(column, line);
-    const RepeatSignPlace sign = PlaceRepeatSign(code, barX + x, column, line);
     ink.strokes = strokes + sign.shift;
     ink.right = ink.strokes;
     if (sign.right) {
@@ -645,7 +736,7 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
             const RepeatSignPlace sign = PlaceRepeatSign(code, x, column, line);
             x += sign.shift;
             // Main stroke.
-            if (mode != kBarlineModeSystemFrame) {
+            if (mode != kBarlineModeSystemFrame && !sign.compact) {
                 if (code == kCodeRepeatStart || code == kCodePlainRepeatLines) SelectBarPen(2, gRepeatLineWidthFactor);
                 else SelectBarPen(0, gBarlineWidthFactor);
                 DrawLine(static_cast<float>(x), top, static_cast<float>(x), bottom);
@@ -658,7 +749,7 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
                     SelectBarPen(2, gRepeatLineWidthFactor);
                 const auto x2 = static_cast<float>(x + 45.0 * z);
                 DrawLine(x2, top, x2, bottom);
-                if (code == kCodeRepeatEndStart) {
+                if (code == kCodeRepeatEndStart && !sign.compact) {
                     SelectBarPen(1, gRepeatLineWidthFactor);
                     const auto x3 = static_cast<float>(x + (gDrawingToPrint != 0 ? 80.0 : 75.0) * z);
                     DrawLine(x3, top, x3, bottom);

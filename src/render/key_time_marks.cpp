@@ -22,6 +22,7 @@
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/screen.h"
+#include "render/barlines.h"
 #include "render/glyph_cache.h"
 #include "render/glyph_draw.h"
 #include "render/key_draw.h"
@@ -591,7 +592,8 @@ struct MeterAbove {
 // a volta) and above the row's own marks. The first page's head marks keep clear of it.
 MeterAbove LayOutMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float num, float den) {
     double top = LineSlotToY(0, kRowTopSlot, shownRow);
-    for (int32_t c = column - 1; c <= column + 1; ++c) {
+    for (int32_t c = std::max(column - 1, gFirstNoteColumn); c <= column + 1; ++c) {
+        // The row head's clef and key stand in their own columns, left of the notes.
         if (!CellInGrid(c, line)) continue;
         for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
             if (LocateItemBySlot(c, line, slot) == 0) continue;
@@ -633,12 +635,30 @@ void DrawMeterAboveBarline(int32_t column, int32_t shownRow, int32_t line, float
     WriteNumberAt(m.denX, m.denY, den);
 }
 
+// How far a meter change set right of the barline in `column` moves right: where the barline's
+// strokes or dots reach further right of its x than a pixel (a repeat end's thick stroke, a
+// repeat start's dots), the change starts a pixel of white after them (its numbers' text, blank
+// included). In the current target's face and size.
+double MeterShiftRightOfBarline(int32_t column, int32_t line) {
+    const double z = gZoom, t = gScreenTwipsPerPixel, o22 = gPageOptions[kOptionMarksRight];
+    // The barline's measures set the music face on the target: the change is written in the
+    // face and size set before.
+    OutputDevice* target = CurrentTarget();
+    const FontSpec kept = target != nullptr ? target->Font() : FontSpec{};
+    const BarlineRightInk bar = BarlineInkRightOf(column, line);
+    if (target != nullptr) target->SetFont(kept);
+    const double reach = std::max(bar.strokes, bar.right);
+    if (reach <= z * t) return 0.0;
+    const double left = std::min(z * (t + o22), z * (o22 + 60));
+    return std::max(0.0, reach + z * t - left);
+}
+
 // True when a meter change of `num`/`den` at the barline in `column` (inside the row) goes above
 // the row: a mark of the row stands where it would stand right of the barline (the measure's
 // first note). In the current target's face and size.
 bool MeterChangeGoesAbove(int32_t column, int32_t line, float num, float den) {
     const double z = gZoom, t = gScreenTwipsPerPixel, o22 = gPageOptions[kOptionMarksRight];
-    const double xc = X(column, line);
+    const double xc = X(column, line) + MeterShiftRightOfBarline(column, line);
     const double right = std::max({z * (t + o22) + xc + TargetTextWidth(Str(num)),
                                    z * (t + o22) + xc + TargetTextWidth(Str(den)),
                                    z * (o22 + 60) + xc + TargetTextWidth(kMeterDash)});
@@ -691,6 +711,9 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
         return;
     }
     if (column == gEndColumn - 1) return;  // a barline at the row's end
+    // A barline in a staff row's first note column opens the row's first measure: the row's
+    // head shows its meter after the clef and key (DrawStaffClefKeyTime).
+    if (column <= gFirstNoteColumn && IsStaffVoiceRow(line) && MeterChangesAtRowStart(line)) return;
     SetTargetFontName(gDefaultFontName);
     SetTargetFontSize(KeyTempoSize());
     const double h = MeasureCharHeight(kPlus);
@@ -705,9 +728,10 @@ void DrawRowTimeSignatureText(int32_t column, int32_t shownRow, int32_t line) {
             return;
         }
     }
-    WriteNumberAt(z * (t + o22) + xc, y23 - h, current412);
-    PrintStringAt(RoundToLong(z * (o22 + 60) + xc), RoundToLong(y23 - h / 2), kMeterDash);
-    WriteNumberAt(z * (o22 + t) + xc, y23, current413);
+    const double shift = MeterShiftRightOfBarline(column, line);
+    WriteNumberAt(z * (t + o22) + xc + shift, y23 - h, current412);
+    PrintStringAt(RoundToLong(z * (o22 + 60) + xc + shift), RoundToLong(y23 - h / 2), kMeterDash);
+    WriteNumberAt(z * (o22 + t) + xc + shift, y23, current413);
 }
 
 }  // namespace notarion

@@ -469,6 +469,59 @@ TEST_F(BarlinesTest, RepeatSignsStandClearOfTheAccidentalOfTheNextNote) {
     }
 }
 
+// Digits written in the grid on both sides of a repeat end that starts the next repeat, as wide
+// as our faces' digits (three quarters of a column): a column apart the three strokes and four
+// dots do not fit between them, so the sign keeps its thick stroke alone, its dots a pixel of
+// white from the digits' boxes as drawn (the circle's pen included); with empty columns on the
+// left (the note before stands four columns off) it keeps its three strokes and moves left into
+// them, as far as it must. At both zooms.
+TEST_F(BarlinesTest, ARepeatEndThatStartsTheNextBetweenDigitsKeepsWhiteFromThem) {
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (int32_t before : {9, 6}) {
+            gZoom = zoom;
+            gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom);
+            MakeScore(1, 0, kVoiceJianpu);
+            const double columnWidth = ColumnToXReal(11, 0) - ColumnToXReal(10, 0);
+            gDigitWidth = RoundToLong(0.75 * columnWidth);
+            for (int32_t c : {before, 11}) {
+                SetItemAttr(c, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+                SetItemAttr(c, 0, kSlotMiddle, kAttrPitch, 32);
+                SetItemAttr(c, 0, kSlotMiddle, kAttrDuration, kDurationQuarter);
+            }
+            SetItemAttr(10, 0, kSlotBarline, kAttrCode, kCodeRepeatEndStart);
+            const std::string what = "note before in column " + std::to_string(before) + " zoom " + std::to_string(zoom);
+            screen.ClearCalls();
+            ResetRepeatSignState();
+            DrawBarlineAndRepeats(0, 10, 1, 0, 0, kCodeRepeatEndStart, 0);
+            const std::vector<Line> lines = Lines(screen);
+            ASSERT_EQ(lines.size(), before == 9 ? 1u : 3u) << what;
+            if (before == 9) EXPECT_EQ(lines[0].pen.substr(0, 2), "w4") << what << ": the thick stroke";
+            // The dots' ink: the circle and half its one-pixel pen.
+            double left = 1e9, right = -1e9;
+            int dots = 0;
+            for (const auto& c : screen.calls) {
+                int x, y, r;
+                if (std::sscanf(c.c_str(), "circle %d,%d r%d", &x, &y, &r) != 3) continue;
+                left = std::min(left, x - r - 0.5);
+                right = std::max(right, x + r + 0.5);
+                ++dots;
+            }
+            EXPECT_EQ(dots, 4) << what;
+            const double previousRight = (ColumnToXReal(before, 0) + gDigitWidth / 2.0) / 15;
+            const double nextLeft = (ColumnToXReal(11, 0) - gDigitWidth / 2.0) / 15;
+            EXPECT_GE(nextLeft - right, 1.0) << what;
+            EXPECT_GE(left - previousRight, 1.0) << what;
+            // Each dot stays off the strokes.
+            for (const Line& l : lines)
+                for (const auto& c : screen.calls) {
+                    int x, y, r;
+                    if (std::sscanf(c.c_str(), "circle %d,%d r%d", &x, &y, &r) == 3) EXPECT_GE(std::abs(x - l.x1), 2) << what;
+                }
+        }
+    }
+}
+
 TEST_F(BarlinesTest, NavigationTextsHangBelowTheClosingRow) {
     struct Case {
         int32_t code;

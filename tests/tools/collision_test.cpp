@@ -1107,3 +1107,103 @@ TEST_F(CollisionCheck, AccidentalsAreDrawnAsTheNotesSound) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// abcMIDI's example tunes, where the set-up installs them (Debian package abcmidi).
+const fs::path kAbcExamples = "/usr/share/doc/abcmidi/examples";
+
+// Imports an ABC text as "调入guitar" does into a new numbered score of `systems` rows in the
+// tune's meter.
+void ImportNumbered(const std::string& text, int32_t numerator, int32_t denominator, int systems) {
+    NewScore({kVoiceJianpu}, systems);
+    StartState(numerator, denominator, 120);
+    EntryCursor cursor{gFirstNoteColumn, 0};
+    ScopedMessageBoxes boxes;
+    ASSERT_TRUE(ImportAbcText(text, cursor));
+}
+
+// Repeat signs between digits, with flats before the digits after them, imported from ABC into
+// new numbered scores: a tune of sixteen quarters with a repeat start, a repeat end, a repeat end
+// that starts the next repeat (whose right dots stood on the next digit) and a flat after each,
+// and abcMIDI's "der Gasn Nigun" in 3/8 (its repeat start before a rest in row 3, and its repeat
+// end closing row 5, where the meter change to 3/8 stood on the thick line). On the screen at
+// zoom 1 and 2 and on the printed page every repeat dot keeps a pixel of white from the digits
+// beside it (the collision check's room for a dot beside a digit) and nothing meets a barline's
+// strokes; every dot is drawn.
+TEST_F(CollisionCheck, RepeatSignsKeepWhiteFromTheDigitsAndMetersBesideThem) {
+    const std::string flats = "X:1\nT:Flats after repeats\nM:4/4\nL:1/4\nQ:1/4=100\nK:C\n"
+                              "C D E F |: _E F G A :| _B A G F :: _A G F E :| _D C D E | _E D C2 |]\n";
+    ImportNumbered(flats, 4, 4, 2);
+    Write("flats_after_repeats.mjp");
+    CheckScreenAndPrint(out / "flats_after_repeats.mjp", "flats_after_repeats.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            EXPECT_EQ(std::count_if(marks.begin(), marks.end(), IsRepeatDotMark), 12) << where;
+                            EXPECT_EQ(MarksOf(marks, MarkKind::kAccidental).size(), 6u) << where;
+                        });
+
+    std::ifstream in(kAbcExamples / "dergasn.abc", std::ios::binary);
+    const std::string tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(tune.empty()) << (kAbcExamples / "dergasn.abc").string()
+                               << " is missing: tools/setup.sh installs abcMIDI's examples (Debian package abcmidi)";
+    ImportNumbered(tune, 3, 8, 12);
+    Write("dergasn_repeats.mjp");
+    // The tune is about its repeat signs: the meetings of their dots and of barlines count here
+    // (the chords of the tune's guitar symbols are another matter).
+    CheckScreenAndPrint(
+        out / "dergasn_repeats.mjp", "dergasn_repeats.mjp",
+        [](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_GE(std::count_if(marks.begin(), marks.end(), IsRepeatDotMark), 6) << where;
+        },
+        [](const Collision& c) {
+            return IsRepeatDotMark(c.a) || IsRepeatDotMark(c.b) || c.a.kind == MarkKind::kVLine ||
+                   c.b.kind == MarkKind::kVLine;
+        });
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// A staff score in 4/4 with a change to 3/4 at the start of row 2 and a barline put at that
+// row's start (in its first note column, as a click there puts one), saved and opened again:
+// the head of row 1 shows its meter, 4/4, alone (the change, set above its barline, stood over
+// row 1's first note, taking the row head's clef for a mark above the notes), and row 2's head
+// shows 3/4 once, on the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, ABarlineAtARowsStartLeavesTheRowBeforeWithItsOwnMeter) {
+    NewScore({kVoiceStaff}, 2);
+    StartState(4, 4, 120);
+    for (int32_t line = 0; line < 2; ++line) StaffHead(line, 0);
+    const int32_t c0 = gFirstNoteColumn;
+    for (int32_t i = 0; i < 4; ++i) StaffNote(c0 + 1 + 2 * i, 0, 24, kDurationQuarter);
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    SetItemAttr(c0, 1, kSlotBarline, kAttrCode, kCodeBarline);
+    for (int32_t i = 0; i < 3; ++i) StaffNote(c0 + 1 + 2 * i, 1, 24, kDurationQuarter);
+    SetItemAttr(gEndColumn - 1, 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    RenumberMeasures();
+    MeasureState& change = MeasureStateAt(MeasureIndexAt(c0 + 1, 1));
+    change.changeFlag = 1;
+    change.meterNumerator = 3;
+    change.meterDenominator = 4;
+    change.tempo = 120;
+    Write("barline_at_row_start.mjp");
+    CheckScreenAndPrint(out / "barline_at_row_start.mjp", "barline_at_row_start.mjp",
+                        [](const std::string& where, const std::vector<InkMark>& marks) {
+                            // The numbers the page writes (with a blank before them), from
+                            // the top: the tempo, row 1's meter, row 2's.
+                            std::vector<std::pair<double, std::string>> numbers;
+                            for (const InkMark& m : marks)
+                                if (m.kind == MarkKind::kDigit && m.what.rfind("text \" ", 0) == 0)
+                                    numbers.push_back({m.box.top(), m.what.substr(6, m.what.size() - 7)});
+                            std::sort(numbers.begin(), numbers.end());
+                            std::string seen;
+                            for (const auto& n : numbers) seen += n.second;
+                            EXPECT_EQ(seen, " 120 4 4 3 4") << where;
+                        });
+}
+
+}  // namespace
+}  // namespace notarion

@@ -308,11 +308,30 @@ std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
     return out;
 }
 
-// Pixels two marks of these kinds keep between them side by side: an accidental closer to a
-// stem than this reads as part of it (a natural as a flat).
+// Screen dots of repeat signs are filled circles, printed ones the music face's dot glyph.
+bool IsRepeatDotMark(const InkMark& m) { return m.what == "filled circle" || m.what == "glyph 121"; }
+
+// Pixels two marks keep between them side by side: an accidental closer to a stem than this
+// reads as part of it (a natural as a flat).
 double Clearance(MarkKind a, MarkKind b) {
     if (a > b) std::swap(a, b);
     return a == MarkKind::kAccidental && b == MarkKind::kStem ? 2.0 : 0.0;
+}
+
+// Screen pixels of white a repeat sign's dot keeps from a digit beside it: one closer reads as
+// a dot of the note (or runs into it).
+constexpr double kRepeatDotWhite = 1.0;
+
+// Room (pixels of the picture) that the boxes of `a` and `b` keep side by side.
+double RoomBetween(const InkMark& a, const InkMark& b, double slack, double pixelScale) {
+    const bool dotAndDigit = (IsRepeatDotMark(a) && b.kind == MarkKind::kDigit) ||
+                             (IsRepeatDotMark(b) && a.kind == MarkKind::kDigit);
+    // The slack forgives an overlap that small: the white asked for is measured past it. A
+    // screen dot's box is its radius; the pen centred on its outline inks half a pixel beyond
+    // (at zoom 1 a dot of radius 1 covers three pixels, not two).
+    const double pen = a.what == "filled circle" || b.what == "filled circle" ? 0.5 : 0.0;
+    if (dotAndDigit) return (kRepeatDotWhite + pen) * pixelScale + slack;
+    return Clearance(a.kind, b.kind) * pixelScale;
 }
 
 double PixelScaleOf(const QtImageDevice& picture) { return kScreenTwipsPerPixel / picture.TwipsPerPixelY(); }
@@ -325,7 +344,7 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
-            const double clear = Clearance(a.kind, b.kind) * pixelScale;
+            const double clear = RoomBetween(a, b, slack, pixelScale);
             const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision, nor are the

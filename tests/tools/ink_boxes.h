@@ -77,6 +77,9 @@ struct Collision {
     std::string Describe() const;
 };
 
+// True for a repeat sign's dot: a filled circle on the screen, the music face's dot when printed.
+bool IsRepeatDotMark(const InkMark& m);
+
 // True when two kinds may touch: the joins the notation makes (a closed list).
 bool JoinAllowed(MarkKind a, MarkKind b);
 // Every pair of marks of different kinds (or of kinds that may not meet their own kind) whose
