@@ -1111,9 +1111,6 @@ TEST_F(CollisionCheck, AccidentalsAreDrawnAsTheNotesSound) {
 namespace notarion {
 namespace {
 
-// abcMIDI's example tunes, where the set-up installs them (Debian package abcmidi).
-const fs::path kAbcExamples = "/usr/share/doc/abcmidi/examples";
-
 // Imports an ABC text as "调入guitar" does into a new numbered score of `systems` rows in the
 // tune's meter.
 void ImportNumbered(const std::string& text, int32_t numerator, int32_t denominator, int systems) {
@@ -1143,10 +1140,8 @@ TEST_F(CollisionCheck, RepeatSignsKeepWhiteFromTheDigitsAndMetersBesideThem) {
                             EXPECT_EQ(MarksOf(marks, MarkKind::kAccidental).size(), 6u) << where;
                         });
 
-    std::ifstream in(kAbcExamples / "dergasn.abc", std::ios::binary);
-    const std::string tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_FALSE(tune.empty()) << (kAbcExamples / "dergasn.abc").string()
-                               << " is missing: tools/setup.sh installs abcMIDI's examples (Debian package abcmidi)";
+    const std::string tune = test::AbcExampleText("dergasn.abc");
+    ASSERT_FALSE(tune.empty()) << test::MissingAbcExample("dergasn.abc");
     ImportNumbered(tune, 3, 8, 12);
     Write("dergasn_repeats.mjp");
     // The tune is about its repeat signs: the meetings of their dots and of barlines count here
