@@ -516,7 +516,9 @@ TEST_F(WizardScoreEndWindowTest, ExportAndPrintBeforeTheFirstSaveAreThoseAfterIt
         EXPECT_EQ(ScoreLastLine(), lastLineBefore) << "the open score keeps its systems";
         // Empty systems kept before a later written one are asked about as they always were.
         const std::vector<std::u16string> asked = Open(file);
-        if (c.noteInRow < 0) EXPECT_TRUE(asked.empty()) << "no question";
+        if (c.noteInRow < 0) {
+            EXPECT_TRUE(asked.empty()) << "no question";
+        }
         ASSERT_EQ(ScoreLastLine() + 1, c.systemsKept) << "systems saved";
         const std::string reopened = ExportedBytes(name + "_saved.mid");
         const Preview saved = PrintPreview();

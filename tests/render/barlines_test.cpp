@@ -496,7 +496,9 @@ TEST_F(BarlinesTest, ARepeatEndThatStartsTheNextBetweenDigitsKeepsWhiteFromThem)
             DrawBarlineAndRepeats(0, 10, 1, 0, 0, kCodeRepeatEndStart, 0);
             const std::vector<Line> lines = Lines(screen);
             ASSERT_EQ(lines.size(), before == 9 ? 1u : 3u) << what;
-            if (before == 9) EXPECT_EQ(lines[0].pen.substr(0, 2), "w4") << what << ": the thick stroke";
+            if (before == 9) {
+                EXPECT_EQ(lines[0].pen.substr(0, 2), "w4") << what << ": the thick stroke";
+            }
             // The dots' ink: the circle and half its one-pixel pen.
             double left = 1e9, right = -1e9;
             int dots = 0;
@@ -516,7 +518,9 @@ TEST_F(BarlinesTest, ARepeatEndThatStartsTheNextBetweenDigitsKeepsWhiteFromThem)
             for (const Line& l : lines)
                 for (const auto& c : screen.calls) {
                     int x, y, r;
-                    if (std::sscanf(c.c_str(), "circle %d,%d r%d", &x, &y, &r) == 3) EXPECT_GE(std::abs(x - l.x1), 2) << what;
+                    if (std::sscanf(c.c_str(), "circle %d,%d r%d", &x, &y, &r) == 3) {
+                        EXPECT_GE(std::abs(x - l.x1), 2) << what;
+                    }
                 }
         }
     }
