@@ -17,9 +17,12 @@
 // leave out its "|:" (the ":|" before it starts it), and one after a second ending opens with
 // "::" (written " :: " too).
 //
-// Chords ("[CEG]2", "[C2EG]": the first tone's length, times the length after "]") sound their
-// tones together; tuplets (2, (3, (4 and (6 (with or without their q) of notes and rests play
-// at their factor; a bar may be longer than its meter. What the import does not read as ABC
+// Chords ("[CEG]2", "[C2EG]", "[C4EG]/2": the first tone's length, times the length after "]";
+// the other tones' own lengths are not the chord's) of two to seven tones sound their first five
+// distinct tones together (the import names the rest); tuplets (2, (3, (4 and (6 (with or
+// without their q), and (5 and (7 of notes five or seven units long, of notes, rests and chords
+// play at their factor, and may run on over a bar line into the next bar of their part; a bar
+// may be longer than its meter. What the import does not read as ABC
 // does, the tunes hold as the import documents it: a tie sign is skipped (the tied note is
 // struck again). Left out: a pickup before the first repeat.
 #include <algorithm>
