@@ -17,9 +17,12 @@
 // leave out its "|:" (the ":|" before it starts it), and one after a second ending opens with
 // "::" (written " :: " too).
 //
-// Chords ("[CEG]2", "[C2EG]": the first tone's length, times the length after "]") sound their
-// tones together; tuplets (2, (3, (4 and (6 (with or without their q) of notes and rests play
-// at their factor; a bar may be longer than its meter. What the import does not read as ABC
+// Chords ("[CEG]2", "[C2EG]", "[C4EG]/2": the first tone's length, times the length after "]";
+// the other tones' own lengths are not the chord's) of two to seven tones sound their first five
+// distinct tones together (the import names the rest); tuplets (2, (3, (4 and (6 (with or
+// without their q), and (5 and (7 of notes five or seven units long, of notes, rests and chords
+// play at their factor, and may run on over a bar line into the next bar of their part; a bar
+// may be longer than its meter. What the import does not read as ABC
 // does, the tunes hold as the import documents it: a tie sign is skipped (the tied note is
 // struck again). Left out: a pickup before the first repeat.
 #include <algorithm>
@@ -130,6 +133,7 @@ struct Bar {
     std::vector<TuneNote> notes;
     int length = 0;
     std::string meterBefore;  // a meter change before the bar: "[M:…]" or "\nM:…\n"
+    bool carriesTuplet = false;  // a tuplet runs on over the bar line after it
 };
 
 enum class PartKind { Plain, Repeat, Endings };
@@ -157,6 +161,7 @@ public:
         unit_ = kUnits[unitChoice];
         if (unit_ == 0) unit_ = meter.numerator * 4 < meter.denominator * 3 ? kQuarter / 4 : kQuarter / 2;
         barLength_ = meter.Length();
+        meterNumerator_ = meter.numerator;
         std::string text = "X:1\nT:Fuzz tune\nM:" + std::string(meter.text) + "\n";
         if (unitChoice != 0) text += "L:" + std::string(kUnitTexts[unitChoice]) + "\n";
         text += "K:" + std::string(key.text) + "\n";
@@ -182,7 +187,7 @@ public:
             // A repeated part after a repeat may leave out its "|:".
             part.withoutStart = kPartsWithoutStartAfterRepeats && (kind & 0x80) != 0;
             const int bars = 1 + (kind >> 2) % 4;
-            for (int b = 0; b < bars; ++b) part.common.push_back(MakeBar());
+            for (int b = 0; b < bars; ++b) part.common.push_back(MakeBar(0, false, b + 1 < bars));
             if (part.kind == PartKind::Endings) {
                 const int firstBars = 1 + (kind >> 4) % 2;
                 for (int b = 0; b < firstBars; ++b) part.first.push_back(MakeBar(0, b == 0));
@@ -202,7 +207,7 @@ public:
             else
                 body += bar.meterBefore;
             body += bar.text;
-            if ((in_.Byte() & 7) == 0) body += "\n";
+            if ((in_.Byte() & 7) == 0 && !bar.carriesTuplet) body += "\n";
         };
         if (pickup.length > 0) {
             put(pickup);
@@ -318,12 +323,13 @@ private:
 
     // A bar of `length` (the meter's when 0), perhaps after a meter change (not where an ending
     // starts: its sign comes first).
-    Bar MakeBar(int length = 0, bool opensEnding = false) {
+    Bar MakeBar(int length = 0, bool opensEnding = false, bool mayCarryOut = false) {
         Bar bar;
         const uint8_t choice = in_.Byte();
-        if (length == 0 && !opensEnding && (choice & 0x0F) == 0x0F) {
+        if (length == 0 && !opensEnding && pendingTuplet_.notes == 0 && (choice & 0x0F) == 0x0F) {
             const Meter& meter = MeterOf(choice >> 4);
             barLength_ = meter.Length();
+            meterNumerator_ = meter.numerator;
             bar.meterBefore = (choice & 0x80) ? "[M:" + std::string(meter.text) + "] " : "\nM:" + std::string(meter.text) + "\n";
         }
         bar.length = length > 0 ? length : barLength_;
@@ -338,6 +344,10 @@ private:
         int at = 0;
         bool tied = false;  // the note before ends in a tie sign: this one has its key
         int tiedKey = 0;
+        // The rest of a tuplet that ran over the bar line before.
+        for (; pendingTuplet_.notes > 0; --pendingTuplet_.notes)
+            TupletNote(bar, at, pendingTuplet_.written, pendingTuplet_.played);
+        if (at > 0) bar.text += " ";
         while (at < bar.length) {
             if (at >= segmentEnd) segmentEnd = bar.length;
             const uint8_t what = in_.Byte();
@@ -357,41 +367,54 @@ private:
                 continue;
             }
             if (!tied && (what & 7) == 6) {  // a chord: its tones sound together for its length
-                const int count = 2 + (what >> 3) % 3;
+                const int count = 2 + (what >> 3) % 6;
                 const int length = pickLength(in_.Byte());
-                // The length after "]" or after the first tone (which gives the chord's), or both.
+                // The length after "]" or after the first tone (which gives the chord's), or both
+                // (the first tone's times the one after "]"); the other tones may have lengths of
+                // their own, which the chord does not take.
                 const uint8_t form = in_.Byte();
+                const int firstLength = (form & 1) && (form & 0x80) ? 2 * length : length;
                 std::string chord = "[";
-                std::vector<int> keys;
-                for (int i = 0; i < count; ++i) {
-                    const int key = Pitch(chord);
-                    if (i == 0 && (form & 1)) chord += LengthText(length, unit_, form >> 2);
+                const std::vector<int> keys = ChordTones(chord, count, [&](int i) {
+                    if (i == 0 && (form & 1)) chord += LengthText(firstLength, unit_, form >> 2);
                     else if (i > 0 && (form & 2)) chord += LengthText(kThirtySecond * kLengths32[form % std::size(kLengths32)], unit_, 0);
-                    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-                }
+                });
                 chord += "]";
                 if (!(form & 1)) chord += LengthText(length, unit_, form >> 2);
+                else if (firstLength != length) chord += (form & 0x40) ? "/" : "/2";
                 for (int key : keys) bar.notes.push_back({key, at, length});
                 at += length;
                 bar.text += chord + " ";
                 continue;
             }
-            if (kTuplets && !tied && (what & 7) == 5) {  // a tuplet of notes and rests
-                // (2, (3, (4 and (6, each p notes in the time of q, of eighths or sixteenths whose
-                // played lengths are whole units.
-                static constexpr int kCounts[][2] = {{3, 2}, {2, 3}, {4, 3}, {6, 2}};
-                const auto [p, q] = kCounts[(what >> 3) % 4];
-                const int written = (what & 0x20) ? kQuarter / 4 : kQuarter / 2;
-                if (written * q % p != 0 || written * q > segmentEnd - at) continue;
+            if (kTuplets && !tied && (what & 7) == 5) {  // a tuplet of notes, rests and chords
+                // (2, (3, (4 and (6, each p notes in the time of q, of eighths or sixteenths; (5
+                // and (7 (in the time of 2, or 3 in a compound meter, or of 4 written) of notes
+                // five or seven units long, so that every played length is of whole units.
+                static constexpr int kCounts[][2] = {{3, 2}, {2, 3}, {4, 3}, {6, 2}, {5, 0}, {7, 0}};
+                const uint8_t shape = in_.Byte();
+                const size_t index = (shape & 0x10) ? 4 + ((shape >> 5) & 1) : (what >> 3) % 4;
+                const int p = kCounts[index][0];
+                int q = kCounts[index][1];
+                if (q == 0) q = (what & 0x40) && (shape & 0x40) ? 4 : meterNumerator_ % 3 == 0 && meterNumerator_ > 3 ? 3 : 2;
+                const int written = p >= 5 ? p * 3 : (what & 0x20) ? kQuarter / 4 : kQuarter / 2;
+                const int played = written * q / p;
+                if (written * q % p != 0) continue;
+                // A tuplet longer than the rest of the bar runs on over its bar line into the
+                // next bar, when one follows in the same part and the line ends on a note.
+                int here = p;
+                if (written * q > segmentEnd - at) {
+                    const int room = segmentEnd - at;
+                    if (!mayCarryOut || segmentEnd != bar.length || room % played != 0 || (shape & 0x80) == 0) continue;
+                    here = room / played;
+                    if ((p - here) * played > barLength_) continue;
+                }
                 bar.text += "(" + std::to_string(p) + ((what & 0x40) ? ":" + std::to_string(q) : std::string());
-                for (int i = 0; i < p; ++i) {
-                    if ((in_.Byte() & 7) == 7) {
-                        bar.text += "z";
-                    } else {
-                        bar.notes.push_back({Pitch(bar.text), at, written * q / p});
-                    }
-                    bar.text += LengthText(written, unit_, 0);
-                    at += written * q / p;
+                for (int i = 0; i < here; ++i) TupletNote(bar, at, written, played);
+                if (here < p) {
+                    pendingTuplet_ = {p - here, written, played};
+                    bar.carriesTuplet = true;
+                    break;
                 }
                 bar.text += " ";
                 continue;
@@ -409,6 +432,35 @@ private:
             if (what & 0x80) bar.text += " ";
         }
         return bar;
+    }
+
+    // A tuplet's note written `written` long and played `played`: a note, a rest or a chord.
+    void TupletNote(Bar& bar, int& at, int written, int played) {
+        const uint8_t b = in_.Byte();
+        if ((b & 7) == 7) {
+            bar.text += "z";
+        } else if ((b & 7) == 6) {
+            bar.text += "[";
+            for (int key : ChordTones(bar.text, 2 + (b >> 3) % 5, [](int) {})) bar.notes.push_back({key, at, played});
+            bar.text += "]";
+        } else {
+            bar.notes.push_back({Pitch(bar.text), at, played});
+        }
+        bar.text += LengthText(written, unit_, 0);
+        at += played;
+    }
+
+    // The tones of a chord of `count` written into `text`, `after(i)` called after the i-th: the
+    // keys it plays, the first five distinct ones (a cell holds five; the import names the rest).
+    template <typename After>
+    std::vector<int> ChordTones(std::string& text, int count, After after) {
+        std::vector<int> keys;
+        for (int i = 0; i < count; ++i) {
+            const int key = Pitch(text);
+            after(i);
+            if (std::find(keys.begin(), keys.end(), key) == keys.end() && keys.size() < 5) keys.push_back(key);
+        }
+        return keys;
     }
 
     // A note of any letter in the octaves from C, to b' (keys 48 to 95 before accidentals,
@@ -468,6 +520,10 @@ private:
     int sharps_ = 0;
     int unit_ = kQuarter / 2;
     int barLength_ = 4 * kQuarter;
+    int meterNumerator_ = 4;
+    struct PendingTuplet {
+        int notes = 0, written = 0, played = 0;
+    } pendingTuplet_;
     std::map<int, std::pair<int, int>> carried_;  // letter: its octave and accidental in the bar
     int tieLetter_ = -1, tieOctave_ = 0;
 };

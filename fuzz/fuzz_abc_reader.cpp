@@ -145,9 +145,10 @@ using fuzz::TuneNote;
 
 // The notes the playback queue of `voice` (from 0) strikes, with the score compiled and walked
 // as the play button does: keys, starts and lengths in units of the tune's grid at the score's tempo. A
-// note lasts until the next event that starts later (a note, a rest or a barline's silence), the
-// last one for its own length; with `releases`, from its strike to its release (the part of it
-// that sounds), in whole units.
+// tone lasts until the next event that starts later (a note, a rest or a barline's silence), the
+// last one for its own length, and a tone a tie holds past its column for its own length (to the
+// end of the last note it holds); with `releases`, each tone from its strike to its own release
+// (the part of it that sounds), in whole units.
 std::vector<TuneNote> PlayedNotes(int voice, bool releases = false) {
     RenumberMeasures();
     CompilePlayOrder(kCompilePlayback);
@@ -177,9 +178,18 @@ std::vector<TuneNote> PlayedNotes(int voice, bool releases = false) {
                 end = starts[j];
                 break;
             }
-        const int length = releases ? static_cast<int>(std::lround(events[i].gate / msPerUnit)) : units(end) - units(starts[i]);
-        for (int32_t on : events[i].noteOns)
-            if (sounds(on)) notes.push_back({(on >> 8) & 0x7F, units(starts[i]), length});
+        const PlayEvent& e = events[i];
+        for (size_t k = 0; k < e.noteOns.size(); ++k) {
+            if (!sounds(e.noteOns[k])) continue;
+            // A tone a tie holds past its column lasts its own length, and is released at its
+            // own gate.
+            const bool heldOver = k < e.noteLengths.size() && e.noteLengths[k] > e.length + 1.0;
+            const double gate = k < e.noteGates.size() ? e.noteGates[k] : e.gate;
+            const int length = releases   ? static_cast<int>(std::lround(gate / msPerUnit))
+                               : heldOver ? units(starts[i] + e.noteLengths[k]) - units(starts[i])
+                                          : units(end) - units(starts[i]);
+            notes.push_back({(e.noteOns[k] >> 8) & 0x7F, units(starts[i]), length});
+        }
     }
     return notes;
 }

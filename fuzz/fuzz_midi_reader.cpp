@@ -40,7 +40,11 @@
 //   - A file on the grid with the top bit of the first byte is played: chords of six to eight
 //     tones, a key of a chord struck again while it sounds, rolls over up to three
 //     thirty-seconds and strikes exactly a sixty-fourth off their grid point. Its notes are not
-//     compared with the file's; no score holds a piece shorter than a thirty-second.
+//     compared with the file's one by one; no score holds a piece shorter than a thirty-second,
+//     a chord of up to five tones struck a sixty-fourth off is written on the coarser of the two
+//     thirty-seconds around it, a roll's first tone and each later tone struck exactly on a
+//     thirty-second after it are written where they are struck, and the tones of a chord of six
+//     or more struck together that come back all last as long.
 //   - Every converted score, saved and opened again, exports what it exported right after the
 //     conversion: every note with its start, end and velocity.
 #include <algorithm>
@@ -51,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -157,6 +162,17 @@ struct GridFile {
     bool played = false;
     int division = 0;
     std::vector<PlacedNote> placed;
+    // Played: the strikes whose written start the import's rules fix (a chord of up to five
+    // tones struck a sixty-fourth off, on the coarser of the two grid points around it; a roll's
+    // first tone, and each later one struck exactly on a thirty-second, there), and the chords of
+    // six tones or more struck together: their voice, start in the export's ticks and keys.
+    std::vector<PlacedNote> playedStarts;
+    struct StruckChord {
+        int voice;
+        int64_t start;
+        std::vector<int> keys;
+    };
+    std::vector<StruckChord> wideChords;
 };
 
 // The figures a beat may start, in thirty-seconds: a note's length, negative for a rest. A
@@ -460,13 +476,31 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                             strikes[tone] = std::min(off - 1, on + static_cast<uint32_t>(
                                 (1 + amount * 3 * thirtySecond / 63) * i / (listed.size() - 1)));
                         }
+                        // The first tone is written where it is struck, and so is each later
+                        // one struck exactly on a thirty-second after it (at a division of
+                        // whole thirty-seconds); the others near where they sound, which is
+                        // not claimed here.
+                        if (keys.size() <= 5 && division % 8 == 0 && listed.size() > 1)
+                            for (size_t i = 0; i < keys.size(); ++i) {
+                                const uint32_t after = strikes[i] - on;
+                                if (after % thirtySecond == 0 && strikes[i] + thirtySecond <= off)
+                                    file.playedStarts.push_back({voice, keys[i], strikes[i], strikes[i], Placed::Exact});
+                            }
                         break;
                     case 3:  // struck exactly a sixty-fourth early or late
                         if (division % 16 == 0) {
                             const uint32_t h = static_cast<uint32_t>(division / 16);
                             const bool early = (amount & 1) != 0 && on >= h;
-                            if (early || off > on + h)
+                            if (early || off > on + h) {
                                 for (auto& s : strikes) s = early ? on - h : on + h;
+                                // Halfway between two thirty-seconds: written on the one of
+                                // them on the coarser grid (the even one).
+                                const int other = early ? at - 1 : at + 1;
+                                const int point = at % 2 == 0 ? at : other;
+                                if (keys.size() <= 5)
+                                    for (size_t i = 0; i < keys.size(); ++i)
+                                        file.playedStarts.push_back({voice, keys[i], strikes[i], ticks(point), Placed::OnGridPoint});
+                            }
                         }
                         break;
                     default:
@@ -485,6 +519,10 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 lastReleases.push_back(events.size() - 1);
             }
             if (againRelease != SIZE_MAX) lastReleases.push_back(againRelease);
+            // A chord of six tones or more struck together, no key of it struck again.
+            if (played && keys.size() >= 6 && againRelease == SIZE_MAX &&
+                std::all_of(strikes.begin(), strikes.end(), [on](uint32_t s) { return s == on; }))
+                file.wideChords.push_back({voice, exported(at), keys});
             for (int k : keys) file.notes.emplace_back(voice, k, exported(at), exported(at + length));
             for (size_t i = 0; i < keys.size(); ++i) file.placed.push_back({voice, keys[i], strikes[i], on, placed[i]});
             if (tune) {
@@ -741,6 +779,43 @@ void RequirePlacedStarts(const std::vector<HeardNote>& got, const GridFile& file
     }
 }
 
+// Stops the run when a played strike whose written start the import's rules fix is not written
+// there: a note of its key must start there in its voice's export.
+void RequirePlayedStarts(const std::vector<HeardNote>& got, const GridFile& file, const char* what) {
+    for (const PlacedNote& n : file.playedStarts) {
+        const int64_t at = n.grid * kMidiExportDivision;
+        const bool found = std::any_of(got.begin(), got.end(), [&](const HeardNote& h) {
+            return std::get<0>(h) == n.voice && std::get<1>(h) == n.key && std::get<2>(h) * file.division == at;
+        });
+        if (found) continue;
+        std::fprintf(stderr, "voice %d key %d struck at %lld of %d ticks a beat, not written at %lld\n", n.voice, n.key,
+                     static_cast<long long>(n.sounds), file.division, static_cast<long long>(n.grid));
+        fuzz::Require(false, what);
+    }
+}
+
+// Stops the run when the tones of a chord of six tones or more struck together that come back
+// from the export (five of a numbered chord, the others counted) do not all last as long.
+void RequireWideChordsKeepOneLength(const std::vector<HeardNote>& got, const GridFile& file, const char* what) {
+    for (const GridFile::StruckChord& chord : file.wideChords) {
+        std::vector<int64_t> ends;
+        for (const auto& [voice, key, on, off] : got)
+            if (voice == chord.voice && on == chord.start &&
+                std::find(chord.keys.begin(), chord.keys.end(), key) != chord.keys.end())
+                ends.push_back(off);
+        if (ends.size() >= 2 && std::adjacent_find(ends.begin(), ends.end(), std::not_equal_to<>()) != ends.end()) {
+            std::fprintf(stderr, "voice %d: a chord of %zu tones at %lld comes back with %zu tones of different lengths\n",
+                         chord.voice, chord.keys.size(), static_cast<long long>(chord.start), ends.size());
+            fuzz::Require(false, what);
+        }
+        if (ends.empty()) {
+            std::fprintf(stderr, "voice %d: a chord of %zu tones at %lld does not come back\n", chord.voice,
+                         chord.keys.size(), static_cast<long long>(chord.start));
+            fuzz::Require(false, what);
+        }
+    }
+}
+
 // Stops the run when a note of the export is not as long as the score writes it: the notes of
 // each key of a voice, paired in the order they sound, last their written length (a tied note the
 // sum of its pieces) to within a tick of the export's division, which its rounding of a tie's
@@ -966,7 +1041,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RequireNoPieceShorterThanAThirtySecond(staff ? "a staff score holds no piece shorter than a thirty-second"
                                                      : "a numbered score holds no piece shorter than a thirty-second");
         if (grid.played) {
-            // What the score holds is checked by the save and reopen below.
+            RequirePlayedStarts(*exported, grid, staff ? "a played strike of a staff score is written where the import's rules put it"
+                                                       : "a played strike of a numbered score is written where the import's rules put it");
+            RequireWideChordsKeepOneLength(*exported, grid, staff ? "a staff chord of six tones or more keeps one length"
+                                                                  : "a numbered chord of six tones or more keeps one length");
         } else if (grid.offGrid) {
             fuzz::Require(exported->size() == grid.placed.size(), staff ? "every note comes back from a staff score's export"
                                                                         : "every note comes back from a numbered score's export");

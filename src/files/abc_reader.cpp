@@ -763,7 +763,11 @@ private:
         const auto writable = [](AbcBeats length) {
             return (length.num * kTicksPerBeat) % length.den == 0 && SpellLength(length.num * kTicksPerBeat / length.den);
         };
-        bool bracket = n >= 2 && n <= 7;
+        // A bracket spans the cells of one measure: a tuplet that runs on over a bar line is
+        // written at the lengths it sounds.
+        const bool overBarLine = std::any_of(tune_.bars.begin(), tune_.bars.end(),
+                                             [&](const AbcBeats& bar) { return Less(t.start, bar) && Less(bar, time_); });
+        bool bracket = n >= 2 && n <= 7 && !overBarLine;
         bool sounding = true;
         for (size_t k = first; k < last; ++k) {
             const AbcBeats length = tune_.notes[k].length;

@@ -382,6 +382,7 @@ TEST_F(AbcTest, ReadsTupletsAndChordsAsAbc2MidiPlaysThem) {
         {"a sextuplet", "(6CDEFGA B", 8, 6, 5, nullptr, 32},
         {"a septuplet", "(7CDEFGAB c", 8, 7, 6, nullptr, 32},
         {"rests and chords count as notes", "(3z[CE]G A", 16, 3, 2, nullptr, 32},
+        {"a duplet over a bar line: named, written as it sounds", "(2C|D E", 24, 0, -1, u"(2", 48},
         {"eight sixteenths in the time of three: named, written as they sound", "(8C/D/E/F/G/A/B/c/ d", 3, 0, -1,
          u"(8", 24},
         {"nine eighths in the time of two: named and read straight", "(9CDEFGABcd e", 16, 0, -1, u"(9", 144},
