@@ -382,6 +382,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             // Off the grid, each tone's strike (in the order of `keys`) and where it is written.
             std::vector<uint32_t> strikes(keys.size(), on);
             std::vector<Placed> placed(keys.size(), Placed::Exact);
+            std::vector<uint32_t> points(keys.size(), on);  // where each tone must be written
             if (offGrid) {
                 const uint8_t play = in.Byte();
                 const int amount = play >> 3;
@@ -421,11 +422,21 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         if (chord && length >= 2 && (at == 0 || lastItem >= 2) && (amount & 1) != 0) {
                             const int span = 1 + (amount >> 1) * (spreadMost - 1) / 15;
                             const int count = static_cast<int>(listed.size());
+                            // A tone struck within three ticks, and a quarter of a thirty-second,
+                            // of a thirty-second after the point its chord is written at starts a
+                            // chord of its own there, which the tones after it join.
+                            const uint32_t g = static_cast<uint32_t>(division / 8);
+                            uint32_t chordPoint = on;
                             for (int i = 1; i < count; ++i) {
                                 const size_t tone = static_cast<size_t>(
                                     std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(i)]) - keys.begin());
                                 strikes[tone] = on + static_cast<uint32_t>(span * i / (count - 1));
                                 placed[tone] = Placed::OnGridPoint;
+                                const uint32_t point = (strikes[tone] + g / 2) / g * g;
+                                const uint32_t off = strikes[tone] > point ? strikes[tone] - point : point - strikes[tone];
+                                if (point > chordPoint && off <= 3 && off * 32 <= static_cast<uint32_t>(division))
+                                    chordPoint = point;
+                                points[tone] = chordPoint;
                             }
                         } else if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
                             const int apart = 1 + amount % sixtyFourth;
@@ -524,7 +535,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 std::all_of(strikes.begin(), strikes.end(), [on](uint32_t s) { return s == on; }))
                 file.wideChords.push_back({voice, exported(at), keys});
             for (int k : keys) file.notes.emplace_back(voice, k, exported(at), exported(at + length));
-            for (size_t i = 0; i < keys.size(); ++i) file.placed.push_back({voice, keys[i], strikes[i], on, placed[i]});
+            for (size_t i = 0; i < keys.size(); ++i) file.placed.push_back({voice, keys[i], strikes[i], points[i], placed[i]});
             if (tune) {
                 lastTuneNote = file.notes.size() - 1;
                 lastTunePlaced = file.placed.size() - 1;
