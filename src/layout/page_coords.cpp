@@ -67,11 +67,12 @@ constexpr int32_t kNoteInkSlotsAbove = 3;
 
 // The highest staff position a numbered note's ink reaches in the first system's shown rows
 // (kSlotMiddle when nothing stands above the note line). Kept until a cell of those rows is
-// written or the grid is made anew.
+// written, the grid is made anew or another set of them is shown.
 int32_t FirstSystemInkTopSlot() {
     struct Kept {
         bool valid = false;
         uint64_t generation = 0;
+        std::vector<bool> shown;  // which of the first system's rows are shown
         int32_t voices = 0, first = 0, end = 0, showAll = 0;
         int32_t top = kMiddleSlot;
     };
@@ -79,16 +80,20 @@ int32_t FirstSystemInkTopSlot() {
     const auto& layouts = std::as_const(gLineLayouts);
     const int32_t lastLine = std::min(gVoiceCount - 1, gCellGrid.LastLine());
     bool touched = false;
-    for (int32_t line = 0; line <= lastLine; ++line) touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
-    if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.voices == gVoiceCount &&
+    std::vector<bool> shown;
+    for (int32_t line = 0; line <= lastLine; ++line) {
+        touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
+        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
+        shown.push_back(gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody);
+    }
+    if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.shown == shown &&
+        kept.voices == gVoiceCount &&
         kept.first == gFirstNoteColumn && kept.end == gEndColumn && kept.showAll == gShowAllLines) {
         return kept.top;
     }
-    kept = {true, gCellGrid.Generation(), gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
+    kept = {true, gCellGrid.Generation(), shown, gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
     for (int32_t line = 0; line <= lastLine; ++line) {
-        if (line < layouts.FirstIndex()) continue;
-        const int32_t kind = layouts[line].kind;
-        if (gShowAllLines == 0 && kind != kLineNormal && kind != kLineCounterMelody) continue;
+        if (!shown[static_cast<size_t>(line)]) continue;
         for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, line); ++c) {
             for (int32_t slot = kSlotStaffTop; slot - kNoteInkSlotsAbove < kept.top && slot <= kMiddleSlot; ++slot) {
                 if (CellCodeAtSlot(std::as_const(gCellGrid)(c, line), slot) != kCodeJianpuNote) continue;
