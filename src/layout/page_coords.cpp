@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
@@ -61,12 +62,64 @@ double ShownHeight(int32_t shownIndex) {
     return layouts[shown[shownIndex]].height;
 }
 
+// Staff positions a numbered note's ink (its digit and an octave dot) reaches above its own.
+constexpr int32_t kNoteInkSlotsAbove = 3;
+
+// The highest staff position a numbered note's ink reaches in the first system's shown rows
+// (kSlotMiddle when nothing stands above the note line). Kept until a cell of those rows is
+// written, the grid is made anew or another set of them is shown.
+int32_t FirstSystemInkTopSlot() {
+    struct Kept {
+        bool valid = false;
+        uint64_t generation = 0;
+        std::vector<bool> shown;  // which of the first system's rows are shown
+        int32_t voices = 0, first = 0, end = 0, showAll = 0;
+        int32_t top = kMiddleSlot;
+    };
+    static Kept kept;
+    const auto& layouts = std::as_const(gLineLayouts);
+    const int32_t lastLine = std::min(gVoiceCount - 1, gCellGrid.LastLine());
+    bool touched = false;
+    std::vector<bool> shown;
+    for (int32_t line = 0; line <= lastLine; ++line) {
+        touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
+        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
+        shown.push_back(gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody);
+    }
+    if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.shown == shown &&
+        kept.voices == gVoiceCount &&
+        kept.first == gFirstNoteColumn && kept.end == gEndColumn && kept.showAll == gShowAllLines) {
+        return kept.top;
+    }
+    kept = {true, gCellGrid.Generation(), shown, gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
+    for (int32_t line = 0; line <= lastLine; ++line) {
+        if (!shown[static_cast<size_t>(line)]) continue;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, line); ++c) {
+            for (int32_t slot = kSlotStaffTop; slot - kNoteInkSlotsAbove < kept.top && slot <= kMiddleSlot; ++slot) {
+                if (CellCodeAtSlot(std::as_const(gCellGrid)(c, line), slot) != kCodeJianpuNote) continue;
+                kept.top = slot - kNoteInkSlotsAbove;
+                break;
+            }
+        }
+    }
+    return kept.top;
+}
+
+// How far the first page's first row stands lower so that its notes' ink stays within its own
+// band: a row owns half its height above its note line, as the step between two rows gives
+// each, and the first row's ink reaching higher would stand in the heading above it.
+double FirstRowDrop() {
+    if (gCurrentPage != 0) return 0;
+    const double reach = (kMiddleSlot - FirstSystemInkTopSlot()) * static_cast<double>(gLineUnit);
+    return std::max(0.0, reach - gZoomedLineSpacing / 2.0);
+}
+
 // Top of the current page's first line. The vertical page shift is zoomed here, for drawing
 // and for clicks alike.
 int32_t PageTop() {
     const bool noTopMargin = gPageOptions[13] == 1 && gCurrentPage > 0;
     return RoundToLong(static_cast<double>(gZoom) * gPageShiftY +
-                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop);
+                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop + FirstRowDrop());
 }
 
 // From the top of shown line i to the top of the next: half its own height (the page's first

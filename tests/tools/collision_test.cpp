@@ -1202,3 +1202,49 @@ TEST_F(CollisionCheck, ABarlineAtARowsStartLeavesTheRowBeforeWithItsOwnMeter) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Four- and five-tone chords from the first note of an imported tune on, numbered: their upper
+// tones (two octaves of digits with their octave dots) reach far above the row. The first row
+// stands low enough under the heading that no tone meets the title, the key text, the meter or
+// the tempo, on the screen at zoom 1 and 2 and on the printed page; every tone of the first
+// chord is drawn below the heading.
+TEST_F(CollisionCheck, TallChordsInTheFirstRowStandBelowTheHeading) {
+    struct Case {
+        const char* name;
+        const char* body;
+        int tones;  // tones of the first chord
+    };
+    const Case cases[] = {
+        {"chords_five_tones.mjp", "[CEGce] [DFAdf] [EGBeg] [FAcfa] | [GBdgb] [CEGce] [DFAdf] [CEGce] |]\n", 5},
+        {"chords_four_tones.mjp", "[CEGc] [DFAd] [EGBe] [FAcf] | [GBdg] [CEGc] [DFAd] [CEGc] |]\n", 4},
+    };
+    for (const Case& k : cases) {
+        const std::string tune = std::string("X:1\nT:Chords\nM:4/4\nL:1/4\nQ:1/4=100\nK:C\n") + k.body;
+        ImportNumbered(tune, 4, 4, 2);
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            // The heading: the title and the head's key text and tempo note.
+            std::vector<InkMark> heading;
+            for (const InkMark& m : marks)
+                if ((m.kind == MarkKind::kText && m.what.find("小河淌水") != std::string::npos) ||
+                    m.kind == MarkKind::kKeyText || m.kind == MarkKind::kTempoNote)
+                    heading.push_back(m);
+            ASSERT_GE(heading.size(), 2u) << where;
+            // Each chord's high tones carry octave dots over their digits: the highest ink of
+            // the row. None stands above the bottom of a heading mark it shares a column with.
+            const std::vector<InkMark> dots = MarksOf(marks, MarkKind::kDot);
+            EXPECT_GE(dots.size(), static_cast<size_t>(2 * (k.tones - 3))) << where;
+            for (const InkMark& d : dots)
+                for (const InkMark& h : heading) {
+                    if (d.box.right() <= h.box.left() || h.box.right() <= d.box.left()) continue;
+                    EXPECT_GE(d.box.top(), h.box.bottom()) << where << ": " << Collision{d, h}.Describe();
+                }
+        });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
