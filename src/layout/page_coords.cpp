@@ -72,7 +72,7 @@ int32_t FirstSystemInkTopSlot() {
     struct Kept {
         bool valid = false;
         uint64_t generation = 0;
-        std::vector<bool> shown;  // which of the first system's rows are shown
+        uint64_t shown = 0;  // which of the first system's rows are shown, a bit a row
         int32_t voices = 0, first = 0, end = 0, showAll = 0;
         int32_t top = kMiddleSlot;
     };
@@ -80,11 +80,11 @@ int32_t FirstSystemInkTopSlot() {
     const auto& layouts = std::as_const(gLineLayouts);
     const int32_t lastLine = std::min(gVoiceCount - 1, gCellGrid.LastLine());
     bool touched = false;
-    std::vector<bool> shown;
-    for (int32_t line = 0; line <= lastLine; ++line) {
+    uint64_t shown = 0;  // a system holds at most 32 rows
+    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
         touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
         const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
-        shown.push_back(gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody);
+        if (gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody) shown |= uint64_t{1} << line;
     }
     if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.shown == shown &&
         kept.voices == gVoiceCount &&
@@ -92,8 +92,8 @@ int32_t FirstSystemInkTopSlot() {
         return kept.top;
     }
     kept = {true, gCellGrid.Generation(), shown, gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
-    for (int32_t line = 0; line <= lastLine; ++line) {
-        if (!shown[static_cast<size_t>(line)]) continue;
+    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
+        if ((shown >> line & 1) == 0) continue;
         for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, line); ++c) {
             for (int32_t slot = kSlotStaffTop; slot - kNoteInkSlotsAbove < kept.top && slot <= kMiddleSlot; ++slot) {
                 if (CellCodeAtSlot(std::as_const(gCellGrid)(c, line), slot) != kCodeJianpuNote) continue;
