@@ -82,9 +82,6 @@ struct VoiceTrack {
     int32_t startTempo = 120;
     bool afterRepeat = false;
     bool drum = false;
-    // The missing beats of the measure the final barline closes, in ticks, while nothing has
-    // taken time after it: the track ends with them as silence.
-    double closingSilence = 0;
     // Note-offs not written yet (tick, key): a tone a tie holds sounds past the cells after it.
     std::vector<std::pair<int64_t, int>> pendingOffs;
 
@@ -225,7 +222,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
     // in export): the same for a staff and a numbered cell, whatever tie runs through it.
     const double columnBeats = rec.items.empty() ? 0.0 : rec.items[0].Beats;
     bool first = true, filler = false, timedNote = false;
-    double ticks = 0, closing = 0;
+    double ticks = 0;
     struct Member {
         int key, velocity;
         double sounding;  // ticks from the start to the release
@@ -237,14 +234,11 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         if (!item || item->code == 0) continue;
         const bool barLike = IsBarOrJumpCode(item->code) == 1;
         if (t.afterRepeat && barLike) continue;
-        // The final barline's filler (its entry's length in beats) is kept for the track's end
-        // rather than taken here: music written after a final barline keeps its time.
-        if (item->code == kCodeFinalBarline)
-            closing = std::max(double{kMidiExportDivision} * rec.ItemOrZero(f).Length, 0.0);
         // The items playback sounds or times, by the one rule they share: the silence that
         // fills a short or empty measure counts whichever barline closes it (a repeat start after
-        // a voice's empty first measure too), but the final barline's, kept above.
-        if (item->code == kCodeFinalBarline || !TakesPartInPerformance(item->code, opensMeasure)) continue;
+        // a voice's empty first measure too), the final barline's as well, so that music written
+        // after a final barline comes where playback plays it.
+        if (!TakesPartInPerformance(item->code, opensMeasure)) continue;
         if (!staff && item->code == kCodeJianpuNote && !IsNoteSlot(item->slot)) continue;
         // A tone a tie holds over is struck after all where this pass did not play the note the
         // tie comes from (the walk arrived between them by a jump).
@@ -280,12 +274,8 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         first = false;
         ticks = kMidiExportDivision * columnBeats;
     }
-    const auto closeMeasure = [&] {
-        if (closing > 0) t.closingSilence = closing;
-    };
     if (first) {
         emitChanges(start);
-        closeMeasure();
         return;
     }
     if (!filler) emitChanges(start);
@@ -300,8 +290,6 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
             t.pendingOffs.emplace_back(std::max(RoundHalfEven(t.time + m.sounding), start), m.key);
     t.time += std::max(ticks, 0.0);
     if (filler) emitChanges(RoundHalfEven(t.time));
-    if (ticks > 0) t.closingSilence = 0;
-    closeMeasure();
 }
 
 }  // namespace
@@ -376,8 +364,8 @@ std::optional<std::string> BuildMidiFileBytes() {
         VoiceTrack& t = tracks[static_cast<size_t>(v)];
         t.FlushOffs(std::numeric_limits<int64_t>::max());
         // The track runs to the score's last measure: a measure the final barline closes early
-        // ends it with the missing beats as silence.
-        const int64_t end = std::max(RoundHalfEven(t.time + t.closingSilence), t.lastTick);
+        // ends it with the missing beats as silence (taken at that barline).
+        const int64_t end = std::max(RoundHalfEven(t.time), t.lastTick);
         if (end > kMaxTicks) return std::nullopt;
         if (PlayingStyle(v) == kStyleHeld) t.Event(end, {0x80 + t.channel, 0, 0});
         PutVarLen(t.body, static_cast<uint32_t>(end - t.lastTick));

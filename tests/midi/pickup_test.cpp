@@ -62,7 +62,7 @@ struct Heard {
 // digit followed by "w" a whole note, by "e" an eighth, and then by "~" tied to the voice's next
 // note (by "_" a note such a tie holds on through to the next). The last character of a measure may name
 // the mark that closes it: ":" a repeat end, ";" an end-and-start barline ("::"), "[" a repeat
-// start, "=" a double barline, ">" "D.C.", "D" "D.S.", "S" the segno, "F" "FINE"; the last
+// start, "=" a double barline, "|" a final barline, ">" "D.C.", "D" "D.S.", "S" the segno, "F" "FINE"; the last
 // measure without one is closed by the final
 // barline, any other by a plain barline. A measure starting with "(" and a digit is an ending
 // of that number: the first ending's bracket opens on the barline before it, a later one's on
@@ -130,6 +130,7 @@ protected:
                                                                {';', kCodeRepeatEndStart},
                                                                {'[', kCodeRepeatStart},
                                                                {'=', kCodeDoubleBarline},
+                                                               {'|', kCodeFinalBarline},
                                                                {'>', kCodeDaCapo},
                                                                {'D', kCodeDalSegno},
                                                                {'S', kCodeSegno},
@@ -414,6 +415,14 @@ INSTANTIATE_TEST_SUITE_P(
         PickupCase{"ClosedByADoubleBarline", {{"1234", "=", "5555"}},
                    {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}},
         PickupCase{"ClosedByADoubleBarlineBesideAVoice", {{"1234", "=", "5555"}, {"", "6712=", "3"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8})}),
+                    Join({Quarters("6712", {4}), Quarters("3", {8})})},
+                   {12 * B, 12 * B}},
+        // A final barline that more music follows (a tune's end written into a voice, a note
+        // entered after it) closes its measure as a plain barline does.
+        PickupCase{"ClosedByAFinalBarline", {{"1234", "|", "5555"}},
+                   {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, {12 * B}},
+        PickupCase{"ClosedByAFinalBarlineBesideAVoice", {{"1234", "|", "5555"}, {"", "6712|", "3"}},
                    {Join({Quarters("1234", {0}), Quarters("5555", {8})}),
                     Join({Quarters("6712", {4}), Quarters("3", {8})})},
                    {12 * B, 12 * B}},
