@@ -494,10 +494,11 @@ void MidiQuantiser::AbsorbShortGaps(MidiNodeList& l) const {
     }
 }
 
-std::vector<int64_t> MidiQuantiser::GridPieces(int64_t length, bool offGridStart) const {
+std::vector<int64_t> MidiQuantiser::GridPieces(int64_t length, int64_t start) const {
     std::vector<int64_t> pieces;
     if (length <= 0 || D % 8 != 0) return pieces;
     const int64_t g = D / 8, h = D % 16 == 0 ? D / 16 : 0;
+    const bool offGridStart = start % g != 0;
     int64_t rest = length;
     // A length that starts or ends on a sixty-fourth holds a dotted thirty-second at that end.
     const bool dotted = length % g != 0;
@@ -506,6 +507,8 @@ std::vector<int64_t> MidiQuantiser::GridPieces(int64_t length, bool offGridStart
         rest -= 3 * h;
         if (offGridStart) pieces.push_back(3 * h);
     }
+    const size_t first = pieces.size();
+    const int64_t at = start + (dotted && offGridStart ? 3 * h : 0);
     const int64_t lengths[] = {M(), 3 * D, 2 * D, 3 * D / 2, D, 3 * D / 4, D / 2, 3 * D / 8, D / 4, D / 8};
     while (rest > 0) {
         int64_t take = 0;
@@ -513,6 +516,19 @@ std::vector<int64_t> MidiQuantiser::GridPieces(int64_t length, bool offGridStart
             if (c <= rest && c <= M() && c > take) take = c;
         pieces.push_back(take);
         rest -= take;
+    }
+    // Tied pieces run longest first, but a note or rest that starts off the beat and would tie
+    // off it again starts with the piece that reaches the next beat, where it has one: a note
+    // struck a thirty-second before a beat and held a quarter past it is a thirty-second tied to
+    // a quarter on the beat, not a quarter across the beat tied to a thirty-second.
+    if (pieces.size() - first > 1 && at % D != 0 && (at + pieces[first]) % D != 0) {
+        for (size_t k = first + 1; k < pieces.size(); ++k) {
+            if ((at + pieces[k]) % D != 0) continue;
+            std::rotate(pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                        pieces.begin() + static_cast<std::ptrdiff_t>(k),
+                        pieces.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+            break;
+        }
     }
     if (dotted && !offGridStart) pieces.push_back(3 * h);
     return pieces;
@@ -592,7 +608,7 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         for (size_t i = 0; i < kept && writable; ++i) {
             const int64_t length = w[i + 1] - w[i];
             if (length == 0) continue;
-            pieces[i] = GridPieces(length, w[i] % g != 0);
+            pieces[i] = GridPieces(length, w[i]);
             writable = !pieces[i].empty();
         }
         if (!writable) continue;

@@ -65,10 +65,12 @@ struct MidiQuantiser {
     // of).
     bool FitRunToGrid(MidiNodeList& l, MidiNodeList::iterator first, MidiNodeList::iterator last, bool atBar,
                       MidiNodeList::iterator& after) const;
-    // The standard lengths, longest first, that `length` ticks are written in, with a dotted
-    // thirty-second first (`offGridStart`) or last where the length is an odd number of
-    // sixty-fourths; empty when it has none.
-    std::vector<int64_t> GridPieces(int64_t length, bool offGridStart) const;
+    // The standard lengths that `length` ticks starting `start` ticks into the measure are
+    // written in: longest first, except that a start off the beat whose first piece would end off
+    // the beat again starts with the piece that reaches the next beat, where one does; with a
+    // dotted thirty-second first (a start on a sixty-fourth) or last where the length is an odd
+    // number of sixty-fourths. Empty when it has none.
+    std::vector<int64_t> GridPieces(int64_t length, int64_t start) const;
     void SplitLongRests(MidiNodeList& l) const;
     void MarkMeasureEnds(MidiNodeList& l) const;
     void MarkBeatGroups(MidiNodeList& l) const;

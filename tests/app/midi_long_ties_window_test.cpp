@@ -1,4 +1,5 @@
-// Long ties and many ties through the main window. A score with a sixteenth tied on over two
+// Long ties and many ties through the main window. A grace note held into its main note and
+// imported into a staff score is drawn as it sounds. A score with a sixteenth tied on over two
 // whole notes, opened with "打开", exports the tied note as 8.25 beats, as long as the playback
 // queues hold it, numbered and staff, and the note after it starts where playback starts it. A
 // played file of 4 voices × 1,500 measures imported with "调入MIDI" into a new staff score asks
@@ -6,6 +7,7 @@
 // the ties left out, and no box for each tie.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,9 @@
 #include <vector>
 
 #include "abc_midi_notes.h"
+#include "midi/midi_test_support.h"
 #include "app/application.h"
+#include "base/text.h"
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "midi/midi_export_dialog.h"
@@ -21,7 +25,12 @@
 #include "model/cell_predicates.h"
 #include "model/score_texts.h"
 #include "model/voices.h"
+#include "platform/device.h"
 #include "platform/file_dialog.h"
+#include "render/music_glyph_map.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
+#include "render/staff_notes.h"
 #include "score_folder_fixture.h"
 #include "support/performed_midi.h"
 #include "texts/midi_file_texts.h"
@@ -70,6 +79,41 @@ protected:
     void ImportMidi(const fs::path& file) {
         MenuImportMidi(dialogs, file);
     }
+    // Chooses a zoom from the zoom box as the user does.
+    void Zoom(const QString& percent) {
+        auto* zoom = form_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        ASSERT_NE(zoom, nullptr);
+        emit zoom->textActivated(percent);
+        SettleEventLoop();
+    }
+    // The characters of the base music face that the page redraw draws, on the page picture or
+    // on the print surface as a printed page is drawn.
+    static std::vector<int> MusicCharactersDrawn(bool print) {
+        OutputDevice* const page = gPic0;
+        OutputDevice* const printSurface = gPrintSurface;
+        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, print, page->WidthPixels(),
+                               page->HeightPixels());
+        if (print) {
+            gPrintSurface = &device;
+            gDrawingToPrint = 1;
+        } else {
+            gPic0 = &device;
+        }
+        int32_t a = 0, b = 0, c = 0, p = 0;
+        RedrawPage(a, b, c, p);
+        gDrawingToPrint = 0;
+        gPic0 = page;
+        gPrintSurface = printSurface;
+        RedrawCurrentPage(0);
+        const std::string face = "] " + ToUtf8(kBaseMusicFace) + " ";
+        std::vector<int> drawn;
+        for (const std::string& call : device.calls) {
+            if (!call.starts_with("text ") || call.find(face) == std::string::npos) continue;
+            const size_t open = call.find('[');
+            drawn.push_back(std::stoi(call.substr(open + 1)));
+        }
+        return drawn;
+    }
 };
 
 TEST_F(MidiLongTiesWindowTest, ASixteenthTiedOverTwoWholeNotesExportsAsLongAsItPlays) {
@@ -93,6 +137,96 @@ TEST_F(MidiLongTiesWindowTest, ASixteenthTiedOverTwoWholeNotesExportsAsLongAsItP
         EXPECT_EQ(std::get<2>(exported[4]), 8 * kNoteTicks + kNoteTicks / 4) << "the tied note: 8.25 beats";
         EXPECT_EQ(exported, played) << "the export sounds as playback does";
     }
+}
+
+// A grace F sharp struck a little before its main note F on beat 4 and held into it, in a full
+// measure of a staff score at 1024 × 768, imported with "调入MIDI": the main note shares the
+// grace's staff position and is left out, and the F sharp sounds from the thirty-second before
+// the beat to the barline. It is written a thirty-second before the beat, in the beat's beam
+// group, tied to a quarter on the beat: the continuation is drawn as the quarter it sounds, and
+// no note of the tune is drawn with a flag, at 100 % and 200 % and in print. Playback, the
+// export and the score after a save and reopen agree.
+TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBeat) {
+    form_->resize(1024, 768);
+    NewStaffScore();
+    ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
+    std::vector<miditest::FileNote> notes;
+    for (int i = 0; i < 4; ++i) {
+        const int scale[] = {60, 62, 64, 65};
+        notes.push_back({scale[i], i * 96, i * 96 + 96});      // measure 1
+        notes.push_back({scale[i], 768 + i * 96, 864 + i * 96});  // measure 3
+    }
+    notes.push_back({67, 384, 480});
+    notes.push_back({69, 480, 576});
+    notes.push_back({71, 576, 672});
+    notes.push_back({66, 665, 676});  // the grace, 7 ticks before beat 4, held 4 ticks into it
+    notes.push_back({65, 667, 768});  // its main note, struck 5 ticks early
+    const fs::path midi = folder / "grace_held.mid";
+    {
+        std::ofstream out(midi, std::ios::binary);
+        out << miditest::NotesFile(96, {notes});
+    }
+    ImportMidi(midi);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(gScoreFilePath, fs::path(midi).replace_extension(".mus").u16string()) << "imported";
+
+    constexpr int kF4 = 26;  // the staff position of F4 and F sharp 4
+    const auto expectWritten = [&] {
+        std::vector<int> columns;  // the cells of the F position after measure 1's F
+        int line = -1;
+        for (int l = 0; l <= static_cast<int>(gSettingsFloats[kSettingLastLine]); ++l)
+            for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
+                if (GetItemCode(c, l, kF4, 0) == kCodeStaffNote && GetItemAttr(c, l, kF4, 3) == 1) {
+                    columns.push_back(c);
+                    line = l;
+                }
+        ASSERT_EQ(columns.size(), 4u) << "F in measures 1 and 3, the F sharp's two pieces";
+        ASSERT_EQ(line, 0) << "one system";
+        const int head = columns[1], tail = columns[2];
+        EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond) << "the grace's piece";
+        EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1) << "drawn F sharp";
+        EXPECT_NE(GetItemAttr(head, 0, kF4, 8), 0) << "in the beat's beam group";
+        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 6), kDurationQuarter) << "the continuation on the beat";
+        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 10), 0);
+        EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "the continuation sounds its head's F sharp";
+    };
+    ASSERT_NO_FATAL_FAILURE(expectWritten());
+    const auto expectDrawnWithoutFlags = [&] {
+        for (const bool print : {false, true}) {
+            SCOPED_TRACE(print ? "print" : "screen");
+            const std::vector<int> drawn = MusicCharactersDrawn(print);
+            EXPECT_GE(std::count(drawn.begin(), drawn.end(), kGlyphFilledHead), 12) << "the tune is drawn";
+            for (int flags = 1; flags <= 4; ++flags) {
+                EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kGlyphStemDownBase + flags), 0) << flags << " flags";
+                EXPECT_EQ(std::count(drawn.begin(), drawn.end(), kGlyphStemDownBase + kGlyphStemUpOffset + flags), 0)
+                    << flags << " flags";
+            }
+        }
+    };
+    for (const char* zoom : {"100%", "200%"}) {
+        SCOPED_TRACE(zoom);
+        ASSERT_NO_FATAL_FAILURE(Zoom(QString::fromLatin1(zoom)));
+        expectDrawnWithoutFlags();
+    }
+    ASSERT_NO_FATAL_FAILURE(Zoom(QStringLiteral("100%")));
+
+    // The F sharp from the thirty-second before beat 4 to the barline; no F in measure 2.
+    const std::vector<SoundingNote> played = PlayedNotes();
+    const SoundingNote grace{66, 384 + 276, 108};
+    EXPECT_EQ(std::count(played.begin(), played.end(), grace), 1);
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](const SoundingNote& n) { return std::get<1>(n) >= 384 && std::get<1>(n) < 768 && std::get<0>(n) == 65; }),
+              0);
+    EXPECT_EQ(Exported("grace_held_export.mid"), played);
+
+    const fs::path saved = folder / "grace_held_saved.mus";
+    MenuSaveAs(saved);
+    ASSERT_EQ(gScoreFilePath, saved.u16string());
+    Open(saved);
+    ASSERT_EQ(gScoreFilePath, saved.u16string()) << "reopened";
+    ASSERT_NO_FATAL_FAILURE(expectWritten());
+    expectDrawnWithoutFlags();
+    EXPECT_EQ(PlayedNotes(), played);
 }
 
 TEST_F(MidiLongTiesWindowTest, APlayedFileThatUsesUpTheArcIdsImportsWithOneMessage) {

@@ -368,6 +368,60 @@ TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
     ASSERT_EQ(GetItemAttr(tail, 0, kF4, 5), kAccidentalNatural) << "the shape the import writes";
     EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1);
     EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "the continuation sounds F sharp";
+    // The grace is written a thirty-second before the beat and tied to a quarter on it: the
+    // continuation is drawn as long as it sounds after the beat, not with a thirty-second's flags.
+    EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond);
+    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 6), kDurationQuarter);
+    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 10), 0);
+}
+
+// A note that needs tied pieces and starts off the beat starts with the piece that reaches the
+// beat, so the tie falls on the beat; a note that starts on the beat, or that one length writes,
+// is written as before. Each case is one 4/4 measure at 96 ticks a beat: (key, strike, release).
+TEST_F(MidiConverterTest, TiedPiecesOfANoteStruckOffTheBeatMeetOnTheBeat) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<int, int, int>> notes;
+        std::vector<std::pair<int, int>> written;  // duration code and dots, column by column
+    };
+    const Case cases[] = {
+        {"a sixteenth before beat 3, held a quarter past it",
+         {{60, 0, 96}, {62, 96, 168}, {64, 168, 288}, {65, 288, 384}},
+         {{12, 0}, {24, 1}, {48, 0}, {12, 0}, {12, 0}}},
+        {"a thirty-second before beat 3, held a quarter past it",
+         {{60, 0, 96}, {62, 96, 168}, {64, 168, 180}, {65, 180, 288}, {67, 288, 384}},
+         {{12, 0}, {24, 1}, {96, 0}, {96, 0}, {12, 0}, {12, 0}}},
+        {"an eighth off the beat, held two and a half beats",
+         {{60, 0, 48}, {62, 48, 288}, {64, 288, 384}},
+         {{24, 0}, {24, 0}, {6, 0}, {12, 0}}},
+        {"on the beat, held a quarter and a thirty-second: longest first",
+         {{60, 0, 108}, {62, 108, 192}, {64, 192, 384}},
+         {{12, 0}, {96, 0}, {24, 1}, {96, 0}, {6, 0}}},
+        {"a syncopated quarter is one quarter",
+         {{60, 0, 48}, {62, 48, 144}, {64, 144, 192}, {65, 192, 384}},
+         {{24, 0}, {12, 0}, {24, 0}, {6, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testworld::ResetWorld();
+        gVoiceInfo[0].notationType = kVoiceJianpu;
+        std::vector<std::tuple<int, int, int, int>> events;
+        for (const auto& [key, on, off] : c.notes) {
+            events.push_back({on, 0x90, key, 80});
+            events.push_back({off, 0x80, key, 0});
+        }
+        std::sort(events.begin(), events.end());
+        std::string t;
+        int now = 0;
+        for (const auto& [tick, status, key, velocity] : events) {
+            t += Ev(tick - now, status, key, velocity);
+            now = tick;
+        }
+        ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
+        std::vector<std::pair<int, int>> written;
+        for (const Written& w : Line(0)) written.emplace_back(w.duration, w.dots);
+        EXPECT_EQ(written, c.written);
+    }
 }
 
 }  // namespace
