@@ -47,6 +47,9 @@
 //     or more struck together that come back all last as long.
 //   - Every converted score, saved and opened again, exports what it exported right after the
 //     conversion: every note with its start, end and velocity.
+//   - An input of one to seven bytes (not "MThd") is the start of a longer one: past its end the
+//     builder reads bytes drawn from a generator seeded with it, so that the first inputs of a
+//     run from an empty corpus describe whole files.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -150,6 +153,7 @@ struct PlacedNote {
     int voice, key;
     int64_t sounds, grid;
     Placed placed;
+    int64_t nominal = -1;  // a strike a sixty-fourth off: the point it was meant on
 };
 
 struct GridFile {
@@ -283,6 +287,15 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     for (int t = 0; t < tracks; ++t)
         if (sounding(t)) lastSounding = t;
     GridFile file;
+    std::vector<std::pair<int, int64_t>> strikeTicks;  // every strike of every voice: voice and tick
+    // Every note of every voice as the file sounds it: voice, key, strike and release; and the
+    // strikes of a track still waiting for their releases, by key.
+    struct KeyTime {
+        int voice, key;
+        int64_t on, off;
+    };
+    std::vector<KeyTime> keyTimes;
+    std::map<int, std::vector<int64_t>> waiting;
     if (!keySignature) file.tonic = tonic;
     file.offGrid = offGrid;
     file.played = played;
@@ -318,6 +331,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         // The release of the last single note written, when another may overlap it, and its key.
         size_t overlapRelease = SIZE_MAX;
         int lastKey = -1;
+        uint32_t lastStrike = 0;  // the latest strike of the note before
         // Without a key signature: the first track's last note and its strike and release.
         size_t lastTuneNote = SIZE_MAX, lastTunePlaced = SIZE_MAX;
         std::pair<size_t, size_t> lastTuneEvents;
@@ -426,16 +440,23 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                             // of a thirty-second after the point its chord is written at starts a
                             // chord of its own there, which the tones after it join.
                             const uint32_t g = static_cast<uint32_t>(division / 8);
-                            uint32_t chordPoint = on;
+                            uint32_t chordPoint = on, chordStrike = on;
                             for (int i = 1; i < count; ++i) {
                                 const size_t tone = static_cast<size_t>(
                                     std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(i)]) - keys.begin());
                                 strikes[tone] = on + static_cast<uint32_t>(span * i / (count - 1));
                                 placed[tone] = Placed::OnGridPoint;
                                 const uint32_t point = (strikes[tone] + g / 2) / g * g;
-                                const uint32_t off = strikes[tone] > point ? strikes[tone] - point : point - strikes[tone];
-                                if (point > chordPoint && off <= 3 && off * 32 <= static_cast<uint32_t>(division))
+                                const uint32_t miss = strikes[tone] > point ? strikes[tone] - point : point - strikes[tone];
+                                // Unless the roll is released within a sixteenth of the first
+                                // strike of the chord before that tone: a chord a thirty-second or
+                                // less before one that short is drawn into it, and the roll stays
+                                // one chord.
+                                if (point > chordPoint && miss <= 3 && miss * 32 <= static_cast<uint32_t>(division) &&
+                                    (off - chordStrike) * 4 >= static_cast<uint32_t>(division)) {
                                     chordPoint = point;
+                                    chordStrike = strikes[tone];
+                                }
                                 points[tone] = chordPoint;
                             }
                         } else if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
@@ -501,16 +522,21 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                     case 3:  // struck exactly a sixty-fourth early or late
                         if (division % 16 == 0) {
                             const uint32_t h = static_cast<uint32_t>(division / 16);
-                            const bool early = (amount & 1) != 0 && on >= h;
+                            // Not early onto a strike of the note before it (one struck a
+                            // sixty-fourth late): two notes are not struck as one chord.
+                            const bool early = (amount & 1) != 0 && on >= h && on - h >= lastStrike + 2 * h;
                             if (early || off > on + h) {
                                 for (auto& s : strikes) s = early ? on - h : on + h;
                                 // Halfway between two thirty-seconds: written on the one of
                                 // them on the coarser grid (the even one).
                                 const int other = early ? at - 1 : at + 1;
                                 const int point = at % 2 == 0 ? at : other;
-                                if (keys.size() <= 5)
+                                // A thirty-second struck late has no room on the point after it,
+                                // its own end: where it goes is not claimed.
+                                if (keys.size() <= 5 && point < at + length)
                                     for (size_t i = 0; i < keys.size(); ++i)
-                                        file.playedStarts.push_back({voice, keys[i], strikes[i], ticks(point), Placed::OnGridPoint});
+                                        file.playedStarts.push_back(
+                                            {voice, keys[i], strikes[i], ticks(point), Placed::OnGridPoint, ticks(at)});
                             }
                         }
                         break;
@@ -544,6 +570,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             // Only a single note of a sixteenth or more, released on time, is held over the next.
             overlapRelease = !chord && !early && length >= 2 ? events.size() - 1 : SIZE_MAX;
             lastKey = keys.front();
+            lastStrike = *std::max_element(strikes.begin(), strikes.end());
             at += length;
             lastNote = length;
             lastItem = length;
@@ -633,7 +660,16 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         for (auto& e : events) {
             bytes += VarLen(e.tick - now) + e.bytes.substr(1);
             now = e.tick;
+            if (e.kind == 1) strikeTicks.emplace_back(voice, e.tick);
+            const int key = static_cast<uint8_t>(e.bytes[2]);
+            if (e.kind == 1) {
+                waiting[key].push_back(e.tick);
+            } else if (!waiting[key].empty()) {
+                keyTimes.push_back({voice, key, waiting[key].front(), e.tick});
+                waiting[key].erase(waiting[key].begin());
+            }
         }
+        waiting.clear();
         bytes += VarLen(ticks(at) > now ? ticks(at) - now : 0) + std::string("\xFF\x2F\x00", 3);
         body += Track(bytes);
         if (any) ++voice;
@@ -641,6 +677,42 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     file.bytes = "MThd" + Be32(6) + std::string("\x00\x01\x00", 3) + static_cast<char>(tracks + 1) +
                  static_cast<char>(division >> 8) + static_cast<char>(division & 0xFF) + body;
     std::sort(file.notes.begin(), file.notes.end());
+    // A strike's claim holds only where no other strike of its voice is written on its point: a
+    // note struck a sixty-fourth off, halfway to the point of the note before or after it (a
+    // thirty-second away), cannot take that point from it, and of two such strikes rounded to
+    // one point one gives way. Nor where a strike of its voice came a thirty-second or less before
+    // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one)
+    // or exactly a dotted thirty-second before it, or while its key still sounds from a strike
+    // before it
+    // (it is written where it is struck, a sixty-fourth off the grid, where the one before it
+    // lasts exactly that dotted thirty-second). The notes are still checked as played.
+    std::vector<PlacedNote> kept;
+    for (const PlacedNote& n : file.playedStarts) {
+        // A key a wide chord reaches below the keys every score writes (a key of it struck again)
+        // may come back as a rest.
+        const bool contested =
+            n.key < 42 || n.key > 84 ||
+            std::any_of(keyTimes.begin(), keyTimes.end(),
+                        [&](const KeyTime& k) {
+                            return k.voice == n.voice && k.key == n.key && k.on < n.sounds && k.off > n.sounds;
+                        }) ||
+            std::any_of(file.playedStarts.begin(), file.playedStarts.end(),
+                        [&](const PlacedNote& other) {
+                            return other.voice == n.voice && other.grid == n.grid && other.sounds != n.sounds;
+                        }) ||
+            std::any_of(strikeTicks.begin(), strikeTicks.end(),
+                        [&](const std::pair<int, int64_t>& other) {
+                            return other.first == n.voice && other.second < n.sounds &&
+                                   ((n.sounds - other.second) * 8 <= division ||
+                                    (n.sounds - other.second) * 16 == 3 * division);
+                        }) ||
+            (n.nominal >= 0 && n.nominal != n.grid &&
+             std::any_of(file.notes.begin(), file.notes.end(), [&](const HeardNote& other) {
+                 return std::get<0>(other) == n.voice && std::get<2>(other) * division == n.grid * kMidiExportDivision;
+             }));
+        if (!contested) kept.push_back(n);
+    }
+    file.playedStarts = std::move(kept);
     return file;
 }
 
@@ -1017,6 +1089,27 @@ void RequireSameAfterSaveAndReopen(bool staff, const char* what) {
 
 constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 
+// An input of one to seven bytes grows into a whole file: past its end the builder reads bytes
+// drawn from a generator seeded with the input. A run from an empty corpus starts with inputs a
+// few bytes long, which would otherwise describe a file of one short track with nothing after
+// its first note (every byte past the end reads 0); grown, each of them is a file of many
+// measures, chords, rolls and played strikes from its first inputs on. Inputs of eight bytes or
+// more (every seed) are read as they stand.
+std::vector<uint8_t> GrownInput(const uint8_t* data, size_t size) {
+    constexpr size_t kShortest = 8, kGrown = 4096;
+    std::vector<uint8_t> bytes(data, data + size);
+    if (size == 0 || size >= kShortest) return bytes;
+    uint64_t state = 1469598103934665603ull;  // FNV-1a of the input
+    for (size_t i = 0; i < size; ++i) state = (state ^ data[i]) * 1099511628211ull;
+    while (bytes.size() < kGrown) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        bytes.push_back(static_cast<uint8_t>(state >> 56));
+    }
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -1037,7 +1130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ResetDocument();
         return 0;
     }
-    fuzz::ByteStream in(data, size);
+    const std::vector<uint8_t> grown = GrownInput(data, size);
+    fuzz::ByteStream in(grown.data(), grown.size());
     const GridFile grid = BuildGridFile(in);
     // NOTARION_FUZZ_GRID_FILE names a file to keep the built MIDI file in, to look at a failure.
     if (const char* path = std::getenv("NOTARION_FUZZ_GRID_FILE")) std::ofstream(path, std::ios::binary) << grid.bytes;

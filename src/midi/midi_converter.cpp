@@ -1256,8 +1256,14 @@ private:
             const int32_t code = here_.Code(column, line, slot);
             return code == kCodeOctaveUpOne || code == kCodeOctaveDownOne;
         };
-        if (inRange && (here_.IsNote(column, line, p) || isOctaveMark(p) ||
-                        (markCode != 0 && here_.Code(column, line, markSlot) != 0))) {
+        // A continuation holds the notes of the column before as they stand, this key with them
+        // where that column holds it; where its chord left it out there (its position, or the place
+        // of its octave mark, taken by another tone), it stays out, and takes no place from the
+        // tones the column before holds.
+        const bool continues = n.延长 == 2 || n.延长 == 3;
+        if (continues && PreviousColumnHoldsNotes()) {
+        } else if (inRange && (here_.IsNote(column, line, p) || isOctaveMark(p) ||
+                               (markCode != 0 && here_.Code(column, line, markSlot) != 0))) {
             ++counts_.sharedPosition;
         } else if (inRange) {
             // A note on the middle line takes the place of the rest tones beyond the staff left
@@ -1368,6 +1374,14 @@ private:
     static constexpr int32_t kTieUnwritten = -1;  // a tie head that found no free id
     // Copies the notes of the previous note column that this column does not hold yet, with
     // their accidentals and octave marks; the marks go first, so that they apply to their notes.
+    bool PreviousColumnHoldsNotes() {
+        if (prevColumn_ < 0) return false;
+        bool notes = false;
+        before_.ForEach(prevColumn_, prevLine_, [&](int32_t, int32_t, const ScoreItem& item) {
+            notes = notes || StaffPositionIndex::IsNote(item);
+        });
+        return notes;
+    }
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
         before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
