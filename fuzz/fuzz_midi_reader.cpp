@@ -681,11 +681,11 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // note struck a sixty-fourth off, halfway to the point of the note before or after it (a
     // thirty-second away), cannot take that point from it, and of two such strikes rounded to
     // one point one gives way. Nor where a strike of its voice came a thirty-second or less before
-    // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one)
-    // or exactly a dotted thirty-second before it, or while its key still sounds from a strike
-    // before it
-    // (it is written where it is struck, a sixty-fourth off the grid, where the one before it
-    // lasts exactly that dotted thirty-second). The notes are still checked as played.
+    // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one);
+    // where a strike, a release or a barline lies exactly a dotted thirty-second
+    // before it (it is written where it is struck, a sixty-fourth off the grid, where the note or
+    // rest before it lasts exactly that dotted thirty-second); or while its key still sounds from
+    // a strike before it. The notes are still checked as played.
     std::vector<PlacedNote> kept;
     for (const PlacedNote& n : file.playedStarts) {
         // A key a wide chord reaches below the keys every score writes (a key of it struck again)
@@ -703,8 +703,13 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             std::any_of(strikeTicks.begin(), strikeTicks.end(),
                         [&](const std::pair<int, int64_t>& other) {
                             return other.first == n.voice && other.second < n.sounds &&
-                                   ((n.sounds - other.second) * 8 <= division ||
-                                    (n.sounds - other.second) * 16 == 3 * division);
+                                   (n.sounds - other.second) * 8 <= division;
+                        }) ||
+            (n.sounds % (int64_t{measureBeats} * division)) * 16 == 3 * division ||
+            std::any_of(keyTimes.begin(), keyTimes.end(),
+                        [&](const KeyTime& k) {
+                            return k.voice == n.voice && ((n.sounds - k.on) * 16 == 3 * division ||
+                                                          (n.sounds - k.off) * 16 == 3 * division);
                         }) ||
             (n.nominal >= 0 && n.nominal != n.grid &&
              std::any_of(file.notes.begin(), file.notes.end(), [&](const HeardNote& other) {
@@ -713,6 +718,17 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         if (!contested) kept.push_back(n);
     }
     file.playedStarts = std::move(kept);
+    // Nor is a wide chord claimed where another strike of its voice lies within a thirty-second
+    // of it: the two are one chord, whose tones written are the five of it written last.
+    std::vector<GridFile::StruckChord> wide;
+    for (const GridFile::StruckChord& chord : file.wideChords) {
+        const int64_t start = chord.start * division / kMidiExportDivision;
+        const bool joined = std::any_of(strikeTicks.begin(), strikeTicks.end(), [&](const std::pair<int, int64_t>& other) {
+            return other.first == chord.voice && other.second != start && std::llabs(other.second - start) * 8 <= division;
+        });
+        if (!joined) wide.push_back(chord);
+    }
+    file.wideChords = std::move(wide);
     return file;
 }
 
