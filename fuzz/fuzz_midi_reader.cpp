@@ -441,21 +441,31 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                             // chord of its own there, which the tones after it join.
                             const uint32_t g = static_cast<uint32_t>(division / 8);
                             uint32_t chordPoint = on, chordStrike = on;
+                            bool unsure = false;
                             for (int i = 1; i < count; ++i) {
                                 const size_t tone = static_cast<size_t>(
                                     std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(i)]) - keys.begin());
                                 strikes[tone] = on + static_cast<uint32_t>(span * i / (count - 1));
-                                placed[tone] = Placed::OnGridPoint;
+                                placed[tone] = unsure ? Placed::Near : Placed::OnGridPoint;
                                 const uint32_t point = (strikes[tone] + g / 2) / g * g;
                                 const uint32_t miss = strikes[tone] > point ? strikes[tone] - point : point - strikes[tone];
                                 // Unless the roll is released within a sixteenth of the first
                                 // strike of the chord before that tone: a chord a thirty-second or
                                 // less before one that short is drawn into it, and the roll stays
-                                // one chord.
-                                if (point > chordPoint && miss <= 3 && miss * 32 <= static_cast<uint32_t>(division) &&
-                                    (off - chordStrike) * 4 >= static_cast<uint32_t>(division)) {
-                                    chordPoint = point;
-                                    chordStrike = strikes[tone];
+                                // one chord. The next note struck early may still cut the release
+                                // by up to a tenth of a beat, and a release a tick or two early
+                                // takes its written length back: a roll released within a dotted
+                                // sixteenth, and within a sixteenth of its written end, may go
+                                // either way, and it and the tones after it are only written near
+                                // where they sound.
+                                if (!unsure && point > chordPoint && miss <= 3 && miss * 32 <= static_cast<uint32_t>(division)) {
+                                    if ((off - chordStrike) * 8 >= 3 * static_cast<uint32_t>(division)) {
+                                        chordPoint = point;
+                                        chordStrike = strikes[tone];
+                                    } else if ((ticks(at + length) - chordStrike) * 4 >= static_cast<uint32_t>(division)) {
+                                        unsure = true;
+                                        placed[tone] = Placed::Near;
+                                    }
                                 }
                                 points[tone] = chordPoint;
                             }
