@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "base/numeric.h"
@@ -971,6 +972,9 @@ void OrderCellAsSaved(int32_t column, int32_t line) {
 
 // What an import could not write as the file has it, counted for its report.
 struct MidiImportCounts {
+    // Not counted but kept for the pass of carried accidentals: the staff notes a tie holds in
+    // its head's measure (column, line, staff position), which sound their head's pitch.
+    std::set<std::tuple<int32_t, int32_t, int32_t>> heldInMeasure;
     int32_t outOfRange = 0;      // notes beyond the range of their row, written as rests
     int32_t chordOutOfRange = 0; // staff chord tones beyond the staff, beside notes: left out
     int32_t chordDropped = 0;    // tones past the fifth of a numbered chord
@@ -1116,6 +1120,7 @@ private:
             Advance(n);
             prevColumn_ = column;
             prevLine_ = line;
+            prevEndsMeasure_ = n.后小节线 == 1;
             chordSlot_ = staff_ ? kNoChord : kJianpuChordStart;
             chordIndex_ = 0;
         }
@@ -1389,9 +1394,14 @@ private:
             if ((code == kCodeOctaveUpOne || code == kCodeOctaveDownOne) && here_.Code(column, line, s) == 0)
                 Attr(column, line, s, 2, code);
         });
+        // In the measure of its head a tied note reads the head's accidental, which holds to the
+        // barline: it is written without one, as engravers write ties, and its head column, a
+        // thirty-second or sixteenth before it, keeps the room before it clear. Past the barline
+        // it carries the accidental again.
         before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
             if (!StaffPositionIndex::IsNote(item) || here_.Code(column, line, s) != 0) return;
-            const int32_t accidental = item.accidental;  // read before the writes move the lists
+            const int32_t accidental = prevEndsMeasure_ ? item.accidental : 0;  // read before the writes move the lists
+            if (!prevEndsMeasure_) counts_.heldInMeasure.emplace(column, line, s);
             Attr(column, line, s, 2, kCodeStaffNote);
             Attr(column, line, s, 3, 1);
             Attr(column, line, s, 5, accidental);
@@ -1443,6 +1453,7 @@ private:
     int32_t chordSlot_ = kJianpuChordStart;
     int32_t chordIndex_ = 0;
     int32_t prevColumn_ = -1, prevLine_ = 0;
+    bool prevEndsMeasure_ = false;  // a barline follows the previous note column
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
     // The tones of the chord being written that were struck as tie starts of their own.
     std::array<bool, kSlotStaffBottom - kSlotStaffTop + 1> tiedMembers_{};
@@ -1463,7 +1474,8 @@ private:
 // keep their pitches, whatever order a save gives the cell's items).
 class ImportCarriedAccidentals {
 public:
-    explicit ImportCarriedAccidentals(bool staff) : staff_(staff) {}
+    ImportCarriedAccidentals(bool staff, const std::set<std::tuple<int32_t, int32_t, int32_t>>& held)
+        : staff_(staff), held_(held) {}
 
     void Row(int32_t line) {
         if (staff_) {
@@ -1480,7 +1492,9 @@ public:
                     carried_.fill(0);
                     numbered_.Clear();
                 } else if (staff_ && item->code == kCodeStaffNote) {
-                    StaffNote(*item);
+                    // A note a tie holds in its head's measure sounds the head's pitch, which the
+                    // measure carries: it takes no sign.
+                    if (held_.count({column, line, item->slot}) == 0) StaffNote(*item);
                 } else if (!staff_ && item->code == kCodeJianpuNote) {
                     JianpuNote(*item);
                 }
@@ -1520,6 +1534,7 @@ private:
     }
 
     bool staff_;
+    const std::set<std::tuple<int32_t, int32_t, int32_t>>& held_;
     StaffPitchTables tables_;
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> carried_{};  // staff positions
     CarriedAccidentals numbered_;
@@ -1672,7 +1687,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     // Signs against what the measure carries, once every line head holds its clef and key.
     for (int32_t v = 0; v < voices; ++v) {
-        ImportCarriedAccidentals carried(staff);
+        ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
         for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
     const std::pair<MidiText, int32_t> reported[] = {

@@ -188,8 +188,8 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
         EXPECT_NE(GetItemAttr(head, 0, kF4, 8), 0) << "in the beat's beam group";
         EXPECT_EQ(GetItemAttr(tail, 0, kF4, 6), kDurationQuarter) << "the continuation on the beat";
         EXPECT_EQ(GetItemAttr(tail, 0, kF4, 10), 0);
-        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 1) << "the continuation holds its head's F sharp";
-        EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 1) << "drawn as the F sharp it sounds";
+        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 0) << "no sign of its own: the head's sharp holds";
+        EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "read as the F sharp it sounds";
     };
     ASSERT_NO_FATAL_FAILURE(expectWritten());
     const auto expectDrawnWithoutFlags = [&] {

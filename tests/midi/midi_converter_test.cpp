@@ -334,7 +334,8 @@ namespace {
 // the F sharp held into the F, after C D E F in C major, into a staff voice: the two share a
 // staff position, so the main note is left out (and reported), and the F sharp is tied into the
 // column where the F stood. The continuation holds its head's F sharp, not the F left out, and
-// the page draws what plays: F sharp on the head and on the tie's continuation.
+// the page draws what plays: the sharp on the head, which holds for the continuation in its
+// measure.
 TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
     gVoiceInfo[0].notationType = kVoiceStaff;
     std::vector<std::tuple<int, int, int, int>> events = {
@@ -365,9 +366,9 @@ TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
     ArcMarkerFields fields;
     ASSERT_TRUE(ParseArcMarker(GetItemText(head, 0, kF4, 4), kTieHeadKind, fields));
     ASSERT_TRUE(ParseArcMarker(GetItemText(tail, 0, kF4, 4), kTieTailKind, fields));
-    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 1) << "the continuation holds its head's F sharp, not the main note left out";
+    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 0) << "the continuation holds its head's F sharp, not the main note left out";
     EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1);
-    EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 1) << "the continuation sounds F sharp";
+    EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "the continuation reads and sounds its head's F sharp";
     // The grace is written a thirty-second before the beat and tied to a quarter on it: the
     // continuation is drawn as long as it sounds after the beat, not with a thirty-second's flags.
     EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond);

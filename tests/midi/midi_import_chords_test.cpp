@@ -198,43 +198,57 @@ TEST_F(MidiImportChordsTest, KeysUnderAOneNoteOctaveMarkSoundAsTheFileHasThemAft
 }
 
 // A staff chord held a quarter and a sixteenth, in a voice of high notes (a treble staff), is
-// written tied; its continuation holds the notes its head holds, with their accidentals and octave
-// marks. The tone the chord's length comes from (struck last) may be one the head left out: a key
-// below the staff written an octave higher where a tone of the chord stands already. It stays out
-// of the continuation too, and its octave mark takes no place from a tied tone there: every tone
-// the head holds sounds the chord's whole length, after save and reopen as well.
+// written tied; its continuation holds the notes its head holds, with their octave marks, and
+// their accidentals where a barline stands between them (in the head's measure the head's
+// accidental holds). The tone the chord's length comes from (struck last) may be one the head
+// left out: a key below the staff written an octave higher where a tone of the chord stands
+// already. It stays out of the continuation too, and its octave mark takes no place from a tied
+// tone there: every tone the head holds sounds the chord's whole length, after save and reopen
+// as well. Struck on the first beat, and on the fourth so that the tie crosses the barline.
 TEST_F(MidiImportChordsTest, AStaffChordTiedOnHoldsTheTonesItsHeadHolds) {
     const std::vector<std::vector<int>> chords = {
         {40, 36, 28},                      // E2, C2, then E1, which E2's position and C2's mark take
         {43, 40, 36, 31, 28},              // the same below G2
         {53, 50, 47, 43, 40, 37, 33, 28},  // and below F3, C sharp 2 where E1's mark would go
-        {96, 88, 84, 100},                 // above the staff, under upward marks
+        {96, 88, 85, 100},                 // above the staff, under upward marks, C sharp 6 among them
     };
     for (const std::vector<int>& chord : chords) {
-        SCOPED_TRACE(testing::PrintToString(chord));
-        std::vector<FileNote> notes;
-        for (const int key : chord) notes.push_back({key, 0, 600});  // 1¼ beats
-        for (int i = 0; i < 6; ++i) notes.push_back({chord.front() < 60 ? 84 : 36, 600 + 360 * i, 960 + 360 * i});
-        const std::vector<Heard> imported = ImportSaveAndReopen(kVoiceStaff, miditest::NotesFile(480, {notes}));
-        int tones = 0;
-        for (const Heard& n : imported) {
-            if (n.on != 0) continue;
-            ++tones;
-            EXPECT_EQ(n.off, kExport * 5 / 4) << "key " << n.key;
-        }
-        EXPECT_GE(tones, 2);
-        // The head and its continuation: the first two note columns of line 0.
-        std::vector<std::vector<std::tuple<int, int, int>>> columns;  // slot, code, accidental
-        for (int c = gFirstNoteColumn; c < gEndColumn && columns.size() < 2; ++c) {
-            std::vector<std::tuple<int, int, int>> items;
-            for (int slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot) {
-                const int code = GetItemCode(c, 0, slot, 0);
-                if (code != 0) items.emplace_back(slot, code, GetItemAttr(c, 0, slot, 5));
+        for (const int64_t start : {0, 1440}) {
+            SCOPED_TRACE(testing::PrintToString(chord) + " from tick " + std::to_string(start));
+            std::vector<FileNote> notes;
+            for (const int key : chord) notes.push_back({key, start, start + 600});  // 1¼ beats
+            for (int i = 0; i < 6; ++i)
+                notes.push_back({chord.front() < 60 ? 84 : 36, start + 600 + 360 * i, start + 960 + 360 * i});
+            const std::vector<Heard> imported = ImportSaveAndReopen(kVoiceStaff, miditest::NotesFile(480, {notes}));
+            int tones = 0;
+            for (const Heard& n : imported) {
+                if (n.on != start / 5) continue;
+                ++tones;
+                EXPECT_EQ(n.off, start / 5 + kExport * 5 / 4) << "key " << n.key;
             }
-            if (!items.empty()) columns.push_back(items);
+            EXPECT_GE(tones, 2);
+            // The head and its continuation: the first two columns of line 0 that hold notes.
+            std::vector<std::vector<std::tuple<int, int, int>>> columns;  // slot, code, accidental
+            for (int l = 0; l <= ScoreLastLine() && columns.size() < 2; ++l) {
+                for (int c = gFirstNoteColumn; c < gEndColumn && columns.size() < 2; ++c) {
+                    std::vector<std::tuple<int, int, int>> items;
+                    bool note = false;
+                    for (int slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot) {
+                        const int code = GetItemCode(c, l, slot, 0);
+                        const bool isNote = code == kCodeStaffNote && GetItemAttr(c, l, slot, 3) == 1;
+                        if (!isNote && code != kCodeOctaveUpOne && code != kCodeOctaveDownOne) continue;
+                        note = note || isNote;
+                        items.emplace_back(slot, code, GetItemAttr(c, l, slot, 5));
+                    }
+                    if (note) columns.push_back(items);
+                }
+            }
+            ASSERT_EQ(columns.size(), 2u);
+            if (start == 0) {
+                for (auto& item : columns[0]) std::get<2>(item) = 0;
+            }
+            EXPECT_EQ(columns[1], columns[0]);
         }
-        ASSERT_EQ(columns.size(), 2u);
-        EXPECT_EQ(columns[1], columns[0]);
     }
 }
 
