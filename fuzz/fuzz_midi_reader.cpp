@@ -694,8 +694,8 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one);
     // where a strike, a release or a barline lies exactly a dotted thirty-second
     // before it (it is written where it is struck, a sixty-fourth off the grid, where the note or
-    // rest before it lasts exactly that dotted thirty-second); or while its key still sounds from
-    // a strike before it. The notes are still checked as played.
+    // rest before it lasts exactly that dotted thirty-second); or while its key, or a key struck
+    // with it, still sounds from a strike before it. The notes are still checked as played.
     std::vector<PlacedNote> kept;
     for (const PlacedNote& n : file.playedStarts) {
         // A key a wide chord reaches below the keys every score writes (a key of it struck again)
@@ -704,7 +704,12 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             n.key < 42 || n.key > 84 ||
             std::any_of(keyTimes.begin(), keyTimes.end(),
                         [&](const KeyTime& k) {
-                            return k.voice == n.voice && k.key == n.key && k.on < n.sounds && k.off > n.sounds;
+                            // Its key, or a key struck with it, still sounding from before.
+                            return k.voice == n.voice && k.on < n.sounds && k.off > n.sounds &&
+                                   (k.key == n.key ||
+                                    std::any_of(keyTimes.begin(), keyTimes.end(), [&](const KeyTime& again) {
+                                        return again.voice == n.voice && again.key == k.key && again.on == n.sounds;
+                                    }));
                         }) ||
             std::any_of(file.playedStarts.begin(), file.playedStarts.end(),
                         [&](const PlacedNote& other) {
