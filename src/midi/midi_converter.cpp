@@ -1377,8 +1377,7 @@ private:
         counts_.tiesUnwritten += static_cast<int32_t>(slots.size());
     }
     static constexpr int32_t kTieUnwritten = -1;  // a tie head that found no free id
-    // Copies the notes of the previous note column that this column does not hold yet, with
-    // their accidentals and octave marks; the marks go first, so that they apply to their notes.
+    // Whether the previous note column holds a note (not only rests).
     bool PreviousColumnHoldsNotes() {
         if (prevColumn_ < 0) return false;
         bool notes = false;
@@ -1387,6 +1386,9 @@ private:
         });
         return notes;
     }
+    // Copies the notes of the previous note column that this column does not hold yet, with
+    // their octave marks, and their accidentals past a barline; the marks go first, so that they
+    // apply to their notes.
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
         before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {
