@@ -1,64 +1,45 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, fuzzes the readers briefly and runs the readers' tests under
-# the sanitizers (tools/sanitize.sh alone runs the whole suite under them), runs every test
-# program once as one process (shuffled, twice) and every test through CTest.
+# the sanitizers (tools/sanitize.sh alone runs the whole suite under them), then runs every test
+# program through CTest, each shuffled and run twice as one process (the long ones split into
+# shares that run side by side).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
-# CI builds once and throws the build away: warnings are errors, no debug information, and no
-# benchmark programs (they are built and run by hand, see bench/).
-CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF"
-export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $CI_ARGS"
+# CI builds once and throws the build away: warnings are errors, no debug information, no
+# benchmark programs (they are built and run by hand, see bench/) and no picture tools.
+CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF"
+# The test programs' own sources compile at -O1 (most of the build's time goes to them; the
+# libraries they test keep their optimisation), and CTest runs each program as whole processes.
+# The programs of the readers and the model run under the sanitizers (tools/sanitize.sh
+# --readers), shuffled and twice as the others are here, so this build leaves them out.
+export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $CI_ARGS -DNOTARION_TEST_CXX_FLAGS=-O1 -DNOTARION_CTEST_WHOLE_PROGRAMS=ON -DNOTARION_SKIP_TESTS=base;files;midi;model"
 # Each stage prints when it ended, counted from here (tools/stage_time.sh).
 export NOTARION_TIME_ZERO="${NOTARION_TIME_ZERO:-$(date +%s)}"
 . "$ROOT/tools/stage_time.sh"
 "$ROOT/tools/setup.sh"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
+# The shuffle's seed is drawn once for the run and printed: GTEST_RANDOM_SEED=N with the program
+# and its share repeats a failing order.
+export GTEST_RANDOM_SEED="${GTEST_RANDOM_SEED:-$(( (RANDOM * 32768 + RANDOM) % 99999 + 1 ))}"
+echo "test programs shuffled with GTEST_RANDOM_SEED=$GTEST_RANDOM_SEED"
 # The sanitizer run comes first, so that the summary of the tests closes the run. A failure there
 # (a fuzz target's check, a test under the sanitizers) does not stop the stages after it: it is
 # repeated at the end and fails the run.
 sanitize_rc=0
 "$ROOT/tools/sanitize.sh" --readers || sanitize_rc=$?
 cd "$BUILD"
-# Every test program once more as one process, shuffled and run twice: a test that relies on
-# what another test left behind, or on a fresh process, fails here. The programs run side by side,
-# one a processor, and are reported in order.
-one_process_failed=0
-one_process_report=""
-programs=()
-for t in tests/*/test_*; do
-  [ -f "$t" ] && [ -x "$t" ] && programs+=("$t")
-done
-slots="$(nproc 2>/dev/null || echo 2)"
-for t in "${programs[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
-  ( rc=0; "$t" --gtest_shuffle --gtest_repeat=2 >"$t.one-process.log" 2>&1 || rc=$?; echo "$rc" >"$t.one-process.rc" ) &
-done
-wait
-for t in "${programs[@]}"; do
-  if [ "$(cat "$t.one-process.rc")" = 0 ]; then
-    echo "one process: $t passed (shuffled, twice)"
-  else
-    one_process_failed=1
-    failures="$(grep -E '^\[  FAILED  \]|Failure|seed of' -A3 "$t.one-process.log" | head -n 60 || true)"
-    [ -n "$failures" ] || failures="$(tail -n 30 "$t.one-process.log")"
-    one_process_report+="one process: $t FAILED (shuffled, twice):"$'\n'"$failures"$'\n'"  whole log: $BUILD/$t.one-process.log"$'\n'
-    echo "one process: $t FAILED (shuffled, twice); its failures are repeated after CTest's summary"
-  fi
-done
-stage_time "one-process test run"
-# CTest last, so that its closing summary is the last thing printed.
+# Every test program shuffled and run twice in one process: a test that relies on what another
+# test left behind, or on a fresh process, fails here.
 ctest_rc=0
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 || ctest_rc=$?
 stage_time "CTest run"
-# A program that failed as one process is repeated here, so that the end of the run shows it.
-if [ -n "$one_process_report" ]; then printf '%s' "$one_process_report"; fi
-# So is a failed sanitizer stage, with the fuzz targets' verdicts.
+# A failed sanitizer stage is repeated here, with the fuzz targets' verdicts, so that the end of
+# the run shows it.
 if [ "$sanitize_rc" -ne 0 ]; then
   echo "the sanitizer stage FAILED (exit $sanitize_rc); its fuzz verdicts:"
   cat "${NOTARION_SAN_BUILD_DIR:-$BUILD-san}/fuzz-summary.txt" 2>/dev/null || echo "  none (it stopped before fuzzing)"
 fi
 if [ "$ctest_rc" -ne 0 ]; then exit "$ctest_rc"; fi
-if [ "$sanitize_rc" -ne 0 ]; then exit "$sanitize_rc"; fi
-exit "$one_process_failed"
+exit "$sanitize_rc"

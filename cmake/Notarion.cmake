@@ -9,9 +9,6 @@ function(notarion_add_library name)
   endif()
   add_library(notarion_${name} STATIC ${srcs})
   target_include_directories(notarion_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_compile_definitions(notarion_${name} PUBLIC
-    NOTARION_RESOURCE_DIR="${NOTARION_RESOURCE_DIR}"
-    NOTARION_FONT_DIR="${NOTARION_FONT_DIR}")
   if(ARG_DEPS)
     target_link_libraries(notarion_${name} PUBLIC ${ARG_DEPS})
   endif()
@@ -19,6 +16,19 @@ endfunction()
 
 # notarion_add_test(<name> [DEPS <targets>...])
 # Builds every .cpp of the calling test folder into test_<name> and registers its cases with CTest.
+#
+# NOTARION_TEST_CXX_FLAGS are added to the test programs' own sources (./test.sh compiles them at
+# -O1: the libraries they test keep the build type's optimisation).
+# With NOTARION_CTEST_WHOLE_PROGRAMS, CTest runs each program as whole processes, its tests
+# shuffled and run twice (`--gtest_shuffle --gtest_repeat=2`): a test that relies on what another
+# left behind fails there. A program listed in NOTARION_CTEST_SHARDS as `name=N` runs as N such
+# processes, each with its share of the tests, so that the long programs spread over the
+# processors. Without it, CTest runs each test as a process of its own.
+set(NOTARION_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for the test programs' own sources")
+option(NOTARION_CTEST_WHOLE_PROGRAMS "CTest runs each test program shuffled and twice, not each test alone" OFF)
+if(NOT DEFINED NOTARION_CTEST_SHARDS)
+  set(NOTARION_CTEST_SHARDS "app=8;render=4;midi=3;files=2")
+endif()
 function(notarion_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -27,9 +37,35 @@ function(notarion_add_test name)
   target_compile_definitions(test_${name} PRIVATE
     NOTARION_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     NOTARION_BINARY_TEST_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  gtest_discover_tests(test_${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOTARION_TEST_CXX_FLAGS)
+    separate_arguments(_flags UNIX_COMMAND "${NOTARION_TEST_CXX_FLAGS}")
+    target_compile_options(test_${name} PRIVATE ${_flags})
+  endif()
+  if(NOT NOTARION_CTEST_WHOLE_PROGRAMS)
+    gtest_discover_tests(test_${name}
+      DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    return()
+  endif()
+  set(_shards 1)
+  foreach(_entry IN LISTS NOTARION_CTEST_SHARDS)
+    if(_entry MATCHES "^${name}=([0-9]+)$")
+      set(_shards ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  math(EXPR _last "${_shards} - 1")
+  foreach(_index RANGE ${_last})
+    if(_shards EQUAL 1)
+      set(_test test_${name})
+    else()
+      set(_test test_${name}_${_index})
+    endif()
+    add_test(NAME ${_test}
+      COMMAND test_${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
+    # A share of a long program runs for minutes on a busy machine of two processors.
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 1800 ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}")
+  endforeach()
 endfunction()
 
 # notarion_add_split_library(<name> DEPS <core deps> QT_DEPS <qt deps>)

@@ -48,13 +48,15 @@ CPP
 }
 
 # Configures the shared sanitizer build folder: every library instrumented for the fuzzers
-# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks off; line
+# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks and picture
+# tools off, each test program run by CTest as whole processes, shuffled and twice; line
 # tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
 san_configure() {
   # shellcheck source=tools/generator.sh
   . "$SAN_ROOT/tools/generator.sh"
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" $(cmake_generator "$SAN_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
-    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF ${NOTARION_SAN_CMAKE_ARGS:-} \
+    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF \
+    -DNOTARION_CTEST_WHOLE_PROGRAMS=ON ${NOTARION_SAN_CMAKE_ARGS:-} \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
 }
 

@@ -9,8 +9,9 @@
 # sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
 #               score, ABC and MIDI readers and of the text codecs (base, files, midi) and of the
-#               score model, whose undo rings free and keep steps under a byte budget (model); the
-#               rest of the suite is not built under the sanitizers
+#               score model, whose undo rings free and keep steps under a byte budget (model),
+#               each shuffled and run twice through CTest; the rest of the suite is not built
+#               under the sanitizers, and ./test.sh's own build leaves these four programs out
 #   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
 set -euo pipefail
@@ -56,23 +57,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
 cd "$SAN_BUILD"
 if [ "$SCOPE" = readers ]; then
-  # The programs side by side, each as one process; a failing one shows its log's end.
+  # The programs as whole processes, shuffled and run twice, their long ones in shares side by side.
   echo "sanitize: the readers' and the model's test programs under AddressSanitizer and UndefinedBehaviorSanitizer"
   status=0
-  for t in $READER_TESTS; do
-    ( "tests/${t#test_}/$t" >"tests/${t#test_}/$t.sanitize.log" 2>&1; echo $? >"tests/${t#test_}/$t.sanitize.rc" ) &
-  done
-  wait
-  for t in $READER_TESTS; do
-    log="$SAN_BUILD/tests/${t#test_}/$t.sanitize.log"
-    if [ "$(cat "tests/${t#test_}/$t.sanitize.rc")" = 0 ]; then
-      echo "sanitize: $t passed ($(grep -Eo '[0-9]+ tests? from [0-9]+ test suites? ran' "$log" | tail -n 1))"
-    else
-      status=1
-      tail -n 40 "$log"
-      echo "sanitize: $t FAILED under the sanitizers (whole log: $log)"
-    fi
-  done
+  ctest --output-on-failure -j "$SAN_JOBS" -R "^(${READER_TESTS// /|})(_[0-9]+)?\$" || status=$?
   stage_time "sanitizer test run"
   [ "$fuzz_status" -eq 0 ] || { status=1; echo "sanitize: a fuzz target failed:"; grep FAILED "$SAN_FUZZ_SUMMARY"; }
   exit $status

@@ -6,6 +6,10 @@ namespace notarion {
 
 float gSettingsFloats[kSettingsFloatCount] = {};
 
+void ResetSettingsFloats() {
+    for (float& value : gSettingsFloats) value = 0.0f;
+}
+
 int32_t ScoreLastLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 }  // namespace notarion

@@ -7,6 +7,8 @@ namespace notarion {
 
 inline constexpr int kSettingsFloatCount = 5000;
 extern float gSettingsFloats[kSettingsFloatCount];
+// Every setting back to its start-up value, 0.
+void ResetSettingsFloats();
 
 // Settings float #62: the last line of the score.
 inline constexpr int kSettingLastLine = 62;

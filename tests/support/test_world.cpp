@@ -51,6 +51,9 @@
 namespace notarion::testworld {
 
 void ResetWorld() {
+    // The settings table as at start-up (a command such as the entry-spacing button toggles one
+    // and leaves it for the next test otherwise).
+    ResetSettingsFloats();
     // Interface: simplified texts.
     gLanguage = 0;
     ApplyGlobalTexts();
