@@ -16,6 +16,7 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -1342,6 +1343,10 @@ float MeasureScorePickup(int32_t lastLine) {
 }  // namespace
 
 void CompilePlayOrder(int32_t mode) {
+    // The measure indexes by which the records of the settings are applied, here and by the walk
+    // that plays or exports what is compiled, are those of the score as it is now, whatever was
+    // edited, opened or undone since the last numbering.
+    RenumberMeasures();
     for (int32_t line = 0; line < gVoiceCount; ++line)
         SetItemAttr(gFirstColumn, line, kSlotBarline, 2, kCodeVoiceStart);
     const int32_t lastLine = CompiledLastLine();
