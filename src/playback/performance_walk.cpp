@@ -311,6 +311,13 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         if (entry.Length != 0 || (timedColumn && column_.Length != 0)) sounding = true;
     }
     if (!sounding) return;
+    {
+        // The playing style of the measure the cell sounds in.
+        const MeasureState& inForce = InForceIn(MeasureIndexAt(column, line));
+        const int32_t style = inForce.changeFlag == 1 ? inForce.voiceDrumKind[static_cast<size_t>(voice - 1)]
+                                                      : gVoiceDrumKind[voice - 1];
+        e.holdsNotes = style != 0;
+    }
     if (w.opening && !e.settingsChange) {
         // The first event of a walk begun at a later row: the settings of its measure, whatever
         // the voice's tables held before.

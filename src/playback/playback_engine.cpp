@@ -87,6 +87,8 @@ struct HeldNote {
     double due = 0;
     bool heldOver = false;
 };
+// The due time of a note whose playing style lets it ring: never by itself.
+constexpr double kRinging = std::numeric_limits<double>::infinity();
 std::array<std::vector<HeldNote>, kEngineMaxVoices + 1> gHeld{};  // per voice, the notes on
 bool gLoopStarted = false;                     // the first cycle set the time bases
 bool gSnapshotRequest = false;
@@ -215,6 +217,10 @@ void Strike(int32_t v, double position) {
         }
         Send(on);
         if (on < 65536 || i >= e.releases.size()) continue;
+        if (e.holdsNotes) {  // rings until its key is struck again or the run stops
+            held.push_back({e.releases[i], kRinging, true});
+            continue;
+        }
         const double gate = i < e.noteGates.size() ? e.noteGates[i] : e.gate;
         const bool over = i < e.noteLengths.size() && e.noteLengths[i] > e.length + 1.0;
         held.push_back({e.releases[i], q.timeBase + gate, over});
@@ -242,7 +248,10 @@ bool VoiceDone(int32_t v, double p) {
     if (q.nextEvent < EventCount(v)) return false;
     if (EventCount(v) == 0) return true;
     const double until = gRunDrumKind[static_cast<size_t>(v)] == 1 ? CurrentLength(v) : CurrentGate(v);
-    return q.timeBase + until < p && gHeld[static_cast<size_t>(v)].empty();
+    // Notes left ringing by their playing style do not keep the run going: the end silences them.
+    const std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
+    return q.timeBase + until < p &&
+           std::all_of(held.begin(), held.end(), [](const HeldNote& n) { return n.due == kRinging; });
 }
 
 double NextDue(double p) {

@@ -415,11 +415,12 @@ TEST_F(SettingsInForceTest, AContinueAfterAPausePlaysOnWithTheSettingsOfEachMeas
     }
 }
 
-// A later change of the playing style leaves the measures before it as they were: in the export
-// a measure of style 0 releases its notes and one of style 1 holds them, from its own measure on,
-// after save and open too.
-TEST_F(SettingsInForceTest, ThePlayingStyleOfEachMeasureHoldsInTheExport) {
+// A later change of the playing style leaves the measures before it as they were: a measure of
+// style 0 releases each note before the next, one of style 1 lets its notes ring, from its own
+// measure on, in the export and in playback alike, after save and open too.
+TEST_F(SettingsInForceTest, ThePlayingStyleOfEachMeasureHoldsInPlaybackAndExport) {
     Import(Quarters(6));
+    gNormalGateSlider = 6;  // a note sounds three quarters of its value: its release comes first
     VoiceSettingsDialog& d = OpenDlgModel();
     d.Load(0);
     d.MeasureChanged(3);
@@ -428,6 +429,9 @@ TEST_F(SettingsInForceTest, ThePlayingStyleOfEachMeasureHoldsInTheExport) {
     d.Close();
     ASSERT_EQ(MeasureStateAt(3).voiceDrumKind[0], 1);
     ASSERT_EQ(MeasureStateAt(0).voiceDrumKind[0], 0);
+    // Measures 1 to 3 release every note before the next; measures 4 to 6 do not.
+    std::vector<bool> expected(24, false);
+    std::fill(expected.begin(), expected.begin() + 12, true);
     TempFolder folder;
     for (const char* when : {"after the change", "after save and open"}) {
         SCOPED_TRACE(when);
@@ -437,15 +441,44 @@ TEST_F(SettingsInForceTest, ThePlayingStyleOfEachMeasureHoldsInTheExport) {
         const MidiReadResult read = ParseMidiBytes(*bytes);
         ASSERT_TRUE(read.data.has_value());
         ASSERT_GE(read.data->tracks.size(), 2u);
-        int ons = 0, offs = 0;
+        std::vector<bool> exported;
+        int offs = 0;
         for (const auto& e : read.data->tracks[1].events) {
-            if (e.类别 == 1) ++ons;
-            if (e.指令 == 8 || (e.指令 == 9 && e.类别 != 1)) ++offs;
+            if (e.类别 == 1) exported.push_back(false);
+            const bool off = e.指令 == 8 || (e.指令 == 9 && e.类别 != 1);
+            if (!off) continue;
+            ++offs;
+            if (!exported.empty()) exported.back() = exported.back() || e.音高 != 0;
         }
-        EXPECT_EQ(ons, 24);
-        // Measures 1 to 3 are released note by note; measures 4 to 6 hold theirs, and the track
-        // ends with the one closing note-off of a held style.
+        EXPECT_EQ(exported, expected) << "export";
+        // The track ends with the one closing note-off of a held style.
         EXPECT_EQ(offs, 12 + 1);
+
+        // In playback a note is released when its release comes before the next note is struck
+        // (a key struck again ends its sound at that moment, and the end of the run silences
+        // whatever still rings: neither is a release of its own).
+        Played();
+        std::vector<bool> played;
+        std::vector<uint32_t> struck;
+        const int channel = gVoiceChannel[1] & 0x0F;
+        const auto& messages = midi.backend->messages;
+        ASSERT_FALSE(messages.empty());
+        for (const auto& m : messages) {
+            if (m.bytes.size() != 3 || (m.bytes[0] & 0x0F) != channel) continue;
+            const int status = m.bytes[0] & 0xF0;
+            if (status == 0x90 && m.bytes[2] > 0) {
+                played.push_back(false);
+                struck.push_back(m.time);
+            }
+        }
+        for (size_t i = 0; i < struck.size(); ++i) {
+            const uint32_t next = i + 1 < struck.size() ? struck[i + 1] : messages.back().time;
+            for (const auto& m : messages)
+                if (m.bytes.size() == 3 && (m.bytes[0] & 0x0F) == channel && m.time > struck[i] && m.time < next &&
+                    ((m.bytes[0] & 0xF0) == 0x80 || ((m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] == 0)))
+                    played[i] = true;
+        }
+        EXPECT_EQ(played, expected) << "playback";
     }
 }
 
