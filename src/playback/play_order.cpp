@@ -1267,7 +1267,13 @@ namespace {
 void StartCompilation(int32_t mode) {
     ClearPlayOrderTables();
     gCompileMode = mode;
-    ApplyInitialMeasureState(0);
+    // The opening's settings, its programs included, without sending them: a compile sounds
+    // nothing (a run sends the programs of the measures it plays, an export writes them).
+    ApplyInitialMeasureState(1);
+    const MeasureState& opening = MeasureStateAt(0);
+    if (opening.changeFlag == 1)
+        for (int32_t i = 0; i < kPlaybackVoices && i < kMeasureVoiceSlots; ++i)
+            gVoiceProgram[i] = opening.voiceProgram[static_cast<size_t>(i)];
     TakeOctaveOffset();
     gInitialOctaveOffset = gOctaveOffset;
     gOttavaShift = 0;

@@ -340,6 +340,36 @@ TEST_F(SettingsInForceTest, ARunFromEveryRowSoundsTheSettingsOfItsMeasures) {
     }
 }
 
+// The play button itself, at each start row: what it sends before the run's first note is the
+// instrument of the measure each voice starts in, and nothing else (not the opening's, not the
+// score's last change). The fake clock stands still, so the run strikes no note before the stop.
+TEST_F(SettingsInForceTest, ThePlayButtonSendsTheInstrumentOfTheStartRowsMeasure) {
+    Import(Quarters(24));
+    Apply({3, 1, 10, 60, 160});
+    Apply({14, 1, 11, 90, 100});
+    const Notes exported = Exported();
+    for (int row : StartRows()) {
+        SCOPED_TRACE("start row " + std::to_string(row));
+        const Notes played = Played(row);
+        ASSERT_FALSE(played.empty());
+        const int expected = EndsOf(exported, played, 1).front().program;
+        midi.backend->messages.clear();
+        gStartRow = row;
+        HandlePlaybackButtons(5);
+        ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
+        const auto sent = midi.backend->messages;
+        HandlePlaybackButtons(5);
+        ui.poster.RunPosted();
+        ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+        std::vector<int> programs;
+        for (const auto& m : sent) {
+            ASSERT_FALSE(m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) << "no note yet";
+            if (m.bytes.size() >= 2 && m.bytes[0] == (0xC0 | (gVoiceChannel[1] & 0x0F))) programs.push_back(m.bytes[1]);
+        }
+        EXPECT_EQ(programs, std::vector<int>{expected});
+    }
+}
+
 // The arrival of every jump (a repeat back to its start, the second ending, "D.S.", "D.C.")
 // sounds the instrument, volume and tempo of the measure it arrives in, as the export does:
 // right after the change in the voice settings, after save and open, after an edit and its
