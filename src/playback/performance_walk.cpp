@@ -32,7 +32,6 @@ struct WalkPosition {
     bool jumped = false;            // a jump rule moved the voice on this step
     bool measureEndOnly = false;    // the visit of a barline a jump leaves from
     bool endsTies = false;          // a repeat jump came: the next event ends the tied tones
-    bool opening = false;           // no event built yet: the first one sets the voice's settings
     // Where the voice's current pass began: the walk's start, or where its last jump arrived.
     // Since then it has played every cell in score order up to where it is.
     int32_t passColumn = 0, passLine = 0;
@@ -232,19 +231,10 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     e.column = column;
     e.line = line;
     bool sounding = false;
-    // The instruments of the measure the cell lies in, by the one rule for the record in force:
-    // where the measure changes its settings, where a jump arrives (the record in force there
-    // differs from what the voice played last where the jump comes from, after a change) and
-    // where the voice's walk begins (a run started at a later row).
-    const auto settingsOf = [&](int32_t m, const MeasureState& inForce) {
-        const size_t v = static_cast<size_t>(voice - 1);
-        gVoiceProgram[voice - 1] = inForce.voiceProgram[v];
-        gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[v];
-        GetVoiceChannel(voice - 1);
-        e.settingsChange = true;
-        e.measureIndex = m;
-        ProgramChangesOf(inForce, voice, e.programChanges);
-    };
+    // The instruments of the measure the barline opens, by the one rule for the record in force:
+    // where the measure changes its settings, and wherever the record in force there differs from
+    // what the voice played last (a jump's arrival after a change). The engine gives each voice
+    // the instruments of the measure it starts or goes on in.
     const auto takeMeasureSettings = [&] {
         const int32_t m = MeasureIndexAt(column, line);
         const MeasureState& inForce = InForceIn(m);
@@ -257,7 +247,12 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         const bool own = m >= 0 && m < static_cast<int32_t>(gMeasureStates.size()) &&
                          gMeasureStates[static_cast<size_t>(m)].changeFlag == 1;
         if (!own && !differs) return false;
-        settingsOf(m, inForce);
+        gVoiceProgram[voice - 1] = inForce.voiceProgram[v];
+        gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[v];
+        GetVoiceChannel(voice - 1);
+        e.settingsChange = true;
+        e.measureIndex = m;
+        ProgramChangesOf(inForce, voice, e.programChanges);
         return true;
     };
     for (int32_t o = 1; o <= items; ++o) {
@@ -318,14 +313,6 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
                                                       : gVoiceDrumKind[voice - 1];
         e.holdsNotes = style != 0;
     }
-    if (w.opening && !e.settingsChange) {
-        // The first event of a walk begun at a later row: the settings of its measure, whatever
-        // the voice's tables held before.
-        const int32_t m = MeasureIndexAt(column, line);
-        const MeasureState& inForce = InForceIn(m);
-        if (inForce.changeFlag == 1) settingsOf(m, inForce);
-    }
-    w.opening = false;
     e.endsTies = w.endsTies;
     w.endsTies = false;
     gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
@@ -343,7 +330,6 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
         w.rowBase = firstRow;
         w.passColumn = w.column;
         w.passLine = firstRow + v - 1;
-        w.opening = true;
     }
     // No score needs more visits than this: every mark sends a voice back at most a few times.
     const int64_t cells = static_cast<int64_t>(gEndColumn - gFirstColumn + 1) * (lastLine + 1);
