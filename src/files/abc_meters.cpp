@@ -135,7 +135,6 @@ bool PutMeter(int32_t index, AbcMeter meter) {
     MeasureState& change = MeasureStateAt(index);
     change = copy;
     change.changeFlag = 1;
-    change.recordInForce = 0;
     change.meterNumerator = meter.first;
     change.meterDenominator = meter.second;
     return true;

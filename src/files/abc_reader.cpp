@@ -1693,7 +1693,6 @@ std::pair<int32_t, int32_t> TakeTuneMeter(const AbcTune& tune, EntryCursor first
     MeasureState& change = MeasureStateAt(measure);
     change = base;
     change.changeFlag = 1;
-    change.recordInForce = 0;
     change.meterNumerator = meter.first;
     change.meterDenominator = meter.second;
     return meter;

@@ -80,6 +80,9 @@ struct VoiceTrack {
     // The program and tempo the track starts with: those of the measures no change comes before.
     int32_t startProgram = 0;
     int32_t startTempo = 120;
+    // The playing style of the measures no change comes before, and that of the last cell.
+    int32_t startStyle = 0;
+    int32_t style = 0;
     bool afterRepeat = false;
     bool drum = false;
     // Note-offs not written yet (tick, key): a tone a tie holds sounds past the cells after it.
@@ -178,12 +181,17 @@ const CellDataRecord& RecordOf(int32_t column, int32_t line) {
 constexpr int32_t kStyleReleased = 0;
 constexpr int32_t kStyleHeld = 1;
 
-int32_t PlayingStyle(int32_t voice) { return gVoiceDrumKind[std::clamp(voice - 1, 0, kPlaybackVoices - 1)]; }
+// The style of the voice in a measure: that of the record in force there, so that a change holds
+// from its own measure on and the measures before it keep theirs.
+int32_t PlayingStyle(const VoiceTrack& t, int32_t voice, const MeasureState& inForce) {
+    if (inForce.changeFlag != 1) return t.startStyle;
+    return inForce.voiceDrumKind[static_cast<size_t>(std::clamp(voice - 1, 0, kMeasureVoiceSlots - 1))];
+}
 
 // The cell's events in voice `voice`'s track; of the barline a jump leaves from
 // (`measureEndOnly`), only the silence that fills the measure it closes.
 void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool measureEndOnly,
-              MidiExportServices& services) {
+              MidiExportServices& services, const RecordsInForce& records) {
     if (!gCellGrid.Contains(column, line)) return;
     const int32_t items = gCellGrid(column, line).itemCount;
     if (items == 0) return;
@@ -198,10 +206,9 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
     // come after the silence that fills the measure the barline closes.
     const int32_t barlineItem = LocateItemBySlot(column, line, kSlotBarline);
     const bool opensMeasure = barlineItem != 0;
+    const MeasureState& inForce = records.At(column, line);
     const auto emitChanges = [&](int64_t at) {
         if (!opensMeasure || measureEndOnly) return;
-        const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
-        const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
         const bool changed = inForce.changeFlag == 1;
         const int32_t program = changed ? ProgramOf(voice, inForce) : t.startProgram;
         if (program != t.program) {
@@ -216,7 +223,8 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         }
     };
     const bool staff = IsStaffVoiceRow(line);
-    const int32_t style = PlayingStyle(voice);
+    const int32_t style = PlayingStyle(t, voice, inForce);
+    t.style = style;
     const CellDataRecord& rec = RecordOf(column, line);
     // The time the column takes, as the compiler gave it (entry 0 of the record: quarter beats
     // in export): the same for a staff and a numbered cell, whatever tie runs through it.
@@ -312,9 +320,13 @@ std::optional<std::string> BuildMidiFileBytes() {
     const int32_t numerator = MeterNumerator(), denominator = MeterDenominator();
     const int32_t tempo = InitialTempo();
     int32_t sharps = KeySignatureOfScore();
+    // The playing style of the opening, before the compile makes a later change's current.
+    std::vector<int32_t> openingStyles(static_cast<size_t>(voices) + 1);
+    for (int32_t v = 1; v <= voices; ++v) openingStyles[static_cast<size_t>(v)] = gVoiceDrumKind[v - 1];
     RenumberMeasures();
     services->CompileForExport();
     services->AssignChannels();
+    const RecordsInForce records;
 
     std::vector<VoiceTrack> tracks(static_cast<size_t>(voices) + 1);
     const MeasureState& start = MeasureStateAt(0);
@@ -327,6 +339,9 @@ std::optional<std::string> BuildMidiFileBytes() {
         t.tempo = tempo;
         t.startProgram = t.program;
         t.startTempo = tempo;
+        t.startStyle = start.changeFlag == 1 ? start.voiceDrumKind[static_cast<size_t>(v - 1)]
+                                             : openingStyles[static_cast<size_t>(v)];
+        t.style = t.startStyle;
         const int32_t pan = std::clamp(RoundToLong(gSettingsFloats[kSettingPanFirst + v - 1]), 0, 127);
         t.Event(0, {0xC0 + t.channel, t.program});
         t.Event(0, {0xB0 + t.channel, 10, pan});
@@ -336,7 +351,7 @@ std::optional<std::string> BuildMidiFileBytes() {
         VoiceTrack& t = tracks[static_cast<size_t>(voice)];
         // The arrival of a repeat jump passes over the marks of its own cell only.
         t.afterRepeat = afterRepeat;
-        EmitCell(t, voice, column, line, services->MeasureEndOnly(voice), *services);
+        EmitCell(t, voice, column, line, services->MeasureEndOnly(voice), *services, records);
     });
     if (!complete) return std::nullopt;
 
@@ -367,7 +382,7 @@ std::optional<std::string> BuildMidiFileBytes() {
         // ends it with the missing beats as silence (taken at that barline).
         const int64_t end = std::max(RoundHalfEven(t.time), t.lastTick);
         if (end > kMaxTicks) return std::nullopt;
-        if (PlayingStyle(v) == kStyleHeld) t.Event(end, {0x80 + t.channel, 0, 0});
+        if (t.style == kStyleHeld) t.Event(end, {0x80 + t.channel, 0, 0});
         PutVarLen(t.body, static_cast<uint32_t>(end - t.lastTick));
         PutBytes(t.body, {0xFF, 0x2F, 0x00});
         PutChunk(file, "MTrk", t.body);

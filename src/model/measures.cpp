@@ -56,6 +56,21 @@ const MeasureState& RecordOfMeasure(int32_t measureIndex) {
     return MeasureStateAt(0);
 }
 
+RecordsInForce::RecordsInForce() {
+    const int32_t inUse = MeasureRecordsInUse();
+    for (int32_t k = 1; k < inUse; ++k)
+        if (gMeasureStates[static_cast<size_t>(k)].changeFlag == 1) changes_.push_back(k);
+}
+
+const MeasureState& RecordsInForce::OfMeasure(int32_t measureIndex) const {
+    const auto after = std::upper_bound(changes_.begin(), changes_.end(), measureIndex);
+    if (after == changes_.begin()) return MeasureStateAt(0);
+    const auto k = static_cast<size_t>(*(after - 1));
+    // A record written since the pass began (the table grew or shrank): the rule itself.
+    if (k >= gMeasureStates.size() || gMeasureStates[k].changeFlag != 1) return RecordOfMeasure(measureIndex);
+    return gMeasureStates[k];
+}
+
 int32_t MeasureIndexAt(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return 0;
     const int32_t numbered = gFirstColumn + 2;  // the numbering pass's first column
@@ -138,8 +153,10 @@ bool IsCountedBarline(int32_t column, int32_t line) {
 }
 
 void RenumberMeasures() {
+    // Only the measure indexes are stamped here. The record in force in a measure is not kept:
+    // RecordOfMeasure derives it from the records whenever it is asked, so that no edit, open or
+    // undo between two numbering passes can leave it behind.
     gMeasureCount = 0;
-    int32_t inForce = 0;
     const int32_t lastLine = ScoreLastLine();
     for (int32_t j = 0; j <= lastLine; ++j) {
         if (VoiceOfLine(j) != gVoiceCount - 1) continue;  // only the last voice's line counts
@@ -148,13 +165,6 @@ void RenumberMeasures() {
             if (IsCountedBarline(c, j)) {
                 gMeasureCount += 1;
                 EnsureCellDataRecord(c, j);
-                const int32_t m = std::as_const(gCellGrid)(c, j).measureIndex;
-                if (MeasureStateAt(m).changeFlag == 1) {
-                    inForce = m;
-                } else {
-                    for (int32_t i = j; i >= first; --i)
-                        MeasureStateAt(std::as_const(gCellGrid)(c, i).measureIndex).recordInForce = inForce;
-                }
             }
             // The measure numbers change no item: the lines are not marked as touched.
             for (int32_t i = first; i <= j; ++i) gCellGrid.Unmarked(c, i).measureIndex = gMeasureCount;

@@ -22,7 +22,6 @@ inline constexpr int kDrumMapFirstPosition = -3;
 
 struct MeasureState {
     int32_t changeFlag = 0;     // 1: the settings of this record take effect at this measure
-    int32_t recordInForce = 0;  // with changeFlag 0: the record in force here (numbering pass)
     int32_t meterNumerator = 0;
     int32_t meterDenominator = 0;
     int32_t tempo = 0;
@@ -130,6 +129,20 @@ const MeasureState& RecordOfMeasure(int32_t measureIndex);
 int32_t MeasureIndexAt(int32_t column, int32_t line);
 // The record in force in the measure the cell belongs to (record 0 off the grid).
 const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line);
+
+// The same rule for a pass that asks about every measure it meets (the performance walk, the
+// MIDI export): the records that change a setting are found once, when the pass begins, and each
+// question is then a search among them. It answers as RecordOfMeasure as long as no record is
+// written, which a pass over the score does not do.
+class RecordsInForce {
+public:
+    RecordsInForce();
+    const MeasureState& OfMeasure(int32_t measureIndex) const;
+    const MeasureState& At(int32_t column, int32_t line) const { return OfMeasure(MeasureIndexAt(column, line)); }
+
+private:
+    std::vector<int32_t> changes_;  // ascending indexes above 0 of the records with change flag 1
+};
 
 // The tempo and meter of a measure by that rule. A score whose opening record changes nothing
 // (none that a reader or a new score made) keeps its opening in the settings floats only.

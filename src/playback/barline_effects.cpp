@@ -9,15 +9,13 @@
 namespace notarion {
 
 void PlaybackBarlineEffects::CopyDrumFlag(int32_t measure, int32_t voice) {
-    // A measure index or record number out of the table (a damaged file) changes nothing.
+    // A measure index out of the table (a damaged file) or a voice beyond the tables changes
+    // nothing.
     const auto count = static_cast<int32_t>(gMeasureStates.size());
     if (measure < 0 || measure >= count || voice < 0 || voice >= kPlaybackVoices ||
         voice >= kMeasureVoiceSlots)
         return;
-    const int32_t record = gMeasureStates[static_cast<size_t>(measure)].recordInForce;
-    if (record < 0 || record >= count) return;
-    gVoicePercussion[voice] =
-        gMeasureStates[static_cast<size_t>(record)].voiceDrumFlag[static_cast<size_t>(voice)];
+    gVoicePercussion[voice] = RecordOfMeasure(measure).voiceDrumFlag[static_cast<size_t>(voice)];
 }
 
 int32_t PlaybackBarlineEffects::ApplyMeasureState(int32_t column, int32_t slot, int32_t line,

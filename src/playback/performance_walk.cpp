@@ -39,6 +39,13 @@ struct WalkPosition {
 
 std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
 
+// The records in force, found once for the build of the queues.
+const RecordsInForce* gBuildRecords = nullptr;
+
+const MeasureState& InForceIn(int32_t measureIndex) {
+    return gBuildRecords ? gBuildRecords->OfMeasure(measureIndex) : RecordOfMeasure(measureIndex);
+}
+
 int32_t Voices() { return std::clamp(gVoiceCount, 1, kWalkMaxVoices); }
 
 void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
@@ -183,13 +190,14 @@ bool IsSoundingCode(int32_t code) {
     }
 }
 
-void ProgramChangesOf(const MeasureState& state, std::vector<int32_t>& out) {
+// The program change of the voice's own channel only: a voice reaches the barline of a measure
+// at its own time (a voice silent through a measure reaches the next barline a measure early),
+// and changes no other voice's instrument while that one still plays the measure before.
+void ProgramChangesOf(const MeasureState& state, int32_t voice, std::vector<int32_t>& out) {
     out.clear();
-    for (int32_t v = 1; v <= Voices(); ++v) {
-        const bool drum = gVoiceInfo[v - 1].notationType > 10;
-        const int32_t program = drum ? 0 : state.voiceProgram[static_cast<size_t>(v - 1)];
-        out.push_back(PackMidiMessage(0xC0 + gVoiceChannel[v], program, 0));
-    }
+    const bool drum = gVoiceInfo[voice - 1].notationType > 10;
+    const int32_t program = drum ? 0 : state.voiceProgram[static_cast<size_t>(voice - 1)];
+    out.push_back(PackMidiMessage(0xC0 + gVoiceChannel[voice], program, 0));
 }
 
 }  // namespace
@@ -223,23 +231,28 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     e.column = column;
     e.line = line;
     bool sounding = false;
-    // The instruments of the measure the barline opens: its settings change where it has one.
-    // Arriving by a jump back, the measure is played with the record in force for it, which
-    // differs from what the voice played last where the jump comes from after a change.
-    const auto takeMeasureSettings = [&](bool arrival) {
-        const int32_t m = gCellGrid(column, line).measureIndex;
-        const MeasureState& here = MeasureStateAt(m);
-        const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
+    // The instruments of the measure the barline opens, by the one rule for the record in force:
+    // where the measure changes its settings, and wherever the record in force there differs from
+    // what the voice played last (a jump's arrival after a change). The engine gives each voice
+    // the instruments of the measure it starts or goes on in.
+    const auto takeMeasureSettings = [&] {
+        const int32_t m = MeasureIndexAt(column, line);
+        const MeasureState& inForce = InForceIn(m);
+        if (inForce.changeFlag != 1) return false;
         const size_t v = static_cast<size_t>(voice - 1);
         const bool differs = gVoiceProgram[voice - 1] != inForce.voiceProgram[v] ||
                              gVoicePercussion[voice - 1] != inForce.voiceDrumFlag[v];
+        // Played in score order the voice already has them, but where it changes them itself;
+        // after a jump or at the walk's start it may not.
+        const bool own = m >= 0 && m < static_cast<int32_t>(gMeasureStates.size()) &&
+                         gMeasureStates[static_cast<size_t>(m)].changeFlag == 1;
+        if (!own && !differs) return false;
         gVoiceProgram[voice - 1] = inForce.voiceProgram[v];
         gVoicePercussion[voice - 1] = inForce.voiceDrumFlag[v];
         GetVoiceChannel(voice - 1);
-        if (here.changeFlag != 1 && !(arrival && differs && inForce.changeFlag == 1)) return false;
         e.settingsChange = true;
         e.measureIndex = m;
-        ProgramChangesOf(inForce, e.programChanges);
+        ProgramChangesOf(inForce, voice, e.programChanges);
         return true;
     };
     for (int32_t o = 1; o <= items; ++o) {
@@ -251,7 +264,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         if (barLike && w.skipArrivalMarks) {
             // A repeat jump passes over the time and marks of the barline it arrives at, but the
             // measure it opens is played with its own instruments, as the export plays it.
-            if (o == barlineItem && takeMeasureSettings(true)) sounding = true;
+            if (o == barlineItem && takeMeasureSettings()) sounding = true;
             continue;
         }
         if (!TakesPartInPerformance(code, barlineItem != 0)) continue;
@@ -289,10 +302,17 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
             e.noteLengths.push_back(sound.Length);
             sounding = true;
         }
-        if (o == barlineItem && !w.measureEndOnly && takeMeasureSettings(false)) sounding = true;
+        if (o == barlineItem && !w.measureEndOnly && takeMeasureSettings()) sounding = true;
         if (entry.Length != 0 || (timedColumn && column_.Length != 0)) sounding = true;
     }
     if (!sounding) return;
+    {
+        // The playing style of the measure the cell sounds in.
+        const MeasureState& inForce = InForceIn(MeasureIndexAt(column, line));
+        const int32_t style = inForce.changeFlag == 1 ? inForce.voiceDrumKind[static_cast<size_t>(voice - 1)]
+                                                      : gVoiceDrumKind[voice - 1];
+        e.holdsNotes = style != 0;
+    }
     e.endsTies = w.endsTies;
     w.endsTies = false;
     gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
@@ -392,8 +412,12 @@ WalkResult BuildPlaybackQueues(int32_t startRow) {
     const size_t perVoice = static_cast<size_t>(std::max(gCellDataCount, 0)) / static_cast<size_t>(Voices());
     for (int32_t v = 1; v <= Voices(); ++v) gVoiceQueues[static_cast<size_t>(v)].events.reserve(perVoice + perVoice / 8);
     AssignMidiChannels();
+    const RecordsInForce records;
+    gBuildRecords = &records;
     QueueSink sink;
-    return WalkPerformance(sink, startRow);
+    const WalkResult result = WalkPerformance(sink, startRow);
+    gBuildRecords = nullptr;
+    return result;
 }
 
 }  // namespace notarion

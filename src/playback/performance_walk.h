@@ -57,6 +57,10 @@ struct PlayEvent {
     InlineVector<double, kEventTones> noteLengths;
     // The first event after a repeat jump: a tie does not hold a tone over the jump back.
     bool endsTies = false;
+    // The voice's playing style in the event's measure lets its notes ring (styles 1 and 2): they
+    // are not released after their sounding part, only when their key is struck again or the run
+    // stops, as the MIDI export writes them.
+    bool holdsNotes = false;
     // The measure changes its settings here: the record to apply and its program changes.
     bool settingsChange = false;
     int32_t measureIndex = 0;

@@ -154,7 +154,8 @@ void Start() {
     v.LockEditingUi();
     v.SetStatusText(PlayingText());
     ShowPlayingButtons(gRunButton);
-    ResetOutput();
+    // Silence only: the run sends the programs of the measure each voice starts in.
+    CurrentMidiOut().Panic();
     PrepareFreshRun();
     gState = PlayCommandState::Playing;
     StartWorker();
@@ -184,7 +185,9 @@ void Continue() {
     v.SetStatusText(PlayingText());
     ShowPlayingButtons(gRunButton);
     CompilePerformanceOrder(0);
-    ResetOutput();
+    // Silence only: the run sends the programs of the measure each voice goes on in, not those
+    // the compiler left at the score's last change.
+    CurrentMidiOut().Panic();
     PrepareContinue();
     gState = PlayCommandState::Playing;
     StartWorker();

@@ -16,6 +16,7 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measure_check.h"
+#include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -1266,7 +1267,13 @@ namespace {
 void StartCompilation(int32_t mode) {
     ClearPlayOrderTables();
     gCompileMode = mode;
-    ApplyInitialMeasureState(0);
+    // The opening's settings, its programs included, without sending them: a compile sounds
+    // nothing (a run sends the programs of the measures it plays, an export writes them).
+    ApplyInitialMeasureState(1);
+    const MeasureState& opening = MeasureStateAt(0);
+    if (opening.changeFlag == 1)
+        for (int32_t i = 0; i < kPlaybackVoices && i < kMeasureVoiceSlots; ++i)
+            gVoiceProgram[i] = opening.voiceProgram[static_cast<size_t>(i)];
     TakeOctaveOffset();
     gInitialOctaveOffset = gOctaveOffset;
     gOttavaShift = 0;
@@ -1342,6 +1349,10 @@ float MeasureScorePickup(int32_t lastLine) {
 }  // namespace
 
 void CompilePlayOrder(int32_t mode) {
+    // The measure indexes by which the records of the settings are applied, here and by the walk
+    // that plays or exports what is compiled, are those of the score as it is now, whatever was
+    // edited, opened or undone since the last numbering.
+    RenumberMeasures();
     for (int32_t line = 0; line < gVoiceCount; ++line)
         SetItemAttr(gFirstColumn, line, kSlotBarline, 2, kCodeVoiceStart);
     const int32_t lastLine = CompiledLastLine();

@@ -12,6 +12,7 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
+#include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/voice_playback.h"
@@ -86,6 +87,8 @@ struct HeldNote {
     double due = 0;
     bool heldOver = false;
 };
+// The due time of a note whose playing style lets it ring: never by itself.
+constexpr double kRinging = std::numeric_limits<double>::infinity();
 std::array<std::vector<HeldNote>, kEngineMaxVoices + 1> gHeld{};  // per voice, the notes on
 bool gLoopStarted = false;                     // the first cycle set the time bases
 bool gSnapshotRequest = false;
@@ -105,16 +108,6 @@ std::array<PlaybackSnapshot, 2> gSnapshots{};
 // strikes; the page redraw reads it on the user-interface thread to put the markers back.
 std::array<std::atomic<int32_t>, kEngineMaxVoices + 1> gMarkedEvent{};
 
-// The playing style of each voice as the run started or continued: a voice of style 1 ends on
-// its last event's length, not its gate. Kept by the run, so that the page redraw, which makes
-// a measure's settings the current ones as it draws, never changes what the loop reads.
-std::array<int32_t, kEngineMaxVoices + 1> gRunDrumKind{};
-
-void TakeRunDrumKinds() {
-    for (int32_t v = 1; v <= kEngineMaxVoices; ++v)
-        gRunDrumKind[static_cast<size_t>(v)] = gVoiceDrumKind[v - 1];
-}
-
 void ClearMarkedEvents() {
     for (auto& e : gMarkedEvent) e.store(-1, std::memory_order_relaxed);
 }
@@ -124,6 +117,51 @@ int32_t Voices() { return std::clamp(gVoiceCount, 1, kEngineMaxVoices); }
 VoiceQueue& Queue(int32_t v) { return gVoiceQueues[static_cast<size_t>(v)]; }
 
 int32_t EventCount(int32_t v) { return static_cast<int32_t>(Queue(v).events.size()); }
+
+// The playing style of each voice where its run ends, as the run started or continued: a voice
+// of style 1 ends on its last event's length, not its gate. Kept by the run, so that the page
+// redraw, which makes a measure's settings the current ones as it draws, never changes what the
+// loop reads.
+std::array<int32_t, kEngineMaxVoices + 1> gRunDrumKind{};
+
+// The record in force at event k of the voice's queue; nullptr where no record changes a setting
+// (the opening's settings are then the tables as they are).
+const MeasureState* RecordAtEvent(const RecordsInForce& records, int32_t v, int32_t k) {
+    if (k < 0 || k >= EventCount(v)) return nullptr;
+    const PlayEvent& e = Queue(v).events[static_cast<size_t>(k)];
+    const MeasureState& r = records.At(e.column, e.line);
+    return r.changeFlag == 1 ? &r : nullptr;
+}
+
+void TakeRunDrumKinds() {
+    const RecordsInForce records;
+    for (int32_t v = 1; v <= kEngineMaxVoices; ++v) {
+        int32_t style = gVoiceDrumKind[v - 1];
+        if (v <= Voices())
+            if (const MeasureState* r = RecordAtEvent(records, v, EventCount(v) - 1))
+                style = r->voiceDrumKind[static_cast<size_t>(v - 1)];
+        gRunDrumKind[static_cast<size_t>(v)] = style;
+    }
+}
+
+// Every voice's playing tables become those of the record in force where its queue goes on (the
+// event it strikes next, else the one it is on), and every voice's program is sent: a run begun
+// at a later row, or continued after a pause, sounds each voice as the measure it plays in says,
+// not as the last measure the compiler passed.
+void TakeSettingsWhereTheRunGoesOn() {
+    const RecordsInForce records;
+    for (int32_t v = 1; v <= Voices(); ++v) {
+        const int32_t k = std::min(Queue(v).nextEvent, EventCount(v) - 1);
+        const MeasureState* r = RecordAtEvent(records, v, k);
+        if (!r) continue;
+        const auto i = static_cast<size_t>(v - 1);
+        gVoiceProgram[i] = r->voiceProgram[i];
+        gVoicePercussion[i] = r->voiceDrumFlag[i];
+        gVoiceDrumKind[i] = r->voiceDrumKind[i];
+        gVoiceVolume[i] = r->voiceVolume[i];
+    }
+    SendProgramChanges(1);
+}
 
 // The event the voice is on (-1 before its first strike): a virtual event of no length.
 double CurrentLength(int32_t v) {
@@ -179,6 +217,10 @@ void Strike(int32_t v, double position) {
         }
         Send(on);
         if (on < 65536 || i >= e.releases.size()) continue;
+        if (e.holdsNotes) {  // rings until its key is struck again or the run stops
+            held.push_back({e.releases[i], kRinging, true});
+            continue;
+        }
         const double gate = i < e.noteGates.size() ? e.noteGates[i] : e.gate;
         const bool over = i < e.noteLengths.size() && e.noteLengths[i] > e.length + 1.0;
         held.push_back({e.releases[i], q.timeBase + gate, over});
@@ -206,7 +248,10 @@ bool VoiceDone(int32_t v, double p) {
     if (q.nextEvent < EventCount(v)) return false;
     if (EventCount(v) == 0) return true;
     const double until = gRunDrumKind[static_cast<size_t>(v)] == 1 ? CurrentLength(v) : CurrentGate(v);
-    return q.timeBase + until < p && gHeld[static_cast<size_t>(v)].empty();
+    // Notes left ringing by their playing style do not keep the run going: the end silences them.
+    const std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
+    return q.timeBase + until < p &&
+           std::all_of(held.begin(), held.end(), [](const HeldNote& n) { return n.due == kRinging; });
 }
 
 double NextDue(double p) {
@@ -270,9 +315,12 @@ void ResetPlayClock() {
 
 void PrepareFreshRun() {
     ResetPlaybackQueues();
-    ApplyInitialMeasureState(0);
+    // The opening's settings, without sending its programs: the walk gives each voice those of
+    // the measure it starts in.
+    ApplyInitialMeasureState(1);
     BuildPlaybackQueues(std::max(gStartRow, 1));
-    ApplyInitialMeasureState(0);
+    ApplyInitialMeasureState(1);
+    TakeSettingsWhereTheRunGoesOn();
     TakeRunDrumKinds();
     for (auto& held : gHeld) held.clear();
     ClearMarkedEvents();
@@ -288,7 +336,6 @@ void PrepareFreshRun() {
 }
 
 void PrepareContinue() {
-    SendProgramChanges(1);
     const double p = GetPlayPosition();
     if (gLoopStarted)
         for (int32_t v = 1; v <= Voices(); ++v) Queue(v).timeBase += p - gLastCyclePosition;
@@ -298,6 +345,7 @@ void PrepareContinue() {
         if (gPlayTickCount != 1) gSnapshotIndex = 1 - gSnapshotIndex;
         RestorePlaybackSnapshot();
     }
+    TakeSettingsWhereTheRunGoesOn();
     TakeRunDrumKinds();
     gSendFailed = false;
     gPlayState = kPlayStatePlaying;

@@ -25,20 +25,18 @@ protected:
         gFontZoom = 1;
     }
     static int32_t Index(int column, int line) { return gCellGrid(column, line).measureIndex; }
-    // Marks every record's in-force index so that writes show.
-    static void MarkRecords(int32_t value) {
-        for (auto& record : gMeasureStates) record.recordInForce = value;
-    }
 };
 
 TEST_F(MeasuresTest, ScoreWithoutBarlinesCountsNothingAndWritesNoRecord) {
     MakeScore(2, 5);
-    MarkRecords(-7);
+    const MeasureStateTable before = gMeasureStates;
+    const int32_t inUse = MeasureRecordsInUse();
     SetItemAttr(10, 1, 23, 2, -1);
     RenumberMeasures();
     EXPECT_EQ(gMeasureCount, 0);
     EXPECT_EQ(Index(10, 1), 0);
-    for (const auto& record : gMeasureStates) ASSERT_EQ(record.recordInForce, -7);
+    EXPECT_TRUE(gMeasureStates == before);
+    EXPECT_EQ(MeasureRecordsInUse(), inUse);
 }
 
 TEST_F(MeasuresTest, OnlyBarlinesOfTheLastVoiceCount) {
@@ -106,31 +104,35 @@ TEST_F(MeasuresTest, FourVoicesStampEveryLineOfTheSystem) {
     EXPECT_EQ(gCellDataIndex(20, 6).record, 0);
 }
 
-TEST_F(MeasuresTest, InForceIndexesSettleOnTheSecondPassAfterAnInsert) {
+// The record in force in a measure follows the score at once: a barline inserted before a change
+// moves the measures after it on, with one numbering pass, and the records themselves are never
+// written by the numbering.
+TEST_F(MeasuresTest, TheRecordInForceFollowsAnInsertedBarlineAtOnce) {
     MakeScore(1, 0);
-    MeasureStateAt(1).changeFlag = 1;
+    MeasureStateAt(2).changeFlag = 1;
+    MeasureStateAt(2).tempo = 150;
     Bar(10, 0);
     Bar(20, 0);
     Bar(30, 0);
     RenumberMeasures();
-    RenumberMeasures();
-    MarkRecords(-7);
-    RenumberMeasures();  // a settled score: the same records again, never record 0
-    EXPECT_EQ(gMeasureStates[0].recordInForce, -7);
-    EXPECT_EQ(gMeasureStates[1].recordInForce, -7);  // flagged records keep theirs
-    EXPECT_EQ(gMeasureStates[2].recordInForce, 1);
-    EXPECT_EQ(gMeasureStates[3].recordInForce, 1);
-    EXPECT_EQ(gMeasureStates[4].recordInForce, -7);
+    const MeasureStateTable before = gMeasureStates;
+    const auto tempoAt = [](int column) { return RecordOfMeasureAt(column, 0).tempo; };
+    const int32_t opening = MeasureStateAt(0).tempo;
+    ASSERT_NE(opening, 150);
+    EXPECT_EQ(tempoAt(15), opening);  // measure 1: the opening
+    EXPECT_EQ(tempoAt(25), 150);  // measure 2, the change
+    EXPECT_EQ(tempoAt(35), 150);
 
-    Bar(25, 0);  // inserted into the measure whose cells hold 2
+    Bar(15, 0);  // inserted into measure 1: the cells from column 15 on are a measure later
     RenumberMeasures();
     EXPECT_EQ(gMeasureCount, 4);
-    EXPECT_EQ(gMeasureStates[4].recordInForce, -7);  // still written by the old numbering
-    EXPECT_EQ(Index(25, 0), 3);
+    EXPECT_EQ(Index(15, 0), 2);
     EXPECT_EQ(Index(30, 0), 4);
-    RenumberMeasures();
-    EXPECT_EQ(gMeasureStates[3].recordInForce, 1);
-    EXPECT_EQ(gMeasureStates[4].recordInForce, 1);
+    EXPECT_EQ(tempoAt(12), opening);
+    EXPECT_EQ(tempoAt(17), 150);  // now measure 2
+    EXPECT_EQ(tempoAt(25), 150);
+    EXPECT_EQ(tempoAt(35), 150);
+    EXPECT_TRUE(gMeasureStates == before) << "the numbering writes no record";
 }
 
 TEST_F(MeasuresTest, SettingsInForceAtACell) {
@@ -156,20 +158,21 @@ TEST_F(MeasuresTest, SettingsInForceAtACell) {
     EXPECT_EQ(GetMeasureMeterNumerator(gFirstColumn, 1), 4);  // the line head: record 0
 }
 
-TEST_F(MeasuresTest, TableGrowsBeyondFiveThousandMeasures) {
+TEST_F(MeasuresTest, RecordsBeyondFiveThousandMeasuresAreInForce) {
     MakeScore(1, 99);
     for (int line = 0; line <= 99; ++line)
         for (int c = gFirstColumn + 2; c <= gEndColumn - 1; ++c) Bar(c, line);
     MeasureStateAt(5100).changeFlag = 1;
     MeasureStateAt(5100).tempo = 150;
     RenumberMeasures();
-    RenumberMeasures();
     const int32_t count = 100 * (gEndColumn - gFirstColumn - 2);
     EXPECT_EQ(gMeasureCount, count);
-    ASSERT_GE(static_cast<int32_t>(gMeasureStates.size()), count + 1);
-    EXPECT_EQ(gMeasureStates[5101].recordInForce, 5100);
-    EXPECT_EQ(gMeasureStates[static_cast<size_t>(count)].recordInForce, 5100);
-    EXPECT_EQ(gMeasureStates[5099].recordInForce, 0);
+    EXPECT_EQ(RecordOfMeasure(5101).tempo, 150);
+    EXPECT_EQ(RecordOfMeasure(count).tempo, 150);
+    EXPECT_EQ(&RecordOfMeasure(5099), &gMeasureStates[0]);
+    const RecordsInForce records;
+    for (int32_t m : {0, 5099, 5100, 5101, count})
+        EXPECT_EQ(&records.OfMeasure(m), &RecordOfMeasure(m)) << m;
 }
 
 // Every record handed out counts as in use, the table's growth included; a clear leaves only

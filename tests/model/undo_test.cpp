@@ -132,7 +132,7 @@ TEST_F(UndoTest, AStepThatSetsTheTitleGivesItBack) {
 // into one give back the values from before the first change.
 TEST_F(UndoTest, AStepThatChangesMeasureRecordsAndSettingsGivesThemBack) {
     ClearMeasureStates();
-    MeasureStateAt(0) = MeasureState{1, 0, 4, 4, 100};
+    MeasureStateAt(0) = MeasureState{1, 4, 4, 100};
     gSettingsFloats[kSettingMeterNumerator] = 4;
     const auto meter = [](int32_t record) {
         return std::make_pair(MeasureStateAt(record).meterNumerator, MeasureStateAt(record).changeFlag);

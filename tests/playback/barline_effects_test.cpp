@@ -23,8 +23,8 @@ protected:
 };
 
 TEST_F(BarlineEffectsTest, AMeasureWithoutChangesTakesTheDrumFlagOfTheRecordInForce) {
+    MeasureStateAt(1).changeFlag = 1;
     MeasureStateAt(3).changeFlag = 0;
-    MeasureStateAt(3).recordInForce = 1;
     MeasureStateAt(1).voiceDrumFlag[2] = 1;
     gVoicePercussion[2] = 0;
     effects.CopyDrumFlag(3, 2);
@@ -33,18 +33,25 @@ TEST_F(BarlineEffectsTest, AMeasureWithoutChangesTakesTheDrumFlagOfTheRecordInFo
     effects.CopyDrumFlag(3, 2);
     EXPECT_EQ(gVoicePercussion[2], 0);
     EXPECT_EQ(gVoicePercussion[1], 0) << "only the barline's voice";
+    // A change after the measure is not in force there; one before it, nearer, is.
+    MeasureStateAt(4).changeFlag = 1;
+    MeasureStateAt(4).voiceDrumFlag[2] = 1;
+    effects.CopyDrumFlag(3, 2);
+    EXPECT_EQ(gVoicePercussion[2], 0);
+    MeasureStateAt(2).changeFlag = 1;
+    MeasureStateAt(2).voiceDrumFlag[2] = 1;
+    effects.CopyDrumFlag(3, 2);
+    EXPECT_EQ(gVoicePercussion[2], 1);
 }
 
-TEST_F(BarlineEffectsTest, AMeasureOrRecordOutsideTheTableChangesNothing) {
+TEST_F(BarlineEffectsTest, AMeasureOrVoiceOutsideTheTablesChangesNothing) {
     const auto states = static_cast<int32_t>(gMeasureStates.size());
-    MeasureStateAt(4).recordInForce = states + 7;  // a damaged file's record number
-    MeasureStateAt(5).recordInForce = -2;
-    MeasureStateAt(6).recordInForce = 1;
+    MeasureStateAt(1).changeFlag = 1;
     MeasureStateAt(1).voiceDrumFlag[0] = 1;
     struct Case {
         int32_t measure, voice;
     };
-    for (const Case& c : {Case{-1, 0}, Case{states, 0}, Case{4, 0}, Case{5, 0}, Case{6, -1}, Case{6, 40}}) {
+    for (const Case& c : {Case{-1, 0}, Case{states, 0}, Case{states + 7, 0}, Case{6, -1}, Case{6, 40}}) {
         gVoicePercussion[0] = 7;
         effects.CopyDrumFlag(c.measure, c.voice);
         EXPECT_EQ(gVoicePercussion[0], 7) << c.measure << "," << c.voice;
