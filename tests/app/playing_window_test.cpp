@@ -147,7 +147,7 @@ TEST_F(PlayingWindowTest, AnEditWhilePausedEndsTheRunAndNothingMoreSounds) {
     SettleEventLoop();  // the window shows the pause button enabled
     ASSERT_TRUE(pause->isEnabled());
     pause->trigger();
-    Play(20);
+    Play(300);  // the editing timer runs while paused: it edits nothing
     ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
     const auto strikes = [this] {
         size_t n = 0;

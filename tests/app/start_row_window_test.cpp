@@ -75,6 +75,7 @@ TEST_F(StartRowWindowTest, AnotherScoreOrARemovedSystemChecksTheBoxAgain) {
     ASSERT_NO_FATAL_FAILURE(OpenScore(1, 12, "long.mjp"));
     ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("11")));
     ASSERT_EQ(Box()->text(), QStringLiteral("11"));
+    EXPECT_TRUE(SaveShot(*form_, "start_row_box.png"));
     ASSERT_NO_FATAL_FAILURE(OpenScore(1, 3, "short.mjp"));
     EXPECT_EQ(Box()->text(), QStringLiteral("1")) << "another score starts at its first line";
     EXPECT_EQ(gStartRow, 1);
