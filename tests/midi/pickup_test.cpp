@@ -778,6 +778,11 @@ std::vector<PickupCase> JumpShapes(int notation) {
         in({"RepeatsJoinedByAnEndAndStartBarline", {{"1111[", "/2222;", "3333", "/4444:", "5555"}}}),
         // "D.S." back to a segno on the first row, the run crossing rows before and after.
         in({"ADalSegnoToAnEarlierRow", {{"1111S", "2222", "/3333", "4444D", "/5555", "6666"}}}),
+        // A "FINE" on a row the run first comes to after its "D.S.": the run from that row ends
+        // there too.
+        in({"AFineReachedAfterADalSegno", {{"1111S", "2222", "/3333D", "/4444F", "5555"}}}),
+        in({"AFineReachedAfterADalSegnoInTwoVoices",
+            {{"1111S", "2222", "/3333D", "/4444F", "5555"}, {"5555S", "6666", "/7777D", "/1111F", "2222"}}}),
         // "D.C." al "FINE": the row after the "D.C." is never reached.
         in({"ADaCapoAlFine", {{"1111", "2222F", "/3333", "4444>", "/5555"}}}),
         // "D.S." al "FINE" with endings inside the repeat the segno begins.
