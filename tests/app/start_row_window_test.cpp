@@ -1,7 +1,7 @@
 // The start-row box on the top tool bar of the real main window, typed into as a user types: it
 // takes the number of every line of the score, from 1 to the last line's number, in one voice
-// and in two; opening another score through "调入旧曲" puts "1" back, and "减行" that takes the
-// box's line away brings the number down to the new last line.
+// and in two; opening another score through "调入旧曲" or making one with "开始新曲" puts "1"
+// back, and "减行" that takes the box's line away brings the number down to the new last line.
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +92,13 @@ TEST_F(StartRowWindowTest, AnotherScoreOrARemovedSystemChecksTheBoxAgain) {
     EXPECT_EQ(Box()->text(), QStringLiteral("2"));
     EXPECT_EQ(gStartRow, 2);
     EXPECT_EQ(RunStartRow(), 2);
+
+    // A new score from the wizard ("开始新曲") starts at its first line too.
+    ASSERT_NO_FATAL_FAILURE(Type(QStringLiteral("2")));
+    ASSERT_EQ(gStartRow, 2);
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore(false));
+    EXPECT_EQ(Box()->text(), QStringLiteral("1"));
+    EXPECT_EQ(gStartRow, 1);
 }
 
 }  // namespace
