@@ -334,13 +334,17 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end, WalkFr
     const int64_t cells = static_cast<int64_t>(gEndColumn - gFirstColumn + 1) * (lastLine + 1);
     const int64_t bound = cells * 64 + 100000;
     int64_t visits = 0;
+    bool malformed = false;
     for (;;) {
         bool anyActive = false;
         for (int32_t v = 1; v <= voices; ++v) {
             WalkPosition& w = gWalk[static_cast<size_t>(v)];
             if (w.finished) continue;
             anyActive = true;
-            if (++visits > bound) return WalkResult::Malformed;
+            if (++visits > bound) {
+                malformed = true;
+                break;
+            }
             w.column += 1;
             if (w.column > gEndColumn - 1) {
                 w.column = gFirstColumn;
@@ -384,10 +388,12 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end, WalkFr
             // The arrival of a jump passes over the marks of its own cell only.
             w.skipArrivalMarks = false;
         }
-        if (!anyActive) break;
+        if (malformed || !anyActive) break;
     }
+    // A voice that never came to the start plays nothing.
     for (int32_t v = 1; v <= voices; ++v)
         if (gWalk[static_cast<size_t>(v)].leadIn) sink.DropLeadIn(v);
+    if (malformed) return WalkResult::Malformed;
     return anyStarted ? WalkResult::Complete : WalkResult::StartNotReached;
 }
 
