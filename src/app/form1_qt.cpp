@@ -521,6 +521,7 @@ Form1Window::Form1Window() {
     TakeSize();
     tabs_ = findChild<QTabBar*>(QStringLiteral("TabStrip1"));
     speedText_ = findChild<QLabel*>(QStringLiteral("Text2"));
+    startLine_ = findChild<QLineEdit*>(QStringLiteral("Text3"));
     zoom_ = findChild<QComboBox*>(QStringLiteral("Combo1"));
     cursorBar_ = findChild<QToolBar*>(QStringLiteral("Toolbar2"));
     // An entry or button changed outside a sync (its caption, a click that ticks it) is made
@@ -974,6 +975,13 @@ void Form1Window::Sync() {
     if (speedText_ != nullptr && (!shownText2_ || *shownText2_ != gPageControls.Text2)) {
         shownText2_ = gPageControls.Text2;
         speedText_->setText(QString::fromStdU16String(gPageControls.Text2));
+    }
+    if (startLine_ != nullptr) {
+        // The box names a line of the score shown: after another score or a removed system it
+        // says what a run would start from.
+        CheckStartLineBox();
+        const QString start = QString::fromStdU16String(gPageControls.Text3);
+        if (startLine_->text() != start) startLine_->setText(start);
     }
     if (zoom_ != nullptr && !Form1.Combo1Text.empty()) {
         const QString zoom = QString::fromStdU16String(Form1.Combo1Text);

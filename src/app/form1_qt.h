@@ -116,6 +116,7 @@ private:
     QTimer* timer2_ = nullptr;
     QTabBar* tabs_ = nullptr;       // TabStrip1
     QLabel* speedText_ = nullptr;   // Text2
+    QLineEdit* startLine_ = nullptr;  // Text3
     QComboBox* zoom_ = nullptr;     // Combo1
     QToolBar* cursorBar_ = nullptr; // Toolbar2
     std::map<int, QToolBar*> toolbars_;  // Toolbar1(i), found on first use

@@ -149,6 +149,8 @@ public:
         Form1.立体.Top = Form1.Pic0.Top + 100;
         Form1.Combo1Text = u"100%";
         ShowPreviewZoomText(u"100%");
+        // A line number of the score before means nothing in this one.
+        ResetStartLineBox();
     }
     void UpdateCanvasOverlays() override { notarion::UpdateCanvasOverlays(); }
     void SizePagePicture() override { notarion::SizePagePicture(); }

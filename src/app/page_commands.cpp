@@ -238,10 +238,20 @@ bool Text3_KeyPress(char16_t key) { return (key >= u'0' && key <= u'9') || key =
 
 void Text3_Change(const std::u16string& text) {
     gPageControls.Text3 = text;
-    const int32_t last = PageLastLine();
-    if (Val(text) >= last) gPageControls.Text3 = NumberText(last - 1);
+    // The box counts the lines from 1: the last line's number is its index plus 1.
+    const int32_t lastNumber = std::max(PageLastLine(), 0) + 1;
+    if (Val(text) > lastNumber) gPageControls.Text3 = NumberText(lastNumber);
     // A fresh run starts at the line the box names (1-based; empty or 0 is the first line).
     gStartRow = std::max<int32_t>(1, static_cast<int32_t>(Val(gPageControls.Text3)));
+}
+
+void CheckStartLineBox() {
+    if (Val(gPageControls.Text3) > std::max(PageLastLine(), 0) + 1) Text3_Change(gPageControls.Text3);
+}
+
+void ResetStartLineBox() {
+    gPageControls.Text3 = u"1";
+    gStartRow = 1;
 }
 
 void Text3_GotFocus() { gIgnoreKeys = 1; }

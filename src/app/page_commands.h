@@ -54,9 +54,14 @@ void StatusBarPanelClick(std::u16string_view key);
 // The speed slider moved to `value`.
 void Slider1_Change(int32_t value);
 // Start-line box: false cancels a key (only digits and backspace pass); the change handler keeps
-// the number below the last line.
+// the number within the score's lines, 1 to the last line's number (its index plus 1).
 bool Text3_KeyPress(char16_t key);
 void Text3_Change(const std::u16string& text);
+// The score lost lines (a removed system, an undo): a number past its last line becomes the
+// last line's number. The window checks whenever it shows the box.
+void CheckStartLineBox();
+// Another score (opened, made new or imported): the box says "1" again.
+void ResetStartLineBox();
 void Text3_GotFocus();
 void Text3_LostFocus();
 // The pointer over the information window hides it.

@@ -12,14 +12,18 @@ void MarkScoreModified() {
 
 namespace {
 void (*gBeforeScoreChange)() = nullptr;
+void (*gScoreChangeWatcher)() = nullptr;
 }  // namespace
 
 void CountScoreChange() {
     BeforeScoreChange();
     ++gScoreEditCount;
+    if (gScoreChangeWatcher != nullptr) gScoreChangeWatcher();
 }
 
 void SetBeforeScoreChange(void (*work)()) { gBeforeScoreChange = work; }
+
+void SetScoreChangeWatcher(void (*watcher)()) { gScoreChangeWatcher = watcher; }
 
 void BeforeScoreChange() {
     if (gBeforeScoreChange == nullptr) return;

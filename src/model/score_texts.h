@@ -26,6 +26,9 @@ void CountScoreChange();
 void SetBeforeScoreChange(void (*work)());
 // Runs the waiting work, if any, and forgets it.
 void BeforeScoreChange();
+// Told of every change counted in gScoreEditCount, after it is counted (a paused playback run
+// learns that the score it was built from changed). Null: nobody.
+void SetScoreChangeWatcher(void (*watcher)());
 extern std::u16string gScoreFilePath;  // the file the score was read from or saved to
 extern std::u16string gScoreTitle;
 extern std::u16string gComposerText;

@@ -32,6 +32,7 @@ struct WalkPosition {
     bool jumped = false;            // a jump rule moved the voice on this step
     bool measureEndOnly = false;    // the visit of a barline a jump leaves from
     bool endsTies = false;          // a repeat jump came: the next event ends the tied tones
+    bool leadIn = false;            // on its way to a later start row: nothing it gives is played
     // Where the voice's current pass began: the walk's start, or where its last jump arrived.
     // Since then it has played every cell in score order up to where it is.
     int32_t passColumn = 0, passLine = 0;
@@ -318,30 +319,52 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     gVoiceQueues[static_cast<size_t>(voice)].events.push_back(std::move(e));
 }
 
-WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end, WalkFrom from) {
     const int32_t voices = Voices();
     const int32_t lastLine = std::min(static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
                                       gCellGrid.LastLine());
     gWalk.assign(kWalkMaxVoices + 1, WalkPosition{});
     const int32_t firstRow = std::max(FirstLineOfSystem(std::max(startRow - 1, 0)), 0);
+    // A later start row is reached the way the performance from the first row reaches it, so
+    // that the passes of its repeats and endings and the jumps taken before it are as they are
+    // there.
+    const bool leadIn = firstRow > 0 && from == WalkFrom::FirstRow;
+    const int32_t walkFrom = leadIn ? 0 : firstRow;
     for (int32_t v = 1; v <= kWalkMaxVoices; ++v) {
         WalkPosition& w = gWalk[static_cast<size_t>(v)];
         w.column = gFirstColumn - 1;
-        w.rowBase = firstRow;
+        w.rowBase = walkFrom;
         w.passColumn = w.column;
-        w.passLine = firstRow + v - 1;
+        w.passLine = walkFrom + v - 1;
+        w.leadIn = leadIn;
     }
+    bool anyStarted = !leadIn;
+    // The voice stands in the start row's system for the first time: what it gave before is
+    // dropped, and its pass begins here, so that a tone a tie holds over from the row before
+    // is struck.
+    const auto startHere = [&](WalkPosition& w, int32_t v) {
+        if (!w.leadIn || w.rowBase != firstRow) return;
+        w.leadIn = false;
+        w.passColumn = w.column;
+        w.passLine = w.line;
+        anyStarted = true;
+        sink.DropLeadIn(v);
+    };
     // No score needs more visits than this: every mark sends a voice back at most a few times.
     const int64_t cells = static_cast<int64_t>(gEndColumn - gFirstColumn + 1) * (lastLine + 1);
     const int64_t bound = cells * 64 + 100000;
     int64_t visits = 0;
+    bool malformed = false;
     for (;;) {
         bool anyActive = false;
         for (int32_t v = 1; v <= voices; ++v) {
             WalkPosition& w = gWalk[static_cast<size_t>(v)];
             if (w.finished) continue;
             anyActive = true;
-            if (++visits > bound) return WalkResult::Malformed;
+            if (++visits > bound) {
+                malformed = true;
+                break;
+            }
             w.column += 1;
             if (w.column > gEndColumn - 1) {
                 w.column = gFirstColumn;
@@ -354,8 +377,10 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
             }
             w.line = w.rowBase + v - 1;
             const int32_t column = w.column, line = w.line;
+            startHere(w, v);
             w.jumped = false;
             ApplyJumpRules(w, v);
+            if (w.jumped) startHere(w, v);
             if (w.finished) {
                 // "FINE" ends the voice after the measure it closes: an empty or short measure
                 // before it takes its time on the last pass too.
@@ -383,8 +408,13 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end) {
             // The arrival of a jump passes over the marks of its own cell only.
             w.skipArrivalMarks = false;
         }
-        if (!anyActive) return WalkResult::Complete;
+        if (malformed || !anyActive) break;
     }
+    // A voice that never came to the start plays nothing.
+    for (int32_t v = 1; v <= voices; ++v)
+        if (gWalk[static_cast<size_t>(v)].leadIn) sink.DropLeadIn(v);
+    if (malformed) return WalkResult::Malformed;
+    return anyStarted ? WalkResult::Complete : WalkResult::StartNotReached;
 }
 
 bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line) {
@@ -405,7 +435,11 @@ bool TakeRepeatArrival(int32_t voice) {
     return arrived;
 }
 
-WalkResult BuildPlaybackQueues(int32_t startRow) {
+void QueueSink::DropLeadIn(int32_t voice) {
+    if (voice >= 1 && voice <= kWalkMaxVoices) gVoiceQueues[static_cast<size_t>(voice)].events.clear();
+}
+
+WalkResult BuildPlaybackQueues(int32_t startRow, WalkFrom from) {
     ResetPlaybackQueues();
     // About one event per compiled cell of the voice (repeats add some): a first build of a long
     // score's queues grows them seldom.
@@ -415,7 +449,7 @@ WalkResult BuildPlaybackQueues(int32_t startRow) {
     const RecordsInForce records;
     gBuildRecords = &records;
     QueueSink sink;
-    const WalkResult result = WalkPerformance(sink, startRow);
+    const WalkResult result = WalkPerformance(sink, startRow, WalkEnd::Music, from);
     gBuildRecords = nullptr;
     return result;
 }

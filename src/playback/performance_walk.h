@@ -15,11 +15,28 @@ class WalkSink {
 public:
     virtual ~WalkSink() = default;
     virtual void Visit(int32_t voice, int32_t column, int32_t line) = 0;
+    // A walk toward a later start row: the voice's visits so far came before the start and only
+    // brought the walk's state (passes, taken jumps, instruments in force) to where the
+    // performance has it there; a sink that plays drops what they gave. Also called at the end
+    // for a voice that never came to the start.
+    virtual void DropLeadIn(int32_t /*voice*/) {}
 };
 
 enum class WalkResult {
-    Complete,   // every voice passed its end
-    Malformed,  // the walk went round far more often than any score needs: it was stopped
+    Complete,         // every voice passed its end
+    Malformed,        // the walk went round far more often than any score needs: it was stopped
+    StartNotReached,  // the performance from the first row never comes to the start row
+};
+
+// How a walk toward a later start row begins.
+enum class WalkFrom {
+    // The performance from the first row, of which each voice keeps what comes from the moment it
+    // first reaches the system of the start row: every repeat, ending and jump after it is
+    // taken as that performance takes it there.
+    FirstRow,
+    // The start row's system as if the score began there (for a row the performance never
+    // reaches).
+    StartRow,
 };
 
 // Where a voice's walk ends: after the last system holding compiled music (playback), or after
@@ -29,7 +46,8 @@ enum class WalkEnd { Music, LastLine };
 
 // Walks voices 1 to gVoiceCount from the system holding `startRow` (1-based). Changes only the
 // walk state of the compiled data (taken flags, counters, volta passes, measure-repeat arming).
-WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1, WalkEnd end = WalkEnd::Music);
+WalkResult WalkPerformance(WalkSink& sink, int32_t startRow = 1, WalkEnd end = WalkEnd::Music,
+                           WalkFrom from = WalkFrom::FirstRow);
 // True once after a repeat jump of the voice (the arrival cell's barlines and jump marks are
 // not played); clears the mark. For sinks other than the playback queues.
 bool TakeRepeatArrival(int32_t voice);
@@ -87,9 +105,10 @@ public:
     void Visit(int32_t voice, int32_t column, int32_t line) override {
         BuildVoiceEventQueue(voice, column, line);
     }
+    void DropLeadIn(int32_t voice) override;
 };
 
-// Resets the queues and walks the whole score into them.
-WalkResult BuildPlaybackQueues(int32_t startRow = 1);
+// Resets the queues and walks the whole score into them, from the start row on.
+WalkResult BuildPlaybackQueues(int32_t startRow = 1, WalkFrom from = WalkFrom::FirstRow);
 
 }  // namespace notarion

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "files/new_score.h"
 #include "layout/key_names.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -10,10 +11,13 @@
 #include "model/page_layout.h"
 #include "model/play_order.h"
 #include "model/score_store.h"
+#include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/midi_out.h"
 #include "platform/msgbox.h"
+#include "platform/ui_thread.h"
 #include "playback/channels.h"
+#include "playback/performance_walk.h"
 #include "playback/playback_engine.h"
 #include "playback/playback_view.h"
 #include "texts/global_texts.h"
@@ -132,7 +136,51 @@ void ShowPlayingButtons(int32_t runButton) {
     v.SetEditTimer(false);
 }
 
+// --- An edit while paused ------------------------------------------------------------------
+// The paused run's queues were built from the score as it was: a note edited, inserted or
+// deleted meanwhile would not be heard, and a deleted one would still sound. So the first edit
+// ends the run; the page shows the edit, and the next start plays it.
+
+// The score's edits and resets when the run paused.
+struct ScoreStamp {
+    uint64_t edits = 0, resets = 0;
+    bool operator==(const ScoreStamp&) const = default;
+};
+ScoreStamp StampNow() { return {gScoreEditCount, gDocumentResetCount}; }
+ScoreStamp gPausedStamp;
+bool gEditEndPosted = false;
+
+void WatchEdits(bool on);
+
+// Ends the paused run when the score changed since the pause. The page stays where it is.
+bool EndPausedRunIfEdited() {
+    if (gState != PlayCommandState::Paused || StampNow() == gPausedStamp) return false;
+    WatchEdits(false);
+    CurrentPlaybackWorker().Join();
+    SilencePlayback();
+    gPlayState = kPlayStateLeft;
+    FinishToIdle();
+    return true;
+}
+
+void OnScoreChangedWhilePaused() {
+    // Told in the middle of the editing command: the run ends after it, on the interface
+    // thread's next turn.
+    if (gEditEndPosted || gState != PlayCommandState::Paused) return;
+    gEditEndPosted = true;
+    PostToUiThread([] {
+        gEditEndPosted = false;
+        EndPausedRunIfEdited();
+    });
+}
+
+void WatchEdits(bool on) {
+    if (on) gPausedStamp = StampNow();
+    SetScoreChangeWatcher(on ? &OnScoreChangedWhilePaused : nullptr);
+}
+
 void Stop() {
+    WatchEdits(false);
     PlaybackWorker& worker = CurrentPlaybackWorker();
     worker.RequestStop();
     worker.Join();
@@ -141,6 +189,15 @@ void Stop() {
     gPlayState = kPlayStateLeft;
     View().GoToFirstPage();
     FinishToIdle();
+}
+
+// True when some voice's queue strikes a tone.
+bool AnyToneQueued() {
+    for (const VoiceQueue& q : gVoiceQueues)
+        for (const PlayEvent& e : q.events)
+            for (int32_t on : e.noteOns)
+                if (on >= 65536) return true;
+    return false;
 }
 
 void Start() {
@@ -158,6 +215,13 @@ void Start() {
     CurrentMidiOut().Panic();
     PrepareFreshRun();
     gState = PlayCommandState::Playing;
+    if (RunStartRow() > 1 && !AnyToneQueued()) {
+        // A start row after the last notes would be a silent run: it says why instead.
+        gPlayState = kPlayStateLeft;
+        FinishToIdle();
+        ShowMessage(gMsgNothingFromStartRow, {}, MsgIcon::Information);
+        return;
+    }
     StartWorker();
 }
 
@@ -176,9 +240,13 @@ void Pause() {
     v.SetEditTimer(true);
     v.SetPlayButtonTooltip(kButtonPause, u"继续演奏");
     gState = PlayCommandState::Paused;
+    WatchEdits(true);
 }
 
 void Continue() {
+    // An edit the watch did not end the run for yet (its turn has not come) ends it now.
+    if (EndPausedRunIfEdited()) return;
+    WatchEdits(false);
     gPlaybackStatus = kPlaybackRunning;
     PlaybackView& v = View();
     v.LockEditingUi();
@@ -348,6 +416,8 @@ void ReopenMidiOut() {
 }
 
 void ResetPlayCommands() {
+    WatchEdits(false);
+    gEditEndPosted = false;
     ShutdownPlayback();
     CurrentPlaybackWorker().Join();
     gState = PlayCommandState::Idle;

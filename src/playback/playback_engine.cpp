@@ -15,6 +15,7 @@
 #include "model/measures.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "platform/ui_thread.h"
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
+#include "playback/play_order.h"
 #include "playback/playback_view.h"
 
 namespace notarion {
@@ -313,12 +315,22 @@ void ResetPlayClock() {
 
 // --- Runs --------------------------------------------------------------------------------------
 
+int32_t RunStartRow() { return std::clamp(gStartRow, 1, std::max(ScoreLastLine(), 0) + 1); }
+
 void PrepareFreshRun() {
     ResetPlaybackQueues();
     // The opening's settings, without sending its programs: the walk gives each voice those of
     // the measure it starts in.
     ApplyInitialMeasureState(1);
-    BuildPlaybackQueues(std::max(gStartRow, 1));
+    const int32_t start = RunStartRow();
+    if (BuildPlaybackQueues(start) == WalkResult::StartNotReached) {
+        // The performance never comes to the row (it ends at a "FINE" before it, or a jump
+        // passes it by): the row plays as written from there. The compile starts the walk's
+        // passes and jumps afresh.
+        CompilePlayOrder(kCompilePlayback);
+        ApplyInitialMeasureState(1);
+        BuildPlaybackQueues(start, WalkFrom::StartRow);
+    }
     ApplyInitialMeasureState(1);
     TakeSettingsWhereTheRunGoesOn();
     TakeRunDrumKinds();

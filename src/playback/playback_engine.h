@@ -58,7 +58,10 @@ extern int32_t gVoice1Strikes;   // events voice 1 has struck in this run
 extern double gLastCyclePosition;  // play position of the last loop cycle
 
 // --- One run ---------------------------------------------------------------------------------
-// Fresh start: applies the start state, builds every queue from gStartRow and clears the
+// The row a fresh run starts from: gStartRow, within the score's lines (a number past the last
+// line is the last line).
+int32_t RunStartRow();
+// Fresh start: applies the start state, builds every queue from RunStartRow() and clears the
 // run's counters. The first cycle then only sets the voices' time bases.
 void PrepareFreshRun();
 // Continue after a pause: every time base moves on by the time spent paused; after the back

@@ -114,6 +114,7 @@ std::u16string gMsgSoundfontLoading;
 std::u16string gMsgNoAudioOutput;
 std::u16string gMsgMidiOutputNotOpened;
 std::u16string gMsgMidiOutputFailed;
+std::u16string gMsgNothingFromStartRow;
 std::u16string gMsgVoiceTextHint;
 std::u16string gMsgNoPrinter;
 std::u16string gMsgBadParameter;
@@ -527,6 +528,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgMidiOutputFailed", &gMsgMidiOutputFailed,
      u"MIDI输出设备不再接受消息，演奏已停止",
      u"MIDI輸出設備不再接受訊息，演奏已停止"},
+    {"gMsgNothingFromStartRow", &gMsgNothingFromStartRow,
+     u"从起始行（工具栏上的行号框）起没有可演奏的音符",
+     u"從起始行（工具列上的行號框）起沒有可演奏的音符"},
     {"gMsgSoundfontLoading", &gMsgSoundfontLoading,
      u"正在载入音色库，请稍候……",
      u"正在載入音色庫，請稍候……"},

@@ -124,6 +124,7 @@ extern std::u16string gMsgMidiPreferredDevice;
 // Status note: the remembered MIDI output is gone and the built-in synthesizer plays instead.
 extern std::u16string gMsgMidiOutputFellBack;
 extern std::u16string gMsgMidiOutputFailed;  // a run stopped because the output refused a note
+extern std::u16string gMsgNothingFromStartRow;  // a start row after which no note sounds
 // Status notes of the output opened after the window: the soundfont is loading; the synthesizer
 // found no audio device and plays silently; the output could not be opened at all.
 extern std::u16string gMsgSoundfontLoading;

@@ -45,7 +45,8 @@ TEST_F(PageCommandsTest, SpeedSliderShowsTheFactor) {
     }
 }
 
-TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
+// The box counts the lines from 1: the last line (index 10) is line 11.
+TEST_F(PageCommandsTest, StartLineBoxTakesDigitsUpToTheLastLine) {
     EXPECT_FALSE(Text3_KeyPress(u'a'));
     EXPECT_TRUE(Text3_KeyPress(u'7'));
     EXPECT_TRUE(Text3_KeyPress(8));
@@ -53,9 +54,17 @@ TEST_F(PageCommandsTest, StartLineBoxTakesDigitsBelowTheLastLine) {
     Text3_Change(u"3");
     EXPECT_EQ(gPageControls.Text3, u"3");
     EXPECT_EQ(gStartRow, 3) << "a fresh run starts at the line the box names";
-    Text3_Change(u"10");
-    EXPECT_EQ(gPageControls.Text3, u"9");
-    EXPECT_EQ(gStartRow, 9);
+    Text3_Change(u"11");
+    EXPECT_EQ(gPageControls.Text3, u"11");
+    EXPECT_EQ(gStartRow, 11);
+    Text3_Change(u"12");
+    EXPECT_EQ(gPageControls.Text3, u"11");
+    EXPECT_EQ(gStartRow, 11);
+    // The score got shorter: the check brings the number to its last line.
+    gSettingsFloats[kSettingLastLine] = 4;
+    CheckStartLineBox();
+    EXPECT_EQ(gPageControls.Text3, u"5");
+    EXPECT_EQ(gStartRow, 5);
     Text3_Change(u"");
     EXPECT_EQ(gStartRow, 1);
     Text3_Change(u"1");

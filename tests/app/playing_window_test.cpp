@@ -3,10 +3,12 @@
 // back. A picture of the window mid-play is saved into the build folder.
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <filesystem>
 
 #include "app/main_window_playback.h"
 #include "playback/performance_records.h"
+#include "model/settings.h"
 #include "platform/midi_out.h"
 #include "playing_window_fixture.h"
 #include "texts/global_texts.h"
@@ -129,6 +131,40 @@ TEST_F(PlayingWindowTest, ASynthesizerWithoutAudioDevicePlaysSilentlyWithTheMark
     play->trigger();
     EXPECT_TRUE(PlayUntil([&] { return WindowStopped(form, play); }, 5000));
     EXPECT_TRUE(boxes.boxes.shown.empty());
+}
+
+// "减行" clicked while a run is paused ends the run: the window is back to stopped, the page
+// shows the score without the system, and nothing more sounds, the continue button included.
+TEST_F(PlayingWindowTest, AnEditWhilePausedEndsTheRunAndNothingMoreSounds) {
+    TwoVoicesOfQuarters(15);
+    Form1Window& form = ShowWindow();
+    QAction* play = Button(form, "a5");
+    QAction* pause = Button(form, "a7");
+    auto* removeRow = form.findChild<QPushButton*>(QStringLiteral("Command2"));
+    ASSERT_TRUE(play != nullptr && pause != nullptr && removeRow != nullptr);
+    play->trigger();
+    ASSERT_TRUE(PlayUntilTheMarkersMoveOn(2, 9000));
+    SettleEventLoop();  // the window shows the pause button enabled
+    ASSERT_TRUE(pause->isEnabled());
+    pause->trigger();
+    Play(300);  // the editing timer runs while paused: it edits nothing
+    ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+    const auto strikes = [this] {
+        size_t n = 0;
+        for (const auto& m : midi.backend->messages)
+            if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) ++n;
+        return n;
+    };
+    const size_t struck = strikes();
+    const int32_t lastLine = ScoreLastLine();
+    removeRow->click();
+    EXPECT_TRUE(PlayUntil([&] { return WindowStopped(form, play); }, 5000));
+    EXPECT_EQ(ScoreLastLine(), lastLine - 2) << "the last system went";
+    EXPECT_FALSE(pause->isEnabled());
+    pause->trigger();
+    Play(1500);
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+    EXPECT_EQ(strikes(), struck) << "nothing sounds after the edit";
 }
 
 }  // namespace

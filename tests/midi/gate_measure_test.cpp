@@ -53,6 +53,9 @@ struct GateCase {
     // Per voice: (tick, degree, staccato) of every note heard, in order.
     std::vector<std::vector<std::tuple<int, int, bool>>> heard;
     int endTick;  // where every voice ends
+    // Where the run ends, when its last measure is silent: after that measure's whole time, at
+    // every gate (-1: not checked).
+    int runEnd = -1;
 };
 
 void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
@@ -142,7 +145,7 @@ protected:
     // What the engine does with the queues on the fake clock, each cycle run when the engine
     // says the next thing is due: the notes each voice's channel sounds (strike to release), and
     // per voice the times at which the row marker moved.
-    std::pair<std::vector<Notes>, std::vector<std::vector<int>>> Performed(int voices) {
+    std::pair<std::vector<Notes>, std::vector<std::vector<int>>> Performed(int voices, int* runEnd = nullptr) {
         ScopedUiPoster ui;
         ScopedPlaybackView view;
         ScopedRecordingMidiOut midi;
@@ -173,6 +176,7 @@ protected:
             fake.Advance(ahead > 0 ? static_cast<uint32_t>(std::floor(ahead)) + 1 : 1);
         }
         EXPECT_EQ(result, CycleResult::Ended);
+        if (runEnd) *runEnd = Ticks(fake.now - t0);
         std::vector<Notes> notes(static_cast<size_t>(voices));
         std::map<std::pair<int, int>, std::pair<uint32_t, size_t>> on;  // (voice, key) -> strike
         for (const auto& m : midi.backend->messages) {
@@ -258,7 +262,9 @@ TEST_P(GateMeasureTest, EveryMeasureTakesItsTimeAtEveryGateAndOnlyTheNotesAreSho
             CompilePlayOrder(kCompilePlayback);
             ASSERT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
             const std::vector<Notes> queued = Queued(voices);
-            const auto [performed, moves] = Performed(voices);
+            int runEnd = -1;
+            const auto [performed, moves] = Performed(voices, &runEnd);
+            if (c.runEnd >= 0) EXPECT_EQ(runEnd, c.runEnd) << "where the run ends";
             const auto [exported, ends] = Exported(voices);
             for (int v = 0; v < voices; ++v) {
                 SCOPED_TRACE("voice " + std::to_string(v + 1));
@@ -290,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GateMeasureTest,
     ::testing::Values(
         GateCase{"AnEmptyMeasure", {{"1234", "", "5555"}}, {Join({Quarters("1234", {0}), Quarters("5555", {8})})}, 12 * B},
+        // The run ends after the silence of an empty last measure, not when a gate would
+        // shorten it.
+        GateCase{"AnEmptyLastMeasure", {{"1234", ""}}, {Quarters("1234", {0})}, 8 * B, 8 * B},
+        GateCase{"AnEmptyLastMeasureBesideAVoice", {{"1234", ""}, {"5671", ""}},
+                 {Quarters("1234", {0}), Quarters("5671", {0})}, 8 * B, 8 * B},
         GateCase{"AShortMeasure", {{"1234", "1", "5555"}}, {Join({Quarters("1234", {0}), Quarters("1", {4}), Quarters("5555", {8})})},
                  12 * B},
         GateCase{"AnEmptyMeasureBesideAVoice", {{"1234", "", "5555"}, {"", "6712", "3"}},

@@ -23,6 +23,7 @@
 #include "midi_test_support.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/settings.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
@@ -65,8 +66,10 @@ struct Heard {
 // start, "=" a double barline, "|" a final barline, ">" "D.C.", "D" "D.S.", "S" the segno, "F" "FINE"; the last
 // measure without one is closed by the final
 // barline, any other by a plain barline. A measure starting with "(" and a digit is an ending
-// of that number: the first ending's bracket opens on the barline before it, a later one's on
-// its first cell; each closes on the measure's barline. A measure starting with "/" starts the
+// of that number: the first ending's bracket opens on the barline before it (on its first cell
+// at a row's start), a later one's on its first cell; each closes on the measure's barline, or,
+// with "&" after the digit, on the barline of the first measure after it closed by a repeat
+// end, a double or final barline, or the voice's last. A measure starting with "/" starts the
 // voice's next row. An empty measure holds nothing.
 struct PickupCase {
     const char* name;
@@ -76,6 +79,8 @@ struct PickupCase {
     std::vector<int> endTicks;
     int numerator = 4, denominator = 4;  // the score's meter
     int notation = kVoiceJianpu;         // of every voice
+    // Measures (counted from 0 along the score) whose record changes every voice's program.
+    std::vector<std::pair<int, int>> programs = {};
 };
 
 void PrintTo(const PickupCase& c, std::ostream* os) { *os << c.name; }
@@ -118,6 +123,7 @@ protected:
             if (staff)
                 for (int row = 0; row < rows; ++row) StaffHead(row * voices + v, 0, 0);
             bool tied = false;  // the next note ends a tie
+            bool endingRunsOn = false;  // an ending's bracket waits for the barline it closes on
             for (size_t m = 0; m < measures.size(); ++m) {
                 std::string text = measures[m];
                 if (!text.empty() && text[0] == '/') {
@@ -139,13 +145,23 @@ protected:
                     barline = kMarks.at(text.back());
                     text.pop_back();
                 }
+                bool endingOpens = false;
                 if (text.size() >= 2 && text[0] == '(') {
                     const char16_t number[3] = {static_cast<char16_t>(text[1]), u'.', 0};
-                    const int start = text[1] == '1' ? column - 1 : column;
+                    const int start = text[1] == '1' && column > gFirstNoteColumn ? column - 1 : column;
                     SetItemAttr(start, line, kSlotMarkAbove, 2, kCodeVoltaStart);
                     SetItemAttr(start, line, kSlotMarkAbove, 4, std::u16string(number));
+                    endingRunsOn = text.size() >= 3 && text[2] == '&';
+                    endingOpens = true;
+                    text.erase(0, endingRunsOn ? 3 : 2);
+                }
+                const bool endingCloses =
+                    (endingOpens && !endingRunsOn) ||
+                    (endingRunsOn && (barline == kCodeRepeatEnd || barline == kCodeDoubleBarline ||
+                                      barline == kCodeFinalBarline || m + 1 == measures.size()));
+                if (endingCloses) {
                     SetItemAttr(column + kMeasureColumns - 1, line, kSlotMarkAbove, 2, kCodeVoltaEnd);
-                    text.erase(0, 2);
+                    endingRunsOn = false;
                 }
                 int at = column;
                 for (size_t k = 0; k < text.size(); ++k) {
@@ -173,6 +189,11 @@ protected:
                 column += kMeasureColumns;
             }
         }
+        for (const auto& [measure, program] : c.programs) {
+            MeasureState& state = MeasureStateAt(measure);
+            state = MeasureStateAt(0);
+            for (size_t v = 0; v < 32; ++v) state.voiceProgram[v] = program;
+        }
         RenumberMeasures();
     }
 
@@ -197,14 +218,17 @@ protected:
     }
 
     // What the playback engine sends for every voice, run from the play command's fresh start on
-    // a clock the test moves a millisecond a cycle: each tone from its strike to its release.
-    static std::vector<Notes> Played(int voices) {
+    // a clock the test moves a millisecond a cycle: each tone from its strike to its release; with
+    // `programs`, every program change of the voice's channel (its tick, and the program as the
+    // key).
+    static std::vector<Notes> Played(int voices, int startRow = 1, std::vector<Notes>* programs = nullptr) {
         FakeClock clock;
         SetClock(&clock);
         ScopedUiPoster ui;
         ScopedPlaybackView view;
         ScopedRecordingMidiOut midi;
         ResetPlayCommands();
+        gStartRow = startRow;
         CompilePlayOrder(kCompilePlayback);
         PrepareFreshRun();
         midi.backend->messages.clear();
@@ -232,6 +256,13 @@ protected:
             }
             EXPECT_TRUE(on.empty()) << "voice " << v << ": a tone is never released";
             std::sort(notes[static_cast<size_t>(v - 1)].begin(), notes[static_cast<size_t>(v - 1)].end());
+        }
+        if (programs) {
+            programs->assign(static_cast<size_t>(voices), {});
+            for (int v = 1; v <= voices; ++v)
+                for (const auto& m : midi.backend->messages)
+                    if (m.bytes.size() >= 2 && m.bytes[0] == (0xC0 | (gVoiceChannel[v] & 0x0F)))
+                        (*programs)[static_cast<size_t>(v - 1)].push_back({ticks(m.time), m.bytes[1], 0});
         }
         ResetPlayCommands();
         SetClock(nullptr);
@@ -651,6 +682,125 @@ std::vector<PickupCase> TiesAJumpArrivesAt(int notation) {
 INSTANTIATE_TEST_SUITE_P(TiesNumbered, MeasureEndTest, ::testing::ValuesIn(TiesAJumpArrivesAt(kVoiceJianpu)),
                          [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(TiesStaff, MeasureEndTest, ::testing::ValuesIn(TiesAJumpArrivesAt(kVoiceStaff)),
+                         [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+// A run started at any row (the start-row box) plays from there exactly what the run from the
+// first row plays from the moment it first comes to that row: the passes of its repeats and
+// endings and the jumps taken before it are those of that run, every tone struck from then on
+// is struck at the same time after it with the same key and length, a tone a tie holds over into
+// the row sounds from the row's start to its end, and every program change after the start is
+// sent at the same time. Every row of scores with repeats, endings, "D.S.", "D.C." and "FINE",
+// endings and repeats running over row ends, in one voice and two; a row the performance never
+// comes to (after the "FINE" it ends at) plays as written from there.
+class StartRowTest : public PickupTest {
+protected:
+    // The tick at which the run from the first row first plays a cell of the system holding
+    // `line`; -1 when it never does.
+    static int FirstReach(int voices, int line) {
+        CompilePlayOrder(kCompilePlayback);
+        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
+        const int first = FirstLineOfSystem(line);
+        double reach = -1;
+        for (int v = 1; v <= voices; ++v) {
+            double ms = 0;
+            for (const auto& e : gVoiceQueues[static_cast<size_t>(v)].events) {
+                if (e.line >= first && e.line < first + voices) {
+                    if (reach < 0 || ms < reach) reach = ms;
+                    break;
+                }
+                ms += e.length;
+            }
+        }
+        return reach < 0 ? -1 : static_cast<int>(reach * kTicks / 1000 + 0.5);
+    }
+    // What of the run from the first row sounds from `tick` on, as a run starting there hears it.
+    static Notes From(const Notes& notes, int tick) {
+        Notes out;
+        for (const Tone& t : notes) {
+            if (t.tick >= tick) out.push_back({t.tick - tick, t.key, t.length});
+            else if (t.tick + t.length > tick) out.push_back({0, t.key, t.tick + t.length - tick});
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static Notes ProgramsAfter(const Notes& programs, int tick) {
+        Notes out;
+        for (const Tone& p : programs)
+            if (p.tick > tick) out.push_back({p.tick - tick, p.key, 0});
+        return out;
+    }
+};
+
+TEST_P(StartRowTest, EveryStartRowPlaysWhatTheRunFromTheFirstRowPlaysFromThere) {
+    const PickupCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Write(c));
+    const int voices = static_cast<int>(c.voices.size());
+    std::vector<Notes> fromFirstPrograms;
+    const std::vector<Notes> fromFirst = Played(voices, 1, &fromFirstPrograms);
+    const int lastLine = ScoreLastLine();
+    for (int row = 2; row <= lastLine + 2; ++row) {
+        SCOPED_TRACE("start row " + std::to_string(row));
+        const int reach = FirstReach(voices, std::min(row, lastLine + 1) - 1);
+        std::vector<Notes> programs;
+        const std::vector<Notes> played = Played(voices, row, &programs);
+        if (reach < 0) {
+            // Never reached: the row plays as written, not a silent run.
+            EXPECT_FALSE(played[0].empty()) << "the row plays";
+            continue;
+        }
+        for (int v = 0; v < voices; ++v) {
+            SCOPED_TRACE("voice " + std::to_string(v + 1));
+            EXPECT_EQ(played[static_cast<size_t>(v)], From(fromFirst[static_cast<size_t>(v)], reach));
+            EXPECT_EQ(ProgramsAfter(programs[static_cast<size_t>(v)], 0),
+                      ProgramsAfter(fromFirstPrograms[static_cast<size_t>(v)], reach))
+                << "program changes";
+        }
+    }
+}
+
+std::vector<PickupCase> JumpShapes(int notation) {
+    const auto in = [notation](PickupCase c) {
+        c.notation = notation;
+        return c;
+    };
+    return {
+        // "1111 |: 2222 | 3333 | 4444 |1 5555 | 6666 | 7777 :|2 1111 | 2222 |", the first ending
+        // on row 2 and its ":|" on row 3.
+        in({"AFirstEndingOverARowEnd", {{"1111[", "2222", "3333", "4444", "/(1&5555", "6666", "/7777:", "(2&1111", "2222"}}}),
+        in({"AFirstEndingOverARowEndInTwoVoices",
+            {{"1111[", "2222", "3333", "4444", "/(1&5555", "6666", "/7777:", "(2&1111", "2222"},
+             {"3333[", "4444", "5555", "6666", "/(1&7777", "1111", "/2222:", "(2&3333", "4444"}}}),
+        // A repeat whose start and end stand on different rows, a tied note into the second row.
+        in({"ARepeatOverRowEnds", {{"1111", "2223~[", "/3333", "4444", "/5555:", "6666"}}}),
+        in({"ARepeatOverRowEndsInTwoVoices", {{"1111", "2223~[", "/3333", "4444", "/5555:", "6666"},
+                                              {"5555", "6667~[", "/7777", "1111", "/2222:", "3333"}}}),
+        // Two repeats joined by "::", each over a row end.
+        in({"RepeatsJoinedByAnEndAndStartBarline", {{"1111[", "/2222;", "3333", "/4444:", "5555"}}}),
+        // "D.S." back to a segno on the first row, the run crossing rows before and after.
+        in({"ADalSegnoToAnEarlierRow", {{"1111S", "2222", "/3333", "4444D", "/5555", "6666"}}}),
+        // A "FINE" on a row the run first comes to after its "D.S.": the run from that row ends
+        // there too.
+        in({"AFineReachedAfterADalSegno", {{"1111S", "2222", "/3333D", "/4444F", "5555"}}}),
+        in({"AFineReachedAfterADalSegnoInTwoVoices",
+            {{"1111S", "2222", "/3333D", "/4444F", "5555"}, {"5555S", "6666", "/7777D", "/1111F", "2222"}}}),
+        // "D.C." al "FINE": the row after the "D.C." is never reached.
+        in({"ADaCapoAlFine", {{"1111", "2222F", "/3333", "4444>", "/5555"}}}),
+        // "D.S." al "FINE" with endings inside the repeat the segno begins.
+        in({"ADalSegnoAlFineOverEndings",
+            {{"1111S", "2222[", "/(13333:", "(24444F", "/5555", "6666D", "/7777"}}}),
+        // A program change inside a repeat: every pass and every start hears it where the
+        // first row's run does.
+        in({"AProgramChangeInsideARepeat", {{"1111", "2222[", "/3333", "4444:", "/5555"}}, {}, {}, 4, 4,
+            kVoiceJianpu, {{2, 10}, {4, 20}}}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbered, StartRowTest, ::testing::ValuesIn(JumpShapes(kVoiceJianpu)),
+                         [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Staff, StartRowTest,
+                         ::testing::Values(PickupCase{"ARepeatOverRowEnds",
+                                                      {{"1111", "2223~[", "/3333", "4444", "/5555:", "6666"}},
+                                                      {}, {}, 4, 4, kVoiceStaff}),
                          [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "model/measures.h"
+#include "model/undo.h"
 #include "model/play_order.h"
 #include "platform/clock.h"
 #include "platform/ui_thread.h"
@@ -219,6 +220,87 @@ TEST_F(PlayCommandsTest, KeyboardInputInAStaffVoiceTakesTheKeyOfLineZero) {
     HandlePlaybackButtons(3);
     EXPECT_EQ(gKeyboardScroll2, 2);
     HandlePlaybackButtons(3);
+}
+
+// The notes struck so far (key of each note-on with a velocity).
+std::vector<int> Struck(const RecordingMidiBackend& backend) {
+    std::vector<int> keys;
+    for (const auto& m : backend.messages)
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) keys.push_back(m.bytes[1]);
+    return keys;
+}
+
+// An edit while a run is paused (through the undo recording every editing command goes through)
+// ends the run: the paused queues hold the score as it was, so continuing would sound notes no
+// longer written. The run ends on the interface thread's next turn after the edit, or at the
+// continue when that comes first; either way nothing more sounds and the buttons are idle.
+TEST_F(PlayCommandsTest, AnEditWhilePausedEndsTheRun) {
+    for (const bool continueAtOnce : {false, true}) {
+        SCOPED_TRACE(continueAtOnce ? "continue pressed before the next turn" : "the next turn");
+        MakeScore(1, 0);
+        gVoiceInfo[0].notationType = kVoiceJianpu;
+        SetAudibleStart(60);
+        LongScore();
+        midi.backend->messages.clear();
+        HandlePlaybackButtons(5);
+        ASSERT_TRUE(RunPostedUntil([this] { return !Struck(*midi.backend).empty(); }));
+        HandlePlaybackButtons(7);
+        ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+        const size_t struckBefore = Struck(*midi.backend).size();
+        // The second whole note becomes a 3.
+        BeginUndoStep();
+        RecordCellForUndo(5, 0);
+        Note(5, 0, 4, 3);
+        if (continueAtOnce) {
+            HandlePlaybackButtons(7);
+        } else {
+            ui.poster.RunPosted();
+        }
+        EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+        EXPECT_FALSE(view.view.rowMarkersShown);
+        EXPECT_EQ(Button(5).image, kImagePlayIdle);
+        EXPECT_FALSE(Button(7).enabled);
+        EXPECT_FALSE(view.view.editingLocked);
+        HandlePlaybackButtons(7);  // nothing to continue
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ui.poster.RunPosted();
+        EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+        EXPECT_EQ(Struck(*midi.backend).size(), struckBefore) << "nothing sounds after the edit";
+    }
+}
+
+// A pause without an edit continues where it stopped: the watch of the edits is only for them.
+TEST_F(PlayCommandsTest, APauseWithoutAnEditContinues) {
+    LongScore();
+    HandlePlaybackButtons(5);
+    ASSERT_TRUE(RunPostedUntil([this] { return !Struck(*midi.backend).empty(); }));
+    HandlePlaybackButtons(7);
+    ui.poster.RunPosted();
+    ASSERT_EQ(CurrentPlayCommandState(), PlayCommandState::Paused);
+    HandlePlaybackButtons(7);
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
+    HandlePlaybackButtons(5);
+}
+
+// A start row after the last notes plays nothing: the run says why and does not start.
+TEST_F(PlayCommandsTest, AStartRowAfterTheLastNotesSaysWhy) {
+    MakeScore(1, 2);
+    gVoiceInfo[0].notationType = kVoiceJianpu;
+    SetAudibleStart(60);
+    Note(3, 0, 1, 12);
+    gStartRow = 3;
+    HandlePlaybackButtons(5);
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Idle);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.boxes.shown[0].text, gMsgNothingFromStartRow);
+    EXPECT_FALSE(view.view.editingLocked);
+    EXPECT_EQ(Button(5).image, kImagePlayIdle);
+    // From the row of the notes the run plays.
+    gStartRow = 1;
+    HandlePlaybackButtons(5);
+    EXPECT_EQ(CurrentPlayCommandState(), PlayCommandState::Playing);
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u);
+    HandlePlaybackButtons(5);
 }
 
 }  // namespace
