@@ -387,17 +387,17 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
 void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     // A roll: strikes one after another, each less than a sixteenth after the one before, which
     // still sounds (a release is a node of its own until DropEmptyOffs, and a note that took the
-    // silence after its release is marked so). Its tones struck less than a
-    // thirty-second after its first strike are one chord at that strike, however the roll is
-    // spread: the last of them holds the chord's length, the others sound with it. A tone struck
-    // on a thirty-second after the point that chord is written at, or near one (NearPointTicks:
-    // the tick or two by which a program spreading a roll over the grid misses its points), is
-    // no tone of that chord: it starts a chord of its own there, which the tones after it join
-    // up to the same thirty-second after the roll's first strike. A tone struck exactly on the
-    // point the chord is written at (a chord struck a little before a beat, one of its tones on
-    // it) is a tone of the chord. Every tone struck a thirty-second or more after the roll's
-    // first strike is left a strike of its own, and the grid writes it at the thirty-second
-    // nearest it: a wide roll is not drawn into chords a thirty-second or more early.
+    // silence after its release is marked so). Its tones struck less than a thirty-second after
+    // its first strike are one chord at that strike, however the roll is spread: the last of
+    // them holds the chord's length, the others sound with it. A tone struck on a thirty-second
+    // after the point that chord is written at, or near one (NearPointTicks: the tick or two by
+    // which a program spreading a roll over the grid misses its points), is no tone of that
+    // chord: it starts a chord of its own there, which the tones after it join up to the same
+    // thirty-second after the roll's first strike. A tone struck exactly on the point the chord
+    // is written at (a chord struck a little before a beat, one of its tones on it) is a tone of
+    // the chord. Every tone struck a thirty-second or more after the roll's first strike is left
+    // a strike of its own, and the grid writes it at the thirty-second nearest it: a wide roll is
+    // not drawn into chords a thirty-second or more early.
     const int64_t g = D / 8;
     const int64_t near = NearPointTicks();
     const auto startsChordOfItsOwn = [&](int64_t t, int64_t chordPoint) {
@@ -589,9 +589,9 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
     // thirty-second, written where the file has it, and the node after it lasts a dotted
     // thirty-second at least (a played note a little early or late, a grace note, a swung
     // eighth, is meant on the grid), but for a tone a thirty-second or more into a roll, which
-    // is written at its nearest thirty-second whatever the roll's spacing. Nothing is carried from one note to the next. From a
-    // sixty-fourth the next start is a dotted thirty-second away at least, the shortest length
-    // that reaches the grid again.
+    // is written at its nearest thirty-second whatever the roll's spacing. Nothing is carried
+    // from one note to the next. From a sixty-fourth the next start is a dotted thirty-second
+    // away at least, the shortest length that reaches the grid again.
     // Where a written start on a sixty-fourth leaves a length the grid cannot write (a giving
     // way below takes it nearer the start before than a dotted thirty-second), the measure is
     // written again on thirty-seconds only.
