@@ -11,6 +11,11 @@
 #include "base/csv.h"
 #include "base/text.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    notarion::fuzz::UsePrivateDataDir("config");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace notarion;
     fuzz::UsePrivateDataDir("config");

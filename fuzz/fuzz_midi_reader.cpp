@@ -69,6 +69,7 @@
 #include <unistd.h>
 
 #include "app/midi_file_services.h"
+#include "base/codec.h"
 #include "files/score_file.h"
 #include "files/new_score.h"
 #include "fuzz_files.h"
@@ -436,10 +437,12 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         if (chord && length >= 2 && (at == 0 || lastItem >= 2) && (amount & 1) != 0) {
                             const int span = 1 + (amount >> 1) * (spreadMost - 1) / 15;
                             const int count = static_cast<int>(listed.size());
-                            // A tone struck within three ticks, and a quarter of a thirty-second,
+                            // A tone struck within a 160th of a beat (rounded to whole ticks:
+                            // three at 480, one at 96, none at 48; no division here lies halfway)
                             // of a thirty-second after the point its chord is written at starts a
                             // chord of its own there, which the tones after it join.
                             const uint32_t g = static_cast<uint32_t>(division / 8);
+                            const uint32_t near = static_cast<uint32_t>((division + 80) / 160);
                             uint32_t chordPoint = on, chordStrike = on;
                             bool unsure = false;
                             for (int i = 1; i < count; ++i) {
@@ -458,7 +461,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                                 // sixteenth, and within a sixteenth of its written end, may go
                                 // either way, and it and the tones after it are only written near
                                 // where they sound.
-                                if (!unsure && point > chordPoint && miss <= 3 && miss * 32 <= static_cast<uint32_t>(division)) {
+                                if (!unsure && point > chordPoint && miss <= near) {
                                     if ((off - chordStrike) * 8 >= 3 * static_cast<uint32_t>(division)) {
                                         chordPoint = point;
                                         chordStrike = strikes[tone];
@@ -694,8 +697,10 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one);
     // where a strike, a release or a barline lies exactly a dotted thirty-second
     // before it (it is written where it is struck, a sixty-fourth off the grid, where the note or
-    // rest before it lasts exactly that dotted thirty-second); or while its key, or a key struck
-    // with it, still sounds from a strike before it. The notes are still checked as played.
+    // rest before it lasts exactly that dotted thirty-second); where, struck a sixty-fourth off,
+    // another strike of its voice comes up to a sixty-fourth after its point; or while its key, or
+    // a key struck with it, still sounds from a strike before it. The notes are still checked as
+    // played.
     std::vector<PlacedNote> kept;
     for (const PlacedNote& n : file.playedStarts) {
         // A key a wide chord reaches below the keys every score writes (a key of it struck again)
@@ -726,6 +731,16 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                             return k.voice == n.voice && ((n.sounds - k.on) * 16 == 3 * division ||
                                                           (n.sounds - k.off) * 16 == 3 * division);
                         }) ||
+            // A strike a sixty-fourth off: another strike of its voice (a chord of six tones or more,
+            // which claims no point of its own, among them) up to a sixty-fourth after the point it
+            // is claimed on takes that point under the same halfway rule as well, and one of the two
+            // gives way.
+            (n.nominal >= 0 &&
+             std::any_of(strikeTicks.begin(), strikeTicks.end(),
+                         [&](const std::pair<int, int64_t>& other) {
+                             return other.first == n.voice && other.second != n.sounds && other.second > n.grid &&
+                                    (other.second - n.grid) * 16 <= division;
+                         })) ||
             (n.nominal >= 0 && n.nominal != n.grid &&
              std::any_of(file.notes.begin(), file.notes.end(), [&](const HeardNote& other) {
                  return std::get<0>(other) == n.voice && std::get<2>(other) * division == n.grid * kMidiExportDivision;
@@ -1103,13 +1118,12 @@ std::vector<std::tuple<int, int, int64_t, int>> StrikesOf(const std::string& byt
 void RequireSameAfterSaveAndReopen(bool staff, const char* what) {
     const auto before = BuildMidiFileBytes();
     fuzz::Require(before.has_value(), "a converted score exports");
-    // Saved in the process's own empty folder: a save looks through its folder for leftovers of
-    // killed saves, and the system's temporary folder holds whatever other programs left there.
-    const std::filesystem::path file = fuzz::UsePrivateDataDir("midi") / (staff ? "saved.mus" : "saved.mjp");
-    fuzz::Require(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false), "a converted score saves");
-    const bool opened = OpenScoreFile(file.u16string());
-    std::filesystem::remove(file);
-    fuzz::Require(opened, "a converted score opens again");
+    // The bytes a save writes, read again as an open reads them, under one name in every run: no
+    // folder, process number or time enters what the target runs, so that its coverage, and the
+    // inputs it keeps, are the same on every machine.
+    const std::u16string name = staff ? u"/fuzz/saved.mus" : u"/fuzz/saved.mjp";
+    const std::string saved = EncodeGb18030(ScoreFileText(name, 0, ScoreLastLine(), false));
+    fuzz::Require(ReadScoreBytes(saved, name, 0), "a converted score opens again");
     const auto after = BuildMidiFileBytes();
     fuzz::Require(after.has_value(), "a reopened score exports");
     const MidiReadResult a = ParseMidiBytes(*before), b = ParseMidiBytes(*after);
@@ -1125,7 +1139,7 @@ constexpr VoiceInfo kNotations[] = {{kVoiceJianpu, 0}, {kVoiceStaff, 5}};
 // few bytes long, which would otherwise describe a file of one short track with nothing after
 // its first note (every byte past the end reads 0); grown, each of them is a file of many
 // measures, chords, rolls and played strikes from its first inputs on. Inputs of eight bytes or
-// more (every seed) are read as they stand.
+// more are read as they stand.
 std::vector<uint8_t> GrownInput(const uint8_t* data, size_t size) {
     constexpr size_t kShortest = 8, kGrown = 4096;
     std::vector<uint8_t> bytes(data, data + size);
@@ -1143,8 +1157,12 @@ std::vector<uint8_t> GrownInput(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::UsePrivateDataDir("midi");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     World().boxes.boxes.shown.clear();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.substr(0, 4) == "MThd") {

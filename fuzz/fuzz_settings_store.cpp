@@ -6,6 +6,11 @@
 #include "fuzz_files.h"
 #include "app/settings_store.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    notarion::fuzz::UsePrivateDataDir("settings");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace notarion;
     fuzz::UsePrivateDataDir("settings");

@@ -103,6 +103,10 @@ int64_t MidiQuantiser::GridPointInFile(int64_t k) const {
     return RoundHalfEven(static_cast<double>(k * (D / 8)) / static_cast<double>(fileTicks)) * fileTicks;
 }
 
+int64_t MidiQuantiser::NearPointTicks() const {
+    return RoundHalfEven(static_cast<double>(D / fileTicks) / 160.0) * fileTicks;
+}
+
 int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
     const int64_t g = D / 8;
     if (g <= 0) return t;
@@ -381,38 +385,53 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
 }
 
 void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
-    // Tones struck less than a thirty-second after the first tone of a chord, each still
-    // sounding when the next is struck (a release between them is a node of its own until
-    // DropEmptyOffs, and a note that took the silence after it is a thirty-second at least),
-    // are one chord at the first tone's start, however the roll is spread: the last of them
-    // holds the chord's length, the others sound with it.
-    // A tone struck exactly on a thirty-second after the first tone is no tone of its chord: it
-    // is written where it is struck, and starts a chord of its own (the tones of a roll wider
-    // than a thirty-second that follow it do not take it with them to an earlier start). So does
-    // a tone struck near a thirty-second after the one its chord is written at: within three
-    // ticks of the file, and at most a quarter of a thirty-second, the tick or two by which a
-    // program spreading a roll over the grid misses its points.
+    // A roll: strikes one after another, each less than a sixteenth after the one before, which
+    // still sounds (a release is a node of its own until DropEmptyOffs, and a note that took the
+    // silence after its release is marked so). Its tones struck less than a thirty-second after
+    // its first strike are one chord at that strike, however the roll is spread: the last of
+    // them holds the chord's length, the others sound with it. A tone struck on a thirty-second
+    // after the point that chord is written at, or near one (NearPointTicks: the tick or two by
+    // which a program spreading a roll over the grid misses its points), is no tone of that
+    // chord: it starts a chord of its own there, which the tones after it join up to the same
+    // thirty-second after the roll's first strike. A tone struck exactly on the point the chord
+    // is written at (a chord struck a little before a beat, one of its tones on it) is a tone of
+    // the chord. Every tone struck a thirty-second or more after the roll's first strike is left
+    // a strike of its own, and the grid writes it at the thirty-second nearest it: a wide roll is
+    // not drawn into chords a thirty-second or more early.
     const int64_t g = D / 8;
-    const int64_t near = std::min(3 * fileTicks, D / 32);
-    const auto onGridPoint = [&](int64_t t) { return g > 0 && GridPointInFile(NearestGridPoint(t) / g) == t; };
+    const int64_t near = NearPointTicks();
     const auto startsChordOfItsOwn = [&](int64_t t, int64_t chordPoint) {
-        if (onGridPoint(t)) return true;
         if (g <= 0) return false;
         const int64_t point = NearestGridPoint(t);
         return point > chordPoint && std::llabs(t - GridPointInFile(point / g)) <= near;
     };
-    int64_t at = 0;  // where the node the walk is at is struck, from the start of the track
+    int64_t at = 0;          // where the node the walk is at is struck, from the start of the track
+    int64_t rollStart = 0;   // the first strike of the roll the walk is in
+    // The strike of the node before, when that node is a strike that still sounds (not a note
+    // that took the silence after its release); else -1.
+    int64_t lastStrike = -1;
+    const auto sounding = [](const 循环链表节点& n) { return IsOn(n) && n.标志 != 2; };
     for (It first = l.begin(); first != l.end(); ++first) {
         const int64_t start = at;
         at += first->时间;
-        if (!IsOn(*first)) continue;
+        if (!IsOn(*first)) {
+            lastStrike = -1;
+            continue;
+        }
+        if (lastStrike < 0 || (start - lastStrike) * 4 >= D) rollStart = start;
+        lastStrike = sounding(*first) ? start : -1;
+        if ((start - rollStart) * 8 >= D) {
+            first->rollTone = true;
+            continue;
+        }
         int64_t span = first->时间;  // from the first tone's strike to the next node's
         const int64_t chordPoint = NearestGridPoint(start);
         It last = first;
-        for (It k = std::next(first); k != l.end() && IsOn(*k) && span * 8 < D &&
+        for (It k = std::next(first); k != l.end() && IsOn(*k) && (start + span - rollStart) * 8 < D &&
                                       (span == 0 || !startsChordOfItsOwn(start + span, chordPoint));
              ++k) {
             last = k;
+            lastStrike = sounding(*k) ? start + span : -1;  // the roll goes on from the chord's last tone
             span += k->时间;
         }
         if (last == first) continue;
@@ -450,8 +469,9 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
         // The next strike is measured by its own length, a chord's by its longest tone's, so
         // that a thirty-second before a chord, or before a note it is held into, stays a note of
-        // its own.
-        if (n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + ownLength(s)) * 4 < D) {
+        // its own. A tone a thirty-second or more into its roll keeps its own place (its
+        // length is not known here where the roll's releases took the silence after them).
+        if (!s->rollTone && n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + ownLength(s)) * 4 < D) {
             s->时间 += n->时间;
             n->时间 = 0;
         }
@@ -568,9 +588,10 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
     // sixty-fourth a dotted thirty-second ends on where the file has exactly that dotted
     // thirty-second, written where the file has it, and the node after it lasts a dotted
     // thirty-second at least (a played note a little early or late, a grace note, a swung
-    // eighth, is meant on the grid). Nothing is carried from one note to the next. From a
-    // sixty-fourth the next start is a dotted thirty-second away at least, the shortest length
-    // that reaches the grid again.
+    // eighth, is meant on the grid), but for a tone a thirty-second or more into a roll, which
+    // is written at its nearest thirty-second whatever the roll's spacing. Nothing is carried
+    // from one note to the next. From a sixty-fourth the next start is a dotted thirty-second
+    // away at least, the shortest length that reaches the grid again.
     // Where a written start on a sixty-fourth leaves a length the grid cannot write (a giving
     // way below takes it nearer the start before than a dotted thirty-second), the measure is
     // written again on thirty-seconds only.
@@ -580,7 +601,8 @@ bool MidiQuantiser::FitRunToGrid(MidiNodeList& l, It first, It last, bool atBar,
         for (size_t i = 1; i < kept; ++i) {
             const int64_t t = timed[i].start, before = w[i - 1];
             const int64_t next = i + 1 < kept ? timed[i + 1].start : total;
-            const bool exact = sixtyFourths && t % g == h && before % g == 0 && before == timed[i - 1].start &&
+            const bool exact = sixtyFourths && !timed[i].node->rollTone && t % g == h && before % g == 0 &&
+                               before == timed[i - 1].start &&
                                t - before == 3 * h && next - t >= 3 * h;
             int64_t at = std::max(exact ? t : NearestGridPoint(t), before + leastAfter(i - 1));
             if ((at - before) % g != 0 && at - before < 3 * h) at = before + 3 * h;

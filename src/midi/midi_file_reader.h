@@ -27,6 +27,8 @@ struct 循环链表节点 {
     uint8_t 后小节线 = 0;  // converter: 1 when a measure ends after this node
     uint8_t channel = 0;   // channel 0..15 of a channel event
     int64_t tick = 0;      // absolute tick of the event in its track (reader)
+    bool rollTone = false; // converter: a tone struck a thirty-second or more into a roll, written
+                           // at the thirty-second nearest its strike
 };
 
 struct MidiTempo {

@@ -4,9 +4,12 @@
 //     tone of the chord; the voice stays on its beats and the report names the doubled key.
 //   - A numbered chord of six tones or more keeps its length: the five tones written last as
 //     long as the chord, and the report says how many were left out.
-//   - A roll wider than a thirty-second: every tone struck on a thirty-second, or a tick or two
-//     off one after its chord's, is written there, the others with the chord of the tone they
-//     follow within a thirty-second.
+//   - A roll wider than a thirty-second: every tone struck a thirty-second or more after its
+//     first is written at the thirty-second nearest it; one struck within the first
+//     thirty-second on a thirty-second after the first tone's point, or near one (a 160th of a
+//     beat), there, the others with the first tone. A chord struck a little before a barline or
+//     beat with one tone exactly on it is one chord there. The same performance comes in as the
+//     same score at every division.
 //   - A strike exactly halfway between two grid points goes to the one on the coarser grid (a
 //     beat before an eighth, before a sixteenth, before a thirty-second).
 #include <gtest/gtest.h>
@@ -402,85 +405,104 @@ INSTANTIATE_TEST_SUITE_P(Chords, BigChords,
 
 // --- Rolls wider than a thirty-second ------------------------------------------------------------
 
+// Ticks of a file of `division` ticks a beat for `ticks` at 480 a beat, rounded: the same
+// performance at another division.
+int64_t At(int division, int64_t ticks) { return (ticks * division + 240) / 480; }
+
+// The thirty-second nearest `t` ticks (of a file of `g` ticks a thirty-second) after a beat, in
+// thirty-seconds; exactly halfway between two, the even one (on the coarser grid).
+int64_t NearestThirtySecond(int64_t t, int64_t g) {
+    const int64_t k = t / g, r = t % g;
+    if (2 * r < g) return k;
+    if (2 * r > g) return k + 1;
+    return k % 2 == 0 ? k : k + 1;
+}
+
 class Rolls : public MidiImportChordsTest,
               public ::testing::WithParamInterface<std::tuple<int, bool, NotationCase>> {};
 
-// Rolls of three to six tones spread evenly over 60 to 240 ticks from the first beat, every tone
-// held to a later beat, where a quarter follows. A tone struck on a thirty-second is written
-// there. Any other tone struck less than a thirty-second after the first tone of its chord (the
-// tone before it on the grid, or the first a thirty-second or more after the first tone of the
-// chord before) sounds with that chord; the first tone of a chord within a thirty-second of its
-// strike. A numbered chord writes five tones, the first struck.
-TEST_P(Rolls, EveryToneStruckOnTheGridIsWrittenThere) {
+// Rolls of three to six tones from beat 1, after a quarter, struck at steps of 40 to 70 ticks at
+// 480 a beat (the same share of a beat at the other divisions), evenly and unevenly, every tone
+// held to a later beat, where a quarter follows. Every tone struck a thirty-second or more after
+// the roll's first is written at the thirty-second nearest its strike; a tone struck within the
+// first thirty-second is written with the first tone, or at its own thirty-second where it is
+// struck near it. The quarter stays on its beat.
+TEST_P(Rolls, EveryToneAThirtySecondAfterTheFirstIsWrittenAtItsNearestThirtySecond) {
     const auto& [division, up, notation] = GetParam();
     static const int kKeys[] = {60, 64, 67, 72, 76, 79};
-    const int64_t g = division / 8;
+    const int64_t d = division, g = d / 8;
+    const std::vector<std::vector<int64_t>> steps = {{40}, {45}, {50}, {55},     {57},         {58},
+                                                     {60}, {65}, {70}, {57, 58}, {40, 70},     {70, 40},
+                                                     {45, 65, 50}, {58, 57, 60, 55, 56}};
     for (int tones = 3; tones <= 6; ++tones)
-        for (int64_t span : {60, 120, 180, 240}) {
-            SCOPED_TRACE(std::to_string(tones) + " tones over " + std::to_string(span));
-            std::vector<FileNote> notes;
-            const int64_t release = (span / division + 2) * division;
-            std::vector<std::pair<int, int64_t>> firstOf;  // each tone's chord: its first tone's key and strike
+        for (const std::vector<int64_t>& step : steps) {
+            std::string name;
+            for (const int64_t s : step) name += " " + std::to_string(s);
+            SCOPED_TRACE(std::to_string(tones) + " tones at steps of" + name);
+            std::vector<int64_t> after = {0};  // each tone's strike after the first, in the file's ticks
+            for (int i = 1, sum = 0; i < tones; ++i) {
+                sum += static_cast<int>(step[static_cast<size_t>(i - 1) % step.size()]);
+                after.push_back(At(division, sum));
+            }
+            const int64_t release = ((d + after.back()) / d + 2) * d;
+            std::vector<FileNote> notes = {{48, 0, d}};
+            for (int i = 0; i < tones; ++i) notes.push_back({kKeys[up ? i : tones - 1 - i], d + after[static_cast<size_t>(i)], release});
+            notes.push_back({50, release, release + d});
+            const std::vector<Heard> imported = ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}));
+            std::map<int, int64_t> written;  // key: start in ticks of the export
+            for (const Heard& n : imported) written[n.key] = n.on;
             for (int i = 0; i < tones; ++i) {
                 const int key = kKeys[up ? i : tones - 1 - i];
-                const int64_t on = span * i / (tones - 1);
-                if (i == 0 || on % g == 0 || on - firstOf.back().second >= g) firstOf.emplace_back(key, on);
-                else firstOf.push_back(firstOf.back());
-                notes.push_back({key, on, release});
-            }
-            notes.push_back({48, release, release + division});
-            const std::vector<Heard> imported =
-                ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}));
-            std::map<int, int64_t> written;  // key: start in ticks of both divisions
-            for (const Heard& n : imported) written[n.key] = n.on * division;
-            for (int i = 0; i < tones; ++i) {
-                const FileNote& n = notes[static_cast<size_t>(i)];
-                const auto& [firstKey, firstOn] = firstOf[static_cast<size_t>(i)];
-                const int chordKey = firstKey;  // a lambda cannot name a structured binding under clang 14
-                const auto before = std::count_if(firstOf.begin(), firstOf.begin() + i,
-                                                  [&](const auto& f) { return f.first == chordKey; });
-                if (notation.notation == kVoiceJianpu && before >= 5) {
-                    EXPECT_EQ(written.count(n.key), 0u) << "a sixth tone of a numbered chord\n" << Text(imported);
-                    continue;
-                }
-                ASSERT_EQ(written.count(n.key), 1u) << n.key << "\n" << Text(imported);
-                const int64_t at = written[n.key];
-                if (n.on % g == 0)
-                    EXPECT_EQ(at, n.on * kExport) << n.key << " struck on the grid\n" << Text(imported);
-                else if (n.key != firstKey)
-                    EXPECT_EQ(at, written[firstKey]) << n.key << " sounds with its chord\n" << Text(imported);
+                const int64_t struck = after[static_cast<size_t>(i)];
+                ASSERT_EQ(written.count(key), 1u) << key << "\n" << Text(imported);
+                const int64_t at = written[key] - kExport;  // after the roll's beat
+                const int64_t nearest = NearestThirtySecond(struck, g) * kExport / 8;
+                if (struck >= g)
+                    EXPECT_EQ(at, nearest) << key << " struck " << struck << " after the first\n" << Text(imported);
                 else
-                    EXPECT_LE(std::llabs(at - n.on * kExport), g * kExport) << n.key << "\n" << Text(imported);
+                    EXPECT_TRUE(at == 0 || at == nearest) << key << " struck " << struck << " after the first\n"
+                                                          << Text(imported);
             }
-            EXPECT_EQ(imported.back().on, release * kExport / division) << Text(imported);
+            EXPECT_EQ(Times({imported.back()}), "50 " + std::to_string(release * kExport / d) + "-" +
+                                                    std::to_string((release + d) * kExport / d) + "\n");
         }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rolls, Rolls,
-    ::testing::Combine(::testing::Values(96, 480, 960), ::testing::Bool(),
+    ::testing::Combine(::testing::Values(96, 120, 480, 960, 1024), ::testing::Bool(),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) {
         return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_up_" : "_down_") +
                std::get<2>(info.param).name;
     });
 
-// --- Roll tones struck a few ticks off a grid point ----------------------------------------------
+// --- The same performance at every division --------------------------------------------------------
 
-// A tone of a roll struck at most three ticks of the file (and at most a quarter of a
-// thirty-second) from a thirty-second after the one its chord is written at starts a chord of
-// its own there, as one struck exactly on it does.
-class RollsNearTheGrid : public MidiImportChordsTest,
-                         public ::testing::WithParamInterface<std::tuple<int, bool, NotationCase>> {};
+// A roll tone struck near a thirty-second (within a 160th of a beat: three ticks at 480 a beat,
+// six at 960, one at 96 and 120) after the point its chord is written at starts a chord of its
+// own there, as one struck exactly on it does. Each performance below, given at 480 ticks a beat,
+// comes in as the same score at 96, 120, 480, 960 and 1024: its strikes are the same shares of a
+// beat, rounded to the file's ticks.
+class SameScoreAtEveryDivision : public MidiImportChordsTest,
+                                 public ::testing::WithParamInterface<std::tuple<int, bool, NotationCase>> {
+protected:
+    // The notes of a performance given at 480 ticks a beat, at the division.
+    static std::vector<FileNote> Scaled(int division, const std::vector<FileNote>& notes) {
+        std::vector<FileNote> out;
+        for (const FileNote& n : notes) out.push_back({n.key, At(division, n.on), At(division, n.off), n.velocity});
+        return out;
+    }
+};
 
 // Rolls of three to six tones from beat 1, after a quarter: each later tone one or two
-// thirty-seconds after the one before on the grid, struck 0 to 3 ticks early or late of its
-// point (the same for every tone, or by turns), every tone held to a later beat, where a quarter
-// follows. Every tone is written at its point, the quarter on its beat.
-TEST_P(RollsNearTheGrid, EachToneIsWrittenAtTheThirtySecondItIsStruckNear) {
+// thirty-seconds after the one before on the grid, struck 0 to 3 ticks (at 480 a beat) early or
+// late of its point (the same for every tone, or by turns), every tone held to a later beat,
+// where a quarter follows. Every tone is written at its point, the quarter on its beat.
+TEST_P(SameScoreAtEveryDivision, EachRollToneIsWrittenAtTheThirtySecondItIsStruckNear) {
     const auto& [division, up, notation] = GetParam();
     static const int kKeys[] = {60, 64, 67, 72, 76, 79};
-    const int64_t d = division, g = d / 8;
+    const int64_t d = 480, g = d / 8;
     const std::vector<std::vector<int64_t>> offsets = {{0},  {1},  {-1}, {2},      {-2},
                                                        {3},  {-3}, {3, -3}, {-3, 3}, {-2, 1, 3, -1}};
     for (int tones = 3; tones <= 6; ++tones)
@@ -512,23 +534,22 @@ TEST_P(RollsNearTheGrid, EachToneIsWrittenAtTheThirtySecondItIsStruckNear) {
                 notes.push_back({50, release, release + d});
                 expected += "50 " + std::to_string(release * kExport / d) + "-" +
                             std::to_string((release + d) * kExport / d) + "\n";
-                EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))),
+                EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation,
+                                                    miditest::NotesFile(division, {Scaled(division, notes)}))),
                           expected);
             }
 }
 
 // A roll of four tones on a barline, after a whole note, held two beats, then a quarter: the
-// second tone struck well between two points sounds with the first, the third starts a chord at
-// its nearest point, the fourth, struck 2 ticks before the next point, is written on it, not with
-// the third.
-TEST_P(RollsNearTheGrid, ARollWhoseLastToneIsStruckTwoTicksEarlyWritesItOnItsPoint) {
+// second tone struck well between two points sounds with the first, the third is written at its
+// nearest point, the fourth, struck 2 ticks before the next point, on it.
+TEST_P(SameScoreAtEveryDivision, ARollWhoseLastToneIsStruckTwoTicksEarlyWritesItOnItsPoint) {
     const auto& [division, up, notation] = GetParam();
-    const std::map<int, std::vector<int64_t>> strikes = {
-        {96, {0, 8, 15, 22}}, {480, {0, 38, 77, 118}}, {960, {0, 76, 154, 238}}};
-    const int64_t d = division, bar = 4 * d;
+    const int64_t d = 480, bar = 4 * d;
+    const std::vector<int64_t> strikes = {0, 38, 77, 118};
     const std::vector<int> keys = up ? std::vector<int>{69, 73, 77, 81} : std::vector<int>{81, 77, 73, 69};
     std::vector<FileNote> notes = {{45, 0, bar}};
-    for (size_t i = 0; i < keys.size(); ++i) notes.push_back({keys[i], bar + strikes.at(division)[i], bar + 2 * d});
+    for (size_t i = 0; i < keys.size(); ++i) notes.push_back({keys[i], bar + strikes[i], bar + 2 * d});
     notes.push_back({50, bar + 2 * d, bar + 3 * d});
     // The tones at their written starts, in ticks of the export, each chord sounding to the
     // next one's start.
@@ -537,12 +558,81 @@ TEST_P(RollsNearTheGrid, ARollWhoseLastToneIsStruckTwoTicksEarlyWritesItOnItsPoi
     std::string expected = "45 0-384\n";
     for (const auto& [at, key] : chord) expected += std::to_string(key) + " 384-396\n";
     expected += std::to_string(keys[2]) + " 396-408\n" + std::to_string(keys[3]) + " 408-576\n50 576-672\n";
-    EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {notes}))), expected);
+    EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {Scaled(division, notes)}))),
+              expected);
+}
+
+// Three tones struck 57 and 58 ticks apart from beat 1 (at 480 a beat), the middle one 3 ticks
+// before its thirty-second, after a quarter, held to beat 3, where a quarter follows: the first
+// on its beat, the middle tone at the thirty-second after it, the top tone at the thirty-second
+// after that, not drawn into the middle tone's chord a thirty-second early.
+TEST_P(SameScoreAtEveryDivision, AnEvenlySpreadRollKeepsItsTopToneAtItsPoint) {
+    const auto& [division, up, notation] = GetParam();
+    const int64_t d = 480;
+    for (const std::vector<int64_t>& strikes : {std::vector<int64_t>{0, 57, 114}, std::vector<int64_t>{0, 58, 116},
+                                                std::vector<int64_t>{0, 57, 115}}) {
+        SCOPED_TRACE(testing::PrintToString(strikes));
+        const std::vector<int> keys = up ? std::vector<int>{74, 78, 90} : std::vector<int>{90, 78, 74};
+        std::vector<FileNote> notes = {{50, 0, d}};
+        for (size_t i = 0; i < keys.size(); ++i) notes.push_back({keys[i], d + strikes[i], 3 * d});
+        notes.push_back({62, 3 * d, 4 * d});
+        const std::string expected = std::to_string(50) + " 0-96\n" + std::to_string(keys[0]) + " 96-108\n" +
+                                     std::to_string(keys[1]) + " 108-120\n" + std::to_string(keys[2]) +
+                                     " 120-288\n62 288-384\n";
+        EXPECT_EQ(Times(ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {Scaled(division, notes)}))),
+                  expected);
+    }
+}
+
+// C4 and E4 (a dotted half and the beat after it, or a quarter and the beat after it), then a
+// chord struck a little before the next barline (or beat), its tones spread up to a
+// thirty-second around that point, one of them exactly on it, held a third of a beat (then a
+// rest) or two beats, then a quarter: the chord is one chord on the point, E4 a whole beat.
+TEST_P(SameScoreAtEveryDivision, AChordStruckAroundABarlineWithAToneOnItIsOneChordThere) {
+    const auto& [division, up, notation] = GetParam();
+    const int64_t d = 480;
+    // Each tone's strike from the point, at 480 a beat: the chord's first strike nearer that
+    // point than any other.
+    const std::vector<std::vector<int64_t>> spreads = {
+        {-6, -4, 0}, {-4, -6, 0}, {-6, 0, -4}, {0, -4, -6}, {-2, 0}, {-29, -15, 0}, {-20, 0, 25}, {-10, 0, 10, 20}};
+    for (const bool atBarline : {true, false})
+        for (const int64_t held : {int64_t{167}, 2 * d})
+            for (const std::vector<int64_t>& spread : spreads) {
+                SCOPED_TRACE(std::string(atBarline ? "at the barline" : "on beat 3") + ", held " +
+                             std::to_string(held) + ", struck " + testing::PrintToString(spread));
+                const int64_t point = atBarline ? 4 * d : 2 * d;
+                static const int kChord[] = {72, 74, 79, 84};
+                std::vector<FileNote> notes = {{60, 0, point - d}};
+                const int64_t first = point + *std::min_element(spread.begin(), spread.end());
+                notes.push_back({64, point - d, first});
+                std::string expected = "60 0-" + std::to_string((point - d) * kExport / d) + "\n64 " +
+                                       std::to_string((point - d) * kExport / d) + "-" +
+                                       std::to_string(point * kExport / d) + "\n";
+                std::vector<int> keys;
+                for (size_t i = 0; i < spread.size(); ++i) {
+                    const int key = kChord[up ? i : spread.size() - 1 - i];
+                    notes.push_back({key, point + spread[i], point + spread[i] + held});
+                    keys.push_back(key);
+                }
+                const int64_t next = point + 3 * d;
+                notes.push_back({67, next, next + d});
+                const std::vector<Heard> imported =
+                    ImportSaveAndReopen(notation.notation, miditest::NotesFile(division, {Scaled(division, notes)}));
+                ASSERT_GE(imported.size(), 3u + keys.size()) << Text(imported);
+                EXPECT_EQ(Times({imported[0], imported[1]}), expected) << Text(imported);
+                for (const int key : keys) {
+                    const auto tone = std::find_if(imported.begin(), imported.end(), [&](const Heard& n) { return n.key == key; });
+                    ASSERT_NE(tone, imported.end()) << key << "\n" << Text(imported);
+                    EXPECT_EQ(tone->on, point * kExport / d) << key << "\n" << Text(imported);
+                }
+                EXPECT_EQ(Times({imported.back()}), "67 " + std::to_string(next * kExport / d) + "-" +
+                                                        std::to_string((next + d) * kExport / d) + "\n");
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rolls, RollsNearTheGrid,
-    ::testing::Combine(::testing::Values(96, 480, 960), ::testing::Bool(),
+    Rolls, SameScoreAtEveryDivision,
+    ::testing::Combine(::testing::Values(96, 120, 480, 960, 1024), ::testing::Bool(),
                        ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff})),
     [](const auto& info) {
         return std::to_string(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_up_" : "_down_") +
