@@ -264,7 +264,9 @@ TEST_P(GateMeasureTest, EveryMeasureTakesItsTimeAtEveryGateAndOnlyTheNotesAreSho
             const std::vector<Notes> queued = Queued(voices);
             int runEnd = -1;
             const auto [performed, moves] = Performed(voices, &runEnd);
-            if (c.runEnd >= 0) EXPECT_EQ(runEnd, c.runEnd) << "where the run ends";
+            if (c.runEnd >= 0) {
+                EXPECT_EQ(runEnd, c.runEnd) << "where the run ends";
+            }
             const auto [exported, ends] = Exported(voices);
             for (int v = 0; v < voices; ++v) {
                 SCOPED_TRACE("voice " + std::to_string(v + 1));

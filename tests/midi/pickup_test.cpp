@@ -75,8 +75,8 @@ struct PickupCase {
     const char* name;
     std::vector<std::vector<std::string>> voices;
     // Per voice: every note heard, in order, and the tick the voice ends on.
-    std::vector<std::vector<Heard>> heard;
-    std::vector<int> endTicks;
+    std::vector<std::vector<Heard>> heard = {};
+    std::vector<int> endTicks = {};
     int numerator = 4, denominator = 4;  // the score's meter
     int notation = kVoiceJianpu;         // of every voice
     // Measures (counted from 0 along the score) whose record changes every voice's program.
