@@ -70,6 +70,9 @@ protected:
             setenv("NOTARION_OOM_SCORE", PathBytes(path).c_str(), 1);
             setenv("NOTARION_OOM_ROOM", std::to_string(room).c_str(), 1);
             setenv("NOTARION_OOM_RESULT", result.c_str(), 1);
+            // The child runs its one case whichever share of the tests this process runs.
+            unsetenv("GTEST_TOTAL_SHARDS");
+            unsetenv("GTEST_SHARD_INDEX");
             const int quiet = ::open("/dev/null", O_WRONLY);  // the child's report is its file
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
