@@ -91,11 +91,19 @@ bool IsEmptyRow(const RowPrint& print) {
     return true;
 }
 
+// The row as it stands, beside the row as it was made: a row hidden since (the part output hides
+// every row of the voices it leaves out) holds nothing more for being hidden, and shows nothing.
+RowPrint PrintBeside(int32_t line, const RowPrint& made) {
+    RowPrint print = PrintOf(line);
+    if (print.kind == kLineHidden) print.kind = made.kind;
+    return print;
+}
+
 bool Untouched(int32_t line) {
     const NewScoreRows& rows = Remembered();
     if (line < 0 || line >= static_cast<int32_t>(rows.rows.size())) return false;
     const auto& remembered = rows.rows[static_cast<size_t>(line)];
-    return remembered && *remembered == PrintOf(line);
+    return remembered && *remembered == PrintBeside(line, *remembered);
 }
 
 // The items of a row's line head (the columns before the first note column, where the clef, key
@@ -125,7 +133,7 @@ bool Unwritten(int32_t line, int32_t voices) {
     if (line < voices || line >= static_cast<int32_t>(rows.rows.size())) return false;
     const auto& remembered = rows.rows[static_cast<size_t>(line)];
     if (!remembered) return false;
-    const RowPrint now = PrintOf(line);
+    const RowPrint now = PrintBeside(line, *remembered);
     if (!(BodyOf(*remembered) == BodyOf(now))) return false;
     const HeadItems made = HeadOf(*remembered);
     const HeadItems head = HeadOf(now);
