@@ -91,11 +91,19 @@ bool IsEmptyRow(const RowPrint& print) {
     return true;
 }
 
+// The row as it stands, beside the row as it was made: a row hidden since (the part output hides
+// every row of the voices it leaves out) holds nothing more for being hidden, and shows nothing.
+RowPrint PrintBeside(int32_t line, const RowPrint& made) {
+    RowPrint print = PrintOf(line);
+    if (print.kind == kLineHidden) print.kind = made.kind;
+    return print;
+}
+
 bool Untouched(int32_t line) {
     const NewScoreRows& rows = Remembered();
     if (line < 0 || line >= static_cast<int32_t>(rows.rows.size())) return false;
     const auto& remembered = rows.rows[static_cast<size_t>(line)];
-    return remembered && *remembered == PrintOf(line);
+    return remembered && *remembered == PrintBeside(line, *remembered);
 }
 
 // The items of a row's line head (the columns before the first note column, where the clef, key
@@ -125,7 +133,7 @@ bool Unwritten(int32_t line, int32_t voices) {
     if (line < voices || line >= static_cast<int32_t>(rows.rows.size())) return false;
     const auto& remembered = rows.rows[static_cast<size_t>(line)];
     if (!remembered) return false;
-    const RowPrint now = PrintOf(line);
+    const RowPrint now = PrintBeside(line, *remembered);
     if (!(BodyOf(*remembered) == BodyOf(now))) return false;
     const HeadItems made = HeadOf(*remembered);
     const HeadItems head = HeadOf(now);
@@ -183,30 +191,56 @@ bool IsScoreContent(const ScoreItem& item) {
     return item.slot <= kSlotBarline || (item.slot >= kSlotFirstLyric && item.slot <= kSlotLastLyric);
 }
 
-// True where the barlines of the system are those a new score draws into a row to be written
-// into: every `width` columns from the row's first column, as far as a measure still fits before
-// the row's end, and one at the row's end. The barline at the end of such a row closes the row's
-// own last measure, empty or not, and stays where it is.
-bool HoldsGuideBarlines(int32_t system) {
-    const int32_t rowEnd = gEndColumn - 1;
-    std::vector<int32_t> columns;
-    for (int32_t column = gFirstNoteColumn; column < rowEnd; ++column) {
-        bool barline = false;
-        for (int32_t line = system; line < system + gVoiceCount && !barline; ++line) {
+// True where a cell of the system holds a barline (any line of it).
+bool SystemBarlineAt(int32_t system, int32_t column) {
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
+        for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (item && item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1) return true;
+        }
+    }
+    return false;
+}
+
+// The last note column of the system that holds something other than a barline (any line of
+// it), or the column before the first note column where nothing does.
+int32_t LastWrittenColumn(int32_t system) {
+    for (int32_t column = gEndColumn - 1; column >= gFirstNoteColumn; --column) {
+        for (int32_t line = system; line < system + gVoiceCount; ++line) {
             if (!CellInGrid(column, line) || !CellItems(column, line)) continue;
-            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount && !barline; ++n) {
+            for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
                 const ScoreItem* item = CellItem(column, line, n);
-                barline = item && item->slot == kSlotBarline && IsBarOrJumpCode(item->code) == 1;
+                if (item && IsScoreContent(*item) && item->slot != kSlotBarline) return column;
             }
         }
-        if (barline) columns.push_back(column);
     }
-    if (columns.empty()) return false;
-    const int32_t width = columns.front() - gFirstColumn;
-    if (width <= 0) return false;
-    for (size_t k = 1; k < columns.size(); ++k)
-        if (columns[k] - columns[k - 1] != width) return false;
-    return columns.back() + width > gEndColumn - 4;
+    return gFirstNoteColumn - 1;
+}
+
+// True where the system's empty end holds the barlines a new score draws into a row to be
+// written into: every `width` columns from the row's first column, at least twice in the row,
+// as far as a measure still fits before the row's end, and one at the row's end. Music written
+// over the first of them has its own barlines in their place, and a barline the user clicked into
+// an empty measure stands beside them: only the places after the barline that closes the system's
+// last written measure must hold theirs, and the row's last measure must be empty. The barline at
+// the end of such a row closes the row's own last measure, empty or not, and stays where it is,
+// as the measures before it: the row shows, plays and prints them all.
+bool HoldsGuideBarlines(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    int32_t closed = LastWrittenColumn(system) + 1;
+    while (closed < rowEnd && !SystemBarlineAt(system, closed)) ++closed;
+    for (int32_t width = 1; gFirstColumn + 2 * width < rowEnd; ++width) {
+        int32_t last = gFirstColumn + width;
+        while (last + width < rowEnd) last += width;
+        if (last + width <= gEndColumn - 4) continue;  // room for another measure before the end
+        if (last < closed) continue;                   // no empty measure of the guides left
+        bool guides = true;
+        for (int32_t column = gFirstColumn + width; column <= last && guides; column += width)
+            guides = column <= closed || SystemBarlineAt(system, column);
+        if (guides) return true;
+    }
+    return false;
 }
 
 // The column of the user's last barline in the system, where only empty cells lie between it and

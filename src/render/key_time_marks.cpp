@@ -278,6 +278,9 @@ void LayOutHeadMarks(int32_t shownRow, int32_t line, const HeadPass& pass) {
     }
     const bool keyItem = !keyText.empty();
     if (!keyItem && firstPage && OptionOn(kOptionKey)) {
+        // In the text face on every target: the printer and the preview keep the face of
+        // whatever was drawn on them before (the page picture is given the face above).
+        SetTargetFontName(face);
         SetTargetFontSize(KeyTempoSize());
         if (pass.draw) PrintStringAt(RoundToLong(keyLeft), RoundToLong(yk), u"1=C");
         keyText = u"1=C";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/numeric.h"
+#include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/edit_state.h"
@@ -16,6 +17,7 @@
 #include "model/settings.h"
 #include "model/untouched_rows.h"
 #include "platform/msgbox.h"
+#include "render/glyph_cache.h"
 #include "render/page_headings.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
@@ -92,6 +94,31 @@ OutputDevice* RecordingPrintJobWindow::ChoosePrinter(PrintRange& range) {
     return printer;
 }
 
+ScopedOwnSizePage::ScopedOwnSizePage() : zoom_(gZoom) {
+    if (gZoom == 1.0f) return;
+    active_ = true;
+    for (int role = 1; role <= kFontRoleCount; ++role) {
+        faces_[role] = gZoomedFonts[role].face;
+        bold_[role] = gZoomedFonts[role].bold;
+    }
+    LayOutAt(1.0f);
+}
+
+ScopedOwnSizePage::~ScopedOwnSizePage() {
+    if (active_) LayOutAt(zoom_);
+}
+
+void ScopedOwnSizePage::LayOutAt(float zoom) {
+    gZoom = zoom;
+    ComputeZoomedLayout();
+    for (int role = 1; role <= kFontRoleCount; ++role) {
+        gZoomedFonts[role].face = faces_[role];
+        gZoomedFonts[role].bold = bold_[role];
+    }
+    BuildGlyphCache();
+    ComputeLineHeights(0);
+}
+
 void CapturePrintPageSize() { gPrintPageHeight = gZoomedPaperHeight; }
 
 std::u16string StartPageLabel(int32_t startPage, int32_t page) {
@@ -103,6 +130,15 @@ PrintOutcome PrintPages() {
     PrintJobWindow& window = CurrentPrintJobWindow();
     const bool toPrinter = gPrintMode == kPrintModePrinter;
     const int32_t keptFirstLine = gPageFirstLine;
+    // The printer and an exported picture get the page at its own size; the preview shows it at
+    // the window's zoom.
+    std::optional<ScopedOwnSizePage> ownSize;
+    if (gPrintMode != kPrintModePreview) ownSize.emplace();
+    if (gPrintMode == kPrintModePicture && gPrintSurface != nullptr) {
+        gPrintSurface->ResizePixels(RoundToLong(gZoomedPaperWidth / gPrintSurface->TwipsPerPixelX()),
+                                    RoundToLong(gZoomedPaperHeight / gPrintSurface->TwipsPerPixelY()));
+        gPrintSurface->Clear(Colour{255, 255, 255});
+    }
     // Printing draws no error marks, and the user's choice of showing them survives the print.
     const int32_t keptErrorCheck = gErrorCheckOn;
     // The pages printed are those of the score as a save stores it: a new score's untouched
@@ -124,6 +160,7 @@ PrintOutcome PrintPages() {
             gPageCalcBusy = 0;
             gPageFirstLine = keptFirstLine;
             stored.reset();
+            ownSize.reset();
             ComputeLineHeights(0);
             RedrawScreen(window);
             ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Information);
@@ -190,6 +227,7 @@ PrintOutcome PrintPages() {
     gPageShiftY = keptShiftY;
     gErrorCheckOn = keptErrorCheck;
     stored.reset();
+    ownSize.reset();
     CurrentScoreWindow().UpdateCanvasOverlays();
     ComputeLineHeights(0);
     RedrawScreen(window);

@@ -1,19 +1,45 @@
 #pragma once
 // Printing pages: the page loop that draws a range of pages of the score on the printer, or the
 // one page of the print preview on its picture, with the same page redraw as the screen.
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "model/page_layout.h"
 
 #include "platform/device.h"
 #include "render/page_redraw.h"
 
 namespace notarion {
 
-// 1: print on the printer through the start-page and printer dialogs; any other value (the
-// preview sets 4): draw the preview page (settings float #1176) on gPrintSurface.
+// 1: print on the printer through the start-page and printer dialogs; any other value: draw the
+// preview page (settings float #1176) on gPrintSurface, at the window's zoom for the preview (4),
+// at the page's own size for the picture the preview exports (5), which the page loop sizes to
+// the paper and clears first.
 extern int16_t gPrintMode;
 inline constexpr int16_t kPrintModePrinter = 1;
 inline constexpr int16_t kPrintModePreview = 4;
+inline constexpr int16_t kPrintModePicture = 5;
+
+// While one lives, the page is laid out at its own size, the zoom 100 %: the printer and an
+// exported picture get the whole page at any zoom the window shows it at. The window's zoom and
+// everything laid out from it (the zoomed metrics, fonts and line widths, the glyph cache, the
+// line heights and pages) come back when it ends; the faces the zoomed fonts were given in place
+// of missing ones are kept.
+class ScopedOwnSizePage {
+public:
+    ScopedOwnSizePage();
+    ~ScopedOwnSizePage();
+    ScopedOwnSizePage(const ScopedOwnSizePage&) = delete;
+    ScopedOwnSizePage& operator=(const ScopedOwnSizePage&) = delete;
+
+private:
+    void LayOutAt(float zoom);
+    float zoom_ = 1.0f;
+    bool active_ = false;
+    std::array<std::u16string, kFontRoleCount + 1> faces_;
+    std::array<int32_t, kFontRoleCount + 1> bold_{};
+};
 
 // ---- Port to the windows ---------------------------------------------------------------------
 // What the page loop asks of the windows above it: the start-page dialog, the printer dialog

@@ -63,6 +63,15 @@ void PrintPreviewModel::Render() {
     ComputeLineHeights(0);
 }
 
+void PrintPreviewModel::RenderAtOwnSize(OutputDevice& picture) {
+    gPrintMode = kPrintModePicture;
+    gPrintSurface = &picture;
+    gTargetIsPrinter = 0;
+    PrintPages();
+    gPrintMode = kPrintModePreview;
+    gPrintSurface = pic1;
+}
+
 void PrintPreviewModel::Combo1_Click(std::u16string_view text) {
     const double percent = Val(text);
     if (percent <= 0) return;  // not a zoom value: the box's prompt

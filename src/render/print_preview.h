@@ -23,6 +23,9 @@ public:
     void Form_Load();
     // Renders the preview page on pic1 (`dyyp_Click` without the showing of windows).
     void Render();
+    // Draws the preview page on `picture` at the page's own size, whatever the zoom: the picture
+    // the preview exports, copies and prints whole. pic1 keeps what it shows.
+    void RenderAtOwnSize(OutputDevice& picture);
     // Click of the zoom box Combo1 with its text: the zoom of the main window and the preview,
     // the zoomed layout, then a new render. The main window's zoom box shows the same text.
     void Combo1_Click(std::u16string_view text);

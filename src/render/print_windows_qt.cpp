@@ -202,9 +202,9 @@ PrintPreviewWindow::PrintPreviewWindow(QWidget* parent) : QWidget(parent), pic1_
         gTargetIsPrinter = 0;
     });
     connect(buttons[3], &QPushButton::clicked, this, [this] { UniversalPrint(); });
-    connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(shown_); });
+    connect(buttons[4], &QPushButton::clicked, this, [this] { CopyPictureToClipboard(OwnSizePicture()); });
     connect(buttons[5], &QPushButton::clicked, this,
-            [this] { ExportPreviewPicture(shown_, PrintPreviewModel::PreviewPage()); });
+            [this] { ExportPreviewPicture(OwnSizePicture(), PrintPreviewModel::PreviewPage()); });
     connect(buttons[6], &QPushButton::clicked, this, [this] {
         if (onSettings) onSettings();
     });
@@ -321,14 +321,25 @@ void PrintPreviewWindow::ShowPicture() {
             backgroundPath_ = gBackgroundPicture;
         }
     }
-    shown_ = pic1_.Picture().convertToFormat(QImage::Format_RGB32);
+    shown_ = WithBackground(pic1_.Picture());
+    pic1Label_->setPixmap(QPixmap::fromImage(shown_));
+    pic1Label_->resize(shown_.size());
+}
+
+QImage PrintPreviewWindow::WithBackground(const QImage& picture) const {
+    QImage out = picture.convertToFormat(QImage::Format_RGB32);
     if (!background_.isNull()) {
-        QPainter painter(&shown_);
+        QPainter painter(&out);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.drawImage(0, 0, background_);
     }
-    pic1Label_->setPixmap(QPixmap::fromImage(shown_));
-    pic1Label_->resize(shown_.size());
+    return out;
+}
+
+QImage PrintPreviewWindow::OwnSizePicture() {
+    QtImageDevice picture(1, 1, pic1_.TwipsPerPixelX());
+    model.RenderAtOwnSize(picture);
+    return WithBackground(picture.Picture());
 }
 
 void PrintPreviewWindow::UniversalPrint() {
@@ -340,10 +351,11 @@ void PrintPreviewWindow::UniversalPrint() {
         ShowMessage(gMsgNoPrinter, {}, MsgIcon::Critical);
         return;
     }
-    // The page at the zoomed paper size, from the printer page's top-left corner.
-    const double dotsPerTwip = printer.resolution() / 1440.0;
-    painter.drawImage(QRectF(0, 0, gZoomedPaperWidth * dotsPerTwip, gZoomedPaperHeight * dotsPerTwip),
-                      shown_);
+    // The page at its own size, whatever the zoom the preview shows it at, from the printer
+    // page's top-left corner.
+    const QImage page = OwnSizePicture();
+    const double dotsPerPixel = printer.resolution() / 1440.0 * pic1_.TwipsPerPixelX();
+    painter.drawImage(QRectF(0, 0, page.width() * dotsPerPixel, page.height() * dotsPerPixel), page);
     if (!painter.end()) ShowMessage(gMsgPrintCancelled, {}, MsgIcon::Critical);
 }
 

@@ -80,6 +80,11 @@ protected:
 
 private:
     void ShowPicture();
+    // The preview page at its own size with the background picture behind it: what the picture
+    // export, the copy and the universal print take, at any zoom.
+    QImage OwnSizePicture();
+    // `picture` with the background picture laid behind its white.
+    QImage WithBackground(const QImage& picture) const;
     void UniversalPrint();
     QMargins FrameMargins() const;
     // As high as the screen and centred; the picture and the scroll bars in their places.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "abc_midi_notes.h"
+#include "app/application.h"
 #include "app/midi_file_services.h"
 #include "midi/midi_export_dialog.h"
 #include "model/arc_marks.h"

@@ -27,9 +27,11 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/untouched_rows.h"
 #include "platform/file_dialog.h"
 #include "render/print_preview.h"
 #include "render/print_windows_qt.h"
+#include "printed_pages.h"
 #include "score_folder_fixture.h"
 #include "support/midi_meta_ticks.h"
 #include "support/test_world.h"
@@ -44,6 +46,9 @@ constexpr int kKeyTool = 39;            // "调性选择"
 constexpr int kQuarterValue = -3;       // the value bar's quarter note
 constexpr int kOneSharpEntry = 6;       // List1 entry i is the key signature 7 - i
 constexpr int kExportBeat = 96;         // ticks of a beat in the export
+constexpr int kBarlineTool = 54;        // "小节线"
+constexpr int kJianpuQuarter = 76, kJianpuRest = 43, kJianpuDegree2 = 45;
+constexpr int kPrintDpi = 60;           // printed pages read back at this resolution
 
 class WizardScoreEndWindowTest : public ScoreFolderWindowTest {
 protected:
@@ -532,6 +537,110 @@ TEST_F(WizardScoreEndWindowTest, ExportAndPrintBeforeTheFirstSaveAreThoseAfterIt
             ASSERT_EQ(ends.size(), 2u);
             EXPECT_LE(ends[1], 6 * 4 * kExportBeat) << "no more than the first system's measures";
         }
+    }
+}
+
+}  // namespace wizard_score_end
+}  // namespace notarion
+
+namespace notarion {
+namespace wizard_score_end {
+
+// What the user puts into a later row of a new score before its first save.
+enum class LaterMark {
+    Barline,  // the barline tool clicked inside a measure
+    Note,     // a quarter clicked there
+    Rest,     // a quarter rest clicked there
+    Tune,     // an ABC tune imported through "调入guitar" (no row written by hand)
+};
+
+struct LaterCase {
+    const char* name;
+    bool staff;
+    LaterMark mark;
+    int32_t line;  // the row the mark goes into
+    int measure;   // the measure of that row (0: the first)
+};
+
+// The first column of each measure of a line, by its barlines.
+std::vector<int32_t> MeasureStartsOf(int32_t line) {
+    std::vector<int32_t> starts{gFirstNoteColumn};
+    for (int32_t column = gFirstNoteColumn; column < gEndColumn - 1; ++column)
+        if (ItemCodeAtSlot(column, line, kSlotBarline) != 0) starts.push_back(column + 1);
+    return starts;
+}
+
+// A new score of the wizard's own choices (Ctrl+N, "确定"), a tune in its first row, and a
+// barline, note or rest placed into a measure of a later row (or a tune imported): the export,
+// the preview and the print before the first save are those after "另存为" and "调入旧曲"
+// (answered "否" where it asks about empty rows), and the reopened score ends as it stands: the
+// window draws every measure that the print and the export hold, and no other.
+TEST_F(WizardScoreEndWindowTest, LaterRowsPrintAndExportBeforeTheFirstSaveAsAfterTheReopen) {
+    if (!HavePdftoppm()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const LaterCase cases[] = {
+        {"barline in row 4", false, LaterMark::Barline, 3, 1},
+        {"barline in row 4 first measure", false, LaterMark::Barline, 3, 0},
+        {"barline in row 3 last measure", false, LaterMark::Barline, 2, 3},
+        {"note in row 4", false, LaterMark::Note, 3, 1},
+        {"rest in row 4", false, LaterMark::Rest, 3, 2},
+        {"staff barline in row 3", true, LaterMark::Barline, 2, 1},
+        {"abc tune", false, LaterMark::Tune, 0, 0},
+    };
+    for (const LaterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(c.staff));
+        gScoreModified = 0;
+        if (c.mark == LaterMark::Tune) {
+            dialogs.dialogs.QueuePath(
+                fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_corpus" / "scale_c.abc").u16string());
+            MenuEntry("guitar")->trigger();
+            SettleEventLoop();
+        } else if (c.staff) {
+            ASSERT_NO_FATAL_FAILURE(ClickQuarter(gFirstNoteColumn + 2, 0));
+        } else {
+            for (Qt::Key k : {Qt::Key_5, Qt::Key_6, Qt::Key_7, Qt::Key_1}) TypeKey(k);
+            SettleEventLoop();
+        }
+        ASSERT_TRUE(RangeHasNotes(0, 0)) << "the first row holds a tune";
+        if (c.mark != LaterMark::Tune) {
+            const std::vector<int32_t> starts = MeasureStartsOf(c.line);
+            ASSERT_GT(starts.size(), static_cast<size_t>(c.measure)) << "guide barlines";
+            const int32_t column = starts[static_cast<size_t>(c.measure)] + 3;
+            if (c.mark == LaterMark::Barline) {
+                Click(kBarlineTool);
+                ClickCanvas(Qt::LeftButton, At(column, c.line, kSlotMiddle));
+                ASSERT_EQ(ItemCodeAtSlot(column, c.line, kSlotBarline), kCodeBarline) << "the barline was placed";
+            } else {
+                Click(kJianpuQuarter);
+                Click(c.mark == LaterMark::Rest ? kJianpuRest : kJianpuDegree2);
+                ClickCanvas(Qt::LeftButton, At(column, c.line, kSlotMiddle));
+                ASSERT_TRUE(CellHasNote(column, c.line)) << "the note or rest was placed";
+            }
+        }
+        const std::string name = std::string(c.name);
+        const std::string exported = ExportedBytes(name + "_new.mid");
+        const Preview previewed = PrintPreview();
+        const std::vector<QImage> printed = PrintedPagePictures(folder / (name + "_new.pdf"), kPrintDpi);
+        ASSERT_FALSE(printed.empty()) << "printed";
+
+        const fs::path file = folder / (name + (c.staff ? ".mus" : ".mjp"));
+        ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+        Open(file);
+        const std::string reopened = ExportedBytes(name + "_saved.mid");
+        const Preview saved = PrintPreview();
+        const std::vector<QImage> reprinted = PrintedPagePictures(folder / (name + "_saved.pdf"), kPrintDpi);
+
+        EXPECT_EQ(MidiTrackEndTicks(exported), MidiTrackEndTicks(reopened)) << "the export's length";
+        EXPECT_EQ(exported, reopened) << "the export before the save is the one after it";
+        EXPECT_EQ(previewed.pages, saved.pages) << "the preview's pages";
+        EXPECT_TRUE(previewed.firstPage == saved.firstPage) << "the preview's first page";
+        ASSERT_EQ(printed.size(), reprinted.size()) << "the printed pages";
+        for (size_t page = 0; page < printed.size(); ++page)
+            EXPECT_TRUE(printed[page] == reprinted[page]) << "printed page " << page + 1;
+        // The reopened score is printed and exported as it stands: the page the window draws.
+        const StoredScoreEnd end = ScoreEndToStore();
+        EXPECT_EQ(end.lastLine, ScoreLastLine()) << "no row left out of the print";
+        EXPECT_EQ(end.finalBarlineSystem, -1) << "no measure left out at the end, at column " << end.finalBarlineColumn;
     }
 }
 
