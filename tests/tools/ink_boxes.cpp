@@ -333,7 +333,7 @@ bool IsNoteInk(MarkKind k) {
 // The strokes of repeat signs: vertical lines that reach the height of a repeat dot within a few
 // screen pixels of it (`pixelScale` picture pixels to a screen pixel).
 std::vector<bool> RepeatStrokes(const std::vector<InkMark>& marks, double pixelScale) {
-    constexpr double kStrokesFromDots = 10.0;  // screen pixels at zoom 2 and less
+    constexpr double kStrokesFromDots = 13.0;  // screen pixels at zoom 2 and less
     std::vector<bool> strokes(marks.size(), false);
     for (size_t i = 0; i < marks.size(); ++i) {
         const InkMark& v = marks[i];
