@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "render/brackets.h"
 #include "render/glyph_cache.h"
+#include "render/item_draw.h"
 #include "render/jianpu_notes.h"
 #include "render/measure_number.h"
 #include "render/music_glyph_map.h"
@@ -210,12 +211,13 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numbere
                 item->code == kCodeStaffNote ? StaffAccidentalToDraw(column, l, item->slot) : item->accidental);
             if (sign == 0 || (item->code == kCodeJianpuNote && !numberedSigns)) continue;
             if (item->code == kCodeJianpuNote && !JianpuNoteDrawsAccidental(column, l, item->slot)) continue;
-            // A staff note's sign stands two thirds of the note spacing left of the head (an
-            // offset its drawer passes in screen pixels); a numbered note's where its drawer
-            // puts it.
+            // A staff note's sign stands where its drawer puts it: two thirds of the note
+            // spacing left of the head, further beside a down-stem; a numbered note's too.
             const double t = ScreenTwips();
-            const double staffBack = static_cast<float>(gColumnWidthInt / 1.5 / t) * t;
-            reach = std::max(reach, item->code == kCodeStaffNote ? staffBack + AccidentalHalfWidth(sign)
+            const double staffBack = item->code == kCodeStaffNote ? StaffAccidentalBack(column, l, n, sign) : 0.0;
+            // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
+            const double staffInk = AccidentalHalfWidth(sign) + gZoom * t;
+            reach = std::max(reach, item->code == kCodeStaffNote ? staffBack + staffInk
                                                                  : JianpuAccidentalReach(sign, column, l, item->slot));
         }
     }
@@ -366,6 +368,11 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
         return std::max(0.0, std::abs(signedCentre - d->strokeX) - half(*d) - pen - gap);
     };
 
+    // A staff head is drawn at a whole pixel and its stem's pen, centred on the head's edge,
+    // inks half a pixel beyond it: beside the notes of a staff row the sign keeps a pixel more.
+    bool staffRows = false;
+    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
+        if (IsStaffVoiceRow(l)) staffRows = true;
     const double noteHalf = NoteHalfWidth(line);
     constexpr double kFar = 1e12;
     // The line head stands left of the first note column, the row end right of the last one:
@@ -381,20 +388,21 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     const int32_t next = nextFound >= 0 ? nextFound : column + 1;
     const bool besideBoth = previous == column - 1 && next == column + 1;
     // On the left the last note of the measure, with a flag that stands right of its head.
-    const double leftLimit = notesLeft ? MarksLeftOfBarline(previous, column, line, noteHalf) + gap : -kFar;
+    const double stemPixel = staffRows ? t : 0.0;
+    const double leftLimit =
+        notesLeft ? MarksLeftOfBarline(previous, column, line, noteHalf) + gap + (previousFound >= 0 ? stemPixel : 0.0)
+                  : -kFar;
     // On the right the first note of the next measure, with the accidental in front of it. A
     // numbered note's accidental makes room for the sign where the notes leave too little for
     // both (it is drawn smaller or raised, clear of the sign): the sign then stands against the
     // digit.
-    // Between digits the dots' ink counts as drawn; a system with a staff keeps the sign's
-    // nominal measures (its heads and stems leave the room they always did).
-    bool digitsOnly = true;
-    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
-        if (IsStaffVoiceRow(l)) digitsOnly = false;
-    double rightReach = reach(place.right, 45.0 * z + thickHalf, digitsOnly && nextFound >= 0);
-    double leftReach = reach(place.left, thickHalf, digitsOnly && previousFound >= 0);
+    // Beside a note the dots' ink counts as drawn, between digits and beside heads alike.
+    double rightReach = reach(place.right, 45.0 * z + thickHalf, nextFound >= 0);
+    double leftReach = reach(place.left, thickHalf, previousFound >= 0);
     const auto rightLimitOf = [&](bool numberedSigns) {
-        return notesRight ? ColumnToXReal(next, line) - NoteLeftReach(next, line, noteHalf, numberedSigns) - gap : kFar;
+        return notesRight ? ColumnToXReal(next, line) - NoteLeftReach(next, line, noteHalf, numberedSigns) - gap -
+                                (nextFound >= 0 ? stemPixel : 0.0)
+                          : kFar;
     };
     double rightLimit = rightLimitOf(true);
     if (leftLimit - (x - leftReach) + (x + rightReach - rightLimit) > 0) rightLimit = rightLimitOf(false);
@@ -416,12 +424,10 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
 
     // Too little room between the notes: the dots move in, on both sides alike where both have
     // dots, as far as their strokes allow. Where that is still too little for a repeat end that
-    // starts the next repeat between digits, it keeps its thick stroke alone and its dots move
-    // in to that.
+    // starts the next repeat (between digits, or between staff heads with their stems), it keeps
+    // its thick stroke alone and its dots move in to that.
     const double missing = over + under;
-    // (Only between digits: on a system with a staff the sign keeps its strokes, as it does at
-    // the row's edges.)
-    if (digitsOnly && missing > room(place.right) + room(place.left) && code == kCodeRepeatEndStart) {
+    if (missing > room(place.right) + room(place.left) && code == kCodeRepeatEndStart) {
         place.compact = true;
         place.right->strokeX = place.left->strokeX = 45.0 * z;
     }
@@ -479,15 +485,18 @@ BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {
     if (sign.right) {
         const RepeatDotsPlace& d = *sign.right;
         const double centre = gDrawingToPrint == 0 ? d.screenX : d.printX;
+        // A screen dot inks its radius in whole pixels and half a pen beyond, its centre rounded
+        // to a pixel (half a pixel either way).
+        const double t = ScreenTwips();
         const double half =
             gDrawingToPrint == 0
-                ? d.radius
+                ? (RoundToLong(d.radius / t) + 1.0) * t
                 : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedOrnamentFont.size, kRepeatDotGlyph) / 2.0;
         ink.right = std::max(ink.right, x + sign.shift + centre + half);
         // The upper dot stands at staff position 21.5 of the row, the notes' middle at 23; the
         // printed dot's ink is as large as the screen's circle (its character cell is far
         // taller than its ink).
-        ink.dotsTop = (kMiddleLine - kUpperDot) * gLineUnit + 22.0 * gZoom;
+        ink.dotsTop = (kMiddleLine - kUpperDot) * gLineUnit + (gDrawingToPrint == 0 ? half : 22.0 * gZoom);
         ink.dots = true;
     }
     return ink;

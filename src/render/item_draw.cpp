@@ -565,4 +565,12 @@ void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run) {
     if (code == kCodeText) DrawTextItem(item, run);
 }
 
+double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int32_t sign) {
+    ItemPlace it;
+    it.column = column;
+    it.line = line;
+    it.itemNumber = itemNumber;
+    return AccidentalOffset(it, sign) * gScreenTwipsPerPixel;
+}
+
 }  // namespace notarion

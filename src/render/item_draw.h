@@ -69,6 +69,9 @@ extern int32_t gPrintTextY;
 // Draws the item in its three stages: user symbols (also past the end of the piece), the
 // drawing by element code (only while run.pastEnd is 0) and text items (always).
 void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run);
+// How far left of its head's x the accidental `sign` (a music-face code) of the staff note
+// `itemNumber` of cell (column, line) stands, twips to the sign's centre.
+double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int32_t sign);
 
 // The head of a percussion staff row (a staff-drum voice, or a staff voice that plays
 // percussion) whose line-head cell holds no clef-and-key item, as a file written by hand or by an

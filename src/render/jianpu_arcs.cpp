@@ -122,15 +122,18 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
 
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
 // stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
-// (0 when none is raised or the arc already clears them). Its ends are its lowest ink, so the
-// highest raised sign among the notes it spans is measured against them.
+// and, `overChords`, above the chord tones stacked over them with their octave dots (0 when
+// nothing stands there or the arc already clears it). Its ends are its lowest ink, so the
+// highest mark among the notes it spans is measured against them.
 double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
-                                 int32_t kind, int32_t flag, int32_t slot) {
+                                 int32_t kind, int32_t flag, int32_t slot, bool overChords) {
     const int32_t line = ShownToLine(shownLine);
     double top = 0;
     const int32_t first = std::max<int32_t>(gFirstNoteColumn, static_cast<int32_t>(std::floor(hc)));
-    for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c)
+    for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c) {
         top = std::max(top, JianpuRaisedAccidentalTop(c, line, slot));
+        if (overChords) top = std::max(top, JianpuChordTopAbove(c, line, slot));
+    }
     if (top <= 0) return 0;
     const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
     const ArcGeometry g = ComputeArcGeometry({.shift = shift, .headColumn = hc, .headSlot = hs, .tailColumn = tc,
@@ -198,7 +201,9 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
     float clearance = 0;
     const int32_t arcKind = kind == Tail::kTie ? kArcNumberedTie : gArcStyle;
     const int32_t flag = kind == Tail::kTuplet ? -1 : 0;
-    shift -= LiftOverRaisedAccidentals(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag, e.slot);
+    // A tuplet's bracket and a slur span whole chords; a tie joins one tone to the same tone.
+    const bool overChords = kind == Tail::kTuplet || kind == Tail::kSlur;
+    shift -= LiftOverRaisedAccidentals(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag, e.slot, overChords);
     const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance, flag);
     if (kind == Tail::kTuplet) {
         SetTargetFontName(gDefaultFontName);
@@ -450,7 +455,7 @@ void DrawOpenTupletToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine
     float hc = static_cast<float>(head.column);
     float tc = static_cast<float>(2 * column - head.column);
     double shift = LowestOctaveDotOffset(head.column, column, head.slot, line);
-    shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot);
+    shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot, true);
     float clearance = 0;
     Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, -1);
 }

@@ -30,7 +30,7 @@ namespace {
 void NoGroupLines(int32_t, int32_t, int32_t, int32_t) {}
 JianpuGroupLinePainter gGroupLinePainter = NoGroupLines;
 
-constexpr int32_t kChordLowDotDrop = 60;     // twips: low dots of a chord note go lower
+constexpr int32_t kChordLowDotDrop = 60;     // twips: low dots under a chord's bottom tone go lower
 constexpr int32_t kAccidentalLiftPixels = 7;
 constexpr int32_t kDotStepPixels = 4;        // between octave dots
 
@@ -72,6 +72,12 @@ int32_t Dashes(int32_t duration) {
     }
 }
 constexpr double kLowDotFactors[] = {1.1, 1.35, 1.65, 1.95, 2.25};
+// The first low dot of a chord's upper tone, in half digit heights below the tone's y: a chord's
+// digits are drawn smaller, and the dots of each tone stand close to their own digit, so that the
+// gap between two stacked digits shows whose dots it holds.
+constexpr double kChordLowDotFactor = 0.8;
+// The same for the first high dot over a chord's tone.
+constexpr double kChordHighDotFactor = 0.75;
 
 double FineShift(float factor) { return (factor - 1.0) * 10 * gScreenTwipsPerPixel; }
 
@@ -255,6 +261,19 @@ double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot) {
     return place.raise + kInkAboveShare * MeasureCharHeightInFont(kBaseMusicFace, points, glyph);
 }
 
+double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot) {
+    if (!CellInGrid(column, line)) return 0;
+    // The chord's tones stand upwards from the middle slot; the highest one over `slot` counts.
+    for (auto s = std::rbegin(kChordSlots); s != std::rend(kChordSlots); ++s) {
+        if (*s >= slot) break;
+        if (ItemCodeAtSlot(column, line, *s) != kCodeJianpuNote) continue;
+        // Half a digit's cell stands above its y (more than its ink), its high dots above that.
+        const double ink = std::max<double>(gDigitHalfHeight, HighDotsTop(HighDots(column, line, *s)));
+        return (slot - *s) * gLineUnit + ink;
+    }
+    return 0;
+}
+
 bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot) {
     return GetItemAttr(column, line, slot, kAttrPitch) != kDegreeRest;
 }
@@ -347,15 +366,23 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     if (degree == kDegreeRest || glyph == kGlyphLetterX || !IsNoteSlot(slot)) return;
     const double tpp = gScreenTwipsPerPixel;
     const int32_t octave = attr(kAttrOctave);
+    const bool inChord = IsJianpuChordCell(column, line) == 1;
     if (octave >= 11 && octave <= 13) {
         const double baseY = y + FineShift(gHighDotOffsetFactor);
-        const int32_t u = RoundToLong(0.95 * gDigitHalfHeight / tpp);
+        const double factor = inChord ? kChordHighDotFactor : 0.95;
+        const int32_t u = RoundToLong(factor * gDigitHalfHeight / tpp);
         for (int32_t i = 0; i < octave - 10; ++i)
             Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,
                  static_cast<float>(u + i * kDotStepPixels));
     } else if (octave >= 7 && octave <= 9) {
-        const double baseY = (chord ? y + kChordLowDotDrop : y) + FineShift(gLowDotOffsetFactor);
-        const double factor = slot == kSlotMiddle ? kLowDotFactors[Underlines(duration)] : 1.1;
+        // The dots of a chord's upper tone hang in the gap over the tone below it, as close to
+        // their own digit as a high tone's dots stand over theirs, so that the gap shows whose
+        // dots it holds (only the bottom tone's have room to go lower).
+        const bool bottomOfChord = chord && slot == kSlotMiddle;
+        const double baseY = (bottomOfChord ? y + kChordLowDotDrop : y) + FineShift(gLowDotOffsetFactor);
+        const double factor = slot == kSlotMiddle ? kLowDotFactors[Underlines(duration)]
+                              : inChord              ? kChordLowDotFactor
+                                                     : 1.1;
         const int32_t b = RoundToLong(factor * gDigitHalfHeight / tpp);
         for (int32_t i = 0; i < 10 - octave; ++i)
             Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,

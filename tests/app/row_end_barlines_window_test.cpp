@@ -423,12 +423,26 @@ TEST_P(RepeatSignsBesideNotesWindowTest, ASignMeetingItsNoteAtARowsEndOrHeadIsDr
         for (auto* marks : {&d.screen, &d.printed}) marks->erase(std::remove_if(marks->begin(), marks->end(), sharp), marks->end());
         return d;
     };
+    const auto strokes = [](const std::vector<Mark>& marks) {
+        return std::count_if(marks.begin(), marks.end(), [](const Mark& m) { return m.kind == '|'; });
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mark.name) + " at column " + std::to_string(c.edge));
         const Drawn inside = signOnly(MarkAt(c.mark, c.inside, without[c.inside]));
         const Drawn edge = signOnly(MarkAt(c.mark, c.edge, without[c.edge]));
         ASSERT_FALSE(inside.screen.empty()) << "drawn inside the row";
         ASSERT_FALSE(inside.printed.empty()) << "printed inside the row";
+        // Between two staff heads a column from its barline, with their stems, the double-sided
+        // sign has no room for its three strokes and a pixel of white on each side: it is drawn
+        // as its thick stroke between its dots. At the row's end, with room on its right, it
+        // keeps its three strokes.
+        if (std::string(GetParam()) == "staff_close" && c.mark.code == kCodeRepeatEndStart && c.edge == kRowEndColumn) {
+            EXPECT_EQ(strokes(inside.screen), 1) << Describe(inside.screen);
+            EXPECT_EQ(strokes(inside.printed), 1) << Describe(inside.printed);
+            EXPECT_EQ(strokes(edge.screen), 3) << Describe(edge.screen);
+            EXPECT_EQ(strokes(edge.printed), 3) << Describe(edge.printed);
+            continue;
+        }
         EXPECT_TRUE(Alike(edge.screen, inside.screen, 1.0))
             << "on the screen, at the row's edge:\n" << Describe(edge.screen) << "inside the row:\n"
             << Describe(inside.screen);

@@ -72,6 +72,8 @@ TEST_F(JianpuNotesTest, EveryPartOfANoteAtItsOffsets) {
     const int y = LineSlotToY(23, 0);
     const double W = ColumnWidth(0);
     const double u = gLineUnit;
+    // Pixels from a chord tone's y to its first low dot.
+    const int chordLowDot = RoundToLong(0.8 * gDigitHalfHeight / gScreenTwipsPerPixel);
     struct Case {
         const char* name;
         std::function<void()> setup;
@@ -92,9 +94,11 @@ TEST_F(JianpuNotesTest, EveryPartOfANoteAtItsOffsets) {
          [] { Note(0, 23, 1, 48, 8); }, 0, 23,
          {Copy(35, x, y), Copy(93, x, y, -13), Copy(93, x, y, -17)},
          {Stroke(x, y + 108), Stroke(x, y + 108 + 0.75 * u)}, {}},
-        {"chord note in slot 17: no underlines, dots 60 twips lower",
+        // The dots of a chord's upper tone hang in the gap over the tone below, close under
+        // their own digit.
+        {"chord note in slot 17: no underlines, dots close under their digit",
          [] { Note(0, 23, 1, 48); Note(0, 17, 4, 48, 8); }, 0, 17,
-         {Copy(93, x, LineSlotToY(17, 0) + 60, -9), Copy(93, x, LineSlotToY(17, 0) + 60, -13)},
+         {Copy(93, x, LineSlotToY(17, 0), -chordLowDot), Copy(93, x, LineSlotToY(17, 0), -chordLowDot - 4)},
          {}, {"3"}},
         {"three octaves up", [] { Note(0, 23, 64, 12, 13); }, 0, 23,
          {Copy(41, x, y), Copy(93, x, y, 8), Copy(93, x, y, 12), Copy(93, x, y, 16)}, {}, {}},

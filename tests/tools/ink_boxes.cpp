@@ -298,7 +298,10 @@ std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
         for (const InkMark& h : marks) {
             if (h.kind != MarkKind::kHead) continue;
             const bool edge = std::abs(x - h.box.left()) <= 2.0 || std::abs(x - h.box.right()) <= 2.0;
-            const bool reaches = m.box.top() <= h.box.bottom() && m.box.bottom() >= h.box.top();
+            // A stem starts at its head: one of its ends lies within the head's height (a
+            // barline beside a head passes it from above to below).
+            const auto within = [&](double y) { return y >= h.box.top() - 1.0 && y <= h.box.bottom() + 1.0; };
+            const bool reaches = within(m.box.top()) || within(m.box.bottom());
             if (edge && reaches) {
                 m.kind = MarkKind::kStem;
                 break;
@@ -318,19 +321,45 @@ double Clearance(MarkKind a, MarkKind b) {
     return a == MarkKind::kAccidental && b == MarkKind::kStem ? 2.0 : 0.0;
 }
 
-// Screen pixels of white a repeat sign's dot keeps from a digit beside it: one closer reads as
-// a dot of the note (or runs into it).
-constexpr double kRepeatDotWhite = 1.0;
+// Screen pixels of white a repeat sign's dots and strokes keep from the notes beside them (heads,
+// stems, digits, accidentals): a dot closer reads as a dot of the note (a quarter as a dotted
+// quarter), a stroke closer as the note's stem.
+constexpr double kRepeatSignWhite = 1.0;
 
-// Room (pixels of the picture) that the boxes of `a` and `b` keep side by side.
-double RoomBetween(const InkMark& a, const InkMark& b, double slack, double pixelScale) {
-    const bool dotAndDigit = (IsRepeatDotMark(a) && b.kind == MarkKind::kDigit) ||
-                             (IsRepeatDotMark(b) && a.kind == MarkKind::kDigit);
+bool IsNoteInk(MarkKind k) {
+    return k == MarkKind::kDigit || k == MarkKind::kHead || k == MarkKind::kStem || k == MarkKind::kAccidental;
+}
+
+// The strokes of repeat signs: vertical lines that reach the height of a repeat dot within a few
+// screen pixels of it (`pixelScale` picture pixels to a screen pixel).
+std::vector<bool> RepeatStrokes(const std::vector<InkMark>& marks, double pixelScale) {
+    constexpr double kStrokesFromDots = 13.0;  // screen pixels at zoom 2 and less
+    std::vector<bool> strokes(marks.size(), false);
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const InkMark& v = marks[i];
+        if (v.kind != MarkKind::kVLine) continue;
+        for (const InkMark& d : marks) {
+            if (!IsRepeatDotMark(d)) continue;
+            const bool level = d.box.center().y() >= v.box.top() && d.box.center().y() <= v.box.bottom();
+            if (level && std::abs(d.box.center().x() - v.box.center().x()) <= kStrokesFromDots * pixelScale) {
+                strokes[i] = true;
+                break;
+            }
+        }
+    }
+    return strokes;
+}
+
+// Room (pixels of the picture) that the boxes of `a` and `b` keep side by side; `aStroke` and
+// `bStroke` tell a repeat sign's strokes.
+double RoomBetween(const InkMark& a, const InkMark& b, bool aStroke, bool bStroke, double slack, double pixelScale) {
+    const bool aSign = IsRepeatDotMark(a) || aStroke, bSign = IsRepeatDotMark(b) || bStroke;
+    const bool signAndNote = (aSign && IsNoteInk(b.kind)) || (bSign && IsNoteInk(a.kind));
     // The slack forgives an overlap that small: the white asked for is measured past it. A
     // screen dot's box is its radius; the pen centred on its outline inks half a pixel beyond
     // (at zoom 1 a dot of radius 1 covers three pixels, not two).
     const double pen = a.what == "filled circle" || b.what == "filled circle" ? 0.5 : 0.0;
-    if (dotAndDigit) return (kRepeatDotWhite + pen) * pixelScale + slack;
+    if (signAndNote) return std::max((kRepeatSignWhite + pen) * pixelScale + slack, Clearance(a.kind, b.kind) * pixelScale);
     return Clearance(a.kind, b.kind) * pixelScale;
 }
 
@@ -339,12 +368,13 @@ double PixelScaleOf(const QtImageDevice& picture) { return kScreenTwipsPerPixel 
 std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double slack, double pixelScale) {
     std::vector<Collision> out;
     const std::vector<InkMark> marks = WithStems(drawn);
+    const std::vector<bool> strokes = RepeatStrokes(marks, pixelScale);
     for (size_t i = 0; i < marks.size(); ++i) {
         for (size_t j = i + 1; j < marks.size(); ++j) {
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
-            const double clear = RoomBetween(a, b, slack, pixelScale);
+            const double clear = RoomBetween(a, b, strokes[i], strokes[j], slack, pixelScale);
             const QRectF r = a.box.adjusted(-clear, 0, clear, 0).intersected(b.box);
             if (r.width() <= slack || r.height() <= slack) continue;
             // The same mark drawn twice (one glyph over itself) is not a collision, nor are the

@@ -1,0 +1,390 @@
+// Marks that stand close to the notes they do not belong to: repeat signs a column from the notes
+// on both sides, octave dots between the stacked digits of numbered chords, and tuplet brackets
+// over chords. Each shape is written by
+// the program's own writer (or imported from ABC as "调入guitar" imports it), drawn through the
+// screen drawing at zoom 1 and 2 and through the print path on a picture that keeps the ink box of
+// every mark, and checked: no two marks meet (ink_boxes.cpp keeps a pixel of white between a
+// repeat sign and the notes beside it), and each dot is seen to belong to its own digit.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files/abc_reader.h"
+#include "files/new_score.h"
+#include "files/score_file.h"
+#include "ink_boxes.h"
+#include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "model/settings.h"
+#include "model/voices.h"
+#include "pages.h"
+#include "platform/msgbox.h"
+#include "texts/language.h"
+
+namespace notarion::close_marks {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A printer of 600 dots per inch, and a picture standing for its page.
+constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
+
+std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
+    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
+    page->standsForPrinter = true;
+    return page;
+}
+
+std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
+
+void NewScore(const std::vector<int32_t>& types, int systems) {
+    gLanguage = 0;
+    ResetDocument();
+    gVoiceCount = static_cast<int32_t>(types.size());
+    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
+    SetScoreLineCount(gVoiceCount * systems - 1);
+    gScoreTitle = u"小河淌水";
+}
+
+void StartState(int32_t numerator, int32_t denominator) {
+    MeasureState& m = MeasureStateAt(0);
+    m.changeFlag = 1;
+    m.meterNumerator = numerator;
+    m.meterDenominator = denominator;
+    m.tempo = 96;
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+}
+
+void JianpuNote(int32_t c, int32_t line, int32_t slot, int32_t degree, int32_t duration, int32_t octave = 0,
+                int32_t accidental = 0, int32_t group = 0) {
+    SetItemAttr(c, line, slot, kAttrCode, kCodeJianpuNote);
+    SetItemAttr(c, line, slot, kAttrPitch, degree);
+    SetItemAttr(c, line, slot, kAttrDuration, duration);
+    if (octave != 0) SetItemAttr(c, line, slot, kAttrOctave, octave);
+    if (accidental != 0) SetItemAttr(c, line, slot, kAttrAccidental, accidental);
+    if (group != 0) SetItemAttr(c, line, slot, kAttrGroup, group);
+}
+
+void StaffNote(int32_t c, int32_t line, int32_t position, int32_t duration, int32_t accidental = 0,
+               int32_t group = 0) {
+    SetItemAttr(c, line, position, kAttrCode, kCodeStaffNote);
+    SetItemAttr(c, line, position, kAttrPitch, 1);
+    SetItemAttr(c, line, position, kAttrDuration, duration);
+    if (accidental != 0) SetItemAttr(c, line, position, kAttrAccidental, accidental);
+    if (group != 0) SetItemAttr(c, line, position, kAttrGroup, group);
+    // Stems down above the middle line, as the import writes them.
+    if (position < kSlotMiddle) SetItemAttr(c, line, position, kAttrStem, 1);
+}
+
+// Treble clef and the key signature at the head of a staff row.
+void StaffHead(int32_t line, int32_t key = 0) {
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch, 0);
+    SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental, key);
+}
+
+using PageCheck = std::function<void(const std::string& where, const std::vector<InkMark>& marks, double pixel)>;
+
+// Draws every page of the score on the screen at zoom 1 and 2 and through the print path, fails
+// on every pair of marks that meet (those `counts` keeps, all when it is empty), and hands each
+// page's marks to `check` with the size of a screen pixel at zoom 1 on that picture.
+void CheckScreenAndPrint(const fs::path& score, const std::string& name, const PageCheck& check,
+                         const std::function<bool(const Collision&)>& counts = nullptr) {
+    for (float zoom : {1.0f, 2.0f}) {
+        const std::string where = name + " screen zoom " + std::to_string(int(zoom));
+        const PagesResult r = DrawScorePages(
+            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int page, QtImageDevice& picture) {
+                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+                for (const Collision& c : FindCollisions(marks))
+                    if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                if (check) check(where + " page " + std::to_string(page), marks, 1.0);
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
+    const std::string where = name + " printed";
+    const PagesResult printed = DrawScorePrintPages(
+        score.string(), kPrinterTwipsPerPixel, PrinterPage, [&](int page, QtImageDevice& picture) {
+            const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+            const double pixel = PixelScaleOf(picture);
+            for (const Collision& c : FindCollisions(marks, 0.5, pixel))
+                if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+            if (check) check(where + " page " + std::to_string(page), marks, pixel);
+            return true;
+        });
+    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+}
+
+std::vector<InkMark> MarksOf(const std::vector<InkMark>& marks, MarkKind kind) {
+    std::vector<InkMark> out;
+    for (const InkMark& m : marks)
+        if (m.kind == kind) out.push_back(m);
+    return out;
+}
+
+int RepeatDots(const std::vector<InkMark>& marks) {
+    return static_cast<int>(std::count_if(marks.begin(), marks.end(), IsRepeatDotMark));
+}
+
+class CloseMarks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        out = fs::path(NOTARION_BINARY_TEST_DIR) / "close_marks";
+        fs::create_directories(out);
+    }
+
+    fs::path Write(const std::string& name) {
+        ScopedMessageBoxes boxes;
+        EXPECT_TRUE(WriteScoreFile(U16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        return out / name;
+    }
+
+    // Imports an ABC tune into a new score of one voice of `type` and writes it.
+    // `firstLine`: the row the import starts at (a row left empty above leaves tall chords
+    // room of their own).
+    fs::path Imported(const std::string& text, int32_t type, const std::string& name, int32_t numerator = 4,
+                      int32_t firstLine = 0) {
+        NewScore({type}, 4);
+        StartState(numerator, 4);
+        if (type == kVoiceStaff) StaffHead(0);
+        EntryCursor cursor{gFirstNoteColumn, firstLine};
+        {
+            ScopedMessageBoxes boxes;
+            EXPECT_TRUE(ImportAbcText(text, cursor)) << name;
+        }
+        return Write(name);
+    }
+
+    fs::path out;
+};
+
+// ---- repeat signs a column from the notes beside them ----
+
+// Three 4/4 measures with a repeat sign after the first and after the second: the notes next to
+// each sign stand a column from its barline. The
+// staff heads beside the signs stand at the height of the sign's dots (stems down above the middle
+// line, up below it, so that a stem passes beside a dot), some with a sharp or a flat; the
+// numbered rows have wide digits and signs on both sides. Every sign keeps a pixel of white from
+// every head, stem, digit and accidental, on the screen at zoom 1 and 2 and in print, and all its
+// dots are drawn.
+TEST_F(CloseMarks, RepeatSignsKeepWhiteFromTheNotesAColumnAway) {
+    struct Case {
+        const char* name;
+        int32_t voice;
+        int32_t first, second;       // the signs after the first and the second measure
+        int32_t before, after;       // staff positions (numbered: degrees) of the notes beside them
+        int32_t signBefore, signAfter;  // accidentals of those notes
+    };
+    const Case cases[] = {
+        {"staff_both_up_high.mjp", kVoiceStaff, kCodeRepeatStart, kCodeRepeatEndStart, 22, 21, 0, 0},
+        {"staff_both_low.mjp", kVoiceStaff, kCodeRepeatStart, kCodeRepeatEndStart, 25, 24, 0, 0},
+        {"staff_both_mixed.mjp", kVoiceStaff, kCodeRepeatEndStart, kCodeRepeatEnd, 25, 21, 0, 0},
+        {"staff_both_mixed2.mjp", kVoiceStaff, kCodeRepeatEndStart, kCodeRepeatEnd, 21, 25, 0, 0},
+        {"staff_signs.mjp", kVoiceStaff, kCodeRepeatStart, kCodeRepeatEndStart, 24, 22, 1, -1},
+        {"staff_signs_low.mjp", kVoiceStaff, kCodeRepeatEndStart, kCodeRepeatEnd, 21, 25, -1, 1},
+        {"numbered_flats.mjp", kVoiceJianpu, kCodeRepeatStart, kCodeRepeatEndStart, 32, 4, 0, -1},
+        {"numbered_sharps.mjp", kVoiceJianpu, kCodeRepeatEndStart, kCodeRepeatEnd, 8, 8, 1, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({k.voice}, 1);
+        StartState(4, 4);
+        const bool staff = k.voice == kVoiceStaff;
+        if (staff) StaffHead(0);
+        // Each measure: a quarter right after its barline and one right before the next barline;
+        // between them a staff half note two columns from each, or two numbered quarters.
+        const int32_t c0 = gFirstNoteColumn;
+        // A staff accidental after a sign needs a column more: its note stands two columns from
+        // the barline.
+        const int32_t first = staff && k.signAfter != 0 ? 1 : 0;
+        for (int32_t m = 0; m < 3; ++m) {
+            for (int32_t i = first; i < 5; ++i) {
+                if (i == 1 - first || (staff && i == 3)) continue;
+                const int32_t c = c0 + 6 * m + i;
+                int32_t note = staff ? 20 + i / 2 : 1 << ((m + i) % 7);
+                int32_t sign = 0;
+                if (i == 4 && m < 2) note = k.before, sign = k.signBefore;
+                if (i == first && m > 0) note = k.after, sign = k.signAfter;
+                const int32_t duration = staff && i == 2 ? kDurationHalf : kDurationQuarter;
+                if (staff) StaffNote(c, 0, note, duration, sign);
+                else JianpuNote(c, 0, kSlotMiddle, note, duration, 0, sign);
+            }
+        }
+        SetItemAttr(c0 + 5, 0, kSlotBarline, kAttrCode, k.first);
+        SetItemAttr(c0 + 11, 0, kSlotBarline, kAttrCode, k.second);
+        SetItemAttr(c0 + 17, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        const auto dotsOf = [](int32_t code) { return code == kCodeRepeatEndStart ? 4 : 2; };
+        const int expectedDots = dotsOf(k.first) + dotsOf(k.second);
+        CheckScreenAndPrint(Write(k.name), k.name,
+                            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+                                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
+                            });
+    }
+}
+
+// A numbered tune with a flat on the first note after a repeat start and after each repeat end
+// that starts the next repeat, imported from ABC: each flat keeps a pixel of white from the
+// sign's dots and strokes before it, on the screen and in print.
+TEST_F(CloseMarks, FlatsAfterRepeatSignsOfAnImportedTuneKeepWhiteFromTheDots) {
+    const std::string tune =
+        "X:1\nT:Flats after repeats\nM:4/4\nL:1/4\nK:C\n"
+        "C D E F |: _E F G A :| _B A G F :: _A G F E :| _D C D E | _E D C2 |]\n";
+    const std::string name = "flats_after_repeats.mjp";
+    const fs::path score = Imported(tune, kVoiceJianpu, name);
+    CheckScreenAndPrint(score, name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+        EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 5u) << where;
+        EXPECT_GE(RepeatDots(marks), 10) << where;
+    });
+}
+
+// ---- octave dots between the stacked digits of a numbered chord ----
+
+// The k-th tone from the bottom of a numbered chord stands in this slot.
+constexpr int32_t kChordSlot[] = {23, 17, 11, 5, -1};
+
+// Half chords of five tones, low, high and mixed, with one to three dots: in every gap between
+// two stacked digits the octave dots of one tone stand next to their own digit (a low tone's
+// under it, a high tone's over it), at least a pixel nearer to it than to the digit on their
+// other side, so that the gap shows whose dots it holds. (Three dots of a tone stand under or
+// over the whole chord: the bottom and top tones.)
+TEST_F(CloseMarks, OctaveDotsOfChordTonesStandNextToTheirOwnDigit) {
+    struct Chord {
+        int32_t degrees[5];
+        int32_t octaves[5];  // bottom to top; 7..9 low (three to one dot), 11..13 high
+    };
+    const Chord chords[] = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // 5̣̣ 7̣̣ 2̣̣ 5̣ 7̣, as C2 E2 G2 C3 E3 in 1=F
+        {{1, 4, 16, 1, 4}, {11, 11, 11, 12, 12}},      // high, one and two dots
+        {{1, 4, 16, 1, 4}, {7, 8, 8, 9, 9}},           // low, three to one dots
+        {{1, 4, 16, 1, 4}, {11, 12, 12, 12, 13}},      // high, one to three dots
+        {{16, 1, 4, 16, 1}, {9, 0, 0, 0, 11}},         // mixed
+        {{16, 1, 4, 16, 1}, {8, 9, 0, 11, 12}},        // mixed, both sides of the middle
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+    };
+    NewScore({kVoiceJianpu}, 2);
+    StartState(4, 4);
+    std::vector<int32_t> columns;
+    int32_t c = gFirstNoteColumn;
+    for (const Chord& chord : chords) {
+        for (int32_t k = 0; k < 5; ++k)
+            JianpuNote(c, 0, kChordSlot[k], chord.degrees[k], kDurationHalf, chord.octaves[k]);
+        columns.push_back(c);
+        c += 4;
+        SetItemAttr(c, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        ++c;
+    }
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    const std::string name = "chord_octave_dots.mjp";
+    CheckScreenAndPrint(Write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+        if (where.find("page 1") == std::string::npos) return;
+        // The five digits of every chord, left to right by their columns.
+        std::vector<std::vector<InkMark>> stacks;
+        std::vector<InkMark> digits = MarksOf(marks, MarkKind::kDigit);
+        std::sort(digits.begin(), digits.end(), [](const InkMark& a, const InkMark& b) { return a.box.left() < b.box.left(); });
+        for (const InkMark& d : digits) {
+            if (!stacks.empty() && std::abs(stacks.back().front().box.center().x() - d.box.center().x()) < d.box.width())
+                stacks.back().push_back(d);
+            else
+                stacks.push_back({d});
+        }
+        // The chords: the five lowest digits of each column that holds five or more (the meter
+        // and tempo of the head stand in columns of their own, or over the first chord).
+        std::erase_if(stacks, [](const std::vector<InkMark>& st) { return st.size() < 5; });
+        for (auto& st : stacks) {
+            std::sort(st.begin(), st.end(), [](const InkMark& a, const InkMark& b) { return a.box.top() > b.box.top(); });
+            st.resize(5);
+        }
+        ASSERT_GE(stacks.size(), std::size(chords)) << where;
+        const std::vector<InkMark> dots = [&] {
+            std::vector<InkMark> d;
+            for (const InkMark& m : marks)
+                if (m.kind == MarkKind::kDot && m.what == "glyph 93") d.push_back(m);
+            return d;
+        }();
+        int expected = 0;
+        for (const Chord& chord : chords)
+            for (int32_t o : chord.octaves) expected += o >= 11 ? o - 10 : o != 0 ? 10 - o : 0;
+        EXPECT_EQ(static_cast<int>(dots.size()), expected) << where << ": every octave dot is drawn";
+        for (size_t s = 0; s < std::size(chords); ++s) {
+            std::vector<InkMark> stack = stacks[s];
+            // stack[k]: the k-th tone from the bottom.
+            std::sort(stack.begin(), stack.end(), [](const InkMark& a, const InkMark& b) { return a.box.top() > b.box.top(); });
+            const int32_t* oct = chords[s].octaves;
+            // Gap g lies between tone g - 1 (under it) and tone g (over it); gap 0 under the
+            // chord, gap 5 over it. The dots of each gap, nearest to either side.
+            for (int g = 0; g <= 5; ++g) {
+                const double top = g < 5 ? stack[static_cast<size_t>(g)].box.bottom() : -1e9;
+                const double bottom = g > 0 ? stack[static_cast<size_t>(g - 1)].box.top() : 1e9;
+                double whiteAbove = 1e9, whiteBelow = 1e9;
+                int count = 0;
+                for (const InkMark& dot : dots) {
+                    if (std::abs(dot.box.center().x() - stack[0].box.center().x()) > stack[0].box.width()) continue;
+                    const double y = dot.box.center().y();
+                    if (y <= top || y >= bottom) continue;
+                    ++count;
+                    whiteAbove = std::min(whiteAbove, dot.box.top() - top);
+                    whiteBelow = std::min(whiteBelow, bottom - dot.box.bottom());
+                }
+                // A low tone's dots hang under its digit, a high tone's stand over it.
+                const bool ownAbove = g < 5 && oct[g] != 0 && oct[g] < 10;
+                const bool ownBelow = g > 0 && oct[g - 1] > 10;
+                const int dotsOfAbove = ownAbove ? 10 - oct[g] : 0, dotsOfBelow = ownBelow ? oct[g - 1] - 10 : 0;
+                EXPECT_EQ(count, dotsOfAbove + dotsOfBelow) << where << " chord " << s << " gap " << g;
+                if (count == 0 || g == 0 || g == 5) continue;
+                ASSERT_NE(ownAbove, ownBelow) << where << " chord " << s << " gap " << g << ": one tone's dots";
+                const double own = ownAbove ? whiteAbove : whiteBelow, other = ownAbove ? whiteBelow : whiteAbove;
+                EXPECT_LE(own + pixel, other) << where << " chord " << s << " gap " << g << ": the dots stand nearer "
+                                              << "their own digit (" << own << " px of white) than the other (" << other
+                                              << " px)";
+            }
+        }
+    });
+}
+
+// ---- tuplets over numbered chords ----
+
+// Triplets of chords of two to five tones, high and low, and of single notes, imported from ABC:
+// the bracket's arc and its number stand above the top tone of every chord under them and its
+// dots, on the screen and in print.
+TEST_F(CloseMarks, TupletsOverNumberedChordsStandAboveTheirTopTone) {
+    const std::string tune =
+        "X:1\nT:Tuplets over chords\nM:2/4\nL:1/8\nK:C\n"
+        "(3[cegc'e'][cegc'e'][cegc'e'] (3[c'e'g'c''e''][c'e'g'c''e''][c'e'g'c''e''] |"
+        " (3[CEGc][CEGc][CEGc] (3[ceg][eg][ceg] | (3[c'e'g'][c'e'g'][c'e'g'] (3CDE |"
+        " (3[ce][eg][ce] c2 |]\n";
+    const std::string name = "tuplets_over_chords.mjp";
+    // The tall chords reach above their row's band, into the empty row over it.
+    const fs::path score = Imported(tune, kVoiceJianpu, name, 2, 1);
+    CheckScreenAndPrint(
+        score, name,
+        [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            if (where.find("page 1") == std::string::npos) return;
+            EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), 7u) << where << ": every bracket is drawn";
+        },
+        // The bracket's number stands in the middle of its arc, on its top, by design.
+        [](const Collision& c) {
+            const bool arcA = c.a.kind == MarkKind::kArc, arcB = c.b.kind == MarkKind::kArc;
+            if (arcA == arcB) return true;
+            const InkMark& arc = arcA ? c.a : c.b;
+            const InkMark& other = arcA ? c.b : c.a;
+            const bool number = other.kind == MarkKind::kDigit &&
+                                std::abs(other.box.center().x() - arc.box.center().x()) <= other.box.width() / 2 &&
+                                std::abs(other.box.center().y() - arc.box.top()) <= other.box.height() / 2;
+            return !number;
+        });
+}
+
+}  // namespace
+}  // namespace notarion::close_marks
