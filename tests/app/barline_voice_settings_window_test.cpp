@@ -190,6 +190,10 @@ TEST_F(BarlineVoiceSettingsWindowTest, ATempoAppliedThereGoesToThatMeasureOnly) 
             const std::vector<MeasureState> before = Records();
             const auto records = static_cast<int32_t>(before.size());
             ASSERT_EQ(OpenAt(b), measure);
+            if (b.column == gFirstNoteColumn) {
+                Shoot(*VoiceWindow(), (std::string("barline_voice_settings_") + (kind.staff.back() ? "staff" : "numbered") +
+                                       std::to_string(gVoiceCount)).c_str());
+            }
             QScrollBar* tempo = Bar("VScroll3");
             ASSERT_NE(tempo, nullptr);
             tempo->setValue(kChangedTempo);
