@@ -200,7 +200,7 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
     const bool opensMeasure = barlineItem != 0;
     const auto emitChanges = [&](int64_t at) {
         if (!opensMeasure || measureEndOnly) return;
-        const MeasureState& here = MeasureStateAt(gCellGrid(column, line).measureIndex);
+        const MeasureState& here = MeasureStateAt(MeasureIndexAt(column, line));
         const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
         const bool changed = inForce.changeFlag == 1;
         const int32_t program = changed ? ProgramOf(voice, inForce) : t.startProgram;

@@ -227,7 +227,7 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
     // Arriving by a jump back, the measure is played with the record in force for it, which
     // differs from what the voice played last where the jump comes from after a change.
     const auto takeMeasureSettings = [&](bool arrival) {
-        const int32_t m = gCellGrid(column, line).measureIndex;
+        const int32_t m = MeasureIndexAt(column, line);
         const MeasureState& here = MeasureStateAt(m);
         const MeasureState& inForce = here.changeFlag == 1 ? here : MeasureStateAt(here.recordInForce);
         const size_t v = static_cast<size_t>(voice - 1);

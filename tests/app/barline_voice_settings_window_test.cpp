@@ -4,17 +4,24 @@
 // one), a barline clicked with the barline tool at the first note column of rows 2 and 3, then
 // every barline of the first three rows right-clicked in every voice's line, the row-start
 // barlines and those ending a row included. A tempo set there with "生效" goes into that
-// measure's record alone.
+// measure's record alone; playback and the export take at a row's first barline the settings of
+// the measure it begins.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "abc_midi_notes.h"
+#include "app/midi_file_services.h"
+#include "midi/midi_export_dialog.h"
+#include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
@@ -26,6 +33,8 @@
 
 namespace notarion::barline_voice_settings {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kBarlineTool = 54;
 constexpr int kRows = 3;         // the rows whose barlines are right-clicked
@@ -72,6 +81,7 @@ protected:
     BarlineVoiceSettingsWindowTest() : ScoreFolderWindowTest("barline_voice_settings") {}
     void SetUp() override {
         ScoreFolderWindowTest::SetUp();
+        InstallMidiFileServices();
         boxes.boxes.defaultAnswer = kAnswerNo;
     }
 
@@ -213,6 +223,66 @@ TEST_F(BarlineVoiceSettingsWindowTest, ATempoAppliedThereGoesToThatMeasureOnly) 
             ASSERT_NO_FATAL_FAILURE(Leave());
         }
     }
+}
+
+// A note in row 2, voice 1's instrument changed at measure 2 (作用到小節 2, 生效), and a barline
+// clicked at row 2's first note column: playback and the export keep the changed instrument
+// through row 2. The row's first barline takes the settings of the measure it begins, not the
+// opening's.
+TEST_F(BarlineVoiceSettingsWindowTest, ARowStartBarlineKeepsTheInstrumentInForce) {
+    constexpr int kChangeMeasure = 2, kProgram = 9, kQuarterButton = 76, kDegreeOne = 44;
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore(false));
+    const int32_t line = 1;  // row 2
+    Click(kQuarterButton);
+    Click(kDegreeOne);
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn + 2, line, kSlotMiddle));
+    ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 2, line, kSlotMiddle), kCodeJianpuNote) << "a note in row 2";
+    MenuEntry("xsbsz")->trigger();  // "设置各声部音色力度节拍等"
+    SettleEventLoop();
+    ASSERT_NE(VoiceWindow(), nullptr);
+    Bar("HScroll1")->setValue(kChangeMeasure);
+    auto* list = VoiceWindow()->findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(kProgram)).center());
+    SettleEventLoop();
+    ASSERT_NO_FATAL_FAILURE(Press("Command3"));  // "生效"
+    ASSERT_NO_FATAL_FAILURE(Leave());
+    ASSERT_EQ(MeasureStateAt(kChangeMeasure).voiceProgram[0], kProgram);
+    Click(kBarlineTool);
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, line, kSlotMiddle));
+    ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), kCodeBarline);
+
+    // Playback: each event that changes the settings takes those of the measure it begins.
+    const abc_notes::VoiceNotes played = abc_notes::PlayedVoiceNotes();
+    ASSERT_EQ(played.size(), 1u);
+    ASSERT_EQ(played[0].size(), 1u);
+    bool sawRowStart = false;
+    for (const PlayEvent& e : gVoiceQueues[1].events) {
+        if (e.column != gFirstNoteColumn || e.line != line) continue;
+        sawRowStart = true;
+        EXPECT_FALSE(e.settingsChange && MeasureStateAt(e.measureIndex).voiceProgram[0] != kProgram)
+            << "the row's first barline takes the settings of measure " << e.measureIndex;
+    }
+    EXPECT_TRUE(sawRowStart) << "the row's first barline is walked";
+
+    // The export: the instrument in force when row 2's note sounds.
+    const fs::path file = folder / "instrument.mid";
+    dialogs.dialogs.QueuePath(file.u16string());
+    ASSERT_TRUE(SaveAsMidiDialog());
+    const MidiReadResult read = ReadMidiFileData(file.u16string());
+    ASSERT_TRUE(read.data.has_value());
+    ASSERT_GE(read.data->tracks.size(), 2u);
+    int program = -1;
+    int64_t noteAt = -1;
+    for (const auto& e : read.data->tracks[1].events) {
+        if (e.类别 == 1) {
+            noteAt = e.tick;
+            break;
+        }
+        if (e.类别 == 0 && e.指令 == 11) program = e.音高;
+    }
+    EXPECT_GE(noteAt, 0) << "row 2's note";
+    EXPECT_EQ(program, kProgram) << "the instrument in force at row 2's note";
 }
 
 }  // namespace
