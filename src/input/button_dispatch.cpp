@@ -120,7 +120,8 @@ void LyricEntryView() {
         w.SetButtonEnabled(0, u"a5", true);
         w.SetButtonEnabled(0, u"a6", true);
         w.ShowLyricBoxes(false);
-        if (gLyricAutoAlign != 0) ForEachLineOfPage(DistributeLyrics);
+        // A row whose text was left as it was keeps its cells as they are.
+        if (gLyricAutoAlign != 0) ForEachLineOfPage(DistributeLyricsUnlessInCells);
         UnlockEditingUi();
         RedrawWhole();
         w.SetPageScrollEnabled(true);

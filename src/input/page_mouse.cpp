@@ -177,7 +177,9 @@ void OnPageMouseDown(int32_t button, int32_t /*shift*/, double x, double y) {
         popup.PopupColumn = column;
         popup.PopupSlot = slot;
         popup.PopupLine = line;
-        popup.PopupMeasure = CellInGrid(column, line) ? gCellGrid(column, line).measureIndex : 0;
+        // The measure the clicked cell belongs to, as the numbering counts it: a barline at a
+        // row's first note column stands left of the numbering and begins the row's first measure.
+        popup.PopupMeasure = MeasureIndexAt(column, line);
         popup.坐标相应处理决定弹出否();
         return;
     }

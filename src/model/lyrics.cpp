@@ -1,5 +1,6 @@
 #include "model/lyrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -93,38 +94,95 @@ void ClearLyricCells(int32_t line) {
     }
 }
 
-void DistributeLyrics(int32_t line) {
-    ClearLyricCells(line);
-    const std::u16string text = LyricTextOfLine(line);
+namespace {
+
+// Spreads a lyric text over a line's note columns: `place(x, slot, character)` for each
+// character in the order it is placed, and `overflow(verse)` for each verse that runs past the
+// type area.
+template <typename Place, typename Overflow>
+void SpreadLyricText(const std::u16string& text, Place place, Overflow overflow) {
     const double gridEnd = gEndColumn + 2;
     if (text.find_first_of(u"\r\n") == std::u16string::npos) {
         double x = gFirstNoteColumn;
-        bool overflow = false;
+        bool over = false;
         for (const LyricChar& c : SplitChars(text)) {
             if (c.ansi >= 128 || c.ansi <= 0) {
-                if (x < gEndColumn) PlaceChar(x, kLyricSlot, line, c.units);
+                if (x < gEndColumn) place(x, kLyricSlot, c.units);
                 x += 1;
             } else {
                 x += 0.5;
-                PlaceChar(x, kLyricSlot, line, c.units);  // nothing beyond the grid's last column
+                place(x, kLyricSlot, c.units);  // nothing beyond the grid's last column
             }
-            if (x > gridEnd && c.units != u" ") overflow = true;
+            if (x > gridEnd && c.units != u" ") over = true;
         }
-        if (x > gridEnd && overflow) ReportOverflow(text);
+        if (x > gridEnd && over) overflow(text);
         return;
     }
     const std::vector<std::u16string> verses = SplitVerses(text);
     for (int v = 0; v < kLyricVerseCount; ++v) {
         if (!HasVisibleText(verses[static_cast<size_t>(v)])) continue;
         double x = gFirstNoteColumn;
-        bool overflow = false;
+        bool over = false;
         for (const LyricChar& c : SplitChars(verses[static_cast<size_t>(v)])) {
-            if (x < gEndColumn) PlaceChar(x, kLyricSlot + v, line, c.units);
+            if (x < gEndColumn) place(x, kLyricSlot + v, c.units);
             x += (c.ansi >= 255 || c.ansi <= 0) ? 1.0 : 0.5;
-            if (x > gridEnd && c.units != u" ") overflow = true;
+            if (x > gridEnd && c.units != u" ") over = true;
         }
-        if (x > gridEnd && overflow) ReportOverflow(verses[static_cast<size_t>(v)]);
+        if (x > gridEnd && over) overflow(verses[static_cast<size_t>(v)]);
     }
+}
+
+}  // namespace
+
+void DistributeLyrics(int32_t line) {
+    ClearLyricCells(line);
+    SpreadLyricText(
+        LyricTextOfLine(line),
+        [line](double x, int32_t slot, const std::u16string& c) { PlaceChar(x, slot, line, c); },
+        [](const std::u16string& verse) { ReportOverflow(verse); });
+}
+
+bool LyricTextMatchesCells(int32_t line, const std::u16string& text) {
+    // What a distribution would leave in each lyric slot of each column: the cleared slots
+    // empty, the placed characters joined.
+    constexpr int32_t kFirstCleared = kLyricSlot - 1, kLastCleared = kLyricSlot + kLyricVerseCount - 1;
+    const int32_t columns = std::max(gEndColumn - gFirstColumn + 1, 0);
+    std::vector<std::u16string> spread(static_cast<size_t>(columns) * (kLastCleared - kFirstCleared + 1));
+    const auto at = [&](int32_t column, int32_t slot) -> std::u16string& {
+        return spread[static_cast<size_t>(column - gFirstColumn) * (kLastCleared - kFirstCleared + 1) +
+                      static_cast<size_t>(slot - kFirstCleared)];
+    };
+    bool inside = true;
+    SpreadLyricText(
+        text,
+        [&](double x, int32_t slot, const std::u16string& c) {
+            const auto column = static_cast<int32_t>(Int(x));
+            if (!CellInGrid(column, line)) return;
+            if (column < gFirstColumn || column > gEndColumn) {
+                inside = false;  // a character the cells past the type area would take
+                return;
+            }
+            at(column, slot) += c;
+        },
+        [](const std::u16string&) {});
+    if (!inside) return false;
+    for (int32_t column = gFirstColumn; column <= gEndColumn; ++column) {
+        if (!CellInGrid(column, line)) continue;
+        for (int32_t slot = kFirstCleared; slot <= kLastCleared; ++slot) {
+            const std::u16string& wanted = at(column, slot);
+            if (LocateItemBySlot(column, line, slot) == 0) {
+                if (!wanted.empty()) return false;
+                continue;
+            }
+            if (GetItemText(column, line, slot, kAttrText) != wanted) return false;
+            if (!wanted.empty() && GetItemAttr(column, line, slot, kAttrCode) != kCodeLyric) return false;
+        }
+    }
+    return true;
+}
+
+void DistributeLyricsUnlessInCells(int32_t line) {
+    if (!LyricTextMatchesCells(line, LyricTextOfLine(line))) DistributeLyrics(line);
 }
 
 void DistributeAllLyrics() {
@@ -165,6 +223,8 @@ std::u16string SyllablesOf(std::u16string text) {
 
 void CollectLyricsKeepingTypedVerse(int32_t line) {
     const std::u16string typed = LyricTextOfLine(line);
+    // The cells hold the text as it stands: it stays in the form it was typed (or read) in.
+    if (LyricTextMatchesCells(line, typed)) return;
     CollectLyricsFromCells(line);
     const std::u16string typedSyllables = SyllablesOf(typed);
     if (typedSyllables.empty() || typedSyllables == SyllablesOf(LyricTextOfLine(line))) return;

@@ -17,15 +17,22 @@ void ClearLyricTexts();
 bool HasVisibleText(const std::u16string& text);
 // Clears the line's syllables and spreads its lyric text over its note columns.
 void DistributeLyrics(int32_t line);
+// Whether the line's syllable cells hold `text` as DistributeLyrics would spread it there: every
+// lyric slot (47 to 57) of every column as the distribution would leave it.
+bool LyricTextMatchesCells(int32_t line, const std::u16string& text);
+// DistributeLyrics, unless the cells already hold the line's text so: a text left as it was
+// changes no cell and reports no overflow again.
+void DistributeLyricsUnlessInCells(int32_t line);
 // While lyrics follow the notes: DistributeLyrics for every line of the score.
 void DistributeAllLyrics();
 // Rebuilds the line's lyric text from its syllables: ten verses, each ended by CR LF.
 void CollectLyricsFromCells(int32_t line);
 // While lyrics follow the notes: empties the texts of slots 47 to 57 of the line.
 void ClearLyricCells(int32_t line);
-// The line's text from its syllables, as CollectLyricsFromCells, unless the text holds
-// syllables its cells do not (a verse typed while lyrics did not follow the notes lives only in
-// the text): then the cells take the text, so that the verse is kept and both agree.
+// The line's text from its syllables, as CollectLyricsFromCells, unless the cells hold the text
+// as it stands (then it keeps the form it was typed in), or the text holds syllables its cells
+// do not (a verse typed while lyrics did not follow the notes lives only in the text): then the
+// cells take the text, so that the verse is kept and both agree.
 void CollectLyricsKeepingTypedVerse(int32_t line);
 // Every line's text from its syllables, unless the lyric entry view is open.
 void CollectAllLyricsFromCells();

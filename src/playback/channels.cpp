@@ -115,7 +115,7 @@ int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mo
             gCellData[static_cast<size_t>(record)].barlineMark.Length = 0;
     }
     if (!gCellGrid.Contains(column, line)) return 0;
-    const int32_t m = gCellGrid(column, line).measureIndex;
+    const int32_t m = MeasureIndexAt(column, line);
     if (m < 0) return 0;
     const MeasureState& state = MeasureStateAt(m);
     if (state.changeFlag != 1) return 0;

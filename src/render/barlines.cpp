@@ -590,7 +590,7 @@ void DrawBarlineAndRepeats(int32_t mode, int32_t column, int32_t /*itemNumber*/,
 
     // Drum flags of a measure without changes of its own.
     {
-        const int32_t m = CellInGrid(column, line) ? gCellGrid(column, line).measureIndex : 0;
+        const int32_t m = MeasureIndexAt(column, line);
         if (m >= 0 && m < static_cast<int32_t>(gMeasureStates.size()) &&
             gMeasureStates[static_cast<size_t>(m)].changeFlag == 0)
             CurrentBarlinePlayback().CopyDrumFlag(m, VoiceOfLine(line));

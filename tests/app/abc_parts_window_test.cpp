@@ -89,17 +89,7 @@ protected:
 
     // A new numbered score from the wizard, left in the wizard's 4/4.
     void NewScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(false));
         ASSERT_EQ(gVoiceCount, 1);
         ASSERT_FALSE(IsStaffVoiceRow(0)) << "the wizard made a numbered score";
         ASSERT_EQ(MeasureStateAt(0).meterNumerator, 4);

@@ -117,21 +117,7 @@ protected:
 
     // The two-voice numbered score of the wizard, left in its 4/4.
     void NewTwoVoiceScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(two != nullptr && numbered != nullptr && ok != nullptr);
-            if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, 2);
-        for (int32_t line = 0; line < 2; ++line) ASSERT_FALSE(IsStaffVoiceRow(line)) << "numbered voice " << line;
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore({false, false}));
         ASSERT_EQ(MeasureStateAt(0).meterNumerator, 4);
         gScoreModified = 0;
     }
@@ -164,13 +150,6 @@ protected:
         std::vector<std::u16string> shown;
         for (const auto& box : boxes.boxes.shown) shown.push_back(box.text);
         return shown;
-    }
-
-    std::map<int, std::vector<SoundingNote>> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        return NotesByChannel(file);
     }
 
     std::string Saved(const std::string& name) {
@@ -216,7 +195,7 @@ TEST_P(AbcSecondVoiceTuneTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarlin
     const std::vector<SoundingNote> clicked = ClickFirstRow(other);
     ASSERT_EQ(clicked.size(), 16u);
     const std::string name = "voice" + std::to_string(voice + 1);
-    ASSERT_EQ(Exported(name + "_before.mid")[other], clicked) << "the clicked music";
+    ASSERT_EQ(ExportedVoiceNotes(name + "_before.mid")[other], clicked) << "the clicked music";
     const auto otherBarlines = VoiceBarlines(other);
     const std::string before = Saved("before.mjp");
     const std::vector<std::u16string> shown = Import(file, voice);
@@ -224,7 +203,7 @@ TEST_P(AbcSecondVoiceTuneTest, ATuneBesideTheFirstVoicesMusicIsBarredByItsBarlin
         << "the message names the voice whose barlines bar the tune";
     Shoot(*form_, ("abc_second_voice_" + file).c_str());
     const auto check = [&](const std::string& when) {
-        auto exported = Exported(name + "_" + when + ".mid");
+        auto exported = ExportedVoiceNotes(name + "_" + when + ".mid");
         EXPECT_EQ(exported[voice], reference) << when << ": the tune's export";
         EXPECT_EQ(exported[other], clicked) << when << ": the other voice's export";
         EXPECT_EQ(PlayedNotes(voice), reference) << when << ": the tune's playback";

@@ -51,26 +51,9 @@ protected:
     }
 
     // A new numbered score from the wizard, left in the wizard's 4/4: one voice, or the
-    // two-voice preset.
+    // two-voice preset; unmodified.
     void NewWizardScore(int voices = 1) {
-        WhenModal(QStringLiteral("向导"), [voices](QWidget* wizard) {
-            if (voices == 2) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(two, nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, voices);
-        for (int32_t line = 0; line < voices; ++line) ASSERT_FALSE(IsStaffVoiceRow(line)) << "numbered voice " << line;
+        ASSERT_NO_FATAL_FAILURE(ScoreFolderWindowTest::NewWizardScore(std::vector<bool>(static_cast<size_t>(voices), false)));
         gScoreModified = 0;
     }
 

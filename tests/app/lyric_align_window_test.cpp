@@ -8,11 +8,13 @@
 #include <QTextCursor>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "../files/old_file_builder.h"
 #include "main_window_fixture.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
@@ -28,21 +30,26 @@
 namespace notarion {
 namespace {
 
+// The lyric box of the page's first row in the lyric view.
+QPlainTextEdit* FirstRowLyricBox(QWidget& form) { return form.findChild<QPlainTextEdit*>(QStringLiteral("Text1_0")); }
+
+// Double click on the text of line `line` (from 1) of a lyric box.
+void DoubleClickBoxLine(QPlainTextEdit* box, int line) {
+    QTextCursor cursor(box->document()->findBlockByNumber(line - 1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    const QPoint at = box->cursorRect(cursor).center() - QPoint(3, 0);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
+}
+
 class LyricAlignWindowTest : public MainWindowTest {
 protected:
     // A numbered note at the n-th note column (1 for the first) of the first row, with arc marks.
     static void NoteAt(int n, std::u16string_view marks = {}) { MarkedNoteAt(n, FirstRow(), marks); }
     static int FirstRow() { return gShownLineToLine[gPageFirstLine]; }
-    QPlainTextEdit* Box() { return form_->findChild<QPlainTextEdit*>(QStringLiteral("Text1_0")); }
+    QPlainTextEdit* Box() { return FirstRowLyricBox(*form_); }
     // Double click on the text of line `line` (from 1) of the first row's box.
-    void DoubleClickLine(int line) {
-        QPlainTextEdit* box = Box();
-        QTextCursor cursor(box->document()->findBlockByNumber(line - 1));
-        cursor.movePosition(QTextCursor::EndOfBlock);
-        const QPoint at = box->cursorRect(cursor).center() - QPoint(3, 0);
-        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, at);
-    }
+    void DoubleClickLine(int line) { DoubleClickBoxLine(Box(), line); }
 };
 
 TEST_F(LyricAlignWindowTest, DoubleClickAlignsTheVerseUnderTheCaret) {
@@ -493,6 +500,93 @@ TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedF
             EXPECT_EQ(saveAs("after.mjp"), before);
         }
     }
+}
+
+// The lyric view ("输入歌词") opened and closed again without typing, with "歌词与乐谱自动对齐同步调整"
+// off, on before the score is opened and on after, in scores whose lyric was typed (the song),
+// read from a 4.0 file (whose lyric lines the reading reflows) and aligned by a double click and
+// saved: the score saves to the same bytes as before the look, and the row keeps its text.
+TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto saveAs = [&](const char* name) {
+        const std::filesystem::path file = folder / name;
+        std::filesystem::remove(file);
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("CXWJ")->trigger();
+        SettleEventLoop();
+        return bytes(file);
+    };
+    // A 4.0 score: four numbered notes and a lyric line under them.
+    const std::filesystem::path old = folder / "old40.mjp";
+    {
+        OldFile f;
+        f.tag = "jianpu#4.0";
+        f.lyrics = {"1一二三四"};
+        for (int column = 3; column <= 6; ++column)
+            f.items.push_back(std::to_string(column) + ",23,0," + std::to_string(column - 2) + ",-1,1,\"\",0,0");
+        std::ofstream out(old, std::ios::binary);
+        out << f.Text();
+    }
+    // The song, its lyric typed again in the lyric view and aligned by a double click, saved.
+    const std::filesystem::path aligned = folder / "aligned.mjp";
+    {
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(true));
+        ASSERT_NO_FATAL_FAILURE(OpenSong());
+        Click(62);
+        SettleEventLoop();
+        QPlainTextEdit* box = FirstRowLyricBox(*form_);
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        Commit(box, QStringLiteral("    好一朵"));
+        const std::u16string typed = gRowControls[0].Text1Text;
+        DoubleClickBoxLine(box, 1);
+        ASSERT_NE(gRowControls[0].Text1Text, typed) << "the double click aligned the verse";
+        Click(62);
+        SettleEventLoop();
+        ASSERT_EQ(gLyricEntryView, 0);
+        ASSERT_FALSE(saveAs("aligned.mjp").empty());
+    }
+    enum class Option { Off, OnBeforeOpening, OnAfterOpening };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } sources[] = {
+        {"typed", [&] { OpenSong(); }},
+        {"read from a 4.0 file", [&] { Open(old); }},
+        {"aligned", [&] { Open(aligned); }},
+    };
+    for (const auto& source : sources)
+        for (const Option option : {Option::Off, Option::OnBeforeOpening, Option::OnAfterOpening}) {
+            SCOPED_TRACE(testing::Message() << source.what << ", option "
+                                            << (option == Option::Off               ? "off"
+                                                : option == Option::OnBeforeOpening ? "on before opening"
+                                                                                    : "on after opening"));
+            ASSERT_NO_FATAL_FAILURE(SwitchOption(option == Option::OnBeforeOpening));
+            ASSERT_NO_FATAL_FAILURE(source.open());
+            ASSERT_NO_FATAL_FAILURE(SwitchOption(option != Option::Off));
+            ASSERT_NE(Words(LyricTextOfLine(0)), u"") << "the first row has a lyric";
+            const std::u16string text = LyricTextOfLine(0);
+            const std::string before = saveAs("before.mjp");
+            ASSERT_FALSE(before.empty());
+            Click(62);
+            SettleEventLoop();
+            ASSERT_EQ(gLyricEntryView, 1);
+            QPlainTextEdit* box = FirstRowLyricBox(*form_);
+            ASSERT_TRUE(box != nullptr && box->isVisible());
+            QString shown = QString::fromStdU16String(text);
+            shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            EXPECT_EQ(box->toPlainText(), shown) << "the box shows the text as it stands";
+            Click(62);
+            SettleEventLoop();
+            ASSERT_EQ(gLyricEntryView, 0);
+            EXPECT_EQ(LyricTextOfLine(0), text) << "the row keeps its text";
+            EXPECT_EQ(gScoreModified, 0) << "a look changes nothing";
+            EXPECT_EQ(saveAs("after.mjp"), before) << "the same file";
+        }
+    ASSERT_NO_FATAL_FAILURE(SwitchOption(false));
 }
 
 // The block tools that act once (copy, paste into all voices, paste into one voice) stand

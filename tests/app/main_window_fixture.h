@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTimer>
@@ -35,6 +36,7 @@
 #include "input/tool_state.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
+#include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "model/voices.h"
 #include "platform/device.h"
@@ -156,6 +158,45 @@ protected:
         MenuEntry("调入MIDI")->trigger();
         SettleEventLoop();
     }
+    // A new score from the wizard ("开始新曲"), left in the wizard's other choices (4/4, four
+    // measures to a row): one entry of `staff` per voice, true for a staff voice, false for a
+    // numbered one. One voice, or two by the wizard's two-voice preset ("二声部乐曲"); each voice
+    // is chosen on the wizard's voice bar and given its notation there. The event loop runs
+    // after; whether the new score counts as modified is left as the wizard leaves it.
+    void NewWizardScore(const std::vector<bool>& staff) {
+        const int voices = static_cast<int>(staff.size());
+        ASSERT_TRUE(voices == 1 || voices == 2) << "the wizard's presets used here give one or two voices";
+        WhenModal(QStringLiteral("向导"), [voices, staff](QWidget* wizard) {
+            if (voices == 2) {
+                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
+                EXPECT_NE(two, nullptr);
+                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
+            }
+            auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(chooser != nullptr && ok != nullptr);
+            // The last voice first, so that the bar ends on voice 1 as the wizard opened.
+            for (int v = voices; v >= 1 && chooser != nullptr; --v) {
+                auto* notation = wizard->findChild<QAbstractButton*>(
+                    staff[static_cast<size_t>(v - 1)] ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
+                EXPECT_NE(notation, nullptr);
+                if (notation == nullptr) continue;
+                chooser->setValue(v);
+                QTest::mouseClick(notation, Qt::LeftButton);
+            }
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the wizard closed";
+        ASSERT_EQ(gVoiceCount, voices);
+        for (int32_t line = 0; line < voices; ++line)
+            ASSERT_EQ(IsStaffVoiceRow(line), staff[static_cast<size_t>(line)]) << "line " << line;
+    }
+    // A new one-voice score from the wizard, staff or numbered.
+    void NewWizardScore(bool staff) { NewWizardScore(std::vector<bool>(1, staff)); }
+
     // Chinese text arrives from the input method as committed strings.
     static void Commit(QWidget* widget, const QString& text) {
         QInputMethodEvent commit;

@@ -137,18 +137,7 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    void NewStaffScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(staff != nullptr && ok != nullptr);
-            if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-    }
+    void NewStaffScore() { ASSERT_NO_FATAL_FAILURE(NewWizardScore(true)); }
     // "调入MIDI" of `file`, its options left as they come.
     void Import(const fs::path& file) {
         MenuImportMidi(dialogs, file);

@@ -64,18 +64,7 @@ protected:
         EXPECT_TRUE(SaveAsMidiDialog());
         return NotesOfMidiFile(file);
     }
-    void NewStaffScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(staff != nullptr && ok != nullptr);
-            if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-    }
+    void NewStaffScore() { ASSERT_NO_FATAL_FAILURE(NewWizardScore(true)); }
     void ImportMidi(const fs::path& file) {
         MenuImportMidi(dialogs, file);
     }
@@ -148,7 +137,7 @@ TEST_F(MidiLongTiesWindowTest, ASixteenthTiedOverTwoWholeNotesExportsAsLongAsItP
 // export and the score after a save and reopen agree.
 TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBeat) {
     form_->resize(1024, 768);
-    NewStaffScore();
+    ASSERT_NO_FATAL_FAILURE(NewStaffScore());
     ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
     std::vector<miditest::FileNote> notes;
     for (int i = 0; i < 4; ++i) {
@@ -231,7 +220,7 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
 }
 
 TEST_F(MidiLongTiesWindowTest, APlayedFileThatUsesUpTheArcIdsImportsWithOneMessage) {
-    NewStaffScore();
+    ASSERT_NO_FATAL_FAILURE(NewStaffScore());
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
     const fs::path midi = folder / "played_4x1500.mid";

@@ -5,23 +5,18 @@
 // (the real window's, the engine cycled on the fake clock), the playback queues and the export
 // all bring 5555 and 3333 at beat 36, where the measures put them; every note sounds six eighths
 // of its beat. The same after a save and reopen.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 
 #include <cmath>
 #include <filesystem>
-#include <map>
-#include <tuple>
 #include <string>
 #include <vector>
 
 #include "abc_midi_notes.h"
 #include "app/midi_file_services.h"
 #include "files/score_file.h"
-#include "midi/midi_export_dialog.h"
-#include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
@@ -30,7 +25,6 @@
 #include "model/voice_playback.h"
 #include "platform/midi_out.h"
 #include "platform/ui_thread.h"
-#include "playback/performance_walk.h"
 #include "playback/play_commands.h"
 #include "playback/play_order.h"
 #include "playback/playback_engine.h"
@@ -46,7 +40,7 @@ constexpr int kBeat = 96;  // ticks of a beat
 constexpr int kQuarterButton = 76, kRepeatStartTool = 80, kRepeatEndTool = 81;
 
 // A note as heard: key, start and length in ticks.
-using Heard = std::tuple<int, int64_t, int64_t>;
+using Heard = abc_notes::SoundingNote;
 
 class NoteGateWindowTest : public ScoreFolderWindowTest {
 protected:
@@ -88,57 +82,6 @@ protected:
         return columns;
     }
 
-    // What the play button's queues strike in each voice: key, start, and the note's own gate.
-    static std::vector<std::vector<Heard>> Played() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
-        std::vector<std::vector<Heard>> voices(static_cast<size_t>(gVoiceCount));
-        for (int v = 0; v < gVoiceCount; ++v) {
-            double at = 0;
-            for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v + 1)].events) {
-                for (size_t i = 0; i < e.noteOns.size(); ++i)
-                    if ((e.noteOns[i] >> 16) > 0) {
-                        const double gate = i < e.noteGates.size() ? e.noteGates[i] : e.gate;
-                        voices[static_cast<size_t>(v)].emplace_back((e.noteOns[i] >> 8) & 0x7F,
-                                                                    abc_notes::OnGrid(at / msPerTick, kBeat),
-                                                                    abc_notes::OnGrid(gate / msPerTick, kBeat));
-                    }
-                at += e.length;
-            }
-        }
-        return voices;
-    }
-
-    // The notes of each voice's track of the export, through the export's own save.
-    std::vector<std::vector<Heard>> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        std::vector<std::vector<Heard>> voices(static_cast<size_t>(gVoiceCount));
-        const MidiReadResult read = ReadMidiFileData(file.u16string());
-        if (!read.data) {
-            ADD_FAILURE() << file << " cannot be read";
-            return voices;
-        }
-        const double division = static_cast<double>(read.data->division);
-        for (size_t t = 1; t < read.data->tracks.size() && t <= voices.size(); ++t) {
-            std::map<int, int64_t> on;
-            for (const auto& e : read.data->tracks[t].events) {
-                if (e.指令 != 8 && e.指令 != 9) continue;
-                if (e.类别 == 1) {
-                    on[e.音高] = e.tick;
-                } else if (const auto held = on.find(e.音高); held != on.end()) {
-                    voices[t - 1].emplace_back(e.音高, abc_notes::OnGrid(static_cast<double>(held->second), division),
-                                               abc_notes::OnGrid(static_cast<double>(e.tick - held->second), division));
-                    on.erase(held);
-                }
-            }
-        }
-        return voices;
-    }
-
     // A run as the play button prepares it, its cycles run on the fake clock whenever the engine
     // says the next thing is due, what it posts run on the window's playback view: the tick at
     // which the row marker of `line` first runs to `column` (-1 when it never does).
@@ -178,23 +121,7 @@ protected:
 };
 
 TEST_F(NoteGateWindowTest, AtSixEighthsTheMeasuresKeepTheirTimeAndTheNotesAreShortened) {
-    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-        auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-        auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
-        auto* notation = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-        auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-        EXPECT_TRUE(two != nullptr && chooser != nullptr && notation != nullptr && ok != nullptr);
-        if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-        // Each voice, chosen on the voice scroll bar, numbered.
-        for (int v = 2; v >= 1 && chooser != nullptr && notation != nullptr; --v) {
-            chooser->setValue(v);
-            QTest::mouseClick(notation, Qt::LeftButton);
-        }
-        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-        else wizard->close();
-    });
-    MenuEntry("opennew")->trigger();
-    SettleEventLoop();
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore({false, false}));
     ASSERT_EQ(gVoiceCount, 2);
     ASSERT_FALSE(IsStaffVoiceRow(0));
     // Rows 1 and 3 of both voices: lines 0, 1 and 4, 5.
@@ -252,8 +179,8 @@ TEST_F(NoteGateWindowTest, AtSixEighthsTheMeasuresKeepTheirTimeAndTheNotesAreSho
             ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
             ASSERT_EQ(gNormalGateSlider, 6) << "the setting stays";
         }
-        const auto played = Played();
-        const auto exported = Exported("gate" + std::to_string(round) + ".mid");
+        const abc_notes::VoiceNotes played = abc_notes::PlayedVoiceNotes();
+        const abc_notes::VoiceNotes exported = ExportedVoiceNotes("gate" + std::to_string(round) + ".mid");
         ASSERT_EQ(played.size(), 2u);
         ASSERT_EQ(exported.size(), 2u);
         EXPECT_EQ(played[0], first) << "playback, voice 1";

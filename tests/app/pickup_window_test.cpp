@@ -15,9 +15,7 @@
 // - a "D.S." clicked on a barline arrives on the measure after the clicked segno in both voices,
 //   and a note tied with the tie tool into the measure after a repeat start or a segno sounds
 //   on the pass that arrives there by the jump, in a numbered and in a staff score.
-#include <QAbstractButton>
 #include <QApplication>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,8 +27,6 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "files/score_file.h"
-#include "midi/midi_export_dialog.h"
-#include "midi/midi_file_reader.h"
 #include "model/barline_commands.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
@@ -40,7 +36,6 @@
 #include "model/settings.h"
 #include "platform/file_dialog.h"
 #include "playback/performance_walk.h"
-#include "playback/play_order.h"
 #include "score_folder_fixture.h"
 
 namespace notarion::pickup_window {
@@ -49,7 +44,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using abc_notes::OnGrid;
+using abc_notes::PlayedVoiceNotes;
 using abc_notes::SoundingNote;
+using abc_notes::StartsOf;
 
 constexpr int kBeat = 96;  // ticks of a beat
 constexpr int kWholeButton = 79, kQuarterButton = 76, kEighthButton = 75, kRestButton = 43;
@@ -58,13 +55,6 @@ constexpr int kRepeatStartTool = 80, kDalSegnoTool = 83, kSegnoTool = 85, kTieTo
 constexpr int kStaffWholeButton = -1, kStaffQuarterButton = -3;
 constexpr int kStaffSlot = 20;  // where the staff notes are clicked
 constexpr int kDegreeKeys[8] = {0, 60, 62, 64, 65, 67, 69, 71};
-
-// The start ticks of a voice's notes.
-std::vector<int64_t> Starts(const std::vector<SoundingNote>& notes) {
-    std::vector<int64_t> out;
-    for (const auto& note : notes) out.push_back(std::get<1>(note));
-    return out;
-}
 
 // Start ticks of `count` quarter notes from beat `first`.
 std::vector<int64_t> Beats(int first, int count) {
@@ -84,29 +74,7 @@ protected:
 
     // A new score from the wizard in its 4/4: one voice or the two-voice preset, numbered or staff.
     void NewScore(int voices, bool staff) {
-        WhenModal(QStringLiteral("向导"), [voices, staff](QWidget* wizard) {
-            if (voices == 2) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(two, nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
-            // Each voice, chosen on the voice scroll bar, gets the notation.
-            auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
-            auto* notation = wizard->findChild<QAbstractButton*>(staff ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(chooser != nullptr && notation != nullptr && ok != nullptr);
-            for (int v = voices; v >= 1 && chooser != nullptr && notation != nullptr; --v) {
-                chooser->setValue(v);
-                QTest::mouseClick(notation, Qt::LeftButton);
-            }
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, voices);
-        for (int32_t line = 0; line < voices; ++line) ASSERT_EQ(IsStaffVoiceRow(line), staff) << "line " << line;
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(std::vector<bool>(static_cast<size_t>(voices), staff)));
         gScoreModified = 0;
         if (staff) {
             QWidget* note = ButtonWidget(QStringLiteral("Toolbar4"), QStringLiteral("a1"));
@@ -161,62 +129,6 @@ protected:
         SettleEventLoop();
     }
 
-    // The notes of each voice's track of the export, through the export's own save.
-    std::vector<std::vector<SoundingNote>> Exported(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        std::vector<std::vector<SoundingNote>> voices(static_cast<size_t>(gVoiceCount));
-        const MidiReadResult read = ReadMidiFileData(file.u16string());
-        if (!read.data) {
-            ADD_FAILURE() << file << " cannot be read";
-            return voices;
-        }
-        const double division = static_cast<double>(read.data->division);
-        for (size_t t = 1; t < read.data->tracks.size() && t <= voices.size(); ++t) {
-            std::vector<std::pair<int, int64_t>> on;
-            for (const auto& e : read.data->tracks[t].events) {
-                if (e.指令 != 8 && e.指令 != 9) continue;
-                if (e.类别 == 1) {
-                    on.emplace_back(e.音高, e.tick);
-                    continue;
-                }
-                for (auto it = on.begin(); it != on.end(); ++it)
-                    if (it->first == e.音高) {
-                        voices[t - 1].emplace_back(e.音高, OnGrid(static_cast<double>(it->second), division),
-                                                   OnGrid(static_cast<double>(e.tick - it->second), division));
-                        on.erase(it);
-                        break;
-                    }
-            }
-            std::sort(voices[t - 1].begin(), voices[t - 1].end(), [](const SoundingNote& a, const SoundingNote& b) {
-                return std::get<1>(a) < std::get<1>(b);
-            });
-        }
-        return voices;
-    }
-
-    // The notes each voice's playback queue strikes (a rest's silent strike left out), with the
-    // score compiled as the play button compiles it.
-    static std::vector<std::vector<SoundingNote>> Played() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
-        std::vector<std::vector<SoundingNote>> voices(static_cast<size_t>(gVoiceCount));
-        for (int v = 0; v < gVoiceCount; ++v) {
-            double at = 0;
-            for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v + 1)].events) {
-                for (int32_t on : e.noteOns)
-                    if ((on >> 16) > 0)
-                        voices[static_cast<size_t>(v)].emplace_back((on >> 8) & 0x7F, OnGrid(at / msPerTick, kBeat),
-                                                                    OnGrid(e.length / msPerTick, kBeat));
-                at += e.length;
-            }
-        }
-        return voices;
-    }
-
     // The column of the note a voice's playback queue strikes at `tick`, where the row marker
     // runs to when that note sounds; -1 when none starts there.
     static int32_t MarkerColumnAt(int voice, int64_t tick) {
@@ -254,13 +166,13 @@ protected:
         for (int round = 0; round < 2; ++round) {
             SCOPED_TRACE(round == 0 ? "as entered" : "after a save and reopen");
             if (round == 1) { ASSERT_NO_FATAL_FAILURE(SaveAndReopen(name + ".mjp")); }
-            const auto played = Played();
-            const auto exported = Exported(name + std::to_string(round) + ".mid");
+            const auto played = PlayedVoiceNotes();
+            const auto exported = ExportedVoiceNotes(name + std::to_string(round) + ".mid");
             ASSERT_EQ(played.size(), expected.size());
             ASSERT_EQ(exported.size(), expected.size());
             for (size_t v = 0; v < expected.size(); ++v) {
-                EXPECT_EQ(Starts(played[v]), expected[v]) << "playback, voice " << v + 1;
-                EXPECT_EQ(Starts(exported[v]), expected[v]) << "export, voice " << v + 1;
+                EXPECT_EQ(StartsOf(played[v]), expected[v]) << "playback, voice " << v + 1;
+                EXPECT_EQ(StartsOf(exported[v]), expected[v]) << "export, voice " << v + 1;
             }
         }
     }
@@ -281,7 +193,7 @@ TEST_F(PickupWindowTest, AVoiceEnteringLaterStaysInStep) {
             if (wholeRest && !staff) { ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 0, {0}, false, kWholeButton)); }
             Shoot(*form_, (std::string("pickup_later_voice_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : "")).c_str());
             // The row markers of both voices reach measure 2 together, after four beats.
-            Played();
+            PlayedVoiceNotes();
             for (int v = 0; v < 2; ++v) EXPECT_EQ(MarkerColumnAt(v, 4 * kBeat), MeasureStarts(v)[1] + 1) << "voice " << v + 1;
             ExpectStarts(std::string("later_") + (staff ? "staff" : "numbered") + (wholeRest ? "_rest" : ""),
                          {Beats(0, 16), Beats(4, 12)});
@@ -340,7 +252,7 @@ TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarke
         ASSERT_NO_FATAL_FAILURE(ClickNotes(1, 1, {3, 4, 5}, false, kQuarterButton));  // a beat short
         const std::vector<int32_t> starts = MeasureStarts(0);
         ASSERT_GE(starts.size(), 3u);
-        const std::vector<SoundingNote> before = Played()[1];
+        const std::vector<SoundingNote> before = PlayedVoiceNotes()[1];
         // The check is a program option an earlier test may have left on: off first, through its
         // own toggle, then on by its button.
         if (gErrorCheckOn == 1) ToggleErrorCheck();
@@ -360,7 +272,7 @@ TEST_F(PickupWindowTest, TheDurationCheckLeavesAFirstMeasureBesideAPickupUnmarke
             for (int32_t column = starts[0]; column < starts[1] - 1; ++column)
                 EXPECT_EQ(ItemCodeAtSlot(column, 1, kSlotMiddle), 0) << "voice 2's first measure stays empty";
         }
-        EXPECT_EQ(Played()[1], before) << "voice 2 plays as before";
+        EXPECT_EQ(PlayedVoiceNotes()[1], before) << "voice 2 plays as before";
         Click(32);
         ASSERT_FALSE(Down(32));
     }
@@ -380,7 +292,7 @@ TEST_F(PickupWindowTest, AnEmptyOrShortFirstMeasureKeepsItsLength) {
     std::vector<int64_t> expected{0};
     for (int k = 0; k < 4; ++k) expected.push_back(kBeat / 2 + k * kBeat);
     ExpectStarts("eighth_pickup", {expected});
-    const auto played = Played();
+    const auto played = PlayedVoiceNotes();
     ASSERT_FALSE(played[0].empty());
     EXPECT_EQ(played[0][0], SoundingNote(kDegreeKeys[5], 0, kBeat / 2)) << "the pickup's eighth";
 }
@@ -400,11 +312,11 @@ TEST_F(PickupWindowTest, RepeatEndsAfterTheFirstMeasurePlayItToo) {
     const int c = kDegreeKeys[1], g = kDegreeKeys[5];
     const std::vector<SoundingNote> expected = {
         {c, 0, 4 * kBeat}, {c, 4 * kBeat, 4 * kBeat}, {g, 8 * kBeat, 4 * kBeat}, {c, 12 * kBeat, 4 * kBeat}, {g, 16 * kBeat, 4 * kBeat}};
-    EXPECT_EQ(Played()[0], expected) << "playback";
-    EXPECT_EQ(Exported("repeat_ends.mid")[0], expected) << "export";
+    EXPECT_EQ(PlayedVoiceNotes()[0], expected) << "playback";
+    EXPECT_EQ(ExportedVoiceNotes("repeat_ends.mid")[0], expected) << "export";
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen("repeat_ends.mjp"));
-    EXPECT_EQ(Played()[0], expected) << "playback after a save and reopen";
-    EXPECT_EQ(Exported("reopened_repeat_ends.mid")[0], expected) << "export after a save and reopen";
+    EXPECT_EQ(PlayedVoiceNotes()[0], expected) << "playback after a save and reopen";
+    EXPECT_EQ(ExportedVoiceNotes("reopened_repeat_ends.mid")[0], expected) << "export after a save and reopen";
 }
 
 // "C D E F:|G A B c:|" through the ABC import: the first part, one bar closed by a repeat end,
@@ -425,11 +337,11 @@ TEST_F(PickupWindowTest, ATuneWhoseFirstBarEndsInARepeatEndPlaysIt) {
         if (notes.size() > 12) notes.resize(12);
         return notes;
     };
-    EXPECT_EQ(firstTwelve(Played()[0]), opening) << "playback";
-    EXPECT_EQ(firstTwelve(Exported("one_bar_parts.mid")[0]), opening) << "export";
+    EXPECT_EQ(firstTwelve(PlayedVoiceNotes()[0]), opening) << "playback";
+    EXPECT_EQ(firstTwelve(ExportedVoiceNotes("one_bar_parts.mid")[0]), opening) << "export";
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen("one_bar_parts.mjp"));
-    EXPECT_EQ(firstTwelve(Played()[0]), opening) << "playback after a save and reopen";
-    EXPECT_EQ(firstTwelve(Exported("reopened_one_bar_parts.mid")[0]), opening) << "export after a save and reopen";
+    EXPECT_EQ(firstTwelve(PlayedVoiceNotes()[0]), opening) << "playback after a save and reopen";
+    EXPECT_EQ(firstTwelve(ExportedVoiceNotes("reopened_one_bar_parts.mid")[0]), opening) << "export after a save and reopen";
 }
 
 // The two voices: voice 1 1234 | (empty) | 5555 D.S.| 3333, voice 2 (empty) | 6712 |
@@ -446,7 +358,7 @@ TEST_F(PickupWindowTest, ADalSegnoArrivesOnTheMeasureAfterTheSegnoInEveryVoice) 
     ASSERT_GE(starts.size(), 4u);
     ASSERT_NO_FATAL_FAILURE(ClickMark(kSegnoTool, 0, 0, kCodeSegno));
     ASSERT_NO_FATAL_FAILURE(ClickMark(kDalSegnoTool, 0, 2, kCodeDalSegno));
-    Played();
+    PlayedVoiceNotes();
     EXPECT_EQ(MarkerColumnAt(1, 12 * kBeat), MeasureStarts(1)[1] + 1) << "voice 2's marker on its 6712 at beat 12";
     EXPECT_EQ(MarkerColumnAt(0, 16 * kBeat), starts[2] + 1) << "voice 1's marker on its 5555 at beat 16";
     std::vector<int64_t> first = Beats(0, 4), second = Beats(4, 4);
@@ -496,14 +408,14 @@ TEST_F(PickupWindowTest, ATiedNoteAJumpArrivesAtSounds) {
             const std::u16string headText = GetItemText(head, 0, slot, kAttrText), tailText = GetItemText(tail, 0, slot, kAttrText);
             ASSERT_NE(headText.find(staff ? u"~延音头" : u"~AT"), std::u16string::npos) << "the tie's start";
             ASSERT_NE(tailText.find(staff ? u"~延音尾" : u"~AW"), std::u16string::npos) << "the tie's end";
-            Played();
+            PlayedVoiceNotes();
             EXPECT_EQ(MarkerColumnAt(0, shape.arrival * kBeat), tail) << "the marker on the tied note after the jump";
             std::vector<int64_t> expected;
             for (const int64_t beat : shape.starts) expected.push_back(beat * kBeat);
             ExpectStarts(std::string("tie_into_") + shape.name + (staff ? "_staff" : "_numbered"), {expected});
             // The tie holds two beats where its start is played; the note after the jump its own beat.
             const std::vector<SoundingNote> exported =
-                Exported(std::string("tie_lengths_") + shape.name + (staff ? "_staff" : "_numbered") + ".mid")[0];
+                ExportedVoiceNotes(std::string("tie_lengths_") + shape.name + (staff ? "_staff" : "_numbered") + ".mid")[0];
             const auto lengthAt = [&exported](int64_t beat) {
                 for (const SoundingNote& n : exported)
                     if (std::get<1>(n) == beat * kBeat) return std::get<2>(n);

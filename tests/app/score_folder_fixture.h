@@ -2,7 +2,8 @@
 // The real main window with scripted file dialogs and an empty folder of the test's own under
 // the data folder, for the window tests that save and open scores as a user does: no score file
 // named and no recent files at the start, "另存为" and "调入旧曲" through the menu with the file
-// named in the file dialog. The folder and the recent-files list go again at the end.
+// named in the file dialog; the export through its own save, read back voice by voice. The
+// folder and the recent-files list go again at the end.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
@@ -12,8 +13,10 @@
 #include <string>
 #include <utility>
 
+#include "abc_midi_notes.h"
 #include "app/recent_files.h"
 #include "main_window_fixture.h"
+#include "midi/midi_export_dialog.h"
 #include "model/cell_predicates.h"
 #include "model/score_texts.h"
 #include "platform/file_dialog.h"
@@ -40,24 +43,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    // A new one-voice score from the wizard ("开始新曲"), numbered or staff, left in the wizard's
-    // other choices.
-    void NewWizardScore(bool staff) {
-        WhenModal(QStringLiteral("向导"), [staff](QWidget* wizard) {
-            auto* kind = wizard->findChild<QAbstractButton*>(staff ? QStringLiteral("Option6_5")
-                                                                   : QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(kind != nullptr && ok != nullptr);
-            if (kind != nullptr) QTest::mouseClick(kind, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(IsStaffVoiceRow(0), staff);
-    }
-
     // "另存为" with `file` named in its file dialog, and the event loop run after it.
     void MenuSaveAs(const std::filesystem::path& file) {
         dialogs.dialogs.QueuePath(file.u16string());
@@ -69,6 +54,16 @@ protected:
         dialogs.dialogs.QueuePath(file.u16string());
         MenuEntry("m12")->trigger();
         SettleEventLoop();
+    }
+
+    // The open score exported through the export's own save as `name` in the test's folder, and
+    // read back voice by voice (see `abc_notes::VoiceNotesOfMidiFile`): what it holds equals
+    // what `abc_notes::PlayedVoiceNotes` gives for a score that plays as it exports.
+    abc_notes::VoiceNotes ExportedVoiceNotes(const std::string& name) {
+        const std::filesystem::path file = folder / name;
+        dialogs.dialogs.QueuePath(file.u16string());
+        EXPECT_TRUE(SaveAsMidiDialog()) << name;
+        return abc_notes::VoiceNotesOfMidiFile(file, gVoiceCount);
     }
 
     std::filesystem::path folder;

@@ -7,10 +7,8 @@
 // note places fill their measures as the page shows them: the measure check calls the first
 // measure complete, and they sound on their beats in playback and in the export, also after a
 // save and reopen.
-#include <QAbstractButton>
 #include <QApplication>
 #include <QScreen>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -23,16 +21,12 @@
 #include "app/midi_file_services.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
-#include "midi/midi_export_dialog.h"
-#include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
-#include "playback/performance_walk.h"
-#include "playback/play_order.h"
 #include "score_folder_fixture.h"
 #include "texts/global_texts.h"
 
@@ -95,35 +89,7 @@ protected:
     // A new score from the wizard, each voice in the notation given, the quarter note tool
     // pressed for the staff.
     void NewScore(const ScoreKind& kind) {
-        const int voices = static_cast<int>(kind.staff.size());
-        const std::vector<bool> staff = kind.staff;
-        WhenModal(QStringLiteral("向导"), [voices, staff](QWidget* wizard) {
-            if (voices == 2) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(two, nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
-            // Each voice, chosen on the voice scroll bar, gets its notation.
-            auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(chooser != nullptr && ok != nullptr);
-            for (int v = voices; v >= 1 && chooser != nullptr; --v) {
-                auto* notation = wizard->findChild<QAbstractButton*>(
-                    staff[static_cast<size_t>(v - 1)] ? QStringLiteral("Option6_5") : QStringLiteral("Option6_1"));
-                EXPECT_NE(notation, nullptr);
-                if (notation == nullptr) continue;
-                chooser->setValue(v);
-                QTest::mouseClick(notation, Qt::LeftButton);
-            }
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
-        ASSERT_EQ(gVoiceCount, voices);
-        for (int32_t line = 0; line < voices; ++line)
-            ASSERT_EQ(IsStaffVoiceRow(line), staff[static_cast<size_t>(line)]) << "line " << line;
+        ASSERT_NO_FATAL_FAILURE(NewWizardScore(kind.staff));
         gScoreModified = 0;
         QWidget* note = ButtonWidget(QStringLiteral("Toolbar4"), QStringLiteral("a1"));
         ASSERT_NE(note, nullptr);
@@ -146,44 +112,6 @@ protected:
 
     // The pixel row of a staff position of a line.
     static int RowY(int32_t line, int slot) { return At(gFirstNoteColumn, line, slot).y(); }
-
-    // The notes each voice's playback queue strikes, with the score compiled as the play button
-    // compiles it: start ticks.
-    static std::vector<std::vector<int64_t>> PlayedStarts() {
-        RenumberMeasures();
-        CompilePlayOrder(kCompilePlayback);
-        EXPECT_EQ(BuildPlaybackQueues(), WalkResult::Complete);
-        const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kBeat;
-        std::vector<std::vector<int64_t>> voices(static_cast<size_t>(gVoiceCount));
-        for (int v = 0; v < gVoiceCount; ++v) {
-            double at = 0;
-            for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v + 1)].events) {
-                for (int32_t on : e.noteOns)
-                    if ((on >> 16) > 0) voices[static_cast<size_t>(v)].push_back(abc_notes::OnGrid(at / msPerTick, kBeat));
-                at += e.length;
-            }
-        }
-        return voices;
-    }
-
-    // The start ticks of each voice's track of the export, through the export's own save.
-    std::vector<std::vector<int64_t>> ExportedStarts(const std::string& name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        std::vector<std::vector<int64_t>> voices(static_cast<size_t>(gVoiceCount));
-        const MidiReadResult read = ReadMidiFileData(file.u16string());
-        if (!read.data) {
-            ADD_FAILURE() << file << " cannot be read";
-            return voices;
-        }
-        const double division = static_cast<double>(read.data->division);
-        for (size_t t = 1; t < read.data->tracks.size() && t <= voices.size(); ++t)
-            for (const auto& e : read.data->tracks[t].events)
-                if ((e.指令 == 8 || e.指令 == 9) && e.类别 == 1)
-                    voices[t - 1].push_back(abc_notes::OnGrid(static_cast<double>(e.tick), division));
-        return voices;
-    }
 
     // The first column of each measure of a line.
     static std::vector<int32_t> MeasureStarts(int32_t line) {
@@ -254,12 +182,12 @@ TEST_F(StaffRowHeadClickWindowTest, ClicksOnARowHeadWriteNothingAndTheMeasuresSo
                 MenuOpen(file);
                 ASSERT_EQ(gScoreFilePath, file.u16string()) << "opened";
             }
-            const auto played = PlayedStarts();
-            const auto exported = ExportedStarts(name + std::to_string(round) + ".mid");
+            const abc_notes::VoiceNotes played = abc_notes::PlayedVoiceNotes();
+            const abc_notes::VoiceNotes exported = ExportedVoiceNotes(name + std::to_string(round) + ".mid");
             ASSERT_EQ(played.size(), static_cast<size_t>(voices));
             ASSERT_EQ(exported.size(), static_cast<size_t>(voices));
-            EXPECT_EQ(played[static_cast<size_t>(line)], beats) << "playback";
-            EXPECT_EQ(exported[static_cast<size_t>(line)], beats) << "export";
+            EXPECT_EQ(abc_notes::StartsOf(played[static_cast<size_t>(line)]), beats) << "playback";
+            EXPECT_EQ(abc_notes::StartsOf(exported[static_cast<size_t>(line)]), beats) << "export";
             for (int v = 0; v < line; ++v) {
                 EXPECT_TRUE(played[static_cast<size_t>(v)].empty()) << "playback, voice " << v + 1;
                 EXPECT_TRUE(exported[static_cast<size_t>(v)].empty()) << "export, voice " << v + 1;

@@ -121,5 +121,43 @@ TEST_F(LyricsTest, NothingIsCollectedWhileTheEntryViewIsOpenOrAlignmentIsOff) {
     EXPECT_FALSE(HasVisibleText(u" \r "));
 }
 
+// A text matches the cells exactly when spreading it would leave every lyric slot as it is:
+// after its own distribution, in the form it was typed in; not once a syllable moved, or when
+// the text names other syllables.
+TEST_F(LyricsTest, ATextMatchesTheCellsItsDistributionLeaves) {
+    const std::u16string typed = u"你好\r\nab c";
+    LyricTextOfLine(0) = typed;
+    DistributeLyrics(0);
+    EXPECT_TRUE(LyricTextMatchesCells(0, typed));
+    EXPECT_FALSE(LyricTextMatchesCells(0, u"你们\r\nab c"));
+    EXPECT_FALSE(LyricTextMatchesCells(0, u"你好"));
+    EXPECT_FALSE(LyricTextMatchesCells(0, u"")) << "the cells hold syllables";
+    // A syllable moved one column on.
+    SetItemAttr(3, 0, 48, 4, std::u16string_view{});
+    SetItemAttr(5, 0, 48, 2, 89);
+    SetItemAttr(5, 0, 48, 4, std::u16string_view{u"你"});
+    EXPECT_FALSE(LyricTextMatchesCells(0, typed));
+    // No lyric at all: an empty text matches empty cells.
+    ResetDocument();
+    EXPECT_TRUE(LyricTextMatchesCells(0, u""));
+    EXPECT_FALSE(LyricTextMatchesCells(0, u"a"));
+}
+
+// Closing the lyric view spreads again only a text its cells do not already hold: a text left as
+// it was changes no cell and is not reported again when it runs past the type area.
+TEST_F(LyricsTest, ATextTheCellsHoldIsNotSpreadAgain) {
+    std::u16string longVerse;
+    for (int k = 0; k < 80; ++k) longVerse += u"长";
+    LyricTextOfLine(0) = longVerse;
+    DistributeLyrics(0);
+    ASSERT_EQ(boxes.boxes.shown.size(), 1u) << "the overflow is reported";
+    DistributeLyricsUnlessInCells(0);
+    EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "not again";
+    LyricTextOfLine(0) = u"短";
+    DistributeLyricsUnlessInCells(0);
+    EXPECT_EQ(Syllable(3, 0), u"短");
+    EXPECT_EQ(Syllable(4, 0), u"");
+}
+
 }  // namespace
 }  // namespace notarion
