@@ -234,7 +234,7 @@ int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t 
     if (code >= 101 && code <= 109) attribute = code - 100;
     else if (code >= 1010 && code <= 1016) attribute = code - 1000;
     if (attribute == 0) return 0;
-    const ScoreItem* item = CellItem(column, line, slotOrNumber);
+    const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
     return item ? ReadItemAttribute(*item, attribute) : 0;
 }
 
@@ -271,7 +271,7 @@ int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
 }
 
 int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
-    const ScoreItem* item = CellItem(column, line, number);
+    const ScoreItem* item = ReadCellItem(column, line, number);
     return item ? item->slot : 0;
 }
 
