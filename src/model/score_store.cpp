@@ -363,6 +363,10 @@ void ResetCellDataPool(int32_t lastLine) {
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
     ReleaseCellDataRecords();
+    // The table is sized once for the cells that hold items (a compile makes a record for each
+    // cell it compiles, and those hold items), so that it is not moved again and again as the
+    // records are made one by one. Only the records made take memory.
+    gCellData.reserve(static_cast<size_t>(std::max(gItemListCount, 0)) + 1);
 }
 
 void ResetItemPool() {
