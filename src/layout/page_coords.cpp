@@ -2,6 +2,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -65,44 +66,66 @@ double ShownHeight(int32_t shownIndex) {
 // Staff positions a numbered note's ink (its digit and an octave dot) reaches above its own.
 constexpr int32_t kNoteInkSlotsAbove = 3;
 
-// The highest staff position a numbered note's ink reaches in the first system's shown rows
-// (kSlotMiddle when nothing stands above the note line). Kept until a cell of those rows is
-// written, the grid is made anew or another set of them is shown.
-int32_t FirstSystemInkTopSlot() {
-    struct Kept {
-        bool valid = false;
-        uint64_t generation = 0;
-        uint64_t shown = 0;  // which of the first system's rows are shown, a bit a row
-        int32_t voices = 0, first = 0, end = 0, showAll = 0;
-        int32_t top = kMiddleSlot;
-    };
-    static Kept kept;
-    const auto& layouts = std::as_const(gLineLayouts);
-    const int32_t lastLine = std::min(gVoiceCount - 1, gCellGrid.LastLine());
-    bool touched = false;
-    uint64_t shown = 0;  // a system holds at most 32 rows
-    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
-        touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
-        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
-        if (gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody) shown |= uint64_t{1} << line;
-    }
-    if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.shown == shown &&
-        kept.voices == gVoiceCount &&
-        kept.first == gFirstNoteColumn && kept.end == gEndColumn && kept.showAll == gShowAllLines) {
-        return kept.top;
-    }
-    kept = {true, gCellGrid.Generation(), shown, gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
-    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
-        if ((shown >> line & 1) == 0) continue;
-        for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, line); ++c) {
-            for (int32_t slot = kSlotStaffTop; slot - kNoteInkSlotsAbove < kept.top && slot <= kMiddleSlot; ++slot) {
-                if (CellCodeAtSlot(std::as_const(gCellGrid)(c, line), slot) != kCodeJianpuNote) continue;
-                kept.top = slot - kNoteInkSlotsAbove;
-                break;
+// The highest staff position a numbered note's ink reaches in the cells of one line, read in
+// one pass over each cell's items (kSlotMiddle when nothing stands above the note line). A cell
+// shows the first of its items at a slot: a note behind another item at its slot is not drawn.
+int32_t LineInkTopSlot(int32_t line) {
+    int32_t top = kMiddleSlot;
+    const auto& grid = std::as_const(gCellGrid);
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn && grid.Contains(c, line); ++c) {
+        const ScoreCell& cell = grid(c, line);
+        if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) continue;
+        const ItemList& list = std::as_const(gItemLists)[static_cast<size_t>(cell.listNumber)];
+        const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), list.Last());
+        for (size_t n = 1; n <= count; ++n) {
+            const ScoreItem& item = list[n];
+            if (item.code != kCodeJianpuNote || item.slot < kSlotStaffTop || item.slot > kMiddleSlot ||
+                item.slot - kNoteInkSlotsAbove >= top) {
+                continue;
             }
+            bool first = true;
+            for (size_t m = 1; m < n && first; ++m) first = list[m].slot != item.slot;
+            if (first) top = item.slot - kNoteInkSlotsAbove;
         }
     }
-    return kept.top;
+    return top;
+}
+
+// The highest staff position a numbered note's ink reaches in the first system's shown rows
+// (kSlotMiddle when nothing stands above the note line). Each row's reach is kept until a cell
+// of that row is handed out for writing (the grid's touched marks), or the grid or its note
+// columns are made anew; which rows count is read at every call, so that hiding or showing a
+// row of the first system takes effect at once.
+int32_t FirstSystemInkTopSlot() {
+    constexpr int32_t kRows = 64;  // a system holds at most 32 rows
+    struct Kept {
+        uint64_t generation = 0;
+        int32_t first = 0, end = 0;
+        uint64_t known = 0;  // the rows whose reach is kept, a bit a row
+        std::array<int32_t, kRows> top{};
+    };
+    static Kept kept;
+    if (kept.generation != gCellGrid.Generation() || kept.first != gFirstNoteColumn || kept.end != gEndColumn) {
+        kept.generation = gCellGrid.Generation();
+        kept.first = gFirstNoteColumn;
+        kept.end = gEndColumn;
+        kept.known = 0;
+    }
+    const auto& layouts = std::as_const(gLineLayouts);
+    const int32_t lastLine = std::min({gVoiceCount - 1, gCellGrid.LastLine(), kRows - 1});
+    int32_t top = kMiddleSlot;
+    for (int32_t line = 0; line <= lastLine; ++line) {
+        const uint64_t bit = uint64_t{1} << line;
+        if (gCellGrid.TakeTouched(line, kFirstSystemReachReader)) kept.known &= ~bit;
+        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
+        if (gShowAllLines == 0 && kind != kLineNormal && kind != kLineCounterMelody) continue;
+        if ((kept.known & bit) == 0) {
+            kept.top[static_cast<size_t>(line)] = LineInkTopSlot(line);
+            kept.known |= bit;
+        }
+        top = std::min(top, kept.top[static_cast<size_t>(line)]);
+    }
+    return top;
 }
 
 // How far the first page's first row stands lower so that its notes' ink stays within its own

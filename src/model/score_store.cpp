@@ -234,7 +234,7 @@ int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t 
     if (code >= 101 && code <= 109) attribute = code - 100;
     else if (code >= 1010 && code <= 1016) attribute = code - 1000;
     if (attribute == 0) return 0;
-    const ScoreItem* item = CellItem(column, line, slotOrNumber);
+    const ScoreItem* item = ReadCellItem(column, line, slotOrNumber);
     return item ? ReadItemAttribute(*item, attribute) : 0;
 }
 
@@ -271,7 +271,7 @@ int32_t LocateItemBySlot(int32_t column, int32_t line, int32_t slot) {
 }
 
 int32_t GetItemSlot(int32_t column, int32_t line, int32_t number) {
-    const ScoreItem* item = CellItem(column, line, number);
+    const ScoreItem* item = ReadCellItem(column, line, number);
     return item ? item->slot : 0;
 }
 
@@ -363,6 +363,10 @@ void ResetCellDataPool(int32_t lastLine) {
     // The links keep exactly the columns of the grid, whatever the metrics say meanwhile.
     gCellDataIndex.Create(gCellGrid.FirstColumn(), gCellGrid.LastColumn(), lastLine);
     ReleaseCellDataRecords();
+    // The table is sized once for the cells that hold items (a compile makes a record for each
+    // cell it compiles, and those hold items), so that it is not moved again and again as the
+    // records are made one by one. Only the records made take memory.
+    gCellData.reserve(static_cast<size_t>(std::max(gItemListCount, 0)) + 1);
 }
 
 void ResetItemPool() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
@@ -146,10 +147,13 @@ void DrawHeadMarks(int32_t shownLine, int32_t line, PageDrawRun& run) {
 
 void DrawCellItems(int32_t column, int32_t line, int32_t shownLine, PageDrawRun& run,
                    StepGuard& guard) {
-    const ScoreCell* cell = gCellGrid.Contains(column, line) ? &gCellGrid(column, line) : nullptr;
+    // Read through the grid's reading access: drawing hands no cell out for writing, so that
+    // what readers keep of the drawn lines stays.
+    const auto& grid = std::as_const(gCellGrid);
+    const ScoreCell* cell = grid.Contains(column, line) ? &grid(column, line) : nullptr;
     if (cell == nullptr || cell->listNumber == 0) return;
     // Drawing adds no items; the count is read again at every step all the same.
-    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+    for (int32_t n = 1; n <= grid(column, line).itemCount; ++n) {
         guard.Run([&] {
             const int32_t code = GetItemCode(column, line, n, ByNumber(kAttrCode));
             if (code == kCodeNone) return;
