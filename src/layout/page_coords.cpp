@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
@@ -62,71 +63,36 @@ double ShownHeight(int32_t shownIndex) {
     return layouts[shown[shownIndex]].height;
 }
 
-// Staff positions a numbered note's ink (its digit and an octave dot) reaches above its own.
-constexpr int32_t kNoteInkSlotsAbove = 3;
+// Zoomed twips the first page's first row stands lower so that its ink keeps clear of the heading
+// over it, found by the last pagination (HeadingClearance).
+double gHeadingDrop = 0;
 
-// The highest staff position a numbered note's ink reaches in the first system's shown rows
-// (kSlotMiddle when nothing stands above the note line). Kept until a cell of those rows is
-// written, the grid is made anew or another set of them is shown.
-int32_t FirstSystemInkTopSlot() {
-    struct Kept {
-        bool valid = false;
-        uint64_t generation = 0;
-        uint64_t shown = 0;  // which of the first system's rows are shown, a bit a row
-        int32_t voices = 0, first = 0, end = 0, showAll = 0;
-        int32_t top = kMiddleSlot;
-    };
-    static Kept kept;
-    const auto& layouts = std::as_const(gLineLayouts);
-    const int32_t lastLine = std::min(gVoiceCount - 1, gCellGrid.LastLine());
-    bool touched = false;
-    uint64_t shown = 0;  // a system holds at most 32 rows
-    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
-        touched |= gCellGrid.TakeTouched(line, kFirstSystemReachReader);
-        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
-        if (gShowAllLines != 0 || kind == kLineNormal || kind == kLineCounterMelody) shown |= uint64_t{1} << line;
-    }
-    if (kept.valid && !touched && kept.generation == gCellGrid.Generation() && kept.shown == shown &&
-        kept.voices == gVoiceCount &&
-        kept.first == gFirstNoteColumn && kept.end == gEndColumn && kept.showAll == gShowAllLines) {
-        return kept.top;
-    }
-    kept = {true, gCellGrid.Generation(), shown, gVoiceCount, gFirstNoteColumn, gEndColumn, gShowAllLines, kMiddleSlot};
-    for (int32_t line = 0; line <= lastLine && line < 64; ++line) {
-        if ((shown >> line & 1) == 0) continue;
-        for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, line); ++c) {
-            for (int32_t slot = kSlotStaffTop; slot - kNoteInkSlotsAbove < kept.top && slot <= kMiddleSlot; ++slot) {
-                if (CellCodeAtSlot(std::as_const(gCellGrid)(c, line), slot) != kCodeJianpuNote) continue;
-                kept.top = slot - kNoteInkSlotsAbove;
-                break;
-            }
-        }
-    }
-    return kept.top;
+// Zoomed twips the row shown at i stands lower in its band than a standard row (its ink's
+// reach past the standard band above, and on the first page's first row the room below the
+// heading), and the twips its band reaches further below. Whole twips, so that the line tops
+// stay whole numbers.
+double LiveDropInBand(int32_t i) {
+    const int32_t line = std::as_const(gShownLineToLine)[i];
+    double drop = RoundToLong(LineBandGrowthAbove(line));
+    if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
+    return drop;
 }
-
-// How far the first page's first row stands lower so that its notes' ink stays within its own
-// band: a row owns half its height above its note line, as the step between two rows gives
-// each, and the first row's ink reaching higher would stand in the heading above it.
-double FirstRowDrop() {
-    if (gCurrentPage != 0) return 0;
-    const double reach = (kMiddleSlot - FirstSystemInkTopSlot()) * static_cast<double>(gLineUnit);
-    return std::max(0.0, reach - gZoomedLineSpacing / 2.0);
-}
+double GrowthBelow(int32_t i) { return RoundToLong(LineBandGrowthBelow(std::as_const(gShownLineToLine)[i])); }
 
 // Top of the current page's first line. The vertical page shift is zoomed here, for drawing
 // and for clicks alike.
 int32_t PageTop() {
     const bool noTopMargin = gPageOptions[13] == 1 && gCurrentPage > 0;
     return RoundToLong(static_cast<double>(gZoom) * gPageShiftY +
-                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop + FirstRowDrop());
+                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop);
 }
 
 // From the top of shown line i to the top of the next: half its own height (the page's first
-// line counts as a standard line) and half the next line's height.
-double StepToNextTop(int32_t i) {
+// line counts as a standard line) and half the next line's height, and between them the room
+// its ink takes past its standard band above and below.
+double StepToNextTop(int32_t i, double drop) {
     const double own = i == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(i);
-    return static_cast<double>(RoundToLong(own / 2)) + ShownHeight(i + 1) / 2;
+    return static_cast<double>(RoundToLong(own / 2)) + drop + GrowthBelow(i) + ShownHeight(i + 1) / 2;
 }
 
 
@@ -138,20 +104,17 @@ struct LineTopTable {
     int32_t pageTop = 0;     // PageTop() it was built from
     int32_t spacing = 0;     // gZoomedLineSpacing it was built with
     std::vector<int32_t> tops;  // top of shown index first + k
+    std::vector<double> drops;  // its drop in its band (LiveDropInBand)
 };
 LineTopTable& LineTops() {
     static LineTopTable table;
     return table;
 }
 
-// Top of shown index `shownIndex` (not above the page's first line).
-int32_t ShownLineTop(int32_t shownIndex) {
+// Brings the kept table up to date for the current page; false outside a LineTopsScope.
+bool TableCurrent() {
     LineTopTable& t = LineTops();
-    if (t.depth == 0) {
-        double top = PageTop();
-        for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i));
-        return static_cast<int32_t>(top);
-    }
+    if (t.depth == 0) return false;
     const int32_t pageTop = PageTop();
     if (!t.valid || t.first != gPageFirstLine || t.pageTop != pageTop ||
         t.spacing != gZoomedLineSpacing) {
@@ -160,17 +123,81 @@ int32_t ShownLineTop(int32_t shownIndex) {
         t.pageTop = pageTop;
         t.spacing = gZoomedLineSpacing;
         t.tops.assign(1, pageTop);
+        t.drops.assign(1, LiveDropInBand(t.first));
     }
-    if (shownIndex <= t.first) return t.tops.front();
+    return true;
+}
+
+// Fills the kept table down to shown index `shownIndex`.
+void ReachInTable(int32_t shownIndex) {
+    LineTopTable& t = LineTops();
     const size_t want = static_cast<size_t>(shownIndex - t.first);
     while (t.tops.size() <= want) {
         const int32_t i = t.first + static_cast<int32_t>(t.tops.size()) - 1;
-        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i)));
+        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i, t.drops.back())));
+        t.drops.push_back(LiveDropInBand(i + 1));
     }
-    return t.tops[want];
+}
+
+// Top of shown index `shownIndex` (not above the page's first line).
+int32_t ShownLineTop(int32_t shownIndex) {
+    if (!TableCurrent()) {
+        double top = PageTop();
+        for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i, LiveDropInBand(i)));
+        return static_cast<int32_t>(top);
+    }
+    LineTopTable& t = LineTops();
+    if (shownIndex <= t.first) return t.tops.front();
+    ReachInTable(shownIndex);
+    return t.tops[static_cast<size_t>(shownIndex - t.first)];
+}
+
+// The drop in its band of shown index `shownIndex` (see LiveDropInBand).
+double DropInBand(int32_t shownIndex) {
+    if (shownIndex < gPageFirstLine || !TableCurrent()) return LiveDropInBand(shownIndex);
+    ReachInTable(shownIndex);
+    return LineTops().drops[static_cast<size_t>(shownIndex - LineTops().first)];
 }
 
 }  // namespace
+
+double FirstRowHeadingDrop() {
+    const int32_t keptFirst = gPageFirstLine, keptPage = gCurrentPage;
+    const double keptDrop = gHeadingDrop;
+    gPageFirstLine = 0;
+    gCurrentPage = 0;
+    gHeadingDrop = 0;
+    InvalidateLineTops();
+    const double middle = PageTop() + gZoomedLineSpacing / 2.0;
+    const double drop = std::ceil(HeadingClearance(std::as_const(gShownLineToLine)[0], middle));
+    gHeadingDrop = keptDrop;
+    InvalidateLineTops();
+    gPageFirstLine = keptFirst;
+    gCurrentPage = keptPage;
+    return drop;
+}
+
+void UpdateHeadingDrop() {
+    gHeadingDrop = FirstRowHeadingDrop();
+    InvalidateLineTops();
+}
+
+double HeadingDrop() { return gHeadingDrop; }
+
+double ShownRowDrop(int32_t shownIndex) { return DropInBand(shownIndex); }
+
+double ShownInkBottom(int32_t shownIndex) {
+    return LineSlotToY(1, kMiddleSlot, shownIndex) + LineInkReachBelow(std::as_const(gShownLineToLine)[shownIndex]);
+}
+
+double ShownInkTop(int32_t shownIndex) {
+    return LineSlotToY(1, kMiddleSlot, shownIndex) - LineInkReachAbove(std::as_const(gShownLineToLine)[shownIndex]);
+}
+
+bool ShownRowHasTallInk(int32_t shownIndex) {
+    const int32_t line = std::as_const(gShownLineToLine)[shownIndex];
+    return LineBandGrowthAbove(line) > 0 || LineBandGrowthBelow(line) > 0;
+}
 
 LineTopsScope::LineTopsScope() {
     if (LineTops().depth++ == 0) LineTops().valid = false;
@@ -277,7 +304,7 @@ double PageLineSlotOffset(int32_t r) {
     const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
     const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(gPageFirstLine + r);
     const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2) / unit;
+    return (unit * kMiddleSlot - height / 2 - DropInBand(gPageFirstLine + r)) / unit;
 }
 
 double LineSlotOffset(int32_t shownIndex) {
@@ -285,7 +312,7 @@ double LineSlotOffset(int32_t shownIndex) {
     const double height =
         shownIndex == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(shownIndex);
     const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2) / unit;
+    return (unit * kMiddleSlot - height / 2 - DropInBand(shownIndex)) / unit;
 }
 
 std::optional<int32_t> YToShownLine(int32_t first, double y) {
@@ -295,7 +322,7 @@ std::optional<int32_t> YToShownLine(int32_t first, double y) {
     double top = PageTop();
     const int32_t end = first + CurrentPageLineCount();
     for (int32_t i = first; i < end; ++i) {
-        const double bottom = RoundToLong(top + StepToNextTop(i));
+        const double bottom = RoundToLong(top + StepToNextTop(i, DropInBand(i)));
         if (top <= y && y < bottom) {
             found = i;
             break;
@@ -316,7 +343,7 @@ double YToSlot(int32_t first, double y) {
     double top = PageTop();
     const int32_t end = first + CurrentPageLineCount();
     for (int32_t i = first; i < end; ++i) {
-        const double bottom = RoundToLong(top + StepToNextTop(i));
+        const double bottom = RoundToLong(top + StepToNextTop(i, DropInBand(i)));
         if (y < bottom && (y >= top || (i == first && y > top - kAboveFirstBand))) {
             // The inverse of LineSlotToY: the slot offset of the line plus the distance from
             // its top in line units.
