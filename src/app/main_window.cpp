@@ -15,6 +15,7 @@
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
 #include "model/edit_state.h"
@@ -282,7 +283,8 @@ void PlaceRowControls() {
         if (gLyricsOff == 0) {
             const int32_t first = ColumnToX(gFirstNoteColumn, line);
             row.Text1.Left = Form1.Pic0.Left + first - cw / 2;
-            row.Text1.Top = Form1.Pic0.Top + y + 30;
+            // Where the row's notes push its lyrics down, the box goes down with them.
+            row.Text1.Top = Form1.Pic0.Top + y + 30 + RoundToLong(LyricsDrop(line));
             row.Text1.Width = ColumnToX(gEndColumn, line) - first + 100;
         }
         // The box is as tall as the band down to the next row.

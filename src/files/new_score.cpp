@@ -4,6 +4,7 @@
 #include "layout/layout_centre.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/arc_marks.h"
@@ -129,6 +130,9 @@ void ResetDocument() {
     window.SetPageScrollValue(0);
     window.ResetPageView();
     InitLayoutZoom();
+    // The heading of the score before is no more: the next redraw measures this one's.
+    SetHeadingBoxes({});
+    ForgetPaginatedRowBands();
     gScoreHeaderFlag = 0;
     gArcIdCounter = 0;
     ResetArcConversionState();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
@@ -63,93 +64,36 @@ double ShownHeight(int32_t shownIndex) {
     return layouts[shown[shownIndex]].height;
 }
 
-// Staff positions a numbered note's ink (its digit and an octave dot) reaches above its own.
-constexpr int32_t kNoteInkSlotsAbove = 3;
+// Zoomed twips the first page's first row stands lower so that its ink keeps clear of the heading
+// over it, found by the last pagination (HeadingClearance).
+double gHeadingDrop = 0;
 
-// The highest staff position a numbered note's ink reaches in the cells of one line, read in
-// one pass over each cell's items (kSlotMiddle when nothing stands above the note line). A cell
-// shows the first of its items at a slot: a note behind another item at its slot is not drawn.
-int32_t LineInkTopSlot(int32_t line) {
-    int32_t top = kMiddleSlot;
-    const auto& grid = std::as_const(gCellGrid);
-    for (int32_t c = gFirstNoteColumn; c < gEndColumn && grid.Contains(c, line); ++c) {
-        const ScoreCell& cell = grid(c, line);
-        if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) continue;
-        const ItemList& list = std::as_const(gItemLists)[static_cast<size_t>(cell.listNumber)];
-        const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), list.Last());
-        for (size_t n = 1; n <= count; ++n) {
-            const ScoreItem& item = list[n];
-            if (item.code != kCodeJianpuNote || item.slot < kSlotStaffTop || item.slot > kMiddleSlot ||
-                item.slot - kNoteInkSlotsAbove >= top) {
-                continue;
-            }
-            bool first = true;
-            for (size_t m = 1; m < n && first; ++m) first = list[m].slot != item.slot;
-            if (first) top = item.slot - kNoteInkSlotsAbove;
-        }
-    }
-    return top;
+// Zoomed twips the row shown at i stands lower in its band than a standard row (its ink's
+// reach past the standard band above, and on the first page's first row the room below the
+// heading), and the twips its band reaches further below. Whole twips, so that the line tops
+// stay whole numbers.
+double LiveDropInBand(int32_t i) {
+    const int32_t line = std::as_const(gShownLineToLine)[i];
+    double drop = RoundToLong(LineBandGrowthAbove(line));
+    if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
+    return drop;
 }
-
-// The highest staff position a numbered note's ink reaches in the first system's shown rows
-// (kSlotMiddle when nothing stands above the note line). Each row's reach is kept until a cell
-// of that row is handed out for writing (the grid's touched marks), or the grid or its note
-// columns are made anew; which rows count is read at every call, so that hiding or showing a
-// row of the first system takes effect at once.
-int32_t FirstSystemInkTopSlot() {
-    constexpr int32_t kRows = 64;  // a system holds at most 32 rows
-    struct Kept {
-        uint64_t generation = 0;
-        int32_t first = 0, end = 0;
-        uint64_t known = 0;  // the rows whose reach is kept, a bit a row
-        std::array<int32_t, kRows> top{};
-    };
-    static Kept kept;
-    if (kept.generation != gCellGrid.Generation() || kept.first != gFirstNoteColumn || kept.end != gEndColumn) {
-        kept.generation = gCellGrid.Generation();
-        kept.first = gFirstNoteColumn;
-        kept.end = gEndColumn;
-        kept.known = 0;
-    }
-    const auto& layouts = std::as_const(gLineLayouts);
-    const int32_t lastLine = std::min({gVoiceCount - 1, gCellGrid.LastLine(), kRows - 1});
-    int32_t top = kMiddleSlot;
-    for (int32_t line = 0; line <= lastLine; ++line) {
-        const uint64_t bit = uint64_t{1} << line;
-        if (gCellGrid.TakeTouched(line, kFirstSystemReachReader)) kept.known &= ~bit;
-        const int32_t kind = line < layouts.FirstIndex() ? kLineNormal : layouts[line].kind;
-        if (gShowAllLines == 0 && kind != kLineNormal && kind != kLineCounterMelody) continue;
-        if ((kept.known & bit) == 0) {
-            kept.top[static_cast<size_t>(line)] = LineInkTopSlot(line);
-            kept.known |= bit;
-        }
-        top = std::min(top, kept.top[static_cast<size_t>(line)]);
-    }
-    return top;
-}
-
-// How far the first page's first row stands lower so that its notes' ink stays within its own
-// band: a row owns half its height above its note line, as the step between two rows gives
-// each, and the first row's ink reaching higher would stand in the heading above it.
-double FirstRowDrop() {
-    if (gCurrentPage != 0) return 0;
-    const double reach = (kMiddleSlot - FirstSystemInkTopSlot()) * static_cast<double>(gLineUnit);
-    return std::max(0.0, reach - gZoomedLineSpacing / 2.0);
-}
+double GrowthBelow(int32_t i) { return RoundToLong(LineBandGrowthBelow(std::as_const(gShownLineToLine)[i])); }
 
 // Top of the current page's first line. The vertical page shift is zoomed here, for drawing
 // and for clicks alike.
 int32_t PageTop() {
     const bool noTopMargin = gPageOptions[13] == 1 && gCurrentPage > 0;
     return RoundToLong(static_cast<double>(gZoom) * gPageShiftY +
-                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop + FirstRowDrop());
+                       (noTopMargin ? 0 : gZoomedMarginTop) + gZoomedScoreTop);
 }
 
 // From the top of shown line i to the top of the next: half its own height (the page's first
-// line counts as a standard line) and half the next line's height.
-double StepToNextTop(int32_t i) {
+// line counts as a standard line) and half the next line's height, and between them the room
+// its ink takes past its standard band above and below.
+double StepToNextTop(int32_t i, double drop) {
     const double own = i == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(i);
-    return static_cast<double>(RoundToLong(own / 2)) + ShownHeight(i + 1) / 2;
+    return static_cast<double>(RoundToLong(own / 2)) + drop + GrowthBelow(i) + ShownHeight(i + 1) / 2;
 }
 
 
@@ -161,20 +105,17 @@ struct LineTopTable {
     int32_t pageTop = 0;     // PageTop() it was built from
     int32_t spacing = 0;     // gZoomedLineSpacing it was built with
     std::vector<int32_t> tops;  // top of shown index first + k
+    std::vector<double> drops;  // its drop in its band (LiveDropInBand)
 };
 LineTopTable& LineTops() {
     static LineTopTable table;
     return table;
 }
 
-// Top of shown index `shownIndex` (not above the page's first line).
-int32_t ShownLineTop(int32_t shownIndex) {
+// Brings the kept table up to date for the current page; false outside a LineTopsScope.
+bool TableCurrent() {
     LineTopTable& t = LineTops();
-    if (t.depth == 0) {
-        double top = PageTop();
-        for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i));
-        return static_cast<int32_t>(top);
-    }
+    if (t.depth == 0) return false;
     const int32_t pageTop = PageTop();
     if (!t.valid || t.first != gPageFirstLine || t.pageTop != pageTop ||
         t.spacing != gZoomedLineSpacing) {
@@ -183,17 +124,81 @@ int32_t ShownLineTop(int32_t shownIndex) {
         t.pageTop = pageTop;
         t.spacing = gZoomedLineSpacing;
         t.tops.assign(1, pageTop);
+        t.drops.assign(1, LiveDropInBand(t.first));
     }
-    if (shownIndex <= t.first) return t.tops.front();
+    return true;
+}
+
+// Fills the kept table down to shown index `shownIndex`.
+void ReachInTable(int32_t shownIndex) {
+    LineTopTable& t = LineTops();
     const size_t want = static_cast<size_t>(shownIndex - t.first);
     while (t.tops.size() <= want) {
         const int32_t i = t.first + static_cast<int32_t>(t.tops.size()) - 1;
-        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i)));
+        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i, t.drops.back())));
+        t.drops.push_back(LiveDropInBand(i + 1));
     }
-    return t.tops[want];
+}
+
+// Top of shown index `shownIndex` (not above the page's first line).
+int32_t ShownLineTop(int32_t shownIndex) {
+    if (!TableCurrent()) {
+        double top = PageTop();
+        for (int32_t i = gPageFirstLine; i < shownIndex; ++i) top = RoundToLong(top + StepToNextTop(i, LiveDropInBand(i)));
+        return static_cast<int32_t>(top);
+    }
+    LineTopTable& t = LineTops();
+    if (shownIndex <= t.first) return t.tops.front();
+    ReachInTable(shownIndex);
+    return t.tops[static_cast<size_t>(shownIndex - t.first)];
+}
+
+// The drop in its band of shown index `shownIndex` (see LiveDropInBand).
+double DropInBand(int32_t shownIndex) {
+    if (shownIndex < gPageFirstLine || !TableCurrent()) return LiveDropInBand(shownIndex);
+    ReachInTable(shownIndex);
+    return LineTops().drops[static_cast<size_t>(shownIndex - LineTops().first)];
 }
 
 }  // namespace
+
+double FirstRowHeadingDrop() {
+    const int32_t keptFirst = gPageFirstLine, keptPage = gCurrentPage;
+    const double keptDrop = gHeadingDrop;
+    gPageFirstLine = 0;
+    gCurrentPage = 0;
+    gHeadingDrop = 0;
+    InvalidateLineTops();
+    const double middle = PageTop() + gZoomedLineSpacing / 2.0;
+    const double drop = std::ceil(HeadingClearance(std::as_const(gShownLineToLine)[0], middle));
+    gHeadingDrop = keptDrop;
+    InvalidateLineTops();
+    gPageFirstLine = keptFirst;
+    gCurrentPage = keptPage;
+    return drop;
+}
+
+void UpdateHeadingDrop() {
+    gHeadingDrop = FirstRowHeadingDrop();
+    InvalidateLineTops();
+}
+
+double HeadingDrop() { return gHeadingDrop; }
+
+double ShownRowDrop(int32_t shownIndex) { return DropInBand(shownIndex); }
+
+double ShownInkBottom(int32_t shownIndex) {
+    return LineSlotToY(1, kMiddleSlot, shownIndex) + LineInkReachBelow(std::as_const(gShownLineToLine)[shownIndex]);
+}
+
+double ShownInkTop(int32_t shownIndex) {
+    return LineSlotToY(1, kMiddleSlot, shownIndex) - LineInkReachAbove(std::as_const(gShownLineToLine)[shownIndex]);
+}
+
+bool ShownRowHasTallInk(int32_t shownIndex) {
+    const int32_t line = std::as_const(gShownLineToLine)[shownIndex];
+    return LineBandGrowthAbove(line) > 0 || LineBandGrowthBelow(line) > 0;
+}
 
 LineTopsScope::LineTopsScope() {
     if (LineTops().depth++ == 0) LineTops().valid = false;
@@ -300,7 +305,7 @@ double PageLineSlotOffset(int32_t r) {
     const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
     const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(gPageFirstLine + r);
     const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2) / unit;
+    return (unit * kMiddleSlot - height / 2 - DropInBand(gPageFirstLine + r)) / unit;
 }
 
 double LineSlotOffset(int32_t shownIndex) {
@@ -308,7 +313,7 @@ double LineSlotOffset(int32_t shownIndex) {
     const double height =
         shownIndex == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(shownIndex);
     const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2) / unit;
+    return (unit * kMiddleSlot - height / 2 - DropInBand(shownIndex)) / unit;
 }
 
 std::optional<int32_t> YToShownLine(int32_t first, double y) {
@@ -318,7 +323,7 @@ std::optional<int32_t> YToShownLine(int32_t first, double y) {
     double top = PageTop();
     const int32_t end = first + CurrentPageLineCount();
     for (int32_t i = first; i < end; ++i) {
-        const double bottom = RoundToLong(top + StepToNextTop(i));
+        const double bottom = RoundToLong(top + StepToNextTop(i, DropInBand(i)));
         if (top <= y && y < bottom) {
             found = i;
             break;
@@ -339,7 +344,7 @@ double YToSlot(int32_t first, double y) {
     double top = PageTop();
     const int32_t end = first + CurrentPageLineCount();
     for (int32_t i = first; i < end; ++i) {
-        const double bottom = RoundToLong(top + StepToNextTop(i));
+        const double bottom = RoundToLong(top + StepToNextTop(i, DropInBand(i)));
         if (y < bottom && (y >= top || (i == first && y > top - kAboveFirstBand))) {
             // The inverse of LineSlotToY: the slot offset of the line plus the distance from
             // its top in line units.

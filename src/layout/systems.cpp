@@ -6,6 +6,7 @@
 #include "base/numeric.h"
 #include "base/text.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/lyrics.h"
@@ -156,7 +157,36 @@ void ShowSplitSystemPages(int32_t count) {
     if (count != 0) ShowMessage(gLabelTotalPrefix2 + NumberText(count) + gMsgIncompleteVoicePages);
 }
 
+namespace {
+uint64_t gPaginatedBands = 0;       // RowBandsSignature of the last pagination
+
+// A number that tells the bands of the score's lines and the first row's room below the heading
+// apart: 0 while no row grows past its standard band and nothing of the heading meets the first.
+uint64_t RowBandsSignature() {
+    uint64_t signature = 0;
+    const int32_t last = ScoreLastLine() + kShownLinesBeyondLast;
+    for (int32_t line = 0; line <= last; ++line) {
+        const auto above = static_cast<uint64_t>(RoundToLong(LineBandGrowthAbove(line)));
+        const auto below = static_cast<uint64_t>(RoundToLong(LineBandGrowthBelow(line)));
+        if (above == 0 && below == 0) continue;
+        signature = signature * 1000003u + static_cast<uint64_t>(line) * 7919u + above * 31u + below + 1u;
+    }
+    const auto heading = static_cast<uint64_t>(RoundToLong(FirstRowHeadingDrop()));
+    return heading == 0 ? signature : signature * 1000003u + heading;
+}
+}  // namespace
+
+bool RowBandsMovedSincePagination() {
+    RefreshRowInk(ScoreLastLine() + kShownLinesBeyondLast);
+    return RowBandsSignature() != gPaginatedBands;
+}
+
+void ForgetPaginatedRowBands() { gPaginatedBands = 0; }
+
 void PaginateLines(int32_t flag) {
+    // The rows' reach is read afresh, and the first row's room below the heading found from it.
+    RefreshRowInk(ScoreLastLine() + kShownLinesBeyondLast);
+    UpdateHeadingDrop();
     // Each line's top is found from the one before it, not by a walk from the page's start.
     InvalidateLineTops();
     const LineTopsScope tops;
@@ -175,8 +205,9 @@ void PaginateLines(int32_t flag) {
         const int32_t line = gShownLineToLine[i];
         const int32_t slot = IsStaffVoiceRow(line) ? kStaffTestSlot : kJianpuTestSlot;
         // Each line is tested once, on the page being filled; a line that opens a page is
-        // not tested again there.
-        if (LineSlotToY(1, slot, i) > limit) {
+        // not tested again there. A row whose ink reaches past its standard band keeps all of
+        // it above the limit, where the page number begins.
+        if (LineSlotToY(1, slot, i) > limit || (ShownRowHasTallInk(i) && ShownInkBottom(i) > limit)) {
             PageRecord& page = gPageTable[p];
             page.lastLine = i - 1;
             page.lineCount = i - gPageFirstLine;
@@ -198,6 +229,7 @@ void PaginateLines(int32_t flag) {
     lastPage.lastLine = lastShown;
     lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
     gSplitSystemPages = splits;
+    gPaginatedBands = RowBandsSignature();
     if (flag == 1) ShowSplitSystemPages(splits);
     gPageFirstLine = keptFirstLine;
     gCurrentPage = keptPage;

@@ -14,8 +14,8 @@ void BuildShownLineList();
 // The page redraw calls this for every page.
 void RefreshShownLineList();
 
-// Gives every shown line its height (gZoom x spacing offset + the standard line height), then
-// paginates. Flag 1 (the score reader after opening a file) lets the pagination warn about
+// Gives every shown line its height (gZoom x spacing offset + the standard line height; the room
+// a row's ink takes past its band is added by the page mapping, not stored), then paginates. Flag 1 (the score reader after opening a file) lets the pagination warn about
 // systems split over two pages.
 void ComputeLineHeights(int32_t flag);
 // After an edit that may have added lines past `lastLineBefore` (the score's last line before
@@ -26,7 +26,8 @@ bool LayOutAddedLines(int32_t lastLineBefore);
 
 // Fills the page table, the page fields of the shown lines, gLastPageIndex and the page scroll
 // bar's maximum. A line begins a new page when its test slot (29 on staff lines, 23 on numbered
-// lines) falls below the paper height less the bottom margin.
+// lines) falls below the paper height less the bottom margin, or, for a row whose ink reaches
+// past its standard band (row_ink.h), when the bottom of that ink does.
 void PaginateLines(int32_t flag);
 // The pages the last PaginateLines began inside a system (a page that does not hold whole
 // voices); with flag 1 it tells the user their number by ShowSplitSystemPages.

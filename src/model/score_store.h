@@ -171,8 +171,8 @@ inline constexpr int kMaxCellItems = 255;
 // leaves the others'. A reader that keeps what it found across a resize compares the contents
 // generation instead, which a resize leaves, and keeps its own marks of the lines that remain.
 inline constexpr int kTouchReaders = 8;
-// The readers: the search for the final barline, the table of arc ids in use, the reach of the
-// first system's notes above their rows.
+// The readers: the search for the final barline, the table of arc ids in use, the reach of each
+// line's ink above and below its note line.
 inline constexpr int kFinalBarlineReader = 0;
 inline constexpr int kArcIdReader = 1;
 inline constexpr int kFirstSystemReachReader = 2;

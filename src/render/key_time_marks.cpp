@@ -9,6 +9,7 @@
 #include "layout/key_names.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -473,12 +474,35 @@ void DrawJianpuKeyAndTime(int32_t shownRow, int32_t line) {
 }
 
 
+namespace {
+// Where the tempo mark of a staff score's first page stands: over its first row's band, at the
+// row's standard place (the row itself may stand lower to keep its ink clear of it).
+double StaffTempoLeft() { return gZoom * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine); }
+double StaffTempoY() { return 195 * gZoom + LineSlotToY(0, 11, 0) - ShownRowDrop(0); }
+}  // namespace
+
 void DrawTempoMark() {
     gHeadMarksBox = {};
     SetTargetFontName(gDefaultFontName);
     if (!OptionOn(kOptionTempo) || gPageFirstLine != 0) return;
-    DrawTempoAt(gZoom * gPageOptions[kOptionMarksRight] + X(gFirstNoteColumn, kHeadingLine),
-                195 * gZoom + LineSlotToY(0, 11, 0), gScoreNotationMix != kScoreMixedNotations);
+    DrawTempoAt(StaffTempoLeft(), StaffTempoY(), gScoreNotationMix != kScoreMixedNotations);
+}
+
+HeadMarksBox StaffTempoBox() {
+    if (!OptionOn(kOptionTempo) || gScoreNotationMix == kScoreMixedNotations || gCellGrid.LastLine() < 0) return {};
+    const auto& shown = std::as_const(gShownLineToLine);
+    if (shown.LastIndex() < 0 || !IsStaffVoiceRow(shown[0])) return {};
+    const int32_t keptPage = gCurrentPage, keptFirst = gPageFirstLine;
+    gCurrentPage = 0;
+    gPageFirstLine = 0;
+    OutputDevice* target = CurrentTarget();
+    const FontSpec kept = target != nullptr ? target->Font() : FontSpec{};
+    SetTargetFontName(gDefaultFontName);
+    const HeadMarksBox box = DrawTempoAt(StaffTempoLeft(), StaffTempoY(), true, false);
+    if (target != nullptr) target->SetFont(kept);
+    gCurrentPage = keptPage;
+    gPageFirstLine = keptFirst;
+    return box;
 }
 
 void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int32_t shownRow) {

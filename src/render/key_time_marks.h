@@ -19,6 +19,9 @@ struct HeadMarksBox {
     bool Empty() const { return right <= left || bottom <= top; }
 };
 extern HeadMarksBox gHeadMarksBox;
+// The ink box of the tempo mark over the first row of a staff score's first page, where it is
+// drawn (whichever page is current); empty where no such mark is drawn.
+HeadMarksBox StaffTempoBox();
 
 // The key text of a numbered key code (attribute 3 of a key item) and its spelling flag
 // (attribute 1): "1=C" .. "1=B", with a blank where a flat glyph is drawn (`flat` true), or

@@ -8,6 +8,7 @@
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "model/score_store.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
@@ -79,7 +80,8 @@ void DrawLineLyrics(int32_t shownRow, int32_t line) {
     const size_t drawn = std::min<size_t>(verses.size(), kDrawnLyricVerses);
     for (size_t k = 0; k < drawn; ++k) {
         const std::u16string& verse = verses[k];
-        const int32_t y = RoundToLong(LineSlotToY(0, gLyricBoxSlot, shownRow) +
+        // Lower than their own place where the row's notes reach down into it.
+        const int32_t y = RoundToLong(LineSlotToY(0, gLyricBoxSlot, shownRow) + LyricsDrop(line) +
                                       gZoom * static_cast<double>(k) * gPageOptions[kOptionVerseSpacing] +
                                       gPageOptions[kOptionLyricDown]);
         double xc = gFirstNoteColumn;

@@ -1,12 +1,14 @@
 #include "render/page_headings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
@@ -71,23 +73,94 @@ void SetFace(std::u16string_view face) { SetTargetFontName(face); }
 
 }  // namespace
 
-void DrawScoreHeadings() {
+namespace {
+
+// One text of the heading as it is drawn: where, in which face and size.
+struct HeadingText {
+    std::u16string text;
+    std::u16string face;
+    float size = 0;
+    int32_t x = 0, y = 0;
+};
+
+// Makes the title smaller where it is wider than the type area, so that it fits between the
+// margins, and moves it in where it would run past one of them. The target's font must be the
+// title's.
+void KeepWithinPaper(HeadingText& t) {
+    const double left = gZoomedMarginLeft;
+    const double right = static_cast<double>(gZoomedPaperWidth) - gZoomedMarginRight;
+    const double room = right - left;
+    double width = TargetTextWidth(t.text);
+    if (room > 0 && width > room) {
+        t.size = static_cast<float>(t.size * room / width);
+        SetTargetFontSize(t.size);
+        width = TargetTextWidth(t.text);
+    }
+    if (t.x + width > right) t.x = RoundToLong(right - width);
+    if (t.x < left) t.x = RoundToLong(left);
+}
+
+// The lines of an author text that starts at x: as many as it takes for none to run past the
+// right margin, each broken at its last blank that fits, else between two characters. Where less
+// than six wide characters fit after x, the text starts further left. The target's font must be
+// the text's.
+std::vector<std::u16string> WrapToMargin(const std::u16string& text, int32_t& x) {
+    const double right = static_cast<double>(gZoomedPaperWidth) - gZoomedMarginRight;
+    const double least = 6 * TargetTextWidth(u"長");
+    if (right - x < least) x = RoundToLong(std::max<double>(gZoomedMarginLeft, right - least));
+    const double room = right - x;
+    std::vector<std::u16string> lines;
+    std::u16string rest = text;
+    while (!rest.empty()) {
+        if (TargetTextWidth(rest) <= room) {
+            lines.push_back(rest);
+            break;
+        }
+        size_t fit = 1;
+        while (fit < rest.size() && TargetTextWidth(std::u16string_view(rest).substr(0, fit + 1)) <= room) ++fit;
+        const size_t blank = rest.find_last_of(u' ', fit);
+        const size_t cut = blank != std::u16string::npos && blank > 0 && blank <= fit ? blank : fit;
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == u' ') rest.erase(0, 1);
+    }
+    return lines;
+}
+
+// The heading of the current page: the lyricist and composer lines (on the page that begins
+// with the first shown row) and the title (on page 0), each when its page option is ticked.
+// Leaves the target in the last text's face and size.
+std::vector<HeadingText> HeadingTexts() {
+    std::vector<HeadingText> out;
     const double z = gZoom;
     if (HeadingOptionOn(kOptionAuthors) && gPageFirstLine == 0) {
         const float s = gZoomedAuthorFont.size * gFontZoom;
         SetFace(gZoomedAuthorFont.face);
         SetTargetFontSize(s);
         const int32_t x = ColumnToX(gEndColumn - 9, kHeadingsLine);
-        const std::u16string& composer = gComposerText;
-        if (AuthorFilled(composer, gLabelComposer)) {
-            const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kHeadingDigitSeven);
-            PrintStringAt(x, RoundToLong(195 * z + gPageShiftY + 1.2 * h + gZoomedAuthorTop + gZoomedMarginTop),
-                          composer);
-        }
+        const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kHeadingDigitSeven);
+        const double top = 195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop;
+        // The lyricist's line, then the composer's a line lower; a text too long for the paper
+        // goes on in lines below its first, and the composer's below the lyricist's last. The
+        // composer's lines are drawn first.
+        std::vector<HeadingText> lyricistLines;
+        double next = top + 1.2 * h;
         const std::u16string& lyricist = gLyricistText;
         if (AuthorFilled(lyricist, gLabelLyricist)) {
-            PrintStringAt(x, RoundToLong(195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop), lyricist);
+            int32_t lx = x;
+            const std::vector<std::u16string> lines = WrapToMargin(lyricist, lx);
+            for (size_t k = 0; k < lines.size(); ++k)
+                lyricistLines.push_back({lines[k], gZoomedAuthorFont.face, s, lx, RoundToLong(top + 1.2 * h * k)});
+            next = top + 1.2 * h * static_cast<double>(std::max<size_t>(1, lines.size()));
         }
+        const std::u16string& composer = gComposerText;
+        if (AuthorFilled(composer, gLabelComposer)) {
+            int32_t cx = x;
+            const std::vector<std::u16string> lines = WrapToMargin(composer, cx);
+            for (size_t k = 0; k < lines.size(); ++k)
+                out.push_back({lines[k], gZoomedAuthorFont.face, s, cx, RoundToLong(next + 1.2 * h * k)});
+        }
+        out.insert(out.end(), lyricistLines.begin(), lyricistLines.end());
     }
     if (HeadingOptionOn(kOptionTitle) && gCurrentPage == 0) {
         const std::u16string& title = gScoreTitle;
@@ -97,10 +170,56 @@ void DrawScoreHeadings() {
         const double x0 = ColumnToX(RoundToLong((gEndColumn - gFirstNoteColumn) / 2.0), kHeadingsLine);
         const int32_t bytes = CodePageByteLength(title);
         const int32_t x = RoundToLong(z * gPageOptions[kOptionTitleRight] + x0 - 2 * kTitleTwipsPerByte * z * bytes / 2);
-        SetTargetFontSize(gZoomedTitleFont.size * gFontZoom);
+        const float size = gZoomedTitleFont.size * gFontZoom;
+        SetTargetFontSize(size);
         SetFace(gZoomedTitleFont.face);
-        PrintStringAt(x, y, title);
+        HeadingText t{title, gZoomedTitleFont.face, size, x, y};
+        KeepWithinPaper(t);
+        out.push_back(std::move(t));
     }
+    return out;
+}
+
+}  // namespace
+
+void DrawScoreHeadings() {
+    for (const HeadingText& t : HeadingTexts()) {
+        SetTargetFontSize(t.size);
+        SetFace(t.face);
+        PrintStringAt(t.x, t.y, t.text);
+    }
+}
+
+std::vector<HeadingBox> MeasureHeadingBoxes() {
+    std::vector<HeadingBox> boxes;
+    OutputDevice* target = CurrentTarget();
+    if (target == nullptr) return boxes;
+    const FontSpec kept = target->Font();
+    // Measured for the first page whichever page is drawn: the first row is placed by it.
+    const int32_t keptPage = gCurrentPage, keptFirst = gPageFirstLine;
+    gCurrentPage = 0;
+    gPageFirstLine = 0;
+    const double z = gZoom > 0 ? gZoom : 1.0;
+    const double top = static_cast<double>(gZoomedMarginTop) + gPageShiftY;
+    const double tpp = target->TwipsPerPixelY();
+    for (const HeadingText& t : HeadingTexts()) {
+        SetTargetFontSize(t.size);
+        SetFace(t.face);
+        const double width = TargetTextWidth(t.text);
+        double inkTop = 0, inkBottom = 0;
+        TargetInkRows(t.text, inkTop, inkBottom);
+        const double bottom = inkBottom > inkTop ? inkBottom : target->TextHeight(t.text) * tpp;
+        // Whole sixty-twips steps, so that the screen, the preview and the printer, measuring
+        // with their own pixels, find the same place.
+        boxes.push_back({t.x / z, (t.x + width) / z, std::ceil((t.y + bottom - top) / z / 60.0) * 60.0});
+    }
+    gCurrentPage = keptPage;
+    gPageFirstLine = keptFirst;
+    if (const HeadMarksBox tempo = StaffTempoBox(); tempo.right > tempo.left) {
+        boxes.push_back({tempo.left / z, tempo.right / z, std::ceil((tempo.bottom - top) / z / 60.0) * 60.0});
+    }
+    target->SetFont(kept);
+    return boxes;
 }
 
 void ResetPageTextNotice() { gPageTextNoticeShown = false; }

@@ -4,12 +4,20 @@
 // instrument name of a voice where the score starts or the instrument changes.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "layout/row_ink.h"
 
 namespace notarion {
 
 // Lyricist and composer lines (on the page that begins with the first shown row) and the title
 // (on page 0), each when its page option is ticked. The page's free text is drawn separately.
+// A text that would run past the right margin ends at it; one wider than the type area is made
+// smaller to fit between the margins.
 void DrawScoreHeadings();
+// The parts of the first page's heading (those texts, and the tempo mark over a staff score's
+// first row) as boxes for the layout: the first row keeps its ink below them.
+std::vector<HeadingBox> MeasureHeadingBoxes();
 
 // The free text of the current page from the page's top-left corner, in its own face, size,
 // bold and italic where it has them. Before it goes to a print target the user is told once per

@@ -7,6 +7,7 @@
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
@@ -190,11 +191,14 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
     // Only columns of the grid are visited, whatever column a caller passes.
     fromColumn = std::max(fromColumn, gCellGrid.FirstColumn());
     toColumn = std::min(toColumn, gCellGrid.LastColumn());
+    PageRedrawWindow& window = CurrentPageRedrawWindow();
     for (int32_t i = first; i < first + count; ++i) {
         const int32_t line = ShownToLine(i);
         if (line > lastLine) return false;
+        window.DrawingRow(i);
         if (partial == 0 && (ShownToLine(ShownLineOfSystem(line)) == line || i == first)) {
             guard.Run([&] { DrawSystemFrame(line); });
+            window.DrawingRow(i);
         }
         if (gLyricsOff != 1) guard.Run([&] { DrawLineLyrics(i, line); });
         guard.Run([&] { DrawRowVoiceLabel(line, i); });
@@ -233,6 +237,22 @@ void RedrawPageNow(int32_t partial) {
         MeasurePageMetrics();
         gHeadMarksBox = {};  // the head marks of this page, if it has any, are drawn again
     });
+    // The rows make room for their ink and the first row for the heading: where a row's ink or
+    // the heading changed since the pages were made, they are made again, and the whole page
+    // drawn, before anything is drawn on it.
+    if (gDrawingToPrint == 0) {
+        bool repaginate = false;
+        guard.Run([&] {
+            RefreshShownLineList();
+            repaginate = RowBandsMovedSincePagination();
+        });
+        if (repaginate) {
+            guard.Run([] { PaginateLines(0); });
+            partial = 0;
+            gCurrentPage = std::clamp(window.PageScrollValue(), 0, std::max(gLastPageIndex, 0));
+            gPageFirstLine = gPageTable[gCurrentPage].firstLine;
+        }
+    }
     if (gGridRebuildPending == 1) {
         guard.Run([] { CollectAllLyricsFromCells(); });
         gGridRebuildPending = 0;
@@ -267,8 +287,10 @@ void RedrawPageNow(int32_t partial) {
     for (int32_t i = first; i < first + count; ++i) {
         const int32_t line = ShownToLine(i);
         if (line / gVoiceCount >= 1) continue;
+        window.DrawingRow(i);
         guard.Run([&] { DrawRowInstrumentName(gFirstColumn, line, kInstrumentNameSlot, i); });
     }
+    window.DrawingRow(PageRedrawWindow::kPageFurniture);
     if (gPageCalcBusy == 0) guard.Run([] { DrawScoreHeadings(); });
     guard.Run([] { DrawPageFreeText(); });
     if (gBlockMarked == 1) guard.Run([&] { DrawBlockBoxes(first, count); });
@@ -276,6 +298,7 @@ void RedrawPageNow(int32_t partial) {
     const auto finish = [&](bool complete) {
         gGlyphCode = savedGlyph;
         if (complete) {
+            window.DrawingRow(PageRedrawWindow::kPageFurniture);
             if (gPageOptions[kOptionPrintPageNumber] == 0) guard.Run([] { DrawPageNumber(); });
             guard.Run([] { RefreshStatusBar(); });
         }
@@ -298,6 +321,9 @@ void MeasurePageMetrics() {
     gLineUnitInt = RoundToLong(GetStaffStep());
     gRendererMetricsReady = 1;
     gScoreNotationMix = ScoreNotationKind();
+    // The heading is measured for the screen; the printed pages are made with what it found, so
+    // that they hold the rows the screen's pages hold.
+    if (gDrawingToPrint == 0) SetHeadingBoxes(MeasureHeadingBoxes());
 }
 
 PageRedrawWindow& CurrentPageRedrawWindow() { return gWindow ? *gWindow : gDefaultWindow; }

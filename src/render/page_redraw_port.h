@@ -18,6 +18,10 @@ public:
     virtual void PlaceRowControls() = 0;         // row buttons and boxes beside the lines
     virtual double TextHeight(std::u16string_view text) = 0;  // twips, the window's font
     virtual void RedrawStarting(int32_t position) = 0;  // 0: the whole page
+    // The redraw begins the marks of the shown row `shownRow` (its lyrics, labels and cells), or
+    // with kPageFurniture those of no row (the headings, the page number).
+    static constexpr int32_t kPageFurniture = -1;
+    virtual void DrawingRow(int32_t /*shownRow*/) {}
     // The back colour of the page picture `Pic0` (red + 256 x green + 65536 x blue), which a full
     // redraw clears the page to: white unless the window's desktop colour says otherwise.
     virtual int32_t PageBackColour() { return 0xFFFFFF; }
@@ -35,12 +39,14 @@ public:
         ++redraws;
         lastRedrawPosition = position;
     }
+    void DrawingRow(int32_t shownRow) override { drawingRow = shownRow; }
 
     int32_t pageScrollValue = 0;
     int32_t redraws = 0;
     int32_t lastRedrawPosition = -1;
     int32_t focusMoves = 0;
     int32_t rowControlPlacements = 0;
+    int32_t drawingRow = kPageFurniture;  // the row the redraw said it draws last
     double textHeight = 180;  // a line of the window's 9-point font
 };
 

@@ -146,6 +146,8 @@ PrintOutcome PrintPages() {
     std::optional<ScopedScoreAsStored> stored(std::in_place);
 
     CapturePrintPageSize();
+    // The heading as the screen measures it places the first row on the printed pages too.
+    MeasurePageMetrics();
     ComputeLineHeights(0);
     gPageCalcBusy = 1;
     if (gRepeatDrawStep == 0) gRepeatDrawStep = kPrintRepeatDrawStep;

@@ -1,5 +1,7 @@
 #include "render/staff_frame.h"
 
+#include "render/page_redraw_port.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -104,6 +106,8 @@ void DrawStaffAndGuideLines(int32_t first, int32_t last) {
     for (int32_t s = first; s <= last; ++s) {
         const int32_t l = shown[s];
         if (l > lastFramed) break;
+        // Each row's staff belongs to that row.
+        CurrentPageRedrawWindow().DrawingRow(s);
         const int32_t k = StaffLineCount(l);
         const auto left = static_cast<float>(ColumnToX(gFirstColumn, l) + gZoomedNoteSpacingX / 6);
         const int32_t middle = LineSlotToY(0, kMiddleLine, s);

@@ -1,5 +1,6 @@
 #include "files/new_score.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 
 #include "support/world_fixture.h"
 
@@ -10,6 +11,7 @@
 #include "base/numeric.h"
 #include "layout/layout_params.h"
 #include "layout/page_clipboard_qt.h"
+#include "model/element_codes.h"
 #include "model/lyrics.h"
 #include "model/score_store.h"
 #include "model/settings.h"
@@ -294,6 +296,82 @@ TEST_F(PageCoordsTest, YToShownLineAndYToSlotInvertLineSlotToY) {
             }
         }
     }
+}
+
+// A numbered chord of five tones (slots 23, 17, 11, 5, -1) with the given octave on each.
+void TallChord(int32_t column, int32_t line, int32_t octave) {
+    for (int32_t slot = 23; slot >= -1; slot -= 6) {
+        SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
+        SetItemAttr(column, line, slot, kAttrPitch, 1);
+        SetItemAttr(column, line, slot, kAttrDuration, 12);
+        SetItemAttr(column, line, slot, kAttrOctave, octave);
+    }
+}
+
+// A row whose ink reaches past its standard band takes as much more room: the rows before and
+// after keep their distance from its ink, and every point of its ink maps back to it.
+TEST_F(PageCoordsTest, ARowsBandGrowsByTheReachOfItsInkAndClicksFollowIt) {
+    const auto middles = [] {
+        std::vector<int32_t> m;
+        for (int i = 0; i < 4; ++i) m.push_back(LineSlotToY(1, 23, i));
+        return m;
+    };
+    const std::vector<int32_t> plain = middles();
+    EXPECT_EQ(LineBandGrowthAbove(1), 0);
+    // Row 1: a chord of high tones reaching far above; row 2: four verses of lyrics under it.
+    TallChord(gFirstNoteColumn + 2, 1, 12);
+    gLyricTexts[2] = u"一\r\n二\r\n三\r\n四";
+    gPageOptions[21] = 195;  // between two verses
+    for (float zoom : {1.0f, 2.0f}) {
+        Zoom(zoom);
+        ShowPage(0);
+        SCOPED_TRACE(::testing::Message() << "zoom " << zoom);
+        const double above = LineBandGrowthAbove(1), below = LineBandGrowthBelow(2);
+        EXPECT_GT(above, 0);
+        EXPECT_EQ(LineBandGrowthBelow(1), 0);
+        EXPECT_EQ(LineBandGrowthAbove(2), 0);
+        EXPECT_GT(below, 0);
+        // Row 0 is untouched; row 1 stands lower by its growth above, row 3 by row 2's below.
+        EXPECT_EQ(LineSlotToY(1, 23, 0), RoundToLong(zoom * plain[0]));
+        EXPECT_EQ(LineSlotToY(1, 23, 1) - LineSlotToY(1, 23, 0), gLineLayouts[1].height + RoundToLong(above));
+        EXPECT_EQ(LineSlotToY(1, 23, 3) - LineSlotToY(1, 23, 2), gLineLayouts[3].height + RoundToLong(below));
+        // The top of row 1's ink stands at least the standard half band below row 0's note line
+        // and the bottom of row 2's ink as far above row 3's.
+        EXPECT_GE(ShownInkTop(1) - LineSlotToY(1, 23, 0), gZoomedLineSpacing / 2.0);
+        EXPECT_GE(LineSlotToY(1, 23, 3) - ShownInkBottom(2), gZoomedLineSpacing / 2.0);
+        for (int i = 0; i < 4; ++i) {
+            for (double y : {ShownInkTop(i) + 1, ShownInkBottom(i) - 1})
+                EXPECT_EQ(YToShownLine(gPageFirstLine, y), i) << "row " << i << " y " << y;
+            for (int s = -1; s <= 44; s += 3) {
+                const int32_t y = LineSlotToY(1, s, i);
+                if (y < ShownInkTop(i) || y > ShownInkBottom(i)) continue;
+                EXPECT_EQ(YToShownLine(gPageFirstLine, y), i) << "row " << i << " slot " << s;
+                EXPECT_EQ(RoundToLong(YToSlot(gPageFirstLine, y)), s) << "row " << i;
+            }
+        }
+    }
+}
+
+// The first page's first row stands lower where its ink would reach into a part of the heading
+// over it, and only there.
+TEST_F(PageCoordsTest, TheFirstRowKeepsItsInkBelowTheHeading) {
+    ShowPage(0);
+    const int32_t plain = LineSlotToY(1, 23, 0);
+    const double noteX = ColumnToX(gFirstNoteColumn + 2, 0) / gZoom;
+    // A heading part over the chord's column, reaching 200 twips below the band's top.
+    const double bottom = gZoomedScoreTop / gZoom + 200;
+    SetHeadingBoxes({{noteX - 100, noteX + 100, bottom}});
+    TallChord(gFirstNoteColumn + 2, 0, 12);
+    UpdateHeadingDrop();
+    EXPECT_GT(HeadingDrop(), 0);
+    EXPECT_GE(ShownInkTop(0), gZoomedMarginTop + gPageShiftY + bottom * gZoom);
+    // Elsewhere than over the chord the heading leaves the row where its own growth puts it.
+    SetHeadingBoxes({{noteX + 2000, noteX + 2500, bottom}});
+    UpdateHeadingDrop();
+    EXPECT_EQ(HeadingDrop(), 0);
+    EXPECT_EQ(LineSlotToY(1, 23, 0), plain + RoundToLong(LineBandGrowthAbove(0)));
+    SetHeadingBoxes({});
+    UpdateHeadingDrop();
 }
 
 TEST_F(PageCoordsTest, YToSlotStaysBetweenMinusThreeAndFortyFour) {

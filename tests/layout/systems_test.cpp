@@ -134,11 +134,22 @@ TEST_F(SystemsTest, PagesBreakWhereTheTestSlotPassesTheBottomMargin) {
     EXPECT_EQ(gLineLayouts[10].page, 1);
     EXPECT_EQ(gLineLayouts[10].indexInPage, 0);
     EXPECT_EQ(gLineLayouts[13].indexInPage, 3);
-    // Staff lines are tested one step below their bottom line: nine to a page.
+    // Staff lines are tested one step below their bottom line (240 below the middle with a
+    // step of 40, where the staff and its clef fit the band): nine to a page that ends at 9600.
     gVoiceInfo[0].notationType = kVoiceStaff;
+    gLineUnit = 40;
+    gZoomedPaperHeight = 10100;
     PaginateLines(0);
     EXPECT_EQ(gPageTable[0].lastLine, 8);
     EXPECT_EQ(gPageTable[1].firstLine, 9);
+    // With a step of 100 the clef reaches 900 above and below the middle, past the band of 1000:
+    // each row's band grows by 460 above and below (a gap of 60 kept), and a row stays on the
+    // page only with all of its ink above the limit: middles at 960 + 1920 r, five to a page.
+    gLineUnit = 100;
+    gZoomedPaperHeight = 10500;
+    PaginateLines(0);
+    EXPECT_EQ(gPageTable[0].lastLine, 4);
+    EXPECT_EQ(gPageTable[1].firstLine, 5);
     EXPECT_TRUE(boxes.boxes.shown.empty());
 }
 

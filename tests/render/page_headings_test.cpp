@@ -63,8 +63,8 @@ TEST_F(PageHeadingsTest, TitleIsCentredByItsCodePageBytes) {
     }
 }
 
-// A score file may store any Long as the title's offsets: the title then stands at the far edge
-// on that side, never wrapped round to the other.
+// A score file may store any Long as the title's offsets: the title then stands at the margin on
+// that side (it stays on the paper), never wrapped round to the other.
 TEST_F(PageHeadingsTest, ExtremeStoredTitleOffsetsStayOnTheirSide) {
     gScoreTitle = u"T";
     for (int32_t v : {std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
@@ -76,7 +76,8 @@ TEST_F(PageHeadingsTest, ExtremeStoredTitleOffsetsStayOnTheirSide) {
         const auto texts = Texts(screen);
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].y > 0, v > 0);
-        EXPECT_EQ(texts[0].x > 0, v > 0);
+        EXPECT_EQ(texts[0].x > Px(ColumnToX(27, 17)), v > 0);
+        EXPECT_GE(texts[0].x, Px(gZoomedMarginLeft));
     }
     gPageOptions[16] = gPageOptions[17] = 0;
 }

@@ -101,7 +101,9 @@ protected:
     }
 
     static int32_t X(int32_t column) { return 1120 + 180 * (column - 2); }
-    static double Y(double position, int32_t shown = 0) { return 600 + 1200.0 * shown + 60 * (position - 23); }
+    // The y of a staff position of a shown row: 1200 twips a row, the first middle at 600, and
+    // lower by what the ink of the rows written so far takes past their bands.
+    static double Y(double position, int32_t shown = 0) { return LineSlotToY(0, position, shown); }
     static int Px(double twips) { return RoundToLong(twips / 15.0); }
 
     // The lines recorded on a device, as (x1, y1, x2, y2, pen width).

@@ -1,5 +1,7 @@
 #include "ink_boxes.h"
 
+#include "render/page_redraw_port.h"
+
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QString>
@@ -99,7 +101,10 @@ const char* MarkKindName(MarkKind kind) {
 
 void InkBoxDevice::Add(MarkKind kind, const QRectF& box, std::string what) {
     if (box.isEmpty() && box.width() <= 0 && box.height() <= 0) return;
-    marks.push_back(InkMark{kind, box, std::move(what)});
+    // The row being drawn, as the page redraw tells its window.
+    int row = -1;
+    if (auto* window = dynamic_cast<RecordingPageRedrawWindow*>(&CurrentPageRedrawWindow())) row = window->drawingRow;
+    marks.push_back(InkMark{kind, box, std::move(what), row});
 }
 
 // Screen aids are drawn in colour; the notation is black.

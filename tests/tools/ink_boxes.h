@@ -42,6 +42,7 @@ struct InkMark {
     MarkKind kind;
     QRectF box;        // device pixels, ink only
     std::string what;  // the text or glyph code, for messages
+    int row = -1;      // the shown row whose drawing made it; -1 for the page's own (headings)
 };
 
 class InkBoxDevice : public QtImageDevice {

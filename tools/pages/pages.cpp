@@ -113,10 +113,11 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     BuildShownLineList();
     ComputeLineHeights(0);
     BuildGlyphCache();
-    const int32_t pages = gLastPageIndex + 1;
     const int width = RoundToLong(gZoomedPaperWidth / 15.0);
     const int height = RoundToLong(gZoomedPaperHeight / 15.0);
-    for (int32_t p = 0; p < pages; ++p) {
+    // The first redraw measures the heading, by which the pages may be made again: their count
+    // is read at every page.
+    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
         std::unique_ptr<QtImageDevice> picture = makePicture(width, height);
         gPic0 = picture.get();
         gDrawingToPrint = 0;

@@ -1,0 +1,393 @@
+#include "layout/row_ink.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "layout/page_coords.h"
+#include "model/cell_predicates.h"
+#include "model/element_codes.h"
+#include "model/line_tables.h"
+#include "model/lyrics.h"
+#include "model/page_layout.h"
+#include "model/score_store.h"
+#include "model/score_texts.h"
+#include "platform/screen.h"
+
+namespace notarion {
+
+namespace {
+
+// ---- Shapes of the marks, as the page draws them --------------------------------------------
+
+// Numbered digits: the ink of a digit reaches this share of its face's em from its middle; the
+// octave dots stand from the digit's half text height (this share of the em) outwards.
+constexpr double kDigitInkHalf = 0.42;
+constexpr double kDigitTextHalf = 0.6;
+constexpr double kDotRadiusTwips = 30;       // an octave or augmentation dot's half height
+constexpr double kDotStepPixels = 4;         // between two octave dots
+constexpr double kChordLowDotDrop = 60;      // twips the low dots of a chord tone stand lower
+constexpr double kHighDotStart = 0.95;       // of the half text height, to the first high dot
+constexpr double kLowDotStarts[] = {1.1, 1.35, 1.65, 1.95, 2.25};  // by the underlines below
+constexpr double kUnderlineStart = 0.9;      // of the half text height, to the first underline
+constexpr double kUnderlineStep = 0.75;      // of the slot step, times the grouping-line gap factor
+constexpr double kAccidentalAbove = 0.75;    // of the digits' em: a sign raised over its digit
+constexpr int32_t kJianpuToneStep = 6;       // slots between two tones of a numbered chord
+// Staff marks, in slots from their own slot: a head, a stem past the outermost head, a sign.
+constexpr double kHeadHalf = 1.2;
+constexpr double kStemSlots = 7.5;
+constexpr double kAccidentalSlotsAbove = 3;
+constexpr double kAccidentalSlotsBelow = 2;
+// The clef reaches this far above the top staff line and below the bottom one, in slots.
+constexpr double kClefTopSlot = 14;
+constexpr double kClefBottomSlot = 32;
+// Other marks and texts at a slot.
+constexpr double kMarkHalfSlots = 2.5;
+constexpr double kTextAboveSlots = 1;
+constexpr double kTextEms = 1.5;             // a text item's line, from its slot downwards
+// Arcs and tuplet brackets stand over the heads or digits (with their dots) of their notes, their
+// number above them.
+constexpr double kArcSlots = 5;
+// Lyrics: a verse's ink from the top of its text line, in ems of the lyric face.
+constexpr double kLyricInkTop = 0.1;
+constexpr double kLyricInkBottom = 1.2;
+// Page options of the lyrics' place: lowered by, and the step between verses.
+constexpr int kOptionLyricDown = 14;
+constexpr int kOptionVerseSpacing = 21;
+// White kept between the ink of a row and what is above or below it, in twips at zoom 1.
+constexpr double kInkGap = 60;
+
+constexpr int32_t kNoteLine = kSlotMiddle;
+constexpr int32_t kMaxLyricVerses = 10;
+
+double Em(const FontRole& font) { return static_cast<double>(font.size) * gFontZoom * 20.0; }
+double PixelTwips() { return static_cast<double>(gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f) * std::max(1.0f, gZoom); }
+
+bool IsArcCode(int32_t code) {
+    return code == kCodeTupletStart || code == kCodeTupletEnd || (code >= kCodeOldArcStart && code <= kCodeTieEnd);
+}
+
+struct Extent {
+    double top = 0;     // twips from the note line, negative above it
+    double bottom = 0;
+    bool any = false;
+    bool arcs = false;  // arcs or tuplet brackets stand over the cell's notes
+    void Add(double t, double b) {
+        if (!any) {
+            top = t;
+            bottom = b;
+            any = true;
+            return;
+        }
+        top = std::min(top, t);
+        bottom = std::max(bottom, b);
+    }
+};
+
+Extent CellExtent(const ScoreCell& cell, bool staff) {
+    Extent e;
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return e;
+    const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
+    const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), items.Last());
+    const double u = gLineUnit;
+    const double emD = Em(gZoomedJianpuNoteFont);
+    const double textHalf = kDigitTextHalf * emD;
+    const double dot = kDotRadiusTwips * gZoom;
+    const double step = kDotStepPixels * PixelTwips();
+    // A numbered chord: tones at more than one slot of the cell.
+    int32_t jianpuTones = 0;
+    for (size_t n = 1; n <= count; ++n)
+        if (items[n].code == kCodeJianpuNote) ++jianpuTones;
+    double staffTop = 1e9, staffBottom = -1e9;
+    double headsTop = 1e9;  // the highest head or digit with its dots, which arcs stand over
+    bool stemUp = false, stemDown = false;
+    for (size_t n = 1; n <= count; ++n) {
+        const ScoreItem& it = items[n];
+        const int32_t slot = it.slot;
+        if (slot < kSlotStaffTop || slot > kSlotStaffBottom || slot == kSlotClefKey) continue;
+        const double y = (slot - kNoteLine) * u;
+        if (IsArcCode(it.code)) {
+            e.arcs = true;
+            continue;
+        }
+        if (it.code == kCodeJianpuNote) {
+            if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
+            if (!it.text.empty()) e.arcs = true;
+            double top = y - kDigitInkHalf * emD;
+            double bottom = y + kDigitInkHalf * emD;
+            if (it.accidental != 0) top = std::min(top, y - kAccidentalAbove * emD);
+            int32_t underlines = 0;
+            if (slot == kNoteLine) {
+                switch (it.duration) {
+                    case kDurationEighth: underlines = 1; break;
+                    case kDurationSixteenth: underlines = 2; break;
+                    case kDurationThirtySecond: underlines = 3; break;
+                    case kDurationSixtyFourth: underlines = 4; break;
+                    default: break;
+                }
+                if (underlines > 0)
+                    bottom = std::max(bottom, y + kUnderlineStart * textHalf +
+                                                  (underlines - 1) * kUnderlineStep * u * gJianpuBeamGapFactor + dot);
+            }
+            const int32_t octave = it.octave;
+            if (octave >= 11 && octave <= 13) {
+                top = std::min(top, y - kHighDotStart * textHalf - (octave - 11) * step - dot);
+            } else if (octave >= 7 && octave <= 9) {
+                const double start = (slot == kNoteLine ? kLowDotStarts[underlines] : kLowDotStarts[0]) * textHalf;
+                const double drop = jianpuTones > 1 ? kChordLowDotDrop * gZoom : 0.0;
+                bottom = std::max(bottom, y + drop + start + (9 - octave) * step + dot);
+            }
+            headsTop = std::min(headsTop, top);
+            e.Add(top, bottom);
+            continue;
+        }
+        if (it.code == kCodeStaffNote) {
+            if (!staff) continue;
+            const double scale = it.layer == kLayerSmall ? 0.65 : 1.0;
+            double top = y - kHeadHalf * u * scale, bottom = y + kHeadHalf * u * scale;
+            headsTop = std::min(headsTop, top);
+            if (it.accidental != 0) {
+                top = std::min(top, y - kAccidentalSlotsAbove * u);
+                bottom = std::max(bottom, y + kAccidentalSlotsBelow * u);
+            }
+            e.Add(top, bottom);
+            if (it.pitch == kStaffKindRest || it.duration == kDurationWhole) continue;
+            staffTop = std::min(staffTop, y);
+            staffBottom = std::max(staffBottom, y);
+            const bool up = it.layer == kLayerUpper || it.layer == kLayerSmall || it.layer == kLayerShared ||
+                            (it.layer == kLayerOrdinary && it.stem == kStemUp);
+            const bool down = it.layer == kLayerLower || it.layer == kLayerShared ||
+                              (it.layer == kLayerOrdinary && it.stem == kStemDown);
+            stemUp = stemUp || up;
+            stemDown = stemDown || down;
+            continue;
+        }
+        if (it.code == kCodeText) {
+            e.Add(y - kTextAboveSlots * u, y + kTextEms * Em(gZoomedFonts[kFontTitle]) / 2);
+            continue;
+        }
+        if (it.code == kCodeNone || it.code == kCodeDot || it.code == kCodeMark) continue;
+        e.Add(y - kMarkHalfSlots * u, y + kMarkHalfSlots * u);
+    }
+    if (e.arcs && headsTop < 1e9) e.Add(headsTop - kArcSlots * u, headsTop);
+    if (stemUp) e.Add(staffTop - kStemSlots * u, staffTop);
+    if (stemDown) e.Add(staffBottom, staffBottom + kStemSlots * u);
+    return e;
+}
+
+// What the kept reaches were read with: another value of any of these reads every line again.
+struct InkInputs {
+    float unit = 0, zoom = 0, fontZoom = 0, digitSize = 0, titleSize = 0, beamGap = 0, pixel = 0;
+    int32_t firstColumn = 0, endColumn = 0;
+    uint64_t contents = 0;
+    bool operator==(const InkInputs&) const = default;
+};
+
+InkInputs CurrentInputs() {
+    return {gLineUnit, gZoom, gFontZoom, gZoomedJianpuNoteFont.size, gZoomedFonts[kFontTitle].size,
+            gJianpuBeamGapFactor, gScreenTwipsPerPixel, gFirstColumn, gEndColumn, gCellGrid.ContentsGeneration()};
+}
+
+struct LineInk {
+    bool valid = false;
+    bool staff = false;
+    InkReach notes;      // without the lyrics
+    int32_t verses = 0;  // verses drawn under the row, the last with text (kept apart, see Verses)
+};
+
+// The verses drawn under the line: its lyric text's verses (split at each CR and the LF after
+// it) up to the last one with text, at most ten.
+int32_t VersesOf(int32_t line) {
+    const auto& texts = std::as_const(gLyricTexts);
+    if (line < texts.FirstIndex() || line > texts.LastIndex()) return 0;
+    std::u16string_view rest = texts[line];
+    int32_t verses = 0;
+    for (int32_t k = 1; k <= kMaxLyricVerses; ++k) {
+        const size_t cr = rest.find(u'\r');
+        if (HasVisibleText(std::u16string(rest.substr(0, cr)))) verses = k;
+        if (cr == std::u16string_view::npos) break;
+        rest = rest.substr(std::min(rest.size(), cr + 2));
+    }
+    return verses;
+}
+
+struct InkTable {
+    InkInputs inputs;
+    std::vector<LineInk> lines;  // line - GridTable::kFirstLine
+    uint64_t lyricsVersion = 0;  // gLyricTexts.Version() the verse counts were read at
+    std::vector<int32_t> verses; // line - GridTable::kFirstLine; -1 not read
+    uint64_t version = 1;
+};
+InkTable& Table() {
+    static InkTable table;
+    return table;
+}
+
+LineInk ReadLine(int32_t line, bool staff) {
+    LineInk ink;
+    ink.valid = true;
+    ink.staff = staff;
+    Extent e;
+    if (staff) e.Add((kClefTopSlot - kNoteLine) * gLineUnit, (kClefBottomSlot - kNoteLine) * gLineUnit);
+    const auto& grid = std::as_const(gCellGrid);
+    if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
+        for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
+            const ScoreCell& cell = grid(c, line);
+            const Extent ce = CellExtent(cell, staff);
+            if (ce.any) e.Add(ce.top, ce.bottom);
+        }
+    }
+    ink.notes = {e.any ? std::max(0.0, -e.top) : 0.0, e.any ? std::max(0.0, e.bottom) : 0.0};
+    return ink;
+}
+
+// The verses of the line, read again whenever a lyric text may have changed; a count that
+// changed counts as a change of the row's reach.
+int32_t Verses(int32_t line, int32_t index) {
+    InkTable& t = Table();
+    if (t.lyricsVersion != gLyricTexts.Version()) {
+        t.lyricsVersion = gLyricTexts.Version();
+        std::fill(t.verses.begin(), t.verses.end(), -1);
+    }
+    if (static_cast<size_t>(index) >= t.verses.size()) t.verses.resize(static_cast<size_t>(index) + 1, -1);
+    int32_t& kept = t.verses[static_cast<size_t>(index)];
+    if (kept < 0) {
+        const int32_t now = VersesOf(line);
+        if (now != t.lines[static_cast<size_t>(index)].verses) ++t.version;
+        kept = now;
+    }
+    return kept;
+}
+
+const LineInk& Line(int32_t line) {
+    InkTable& t = Table();
+    const InkInputs now = CurrentInputs();
+    if (!(t.inputs == now)) {
+        t.inputs = now;
+        for (LineInk& l : t.lines) l.valid = false;
+        ++t.version;
+    }
+    const int32_t index = line - GridTable<ScoreCell>::kFirstLine;
+    static const LineInk kNone{};
+    if (index < 0) return kNone;
+    if (static_cast<size_t>(index) >= t.lines.size()) t.lines.resize(static_cast<size_t>(index) + 1);
+    LineInk& kept = t.lines[static_cast<size_t>(index)];
+    const bool touched = gCellGrid.TakeTouched(line, kFirstSystemReachReader);
+    const bool staff = IsStaffVoiceRow(line);
+    if (kept.valid && !touched && kept.staff == staff) {
+        kept.verses = Verses(line, index);
+        return kept;
+    }
+    const bool wasValid = kept.valid;
+    const LineInk fresh = ReadLine(line, staff);
+    if (wasValid && (fresh.notes.above != kept.notes.above || fresh.notes.below != kept.notes.below)) ++t.version;
+    const int32_t verses = kept.verses;
+    kept = fresh;
+    kept.verses = verses;
+    kept.verses = Verses(line, index);
+    return kept;
+}
+
+double StandardHalf() { return gZoomedLineSpacing / 2.0; }
+
+// Twips from the note line down to the top of the first verse's text line (its own place).
+double LyricLineTop() {
+    return (gLyricBoxSlot - kNoteLine) * static_cast<double>(gLineUnit) + gPageOptions[kOptionLyricDown];
+}
+
+double LyricEm() { return Em(gZoomedLyricFont); }
+
+double DropFor(const LineInk& ink) {
+    if (ink.verses == 0 || gLyricsOff == 1) return 0;
+    const double top = LyricLineTop() + kLyricInkTop * LyricEm();
+    return std::max(0.0, ink.notes.below + kInkGap * gZoom - top);
+}
+
+std::vector<HeadingBox>& Boxes() {
+    static std::vector<HeadingBox> boxes;
+    return boxes;
+}
+
+}  // namespace
+
+InkReach CellInkReach(int32_t column, int32_t line) {
+    if (!gCellGrid.Contains(column, line)) return {};
+    const Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line));
+    if (!e.any) return {};
+    return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
+}
+
+InkReach LineNoteInkReach(int32_t line) { return Line(line).notes; }
+
+int32_t LineLyricVerses(int32_t line) { return Line(line).verses; }
+
+double LyricsDrop(int32_t line) { return DropFor(Line(line)); }
+
+double LineInkReachAbove(int32_t line) { return Line(line).notes.above; }
+
+double LineInkReachBelow(int32_t line) {
+    const LineInk& ink = Line(line);
+    double below = ink.notes.below;
+    if (ink.verses > 0 && gLyricsOff != 1) {
+        const double last = LyricLineTop() + DropFor(ink) +
+                            gZoom * static_cast<double>(ink.verses - 1) * gPageOptions[kOptionVerseSpacing];
+        below = std::max(below, last + kLyricInkBottom * LyricEm());
+    }
+    return below;
+}
+
+double LineBandGrowthAbove(int32_t line) {
+    return std::max(0.0, LineInkReachAbove(line) + kInkGap * gZoom - StandardHalf());
+}
+
+double LineBandGrowthBelow(int32_t line) {
+    return std::max(0.0, LineInkReachBelow(line) + kInkGap * gZoom - StandardHalf());
+}
+
+uint64_t RowInkVersion() { return Table().version; }
+
+void RefreshRowInk(int32_t lastLine) {
+    for (int32_t line = 0; line <= lastLine; ++line) Line(line);
+}
+
+bool SetHeadingBoxes(std::vector<HeadingBox> boxes) {
+    if (boxes == Boxes()) return false;
+    Boxes() = std::move(boxes);
+    return true;
+}
+
+const std::vector<HeadingBox>& HeadingBoxes() { return Boxes(); }
+
+double HeadingClearance(int32_t line, double standardMiddle) {
+    const std::vector<HeadingBox>& boxes = Boxes();
+    if (boxes.empty()) return 0;
+    const double z = gZoom;
+    const double middle = standardMiddle + LineBandGrowthAbove(line);
+    const double gap = kInkGap * z;
+    const double headingTop = static_cast<double>(gZoomedMarginTop) + gPageShiftY;
+    double need = 0;
+    // What part of the heading stands over an ink of the row's: the row stands lower by as
+    // much as the ink reaches up into it, and a gap.
+    const auto meet = [&](double left, double right, double above) {
+        for (const HeadingBox& b : boxes) {
+            if (b.right * z < left || b.left * z > right) continue;
+            need = std::max(need, headingTop + b.bottom * z + gap - (middle - above));
+        }
+    };
+    const int32_t first = gFirstNoteColumn;
+    const double firstX = ColumnToX(first, line);
+    if (IsStaffVoiceRow(line)) {
+        meet(gZoomedMarginLeft, firstX, (kNoteLine - kClefTopSlot) * static_cast<double>(gLineUnit));
+    }
+    const auto& grid = std::as_const(gCellGrid);
+    for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
+        if (!grid.Contains(c, line)) break;
+        const InkReach ink = CellInkReach(c, line);
+        if (ink.above <= 0) continue;
+        const double x = ColumnToX(c, line);
+        const double width = std::max(0.0, static_cast<double>(ColumnToX(c + 1, line)) - x);
+        meet(x - 1.5 * width, x + 2.5 * width, ink.above);
+    }
+    return need;
+}
+
+}  // namespace notarion

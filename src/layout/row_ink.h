@@ -1,0 +1,94 @@
+#pragma once
+// How far the ink of a score line reaches above and below its note line (slot 23), told from
+// what its cells hold: numbered digits of every chord tone with their octave dots and
+// underlines, staff heads with their ledger lines and stems, accidentals, arcs and tuplet
+// numbers over the notes, marks, texts and the lyric verses under the row.
+//
+// A shown row owns a standard band, half the standard line spacing above and below its note
+// line. Where its ink reaches further, the row's band grows by as much on that side (the page
+// mapping places the rows apart by it and the pagination counts it); nothing of it is stored.
+// The reach of each line is kept until a cell of the line is written, the grid is made anew or
+// the line changes notation; RowInkVersion tells when a reach that was asked for again changed.
+#include <cstdint>
+#include <vector>
+
+namespace notarion {
+
+// How far ink reaches from a line's note line, in zoomed twips at the current zoom: up to its top
+// and down to its bottom. Nothing drawn gives 0 both ways.
+struct InkReach {
+    double above = 0;
+    double below = 0;
+};
+
+// The ink of one cell of a line: its notes, signs, marks and texts (not the row's staff, not
+// its lyrics).
+InkReach CellInkReach(int32_t column, int32_t line);
+// The ink of the whole line without its lyrics, kept per line (see above).
+InkReach LineNoteInkReach(int32_t line);
+// The highest verse of lyrics the line holds (1 to 10), 0 for none.
+int32_t LineLyricVerses(int32_t line);
+
+// Zoomed twips from the note line up to the top of the line's ink, and down to its bottom (the
+// lyrics included), at the current zoom.
+double LineInkReachAbove(int32_t line);
+double LineInkReachBelow(int32_t line);
+// Zoomed twips the line's ink reaches past its standard band above and below; 0 within it.
+double LineBandGrowthAbove(int32_t line);
+double LineBandGrowthBelow(int32_t line);
+// Zoomed twips the line's lyrics stand lower than their own place so that they keep clear of
+// the line's notes (low octave dots and low chord tones under the note line); 0 mostly.
+double LyricsDrop(int32_t line);
+
+// Changes whenever a line's reach, read again after a write, differs from what it was.
+uint64_t RowInkVersion();
+// Reads the reach of every line 0..lastLine again where it was written since: a change shows in
+// RowInkVersion.
+void RefreshRowInk(int32_t lastLine);
+
+// ---- The heading over the first page's first row ----------------------------------------
+
+// A part of the first page's heading (title, lyricist, composer, tempo), in twips at zoom 1:
+// its left and right from the paper's left edge and its bottom below the top margin (the vertical
+// page shift left out). The renderer measures them before it draws a page.
+struct HeadingBox {
+    double left = 0, right = 0, bottom = 0;
+    bool operator==(const HeadingBox&) const = default;
+};
+// Hands the heading's parts to the layout; true when they differ from those it had (the first
+// page's first row may then stand elsewhere: the caller paginates again).
+bool SetHeadingBoxes(std::vector<HeadingBox> boxes);
+const std::vector<HeadingBox>& HeadingBoxes();
+// Zoomed twips the first page's first row stands lower, besides its own growth, so that its ink
+// keeps a gap below every part of the heading over it. `standardMiddle` is the y its note line
+// would have without either.
+double HeadingClearance(int32_t line, double standardMiddle);
+
+// ---- Rows placed by their ink (the page mapping and the pagination) -------------------------
+// Each shown row's band grows above and below by its growth: the row's note line stands lower
+// in its band by its growth above, and the next row's band begins lower by its growth below.
+// The first page's first row also stands lower where its ink would meet the heading.
+
+// Finds the first page's first row's room below the heading, for the mapping to use from then
+// on; the pagination calls it.
+void UpdateHeadingDrop();
+// That room, in zoomed twips (0 where nothing of the heading meets the row's ink).
+double HeadingDrop();
+// The room the first row needs below the heading as the rows and the heading stand now.
+double FirstRowHeadingDrop();
+// How much lower than a standard row's the note line of shown line `shownIndex` of the current
+// page stands in its band: its growth above, with that room on the first page's first row.
+double ShownRowDrop(int32_t shownIndex);
+// The y of the top and bottom of the ink of shown line `shownIndex` on the current page.
+double ShownInkTop(int32_t shownIndex);
+double ShownInkBottom(int32_t shownIndex);
+// True when the ink of shown line `shownIndex` reaches past its standard band.
+bool ShownRowHasTallInk(int32_t shownIndex);
+// True when a row's band or the first row's room below the heading is other than when the pages
+// were last made (a tall chord written or taken away, the heading changed): the caller
+// paginates again before it draws. Rows whose ink stays within their bands never ask for it.
+bool RowBandsMovedSincePagination();
+// A new document: its pages are made without regard to the rows of the one before.
+void ForgetPaginatedRowBands();
+
+}  // namespace notarion
