@@ -17,6 +17,7 @@
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "platform/screen.h"
 #include "texts/language.h"
 
 namespace notarion {
@@ -68,17 +69,25 @@ double ShownHeight(int32_t shownIndex) {
 // over it, found by the last pagination (HeadingClearance).
 double gHeadingDrop = 0;
 
+// `twips` rounded up to whole screen pixels. A row's drop keeps its slots where a standard row
+// has them within a pixel, so that the marks placed a few pixels from a digit (a chord tone's
+// octave dots) keep the same white to it in every row.
+double WholePixels(double twips) {
+    const double pixel = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    return std::ceil(twips / pixel - 1e-9) * pixel;
+}
+
 // Zoomed twips the row shown at i stands lower in its band than a standard row (its ink's
 // reach past the standard band above, and on the first page's first row the room below the
-// heading), and the twips its band reaches further below. Whole twips, so that the line tops
-// stay whole numbers.
+// heading), and the twips its band reaches further below. Whole screen pixels, so that the line
+// tops stay whole numbers and a dropped row's marks fall on the pixels a standard row's do.
 double LiveDropInBand(int32_t i) {
     const int32_t line = std::as_const(gShownLineToLine)[i];
-    double drop = RoundToLong(LineBandGrowthAbove(line));
+    double drop = WholePixels(LineBandGrowthAbove(line));
     if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
     return drop;
 }
-double GrowthBelow(int32_t i) { return RoundToLong(LineBandGrowthBelow(std::as_const(gShownLineToLine)[i])); }
+double GrowthBelow(int32_t i) { return WholePixels(LineBandGrowthBelow(std::as_const(gShownLineToLine)[i])); }
 
 // Top of the current page's first line. The vertical page shift is zoomed here, for drawing
 // and for clicks alike.
@@ -170,7 +179,7 @@ double FirstRowHeadingDrop() {
     gHeadingDrop = 0;
     InvalidateLineTops();
     const double middle = PageTop() + gZoomedLineSpacing / 2.0;
-    const double drop = std::ceil(HeadingClearance(std::as_const(gShownLineToLine)[0], middle));
+    const double drop = WholePixels(HeadingClearance(std::as_const(gShownLineToLine)[0], middle));
     gHeadingDrop = keptDrop;
     InvalidateLineTops();
     gPageFirstLine = keptFirst;

@@ -1,7 +1,9 @@
-// The first page's first row stands low enough under the heading for the ink of the first
-// system's numbered chords: a chord typed into a row of the first system lowers it at once, and
-// taking the chord back, or hiding the row that holds it, raises it again; showing the row again
-// lowers it again. The page is laid out between the steps as the program lays it out.
+// A row of the first page stands low enough for the ink of its own numbered chords: a chord typed
+// into a row lowers that row at once, and taking the chord back raises it again; a chord in the
+// second row leaves the first row where it stands, and hiding or showing the second row takes
+// effect at once. The page is laid out between the steps as the program lays it out.
+#include <optional>
+
 #include "click_fixture.h"
 #include "layout/line_dialog.h"
 #include "layout/page_coords.h"
@@ -34,6 +36,15 @@ protected:
         gPageFirstLine = 0;
         return LineSlotToY(0, kSlotMiddle, 0);
     }
+    // The y of the note line of `line` on the first page, when it is shown there.
+    static std::optional<int32_t> RowNoteLine(int32_t line) {
+        gCurrentPage = 0;
+        gPageFirstLine = 0;
+        const auto& shown = std::as_const(gShownLineToLine);
+        for (int32_t i = 0; i <= 7 && shown[i] >= 0; ++i)
+            if (shown[i] == line) return LineSlotToY(0, kSlotMiddle, i);
+        return std::nullopt;
+    }
     // A chord of five tones clicked into (column, line): its upper tones reach far above the row.
     void TypeChord(int column, int line) {
         ASSERT_TRUE(Click(kDoTool, column, line, kSlotMiddle));
@@ -65,22 +76,31 @@ TEST_F(FirstRowDropTest, AChordTypedIntoTheFirstRowLowersItAndItsUndoRaisesItAga
     EXPECT_EQ(FirstRowNoteLine(), plain);
 }
 
-TEST_F(FirstRowDropTest, AChordInTheSecondRowOfTheFirstSystemCountsOnlyWhileItsRowIsShown) {
-    const int32_t plain = FirstRowNoteLine();
+TEST_F(FirstRowDropTest, AChordInTheSecondRowOfTheFirstSystemLowersThatRowOnlyWhileItIsShown) {
+    const int32_t first = FirstRowNoteLine();
+    ASSERT_TRUE(RowNoteLine(1).has_value());
+    const int32_t plain = *RowNoteLine(1);
     TypeChord(8, 1);
-    const int32_t lowered = FirstRowNoteLine();
-    EXPECT_GT(lowered, plain);
-    // Hidden with the line dialog: the chord is no longer on the page.
+    // The chord grows the second row's own band: that row stands lower, the first row stays.
+    ASSERT_TRUE(RowNoteLine(1).has_value());
+    const int32_t lowered = *RowNoteLine(1);
+    EXPECT_GT(lowered, plain) << "the chord's upper tones stand within the second row's own band";
+    EXPECT_EQ(FirstRowNoteLine(), first);
+    // Hidden with the line dialog: the chord is no longer on the page, and the row shown after
+    // the first stands where it stands without it (checked once the chord is taken back).
     SetRowKind(1, kLineHidden);
     ASSERT_EQ(gLineLayouts[1].kind, kLineHidden);
-    EXPECT_EQ(FirstRowNoteLine(), plain);
+    EXPECT_FALSE(RowNoteLine(1).has_value());
+    EXPECT_EQ(FirstRowNoteLine(), first);
+    const int32_t nextWhileHidden = LineSlotToY(0, kSlotMiddle, 1);
     // All rows shown: the hidden row stands on the page again, and its chord with it.
     gShowAllLines = 1;
     LayOut();
-    EXPECT_EQ(FirstRowNoteLine(), lowered);
+    EXPECT_EQ(RowNoteLine(1), std::optional<int32_t>(lowered));
+    EXPECT_EQ(FirstRowNoteLine(), first);
     gShowAllLines = 0;
     LayOut();
-    EXPECT_EQ(FirstRowNoteLine(), plain);
+    EXPECT_FALSE(RowNoteLine(1).has_value());
     // Made an ordinary row again through the dialog (opened while all rows are shown).
     gShowAllLines = 1;
     LayOut();
@@ -88,7 +108,20 @@ TEST_F(FirstRowDropTest, AChordInTheSecondRowOfTheFirstSystemCountsOnlyWhileItsR
     gShowAllLines = 0;
     LayOut();
     ASSERT_EQ(gLineLayouts[1].kind, kLineNormal);
-    EXPECT_EQ(FirstRowNoteLine(), lowered);
+    EXPECT_EQ(RowNoteLine(1), std::optional<int32_t>(lowered));
+    EXPECT_EQ(FirstRowNoteLine(), first);
+    // Taking the chord back raises the second row again; hidden, the row after the first stands
+    // where it stood while the hidden row held the chord.
+    for (int click = 0; click < 10; ++click) UndoStep();
+    LayOut();
+    ASSERT_EQ(GetItemCode(8, 1, kSlotMiddle, kAttrCode), 0);
+    EXPECT_EQ(RowNoteLine(1), std::optional<int32_t>(plain));
+    gShowAllLines = 1;
+    LayOut();
+    SetRowKind(1, kLineHidden);
+    gShowAllLines = 0;
+    LayOut();
+    EXPECT_EQ(LineSlotToY(0, kSlotMiddle, 1), nextWhileHidden);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <cmath>
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
@@ -15,6 +16,7 @@
 #include "model/lyrics.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "platform/screen.h"
 #include "render/render_device.h"
 #include "texts/language.h"
 
@@ -308,6 +310,15 @@ void TallChord(int32_t column, int32_t line, int32_t octave) {
     }
 }
 
+// A row that grows by `growth` twips moves by whole screen pixels, the fewest that hold the
+// growth, so that its marks fall on the same pixels as a standard row's.
+void ExpectGrowthInWholePixels(double moved, double growth) {
+    const double pixel = gScreenTwipsPerPixel;
+    EXPECT_GE(moved, growth);
+    EXPECT_LT(moved, growth + pixel);
+    EXPECT_EQ(std::fmod(moved, pixel), 0) << moved << " twips";
+}
+
 // A row whose ink reaches past its standard band takes as much more room: the rows before and
 // after keep their distance from its ink, and every point of its ink maps back to it.
 TEST_F(PageCoordsTest, ARowsBandGrowsByTheReachOfItsInkAndClicksFollowIt) {
@@ -333,8 +344,8 @@ TEST_F(PageCoordsTest, ARowsBandGrowsByTheReachOfItsInkAndClicksFollowIt) {
         EXPECT_GT(below, 0);
         // Row 0 is untouched; row 1 stands lower by its growth above, row 3 by row 2's below.
         EXPECT_EQ(LineSlotToY(1, 23, 0), RoundToLong(zoom * plain[0]));
-        EXPECT_EQ(LineSlotToY(1, 23, 1) - LineSlotToY(1, 23, 0), gLineLayouts[1].height + RoundToLong(above));
-        EXPECT_EQ(LineSlotToY(1, 23, 3) - LineSlotToY(1, 23, 2), gLineLayouts[3].height + RoundToLong(below));
+        ExpectGrowthInWholePixels(LineSlotToY(1, 23, 1) - LineSlotToY(1, 23, 0) - gLineLayouts[1].height, above);
+        ExpectGrowthInWholePixels(LineSlotToY(1, 23, 3) - LineSlotToY(1, 23, 2) - gLineLayouts[3].height, below);
         // The top of row 1's ink stands at least the standard half band below row 0's note line
         // and the bottom of row 2's ink as far above row 3's.
         EXPECT_GE(ShownInkTop(1) - LineSlotToY(1, 23, 0), gZoomedLineSpacing / 2.0);
@@ -369,7 +380,7 @@ TEST_F(PageCoordsTest, TheFirstRowKeepsItsInkBelowTheHeading) {
     SetHeadingBoxes({{noteX + 2000, noteX + 2500, bottom}});
     UpdateHeadingDrop();
     EXPECT_EQ(HeadingDrop(), 0);
-    EXPECT_EQ(LineSlotToY(1, 23, 0), plain + RoundToLong(LineBandGrowthAbove(0)));
+    ExpectGrowthInWholePixels(LineSlotToY(1, 23, 0) - plain, LineBandGrowthAbove(0));
     SetHeadingBoxes({});
     UpdateHeadingDrop();
 }
