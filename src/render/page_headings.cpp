@@ -140,26 +140,25 @@ std::vector<HeadingText> HeadingTexts() {
         const int32_t x = ColumnToX(gEndColumn - 9, kHeadingsLine);
         const double h = MeasureCharHeightInFont(gZoomedAuthorFont.face, s, kHeadingDigitSeven);
         const double top = 195 * z + gZoomedMarginTop + gPageShiftY + gZoomedAuthorTop;
+        // An author's text wrapped to the paper from `x`, its lines a line apart from `from` down,
+        // added to `into`; how many lines it took.
+        const auto wrapped = [&](const std::u16string& text, double from, std::vector<HeadingText>& into) {
+            int32_t at = x;
+            const std::vector<std::u16string> lines = WrapToMargin(text, at);
+            for (size_t k = 0; k < lines.size(); ++k)
+                into.push_back({lines[k], gZoomedAuthorFont.face, s, at, RoundToLong(from + 1.2 * h * k)});
+            return lines.size();
+        };
         // The lyricist's line, then the composer's a line lower; a text too long for the paper
         // goes on in lines below its first, and the composer's below the lyricist's last. The
         // composer's lines are drawn first.
         std::vector<HeadingText> lyricistLines;
         double next = top + 1.2 * h;
-        const std::u16string& lyricist = gLyricistText;
-        if (AuthorFilled(lyricist, gLabelLyricist)) {
-            int32_t lx = x;
-            const std::vector<std::u16string> lines = WrapToMargin(lyricist, lx);
-            for (size_t k = 0; k < lines.size(); ++k)
-                lyricistLines.push_back({lines[k], gZoomedAuthorFont.face, s, lx, RoundToLong(top + 1.2 * h * k)});
-            next = top + 1.2 * h * static_cast<double>(std::max<size_t>(1, lines.size()));
+        if (AuthorFilled(gLyricistText, gLabelLyricist)) {
+            const size_t taken = wrapped(gLyricistText, top, lyricistLines);
+            next = top + 1.2 * h * static_cast<double>(std::max<size_t>(1, taken));
         }
-        const std::u16string& composer = gComposerText;
-        if (AuthorFilled(composer, gLabelComposer)) {
-            int32_t cx = x;
-            const std::vector<std::u16string> lines = WrapToMargin(composer, cx);
-            for (size_t k = 0; k < lines.size(); ++k)
-                out.push_back({lines[k], gZoomedAuthorFont.face, s, cx, RoundToLong(next + 1.2 * h * k)});
-        }
+        if (AuthorFilled(gComposerText, gLabelComposer)) wrapped(gComposerText, next, out);
         out.insert(out.end(), lyricistLines.begin(), lyricistLines.end());
     }
     if (HeadingOptionOn(kOptionTitle) && gCurrentPage == 0) {

@@ -76,29 +76,13 @@ std::vector<Barline> BarlinesOfFirstRows() {
     return out;
 }
 
-class BarlineVoiceSettingsWindowTest : public ScoreFolderWindowTest {
+class BarlineVoiceSettingsWindowTest : public VoiceSettingsWindowTest {
 protected:
-    BarlineVoiceSettingsWindowTest() : ScoreFolderWindowTest("barline_voice_settings") {}
-    void SetUp() override {
-        ScoreFolderWindowTest::SetUp();
-        InstallMidiFileServices();
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
+    BarlineVoiceSettingsWindowTest() : VoiceSettingsWindowTest("barline_voice_settings") {}
 
-    static QWidget* VoiceWindow() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("OpenDlg") && w->isVisible()) return w;
-        return nullptr;
-    }
-    static QScrollBar* Bar(const char* name) {
-        QWidget* window = VoiceWindow();
-        auto* bar = window != nullptr ? window->findChild<QScrollBar*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(bar, nullptr) << name;
-        return bar;
-    }
+    static QScrollBar* Bar(const char* name) { return Control<QScrollBar>(name); }
     static void Press(const char* name) {
-        QWidget* window = VoiceWindow();
-        auto* button = window != nullptr ? window->findChild<QAbstractButton*>(QString::fromLatin1(name)) : nullptr;
+        auto* button = Control<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         SettleEventLoop();

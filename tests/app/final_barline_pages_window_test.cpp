@@ -446,18 +446,7 @@ protected:
 
 TEST_F(StaffScoreConversionWindowTest, AStaffScoreFromTheWizardConvertedToFourVoices) {
     boxes.boxes.defaultAnswer = kAnswerNo;  // nothing is saved before the new score
-    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-        // Whatever is missing, the wizard closes, so that its modal loop ends.
-        auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-        auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-        EXPECT_TRUE(staff != nullptr && ok != nullptr);
-        if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-        else wizard->close();
-    });
-    MenuEntry("opennew")->trigger();
-    SettleEventLoop();
-    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewPresetScore(0, true));
     ASSERT_EQ(gVoiceCount, 1);
     ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
     boxes.boxes.defaultAnswer = 0;

@@ -285,6 +285,16 @@ protected:
         boxes.boxes.defaultAnswer = 0;
         ASSERT_EQ(gScoreFilePath, file.u16string());
     }
+    // The bytes of the file "另存为" writes under `name` in the test's folder.
+    std::string SavedAs(const char* name) {
+        const std::filesystem::path file = folder / name;
+        std::filesystem::remove(file);
+        dialogs.dialogs.QueuePath(file.u16string());
+        MenuEntry("CXWJ")->trigger();
+        SettleEventLoop();
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     // "另存为" under a new name, then that file opened again.
     void SaveAsAndReopen() {
         const std::filesystem::path file = folder / "saved.mjp";
@@ -456,18 +466,6 @@ TEST_F(LyricLinesKeptWindowTest, UndoOfAnEditMadeBeforeTheOptionKeepsTheLyrics) 
 TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedFile) {
     static constexpr int kInsertAll = 35, kInsertInMeasure = 36, kInsertAcross = 37, kDeleteAll = 66,
                          kDeleteInMeasure = 67, kDeleteAcross = 68;
-    const auto bytes = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const auto saveAs = [&](const char* name) {
-        const std::filesystem::path file = folder / name;
-        std::filesystem::remove(file);
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
-        return bytes(file);
-    };
     for (const bool align : {true, false}) {
         for (const int tool : {kDeleteAll, kInsertAll, kInsertInMeasure, kInsertAcross, kDeleteInMeasure,
                                kDeleteAcross, kPasteAllVoices}) {
@@ -476,7 +474,7 @@ TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedF
             ASSERT_NO_FATAL_FAILURE(OpenSong());
             ASSERT_NO_FATAL_FAILURE(SwitchOption(align));
             const std::u16string typed = LyricTextOfLine(0);
-            const std::string before = saveAs("before.mjp");
+            const std::string before = SavedAs("before.mjp");
             ASSERT_FALSE(before.empty());
             if (tool == kPasteAllVoices) {
                 // The second and third notes copied (a copy changes nothing that is saved).
@@ -497,7 +495,7 @@ TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedF
             ASSERT_GT(undone, 0);
             EXPECT_EQ(GetItemAttr(gFirstNoteColumn + 1, 0, kSlotMiddle, kAttrPitch), pitch);
             EXPECT_EQ(LyricTextOfLine(0), typed);
-            EXPECT_EQ(saveAs("after.mjp"), before);
+            EXPECT_EQ(SavedAs("after.mjp"), before);
         }
     }
 }
@@ -507,18 +505,6 @@ TEST_F(LyricLinesKeptWindowTest, UndoToTheStartAfterABlockEditGivesBackTheSavedF
 // read from a 4.0 file (whose lyric lines the reading reflows) and aligned by a double click and
 // saved: the score saves to the same bytes as before the look, and the row keeps its text.
 TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
-    const auto bytes = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const auto saveAs = [&](const char* name) {
-        const std::filesystem::path file = folder / name;
-        std::filesystem::remove(file);
-        dialogs.dialogs.QueuePath(file.u16string());
-        MenuEntry("CXWJ")->trigger();
-        SettleEventLoop();
-        return bytes(file);
-    };
     // A 4.0 score: four numbered notes and a lyric line under them.
     const std::filesystem::path old = folder / "old40.mjp";
     {
@@ -547,7 +533,7 @@ TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
         Click(62);
         SettleEventLoop();
         ASSERT_EQ(gLyricEntryView, 0);
-        ASSERT_FALSE(saveAs("aligned.mjp").empty());
+        ASSERT_FALSE(SavedAs("aligned.mjp").empty());
     }
     enum class Option { Off, OnBeforeOpening, OnAfterOpening };
     const struct {
@@ -569,7 +555,7 @@ TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
             ASSERT_NO_FATAL_FAILURE(SwitchOption(option != Option::Off));
             ASSERT_NE(Words(LyricTextOfLine(0)), u"") << "the first row has a lyric";
             const std::u16string text = LyricTextOfLine(0);
-            const std::string before = saveAs("before.mjp");
+            const std::string before = SavedAs("before.mjp");
             ASSERT_FALSE(before.empty());
             Click(62);
             SettleEventLoop();
@@ -584,7 +570,7 @@ TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
             ASSERT_EQ(gLyricEntryView, 0);
             EXPECT_EQ(LyricTextOfLine(0), text) << "the row keeps its text";
             EXPECT_EQ(gScoreModified, 0) << "a look changes nothing";
-            EXPECT_EQ(saveAs("after.mjp"), before) << "the same file";
+            EXPECT_EQ(SavedAs("after.mjp"), before) << "the same file";
         }
     ASSERT_NO_FATAL_FAILURE(SwitchOption(false));
 }

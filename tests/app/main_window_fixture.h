@@ -196,6 +196,29 @@ protected:
     }
     // A new one-voice score from the wizard, staff or numbered.
     void NewWizardScore(bool staff) { NewWizardScore(std::vector<bool>(1, staff)); }
+    // A new score from the wizard ("开始新曲") of its preset `preset` ("Option1_<preset>"; 0 keeps
+    // the preset it opens at), with the notation chosen where it opens numbered or, by `staff`,
+    // staff; whatever is missing, the wizard closes, so that its modal loop ends. The event loop
+    // runs after; whether the new score counts as modified is left as the wizard leaves it.
+    void NewPresetScore(int preset, bool staff) {
+        WhenModal(QStringLiteral("向导"), [preset, staff](QWidget* wizard) {
+            if (preset > 0) {
+                auto* chosen = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_%1").arg(preset));
+                EXPECT_NE(chosen, nullptr);
+                if (chosen != nullptr) QTest::mouseClick(chosen, Qt::LeftButton);
+            }
+            auto* notation = wizard->findChild<QAbstractButton*>(staff ? QStringLiteral("Option6_5")
+                                                                       : QStringLiteral("Option6_1"));
+            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
+            EXPECT_TRUE(notation != nullptr && ok != nullptr);
+            if (notation != nullptr) QTest::mouseClick(notation, Qt::LeftButton);
+            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+            else wizard->close();
+        });
+        MenuEntry("opennew")->trigger();
+        SettleEventLoop();
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "the wizard closed";
+    }
 
     // Chinese text arrives from the input method as committed strings.
     static void Commit(QWidget* widget, const QString& text) {

@@ -75,18 +75,7 @@ protected:
         UndoStep();
         SettleEventLoop();
     }
-    void NewStaffScore() {
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(staff != nullptr && ok != nullptr);
-            if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-    }
+    void NewStaffScore() { NewPresetScore(0, true); }
     void ImportMidi(const fs::path& file) {
         boxes.boxes.QueueAnswer(kAnswerNo);  // the edited score is not saved
         MenuImportMidi(dialogs, file);

@@ -45,24 +45,7 @@ protected:
     // A new numbered score of the wizard's preset `preset` ("Option1_<preset>"), of `voices`
     // voices.
     void NewScore(int preset, int voices) {
-        static int chosen = 0;
-        chosen = preset;
-        WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            if (chosen > 0) {
-                auto* many = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_%1").arg(chosen));
-                EXPECT_NE(many, nullptr);
-                if (many != nullptr) QTest::mouseClick(many, Qt::LeftButton);
-            }
-            auto* numbered = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_1"));
-            auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-            EXPECT_TRUE(numbered != nullptr && ok != nullptr);
-            if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
-        });
-        MenuEntry("opennew")->trigger();
-        SettleEventLoop();
-        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(NewPresetScore(preset, false));
         ASSERT_EQ(gVoiceCount, voices);
         gScoreModified = 0;
     }

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "abc_midi_notes.h"
+#include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
@@ -71,6 +72,35 @@ protected:
 
 private:
     std::string folderName_;
+};
+
+// The window tests of the voice settings window ("设置各声部音色力度节拍等") over a score folder:
+// the export's services installed, every question answered "no", and the window's controls
+// found by their object names while it shows.
+class VoiceSettingsWindowTest : public ScoreFolderWindowTest {
+protected:
+    explicit VoiceSettingsWindowTest(std::string name) : ScoreFolderWindowTest(std::move(name)) {}
+
+    void SetUp() override {
+        ScoreFolderWindowTest::SetUp();
+        InstallMidiFileServices();
+        boxes.boxes.defaultAnswer = kAnswerNo;
+    }
+
+    // The voice settings window while it shows, else null.
+    static QWidget* VoiceWindow() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("OpenDlg") && w->isVisible()) return w;
+        return nullptr;
+    }
+    // The window's control `name` (a failure when the window or the control is missing).
+    template <class T>
+    static T* Control(const char* name) {
+        QWidget* window = VoiceWindow();
+        T* control = window != nullptr ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
 };
 
 }  // namespace notarion

@@ -78,17 +78,7 @@ TEST_F(ToolbarRowsWindowTest, EveryButtonShownAtStartStandsInsideTheWindow) {
 TEST_F(ToolbarRowsWindowTest, AStaffNoteIsEnteredWithTheValueBarAndAClick) {
     form_->resize(1024, 768);
     SettleEventLoop();
-    WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-        auto* staff = wizard->findChild<QAbstractButton*>(QStringLiteral("Option6_5"));
-        auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
-        EXPECT_TRUE(staff != nullptr && ok != nullptr);
-        if (staff != nullptr) QTest::mouseClick(staff, Qt::LeftButton);
-        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-        else wizard->close();
-    });
-    MenuEntry("opennew")->trigger();
-    SettleEventLoop();
-    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(NewPresetScore(0, true));
     ASSERT_TRUE(IsStaffVoiceRow(0)) << "the wizard made a staff score";
     ASSERT_EQ(form_->size(), QSize(1024, 768));
     Shoot(*form_, "toolbar_rows_staff_score");

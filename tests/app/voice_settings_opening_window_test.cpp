@@ -50,27 +50,10 @@ struct Case {
     Edit edit;
 };
 
-class VoiceSettingsOpeningWindowTest : public ScoreFolderWindowTest {
+class VoiceSettingsOpeningWindowTest : public VoiceSettingsWindowTest {
 protected:
-    VoiceSettingsOpeningWindowTest() : ScoreFolderWindowTest("voice_settings_opening") {}
-    void SetUp() override {
-        ScoreFolderWindowTest::SetUp();
-        InstallMidiFileServices();
-        boxes.boxes.defaultAnswer = kAnswerNo;
-    }
+    VoiceSettingsOpeningWindowTest() : VoiceSettingsWindowTest("voice_settings_opening") {}
 
-    static QWidget* VoiceWindow() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QStringLiteral("OpenDlg") && w->isVisible()) return w;
-        return nullptr;
-    }
-    template <class T>
-    static T* Control(const char* name) {
-        QWidget* window = VoiceWindow();
-        T* control = window != nullptr ? window->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
     static void Press(const char* name) {
         if (auto* button = Control<QAbstractButton>(name)) QTest::mouseClick(button, Qt::LeftButton);
         SettleEventLoop();

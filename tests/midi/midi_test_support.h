@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/file_commands.h"
@@ -27,6 +28,17 @@
 #include "support/world_fixture.h"
 
 namespace notarion::miditest {
+
+// The MIDI export of the open score read back as the program reads a file; nothing, and a
+// failure, when the export or the reading gives nothing.
+inline std::optional<MidiFileData> ExportedMidiData() {
+    const auto bytes = BuildMidiFileBytes();
+    EXPECT_TRUE(bytes.has_value());
+    if (!bytes) return std::nullopt;
+    MidiReadResult read = ParseMidiBytes(*bytes);
+    EXPECT_TRUE(read.data.has_value());
+    return std::move(read.data);
+}
 
 // Bytes from a list of numbers 0..255.
 inline std::string Bytes(std::initializer_list<int> list) {

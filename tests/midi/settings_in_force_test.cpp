@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -247,15 +248,11 @@ protected:
     // The notes of the MIDI export with the program of their track, each one's tempo from the
     // time to its voice's next note, as the tempo map gives the time of a tick.
     static Notes Exported() {
-        const auto bytes = BuildMidiFileBytes();
-        EXPECT_TRUE(bytes.has_value());
-        if (!bytes) return {};
-        const MidiReadResult read = ParseMidiBytes(*bytes);
-        EXPECT_TRUE(read.data.has_value());
-        if (!read.data) return {};
-        std::vector<MidiTempo> tempi = read.data->tempi;
+        const std::optional<MidiFileData> data = miditest::ExportedMidiData();
+        if (!data) return {};
+        std::vector<MidiTempo> tempi = data->tempi;
         std::stable_sort(tempi.begin(), tempi.end(), [](const MidiTempo& a, const MidiTempo& b) { return a.tick < b.tick; });
-        const double division = read.data->division;
+        const double division = data->division;
         const auto msOf = [&](int64_t tick) {
             double ms = 0, us = 500000;
             int64_t at = 0;
@@ -268,11 +265,11 @@ protected:
             return ms + static_cast<double>(tick - at) / division * us / 1000;
         };
         Notes out;
-        for (size_t t = 1; t < read.data->tracks.size(); ++t) {
+        for (size_t t = 1; t < data->tracks.size(); ++t) {
             int program = -1;
             std::vector<double> times;
             const size_t first = out.size();
-            for (const auto& e : read.data->tracks[t].events) {
+            for (const auto& e : data->tracks[t].events) {
                 if (e.指令 == 11) program = e.音高;
                 if (e.类别 != 1) continue;
                 out.push_back({static_cast<int>(t), e.音高, program, e.力度 - 100, 0});

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -205,16 +206,12 @@ protected:
     }
     // What the exported file sounds.
     static Sounds Exported() {
-        const auto bytes = BuildMidiFileBytes();
-        EXPECT_TRUE(bytes.has_value());
-        if (!bytes) return {};
-        const MidiReadResult read = ParseMidiBytes(*bytes);
-        EXPECT_TRUE(read.data.has_value());
-        if (!read.data) return {};
-        const double division = read.data->division;
+        const std::optional<MidiFileData> data = miditest::ExportedMidiData();
+        if (!data) return {};
+        const double division = data->division;
         SoundCollector notes;
-        for (size_t t = 1; t < read.data->tracks.size(); ++t)
-            for (const auto& e : read.data->tracks[t].events) {
+        for (size_t t = 1; t < data->tracks.size(); ++t)
+            for (const auto& e : data->tracks[t].events) {
                 if (e.指令 != 8 && e.指令 != 9) continue;
                 const int64_t at = std::llround(e.tick * kTicks / division);
                 if (e.类别 == 1) notes.On(e.音高, at);
