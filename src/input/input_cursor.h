@@ -13,8 +13,6 @@ namespace notarion {
 
 extern int32_t gCursorMaxColumn;  // furthest column reached
 extern int32_t gMidiEntryDuration;  // note value of step-by-step MIDI entry: 1 .. 32
-// Settings #1224: the note-spacing manner of MIDI entry, 0 or 1.
-inline constexpr int kSettingSpacingManner = 1224;
 
 // One of the ten commands of the cursor toolbar Toolbar2 (by its key), then the common tail.
 void CursorCommand(const std::u16string& name);

@@ -38,7 +38,6 @@ constexpr int32_t kFirstChordSlot = 23;
 constexpr int32_t kChordSlotStep = 6;
 constexpr int32_t kSlotAfterChord = 29;
 constexpr int32_t kGivenTimeRestKey = 1;
-constexpr int kSettingEntrySpacing = 1224;
 
 struct Twin {
     RealtimeChord chord;
@@ -387,7 +386,7 @@ int32_t RealtimeValueCode(int32_t value) {
 }
 
 int32_t RealtimeValueAdvance(int32_t value) {
-    const bool compact = gSettingsFloats[kSettingEntrySpacing] != 0;
+    const bool compact = gSettingsFloats[kSettingSpacingManner] != 0;
     switch (value) {
         case 32: case 16: return 1;
         case 8: return 2;

@@ -19,6 +19,9 @@ inline constexpr int kSettingMeterNumerator = 412;
 inline constexpr int kSettingMeterDenominator = 413;
 // Settings float #299: the tempo in force, beats per minute.
 inline constexpr int kSettingTempo = 299;
+// Settings float #1224: the note spacing of timed and MIDI entry, 0 wide (a quarter note takes
+// four columns), else compact; the cursor bar's spacing button switches it.
+inline constexpr int kSettingSpacingManner = 1224;
 // Settings float #229: a value kept with the score (stored in its header; 0 at start-up and
 // changed only by reading a file).
 inline constexpr int kSettingKeptWithScore = 229;

@@ -19,8 +19,6 @@ namespace {
 constexpr int32_t kDurationCodes[] = {3, 6, 12, 24, 48, 96, 192};
 constexpr int32_t kMajorSteps[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int32_t kRestDegree = 128;
-// Setting #1224: 0 wide note spacing (a quarter note takes 4 columns), else compact.
-constexpr int kSettingEntrySpacing = 1224;
 // Lines the score grows by when the entry runs past its last line.
 constexpr int32_t kEntryGrowLines = 16;
 
@@ -99,7 +97,7 @@ int64_t LengthTicks(int32_t code, int32_t dots) {
 }
 
 int32_t EntryAdvance(const WrittenLength& length) {
-    const bool compact = gSettingsFloats[kSettingEntrySpacing] != 0;
+    const bool compact = gSettingsFloats[kSettingSpacingManner] != 0;
     int32_t plain = 1;
     switch (length.code) {
         case 96: case 192: case 48: plain = 1; break;
