@@ -3,6 +3,7 @@
 #include "base/numeric.h"
 #include "input/input_window.h"
 #include "input/page_mouse.h"
+#include "layout/chord_tones.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "model/cell_predicates.h"
@@ -27,7 +28,7 @@ void DragNoteTo(double x, double y) {
     const int32_t line = ScoreLineAtY(y);
     if (line < 0) return;
     const int32_t column = XToColumn(x, line);
-    int32_t slot = RoundToLong(YToSlot(gPageFirstLine, y));
+    int32_t slot = RoundToLong(DrawnChordSlot(column, line, YToSlot(gPageFirstLine, y)));
     const int32_t fromColumn = gDragSourceColumn, fromSlot = gDragSourceSlot,
                   fromLine = gDragSourceLine;
     const bool numberedNote = GetItemAttr(fromColumn, fromLine, fromSlot, 2) == kJianpuNoteCode;

@@ -12,6 +12,7 @@
 #include "input/small_dialogs.h"
 #include "input/tool_category.h"
 #include "input/tool_state.h"
+#include "layout/chord_tones.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -72,7 +73,8 @@ void HandlePageClick(int32_t& x, int32_t& y) {
     if (!shown) return;
     const int32_t line = gShownLineToLine[*shown];
     const int32_t column = XToColumn(x, line);
-    const int32_t slot = RoundToLong(YToSlot(gPageFirstLine, y));
+    // A chord tone drawn over a grown gap is found where it is drawn.
+    const int32_t slot = RoundToLong(DrawnChordSlot(column, line, YToSlot(gPageFirstLine, y)));
     if (y > CurrentInputServices().PagePictureHeight() - kPageBottomDeadBand) return;
     ClickCell(column, line, slot);
 }

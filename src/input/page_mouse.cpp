@@ -12,6 +12,7 @@
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
+#include "layout/chord_tones.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
@@ -60,7 +61,10 @@ LastClick gLastClick;
 
 int32_t ScoreLineAt(double y) { return ScoreLineAtY(y); }
 
-int32_t SlotAt(double y) { return RoundToLong(YToSlot(gPageFirstLine, y)); }
+// The slot under y in cell (column, line), a chord tone drawn over a grown gap where it is drawn.
+int32_t SlotAt(int32_t column, int32_t line, double y) {
+    return RoundToLong(DrawnChordSlot(column, line, YToSlot(gPageFirstLine, y)));
+}
 
 bool SlotInRange(int32_t slot) { return slot >= -3 && slot <= 46; }
 
@@ -169,7 +173,7 @@ void OnPageMouseDown(int32_t button, int32_t /*shift*/, double x, double y) {
     const int32_t line = ScoreLineAt(y);
     if (line < 0) return;
     const int32_t column = XToColumn(x, line);
-    const int32_t slot = SlotAt(y);
+    const int32_t slot = SlotAt(column, line, y);
     if (column > gEndColumn || column < gFirstColumn || !SlotInRange(slot)) return;
     弹出菜单类& popup = PopupMenuRef();
     if (button == kRightButton) {
@@ -289,7 +293,7 @@ void OnPageDoubleClick() {
     const int32_t line = ScoreLineAt(gClickY);
     if (line < 0) return;
     const int32_t column = XToColumn(gClickX, line);
-    const int32_t slot = SlotAt(gClickY);
+    const int32_t slot = SlotAt(column, line, gClickY);
     if (slot < -3 || slot > 44) return;
     if (column < gFirstColumn || column > gEndColumn) {
         w.RedrawPage(false);

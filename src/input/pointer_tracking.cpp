@@ -9,6 +9,7 @@
 #include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
+#include "layout/chord_tones.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
 #include "model/edit_state.h"
@@ -84,7 +85,7 @@ void OnPageMouseMove(int32_t /*button*/, int32_t /*shift*/, double x, double y) 
     if (line < 0) return;
     const int32_t column = XToColumn(x, line);
     if (column > gEndColumn) return;
-    const int32_t slot = RoundToLong(YToSlot(gPageFirstLine, y));
+    const int32_t slot = RoundToLong(DrawnChordSlot(column, line, YToSlot(gPageFirstLine, y)));
     const double px = ColumnToX(column, line) * PixelsPerTwip();
     double py = LineSlotToY(static_cast<double>(slot), shown) * PixelsPerTwip();
 

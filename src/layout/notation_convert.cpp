@@ -32,14 +32,14 @@ namespace {
 
 std::u16string gProblemPlace;
 
-std::u16string Number(int32_t n) {
+std::u16string DecimalText(int32_t n) {
     const std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
 }
 
 void SetProblem(int32_t column, int32_t line) {
     const int32_t count = gVoiceCount > 0 ? gVoiceCount : 1;
-    gProblemPlace = u"第" + Number(line / count + 1) + u"行第" + Number(column) + u"列";
+    gProblemPlace = u"第" + DecimalText(line / count + 1) + u"行第" + DecimalText(column) + u"列";
 }
 
 int32_t CompiledKey(int32_t column, int32_t line, int32_t number) {

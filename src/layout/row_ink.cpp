@@ -1,8 +1,10 @@
 #include "layout/row_ink.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
+#include "layout/chord_tones.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -83,7 +85,7 @@ struct Extent {
     }
 };
 
-Extent CellExtent(const ScoreCell& cell, bool staff) {
+Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
     Extent e;
     if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return e;
     const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
@@ -95,8 +97,18 @@ Extent CellExtent(const ScoreCell& cell, bool staff) {
     const double step = kDotStepPixels * PixelTwips();
     // A numbered chord: tones at more than one slot of the cell.
     int32_t jianpuTones = 0;
-    for (size_t n = 1; n <= count; ++n)
-        if (items[n].code == kCodeJianpuNote) ++jianpuTones;
+    // The chord's tones by their slots, and how much higher the gaps grown under each lift it.
+    ChordTones tones;
+    for (size_t n = 1; n <= count; ++n) {
+        if (items[n].code != kCodeJianpuNote) continue;
+        ++jianpuTones;
+        const auto k = std::find(std::begin(kChordSlots), std::end(kChordSlots), items[n].slot) - std::begin(kChordSlots);
+        if (k >= static_cast<std::ptrdiff_t>(tones.size())) continue;
+        const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
+        tones[static_cast<size_t>(k)] = {true, std::max(0, dots), std::max(0, -dots)};
+    }
+    const std::array<double, 5> lifts = staff || jianpuTones < 2 ? std::array<double, 5>{} : ChordToneLifts(tones);
+    const double chordStep = kChordDotStepScreenPixels * PixelTwips();
     double staffTop = 1e9, staffBottom = -1e9;
     double headsTop = 1e9;  // the highest head or digit with its dots, which arcs stand over
     bool stemUp = false, stemDown = false;
@@ -112,9 +124,14 @@ Extent CellExtent(const ScoreCell& cell, bool staff) {
         if (it.code == kCodeJianpuNote) {
             if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
             if (!it.text.empty()) e.arcs = true;
-            double top = y - kDigitInkHalf * emD;
-            double bottom = y + kDigitInkHalf * emD;
-            if (it.accidental != 0) top = std::min(top, y - kAccidentalAbove * emD);
+            const bool chord = jianpuTones > 1;
+            const auto k = std::find(std::begin(kChordSlots), std::end(kChordSlots), slot) - std::begin(kChordSlots);
+            const double lifted = chord && k < static_cast<std::ptrdiff_t>(lifts.size()) ? lifts[static_cast<size_t>(k)] : 0.0;
+            const double toneY = (slot - kNoteLine) * u - lifted;
+            const double dotStep = chord ? chordStep : step;
+            double top = toneY - kDigitInkHalf * emD;
+            double bottom = toneY + kDigitInkHalf * emD;
+            if (it.accidental != 0) top = std::min(top, toneY - kAccidentalAbove * emD);
             int32_t underlines = 0;
             if (slot == kNoteLine) {
                 switch (it.duration) {
@@ -125,16 +142,17 @@ Extent CellExtent(const ScoreCell& cell, bool staff) {
                     default: break;
                 }
                 if (underlines > 0)
-                    bottom = std::max(bottom, y + kUnderlineStart * textHalf +
-                                                  (underlines - 1) * kUnderlineStep * u * gJianpuBeamGapFactor + dot);
+                    bottom = std::max(bottom, toneY + kUnderlineStart * textHalf +
+                                                      (underlines - 1) * kUnderlineStep * u * gJianpuBeamGapFactor + dot);
             }
             const int32_t octave = it.octave;
             if (octave >= 11 && octave <= 13) {
-                top = std::min(top, y - kHighDotStart * textHalf - (octave - 11) * step - dot);
+                const double lift = chord ? kChordHighDotLiftPixels * PixelTwips() : 0.0;
+                top = std::min(top, toneY - kHighDotStart * textHalf - lift - (octave - 11) * dotStep - dot);
             } else if (octave >= 7 && octave <= 9) {
                 const double start = (slot == kNoteLine ? kLowDotStarts[underlines] : kLowDotStarts[0]) * textHalf;
-                const double drop = jianpuTones > 1 ? kChordLowDotDrop * gZoom : 0.0;
-                bottom = std::max(bottom, y + drop + start + (9 - octave) * step + dot);
+                const double drop = chord ? kChordLowDotDrop * gZoom : 0.0;
+                bottom = std::max(bottom, toneY + drop + start + (9 - octave) * dotStep + dot);
             }
             headsTop = std::min(headsTop, top);
             e.Add(top, bottom);
@@ -232,7 +250,7 @@ LineInk ReadLine(int32_t line, bool staff) {
     if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
         for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
             const ScoreCell& cell = grid(c, line);
-            const Extent ce = CellExtent(cell, staff);
+            const Extent ce = CellExtent(cell, staff, line);
             if (ce.any) e.Add(ce.top, ce.bottom);
         }
     }
@@ -311,7 +329,7 @@ std::vector<HeadingBox>& Boxes() {
 
 InkReach CellInkReach(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return {};
-    const Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line));
+    const Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line), line);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
 }

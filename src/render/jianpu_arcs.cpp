@@ -9,6 +9,7 @@
 #include "render/jianpu_notes.h"
 #include "base/numeric.h"
 #include "base/text.h"
+#include "layout/chord_tones.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
 #include "model/page_layout.h"
@@ -165,7 +166,7 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
     float hc = static_cast<float>(head.column);
     double hs = head.slot;
     float tc = static_cast<float>(e.column);
-    const double ts = e.slot;
+    double ts = e.slot;
 
     int32_t count = 0;
     if (kind == Tail::kTuplet) {
@@ -194,6 +195,12 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
         hc = hc - (tc - hc);
     }
     const int32_t line = ShownToLine(e.shownLine);
+    // A chord tone over a grown gap stands higher than its slot: an arc joins its ends where
+    // they are drawn (a fraction of a slot higher).
+    if (gLineUnit > 0) {
+        if (hs == head.slot) hs -= ChordToneLift(head.column, line, head.slot) / gLineUnit;
+        ts -= ChordToneLift(e.column, line, e.slot) / gLineUnit;
+    }
     const double off = LowestOctaveDotOffset(RoundToLong(hc), RoundToLong(tc), e.slot, line);
     double shift = off;
     if (kind == Tail::kTuplet || kind == Tail::kTie) shift = off - gLineUnit * HeightSteps(digit);

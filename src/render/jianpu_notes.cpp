@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/numeric.h"
+#include "layout/chord_tones.h"
 #include "layout/layout_params.h"
 #include "layout/view_state.h"
 #include "model/page_layout.h"
@@ -163,10 +164,15 @@ int32_t HighDots(int32_t column, int32_t line, int32_t slot) {
     return octave >= 11 && octave <= 13 ? octave - 10 : 0;
 }
 
-// How far above the note's y the ink of its high octave dots reaches (0 without them).
-double HighDotsTop(int32_t dots) {
+// How far above the note's y the ink of its high octave dots reaches (0 without them); a chord
+// tone's dots stand further apart, the first a pixel further up.
+double HighDotsTop(int32_t dots, bool inChord = false) {
     if (dots <= 0) return 0;
     const double t = gScreenTwipsPerPixel;
+    if (inChord) {
+        return 0.95 * gDigitHalfHeight + ((dots - 1) * ChordDotStepPixels() + kChordHighDotLiftPixels) * t +
+               3 * t * gZoom;
+    }
     return 0.95 * gDigitHalfHeight + (dots - 1) * kDotStepPixels * t + 3 * t * gZoom;
 }
 
@@ -230,9 +236,11 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     // own digit's octave dots too, which it may stand over.
     double top = std::max<double>(gDigitHalfHeight, dotsTop);
     if (neighbour == LeftNeighbour::kDigit) {
-        if (const int32_t dots = HighDots(column - 1, line, slot); dots > 0) top = std::max(top, HighDotsTop(dots));
+        if (const int32_t dots = HighDots(column - 1, line, slot); dots > 0)
+            top = std::max(top, HighDotsTop(dots, IsJianpuChordCell(column - 1, line) == 1) +
+                                    ChordToneLift(column - 1, line, slot) - ChordToneLift(column, line, slot));
     } else {
-        top = std::max(top, HighDotsTop(ownDots));
+        top = std::max(top, HighDotsTop(ownDots, IsJianpuChordCell(column, line) == 1));
     }
     place.raise = top + gap +
                   AccidentalInkBelowCentre(glyph, static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * place.scale));
@@ -258,7 +266,9 @@ double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot) {
     // The flat's ink, the highest, reaches under a third of the face's cell above its centre.
     constexpr double kInkAboveShare = 0.3;
     const float points = static_cast<float>(gZoomedJianpuNoteFont.size * gFontZoom * place.scale);
-    return place.raise + kInkAboveShare * MeasureCharHeightInFont(kBaseMusicFace, points, glyph);
+    // A chord tone over a grown gap stands higher than its slot, its sign with it.
+    return ChordToneLift(column, line, slot) + place.raise +
+           kInkAboveShare * MeasureCharHeightInFont(kBaseMusicFace, points, glyph);
 }
 
 double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot) {
@@ -267,9 +277,10 @@ double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot) {
     for (auto s = std::rbegin(kChordSlots); s != std::rend(kChordSlots); ++s) {
         if (*s >= slot) break;
         if (ItemCodeAtSlot(column, line, *s) != kCodeJianpuNote) continue;
-        // Half a digit's cell stands above its y (more than its ink), its high dots above that.
-        const double ink = std::max<double>(gDigitHalfHeight, HighDotsTop(HighDots(column, line, *s)));
-        return (slot - *s) * gLineUnit + ink;
+        // Half a digit's cell stands above its y (more than its ink), its high dots above that;
+        // the tone stands higher by the gaps grown under it.
+        const double ink = std::max<double>(gDigitHalfHeight, HighDotsTop(HighDots(column, line, *s), true));
+        return (slot - *s) * gLineUnit + ChordToneLift(column, line, *s) + ink;
     }
     return 0;
 }
@@ -282,10 +293,12 @@ void SetJianpuGroupLinePainter(JianpuGroupLinePainter painter) {
     gGroupLinePainter = painter ? painter : NoGroupLines;
 }
 
-void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shownLine,
+void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t shownLine,
                        int32_t column, int32_t itemNumber, int32_t line) {
     const int32_t slot = GetItemSlot(column, line, itemNumber);
     if ((slot - kSlotMiddle) % 6 != 0) return;
+    // A chord tone over a gap grown for three octave dots stands higher than its slot.
+    const int32_t y = slotY - RoundToLong(ChordToneLift(column, line, slot));
     auto attr = [&](int32_t a) {
         return GetItemAttr(column, line, itemNumber,
                            ByNumber(a));
@@ -367,13 +380,14 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
     const double tpp = gScreenTwipsPerPixel;
     const int32_t octave = attr(kAttrOctave);
     const bool inChord = IsJianpuChordCell(column, line) == 1;
+    // A chord tone's dots keep a pixel of white from each other and from the digits.
+    const double step = inChord ? ChordDotStepPixels() : kDotStepPixels;
     if (octave >= 11 && octave <= 13) {
         const double baseY = y + FineShift(gHighDotOffsetFactor);
         const double factor = inChord ? kChordHighDotFactor : 0.95;
-        const int32_t u = RoundToLong(factor * gDigitHalfHeight / tpp);
+        const double u = RoundToLong(factor * gDigitHalfHeight / tpp) + (inChord ? kChordHighDotLiftPixels : 0);
         for (int32_t i = 0; i < octave - 10; ++i)
-            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,
-                 static_cast<float>(u + i * kDotStepPixels));
+            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0, static_cast<float>(u + i * step));
     } else if (octave >= 7 && octave <= 9) {
         // The dots of a chord's upper tone hang in the gap over the tone below it, as close to
         // their own digit as a high tone's dots stand over theirs, so that the gap shows whose
@@ -385,8 +399,7 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t y, int32_t shown
                                                      : 1.1;
         const int32_t b = RoundToLong(factor * gDigitHalfHeight / tpp);
         for (int32_t i = 0; i < 10 - octave; ++i)
-            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0,
-                 -static_cast<float>(b + i * kDotStepPixels));
+            Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0, -static_cast<float>(b + i * step));
     }
 }
 

@@ -35,13 +35,15 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
 // How far left of its note's x the accidental's ink reaches, twips; right of a barline, the
 // reach it asks the barline's repeat sign to leave room for (the sign takes what is left).
 double JianpuAccidentalReach(int32_t glyph, int32_t column, int32_t line, int32_t slot);
-// How far above the y of the numbered note at `slot` of cell (column, line) the ink of its
-// accidental reaches, twips, when that accidental is raised above the digits (0 when the note
-// has none or draws it on the digits' line): an arc over the note passes above it.
+// How far above the y of `slot` of cell (column, line) the ink of the accidental of the
+// numbered note there reaches, twips, when that accidental is raised above the digits (0 when
+// the note has none or draws it on the digits' line): an arc over the note passes above it. A
+// chord tone over a grown gap stands higher than its slot, and its sign with it.
 double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot);
-// How far above the y of the numbered note at `slot` of cell (column, line) the ink of the chord
-// tones stacked over it reaches, twips: the top tone's digit and its high octave dots (0 when
-// no tone stands over it). A tuplet bracket or a slur over the chord passes above it.
+// How far above the y of `slot` of cell (column, line) the ink of the chord tones stacked over
+// the note there reaches, twips: the top tone's digit, as high as the chord's grown gaps lift it,
+// and its high octave dots (0 when no tone stands over it). A tuplet bracket or a slur over the
+// chord passes above it.
 double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot);
 // Whether the numbered item at the slot draws its accidental: a rest is drawn without one.
 bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot);

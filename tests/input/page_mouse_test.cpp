@@ -9,6 +9,7 @@
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
 #include "input_fixture.h"
+#include "layout/chord_tones.h"
 #include "layout/view_state.h"
 #include "model/edit_state.h"
 #include "model/score_store.h"
@@ -107,6 +108,37 @@ TEST_F(PageMouseTest, DoubleClickClearsTheChordSlotsAndIsOneStep) {
     EXPECT_EQ(GetItemAttr(10, 0, 22, 2), 7);
     RedoStep();
     EXPECT_EQ(Degree(10, 0), 0);
+}
+
+// A chord whose two lower gaps each hold three high dots: the tones over them stand higher
+// than their slots. Hovering over each tone where it is drawn finds that tone, and a double
+// click on the top tone's digit clears that tone alone.
+TEST_F(PageMouseTest, PointerFindsTheChordToneDrawnOverAGapGrownForThreeDots) {
+    Score();
+    const int32_t tones[] = {23, 17, 11};
+    for (int32_t slot : tones) {
+        SetItemAttr(10, 0, slot, kAttrCode, kCodeJianpuNote);
+        SetItemAttr(10, 0, slot, kAttrPitch, 4);
+        SetItemAttr(10, 0, slot, kAttrDuration, kDurationQuarter);
+    }
+    SetItemAttr(10, 0, 23, kAttrOctave, 13);
+    SetItemAttr(10, 0, 17, kAttrOctave, 13);
+    ASSERT_GT(ChordToneLift(10, 0, 11), gLineUnit) << "the top tone stands over two grown gaps";
+    const double x = X(10, 0);
+    const auto drawnY = [&](int32_t slot) { return Y(slot, 0) - ChordToneLift(10, 0, slot); };
+    gSlideInputMode = 1;  // no slide input here
+    for (int32_t slot : tones) {
+        OnPageMouseMove(0, 0, x, drawnY(slot));
+        EXPECT_EQ(gHoverActive, -1) << slot;
+        EXPECT_EQ(gHoverSlot, slot);
+    }
+    gSlideInputMode = 0;
+    Click(kLeftButton, x, drawnY(11));
+    OnPageDoubleClick();
+    OnPageMouseUp(kLeftButton, 0, x, drawnY(11));
+    EXPECT_EQ(GetItemCode(10, 0, 11, kAttrCode), 0) << "the top tone is cleared";
+    EXPECT_EQ(GetItemCode(10, 0, 17, kAttrCode), kCodeJianpuNote);
+    EXPECT_EQ(GetItemCode(10, 0, 23, kAttrCode), kCodeJianpuNote);
 }
 
 TEST_F(PageMouseTest, DoubleClickJoinsTheStepOfAClickThatEnteredTheCell) {

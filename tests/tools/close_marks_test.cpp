@@ -254,136 +254,240 @@ TEST_F(CloseMarks, FlatsAfterRepeatSignsOfAnImportedTuneKeepWhiteFromTheDots) {
 // The k-th tone from the bottom of a numbered chord stands in this slot.
 constexpr int32_t kChordSlot[] = {23, 17, 11, 5, -1};
 
-// Half chords of five tones, low, high and mixed, with one to three dots: in every gap between
-// two stacked digits the octave dots of one tone stand next to their own digit (a low tone's
-// under it, a high tone's over it), at least a pixel nearer to it than to the digit on their
-// other side, so that the gap shows whose dots it holds. (Three dots of a tone stand under or
-// over the whole chord: the bottom and top tones.)
-TEST_F(CloseMarks, OctaveDotsOfChordTonesStandNextToTheirOwnDigit) {
-    struct Chord {
-        int32_t degrees[5];
-        int32_t octaves[5];  // bottom to top; 7..9 low (three to one dot), 11..13 high
-    };
-    const Chord chords[] = {
-        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // 5̣̣ 7̣̣ 2̣̣ 5̣ 7̣, as C2 E2 G2 C3 E3 in 1=F
-        {{1, 4, 16, 1, 4}, {11, 11, 11, 12, 12}},      // high, one and two dots
-        {{1, 4, 16, 1, 4}, {7, 8, 8, 9, 9}},           // low, three to one dots
-        {{1, 4, 16, 1, 4}, {11, 12, 12, 12, 13}},      // high, one to three dots
-        {{16, 1, 4, 16, 1}, {9, 0, 0, 0, 11}},         // mixed
-        {{16, 1, 4, 16, 1}, {8, 9, 0, 11, 12}},        // mixed, both sides of the middle
-        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
-    };
-    NewScore({kVoiceJianpu}, 2);
+// A chord of five tones: degrees and octaves bottom to top (7..9 low, three to one dot; 11..13
+// high, one to three dots).
+struct DottedChord {
+    int32_t degrees[5];
+    int32_t octaves[5];
+};
+
+int32_t HighDotsOf(int32_t octave) { return octave > 10 ? octave - 10 : 0; }
+int32_t LowDotsOf(int32_t octave) { return octave != 0 && octave < 10 ? 10 - octave : 0; }
+
+// Octave dots that stand in gap g of a chord: between tone g - 1 (under it) and tone g (over
+// it); gap 0 is under the chord and gap 5 over it.
+int32_t DotsInGap(const DottedChord& chord, int g) {
+    return (g < 5 ? LowDotsOf(chord.octaves[g]) : 0) + (g > 0 ? HighDotsOf(chord.octaves[g - 1]) : 0);
+}
+
+// A mark's box on the pixel rows it inks: a text's outline box is fractional, and a row it
+// covers less than half of stays white.
+QRectF InkRows(const InkMark& m) {
+    if (m.kind != MarkKind::kDigit) return m.box;
+    return QRectF(QPointF(m.box.left(), std::round(m.box.top())), QPointF(m.box.right(), std::round(m.box.bottom())));
+}
+
+// Writes half chords into the first system's numbered rows (`rows[v]` into voice v's row), draws
+// them on the screen at zoom 1 and 2 and in print, and checks, per chord: every octave dot is
+// drawn; each gap between two stacked digits holds the dots of one tone only, a pixel nearer its
+// own digit than the digit on their other side; every dot keeps a pixel of white from every digit
+// and every other dot; and the digits stand a standard tone step apart (as in a chord without
+// dots) except over a gap that holds three dots, which is wider.
+void CheckChordOctaveDots(const std::string& name, const std::vector<std::vector<DottedChord>>& rows,
+                          const std::function<fs::path(const std::string&)>& write) {
+    NewScore(std::vector<int32_t>(rows.size(), kVoiceJianpu), 2);
     StartState(4, 4);
-    std::vector<int32_t> columns;
-    int32_t c = gFirstNoteColumn;
-    for (const Chord& chord : chords) {
-        for (int32_t k = 0; k < 5; ++k)
-            JianpuNote(c, 0, kChordSlot[k], chord.degrees[k], kDurationHalf, chord.octaves[k]);
-        columns.push_back(c);
-        c += 4;
-        SetItemAttr(c, 0, kSlotBarline, kAttrCode, kCodeBarline);
-        ++c;
+    int32_t end = gFirstNoteColumn;
+    for (size_t v = 0; v < rows.size(); ++v) {
+        const int32_t line = static_cast<int32_t>(v);
+        int32_t c = gFirstNoteColumn;
+        for (const DottedChord& chord : rows[v]) {
+            for (int32_t k = 0; k < 5; ++k)
+                JianpuNote(c, line, kChordSlot[k], chord.degrees[k], kDurationHalf, chord.octaves[k]);
+            c += 4;
+            SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+            ++c;
+        }
+        end = std::max(end, c);
     }
-    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
-    const std::string name = "chord_octave_dots.mjp";
-    CheckScreenAndPrint(Write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+    ASSERT_LT(end, gEndColumn) << name << ": the chords fit on one row";
+    for (size_t v = 0; v < rows.size(); ++v)
+        SetItemAttr(gEndColumn - 1, static_cast<int32_t>(v), kSlotBarline, kAttrCode, kCodeFinalBarline);
+    CheckScreenAndPrint(write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
         if (where.find("page 1") == std::string::npos) return;
-        // The five digits of every chord, left to right by their columns.
-        std::vector<std::vector<InkMark>> stacks;
+        // White is asked of a pixel of the picture: on the printed page a printer's pixel.
+        constexpr double device = 1.0;
+        std::vector<InkMark> dots;
+        for (const InkMark& m : marks)
+            if (m.kind == MarkKind::kDot && m.what == "glyph 93") dots.push_back(m);
+        int expected = 0;
+        for (const auto& row : rows)
+            for (const DottedChord& chord : row)
+                for (int32_t o : chord.octaves) expected += HighDotsOf(o) + LowDotsOf(o);
+        EXPECT_EQ(static_cast<int>(dots.size()), expected) << where << ": every octave dot is drawn";
+        // The digits of every chord by their row and column, left to right.
         std::vector<InkMark> digits = MarksOf(marks, MarkKind::kDigit);
         std::sort(digits.begin(), digits.end(), [](const InkMark& a, const InkMark& b) { return a.box.left() < b.box.left(); });
-        for (const InkMark& d : digits) {
-            if (!stacks.empty() && std::abs(stacks.back().front().box.center().x() - d.box.center().x()) < d.box.width())
-                stacks.back().push_back(d);
-            else
-                stacks.push_back({d});
-        }
-        // The chords: the five lowest digits of each column that holds five or more (the meter
-        // and tempo of the head stand in columns of their own, or over the first chord).
-        std::erase_if(stacks, [](const std::vector<InkMark>& st) { return st.size() < 5; });
-        for (auto& st : stacks) {
-            std::sort(st.begin(), st.end(), [](const InkMark& a, const InkMark& b) { return a.box.top() > b.box.top(); });
-            st.resize(5);
-        }
-        ASSERT_GE(stacks.size(), std::size(chords)) << where;
-        const std::vector<InkMark> dots = [&] {
-            std::vector<InkMark> d;
-            for (const InkMark& m : marks)
-                if (m.kind == MarkKind::kDot && m.what == "glyph 93") d.push_back(m);
-            return d;
-        }();
-        int expected = 0;
-        for (const Chord& chord : chords)
-            for (int32_t o : chord.octaves) expected += o >= 11 ? o - 10 : o != 0 ? 10 - o : 0;
-        EXPECT_EQ(static_cast<int>(dots.size()), expected) << where << ": every octave dot is drawn";
-        for (size_t s = 0; s < std::size(chords); ++s) {
-            std::vector<InkMark> stack = stacks[s];
-            // stack[k]: the k-th tone from the bottom.
-            std::sort(stack.begin(), stack.end(), [](const InkMark& a, const InkMark& b) { return a.box.top() > b.box.top(); });
-            const int32_t* oct = chords[s].octaves;
-            // Gap g lies between tone g - 1 (under it) and tone g (over it); gap 0 under the
-            // chord, gap 5 over it. The dots of each gap, nearest to either side.
-            for (int g = 0; g <= 5; ++g) {
-                const double top = g < 5 ? stack[static_cast<size_t>(g)].box.bottom() : -1e9;
-                const double bottom = g > 0 ? stack[static_cast<size_t>(g - 1)].box.top() : 1e9;
-                double whiteAbove = 1e9, whiteBelow = 1e9;
-                int count = 0;
-                for (const InkMark& dot : dots) {
-                    if (std::abs(dot.box.center().x() - stack[0].box.center().x()) > stack[0].box.width()) continue;
-                    const double y = dot.box.center().y();
-                    if (y <= top || y >= bottom) continue;
-                    ++count;
-                    whiteAbove = std::min(whiteAbove, dot.box.top() - top);
-                    whiteBelow = std::min(whiteBelow, bottom - dot.box.bottom());
+        for (size_t v = 0; v < rows.size(); ++v) {
+            const std::string at = where + " row " + std::to_string(v);
+            std::vector<std::vector<InkMark>> stacks;
+            for (const InkMark& d : digits) {
+                if (d.row != static_cast<int>(v)) continue;
+                if (!stacks.empty() && std::abs(stacks.back().front().box.center().x() - d.box.center().x()) < d.box.width())
+                    stacks.back().push_back(d);
+                else
+                    stacks.push_back({d});
+            }
+            // The chords: the five lowest digits of each column that holds five or more (the
+            // meter and tempo of the head stand in columns of their own, or over the first chord).
+            std::erase_if(stacks, [](const std::vector<InkMark>& st) { return st.size() < 5; });
+            ASSERT_EQ(stacks.size(), rows[v].size()) << at;
+            for (auto& st : stacks) {
+                std::sort(st.begin(), st.end(), [](const InkMark& a, const InkMark& b) { return a.box.top() > b.box.top(); });
+                st.resize(5);  // st[k]: the k-th tone from the bottom
+            }
+            // The step from one digit to the next, measured on the line the digits stand on (their
+            // bottoms, a round one's a little lower), in the row's chord without dots.
+            const auto dotless = std::find_if(rows[v].begin(), rows[v].end(), [](const DottedChord& c) {
+                return std::all_of(std::begin(c.octaves), std::end(c.octaves), [](int32_t o) { return o == 0; });
+            });
+            ASSERT_NE(dotless, rows[v].end()) << at << ": the table holds a chord without dots";
+            const auto& plain = stacks[static_cast<size_t>(dotless - rows[v].begin())];
+            const double standard = plain[0].box.bottom() - plain[1].box.bottom();
+            for (size_t s = 0; s < stacks.size(); ++s) {
+                const std::vector<InkMark>& stack = stacks[s];
+                const DottedChord& chord = rows[v][s];
+                const std::string on = at + " chord " + std::to_string(s);
+                std::vector<InkMark> own;
+                for (const InkMark& dot : dots)
+                    if (dot.row == static_cast<int>(v) &&
+                        std::abs(dot.box.center().x() - stack[0].box.center().x()) <= stack[0].box.width())
+                        own.push_back(dot);
+                // Every dot keeps a pixel of white from the digits and from the other dots.
+                for (size_t i = 0; i < own.size(); ++i) {
+                    const QRectF dot = own[i].box;
+                    auto white = [&](const QRectF& other) {
+                        return std::max(other.top() - dot.bottom(), dot.top() - other.bottom());
+                    };
+                    for (const InkMark& d : stack)
+                        EXPECT_GE(white(InkRows(d)), device) << on << ": a dot at y " << dot.top() << " and digit \""
+                                                             << d.what << "\" at y " << d.box.top();
+                    for (size_t j = i + 1; j < own.size(); ++j)
+                        EXPECT_GE(white(own[j].box), device) << on << ": dots at y " << dot.top() << " and " << own[j].box.top();
                 }
-                // A low tone's dots hang under its digit, a high tone's stand over it.
-                const bool ownAbove = g < 5 && oct[g] != 0 && oct[g] < 10;
-                const bool ownBelow = g > 0 && oct[g - 1] > 10;
-                const int dotsOfAbove = ownAbove ? 10 - oct[g] : 0, dotsOfBelow = ownBelow ? oct[g - 1] - 10 : 0;
-                EXPECT_EQ(count, dotsOfAbove + dotsOfBelow) << where << " chord " << s << " gap " << g;
-                if (count == 0 || g == 0 || g == 5) continue;
-                ASSERT_NE(ownAbove, ownBelow) << where << " chord " << s << " gap " << g << ": one tone's dots";
-                const double own = ownAbove ? whiteAbove : whiteBelow, other = ownAbove ? whiteBelow : whiteAbove;
-                EXPECT_LE(own + pixel, other) << where << " chord " << s << " gap " << g << ": the dots stand nearer "
-                                              << "their own digit (" << own << " px of white) than the other (" << other
-                                              << " px)";
+                for (int g = 0; g <= 5; ++g) {
+                    const double top = g < 5 ? InkRows(stack[static_cast<size_t>(g)]).bottom() : -1e9;
+                    const double bottom = g > 0 ? InkRows(stack[static_cast<size_t>(g - 1)]).top() : 1e9;
+                    double whiteAbove = 1e9, whiteBelow = 1e9;
+                    int count = 0;
+                    for (const InkMark& dot : own) {
+                        const double y = dot.box.center().y();
+                        if (y <= top || y >= bottom) continue;
+                        ++count;
+                        whiteAbove = std::min(whiteAbove, dot.box.top() - top);
+                        whiteBelow = std::min(whiteBelow, bottom - dot.box.bottom());
+                    }
+                    const std::string gap = on + " gap " + std::to_string(g);
+                    EXPECT_EQ(count, DotsInGap(chord, g)) << gap;
+                    if (g == 0 || g == 5) continue;
+                    // Two stacked digits stand a standard step apart unless three dots stand
+                    // between them.
+                    const double step = stack[static_cast<size_t>(g - 1)].box.bottom() - stack[static_cast<size_t>(g)].box.bottom();
+                    if (DotsInGap(chord, g) <= 2)
+                        EXPECT_NEAR(step, standard, pixel) << gap << ": a gap that holds up to two dots keeps its place";
+                    else
+                        EXPECT_GT(step, standard + 2 * pixel) << gap << ": a gap that holds three dots is wider";
+                    if (count == 0) continue;
+                    // A low tone's dots hang under its digit, a high tone's stand over it.
+                    const bool ownAbove = LowDotsOf(chord.octaves[g]) > 0;
+                    const bool ownBelow = HighDotsOf(chord.octaves[g - 1]) > 0;
+                    ASSERT_NE(ownAbove, ownBelow) << gap << ": one tone's dots";
+                    const double near = ownAbove ? whiteAbove : whiteBelow, far = ownAbove ? whiteBelow : whiteAbove;
+                    EXPECT_LE(near + pixel, far) << gap << ": the dots stand nearer their own digit (" << near
+                                                 << " px of white) than the other (" << far << " px)";
+                }
             }
         }
     });
 }
 
+// Half chords of five tones, low, high and mixed, with one to three dots a tone, the three-dot
+// tones at the bottom, in the middle and at the top: in every gap between two stacked digits
+// the octave dots of one tone stand next to their own digit (a low tone's under it, a high
+// tone's over it), a pixel nearer to it than to the digit on their other side, and a pixel clear
+// of everything; a gap that holds three dots is wider, every other stays where it was.
+TEST_F(CloseMarks, OctaveDotsOfChordTonesStandNextToTheirOwnDigit) {
+    const std::vector<DottedChord> chords = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // 5̣̣ 7̣̣ 2̣̣ 5̣ 7̣, as C2 E2 G2 C3 E3 in 1=F
+        {{1, 4, 16, 1, 4}, {11, 11, 11, 12, 12}},      // high, one and two dots
+        {{1, 4, 16, 1, 4}, {7, 8, 8, 9, 9}},           // low, three dots under the chord
+        {{1, 4, 16, 1, 4}, {11, 12, 12, 12, 13}},      // high, three dots over the chord
+        {{16, 1, 4, 16, 1}, {9, 0, 0, 0, 11}},         // mixed
+        {{16, 1, 4, 16, 1}, {8, 9, 0, 11, 12}},        // mixed, both sides of the middle
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+        {{1, 4, 16, 1, 4}, {0, 7, 0, 0, 0}},           // three low dots under a middle tone
+        {{1, 4, 16, 1, 4}, {0, 0, 13, 0, 0}},          // three high dots over a middle tone
+        {{1, 4, 16, 1, 4}, {7, 7, 7, 7, 7}},           // low, three dots each: C1 E1 G1 in 1=C
+    };
+    CheckChordOctaveDots("chord_octave_dots.mjp", {chords}, [this](const std::string& n) { return Write(n); });
+}
+
+// The same in a system of two numbered voices: high chords of three-dot tones in the lower
+// voice grow up towards the upper voice, whose chords hang three-dot tones down towards them;
+// mixed chords hold a three-dot tone under the top tone and over the bottom tone.
+TEST_F(CloseMarks, ThreeDotChordTonesOfTwoVoicesKeepToTheirOwnDigits) {
+    const std::vector<DottedChord> upper = {
+        {{1, 4, 16, 1, 4}, {7, 7, 8, 9, 0}},           // low, three dots under two tones
+        {{16, 1, 4, 16, 1}, {8, 7, 9, 11, 13}},        // mixed: three low dots over the bottom tone
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+        {{16, 1, 4, 16, 1}, {7, 0, 0, 13, 12}},        // mixed: three high dots under the top tone
+    };
+    const std::vector<DottedChord> lower = {
+        {{1, 4, 16, 1, 4}, {13, 13, 13, 13, 13}},      // high, three dots each
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+        {{1, 4, 16, 1, 4}, {12, 13, 11, 12, 13}},      // high, one to three dots
+        {{16, 1, 4, 16, 1}, {9, 0, 13, 0, 0}},         // mixed
+    };
+    CheckChordOctaveDots("chord_octave_dots_two_voices.mjp", {upper, lower},
+                         [this](const std::string& n) { return Write(n); });
+}
+
 // ---- tuplets over numbered chords ----
 
-// Triplets of chords of two to five tones, high and low, and of single notes, imported from ABC:
-// the bracket's arc and its number stand above the top tone of every chord under them and its
-// dots, on the screen and in print.
+// Triplets of chords of two to five tones, high and low, and of single notes, imported from ABC
+// (a second tune: chords of tones three octaves from the middle, whose gaps between the digits
+// grow): the bracket's arc and its number stand above the top tone of every chord under them and
+// its dots, on the screen and in print.
 TEST_F(CloseMarks, TupletsOverNumberedChordsStandAboveTheirTopTone) {
-    const std::string tune =
-        "X:1\nT:Tuplets over chords\nM:2/4\nL:1/8\nK:C\n"
-        "(3[cegc'e'][cegc'e'][cegc'e'] (3[c'e'g'c''e''][c'e'g'c''e''][c'e'g'c''e''] |"
-        " (3[CEGc][CEGc][CEGc] (3[ceg][eg][ceg] | (3[c'e'g'][c'e'g'][c'e'g'] (3CDE |"
-        " (3[ce][eg][ce] c2 |]\n";
-    const std::string name = "tuplets_over_chords.mjp";
-    // The tall chords reach above their row's band, into the empty row over it.
-    const fs::path score = Imported(tune, kVoiceJianpu, name, 2, 1);
-    CheckScreenAndPrint(
-        score, name,
-        [&](const std::string& where, const std::vector<InkMark>& marks, double) {
-            if (where.find("page 1") == std::string::npos) return;
-            EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), 7u) << where << ": every bracket is drawn";
-        },
-        // The bracket's number stands in the middle of its arc, on its top, by design.
-        [](const Collision& c) {
-            const bool arcA = c.a.kind == MarkKind::kArc, arcB = c.b.kind == MarkKind::kArc;
-            if (arcA == arcB) return true;
-            const InkMark& arc = arcA ? c.a : c.b;
-            const InkMark& other = arcA ? c.b : c.a;
-            const bool number = other.kind == MarkKind::kDigit &&
-                                std::abs(other.box.center().x() - arc.box.center().x()) <= other.box.width() / 2 &&
-                                std::abs(other.box.center().y() - arc.box.top()) <= other.box.height() / 2;
-            return !number;
-        });
+    struct Tune {
+        const char* name;
+        std::string text;
+        size_t brackets;
+    };
+    const Tune tunes[] = {
+        {"tuplets_over_chords.mjp",
+         "X:1\nT:Tuplets over chords\nM:2/4\nL:1/8\nK:C\n"
+         "(3[cegc'e'][cegc'e'][cegc'e'] (3[c'e'g'c''e''][c'e'g'c''e''][c'e'g'c''e''] |"
+         " (3[CEGc][CEGc][CEGc] (3[ceg][eg][ceg] | (3[c'e'g'][c'e'g'][c'e'g'] (3CDE |"
+         " (3[ce][eg][ce] c2 |]\n",
+         7},
+        {"tuplets_over_three_dot_chords.mjp",
+         "X:1\nT:Tuplets over chords three octaves from the middle\nM:2/4\nL:1/8\nK:C\n"
+         "(3[c''e''g''][c''e''g''][c''e''g''] (3[C,,,E,,,G,,,][C,,,E,,,G,,,][C,,,E,,,G,,,] |"
+         " (3[g'c''e''][g'c''e''][g'c''e''] c2 |]\n",
+         3},
+    };
+    for (const Tune& tune : tunes) {
+        // The tall chords reach above their row's band, into the empty row over it.
+        const fs::path score = Imported(tune.text, kVoiceJianpu, tune.name, 2, 1);
+        CheckScreenAndPrint(
+            score, tune.name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+                if (where.find("page 1") == std::string::npos) return;
+                EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), tune.brackets) << where << ": every bracket is drawn";
+            },
+            // The bracket's number stands in the middle of its arc, on its top, by design.
+            [](const Collision& c) {
+                const bool arcA = c.a.kind == MarkKind::kArc, arcB = c.b.kind == MarkKind::kArc;
+                if (arcA == arcB) return true;
+                const InkMark& arc = arcA ? c.a : c.b;
+                const InkMark& other = arcA ? c.b : c.a;
+                const bool number = other.kind == MarkKind::kDigit &&
+                                    std::abs(other.box.center().x() - arc.box.center().x()) <= other.box.width() / 2 &&
+                                    std::abs(other.box.center().y() - arc.box.top()) <= other.box.height() / 2;
+                return !number;
+            });
+    }
 }
 
 }  // namespace

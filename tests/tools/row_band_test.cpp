@@ -48,6 +48,10 @@ struct Tone {
 // C2 E2 G2 C3 E3 and C5 E5 G5 C6 E6, lowest first.
 const std::vector<Tone> kLowChord = {{kC, kLow2}, {kE, kLow2}, {kG, kLow2}, {kC, kLow1}, {kE, kLow1}};
 const std::vector<Tone> kHighChord = {{kC, kHigh1}, {kE, kHigh1}, {kG, kHigh1}, {kC, kHigh2}, {kE, kHigh2}};
+// C1 E1 G1 C2 E2 and C6 E6 G7 C7 E7: tones of three dots, whose gaps between the digits grow.
+constexpr int32_t kLow3 = 7, kHigh3 = 13;
+const std::vector<Tone> kLowestChord = {{kC, kLow3}, {kE, kLow3}, {kG, kLow3}, {kC, kLow2}, {kE, kLow2}};
+const std::vector<Tone> kHighestChord = {{kC, kHigh2}, {kE, kHigh2}, {kG, kHigh3}, {kC, kHigh3}, {kE, kHigh3}};
 // The same chords on a treble staff (staff positions), and the high quarters C7 and G6.
 const std::vector<int32_t> kLowStaffChord = {43, 41, 39, 36, 34};
 const std::vector<int32_t> kHighStaffChord = {20, 18, 15, 13, 11};
@@ -78,7 +82,9 @@ void StaffHead(int32_t line) {
 }
 
 // A row of 4/4 measures: the low chord and the high chord as half notes, then four quarters
-// (the high ones on a staff), a barline after each measure, the final one on the last row.
+// (the high ones on a staff), a barline after each measure, the final one on the last row. In
+// numbered rows every second measure's half chords hold tones of three dots, the high chord first
+// on every second row.
 void TallRow(int32_t line, bool last) {
     const bool staff = IsStaffFamilyType(gVoiceInfo[line % gVoiceCount].notationType);
     if (staff) StaffHead(line);
@@ -92,8 +98,16 @@ void TallRow(int32_t line, bool last) {
             StaffChord(c + 7, line, kHighStaffChord, kDurationQuarter);
             StaffChord(c + 8, line, {23}, kDurationQuarter);
         } else {
-            NumberedChord(c, line, kLowChord, kDurationHalf);
-            NumberedChord(c + 2, line, kHighChord, kDurationHalf);
+            if ((c - gFirstNoteColumn) / 10 % 2 == 1) {
+                // Every second row the other way round: a row's highest chord stands under the
+                // lowest chord of the row over it.
+                const bool swap = line % 2 == 1;
+                NumberedChord(c, line, swap ? kHighestChord : kLowestChord, kDurationHalf);
+                NumberedChord(c + 2, line, swap ? kLowestChord : kHighestChord, kDurationHalf);
+            } else {
+                NumberedChord(c, line, kLowChord, kDurationHalf);
+                NumberedChord(c + 2, line, kHighChord, kDurationHalf);
+            }
             NumberedChord(c + 5, line, {{kC, kHigh2}}, kDurationQuarter);
             NumberedChord(c + 6, line, {{kG, kLow2}}, kDurationQuarter);
             NumberedChord(c + 7, line, kHighChord, kDurationQuarter);

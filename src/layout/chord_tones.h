@@ -1,0 +1,50 @@
+#pragma once
+// Where the tones of a numbered chord stand. The tones are stacked digit over digit, a tone
+// step (six slots) apart, from the middle slot upwards; the gap between two stacked digits holds
+// the octave dots of one of them (the lower tone's high dots or the upper tone's low dots). Two
+// dots fit in a standard gap; where a gap must hold three, it grows, and every tone over it
+// stands higher by as much. Drawing, the rows' ink reach and the mouse all read the tones'
+// places from here.
+#include <array>
+#include <cstdint>
+
+namespace notarion {
+
+// The slots of a chord's tones, bottom to top, and what each of them holds.
+struct ChordToneDots {
+    bool present = false;  // a numbered note stands in the slot
+    int32_t high = 0;      // octave dots over its digit
+    int32_t low = 0;       // octave dots under its digit
+};
+using ChordTones = std::array<ChordToneDots, 5>;  // by kChordSlots
+
+// Octave dots a numbered item draws over (positive) or under (negative) its digit: none for a
+// rest, a letter X or a note of a rhythm voice.
+int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line);
+
+// Zoomed twips a gap between two stacked digits grows by, from the octave dots it holds:
+// nothing for up to two, one chord dot step and a pixel more for each further dot.
+double ChordGapGrowth(int32_t dotsInGap);
+// Zoomed twips each of kChordSlots stands higher than its slot's own y.
+std::array<double, 5> ChordToneLifts(const ChordTones& tones);
+
+// The same read from cell (column, line) of a numbered row: 0 for a staff row, a cell without a
+// chord, a slot that is no chord slot, and for every tone that no grown gap stands under.
+double ChordToneLift(int32_t column, int32_t line, int32_t slot);
+
+// The slot a point at fractional `slot` of the cell's row stands on, as the cell is drawn: a
+// point within half a tone step of a lifted tone's digit maps onto that tone's own slot (the
+// rest maps as it is), so that a click on a drawn tone finds the tone.
+double DrawnChordSlot(int32_t column, int32_t line, double slot);
+
+// Steps between two octave dots of a chord tone, in the pixels the drawing offsets dots by: one
+// pixel of white between two dots on the screen (a dot inks four), and a little more than a
+// screen pixel's width of white in print (the printed dot is smaller), the target's of these.
+inline constexpr double kChordDotStepScreenPixels = 5;
+inline constexpr double kChordDotStepPrintPixels = 4;
+double ChordDotStepPixels();
+// Pixels of white a chord tone's first high dot keeps from its digit over the rule of single
+// notes.
+inline constexpr double kChordHighDotLiftPixels = 1;
+
+}  // namespace notarion
