@@ -933,9 +933,10 @@ int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
 }
 
 // The note columns of each voice, counted from 0 in the order the voice writes them, that get
-// empty positions before them, and how many: a staff note with an accidental right after a note
-// or rest of one position (a sixteenth or a thirty-second) has no room for its sign between the
-// two heads, as every column of a row has one width (see ColumnsNeedingRoom).
+// empty positions before them, and how many: right after a note or rest of one position (a
+// sixteenth or a thirty-second) a staff note's accidental has no room between the two heads, nor
+// has the flag of the note before, as every column of a row has one width (see
+// ColumnsNeedingRoom).
 using RoomBefore = std::vector<std::map<int64_t, int64_t>>;
 
 // The empty positions before column `k` of a voice.
@@ -960,8 +961,8 @@ struct SharedBarline {
 // The position of each barline of the import, by the tick it stands at, the same in every
 // voice. A barline stands in every line of its system, so the voices share its column: a
 // measure takes as many positions as its fullest voice needs (thirty-seconds take a position
-// each, so four of them need more than the sixteenths they last, and an empty position before a
-// note with an accidental counts as one), and a voice that needs fewer leaves the rest of the
+// each, so four of them need more than the sixteenths they last, and the empty positions that
+// give a sign or a flag its room count too), and a voice that needs fewer leaves the rest of the
 // measure empty before the barline. A barline one voice lacks (a note held over it) takes the
 // positions of the voices that have it. A measure that holds such empty positions and would run
 // past the end of its row starts the next row, where it fits in one, so that the room its signs
@@ -1137,8 +1138,8 @@ public:
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
             if (n.类别 != 1 && n.时间 == 0) continue;
-            // The first node of a column (a chord's first tone, a note, a rest): an empty
-            // position before it where its accidental needs the room.
+            // The first node of a column (a chord's first tone, a note, a rest): the empty
+            // positions before it that its accidental or the flag before it needs.
             if (!columnStarted_) {
                 const auto room = roomBefore_.find(static_cast<int64_t>(written_.size()));
                 if (room != roomBefore_.end()) position_ += room->second;
