@@ -932,43 +932,93 @@ int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
     return std::max<int64_t>(step, 1);
 }
 
+// The note columns of each voice, counted from 0 in the order the voice writes them, that get
+// empty positions before them, and how many: right after a note or rest of one position (a
+// sixteenth or a thirty-second) a staff note's accidental has no room between the two heads, nor
+// has the flag of the note before, as every column of a row has one width (see
+// ColumnsNeedingRoom).
+using RoomBefore = std::vector<std::map<int64_t, int64_t>>;
+
+// The empty positions before column `k` of a voice.
+int64_t RoomBeforeColumn(const RoomBefore& room, size_t voice, int64_t k) {
+    if (voice >= room.size()) return 0;
+    const auto found = room[voice].find(k);
+    return found != room[voice].end() ? found->second : 0;
+}
+
+// The positions a row of the import holds.
+int32_t PositionsPerLine(const MidiQuantiser& q) {
+    const int32_t width = gEndColumn - gFirstNoteColumn;
+    return std::max(q.grid == 2 ? width : q.grid == 3 ? width - 2 : width - 3, 1);
+}
+
+// Where a barline of the import stands, and where the measure after it starts.
+struct SharedBarline {
+    int64_t position = 0;
+    int64_t nextStart = 0;
+};
+
 // The position of each barline of the import, by the tick it stands at, the same in every
 // voice. A barline stands in every line of its system, so the voices share its column: a
 // measure takes as many positions as its fullest voice needs (thirty-seconds take a position
-// each, so four of them need more than the sixteenths they last), and a voice that needs fewer
-// leaves the rest of the measure empty before the barline. A barline one voice lacks (a note
-// held over it) takes the positions of the voices that have it.
-std::map<int64_t, int64_t> SharedBarlinePositions(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists) {
-    // Per voice: the tick of each of its barlines and the positions its notes take since its
-    // barline before (or the start).
-    std::vector<std::vector<std::pair<int64_t, int64_t>>> bars(lists.size());
+// each, so four of them need more than the sixteenths they last, and the empty positions that
+// give a sign or a flag its room count too), and a voice that needs fewer leaves the rest of the
+// measure empty before the barline. A barline one voice lacks (a note held over it) takes the
+// positions of the voices that have it. A measure that holds such empty positions and would run
+// past the end of its row starts the next row, where it fits in one, so that the room its signs
+// take never breaks it (the row before it ends early).
+std::map<int64_t, SharedBarline> SharedBarlinePositions(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists,
+                                                        const RoomBefore& room) {
+    // Per voice: the tick of each of its barlines, the positions its notes take since its
+    // barline before (or the start), and whether those hold an empty position before a note.
+    struct Bar {
+        int64_t tick, used;
+        bool roomy;
+    };
+    std::vector<std::vector<Bar>> bars(lists.size());
     std::set<int64_t> ticks;
     for (size_t v = 0; v < lists.size(); ++v) {
-        int64_t tick = 0, used = 0;
+        int64_t tick = 0, used = 0, k = 0;
+        bool roomy = false;
         for (const auto& n : lists[v]) {
             if (n.时间 == 0) continue;
             tick += n.时间;
-            used += PositionsOf(q, n.时间);
+            const int64_t gap = RoomBeforeColumn(room, v, k++);
+            roomy = roomy || gap > 0;
+            used += PositionsOf(q, n.时间) + gap;
             if (n.后小节线 != 1) continue;
-            bars[v].emplace_back(tick, used);
+            bars[v].push_back({tick, used, roomy});
             ticks.insert(tick);
             used = 0;
+            roomy = false;
         }
     }
-    std::map<int64_t, int64_t> at;
+    const int64_t row = PositionsPerLine(q);
+    std::map<int64_t, SharedBarline> at;
     // Where each voice's measure after its last barline so far starts.
     std::vector<int64_t> start(lists.size(), 0);
     std::vector<size_t> next(lists.size(), 0);
     int64_t after = 0;  // the first position after the last barline placed
+    int64_t before = -1;  // the tick of that barline; -1 before the first
     for (int64_t tick : ticks) {
         int64_t position = after;
+        bool roomy = false;
         for (size_t v = 0; v < lists.size(); ++v)
-            if (next[v] < bars[v].size() && bars[v][next[v]].first == tick)
-                position = std::max(position, start[v] + bars[v][next[v]].second);
-        at[tick] = position;
+            if (next[v] < bars[v].size() && bars[v][next[v]].tick == tick) {
+                position = std::max(position, start[v] + bars[v][next[v]].used);
+                roomy = roomy || bars[v][next[v]].roomy;
+            }
+        // The measure and its barline take position - after + 1 positions.
+        const int64_t column = after % row;
+        if (roomy && before >= 0 && column != 0 && column + position - after >= row && position - after < row) {
+            position += row - column;
+            at[before].nextStart = after + row - column;
+        }
         after = position + 1;
+        at[tick] = {position, after};
+        before = tick;
         for (size_t v = 0; v < lists.size(); ++v)
-            if (next[v] < bars[v].size() && bars[v][next[v]].first == tick) {
+            if (next[v] < bars[v].size() && bars[v][next[v]].tick == tick) {
                 start[v] = after;
                 ++next[v];
             }
@@ -1067,27 +1117,49 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> numbers_{};
 };
 
+// A note or rest column a voice wrote: where it stands, the positions it takes, and whether a
+// barline follows it.
+struct WrittenColumn {
+    int32_t column = 0, line = 0;
+    int64_t positions = 0;
+    bool endsMeasure = false;
+};
+
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
     VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
-                int32_t sharps, const std::map<int64_t, int64_t>& barlines, MidiImportCounts& counts,
-                int32_t& lastSystem)
+                int32_t sharps, const std::map<int64_t, SharedBarline>& barlines,
+                const std::map<int64_t, int64_t>& roomBefore,
+                MidiImportCounts& counts, int32_t& lastSystem)
         : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
-          sharps_(sharps), barlines_(barlines), counts_(counts), lastSystem_(lastSystem) {}
+          sharps_(sharps), barlines_(barlines), roomBefore_(roomBefore), counts_(counts), lastSystem_(lastSystem) {}
 
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
+            if (n.类别 != 1 && n.时间 == 0) continue;
+            // The first node of a column (a chord's first tone, a note, a rest): the empty
+            // positions before it that its accidental or the flag before it needs.
+            if (!columnStarted_) {
+                const auto room = roomBefore_.find(static_cast<int64_t>(written_.size()));
+                if (room != roomBefore_.end()) position_ += room->second;
+                columnStarted_ = true;
+            }
+            const int32_t column = Column(), line = Line();
             if (n.类别 == 1) Note(n);
-            else if (n.时间 != 0) Rest(n);
+            else Rest(n);
+            if (n.时间 != 0) {
+                written_.push_back({column, line, PositionsOf(q_, n.时间), n.后小节线 == 1});
+                columnStarted_ = false;
+            }
         }
     }
 
+    // The note and rest columns written, in order.
+    const std::vector<WrittenColumn>& Written() const { return written_; }
+
 private:
-    int32_t PositionsPerLine() const {
-        const int32_t width = gEndColumn - gFirstNoteColumn;
-        return std::max(q_.grid == 2 ? width : q_.grid == 3 ? width - 2 : width - 3, 1);
-    }
+    int32_t PositionsPerLine() const { return notarion::PositionsPerLine(q_); }
     int32_t Column() const {
         const int32_t shift = q_.grid == 2 ? 0 : q_.grid == 3 ? 1 : 2;
         return static_cast<int32_t>(position_ % PositionsPerLine()) + gFirstNoteColumn + shift;
@@ -1114,7 +1186,7 @@ private:
         if (n.后小节线 == 1) {
             // The barline's column is the one every voice writes it at.
             const auto shared = barlines_.find(tick_);
-            if (shared != barlines_.end()) position_ = std::max(position_, shared->second);
+            if (shared != barlines_.end()) position_ = std::max(position_, shared->second.position);
             const int32_t barColumn = Column();
             const int32_t barLine = Line();
             SetItemAttr(barColumn, barLine, kSlotBarline, 2, kCodeBarline);
@@ -1128,6 +1200,8 @@ private:
                 else CheckMeasureJianpu(barColumn - 1, barLine, kSlotMiddle, meter);
             }
             position_ += 1;
+            // The measure after it may start the next row.
+            if (shared != barlines_.end()) position_ = std::max(position_, shared->second.nextStart);
         }
     }
 
@@ -1468,9 +1542,12 @@ private:
     bool staff_;
     KeyDegreeTable table_;
     int32_t tonic_, clef_, sharps_;
-    const std::map<int64_t, int64_t>& barlines_;
+    const std::map<int64_t, SharedBarline>& barlines_;
+    const std::map<int64_t, int64_t>& roomBefore_;  // the empty positions before columns, by column
     MidiImportCounts& counts_;
     int32_t& lastSystem_;
+    std::vector<WrittenColumn> written_;
+    bool columnStarted_ = false;  // a node of the column being written was read
     int64_t position_ = 0;
     int64_t tick_ = 0;        // the ticks of the nodes written
     int32_t chordRests_ = 0;  // tones of the chord being written that became its rest
@@ -1564,6 +1641,66 @@ private:
     CarriedAccidentals numbered_;
 };
 
+// What a staff note column holds that needs room beside it: a note with an accidental of its
+// own, which stands left of its head, and a note with a flag (shorter than an eighth and not
+// beamed), which reaches right of its stem.
+struct ColumnMarks {
+    bool sign = false;
+    bool flag = false;
+};
+ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
+    ColumnMarks marks;
+    bool beamed = false, shortNote = false;
+    const int32_t count = CellInGrid(column, line) ? std::as_const(gCellGrid)(column, line).itemCount : 0;
+    for (int32_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || !StaffPositionIndex::IsNote(*item)) continue;
+        marks.sign = marks.sign || item->accidental != 0;
+        beamed = beamed || item->group != kGroupMarkNone;
+        shortNote = shortNote || item->duration > kDurationEighth;
+    }
+    marks.flag = shortNote && !beamed;
+    return marks;
+}
+
+// The most note columns a measure of the import takes with the room of its signs and flags: the
+// measure checks, which group the beams of a measure, look for its start no further back than
+// that from its last column at the start of a row (as wide as a 4/4 measure of thirty-seconds).
+constexpr int64_t kMostMeasurePositions = 32;
+
+// The columns of each voice that follow, a position after it in its measure, a note or rest of
+// one position, and whose note carries an accidental or the note before a flag: the sign would
+// stand under the head and stem before it, the flag over the head after it. Each gets an empty
+// position before it, two where a sign follows a flag, as far as its measure stays within
+// kMostMeasurePositions; the later ones of a measure too full for them all stand as they are.
+RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& written) {
+    RoomBefore room(written.size());
+    for (size_t v = 0; v < written.size(); ++v) {
+        const std::vector<WrittenColumn>& columns = written[v];
+        size_t first = 0;  // the first column of the measure
+        while (first < columns.size()) {
+            size_t end = first;  // one past the measure's last column
+            int64_t used = 0;
+            while (end < columns.size()) {
+                used += columns[end].positions;
+                if (columns[end++].endsMeasure) break;
+            }
+            ColumnMarks before = MarksOfColumn(columns[first].column, columns[first].line);
+            for (size_t k = first + 1; k < end && used < kMostMeasurePositions; ++k) {
+                const ColumnMarks here = MarksOfColumn(columns[k].column, columns[k].line);
+                const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
+                if (columns[k - 1].positions == 1 && gap > 0 && used + gap <= kMostMeasurePositions) {
+                    room[v][static_cast<int64_t>(k)] = gap;
+                    used += gap;
+                }
+                before = here;
+            }
+            first = end;
+        }
+    }
+    return room;
+}
+
 }  // namespace
 
 MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOptions& options) {
@@ -1649,38 +1786,6 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     for (auto& l : lists) q.RunPasses(l);
 
-    // The new score.
-    const int32_t notation = gVoiceInfo[0].notationType;
-    const int32_t staffLines = gVoiceInfo[0].staffLineCount;
-    ResetDocument();
-    const int32_t voices = static_cast<int32_t>(lists.size());
-    gVoiceCount = voices;
-    for (int32_t v = 0; v < voices; ++v) {
-        gVoiceInfo[v].notationType = notation;
-        gVoiceInfo[v].staffLineCount = staffLines;
-    }
-    SetScoreLineCount(4 * voices - 1);
-    EnsureLineTables(4 * voices + 31);
-    CurrentScoreWindow().XXSZ_Click();
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(beats);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
-    MeasureState& start = MeasureStateAt(0);
-    start.changeFlag = 1;
-    // The meter the notes were placed in, also when it was chosen over the file's: playback
-    // and export measure the bars by it.
-    start.meterNumerator = beats;
-    start.meterDenominator = unit;
-    int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
-    gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
-    start.tempo = tempo;
-    for (int32_t v = 0; v < voices; ++v) {
-        gVoicePercussion[v] = 0;
-        gVoiceProgram[v] = kept[static_cast<size_t>(v)]->program;
-        start.voiceProgram[static_cast<size_t>(v)] = kept[static_cast<size_t>(v)]->program;
-        start.voiceDrumFlag[static_cast<size_t>(v)] = 0;
-    }
-
-    const bool staff = IsStaffVoiceRow(0);
     int32_t tonic = 0, sharps = 0;
     if (options.keyChosen == 1) tonic = options.keyChoice;
     else if (data.keyKnown) tonic = KeySignatureToKeyCode(data.keySharps);
@@ -1689,30 +1794,84 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
              : data.keyKnown        ? data.keySharps
                                     : KeyCodeToAccidentals(tonic);
     tonic = ImportKeyCode(tonic);
+
+    // The new score, with an empty position before each column of `room`.
+    const int32_t notation = gVoiceInfo[0].notationType;
+    const int32_t staffLines = gVoiceInfo[0].staffLineCount;
+    const int32_t voices = static_cast<int32_t>(lists.size());
+    bool staff = false;
+    int32_t last = 0;
     MidiImportCounts counts;
-    int32_t lastSystem = 0;
-    const std::map<int64_t, int64_t> barlines = SharedBarlinePositions(q, lists);
-    for (int32_t v = 0; v < voices; ++v) {
-        const int32_t clef = staff ? DetectVoiceClef(lists[static_cast<size_t>(v)]) : 0;
-        gMidiImportTable[v] = clef;
-        VoiceWriter(q, v, staff, tonic, clef, sharps, barlines, counts, lastSystem).Write(lists[static_cast<size_t>(v)]);
-    }
-    const int32_t last = (lastSystem + 1) * voices - 1;
-    SetScoreLineCount(last);
-    EnsureLineTables(last + 32);
-    if (staff) {
-        SetStaffLinesKeySignature(sharps);
-    } else {
-        for (int32_t line = 0; line <= last; ++line) {
-            SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
-            SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
+    std::vector<std::vector<WrittenColumn>> written;
+    const auto writeScore = [&](const RoomBefore& room) {
+        ResetDocument();
+        gVoiceCount = voices;
+        for (int32_t v = 0; v < voices; ++v) {
+            gVoiceInfo[v].notationType = notation;
+            gVoiceInfo[v].staffLineCount = staffLines;
         }
-        for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
-    }
-    // Signs against what the measure carries, once every line head holds its clef and key.
-    for (int32_t v = 0; v < voices; ++v) {
-        ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
-        for (int32_t line = v; line <= last; line += voices) carried.Row(line);
+        SetScoreLineCount(4 * voices - 1);
+        EnsureLineTables(4 * voices + 31);
+        CurrentScoreWindow().XXSZ_Click();
+        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(beats);
+        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
+        MeasureState& start = MeasureStateAt(0);
+        start.changeFlag = 1;
+        // The meter the notes were placed in, also when it was chosen over the file's: playback
+        // and export measure the bars by it.
+        start.meterNumerator = beats;
+        start.meterDenominator = unit;
+        int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
+        gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+        start.tempo = tempo;
+        for (int32_t v = 0; v < voices; ++v) {
+            gVoicePercussion[v] = 0;
+            gVoiceProgram[v] = kept[static_cast<size_t>(v)]->program;
+            start.voiceProgram[static_cast<size_t>(v)] = kept[static_cast<size_t>(v)]->program;
+            start.voiceDrumFlag[static_cast<size_t>(v)] = 0;
+        }
+
+        staff = IsStaffVoiceRow(0);
+        counts = MidiImportCounts{};
+        written.assign(lists.size(), {});
+        int32_t lastSystem = 0;
+        const std::map<int64_t, SharedBarline> barlines = SharedBarlinePositions(q, lists, room);
+        static const std::map<int64_t, int64_t> kNoRoom;
+        for (int32_t v = 0; v < voices; ++v) {
+            const size_t i = static_cast<size_t>(v);
+            const int32_t clef = staff ? DetectVoiceClef(lists[i]) : 0;
+            gMidiImportTable[v] = clef;
+            VoiceWriter writer(q, v, staff, tonic, clef, sharps, barlines, i < room.size() ? room[i] : kNoRoom, counts,
+                               lastSystem);
+            writer.Write(lists[i]);
+            written[i] = writer.Written();
+        }
+        last = (lastSystem + 1) * voices - 1;
+        SetScoreLineCount(last);
+        EnsureLineTables(last + 32);
+        if (staff) {
+            SetStaffLinesKeySignature(sharps);
+        } else {
+            for (int32_t line = 0; line <= last; ++line) {
+                SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
+                SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
+            }
+            for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
+        }
+        // Signs against what the measure carries, once every line head holds its clef and key.
+        for (int32_t v = 0; v < voices; ++v) {
+            ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
+            for (int32_t line = v; line <= last; line += voices) carried.Row(line);
+        }
+    };
+    writeScore({});
+    // Which staff notes carry a sign is known once the signs the measures carry are written, and
+    // stays so wherever the columns stand: where a sign has no room, the score is written again
+    // with an empty position before its note.
+    if (staff) {
+        const RoomBefore room = ColumnsNeedingRoom(written);
+        if (std::any_of(room.begin(), room.end(), [](const auto& columns) { return !columns.empty(); }))
+            writeScore(room);
     }
     const std::pair<MidiText, int32_t> reported[] = {
         {MidiText::OutOfRangeRests, counts.outOfRange},

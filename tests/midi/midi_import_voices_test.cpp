@@ -168,6 +168,86 @@ TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndR
     }
 }
 
+// Two voices at 480 ticks a beat in D minor (a flat): voice 1 runs of sixteenths with a sign on
+// notes a step from the one before (D C sharp D E, A G A B natural C B natural), high and low,
+// a sixteenth rest before short notes with flags, and a measure of thirty-seconds full of signs;
+// voice 2 quarters, some sharp. Written `times` over.
+std::string SignedRuns(int times) {
+    const auto run = [](std::vector<std::pair<int, int>>& to, std::initializer_list<int> keys, int ticks) {
+        for (int key : keys) to.push_back({key, ticks});
+    };
+    std::vector<std::pair<int, int>> upper, lower;
+    for (int i = 0; i < times; ++i) {
+        run(upper, {74, 73, 74, 76, 77, 76, 74, 73, 69, 67, 69, 71, 72, 71, 69, 67}, 120);
+        run(upper, {81, 79, 81, 83, 84, 83, 81, 79, 75, 74, 75, 77, 78, 77, 75, 74}, 120);
+        upper.push_back({0, 120});
+        run(upper, {66, 68, 70}, 120);
+        run(upper, {67, 66, 67, 69, 70, 69, 67, 66}, 120);
+        upper.push_back({74, 480});
+        for (int k = 0; k < 2; ++k) run(upper, {74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, 60);
+        for (int k = 0; k < 16; ++k) lower.push_back({k % 4 == 1 ? 49 : 50 + (k % 4) * 2, 480});
+    }
+    return miditest::Header(1, 2, kDivision) + Line(upper, 0) + Line(lower, 1);
+}
+
+// Imported into a staff score, every staff note with a sign has an empty column before it (or the
+// barline, or its row's head) where its measure has room for one (a measure holds at most 32 note
+// columns, so a measure of thirty-seconds full of signs keeps some of them a column from the
+// note before), no measure runs over a row, the voices share their barlines, and the score plays
+// the file's notes, before and after a save and reopen.
+TEST_F(MidiImportVoicesTest, SignsOfImportedSixteenthsHaveAnEmptyColumnBeforeThem) {
+    StartScore(kVoiceStaff);
+    const std::string file = SignedRuns(3);
+    ASSERT_NO_FATAL_FAILURE(Import(file));
+    ASSERT_EQ(gVoiceCount, 2);
+    const std::vector<Sounding> expected = NotesOfBytes(file);
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), expected), "");
+        ExpectBarlinesLineUp(12);
+        const auto holdsNote = [](int32_t column, int32_t line, bool signed_) {
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item != nullptr && item->code == kCodeStaffNote && (!signed_ || (item->pitch == 1 && item->accidental != 0)))
+                    return true;
+            }
+            return false;
+        };
+        // Signs a column after a note: only in the measures of thirty-seconds (every fourth of
+        // voice 1), which take the 32 note columns a measure may have without room.
+        int signs = 0, crowded = 0, crowdedInFullMeasures = 0;
+        for (int32_t voice = 0; voice < 2; ++voice) {
+            int32_t measure = 0;  // of the voice, from 0
+            for (int32_t line = voice; line <= ScoreLastLine(); line += 2) {
+                int32_t measureStart = -1;  // the first note column of the measure in the row
+                for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+                    if (CellInGrid(column, line) && GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline) {
+                        if (measureStart >= 0) {
+                            EXPECT_LE(column - measureStart, 32) << "line " << line << " column " << column;
+                        }
+                        measureStart = -1;
+                        ++measure;
+                        continue;
+                    }
+                    if (!holdsNote(column, line, false)) continue;
+                    if (measureStart < 0) measureStart = column;
+                    if (!holdsNote(column, line, true)) continue;
+                    ++signs;
+                    if (column > gFirstNoteColumn && holdsNote(column - 1, line, false)) {
+                        ++crowded;
+                        if (voice == 0 && measure % 4 == 3) ++crowdedInFullMeasures;
+                    }
+                }
+            }
+        }
+        EXPECT_GE(signs, 3 * 30);
+        EXPECT_EQ(crowded, crowdedInFullMeasures) << "signs a column after a note outside full measures";
+    };
+    check("imported");
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    check("after save and reopen");
+}
+
 // Ten-tone chords tied over each barline until the score's arc ids run out in the middle of one:
 // that chord's tones are all struck again, none tied, as every chord after it. A chord tied in
 // part would play as long as the item its column holds first, which a save puts in another

@@ -12,14 +12,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "../app/abc_midi_notes.h"
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
+#include "midi/midi_import.h"
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
@@ -487,6 +494,193 @@ TEST_F(CloseMarks, TupletsOverNumberedChordsStandAboveTheirTopTone) {
                                     std::abs(other.box.center().y() - arc.box.top()) <= other.box.height() / 2;
                 return !number;
             });
+    }
+}
+
+// ---- imported runs of sixteenths and thirty-seconds ----
+
+namespace imported_runs {
+
+constexpr int kDivision = 480;  // ticks a beat of the files
+constexpr int kSixteenth = kDivision / 4, kThirtySecond = kDivision / 8;
+
+std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) s.push_back(static_cast<char>(b));
+    return s;
+}
+std::string VarLen(uint32_t v) {
+    std::string out(1, static_cast<char>(v & 0x7F));
+    while (v >>= 7) out.insert(out.begin(), static_cast<char>(0x80 | (v & 0x7F)));
+    return out;
+}
+std::string Chunk(const std::string& id, const std::string& body) {
+    const auto size = static_cast<uint32_t>(body.size());
+    return id + Bytes({static_cast<int>(size >> 24), static_cast<int>((size >> 16) & 0xFF),
+                       static_cast<int>((size >> 8) & 0xFF), static_cast<int>(size & 0xFF)}) + body;
+}
+
+// A note of a file: its key (0 a silence) and length in ticks.
+struct FileNote {
+    int key, ticks;
+};
+
+// A format 1 file at kDivision ticks a beat: a conductor track with 4/4, the key signature of
+// `sharps` and a tempo, and one track of the notes one after the other.
+std::string RunFile(const std::vector<FileNote>& notes, int sharps) {
+    const std::string end = Bytes({0x00, 0xFF, 0x2F, 0x00});
+    const std::string conductor = Bytes({0x00, 0xFF, 0x58, 0x04, 4, 2, 24, 8}) +
+                                  Bytes({0x00, 0xFF, 0x59, 0x02, sharps < 0 ? sharps + 256 : sharps, 0}) +
+                                  Bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) + end;
+    std::string track;
+    int wait = 0;
+    for (const FileNote& n : notes) {
+        if (n.key == 0) {
+            wait += n.ticks;
+            continue;
+        }
+        track += VarLen(static_cast<uint32_t>(wait)) + Bytes({0x90, n.key, 80}) +
+                 VarLen(static_cast<uint32_t>(n.ticks)) + Bytes({0x80, n.key, 0});
+        wait = 0;
+    }
+    return Chunk("MThd", Bytes({0, 1, 0, 2, kDivision >> 8, kDivision & 0xFF})) + Chunk("MTrk", conductor) +
+           Chunk("MTrk", track + end);
+}
+
+// A sounding note: key, start and end in ticks of kDivision a beat.
+using Sounding = std::tuple<int, int64_t, int64_t>;
+
+// The notes the score's playback strikes, compiled as the play button compiles it.
+std::vector<Sounding> Played() {
+    std::vector<Sounding> out;
+    for (const auto& [key, on, length] : abc_notes::PlayedNotes(0))
+        out.emplace_back(key, on * kDivision / abc_notes::kNoteTicks, (on + length) * kDivision / abc_notes::kNoteTicks);
+    return out;
+}
+std::vector<Sounding> Expected(const std::vector<FileNote>& notes) {
+    std::vector<Sounding> out;
+    int64_t at = 0;
+    for (const FileNote& n : notes) {
+        if (n.key != 0) out.emplace_back(n.key, at, at + n.ticks);
+        at += n.ticks;
+    }
+    return out;
+}
+std::string Text(const std::vector<Sounding>& notes) {
+    std::string s;
+    for (const auto& [key, on, off] : notes)
+        s += std::to_string(key) + " " + std::to_string(on) + "-" + std::to_string(off) + "\n";
+    return s;
+}
+
+// Marks that stand side by side on one row: the vertical overlap of their boxes.
+bool Level(const InkMark& a, const InkMark& b) {
+    return a.row == b.row && a.box.top() < b.box.bottom() && b.box.top() < a.box.bottom();
+}
+
+// Every accidental keeps at least a pixel of white from the heads and stems left of it on its
+// row; and no head is reached by a stem or flag other than its own (a stem stands at an edge
+// of its head: up at the right, down at the left), so that heads never stand over flags.
+void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, double pixel) {
+    const std::vector<InkMark> marks = WithStems(drawn);
+    const std::vector<InkMark> heads = MarksOf(marks, MarkKind::kHead), stems = MarksOf(marks, MarkKind::kStem);
+    for (const InkMark& sign : MarksOf(marks, MarkKind::kAccidental)) {
+        for (const std::vector<InkMark>* kind : {&heads, &stems})
+            for (const InkMark& m : *kind) {
+                if (!Level(sign, m) || m.box.center().x() >= sign.box.center().x()) continue;
+                EXPECT_GE(sign.box.left() - m.box.right(), pixel)
+                    << where << ": the " << MarkKindName(m.kind) << " at x " << m.box.left() << ".." << m.box.right()
+                    << " before the accidental at x " << sign.box.left() << ".." << sign.box.right() << " (row " << sign.row
+                    << ")";
+            }
+    }
+    for (const InkMark& head : heads)
+        for (const InkMark& stem : stems) {
+            const QRectF r = head.box.intersected(stem.box);
+            if (head.row != stem.row || r.width() <= 0.5 * pixel || r.height() <= 0.5 * pixel) continue;
+            const bool own = std::abs(stem.box.left() - head.box.right()) <= 1.5 * pixel ||
+                             std::abs(stem.box.left() - head.box.left()) <= 1.5 * pixel ||
+                             std::abs(stem.box.right() - head.box.right()) <= 1.5 * pixel;
+            EXPECT_TRUE(own) << where << ": a stem or flag at x " << stem.box.left() << ".." << stem.box.right()
+                             << " over the head at x " << head.box.left() << ".." << head.box.right() << " (row "
+                             << head.row << ")";
+        }
+}
+
+}  // namespace imported_runs
+
+// Runs of sixteenths and thirty-seconds as a played fugue has them, imported by "调入MIDI" into a
+// staff score: a sharp, flat or natural on notes a step from the note before (D C sharp D, A G
+// A B natural C B natural), stems up and down, and a pickup of short notes after rests, whose
+// notes have flags. Every sign is drawn whole and keeps a pixel of white from the head and stem
+// before it, no flag stands over the head after it, on the screen at zoom 1 and 2 and in print;
+// the score plays the file's notes, note for note, also saved and opened again, and saves again
+// as it was read.
+TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextNote) {
+    using namespace imported_runs;
+    const auto run = [](std::initializer_list<int> keys, int ticks) {
+        std::vector<FileNote> out;
+        for (int key : keys) out.push_back({key, ticks});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        int sharps;
+        std::vector<std::vector<FileNote>> measures;
+        size_t signs;  // at least this many accidentals drawn
+    };
+    const std::vector<FileNote> half = {{74, 2 * kDivision}};
+    const Case cases[] = {
+        {"imported_fugue.mus",
+         -1,
+         {run({74, 73, 74, 76, 77, 76, 74, 73, 69, 67, 69, 71, 72, 71, 69, 67}, kSixteenth),
+          run({81, 79, 81, 83, 84, 83, 81, 79, 75, 74, 75, 77, 78, 77, 75, 74}, kSixteenth),
+          run({67, 66, 67, 69, 70, 69, 67, 66, 64, 63, 64, 66, 67, 66, 64, 63}, kSixteenth),
+          run({74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, kThirtySecond)},
+         24},
+        {"imported_pickup.mus",
+         0,
+         {{{0, 3 * kDivision + kDivision / 2}, {67, kThirtySecond}, {69, kThirtySecond}, {71, kThirtySecond},
+           {73, kThirtySecond}},
+          {{0, 3 * kDivision + kSixteenth}, {66, kSixteenth}, {68, kSixteenth}, {70, kSixteenth}},
+          run({72, 74, 76, 77}, kDivision)},
+         4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<FileNote> notes;
+        for (const auto& m : k.measures) notes.insert(notes.end(), m.begin(), m.end());
+        if (k.measures.back().size() == 16) notes.insert(notes.end(), half.begin(), half.end());
+        const std::string bytes = RunFile(notes, k.sharps);
+        const fs::path midi = out / (std::string(k.name) + ".mid");
+        {
+            std::ofstream file(midi, std::ios::binary);
+            file << bytes;
+        }
+        NewScore({kVoiceStaff}, 2);
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportMidiFile(U16(midi)));
+        }
+        ASSERT_TRUE(IsStaffVoiceRow(0));
+        std::vector<Sounding> expected = Expected(notes);
+        EXPECT_EQ(Text(Played()), Text(expected)) << "played";
+        const fs::path score = Write(k.name);
+        CheckScreenAndPrint(score, k.name, [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+            EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), k.signs) << where;
+            ExpectClear(where, marks, pixel);
+        });
+        // Saved and opened again, the score keeps its columns and its notes.
+        ResetDocument();
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(OpenScoreFile(U16(score)));
+        }
+        EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
+        const fs::path again = Write(std::string("reopened_") + k.name);
+        std::ifstream a(score, std::ios::binary), b(again, std::ios::binary);
+        EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
+            << "saved again as it was read";
     }
 }
 

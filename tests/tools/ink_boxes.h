@@ -81,6 +81,10 @@ struct Collision {
 // True for a repeat sign's dot: a filled circle on the screen, the music face's dot when printed.
 bool IsRepeatDotMark(const InkMark& m);
 
+// The marks with each vertical line at the left or right edge of a staff head, reaching to it,
+// taken as that head's stem.
+std::vector<InkMark> WithStems(const std::vector<InkMark>& marks);
+
 // True when two kinds may touch: the joins the notation makes (a closed list).
 bool JoinAllowed(MarkKind a, MarkKind b);
 // Every pair of marks of different kinds (or of kinds that may not meet their own kind) whose
