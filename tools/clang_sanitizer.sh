@@ -11,7 +11,13 @@ SAN_JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ "$SAN_JOBS" -gt 4 ] && SAN_JOBS=4
 # shellcheck source=tools/stage_time.sh
 . "$SAN_ROOT/tools/stage_time.sh"
-SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Every undefined-behaviour check but the dynamic type check of member calls (vptr): that check
+# looks the object's type up in a small cache indexed by a hash of the object's virtual table
+# address, and its hit and miss paths are branches the fuzz targets count as coverage. Where a
+# table lies differs from process to process (address randomisation) and from build to build (a
+# checkout's path moves the program's data), so the coverage, and with it the inputs a fixed run
+# keeps, would differ from machine to machine. AddressSanitizer still finds a call on a freed object.
+SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 # The clang runtimes come in their own package, which the compiler package only recommends.
 san_runtime_package() {
@@ -47,6 +53,17 @@ CPP
   return "$rc"
 }
 
+# The list of functions the coverage leaves out, as a copy in the build folder under the digest of
+# its contents: the compiler cache does not read the list, only its name on the command line, so a
+# change to the list must change the name.
+san_coverage_ignore_flags() {
+  local list="$SAN_ROOT/tools/fuzz_coverage_ignore.txt" copy
+  copy="$SAN_BUILD/coverage-ignore-$(sha1sum <"$list" | cut -c1-12).txt"
+  mkdir -p "$SAN_BUILD"
+  [ -f "$copy" ] || cp "$list" "$copy"
+  echo "-fsanitize-coverage-ignorelist=$copy"
+}
+
 # Configures the shared sanitizer build folder: every library instrumented for the fuzzers
 # (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks and picture
 # tools off, each test program run by CTest as whole processes, shuffled and twice; line
@@ -57,7 +74,7 @@ san_configure() {
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" $(cmake_generator "$SAN_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
     -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF \
     -DNOTARION_CTEST_WHOLE_PROGRAMS=ON ${NOTARION_SAN_CMAKE_ARGS:-} \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link" >/dev/null
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link $(san_coverage_ignore_flags)" >/dev/null
 }
 
 # Every libFuzzer target, and the seeds each starts from.
