@@ -1663,17 +1663,16 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     return marks;
 }
 
-// The most note columns a measure of the import takes with the room of its signs and flags: the
-// measure checks, which group the beams of a measure, look for its start no further back than
-// that from its last column at the start of a row (as wide as a 4/4 measure of thirty-seconds).
-constexpr int64_t kMostMeasurePositions = 32;
-
 // The columns of each voice that follow, a position after it in its measure, a note or rest of
 // one position, and whose note carries an accidental or the note before a flag: the sign would
 // stand under the head and stem before it, the flag over the head after it. Each gets an empty
-// position before it, two where a sign follows a flag, as far as its measure stays within
-// kMostMeasurePositions; the later ones of a measure too full for them all stand as they are.
-RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& written) {
+// position before it, two where a sign follows a flag, as far as its measure and barline stay
+// within a row of `row` positions (the measure checks, which group the beams of a measure, find
+// its bounds within its row); the later ones of a measure too full for them all stand as they
+// are, and a measure already wider than a row gets none. Without `flags` only the signs get room.
+RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& written, int64_t row, bool flags) {
+    // The note positions of a measure, before its barline.
+    const int64_t most = row - 1;
     RoomBefore room(written.size());
     for (size_t v = 0; v < written.size(); ++v) {
         const std::vector<WrittenColumn>& columns = written[v];
@@ -1686,10 +1685,10 @@ RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& wri
                 if (columns[end++].endsMeasure) break;
             }
             ColumnMarks before = MarksOfColumn(columns[first].column, columns[first].line);
-            for (size_t k = first + 1; k < end && used < kMostMeasurePositions; ++k) {
+            for (size_t k = first + 1; k < end && used < most; ++k) {
                 const ColumnMarks here = MarksOfColumn(columns[k].column, columns[k].line);
-                const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
-                if (columns[k - 1].positions == 1 && gap > 0 && used + gap <= kMostMeasurePositions) {
+                const int64_t gap = (here.sign ? 1 : 0) + (flags && before.flag ? 1 : 0);
+                if (columns[k - 1].positions == 1 && gap > 0 && used + gap <= most) {
                     room[v][static_cast<int64_t>(k)] = gap;
                     used += gap;
                 }
@@ -1867,11 +1866,18 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     writeScore({});
     // Which staff notes carry a sign is known once the signs the measures carry are written, and
     // stays so wherever the columns stand: where a sign has no room, the score is written again
-    // with an empty position before its note.
+    // with an empty position before its note. Which short notes have flags is known once their
+    // measures stand where they stay: a measure the first writing ran on into the next row had
+    // the notes of its first row checked apart from its beats, so none of them was beamed; a
+    // measure that gets room for its signs stands within one row and is beamed whole. So the room
+    // of the flags is taken from the score written with the signs' room.
     if (staff) {
-        const RoomBefore room = ColumnsNeedingRoom(written);
-        if (std::any_of(room.begin(), room.end(), [](const auto& columns) { return !columns.empty(); }))
-            writeScore(room);
+        const int64_t row = PositionsPerLine(q);
+        const RoomBefore signs = ColumnsNeedingRoom(written, row, false);
+        if (std::any_of(signs.begin(), signs.end(), [](const auto& columns) { return !columns.empty(); }))
+            writeScore(signs);
+        const RoomBefore room = ColumnsNeedingRoom(written, row, true);
+        if (room != signs) writeScore(room);
     }
     const std::pair<MidiText, int32_t> reported[] = {
         {MidiText::OutOfRangeRests, counts.outOfRange},

@@ -22,11 +22,17 @@ int32_t gMeasureCheckOff = 0;
 namespace {
 
 constexpr int32_t kEndMarkSlot = 44;
-constexpr int32_t kScanWidth = 35;
+constexpr int32_t kNarrowestScan = 35;
 constexpr int32_t kMaxBeatSubtractions = 9;
 constexpr int32_t kStatusPanel = 1;
 
 bool HasItemList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
+
+// How many columns the searches for a measure's bounds look at each way: as many as a row holds,
+// so that they reach the measure's barline, or the row's head or end, from any column of it
+// (a measure the MIDI import widens for the signs of its short notes may take nearly a whole
+// row). At least 35, so that a measure of up to 35 columns is found as it always was.
+int32_t ScanWidth() { return std::max(kNarrowestScan, gEndColumn - gFirstColumn + 1); }
 
 int64_t CellKey(int32_t column, int32_t line) {
     return (static_cast<int64_t>(line) << 32) | static_cast<uint32_t>(column);
@@ -94,7 +100,8 @@ void Report(const CheckMeter& meter, float total) {
 }  // namespace
 
 int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t) {
-    for (int32_t i = column; i >= column - kScanWidth; --i) {
+    const int32_t from = column - ScanWidth();
+    for (int32_t i = column; i >= from; --i) {
         if (i < gFirstColumn || i > gEndColumn) return i < gFirstColumn ? gFirstNoteColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
         const int32_t number = LocateItemBySlot(i, line, kSlotBarline);
@@ -104,7 +111,8 @@ int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t) {
 }
 
 int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t) {
-    for (int32_t i = column; i <= column + kScanWidth; ++i) {
+    const int32_t to = column + ScanWidth();
+    for (int32_t i = column; i <= to; ++i) {
         if (i < gFirstColumn || i > gEndColumn) return i > gEndColumn ? gEndColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
         for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {
@@ -117,7 +125,8 @@ int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t) {
 }
 
 int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t) {
-    for (int32_t i = column - 1; i >= column - kScanWidth; --i) {
+    const int32_t from = column - ScanWidth();
+    for (int32_t i = column - 1; i >= from; --i) {
         if (i < gFirstColumn) return 0;
         if (!HasItemList(i, line)) continue;
         for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {

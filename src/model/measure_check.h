@@ -14,6 +14,8 @@ namespace notarion {
 // 0: the check shows its status text and beeps (the default); 1: it stays silent.
 extern int32_t gMeasureCheckOff;
 
+// The searches look as far as a row reaches (at least 35 columns each way), so they find the
+// bounds of a measure however wide it is within its row.
 // The opening barline of the measure that holds the column (a barline in slot 45 only).
 int32_t FindMeasureStartColumn(int32_t column, int32_t line, int32_t slot);
 // The closing barline of that measure (a barline item in any slot).

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -168,10 +170,17 @@ TEST_F(MidiImportVoicesTest, APerformedFileOfFourVoicesPlaysTheSameAfterSaveAndR
     }
 }
 
+// The bytes of a file.
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // Two voices at 480 ticks a beat in D minor (a flat): voice 1 runs of sixteenths with a sign on
 // notes a step from the one before (D C sharp D E, A G A B natural C B natural), high and low,
-// a sixteenth rest before short notes with flags, and a measure of thirty-seconds full of signs;
-// voice 2 quarters, some sharp. Written `times` over.
+// a sixteenth rest before short notes with flags, and two whole measures of thirty-seconds full
+// of signs (the last with a sign on every other note: D C sharp D C natural); voice 2 quarters,
+// some sharp. Written `times` over, five measures each time.
 std::string SignedRuns(int times) {
     const auto run = [](std::vector<std::pair<int, int>>& to, std::initializer_list<int> keys, int ticks) {
         for (int key : keys) to.push_back({key, ticks});
@@ -185,16 +194,18 @@ std::string SignedRuns(int times) {
         run(upper, {67, 66, 67, 69, 70, 69, 67, 66}, 120);
         upper.push_back({74, 480});
         for (int k = 0; k < 2; ++k) run(upper, {74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, 60);
-        for (int k = 0; k < 16; ++k) lower.push_back({k % 4 == 1 ? 49 : 50 + (k % 4) * 2, 480});
+        for (int k = 0; k < 8; ++k) run(upper, {74, 73, 74, 72}, 60);
+        for (int k = 0; k < 20; ++k) lower.push_back({k % 4 == 1 ? 49 : 50 + (k % 4) * 2, 480});
     }
     return miditest::Header(1, 2, kDivision) + Line(upper, 0) + Line(lower, 1);
 }
 
 // Imported into a staff score, every staff note with a sign has an empty column before it (or the
-// barline, or its row's head) where its measure has room for one (a measure holds at most 32 note
-// columns, so a measure of thirty-seconds full of signs keeps some of them a column from the
-// note before), no measure runs over a row, the voices share their barlines, and the score plays
-// the file's notes, before and after a save and reopen.
+// barline, or its row's head), also in the whole measures of thirty-seconds, which the room of
+// their signs makes up to 48 columns wide; no measure runs over a row, the voices share their
+// barlines, every note of those measures is beamed (the measure check groups a measure as wide
+// as that whole), and the score plays the file's notes, before and after a save and reopen,
+// and saves again as it was read.
 TEST_F(MidiImportVoicesTest, SignsOfImportedSixteenthsHaveAnEmptyColumnBeforeThem) {
     StartScore(kVoiceStaff);
     const std::string file = SignedRuns(3);
@@ -204,48 +215,53 @@ TEST_F(MidiImportVoicesTest, SignsOfImportedSixteenthsHaveAnEmptyColumnBeforeThe
     const auto check = [&](const char* when) {
         SCOPED_TRACE(when);
         EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), expected), "");
-        ExpectBarlinesLineUp(12);
-        const auto holdsNote = [](int32_t column, int32_t line, bool signed_) {
+        ExpectBarlinesLineUp(15);
+        const auto note = [](int32_t column, int32_t line) -> const ScoreItem* {
             for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
                 const ScoreItem* item = CellItem(column, line, n);
-                if (item != nullptr && item->code == kCodeStaffNote && (!signed_ || (item->pitch == 1 && item->accidental != 0)))
-                    return true;
+                if (item != nullptr && item->code == kCodeStaffNote) return item;
             }
-            return false;
+            return nullptr;
         };
-        // Signs a column after a note: only in the measures of thirty-seconds (every fourth of
-        // voice 1), which take the 32 note columns a measure may have without room.
-        int signs = 0, crowded = 0, crowdedInFullMeasures = 0;
+        const auto isSigned = [](const ScoreItem* item) { return item != nullptr && item->pitch == 1 && item->accidental != 0; };
+        int signs = 0, signsInFullMeasures = 0, crowded = 0, unbeamed = 0, widest = 0;
         for (int32_t voice = 0; voice < 2; ++voice) {
             int32_t measure = 0;  // of the voice, from 0
             for (int32_t line = voice; line <= ScoreLastLine(); line += 2) {
                 int32_t measureStart = -1;  // the first note column of the measure in the row
                 for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+                    const bool thirtySeconds = voice == 0 && measure % 5 >= 3;
                     if (CellInGrid(column, line) && GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline) {
-                        if (measureStart >= 0) {
-                            EXPECT_LE(column - measureStart, 32) << "line " << line << " column " << column;
-                        }
+                        if (measureStart >= 0) widest = std::max(widest, column - measureStart);
                         measureStart = -1;
                         ++measure;
                         continue;
                     }
-                    if (!holdsNote(column, line, false)) continue;
+                    const ScoreItem* here = note(column, line);
+                    if (here == nullptr) continue;
                     if (measureStart < 0) measureStart = column;
-                    if (!holdsNote(column, line, true)) continue;
+                    if (thirtySeconds && here->group == kGroupMarkNone) ++unbeamed;
+                    if (!isSigned(here)) continue;
                     ++signs;
-                    if (column > gFirstNoteColumn && holdsNote(column - 1, line, false)) {
-                        ++crowded;
-                        if (voice == 0 && measure % 4 == 3) ++crowdedInFullMeasures;
-                    }
+                    if (thirtySeconds) ++signsInFullMeasures;
+                    if (column > gFirstNoteColumn && note(column - 1, line) != nullptr) ++crowded;
                 }
             }
         }
-        EXPECT_GE(signs, 3 * 30);
-        EXPECT_EQ(crowded, crowdedInFullMeasures) << "signs a column after a note outside full measures";
+        EXPECT_GE(signs, 3 * 45);
+        EXPECT_GE(signsInFullMeasures, 3 * 24);
+        EXPECT_EQ(crowded, 0) << "signs a column after a note";
+        EXPECT_EQ(unbeamed, 0) << "thirty-seconds without a beam";
+        EXPECT_LT(widest, gEndColumn - gFirstNoteColumn) << "a measure wider than its row";
+        EXPECT_GE(widest, 40) << "the measures of thirty-seconds with the room of their signs";
     };
     check("imported");
-    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    const fs::path saved = folder.path / "signed.mus", again = folder.path / "signed_again.mus";
+    ASSERT_TRUE(WriteScoreFile(saved.u16string(), 0, ScoreLastLine(), false));
+    ASSERT_TRUE(OpenScoreFile(saved.u16string()));
     check("after save and reopen");
+    ASSERT_TRUE(WriteScoreFile(again.u16string(), 0, ScoreLastLine(), false));
+    EXPECT_EQ(ReadBytes(saved), ReadBytes(again)) << "saved again as it was read";
 }
 
 // Ten-tone chords tied over each barline until the score's arc ids run out in the middle of one:

@@ -133,17 +133,40 @@ TEST_F(MeasureCheckTest, SwitchedOffStillGroupsButNeitherWritesNorBeeps) {
     EXPECT_EQ(beeps.recorder.count, 0);
 }
 
+// A measure wider than 35 columns (a run of thirty-seconds with room for its signs, or notes
+// typed apart) is checked whole from any of its notes: its beats are grouped and its length told.
+TEST_F(MeasureCheckTest, AMeasureAsWideAsARowIsCheckedWhole) {
+    ASSERT_GT(gEndColumn, 50);
+    for (const int changed : {3, 41, 48}) {
+        SCOPED_TRACE(changed);
+        MakeScore(1, 15);
+        Bar(20, 1);  // another line's barline does not bound the measure
+        Note(3, 0, 1, 24);
+        Note(41, 0, 2, 24);
+        for (int c : {44, 46, 48}) Note(c, 0, 3);
+        Bar(50, 0);
+        Window().StatusBar1.Panels[1].clear();
+        CheckMeasureJianpu(changed, 0, 23);
+        EXPECT_EQ(Group(3), 1);
+        EXPECT_EQ(Group(41), 3);
+        EXPECT_EQ(Status(), gMsgMeasureComplete);
+    }
+}
+
 TEST_F(MeasureCheckTest, ColumnSearches) {
     SetItemAttr(5, 0, 44, 2, 4);  // a barline code outside the barline slot
     Note(10, 0, 1);
     EXPECT_EQ(FindMeasureStartColumn(10, 0, 0), gFirstNoteColumn);  // only slot 45 counts
     EXPECT_EQ(FindMeasureEndColumn(3, 0, 0), 5);                    // any slot counts
     EXPECT_EQ(FindMeasureEndColumn(40, 0, 0), gEndColumn);
-    EXPECT_EQ(FindMeasureStartColumn(50, 0, 0), 50);  // nothing within 35 columns
+    ASSERT_GT(gEndColumn, 50);
+    EXPECT_EQ(FindMeasureStartColumn(50, 0, 0), gFirstNoteColumn);  // the whole row is searched
     Bar(8, 0, 252);
     Bar(6, 0, 253);
     EXPECT_EQ(FindMeasureStartColumn(10, 0, 0), 8);
+    EXPECT_EQ(FindMeasureStartColumn(50, 0, 0), 8);  // 42 columns back
     EXPECT_EQ(FindBarlineColumnLeft(10, 0, 0), 6);  // 253 counts, 252 does not
+    EXPECT_EQ(FindBarlineColumnLeft(50, 0, 0), 6);
     EXPECT_EQ(FindBarlineColumnLeft(3, 0, 0), 0);
     SetItemAttr(gEndColumn, 0, 44, 2, 90);  // any item of the end-mark slot ends the last measure
     EXPECT_EQ(FindMeasureEndColumn(40, 0, 0), gEndColumn);

@@ -611,8 +611,8 @@ void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, do
 
 // Runs of sixteenths and thirty-seconds as a played fugue has them, imported by "调入MIDI" into a
 // staff score: a sharp, flat or natural on notes a step from the note before (D C sharp D, A G
-// A B natural C B natural), stems up and down, and a pickup of short notes after rests, whose
-// notes have flags. Every sign is drawn whole and keeps a pixel of white from the head and stem
+// A B natural C B natural), stems up and down, a pickup of short notes after rests, whose notes
+// have flags, and whole measures of thirty-seconds full of signs. Every sign is drawn whole and keeps a pixel of white from the head and stem
 // before it, no flag stands over the head after it, on the screen at zoom 1 and 2 and in print;
 // the score plays the file's notes, note for note, also saved and opened again, and saves again
 // as it was read.
@@ -623,6 +623,13 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
         for (int key : keys) out.push_back({key, ticks});
         return out;
     };
+    const auto repeat = [](const std::vector<FileNote>& notes, int times) {
+        std::vector<FileNote> out;
+        for (int i = 0; i < times; ++i) out.insert(out.end(), notes.begin(), notes.end());
+        return out;
+    };
+    const auto twice = [&](const std::vector<FileNote>& notes) { return repeat(notes, 2); };
+    const auto eightTimes = [&](const std::vector<FileNote>& notes) { return repeat(notes, 8); };
     struct Case {
         const char* name;
         int sharps;
@@ -645,6 +652,14 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
           {{0, 3 * kDivision + kSixteenth}, {66, kSixteenth}, {68, kSixteenth}, {70, kSixteenth}},
           run({72, 74, 76, 77}, kDivision)},
          4},
+        // Whole 4/4 measures of thirty-seconds: the run above twice over, and D C sharp D C
+        // natural eight times, a sign on every other note, which take their room up to 48 of a
+        // row's 54 columns.
+        {"imported_thirty_seconds.mus",
+         -1,
+         {twice(run({74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, kThirtySecond)),
+          eightTimes(run({74, 73, 74, 72}, kThirtySecond)), run({74, 76, 77, 76}, kDivision)},
+         20},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
