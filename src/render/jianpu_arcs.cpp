@@ -123,8 +123,9 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
 
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
 // stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
-// and, `overChords`, above the chord tones stacked over them with their octave dots (0 when
-// nothing stands there or the arc already clears it). Its ends are its lowest ink, so the
+// and, `overChords`, above the chord tones stacked over them with their octave dots, else above
+// the high octave dots of a chord's tone at `slot` (whose chord dots stand further apart than a
+// single note's) (0 when nothing stands there or the arc already clears it). Its ends are its lowest ink, so the
 // highest mark among the notes it spans is measured against them.
 double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
                                  int32_t kind, int32_t flag, int32_t slot, bool overChords) {
@@ -133,7 +134,7 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
     const int32_t first = std::max<int32_t>(gFirstNoteColumn, static_cast<int32_t>(std::floor(hc)));
     for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c) {
         top = std::max(top, JianpuRaisedAccidentalTop(c, line, slot));
-        if (overChords) top = std::max(top, JianpuChordTopAbove(c, line, slot));
+        top = std::max(top, overChords ? JianpuChordTopAbove(c, line, slot) : JianpuChordToneDotsTop(c, line, slot));
     }
     if (top <= 0) return 0;
     const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
@@ -156,6 +157,89 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
     const double pixel = frame.twipsPerPixel * gZoom;
     const double inkBottom = lowest + std::max(1.0f, ArcPen()) * frame.twipsPerPixel / 2.0;
     return std::max(0.0, inkBottom + pixel - (frame.y(slot) - top));
+}
+
+// ---- ties of chord tones ----
+
+// The nearest chord slot over `slot` that holds a numbered note in cell (column, line), or 0 when
+// the tone at `slot` is the top of its chord (or no chord tone at all).
+int32_t ChordToneAbove(int32_t column, int32_t line, int32_t slot) {
+    if (!IsChordSlot(slot) || !CellInGrid(column, line)) return 0;
+    int32_t above = 0;
+    for (int32_t s : kChordSlots)
+        if (s < slot && ItemCodeAtSlot(column, line, s) == kCodeJianpuNote) above = above == 0 ? s : std::max(above, s);
+    return above;
+}
+
+// The y (twips) a chord tone's digit is drawn at: its slot's, higher by the gaps grown under it.
+double ChordToneY(int32_t column, int32_t line, int32_t slot, int32_t shownLine) {
+    return LineSlotToY(slot, shownLine) - ChordToneLift(column, line, slot);
+}
+
+// A tie of a chord tone that has another tone over it, at its head or its tail, stands in the gap
+// between the two digits, above its own digit as a single note's tie does, flatter: its ink
+// keeps a pixel of white from the digit under it and from the digit over it, and its ends stand
+// beside the octave dots that hang in the gap (they stand over the middles of the digits), a
+// pixel clear of them. `head`/`tail` are the ends' columns; a carried end (the tie comes from
+// the row before, or runs on to the next row) is drawn as half the arc, from the row's edge.
+// False, drawing nothing, when neither end has a tone over its own: a single note's tie, and
+// the top tone's of a chord, keep their place over the octave dots.
+bool DrawChordToneTie(int32_t headColumn, bool headCarried, int32_t tailColumn, bool tailCarried, int32_t slot,
+                      int32_t line, int32_t shownLine) {
+    const int32_t headAbove = headCarried ? 0 : ChordToneAbove(headColumn, line, slot);
+    const int32_t tailAbove = tailCarried ? 0 : ChordToneAbove(tailColumn, line, slot);
+    if (headAbove == 0 && tailAbove == 0) return false;
+    const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    const double pixel = tpp * gZoom;
+    const double pen = std::max(1.0f, ArcPen()) * tpp;
+    const double white = pixel + pen / 2;
+    // The ends: beside the octave dots, which stand over the middle of each digit.
+    const double dotHalf =
+        MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, kGlyphOctaveDot) / 2.0;
+    const double inset = std::min<double>(dotHalf, gDigitWidth / 4.0) + white;
+    double yEnd = std::numeric_limits<double>::infinity();  // the ends' y: over the higher digit
+    double yTop = -std::numeric_limits<double>::infinity();  // the highest ink: under the lower digit over them
+    double xl = 0, xr = 0;
+    const auto end = [&](int32_t column, int32_t above) {
+        const double y = ChordToneY(column, line, slot, shownLine);
+        yEnd = std::min(yEnd, y - gDigitHalfHeight - white);
+        if (above != 0) yTop = std::max(yTop, ChordToneY(column, line, above, shownLine) + gDigitHalfHeight + white);
+    };
+    if (!headCarried) {
+        end(headColumn, headAbove);
+        xl = ColumnToX(headColumn, line) + inset;
+    }
+    if (!tailCarried) {
+        end(tailColumn, tailAbove);
+        xr = ColumnToX(tailColumn, line) - inset;
+    }
+    // A carried end stands at the row's edge: the head half a column before the first note
+    // column, the tail at the row's end.
+    if (headCarried) xl = ColumnToXReal(gFirstNoteColumn - 0.5, line);
+    if (tailCarried) xr = ColumnToXReal(static_cast<double>(tailColumn), line);
+    if (xr - xl < pixel) return true;
+    // Half the tie's length: a carried tie draws the half from its end to its top.
+    const double halfWidth = headCarried || tailCarried ? xr - xl : (xr - xl) / 2.0;
+    // Flatter than a single note's tie: no higher than a third of its length, two pixels at
+    // least, and within the room the digits leave.
+    const double height = std::max(std::min(yEnd - yTop, halfWidth * 2 / 3.0), 2 * pixel);
+    // An arc of an ellipse from 45 to 135 degrees: its ends at yEnd, its top `height` above them.
+    const double rx = halfWidth / std::cos(kArcQuarterAngle);
+    const double ry = height / (1 - std::sin(kArcQuarterAngle));
+    const double cx = headCarried ? xr - halfWidth : tailCarried ? xl + halfWidth : (xl + xr) / 2.0;
+    const double cy = yEnd + ry * std::sin(kArcQuarterAngle);
+    ArcGeometry g;
+    ArcPiece p;
+    p.type = ArcPiece::kEllipseArc;
+    p.cx = cx;
+    p.cy = cy;
+    p.rx = rx;
+    p.ry = ry;
+    p.a1 = tailCarried ? kArcHalfAngle : kArcQuarterAngle;
+    p.a2 = headCarried ? kArcHalfAngle : kArcThreeQuarterAngle;
+    g.pieces.push_back(p);
+    DrawArcPieces(g, ArcPen());
+    return true;
 }
 
 // Steps 2 to 6 of every tail: the arc from the remembered head to this tail.
@@ -195,6 +279,11 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
         hc = hc - (tc - hc);
     }
     const int32_t line = ShownToLine(e.shownLine);
+    if (kind == Tail::kTie && digit == 0 &&
+        DrawChordToneTie(head.column, head.column < gFirstNoteColumn, e.column, false, e.slot, line, e.shownLine)) {
+        head = ArcEndRecord{};
+        return;
+    }
     // A chord tone over a grown gap stands higher than its slot: an arc joins its ends where
     // they are drawn (a fraction of a slot higher).
     if (gLineUnit > 0) {
@@ -482,6 +571,10 @@ void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shown
         if (head.column != 0 && head.column != gFirstNoteColumn - 1) {
             s.TieTail(slot).column = column;
             s.TieTail(slot).slot = slot;
+            if (head.digit == 0 && DrawChordToneTie(head.column, false, column, true, head.slot, head.line, shownLine)) {
+                head = ArcEndRecord{};
+                continue;
+            }
             float hc = static_cast<float>(head.column);
             float tc = static_cast<float>(2 * column - head.column);
             Paint(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);

@@ -21,6 +21,7 @@
 #include "files/score_file.h"
 #include "ink_boxes.h"
 #include "model/element_codes.h"
+#include "model/arc_marks.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
@@ -488,6 +489,94 @@ TEST_F(CloseMarks, TupletsOverNumberedChordsStandAboveTheirTopTone) {
                 return !number;
             });
     }
+}
+
+
+// ---- ties of chord tones ----
+
+// A numbered voice's measures of tied chords: each chord of the row written twice, at `duration`
+// (a dotted quarter with `dotted`), every tone of the first tied to the same tone of the second,
+// and a barline after the pair. A chord whose tones are all 0 octave and degree 0 is a single
+// note (the first degree alone).
+struct TiedRow {
+    std::vector<DottedChord> chords;
+    int32_t duration;
+    bool dotted = false;
+};
+
+// Writes the rows (`rows[v]` into voice v's row), draws them on the screen at zoom 1 and 2 and in
+// print, and fails on every pair of marks that meet; every tie is drawn.
+void CheckTiedChords(const std::string& name, const std::vector<TiedRow>& rows,
+                     const std::function<fs::path(const std::string&)>& write) {
+    NewScore(std::vector<int32_t>(rows.size(), kVoiceJianpu), 2);
+    StartState(2, 4);
+    size_t ties = 0;
+    for (size_t v = 0; v < rows.size(); ++v) {
+        const int32_t line = static_cast<int32_t>(v);
+        const TiedRow& row = rows[v];
+        const int32_t step = row.duration == kDurationHalf ? 4 : row.duration == kDurationQuarter ? (row.dotted ? 3 : 2) : 1;
+        int32_t c = gFirstNoteColumn;
+        for (const DottedChord& chord : row.chords) {
+            for (int pair = 0; pair < 2; ++pair) {
+                for (int32_t k = 0; k < 5; ++k) {
+                    if (chord.degrees[k] == 0) continue;
+                    JianpuNote(c, line, kChordSlot[k], chord.degrees[k], row.duration, chord.octaves[k]);
+                    if (row.dotted && pair == 0) SetItemAttr(c, line, kChordSlot[k], kAttrDots, 1);
+                    SetItemAttr(c, line, kChordSlot[k], kAttrText,
+                                SetJianpuArcMark(u"", pair == 0 ? u"延音头" : u"延音尾", 1, 0));
+                    if (pair == 0) ++ties;
+                }
+                c += step;
+            }
+            SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+            ++c;
+        }
+        ASSERT_LT(c, gEndColumn) << name << ": the chords fit on one row";
+        SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    }
+    CheckScreenAndPrint(write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+        if (where.find("page 1") == std::string::npos) return;
+        EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), ties) << where << ": every tie is drawn";
+    });
+}
+
+// Chords of five tones with one to three octave dots a tone, low, high and mixed, and single
+// notes, each tied to the same chord: every tie keeps clear of every digit and octave dot, the
+// dash of a half note and the dot of a dotted quarter, with the chords two columns apart, four
+// (half notes), three (dotted quarters) and one (eighths).
+TEST_F(CloseMarks, TiesOfChordTonesKeepClearOfTheDigitsAndDots) {
+    const std::vector<DottedChord> chords = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // low, one and two dots
+        {{1, 4, 16, 1, 4}, {11, 11, 11, 12, 12}},      // high, one and two dots
+        {{16, 1, 4, 16, 1}, {8, 9, 0, 11, 12}},        // mixed
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+        {{1, 4, 16, 1, 4}, {0, 7, 0, 0, 0}},           // three low dots under a middle tone
+        {{1, 4, 16, 1, 4}, {0, 0, 13, 0, 0}},          // three high dots over a middle tone
+        {{1, 4, 16, 0, 0}, {7, 9, 11, 0, 0}},          // three tones, three dots under the chord
+        {{1, 0, 0, 0, 0}, {11, 0, 0, 0, 0}},           // a single note
+    };
+    const std::vector<DottedChord> few(chords.begin() + 1, chords.begin() + 4);
+    CheckTiedChords("tied_chords_quarters.mjp", {{chords, kDurationQuarter}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_halves.mjp", {{few, kDurationHalf}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_dotted.mjp", {{few, kDurationQuarter, true}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_eighths.mjp", {{chords, kDurationEighth}}, [this](const std::string& n) { return Write(n); });
+}
+
+// The same in a system of two numbered voices: the upper voice's chords hang their low dots
+// towards the lower voice, whose high chords grow towards it.
+TEST_F(CloseMarks, TiesOfChordTonesOfTwoVoicesKeepClearOfTheDigitsAndDots) {
+    const std::vector<DottedChord> upper = {
+        {{1, 4, 16, 1, 4}, {7, 7, 8, 9, 0}},
+        {{16, 1, 4, 16, 1}, {8, 7, 9, 11, 13}},
+        {{16, 1, 4, 16, 1}, {7, 0, 0, 13, 12}},
+    };
+    const std::vector<DottedChord> lower = {
+        {{1, 4, 16, 1, 4}, {13, 13, 13, 13, 13}},
+        {{1, 4, 16, 1, 4}, {12, 13, 11, 12, 13}},
+        {{16, 1, 4, 16, 1}, {9, 0, 13, 0, 0}},
+    };
+    CheckTiedChords("tied_chords_two_voices.mjp", {{upper, kDurationQuarter}, {lower, kDurationQuarter}},
+                    [this](const std::string& n) { return Write(n); });
 }
 
 }  // namespace
