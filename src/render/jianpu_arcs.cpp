@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "render/arc_hints.h"
 #include "render/arc_paint.h"
@@ -119,6 +121,101 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
         if (!found) count = kept;
     }
     return count;
+}
+
+// ---- tuplet brackets that run on to the next row ----
+
+// True when the numbered note at slot 23 of the cell carries a tuplet tail mark.
+bool HoldsTupletTailMark(int32_t column, int32_t line) {
+    const std::u16string text = GetItemText(column, line, kSlotMiddle, kAttrText);
+    for (size_t start = 0; start + 3 <= text.size() && start <= 14; start += 7)
+        if (std::u16string_view(text).substr(start, 3) == u"~SW") return true;
+    return false;
+}
+
+// The column of the tail of a tuplet bracket left open at the end of `line`, on the next row of
+// its voice; 0 when that row opens another bracket first or holds no tail.
+int32_t TupletTailOnNextRow(int32_t line) {
+    const int32_t next = line + std::max(gVoiceCount, 1);
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, next); ++c) {
+        const int32_t code = Slot23Code(c, next);
+        if (code == kCodeTupletEnd || (code == kCodeJianpuNote && HoldsTupletTailMark(c, next))) return c;
+        if (code == kCodeTupletStart || (code == kCodeJianpuNote && HoldsTupletHeadMark(c, next))) return 0;
+    }
+    return 0;
+}
+
+bool HoldsChord(int32_t line, int32_t from, int32_t to) {
+    for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c)
+        if (CellInGrid(c, line) && IsJianpuChordCell(c, line) == 1) return true;
+    return false;
+}
+
+int32_t TupletNotesIn(int32_t line, int32_t from, int32_t to) {
+    int32_t count = 0;
+    for (int32_t c = from; c <= to; ++c)
+        if (IsTupletNoteCode(Slot23Code(c, line))) ++count;
+    return count;
+}
+
+// The left and right edges and the top of an arc's ink, and points along it, twips.
+struct ArcInk {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> points;
+    // The top of the ink between x0 and x1 (its ends where nothing of it lies there).
+    double TopWithin(double x0, double x1) const {
+        double t = std::numeric_limits<double>::infinity();
+        for (const auto& [x, y] : points)
+            if (x >= x0 && x <= x1) t = std::min(t, y);
+        return std::isfinite(t) ? t : top;
+    }
+};
+
+ArcInk InkOfArc(double shift, float hc, double hs, float tc, double ts, int32_t shownLine, int32_t kind, int32_t flag) {
+    const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
+    const ArcGeometry g = ComputeArcGeometry(
+        {.shift = shift, .headColumn = hc, .headSlot = hs, .tailColumn = tc, .tailSlot = ts, .kind = kind, .directionFlag = flag},
+        frame);
+    ArcInk ink;
+    const auto add = [&](double x, double y) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.points.emplace_back(x, y);
+    };
+    for (const ArcPiece& p : g.pieces) {
+        if (p.type == ArcPiece::kLine) {
+            add(p.x1, p.y1);
+            add(p.x2, p.y2);
+        } else if (p.type == ArcPiece::kEllipseArc) {
+            constexpr int kSteps = 64;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double a = p.a1 + (p.a2 - p.a1) * i / kSteps;
+                add(p.cx + p.rx * std::cos(a), p.cy - p.ry * std::sin(a));
+            }
+        } else {
+            for (const auto& point : p.points) add(point.first * frame.twipsPerPixel, point.second * frame.twipsPerPixel);
+        }
+    }
+    return ink;
+}
+
+// A tuplet's number over the middle of one piece of its bracket, a pixel clear above the piece's
+// ink (the piece of a bracket split by a row's end is too short to carry the number on it).
+void DrawTupletNumberAbove(const ArcInk& ink, int32_t count) {
+    if (!std::isfinite(ink.top)) return;
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
+    const double tpp = gScreenTwipsPerPixel;
+    const double w = gPic0 ? GetGlyphPixelWidth(gPic0, kPlusCode) : 0.0;
+    const double white = tpp * gZoom + std::max(1.0f, ArcPen()) * tpp / 2;
+    const double middle = (ink.left + ink.right) / 2;
+    const double top = ink.TopWithin(middle - w / 2 * tpp - white, middle + w / 2 * tpp + white);
+    const int32_t x = RoundToLong(middle - w / 2 * tpp);
+    const int32_t y = RoundToLong(top - white - MeasureCharHeight(kPlusCode));
+    PrintStringAt(x, y, NumberText(count));
 }
 
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
@@ -272,7 +369,6 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
             return;
         }
     }
-    (void)s;
 
     if (hc <= gFirstNoteColumn && hs == kSlotStaffTop) {
         hs = ts;
@@ -300,8 +396,14 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
     // A tuplet's bracket and a slur span whole chords; a tie joins one tone to the same tone.
     const bool overChords = kind == Tail::kTuplet || kind == Tail::kSlur;
     shift -= LiftOverRaisedAccidentals(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag, e.slot, overChords);
+    // The piece of a bracket over chords carried from the row before: the number stands over
+    // it, clear of it, unless it was drawn over the longer piece on that row.
+    const bool carriedOverChords = kind == Tail::kTuplet && head.column < gFirstNoteColumn && s.tupletSplitOverChords;
+    const ArcInk piece = carriedOverChords ? InkOfArc(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag) : ArcInk{};
     const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance, flag);
-    if (kind == Tail::kTuplet) {
+    if (carriedOverChords) {
+        if (!s.tupletNumberDrawn) DrawTupletNumberAbove(piece, count);
+    } else if (kind == Tail::kTuplet) {
         SetTargetFontName(gDefaultFontName);
         SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
         const double tpp = gScreenTwipsPerPixel;
@@ -311,6 +413,7 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
                                       MeasureCharHeight(kPlusCode) / 2);
         PrintStringAt(x, y, NumberText(count));
     }
+    if (kind == Tail::kTuplet) s.tupletSplitOverChords = s.tupletNumberDrawn = false;
     head = ArcEndRecord{};
 }
 
@@ -346,6 +449,7 @@ ArcEndRecord& JianpuArcState::TieTail(int32_t slot) {
 void DrawTupletHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
     DrawHint(e, kTupletHeadHint, false);
     SetHead(s.tupletHead, e);
+    s.tupletSplitOverChords = s.tupletNumberDrawn = false;
 }
 
 void DrawSlurHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
@@ -552,8 +656,26 @@ void DrawOpenTupletToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine
     float tc = static_cast<float>(2 * column - head.column);
     double shift = LowestOctaveDotOffset(head.column, column, head.slot, line);
     shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot, true);
+    // Over chords, the number stands over the longer of the bracket's two pieces: here when the
+    // piece to the row's end is at least as long as the one on the next row.
+    const int32_t tail = TupletTailOnNextRow(line);
+    const int32_t next = line + std::max(gVoiceCount, 1);
+    s.tupletSplitOverChords = tail != 0 && (HoldsChord(line, head.column, column) || HoldsChord(next, gFirstNoteColumn, tail));
+    s.tupletNumberDrawn = false;
+    const ArcInk piece = s.tupletSplitOverChords ? InkOfArc(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1) : ArcInk{};
     float clearance = 0;
     Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, -1);
+    if (s.tupletSplitOverChords && column - head.column >= tail - gFirstNoteColumn + 0.5) {
+        const int32_t count = TupletNotesIn(line, head.column, gEndColumn) + TupletNotesIn(next, gFirstNoteColumn, tail);
+        if (count >= 2 && count <= 7) {
+            // The piece runs from the head to the row's end, its top there: the number stands
+            // over the part of it left of the row's end.
+            ArcInk part = piece;
+            part.right = std::min(part.right, static_cast<double>(ColumnToX(column, line)));
+            DrawTupletNumberAbove(part, count);
+            s.tupletNumberDrawn = true;
+        }
+    }
 }
 
 }  // namespace

@@ -579,5 +579,70 @@ TEST_F(CloseMarks, TiesOfChordTonesOfTwoVoicesKeepClearOfTheDigitsAndDots) {
                     [this](const std::string& n) { return Write(n); });
 }
 
+// ---- a tuplet over chords across a row break ----
+
+// Triplets of eighth chords (five and three tones, three high dots on the top tone, and low
+// tones) whose bracket runs from the end of the first row into the second: two chords before
+// the break and one after it, or one and two. The bracket is drawn in two pieces; its number is
+// drawn once, over the longer piece (the one holding more of its chords), clear of the piece and
+// of every digit and dot, on the screen at zoom 1 and 2 and in print.
+TEST_F(CloseMarks, ATupletNumberOverChordsAcrossARowBreakStandsClearOverItsLongerPiece) {
+    struct Case {
+        const char* name;
+        int32_t before;  // chords of the triplet on the first row
+        DottedChord chord;
+    };
+    const Case cases[] = {
+        {"tuplet_break_two_one.mjp", 2, {{1, 16, 64, 1, 16}, {0, 0, 0, 11, 13}}},
+        {"tuplet_break_one_two.mjp", 1, {{1, 16, 64, 1, 16}, {0, 0, 0, 11, 13}}},
+        {"tuplet_break_low.mjp", 2, {{16, 64, 1, 0, 0}, {8, 9, 7, 0, 0}}},
+        {"tuplet_break_low_one_two.mjp", 1, {{16, 64, 1, 0, 0}, {8, 9, 0, 0, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        const auto put = [&](int32_t c, int32_t line, std::u16string_view mark) {
+            for (int32_t t = 0; t < 5; ++t)
+                if (k.chord.degrees[t] != 0)
+                    JianpuNote(c, line, kChordSlot[t], k.chord.degrees[t], kDurationEighth, k.chord.octaves[t]);
+            if (!mark.empty()) SetItemAttr(c, line, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", mark, 1, 0));
+        };
+        // Measures of two plain eighth chords up to the triplet at the row's end.
+        int32_t c = gFirstNoteColumn;
+        for (; c + 5 < gEndColumn - 2 * k.before; c += 5) {
+            put(c, 0, u"");
+            put(c + 2, 0, u"");
+            SetItemAttr(c + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+        const int32_t head = gEndColumn - 2 * k.before;
+        for (int32_t n = 0; n < 3; ++n) {
+            const bool first = n < k.before;
+            const int32_t column = first ? head + 2 * n : gFirstNoteColumn + 2 * (n - k.before);
+            put(column, first ? 0 : 1, n == 0 ? u"357头" : n == 2 ? u"357尾" : u"");
+        }
+        SetItemAttr(gFirstNoteColumn + 2 * (3 - k.before), 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        CheckScreenAndPrint(Write(k.name), k.name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            // The chords hold no "3": the number is the only one.
+            std::vector<InkMark> numbers;
+            for (const InkMark& m : marks)
+                if (m.kind == MarkKind::kDigit && m.what.find('3') != std::string::npos) numbers.push_back(m);
+            ASSERT_EQ(numbers.size(), 1u) << where << ": the number is drawn once";
+            const InkMark& number = numbers.front();
+            // Over the longer piece: the first row's end, or the second row's start.
+            std::vector<InkMark> arcs;
+            for (const InkMark& m : MarksOf(marks, MarkKind::kArc))
+                if (m.row == (k.before == 2 ? 0 : 1)) arcs.push_back(m);
+            ASSERT_FALSE(arcs.empty()) << where;
+            const auto over = std::find_if(arcs.begin(), arcs.end(), [&](const InkMark& a) {
+                return number.box.center().x() >= a.box.left() && number.box.center().x() <= a.box.right() &&
+                       number.box.bottom() <= a.box.top();
+            });
+            EXPECT_NE(over, arcs.end()) << where << ": the number at " << number.box.left() << "," << number.box.top()
+                                        << " stands over the piece on row " << (k.before == 2 ? 0 : 1);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace notarion::close_marks
