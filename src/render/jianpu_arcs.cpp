@@ -699,7 +699,13 @@ void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shown
             }
             float hc = static_cast<float>(head.column);
             float tc = static_cast<float>(2 * column - head.column);
-            Paint(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);
+            // A chord's top tone: the tie passes above the tone's octave dots.
+            const int32_t line = ShownToLine(shownLine);
+            const double shift = IsJianpuChordCell(head.column, line) == 1
+                                     ? -LiftOverRaisedAccidentals(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, 0,
+                                                                  head.slot, false)
+                                     : 0.0;
+            Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);
         }
         head = ArcEndRecord{};
     }

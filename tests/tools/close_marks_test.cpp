@@ -579,6 +579,49 @@ TEST_F(CloseMarks, TiesOfChordTonesOfTwoVoicesKeepClearOfTheDigitsAndDots) {
                     [this](const std::string& n) { return Write(n); });
 }
 
+// Chords tied from the end of the first row to the start of the second: each tie is drawn in
+// two pieces, to the row's end and from the next row's start, and each piece keeps clear of
+// every digit and dot.
+TEST_F(CloseMarks, TiesOfChordTonesAcrossARowBreakKeepClearOfTheDigitsAndDots) {
+    const DottedChord chords[] = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},
+        {{1, 4, 16, 1, 4}, {11, 12, 13, 12, 12}},
+        {{16, 1, 4, 16, 0}, {7, 9, 11, 13, 0}},
+    };
+    for (size_t i = 0; i < std::size(chords); ++i) {
+        const DottedChord& chord = chords[i];
+        const std::string name = "tied_chords_break_" + std::to_string(i) + ".mjp";
+        SCOPED_TRACE(name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        const auto put = [&](int32_t c, int32_t line, std::u16string_view mark) {
+            for (int32_t k = 0; k < 5; ++k) {
+                if (chord.degrees[k] == 0) continue;
+                JianpuNote(c, line, kChordSlot[k], chord.degrees[k], kDurationQuarter, chord.octaves[k]);
+                if (!mark.empty()) SetItemAttr(c, line, kChordSlot[k], kAttrText, SetJianpuArcMark(u"", mark, 1, 0));
+            }
+        };
+        // A measure of a chord without dots under the head marks, the row left empty up to the
+        // last measure's tied chord.
+        for (int32_t k = 0; k < 3; ++k) JianpuNote(gFirstNoteColumn, 0, kChordSlot[k], 1 << (2 * k), kDurationQuarter);
+        SetItemAttr(gFirstNoteColumn + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        SetItemAttr(gEndColumn - 3, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        put(gEndColumn - 2, 0, u"延音头");
+        put(gFirstNoteColumn, 1, u"延音尾");
+        SetItemAttr(gFirstNoteColumn + 2, 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        const size_t ties = static_cast<size_t>(std::count_if(std::begin(chord.degrees), std::end(chord.degrees),
+                                                              [](int32_t d) { return d != 0; }));
+        CheckScreenAndPrint(Write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            for (int row : {0, 1}) {
+                const auto arcs = MarksOf(marks, MarkKind::kArc);
+                EXPECT_GE(std::count_if(arcs.begin(), arcs.end(), [&](const InkMark& a) { return a.row == row; }),
+                          static_cast<std::ptrdiff_t>(ties))
+                    << where << ": a piece of every tie on row " << row;
+            }
+        });
+    }
+}
+
 // ---- a tuplet over chords across a row break ----
 
 // Triplets of eighth chords (five and three tones, three high dots on the top tone, and low
@@ -608,14 +651,12 @@ TEST_F(CloseMarks, ATupletNumberOverChordsAcrossARowBreakStandsClearOverItsLonge
                     JianpuNote(c, line, kChordSlot[t], k.chord.degrees[t], kDurationEighth, k.chord.octaves[t]);
             if (!mark.empty()) SetItemAttr(c, line, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", mark, 1, 0));
         };
-        // Measures of two plain eighth chords up to the triplet at the row's end.
-        int32_t c = gFirstNoteColumn;
-        for (; c + 5 < gEndColumn - 2 * k.before; c += 5) {
-            put(c, 0, u"");
-            put(c + 2, 0, u"");
-            SetItemAttr(c + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
-        }
+        // A measure of two chords, the row left empty up to the triplet at its end.
+        put(gFirstNoteColumn, 0, u"");
+        put(gFirstNoteColumn + 2, 0, u"");
+        SetItemAttr(gFirstNoteColumn + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
         const int32_t head = gEndColumn - 2 * k.before;
+        SetItemAttr(head - 1, 0, kSlotBarline, kAttrCode, kCodeBarline);
         for (int32_t n = 0; n < 3; ++n) {
             const bool first = n < k.before;
             const int32_t column = first ? head + 2 * n : gFirstNoteColumn + 2 * (n - k.before);
