@@ -221,9 +221,9 @@ void DrawTupletNumberAbove(const ArcInk& ink, int32_t count) {
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
 // stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
 // and, `overChords`, above the chord tones stacked over them with their octave dots, else above
-// the high octave dots of a chord's tone at `slot` (whose chord dots stand further apart than a
-// single note's) (0 when nothing stands there or the arc already clears it). Its ends are its lowest ink, so the
-// highest mark among the notes it spans is measured against them.
+// the high octave dots of a chord's tone at `slot`, which stand further apart than a single
+// note's (0 when nothing stands there or the arc already clears it). Its ends are its lowest
+// ink, so the highest mark among the notes it spans is measured against them.
 double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
                                  int32_t kind, int32_t flag, int32_t slot, bool overChords) {
     const int32_t line = ShownToLine(shownLine);
