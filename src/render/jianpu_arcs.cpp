@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "render/arc_hints.h"
 #include "render/arc_paint.h"
@@ -121,11 +123,107 @@ int32_t CountTupletNotes(const ArcEndRecord& head, const JianpuArcEnd& tail) {
     return count;
 }
 
+// ---- tuplet brackets that run on to the next row ----
+
+// True when the numbered note at slot 23 of the cell carries a tuplet tail mark.
+bool HoldsTupletTailMark(int32_t column, int32_t line) {
+    const std::u16string text = GetItemText(column, line, kSlotMiddle, kAttrText);
+    for (size_t start = 0; start + 3 <= text.size() && start <= 14; start += 7)
+        if (std::u16string_view(text).substr(start, 3) == u"~SW") return true;
+    return false;
+}
+
+// The column of the tail of a tuplet bracket left open at the end of `line`, on the next row of
+// its voice; 0 when that row opens another bracket first or holds no tail.
+int32_t TupletTailOnNextRow(int32_t line) {
+    const int32_t next = line + std::max(gVoiceCount, 1);
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn && CellInGrid(c, next); ++c) {
+        const int32_t code = Slot23Code(c, next);
+        if (code == kCodeTupletEnd || (code == kCodeJianpuNote && HoldsTupletTailMark(c, next))) return c;
+        if (code == kCodeTupletStart || (code == kCodeJianpuNote && HoldsTupletHeadMark(c, next))) return 0;
+    }
+    return 0;
+}
+
+bool HoldsChord(int32_t line, int32_t from, int32_t to) {
+    for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c)
+        if (CellInGrid(c, line) && IsJianpuChordCell(c, line) == 1) return true;
+    return false;
+}
+
+int32_t TupletNotesIn(int32_t line, int32_t from, int32_t to) {
+    int32_t count = 0;
+    for (int32_t c = from; c <= to; ++c)
+        if (IsTupletNoteCode(Slot23Code(c, line))) ++count;
+    return count;
+}
+
+// The left and right edges and the top of an arc's ink, and points along it, twips.
+struct ArcInk {
+    double left = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> points;
+    // The top of the ink between x0 and x1 (its ends where nothing of it lies there).
+    double TopWithin(double x0, double x1) const {
+        double t = std::numeric_limits<double>::infinity();
+        for (const auto& [x, y] : points)
+            if (x >= x0 && x <= x1) t = std::min(t, y);
+        return std::isfinite(t) ? t : top;
+    }
+};
+
+ArcInk InkOfArc(double shift, float hc, double hs, float tc, double ts, int32_t shownLine, int32_t kind, int32_t flag) {
+    const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
+    const ArcGeometry g = ComputeArcGeometry(
+        {.shift = shift, .headColumn = hc, .headSlot = hs, .tailColumn = tc, .tailSlot = ts, .kind = kind, .directionFlag = flag},
+        frame);
+    ArcInk ink;
+    const auto add = [&](double x, double y) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.points.emplace_back(x, y);
+    };
+    for (const ArcPiece& p : g.pieces) {
+        if (p.type == ArcPiece::kLine) {
+            add(p.x1, p.y1);
+            add(p.x2, p.y2);
+        } else if (p.type == ArcPiece::kEllipseArc) {
+            constexpr int kSteps = 64;
+            for (int i = 0; i <= kSteps; ++i) {
+                const double a = p.a1 + (p.a2 - p.a1) * i / kSteps;
+                add(p.cx + p.rx * std::cos(a), p.cy - p.ry * std::sin(a));
+            }
+        } else {
+            for (const auto& point : p.points) add(point.first * frame.twipsPerPixel, point.second * frame.twipsPerPixel);
+        }
+    }
+    return ink;
+}
+
+// A tuplet's number over the middle of one piece of its bracket, a pixel clear above the piece's
+// ink (the piece of a bracket split by a row's end is too short to carry the number on it).
+void DrawTupletNumberAbove(const ArcInk& ink, int32_t count) {
+    if (!std::isfinite(ink.top)) return;
+    SetTargetFontName(gDefaultFontName);
+    SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
+    const double tpp = gScreenTwipsPerPixel;
+    const double w = gPic0 ? GetGlyphPixelWidth(gPic0, kPlusCode) : 0.0;
+    const double white = tpp * gZoom + std::max(1.0f, ArcPen()) * tpp / 2;
+    const double middle = (ink.left + ink.right) / 2;
+    const double top = ink.TopWithin(middle - w / 2 * tpp - white, middle + w / 2 * tpp + white);
+    const int32_t x = RoundToLong(middle - w / 2 * tpp);
+    const int32_t y = RoundToLong(top - white - MeasureCharHeight(kPlusCode));
+    PrintStringAt(x, y, NumberText(count));
+}
+
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
 // stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
-// and, `overChords`, above the chord tones stacked over them with their octave dots (0 when
-// nothing stands there or the arc already clears it). Its ends are its lowest ink, so the
-// highest mark among the notes it spans is measured against them.
+// and, `overChords`, above the chord tones stacked over them with their octave dots, else above
+// the high octave dots of a chord's tone at `slot`, which stand further apart than a single
+// note's (0 when nothing stands there or the arc already clears it). Its ends are its lowest
+// ink, so the highest mark among the notes it spans is measured against them.
 double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
                                  int32_t kind, int32_t flag, int32_t slot, bool overChords) {
     const int32_t line = ShownToLine(shownLine);
@@ -133,7 +231,7 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
     const int32_t first = std::max<int32_t>(gFirstNoteColumn, static_cast<int32_t>(std::floor(hc)));
     for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c) {
         top = std::max(top, JianpuRaisedAccidentalTop(c, line, slot));
-        if (overChords) top = std::max(top, JianpuChordTopAbove(c, line, slot));
+        top = std::max(top, overChords ? JianpuChordTopAbove(c, line, slot) : JianpuChordToneDotsTop(c, line, slot));
     }
     if (top <= 0) return 0;
     const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
@@ -156,6 +254,89 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
     const double pixel = frame.twipsPerPixel * gZoom;
     const double inkBottom = lowest + std::max(1.0f, ArcPen()) * frame.twipsPerPixel / 2.0;
     return std::max(0.0, inkBottom + pixel - (frame.y(slot) - top));
+}
+
+// ---- ties of chord tones ----
+
+// The nearest chord slot over `slot` that holds a numbered note in cell (column, line), or 0 when
+// the tone at `slot` is the top of its chord (or no chord tone at all).
+int32_t ChordToneAbove(int32_t column, int32_t line, int32_t slot) {
+    if (!IsChordSlot(slot) || !CellInGrid(column, line)) return 0;
+    int32_t above = 0;
+    for (int32_t s : kChordSlots)
+        if (s < slot && ItemCodeAtSlot(column, line, s) == kCodeJianpuNote) above = above == 0 ? s : std::max(above, s);
+    return above;
+}
+
+// The y (twips) a chord tone's digit is drawn at: its slot's, higher by the gaps grown under it.
+double ChordToneY(int32_t column, int32_t line, int32_t slot, int32_t shownLine) {
+    return LineSlotToY(slot, shownLine) - ChordToneLift(column, line, slot);
+}
+
+// A tie of a chord tone that has another tone over it, at its head or its tail, stands in the gap
+// between the two digits, above its own digit as a single note's tie does, flatter: its ink
+// keeps a pixel of white from the digit under it and from the digit over it, and its ends stand
+// beside the octave dots that hang in the gap (they stand over the middles of the digits), a
+// pixel clear of them. `head`/`tail` are the ends' columns; a carried end (the tie comes from
+// the row before, or runs on to the next row) is drawn as half the arc, from the row's edge.
+// False, drawing nothing, when neither end has a tone over its own: a single note's tie, and
+// the top tone's of a chord, keep their place over the octave dots.
+bool DrawChordToneTie(int32_t headColumn, bool headCarried, int32_t tailColumn, bool tailCarried, int32_t slot,
+                      int32_t line, int32_t shownLine) {
+    const int32_t headAbove = headCarried ? 0 : ChordToneAbove(headColumn, line, slot);
+    const int32_t tailAbove = tailCarried ? 0 : ChordToneAbove(tailColumn, line, slot);
+    if (headAbove == 0 && tailAbove == 0) return false;
+    const double tpp = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    const double pixel = tpp * gZoom;
+    const double pen = std::max(1.0f, ArcPen()) * tpp;
+    const double white = pixel + pen / 2;
+    // The ends: beside the octave dots, which stand over the middle of each digit.
+    const double dotHalf =
+        MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, kGlyphOctaveDot) / 2.0;
+    const double inset = std::min<double>(dotHalf, gDigitWidth / 4.0) + white;
+    double yEnd = std::numeric_limits<double>::infinity();  // the ends' y: over the higher digit
+    double yTop = -std::numeric_limits<double>::infinity();  // the highest ink: under the lower digit over them
+    double xl = 0, xr = 0;
+    const auto end = [&](int32_t column, int32_t above) {
+        const double y = ChordToneY(column, line, slot, shownLine);
+        yEnd = std::min(yEnd, y - gDigitHalfHeight - white);
+        if (above != 0) yTop = std::max(yTop, ChordToneY(column, line, above, shownLine) + gDigitHalfHeight + white);
+    };
+    if (!headCarried) {
+        end(headColumn, headAbove);
+        xl = ColumnToX(headColumn, line) + inset;
+    }
+    if (!tailCarried) {
+        end(tailColumn, tailAbove);
+        xr = ColumnToX(tailColumn, line) - inset;
+    }
+    // A carried end stands at the row's edge: the head half a column before the first note
+    // column, the tail at the row's end.
+    if (headCarried) xl = ColumnToXReal(gFirstNoteColumn - 0.5, line);
+    if (tailCarried) xr = ColumnToXReal(static_cast<double>(tailColumn), line);
+    if (xr - xl < pixel) return true;
+    // Half the tie's length: a carried tie draws the half from its end to its top.
+    const double halfWidth = headCarried || tailCarried ? xr - xl : (xr - xl) / 2.0;
+    // Flatter than a single note's tie: no higher than a third of its length, two pixels at
+    // least, and within the room the digits leave.
+    const double height = std::max(std::min(yEnd - yTop, halfWidth * 2 / 3.0), 2 * pixel);
+    // An arc of an ellipse from 45 to 135 degrees: its ends at yEnd, its top `height` above them.
+    const double rx = halfWidth / std::cos(kArcQuarterAngle);
+    const double ry = height / (1 - std::sin(kArcQuarterAngle));
+    const double cx = headCarried ? xr - halfWidth : tailCarried ? xl + halfWidth : (xl + xr) / 2.0;
+    const double cy = yEnd + ry * std::sin(kArcQuarterAngle);
+    ArcGeometry g;
+    ArcPiece p;
+    p.type = ArcPiece::kEllipseArc;
+    p.cx = cx;
+    p.cy = cy;
+    p.rx = rx;
+    p.ry = ry;
+    p.a1 = tailCarried ? kArcHalfAngle : kArcQuarterAngle;
+    p.a2 = headCarried ? kArcHalfAngle : kArcThreeQuarterAngle;
+    g.pieces.push_back(p);
+    DrawArcPieces(g, ArcPen());
+    return true;
 }
 
 // Steps 2 to 6 of every tail: the arc from the remembered head to this tail.
@@ -188,13 +369,17 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
             return;
         }
     }
-    (void)s;
 
     if (hc <= gFirstNoteColumn && hs == kSlotStaffTop) {
         hs = ts;
         hc = hc - (tc - hc);
     }
     const int32_t line = ShownToLine(e.shownLine);
+    if (kind == Tail::kTie && digit == 0 &&
+        DrawChordToneTie(head.column, head.column < gFirstNoteColumn, e.column, false, e.slot, line, e.shownLine)) {
+        head = ArcEndRecord{};
+        return;
+    }
     // A chord tone over a grown gap stands higher than its slot: an arc joins its ends where
     // they are drawn (a fraction of a slot higher).
     if (gLineUnit > 0) {
@@ -211,8 +396,14 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
     // A tuplet's bracket and a slur span whole chords; a tie joins one tone to the same tone.
     const bool overChords = kind == Tail::kTuplet || kind == Tail::kSlur;
     shift -= LiftOverRaisedAccidentals(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag, e.slot, overChords);
+    // The piece of a bracket over chords carried from the row before: the number stands over
+    // it, clear of it, unless it was drawn over the longer piece on that row.
+    const bool carriedOverChords = kind == Tail::kTuplet && head.column < gFirstNoteColumn && s.tupletSplitOverChords;
+    const ArcInk piece = carriedOverChords ? InkOfArc(shift, hc, hs, tc, ts, e.shownLine, arcKind, flag) : ArcInk{};
     const float R = Paint(shift, hc, hs, tc, ts, e.shownLine, arcKind, clearance, flag);
-    if (kind == Tail::kTuplet) {
+    if (carriedOverChords) {
+        if (!s.tupletNumberDrawn) DrawTupletNumberAbove(piece, count);
+    } else if (kind == Tail::kTuplet) {
         SetTargetFontName(gDefaultFontName);
         SetTargetFontSize(gZoomedJianpuNoteFont.size * gFontZoom / 10 * 8);
         const double tpp = gScreenTwipsPerPixel;
@@ -222,6 +413,7 @@ void DrawTail(JianpuArcState& s, ArcEndRecord& head, ArcEndRecord& tailRecord, c
                                       MeasureCharHeight(kPlusCode) / 2);
         PrintStringAt(x, y, NumberText(count));
     }
+    if (kind == Tail::kTuplet) s.tupletSplitOverChords = s.tupletNumberDrawn = false;
     head = ArcEndRecord{};
 }
 
@@ -257,6 +449,7 @@ ArcEndRecord& JianpuArcState::TieTail(int32_t slot) {
 void DrawTupletHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
     DrawHint(e, kTupletHeadHint, false);
     SetHead(s.tupletHead, e);
+    s.tupletSplitOverChords = s.tupletNumberDrawn = false;
 }
 
 void DrawSlurHeadMark(JianpuArcState& s, const JianpuArcEnd& e) {
@@ -463,8 +656,26 @@ void DrawOpenTupletToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine
     float tc = static_cast<float>(2 * column - head.column);
     double shift = LowestOctaveDotOffset(head.column, column, head.slot, line);
     shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot, true);
+    // Over chords, the number stands over the longer of the bracket's two pieces: here when the
+    // piece to the row's end is at least as long as the one on the next row.
+    const int32_t tail = TupletTailOnNextRow(line);
+    const int32_t next = line + std::max(gVoiceCount, 1);
+    s.tupletSplitOverChords = tail != 0 && (HoldsChord(line, head.column, column) || HoldsChord(next, gFirstNoteColumn, tail));
+    s.tupletNumberDrawn = false;
+    const ArcInk piece = s.tupletSplitOverChords ? InkOfArc(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1) : ArcInk{};
     float clearance = 0;
     Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, -1);
+    if (s.tupletSplitOverChords && column - head.column >= tail - gFirstNoteColumn + 0.5) {
+        const int32_t count = TupletNotesIn(line, head.column, gEndColumn) + TupletNotesIn(next, gFirstNoteColumn, tail);
+        if (count >= 2 && count <= 7) {
+            // The piece runs from the head to the row's end, its top there: the number stands
+            // over the part of it left of the row's end.
+            ArcInk part = piece;
+            part.right = std::min(part.right, static_cast<double>(ColumnToX(column, line)));
+            DrawTupletNumberAbove(part, count);
+            s.tupletNumberDrawn = true;
+        }
+    }
 }
 
 }  // namespace
@@ -482,9 +693,19 @@ void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shown
         if (head.column != 0 && head.column != gFirstNoteColumn - 1) {
             s.TieTail(slot).column = column;
             s.TieTail(slot).slot = slot;
+            if (head.digit == 0 && DrawChordToneTie(head.column, false, column, true, head.slot, head.line, shownLine)) {
+                head = ArcEndRecord{};
+                continue;
+            }
             float hc = static_cast<float>(head.column);
             float tc = static_cast<float>(2 * column - head.column);
-            Paint(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);
+            // A chord's top tone: the tie passes above the tone's octave dots.
+            const int32_t line = ShownToLine(shownLine);
+            const double shift = IsJianpuChordCell(head.column, line) == 1
+                                     ? -LiftOverRaisedAccidentals(0, hc, head.slot, tc, head.slot, shownLine, kArcShaped, 0,
+                                                                  head.slot, false)
+                                     : 0.0;
+            Paint(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, clearance, 0);
         }
         head = ArcEndRecord{};
     }

@@ -23,6 +23,10 @@ struct ArcEndRecord {
 // The remembered ends of the numbered rows of one page; cleared before every page.
 struct JianpuArcState {
     ArcEndRecord tupletHead, tupletTail;
+    // A tuplet bracket over chords that runs on to the next row: its number is drawn over the
+    // longer of its two pieces, above the piece's ink.
+    bool tupletSplitOverChords = false;
+    bool tupletNumberDrawn = false;  // over the piece on the row before
     ArcEndRecord slurHead, slurTail;
     ArcEndRecord oldHead, oldTail;
     ArcEndRecord voltaHead, voltaTail;

@@ -11,6 +11,7 @@
 #include "layout/page_coords.h"
 #include "layout/row_ink.h"
 #include "layout/view_state.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -376,6 +377,22 @@ struct HeadObstacle {
 
 std::vector<HeadObstacle> MeterChangesAboveFirstSystem();
 
+// True when a note of cell (column, line) carries the end of a tie, a slur or a tuplet bracket,
+// or an arc's anchor stands in the cell.
+bool CellHoldsArcEnd(int32_t column, int32_t line) {
+    static constexpr std::u16string_view kArcEnds[] = {u"延音头", u"延音尾", u"圆滑头", u"圆滑尾", u"357头", u"357尾"};
+    for (int32_t n = 1; n <= std::as_const(gCellGrid)(column, line).itemCount; ++n) {
+        const int32_t code = GetItemCode(column, line, n, kItemByNumber);
+        if (code == kCodeTupletStart || code == kCodeTupletEnd || (code >= kCodeOldArcStart && code <= kCodeTieEnd))
+            return true;
+        if (code != kCodeJianpuNote) continue;
+        const std::u16string marks = GetItemText(column, line, n, kItemByNumber);
+        for (std::u16string_view name : kArcEnds)
+            if (JianpuArcMarkNames(marks, name) != 0) return true;
+    }
+    return false;
+}
+
 // What stands above the notes of the first system's numbered rows (a chord's upper tones, a mark
 // above a note, a meter change above a barline) from the first note on, as far right as `right`.
 std::vector<HeadObstacle> HeadObstacles(double right) {
@@ -394,7 +411,11 @@ std::vector<HeadObstacle> HeadObstacles(double right) {
             if (x - half > right) break;
             for (int32_t slot = kSlotStaffTop; slot < kSlotMiddle; ++slot) {
                 if (LocateItemBySlot(c, i, slot) == 0) continue;
-                out.push_back({x - half, x + 2 * half, static_cast<double>(LineSlotToY(0, slot - kNoteInkSlotsAbove, shown))});
+                double top = LineSlotToY(0, slot - kNoteInkSlotsAbove, shown);
+                // A tie, slur or tuplet bracket over a chord stands above its top tone and that
+                // tone's octave dots, as high as the row's band counts it.
+                if (CellHoldsArcEnd(c, i)) top = std::min(top, LineSlotToY(0, kSlotMiddle, shown) - CellInkReach(c, i).above);
+                out.push_back({x - half, x + 2 * half, top});
                 break;
             }
         }

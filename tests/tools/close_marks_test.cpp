@@ -28,6 +28,7 @@
 #include "midi/midi_import.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/arc_marks.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
@@ -696,6 +697,199 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
         std::ifstream a(score, std::ios::binary), b(again, std::ios::binary);
         EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
             << "saved again as it was read";
+    }
+}
+
+// ---- ties of chord tones ----
+
+// A numbered voice's measures of tied chords: each chord of the row written twice, at `duration`
+// (a dotted quarter with `dotted`), every tone of the first tied to the same tone of the second,
+// and a barline after the pair. A chord whose tones are all 0 octave and degree 0 is a single
+// note (the first degree alone).
+struct TiedRow {
+    std::vector<DottedChord> chords;
+    int32_t duration;
+    bool dotted = false;
+};
+
+// Writes the rows (`rows[v]` into voice v's row), draws them on the screen at zoom 1 and 2 and in
+// print, and fails on every pair of marks that meet; every tie is drawn.
+void CheckTiedChords(const std::string& name, const std::vector<TiedRow>& rows,
+                     const std::function<fs::path(const std::string&)>& write) {
+    NewScore(std::vector<int32_t>(rows.size(), kVoiceJianpu), 2);
+    StartState(2, 4);
+    size_t ties = 0;
+    for (size_t v = 0; v < rows.size(); ++v) {
+        const int32_t line = static_cast<int32_t>(v);
+        const TiedRow& row = rows[v];
+        const int32_t step = row.duration == kDurationHalf ? 4 : row.duration == kDurationQuarter ? (row.dotted ? 3 : 2) : 1;
+        int32_t c = gFirstNoteColumn;
+        for (const DottedChord& chord : row.chords) {
+            for (int pair = 0; pair < 2; ++pair) {
+                for (int32_t k = 0; k < 5; ++k) {
+                    if (chord.degrees[k] == 0) continue;
+                    JianpuNote(c, line, kChordSlot[k], chord.degrees[k], row.duration, chord.octaves[k]);
+                    if (row.dotted && pair == 0) SetItemAttr(c, line, kChordSlot[k], kAttrDots, 1);
+                    SetItemAttr(c, line, kChordSlot[k], kAttrText,
+                                SetJianpuArcMark(u"", pair == 0 ? u"延音头" : u"延音尾", 1, 0));
+                    if (pair == 0) ++ties;
+                }
+                c += step;
+            }
+            SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+            ++c;
+        }
+        ASSERT_LT(c, gEndColumn) << name << ": the chords fit on one row";
+        SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    }
+    CheckScreenAndPrint(write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+        if (where.find("page 1") == std::string::npos) return;
+        EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), ties) << where << ": every tie is drawn";
+    });
+}
+
+// Chords of five tones with one to three octave dots a tone, low, high and mixed, and single
+// notes, each tied to the same chord: every tie keeps clear of every digit and octave dot, the
+// dash of a half note and the dot of a dotted quarter, with the chords two columns apart, four
+// (half notes), three (dotted quarters) and one (eighths).
+TEST_F(CloseMarks, TiesOfChordTonesKeepClearOfTheDigitsAndDots) {
+    const std::vector<DottedChord> chords = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // low, one and two dots
+        {{1, 4, 16, 1, 4}, {11, 11, 11, 12, 12}},      // high, one and two dots
+        {{16, 1, 4, 16, 1}, {8, 9, 0, 11, 12}},        // mixed
+        {{1, 4, 16, 1, 4}, {0, 0, 0, 0, 0}},           // no dots
+        {{1, 4, 16, 1, 4}, {0, 7, 0, 0, 0}},           // three low dots under a middle tone
+        {{1, 4, 16, 1, 4}, {0, 0, 13, 0, 0}},          // three high dots over a middle tone
+        {{1, 4, 16, 0, 0}, {7, 9, 11, 0, 0}},          // three tones, three dots under the chord
+        {{1, 0, 0, 0, 0}, {11, 0, 0, 0, 0}},           // a single note
+    };
+    const std::vector<DottedChord> few(chords.begin() + 1, chords.begin() + 4);
+    CheckTiedChords("tied_chords_quarters.mjp", {{chords, kDurationQuarter}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_halves.mjp", {{few, kDurationHalf}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_dotted.mjp", {{few, kDurationQuarter, true}}, [this](const std::string& n) { return Write(n); });
+    CheckTiedChords("tied_chords_eighths.mjp", {{chords, kDurationEighth}}, [this](const std::string& n) { return Write(n); });
+}
+
+// The same in a system of two numbered voices: the upper voice's chords hang their low dots
+// towards the lower voice, whose high chords grow towards it.
+TEST_F(CloseMarks, TiesOfChordTonesOfTwoVoicesKeepClearOfTheDigitsAndDots) {
+    const std::vector<DottedChord> upper = {
+        {{1, 4, 16, 1, 4}, {7, 7, 8, 9, 0}},
+        {{16, 1, 4, 16, 1}, {8, 7, 9, 11, 13}},
+        {{16, 1, 4, 16, 1}, {7, 0, 0, 13, 12}},
+    };
+    const std::vector<DottedChord> lower = {
+        {{1, 4, 16, 1, 4}, {13, 13, 13, 13, 13}},
+        {{1, 4, 16, 1, 4}, {12, 13, 11, 12, 13}},
+        {{16, 1, 4, 16, 1}, {9, 0, 13, 0, 0}},
+    };
+    CheckTiedChords("tied_chords_two_voices.mjp", {{upper, kDurationQuarter}, {lower, kDurationQuarter}},
+                    [this](const std::string& n) { return Write(n); });
+}
+
+// Chords tied from the end of the first row to the start of the second: each tie is drawn in
+// two pieces, to the row's end and from the next row's start, and each piece keeps clear of
+// every digit and dot.
+TEST_F(CloseMarks, TiesOfChordTonesAcrossARowBreakKeepClearOfTheDigitsAndDots) {
+    const DottedChord chords[] = {
+        {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},
+        {{1, 4, 16, 1, 4}, {11, 12, 13, 12, 12}},
+        {{16, 1, 4, 16, 0}, {7, 9, 11, 13, 0}},
+    };
+    for (size_t i = 0; i < std::size(chords); ++i) {
+        const DottedChord& chord = chords[i];
+        const std::string name = "tied_chords_break_" + std::to_string(i) + ".mjp";
+        SCOPED_TRACE(name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        const auto put = [&](int32_t c, int32_t line, std::u16string_view mark) {
+            for (int32_t k = 0; k < 5; ++k) {
+                if (chord.degrees[k] == 0) continue;
+                JianpuNote(c, line, kChordSlot[k], chord.degrees[k], kDurationQuarter, chord.octaves[k]);
+                if (!mark.empty()) SetItemAttr(c, line, kChordSlot[k], kAttrText, SetJianpuArcMark(u"", mark, 1, 0));
+            }
+        };
+        // A measure of a chord without dots under the head marks, the row left empty up to the
+        // last measure's tied chord.
+        for (int32_t k = 0; k < 3; ++k) JianpuNote(gFirstNoteColumn, 0, kChordSlot[k], 1 << (2 * k), kDurationQuarter);
+        SetItemAttr(gFirstNoteColumn + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        SetItemAttr(gEndColumn - 3, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        put(gEndColumn - 2, 0, u"延音头");
+        put(gFirstNoteColumn, 1, u"延音尾");
+        SetItemAttr(gFirstNoteColumn + 2, 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        const size_t ties = static_cast<size_t>(std::count_if(std::begin(chord.degrees), std::end(chord.degrees),
+                                                              [](int32_t d) { return d != 0; }));
+        CheckScreenAndPrint(Write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            for (int row : {0, 1}) {
+                const auto arcs = MarksOf(marks, MarkKind::kArc);
+                EXPECT_GE(std::count_if(arcs.begin(), arcs.end(), [&](const InkMark& a) { return a.row == row; }),
+                          static_cast<std::ptrdiff_t>(ties))
+                    << where << ": a piece of every tie on row " << row;
+            }
+        });
+    }
+}
+
+// ---- a tuplet over chords across a row break ----
+
+// Triplets of eighth chords (five and three tones, three high dots on the top tone, and low
+// tones) whose bracket runs from the end of the first row into the second: two chords before
+// the break and one after it, or one and two. The bracket is drawn in two pieces; its number is
+// drawn once, over the longer piece (the one holding more of its chords), clear of the piece and
+// of every digit and dot, on the screen at zoom 1 and 2 and in print.
+TEST_F(CloseMarks, ATupletNumberOverChordsAcrossARowBreakStandsClearOverItsLongerPiece) {
+    struct Case {
+        const char* name;
+        int32_t before;  // chords of the triplet on the first row
+        DottedChord chord;
+    };
+    const Case cases[] = {
+        {"tuplet_break_two_one.mjp", 2, {{1, 16, 64, 1, 16}, {0, 0, 0, 11, 13}}},
+        {"tuplet_break_one_two.mjp", 1, {{1, 16, 64, 1, 16}, {0, 0, 0, 11, 13}}},
+        {"tuplet_break_low.mjp", 2, {{16, 64, 1, 0, 0}, {8, 9, 7, 0, 0}}},
+        {"tuplet_break_low_one_two.mjp", 1, {{16, 64, 1, 0, 0}, {8, 9, 0, 0, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        const auto put = [&](int32_t c, int32_t line, std::u16string_view mark) {
+            for (int32_t t = 0; t < 5; ++t)
+                if (k.chord.degrees[t] != 0)
+                    JianpuNote(c, line, kChordSlot[t], k.chord.degrees[t], kDurationEighth, k.chord.octaves[t]);
+            if (!mark.empty()) SetItemAttr(c, line, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", mark, 1, 0));
+        };
+        // A measure of two chords, the row left empty up to the triplet at its end.
+        put(gFirstNoteColumn, 0, u"");
+        put(gFirstNoteColumn + 2, 0, u"");
+        SetItemAttr(gFirstNoteColumn + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        const int32_t head = gEndColumn - 2 * k.before;
+        SetItemAttr(head - 1, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        for (int32_t n = 0; n < 3; ++n) {
+            const bool first = n < k.before;
+            const int32_t column = first ? head + 2 * n : gFirstNoteColumn + 2 * (n - k.before);
+            put(column, first ? 0 : 1, n == 0 ? u"357头" : n == 2 ? u"357尾" : u"");
+        }
+        SetItemAttr(gFirstNoteColumn + 2 * (3 - k.before), 1, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        CheckScreenAndPrint(Write(k.name), k.name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            // The chords hold no "3": the number is the only one.
+            std::vector<InkMark> numbers;
+            for (const InkMark& m : marks)
+                if (m.kind == MarkKind::kDigit && m.what.find('3') != std::string::npos) numbers.push_back(m);
+            ASSERT_EQ(numbers.size(), 1u) << where << ": the number is drawn once";
+            const InkMark& number = numbers.front();
+            // Over the longer piece: the first row's end, or the second row's start.
+            std::vector<InkMark> arcs;
+            for (const InkMark& m : MarksOf(marks, MarkKind::kArc))
+                if (m.row == (k.before == 2 ? 0 : 1)) arcs.push_back(m);
+            ASSERT_FALSE(arcs.empty()) << where;
+            const auto over = std::find_if(arcs.begin(), arcs.end(), [&](const InkMark& a) {
+                return number.box.center().x() >= a.box.left() && number.box.center().x() <= a.box.right() &&
+                       number.box.bottom() <= a.box.top();
+            });
+            EXPECT_NE(over, arcs.end()) << where << ": the number at " << number.box.left() << "," << number.box.top()
+                                        << " stands over the piece on row " << (k.before == 2 ? 0 : 1);
+        });
     }
 }
 
