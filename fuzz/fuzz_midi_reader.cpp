@@ -695,7 +695,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // thirty-second away), cannot take that point from it, and of two such strikes rounded to
     // one point one gives way. Nor where a strike of its voice came a thirty-second or less before
     // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one);
-    // where a strike, a release or a barline lies exactly a dotted thirty-second
+    // where a strike, a release or a barline lies a dotted thirty-second (to a 160th of a beat)
     // before it (it is written where it is struck, a sixty-fourth off the grid, where the note or
     // rest before it lasts exactly that dotted thirty-second); where, struck a sixty-fourth off,
     // another strike of its voice comes up to a sixty-fourth after its point; or while its key, or
@@ -726,10 +726,15 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                                    (n.sounds - other.second) * 8 <= division;
                         }) ||
             (n.sounds % (int64_t{measureBeats} * division)) * 16 == 3 * division ||
+            // (The import takes a strike or release within a 160th of a beat of a point as on
+            // it, so a dotted thirty-second that far off counts.)
             std::any_of(keyTimes.begin(), keyTimes.end(),
                         [&](const KeyTime& k) {
-                            return k.voice == n.voice && ((n.sounds - k.on) * 16 == 3 * division ||
-                                                          (n.sounds - k.off) * 16 == 3 * division);
+                            const int64_t near = (division + 80) / 160;
+                            const auto dotted = [&](int64_t from) {
+                                return std::llabs((n.sounds - from) * 16 - 3 * division) <= 16 * near;
+                            };
+                            return k.voice == n.voice && (dotted(k.on) || dotted(k.off));
                         }) ||
             // A strike a sixty-fourth off: another strike of its voice (a chord of six tones or more,
             // which claims no point of its own, among them) up to a sixty-fourth after the point it
@@ -919,6 +924,12 @@ void RequirePlayedStarts(const std::vector<HeardNote>& got, const GridFile& file
         if (found) continue;
         std::fprintf(stderr, "voice %d key %d struck at %lld of %d ticks a beat, not written at %lld\n", n.voice, n.key,
                      static_cast<long long>(n.sounds), file.division, static_cast<long long>(n.grid));
+        if (std::getenv("NOTARION_FUZZ_DUMP"))
+            for (const auto& [voice, key, on, off] : got)
+                if (voice == n.voice)
+                    std::fprintf(stderr, "  written: key %d from %lld to %lld (ticks of the file)\n", key,
+                                 static_cast<long long>(on * file.division / kMidiExportDivision),
+                                 static_cast<long long>(off * file.division / kMidiExportDivision));
         fuzz::Require(false, what);
     }
 }
