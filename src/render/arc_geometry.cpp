@@ -33,17 +33,6 @@ ArcPiece Line(double x1, double y1, double x2, double y2) {
     return p;
 }
 
-ArcPiece Ellipse(double cx, double cy, double rx, double ry, double a1, double a2) {
-    ArcPiece p;
-    p.type = ArcPiece::kEllipseArc;
-    p.cx = cx;
-    p.cy = cy;
-    p.rx = rx;
-    p.ry = ry;
-    p.a1 = a1;
-    p.a2 = a2;
-    return p;
-}
 
 int Px(double twips, double tpp) { return RoundToLong(twips / tpp); }
 
@@ -78,6 +67,18 @@ void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
 }
 
 }  // namespace
+
+ArcPiece EllipseArcPiece(double cx, double cy, double rx, double ry, double a1, double a2) {
+    ArcPiece p;
+    p.type = ArcPiece::kEllipseArc;
+    p.cx = cx;
+    p.cy = cy;
+    p.rx = rx;
+    p.ry = ry;
+    p.a1 = a1;
+    p.a2 = a2;
+    return p;
+}
 
 ArcGeometry ComputeArcGeometry(const ArcRequest& r, const ArcFrame& f) {
     ArcGeometry g;
@@ -148,31 +149,31 @@ ArcGeometry ComputeArcGeometry(const ArcRequest& r, const ArcFrame& f) {
         if (head < f.firstNoteColumn) {
             if (flat) {
                 g.pieces.push_back(Line(f.x(f.firstColumn) + gw, yf, f.x(tail) - gw, yf));
-                g.pieces.push_back(Ellipse(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
+                g.pieces.push_back(EllipseArcPiece(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
                                            kArcCornerRadius, kCornerRight, kCornerTop));
             } else {
-                g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle, kArcHalfAngle));
+                g.pieces.push_back(EllipseArcPiece(ex, ey, rx, ry, kArcQuarterAngle, kArcHalfAngle));
             }
         } else if (tail > f.endColumn) {
             if (flat) {
                 g.pieces.push_back(Line(f.x(head) + gw, yf, f.x(f.endColumn) - kRowEndInset, yf));
-                g.pieces.push_back(Ellipse(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
+                g.pieces.push_back(EllipseArcPiece(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
                                            kArcCornerRadius, kCornerTop, kCornerLeft));
             } else {
-                g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcHalfAngle, kArcThreeQuarterAngle));
+                g.pieces.push_back(EllipseArcPiece(ex, ey, rx, ry, kArcHalfAngle, kArcThreeQuarterAngle));
             }
         } else if (flat && tail > head) {
             g.pieces.push_back(Line(f.x(head) + gw, yf, f.x(tail) - gw, yf));
-            g.pieces.push_back(Ellipse(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
+            g.pieces.push_back(EllipseArcPiece(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,
                                        kArcCornerRadius, kCornerTop, kCornerLeft));
-            g.pieces.push_back(Ellipse(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
+            g.pieces.push_back(EllipseArcPiece(f.x(tail) - gw, yf + kArcCornerRadius, kArcCornerRadius,
                                        kArcCornerRadius, kCornerRight, kCornerTop));
             off = (c - 1) * unit / (W != 0 ? W : 1);
         } else if (below) {
-            g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle + kArcLowerTurn,
+            g.pieces.push_back(EllipseArcPiece(ex, ey, rx, ry, kArcQuarterAngle + kArcLowerTurn,
                                        kArcThreeQuarterAngle + kArcLowerTurn));
         } else {
-            g.pieces.push_back(Ellipse(ex, ey, rx, ry, kArcQuarterAngle, kArcThreeQuarterAngle));
+            g.pieces.push_back(EllipseArcPiece(ex, ey, rx, ry, kArcQuarterAngle, kArcThreeQuarterAngle));
         }
     }
 

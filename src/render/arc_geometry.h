@@ -72,6 +72,9 @@ struct ArcPiece {
     std::vector<std::pair<int, int>> points;
 };
 
+// An arc of an ellipse, as a piece of an arc's geometry.
+ArcPiece EllipseArcPiece(double cx, double cy, double rx, double ry, double a1, double a2);
+
 struct ArcGeometry {
     std::vector<ArcPiece> pieces;
     float height = 0;        // arc height in slots (the tuplet number goes above it)

@@ -326,15 +326,8 @@ bool DrawChordToneTie(int32_t headColumn, bool headCarried, int32_t tailColumn, 
     const double cx = headCarried ? xr - halfWidth : tailCarried ? xl + halfWidth : (xl + xr) / 2.0;
     const double cy = yEnd + ry * std::sin(kArcQuarterAngle);
     ArcGeometry g;
-    ArcPiece p;
-    p.type = ArcPiece::kEllipseArc;
-    p.cx = cx;
-    p.cy = cy;
-    p.rx = rx;
-    p.ry = ry;
-    p.a1 = tailCarried ? kArcHalfAngle : kArcQuarterAngle;
-    p.a2 = headCarried ? kArcHalfAngle : kArcThreeQuarterAngle;
-    g.pieces.push_back(p);
+    g.pieces.push_back(EllipseArcPiece(cx, cy, rx, ry, tailCarried ? kArcHalfAngle : kArcQuarterAngle,
+                                       headCarried ? kArcHalfAngle : kArcThreeQuarterAngle));
     DrawArcPieces(g, ArcPen());
     return true;
 }
