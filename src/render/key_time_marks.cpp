@@ -373,13 +373,7 @@ std::vector<HeadMarksBox> HeadMarkParts() {
 // clear of: its ink's left and right edges and its top, twips.
 struct HeadObstacle {
     double left, right, top;
-    // The white kept under the head marks: a gap (over what is counted by its slots), or
-    // less (under the real top of a column's ink), zoomed twips; 0 for the standard gap.
-    double white = 0;
 };
-
-// The white the head marks keep above the real top of the first notes' ink: two pixels at 100 %.
-constexpr double kHeadInkWhite = 30;
 
 std::vector<HeadObstacle> MeterChangesAboveFirstSystem();
 
@@ -420,13 +414,8 @@ std::vector<HeadObstacle> HeadObstacles(double right) {
                 double top = LineSlotToY(0, slot - kNoteInkSlotsAbove, shown);
                 // A tie, slur or tuplet bracket over a chord stands above its top tone and that
                 // tone's octave dots, as high as the row's band counts it.
-                const double inkTop = LineSlotToY(0, kSlotMiddle, shown) - CellInkReach(c, i).above;
-                if (CellHoldsArcEnd(c, i)) top = std::min(top, inkTop);
+                if (CellHoldsArcEnd(c, i)) top = std::min(top, LineSlotToY(0, kSlotMiddle, shown) - CellInkReach(c, i).above);
                 out.push_back({x - half, x + 2 * half, top});
-                // The slots count one octave dot over the top tone; its real ink (two or three
-                // dots, a raised accidental, an arc) may reach higher: the marks keep a little
-                // white from it too.
-                if (inkTop < top) out.push_back({x - half, x + 2 * half, inkTop, kHeadInkWhite * gZoom});
                 break;
             }
         }
@@ -449,14 +438,13 @@ HeadMarksPlace PlacementOf(const std::vector<HeadMarksBox>& parts) {
     }
     // As far right as the head marks could move.
     const std::vector<HeadObstacle> obstacles = HeadObstacles(gZoomedPaperWidth);
-    const auto whiteOf = [gap](const HeadObstacle& o) { return o.white > 0 ? o.white : gap; };
     const auto across = [](const HeadMarksBox& p, double shift, const HeadObstacle& o) {
         return o.left <= p.right - shift && o.right >= p.left - shift;
     };
     double rise = 0;
     for (const HeadMarksBox& p : parts)
         for (const HeadObstacle& o : obstacles)
-            if (across(p, 0, o)) rise = std::max(rise, p.bottom + whiteOf(o) - o.top);
+            if (across(p, 0, o)) rise = std::max(rise, p.bottom + gap - o.top);
     HeadMarksPlace place;
     if (rise <= 0) return place;
     place.rise = std::clamp(top - gZoomedMarginTop, 0.0, rise);
@@ -465,7 +453,7 @@ HeadMarksPlace PlacementOf(const std::vector<HeadMarksBox>& parts) {
     // moves on past that one in the next round. Left first, as far as the left margin lets the
     // marks go; where that is not far enough, right, as far as the right margin lets them.
     const auto meets = [&](const HeadMarksBox& p, double shift, const HeadObstacle& o) {
-        return across(p, shift, o) && p.bottom - place.rise + whiteOf(o) > o.top;
+        return across(p, shift, o) && p.bottom - place.rise + gap > o.top;
     };
     const auto clearing = [&](double direction, double most, double& shift) {
         shift = 0;
@@ -474,8 +462,7 @@ HeadMarksPlace PlacementOf(const std::vector<HeadMarksBox>& parts) {
             for (const HeadMarksBox& p : parts)
                 for (const HeadObstacle& o : obstacles)
                     if (meets(p, shift, o))
-                        more = std::max(more, direction > 0 ? p.right - shift + whiteOf(o) - o.left
-                                                            : o.right + whiteOf(o) - (p.left - shift));
+                        more = std::max(more, direction > 0 ? p.right - shift + gap - o.left : o.right + gap - (p.left - shift));
             if (more <= 0) return true;
             if (std::abs(shift) + more > most) {
                 shift = direction * most;

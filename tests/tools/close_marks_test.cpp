@@ -966,10 +966,11 @@ TEST_F(CloseMarks, TiesAndSlursOverSingleNotesClearTheirHighDots) {
     }
 }
 
-// A first chord whose top tone has one to three high dots (with a sharp, or tied to the next
-// chord), under the key, meter and tempo at the head of the first page: the head marks rise or
-// move aside until they keep a pixel of white above its top dot, on the screen at zoom 1 and 2
-// and in print.
+// A first note or chord of one to five tones whose top tone has one to three high dots (some
+// with a sharp, some tied to the next chord), under the key, meter and tempo at the head of the
+// first page: the head marks and the row keep a pixel of white between them above its top dot
+// (a chord's fourth tone stands where a row head's clef and key do, and its ink counts as well),
+// on the screen at zoom 1 and 2 and in print.
 TEST_F(CloseMarks, TheHeadMarksKeepClearOfTheFirstChordsHighDots) {
     struct Case {
         int32_t tones;
@@ -978,10 +979,11 @@ TEST_F(CloseMarks, TheHeadMarksKeepClearOfTheFirstChordsHighDots) {
         bool tied;
     };
     std::vector<Case> cases;
-    for (int32_t tones : {2, 3, 4, 5})
+    for (int32_t tones : {1, 2, 3, 4, 5})
         for (int32_t dots : {1, 2, 3}) cases.push_back({tones, dots, 0, false});
     // A sharp before the top tone, a tie from it.
-    cases.insert(cases.end(), {{4, 3, 1, false}, {4, 2, 0, true}, {4, 3, 0, true}, {3, 3, 0, true}});
+    cases.insert(cases.end(), {{4, 3, 1, false}, {4, 2, 0, true}, {4, 3, 0, true}, {3, 3, 0, true}, {1, 3, 0, true},
+                               {1, 3, 1, false}, {2, 3, 1, true}, {5, 3, 1, true}});
     for (const Case& k : cases) {
         const std::string name = "head_over_" + std::to_string(k.tones) + "_tones_" + std::to_string(k.dots) + "_dots" +
                                  (k.accidental != 0 ? "_sharp" : "") + (k.tied ? "_tied" : "") + ".mjp";
