@@ -115,7 +115,9 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
     for (size_t n = 1; n <= count; ++n) {
         const ScoreItem& it = items[n];
         const int32_t slot = it.slot;
-        if (slot < kSlotStaffTop || slot > kSlotStaffBottom || slot == kSlotClefKey) continue;
+        // The clef and key of a row's head stand at the slot of a numbered chord's fourth tone.
+        if (slot < kSlotStaffTop || slot > kSlotStaffBottom || (slot == kSlotClefKey && it.code != kCodeJianpuNote))
+            continue;
         const double y = (slot - kNoteLine) * u;
         if (IsArcCode(it.code)) {
             e.arcs = true;

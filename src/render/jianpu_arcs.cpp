@@ -220,9 +220,9 @@ void DrawTupletNumberAbove(const ArcInk& ink, int32_t count) {
 
 // How much higher (twips) an arc drawn with `shift` from (hc, hs) to (tc, ts) on the row must
 // stand for its ink to pass a pixel above the accidentals raised over the digits of its notes
-// and, `overChords`, above the chord tones stacked over them with their octave dots, else above
-// the high octave dots of a chord's tone at `slot`, which stand further apart than a single
-// note's (0 when nothing stands there or the arc already clears it). Its ends are its lowest
+// and above the high octave dots (up to three) of the notes at `slot`, a chord tone's standing
+// further apart than a single note's, and, `overChords`, above the chord tones stacked over them
+// with their octave dots (0 when nothing stands there or the arc already clears it). Its ends are its lowest
 // ink, so the highest mark among the notes it spans is measured against them.
 double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, double ts, int32_t shownLine,
                                  int32_t kind, int32_t flag, int32_t slot, bool overChords) {
@@ -231,7 +231,8 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
     const int32_t first = std::max<int32_t>(gFirstNoteColumn, static_cast<int32_t>(std::floor(hc)));
     for (int32_t c = first; c <= static_cast<int32_t>(std::ceil(tc)); ++c) {
         top = std::max(top, JianpuRaisedAccidentalTop(c, line, slot));
-        top = std::max(top, overChords ? JianpuChordTopAbove(c, line, slot) : JianpuChordToneDotsTop(c, line, slot));
+        top = std::max(top, JianpuHighDotsTop(c, line, slot));
+        if (overChords) top = std::max(top, JianpuChordTopAbove(c, line, slot));
     }
     if (top <= 0) return 0;
     const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);

@@ -271,11 +271,12 @@ double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot) {
            kInkAboveShare * MeasureCharHeightInFont(kBaseMusicFace, points, glyph);
 }
 
-double JianpuChordToneDotsTop(int32_t column, int32_t line, int32_t slot) {
+double JianpuHighDotsTop(int32_t column, int32_t line, int32_t slot) {
     if (!CellInGrid(column, line) || ItemCodeAtSlot(column, line, slot) != kCodeJianpuNote) return 0;
-    if (IsJianpuChordCell(column, line) != 1) return 0;
     const int32_t dots = HighDots(column, line, slot);
-    return dots == 0 ? 0 : ChordToneLift(column, line, slot) + HighDotsTop(dots, true);
+    if (dots == 0) return 0;
+    if (IsJianpuChordCell(column, line) != 1) return HighDotsTop(dots);
+    return ChordToneLift(column, line, slot) + HighDotsTop(dots, true);
 }
 
 double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot) {

@@ -45,10 +45,11 @@ double JianpuRaisedAccidentalTop(int32_t column, int32_t line, int32_t slot);
 // and its high octave dots (0 when no tone stands over it). A tuplet bracket or a slur over the
 // chord passes above it.
 double JianpuChordTopAbove(int32_t column, int32_t line, int32_t slot);
-// How far above the y of `slot` of cell (column, line) the high octave dots of the chord tone
-// there reach, twips, as high as the chord's grown gaps lift the tone (0 when the cell holds no
-// chord or the tone has no high dots): a tie of the chord's top tone passes above them.
-double JianpuChordToneDotsTop(int32_t column, int32_t line, int32_t slot);
+// How far above the y of `slot` of cell (column, line) the high octave dots of the numbered note
+// there reach, twips, a chord tone's as high as the chord's grown gaps lift it (0 when the slot
+// holds no numbered note or it has no high dots): a tie or slur over a single note, or over a
+// chord's top tone, passes above them.
+double JianpuHighDotsTop(int32_t column, int32_t line, int32_t slot);
 // Whether the numbered item at the slot draws its accidental: a rest is drawn without one.
 bool JianpuNoteDrawsAccidental(int32_t column, int32_t line, int32_t slot);
 

@@ -893,5 +893,128 @@ TEST_F(CloseMarks, ATupletNumberOverChordsAcrossARowBreakStandsClearOverItsLonge
     }
 }
 
+// ---- marks over the high octave dots of a note ----
+
+// Every mark that stands over the top high octave dot of a note (a tie or slur over the note, the
+// key, meter and tempo of the head) keeps a pixel of the picture white above that dot: its ink's
+// bottom is a pixel over the dot's top. `minimum`: the notes with high dots there must be at
+// least.
+void ExpectWhiteOverTopDots(const std::string& where, const std::vector<InkMark>& marks, size_t minimum) {
+    std::vector<InkMark> tops;  // the highest octave dot of each note
+    for (const InkMark& m : marks) {
+        if (m.kind != MarkKind::kDot || m.what != "glyph 93") continue;
+        const auto same = std::find_if(tops.begin(), tops.end(), [&](const InkMark& t) {
+            return t.row == m.row && std::abs(t.box.center().x() - m.box.center().x()) < t.box.width();
+        });
+        if (same == tops.end()) tops.push_back(m);
+        else if (m.box.top() < same->box.top()) *same = m;
+    }
+    EXPECT_GE(tops.size(), minimum) << where << ": notes with high dots";
+    for (const InkMark& dot : tops) {
+        for (const InkMark& m : marks) {
+            if (m.kind == MarkKind::kDot || m.kind == MarkKind::kGuide) continue;
+            const QRectF ink = InkRows(m);
+            if (ink.right() <= dot.box.left() || ink.left() >= dot.box.right()) continue;
+            if (ink.center().y() >= dot.box.center().y()) continue;
+            EXPECT_GE(dot.box.top() - ink.bottom(), 1.0)
+                << where << ": " << m.what << " (row " << m.row << ") ends at y " << ink.bottom()
+                << " over the top dot at x " << dot.box.left() << " y " << dot.box.top();
+        }
+    }
+}
+
+// Single notes with one to three high octave dots (C5, C6 and C7 in 1=C, and a 5 with two and
+// three), each tied or slurred to the same note, two columns apart (quarters) and one (eighths):
+// the tie or slur passes a pixel above the top dot of both notes, on the screen at zoom 1 and 2
+// and in print.
+TEST_F(CloseMarks, TiesAndSlursOverSingleNotesClearTheirHighDots) {
+    struct Case {
+        const char* name;
+        std::u16string_view head, tail;
+        int32_t duration;
+    };
+    const Case cases[] = {
+        {"tied_high_notes_quarters.mjp", u"延音头", u"延音尾", kDurationQuarter},
+        {"tied_high_notes_eighths.mjp", u"延音头", u"延音尾", kDurationEighth},
+        {"slurred_high_notes_quarters.mjp", u"圆滑头", u"圆滑尾", kDurationQuarter},
+    };
+    const int32_t notes[][2] = {{1, 11}, {1, 12}, {1, 13}, {16, 12}, {16, 13}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        const int32_t step = k.duration == kDurationQuarter ? 2 : 1;
+        // A measure of a note without dots under the head marks, then the tied notes.
+        JianpuNote(gFirstNoteColumn, 0, kSlotMiddle, 1, kDurationHalf);
+        int32_t c = gFirstNoteColumn + 4;
+        SetItemAttr(c++, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        for (const auto& note : notes) {
+            for (int pair = 0; pair < 2; ++pair) {
+                JianpuNote(c, 0, kSlotMiddle, note[0], k.duration, note[1]);
+                SetItemAttr(c, 0, kSlotMiddle, kAttrText, SetJianpuArcMark(u"", pair == 0 ? k.head : k.tail, 1, 0));
+                c += step;
+            }
+            SetItemAttr(c++, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+        ASSERT_LT(c, gEndColumn) << "the notes fit on one row";
+        SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        CheckScreenAndPrint(Write(k.name), k.name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            if (where.find("page 1") == std::string::npos) return;
+            EXPECT_GE(MarksOf(marks, MarkKind::kArc).size(), std::size(notes)) << where << ": every arc is drawn";
+            ExpectWhiteOverTopDots(where, marks, 2 * std::size(notes));
+        });
+    }
+}
+
+// A first note or chord of one to five tones whose top tone has one to three high dots (some
+// with a sharp, some tied to the next chord), under the key, meter and tempo at the head of the
+// first page: the head marks and the row keep a pixel of white between them above its top dot
+// (a chord's fourth tone stands where a row head's clef and key do, and its ink counts as well),
+// on the screen at zoom 1 and 2 and in print.
+TEST_F(CloseMarks, TheHeadMarksKeepClearOfTheFirstChordsHighDots) {
+    struct Case {
+        int32_t tones;
+        int32_t dots;
+        int32_t accidental;
+        bool tied;
+    };
+    std::vector<Case> cases;
+    for (int32_t tones : {1, 2, 3, 4, 5})
+        for (int32_t dots : {1, 2, 3}) cases.push_back({tones, dots, 0, false});
+    // A sharp before the top tone, a tie from it.
+    cases.insert(cases.end(), {{4, 3, 1, false}, {4, 2, 0, true}, {4, 3, 0, true}, {3, 3, 0, true}, {1, 3, 0, true},
+                               {1, 3, 1, false}, {2, 3, 1, true}, {5, 3, 1, true}});
+    for (const Case& k : cases) {
+        const std::string name = "head_over_" + std::to_string(k.tones) + "_tones_" + std::to_string(k.dots) + "_dots" +
+                                 (k.accidental != 0 ? "_sharp" : "") + (k.tied ? "_tied" : "") + ".mjp";
+        SCOPED_TRACE(name);
+        NewScore({kVoiceJianpu}, 2);
+        StartState(2, 4);
+        // The first chord with the dots on its top tone, then a three-tone chord without dots,
+        // a quarter each.
+        for (int32_t chord = 0; chord < 2; ++chord) {
+            const int32_t c = gFirstNoteColumn + 5 * chord;
+            const int32_t tones = chord == 0 ? k.tones : 3;
+            for (int32_t t = 0; t < tones; ++t) {
+                const bool top = chord == 0 && t == tones - 1;
+                for (int32_t pair = 0; pair < 2; ++pair) {
+                    JianpuNote(c + 2 * pair, 0, kChordSlot[t], 1 << (2 * (t % 3)), kDurationQuarter, top ? 10 + k.dots : 0,
+                               top && pair == 0 ? k.accidental : 0);
+                    if (k.tied && top)
+                        SetItemAttr(c + 2 * pair, 0, kChordSlot[t], kAttrText,
+                                    SetJianpuArcMark(u"", pair == 0 ? u"延音头" : u"延音尾", 1, 0));
+                }
+            }
+            SetItemAttr(c + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+        SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        CheckScreenAndPrint(Write(name), name, [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            if (where.find("page 1") == std::string::npos) return;
+            EXPECT_FALSE(MarksOf(marks, MarkKind::kKeyText).empty()) << where << ": the key is drawn";
+            ExpectWhiteOverTopDots(where, marks, 2);
+        });
+    }
+}
+
 }  // namespace
 }  // namespace notarion::close_marks
