@@ -79,10 +79,14 @@ bool IsChordCell(int32_t column, int32_t line) {
 
 }  // namespace
 
+size_t ChordSlotIndex(int32_t slot) {
+    return static_cast<size_t>(std::find(std::begin(kChordSlots), std::end(kChordSlots), slot) - std::begin(kChordSlots));
+}
+
 double ChordToneLift(int32_t column, int32_t line, int32_t slot) {
-    const auto k = std::find(std::begin(kChordSlots), std::end(kChordSlots), slot) - std::begin(kChordSlots);
-    if (k == 0 || k >= static_cast<std::ptrdiff_t>(std::size(kChordSlots)) || !IsChordCell(column, line)) return 0;
-    return ChordToneLifts(TonesOf(column, line))[static_cast<size_t>(k)];
+    const size_t k = ChordSlotIndex(slot);
+    if (k == 0 || k >= std::size(kChordSlots) || !IsChordCell(column, line)) return 0;
+    return ChordToneLifts(TonesOf(column, line))[k];
 }
 
 double DrawnChordSlot(int32_t column, int32_t line, double slot) {

@@ -6,6 +6,7 @@
 // stands higher by as much. Drawing, the rows' ink reach and the mouse all read the tones'
 // places from here.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace notarion {
@@ -17,6 +18,9 @@ struct ChordToneDots {
     int32_t low = 0;       // octave dots under its digit
 };
 using ChordTones = std::array<ChordToneDots, 5>;  // by kChordSlots
+
+// The index in kChordSlots of `slot`, bottom tone 0; std::size(kChordSlots) for any other slot.
+size_t ChordSlotIndex(int32_t slot);
 
 // Octave dots a numbered item draws over (positive) or under (negative) its digit: none for a
 // rest, a letter X or a note of a rhythm voice.

@@ -102,10 +102,10 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
     for (size_t n = 1; n <= count; ++n) {
         if (items[n].code != kCodeJianpuNote) continue;
         ++jianpuTones;
-        const auto k = std::find(std::begin(kChordSlots), std::end(kChordSlots), items[n].slot) - std::begin(kChordSlots);
-        if (k >= static_cast<std::ptrdiff_t>(tones.size())) continue;
+        const size_t k = ChordSlotIndex(items[n].slot);
+        if (k >= tones.size()) continue;
         const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
-        tones[static_cast<size_t>(k)] = {true, std::max(0, dots), std::max(0, -dots)};
+        tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
     }
     const std::array<double, 5> lifts = staff || jianpuTones < 2 ? std::array<double, 5>{} : ChordToneLifts(tones);
     const double chordStep = kChordDotStepScreenPixels * PixelTwips();
@@ -127,8 +127,8 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
             if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
             if (!it.text.empty()) e.arcs = true;
             const bool chord = jianpuTones > 1;
-            const auto k = std::find(std::begin(kChordSlots), std::end(kChordSlots), slot) - std::begin(kChordSlots);
-            const double lifted = chord && k < static_cast<std::ptrdiff_t>(lifts.size()) ? lifts[static_cast<size_t>(k)] : 0.0;
+            const size_t k = ChordSlotIndex(slot);
+            const double lifted = chord && k < lifts.size() ? lifts[k] : 0.0;
             const double toneY = (slot - kNoteLine) * u - lifted;
             const double dotStep = chord ? chordStep : step;
             double top = toneY - kDigitInkHalf * emD;
