@@ -158,11 +158,13 @@ int32_t TupletNotesIn(int32_t line, int32_t from, int32_t to) {
     return count;
 }
 
-// The left and right edges and the top of an arc's ink, and points along it, twips.
+// The left and right edges, the top and the bottom of an arc's ink (its pen's middle), and points
+// along it, twips.
 struct ArcInk {
     double left = std::numeric_limits<double>::infinity();
     double right = -std::numeric_limits<double>::infinity();
     double top = std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, double>> points;
     // The top of the ink between x0 and x1 (its ends where nothing of it lies there).
     double TopWithin(double x0, double x1) const {
@@ -183,6 +185,7 @@ ArcInk InkOfArc(double shift, float hc, double hs, float tc, double ts, int32_t 
         ink.left = std::min(ink.left, x);
         ink.right = std::max(ink.right, x);
         ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
         ink.points.emplace_back(x, y);
     };
     for (const ArcPiece& p : g.pieces) {
@@ -235,23 +238,9 @@ double LiftOverRaisedAccidentals(double shift, float hc, double hs, float tc, do
         if (overChords) top = std::max(top, JianpuChordTopAbove(c, line, slot));
     }
     if (top <= 0) return 0;
-    const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
-    const ArcGeometry g = ComputeArcGeometry({.shift = shift, .headColumn = hc, .headSlot = hs, .tailColumn = tc,
-                                              .tailSlot = ts, .kind = kind, .directionFlag = flag},
-                                             frame);
-    double lowest = -std::numeric_limits<double>::infinity();
-    for (const ArcPiece& p : g.pieces) {
-        if (p.type == ArcPiece::kLine) {
-            lowest = std::max({lowest, p.y1, p.y2});
-        } else if (p.type == ArcPiece::kEllipseArc) {
-            constexpr int kSteps = 16;
-            for (int i = 0; i <= kSteps; ++i)
-                lowest = std::max(lowest, p.cy - p.ry * std::sin(p.a1 + (p.a2 - p.a1) * i / kSteps));
-        } else {
-            for (const auto& point : p.points) lowest = std::max(lowest, point.second * frame.twipsPerPixel);
-        }
-    }
+    const double lowest = InkOfArc(shift, hc, hs, tc, ts, shownLine, kind, flag).bottom;
     if (!std::isfinite(lowest)) return 0;
+    const ArcFrame frame = ArcFrameForRow(shownLine, shownLine);
     const double pixel = frame.twipsPerPixel * gZoom;
     const double inkBottom = lowest + std::max(1.0f, ArcPen()) * frame.twipsPerPixel / 2.0;
     return std::max(0.0, inkBottom + pixel - (frame.y(slot) - top));
