@@ -205,7 +205,9 @@ void ReleaseBefore(int32_t v, double start) {
 void Strike(int32_t v, double position) {
     VoiceQueue& q = Queue(v);
     const PlayEvent& e = q.events[static_cast<size_t>(q.nextEvent)];
-    if (e.endsTies) ReleaseAll(v);
+    // A jump ends the tones a tie held over it; notes left ringing by their playing style ring
+    // on through it, as the MIDI export lets them, until their key is struck again.
+    if (e.endsTies) ReleaseNotes(v, [](const HeldNote& n) { return n.due != kRinging; });
     // The measure changes its settings: its program changes, as the walk stored them.
     if (e.settingsChange)
         for (int32_t pc : e.programChanges) Send(pc);
