@@ -15,6 +15,7 @@
 
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/cell_ops.h"
 #include "played_run_fixture.h"
 
 namespace notarion::settings_in_force {
@@ -219,6 +220,56 @@ TEST_F(SettingsInForceTest, ThePlayButtonSendsTheInstrumentOfTheStartRowsMeasure
             if (m.bytes.size() >= 2 && m.bytes[0] == (0xC0 | (gVoiceChannel[1] & 0x0F))) programs.push_back(m.bytes[1]);
         }
         EXPECT_EQ(programs, std::vector<int>{expected});
+    }
+}
+
+// Two voices, each given an instrument of its own from measure 3, and voice 2 silent through
+// measure 2 (its barline closing that measure comes a measure early, at the start of measure 2):
+// each voice's program change goes on its own channel only, at the barline where that voice
+// reaches measure 3, so that voice 1 plays all of measure 2 on its opening instrument.
+TEST_F(SettingsInForceTest, AProgramChangeGoesOnItsOwnVoicesChannelOnly) {
+    Import(Quarters(4), 2);
+    const std::vector<int> bars = Barlines(1);
+    ASSERT_GE(bars.size(), 2u);
+    int emptied = 0;
+    for (int32_t column = bars[0] + 1; column < bars[1]; ++column)
+        if (const int32_t item = LocateItemBySlot(column, 1, kSlotMiddle); item != 0) {
+            RemoveCellItem(column, 1, item);
+            ++emptied;
+        }
+    ASSERT_EQ(emptied, 4) << "voice 2's measure 2 is empty";
+    RenumberMeasures();
+    Apply({2, 1, 10, 100, 120});
+    Apply({2, 2, 40, 100, 120});
+    const Notes exported = Exported();
+    const Notes played = Played();
+    EXPECT_EQ(Text(played), Text(exported));
+    // The walk gives each voice's barline the program change of its own channel only.
+    for (int v = 1; v <= 2; ++v)
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v)].events)
+            for (int32_t pc : e.programChanges)
+                EXPECT_EQ(pc & 0xFF, 0xC0 | (gVoiceChannel[v] & 0x0F)) << "voice " << v << " column " << e.column;
+    // The run sends each channel one program change once playing, when its voice reaches
+    // measure 3: voice 1 after its eight quarters, voice 2 after its four and its empty measure.
+    struct Sent {
+        int channel, program;
+        uint32_t at;
+        bool operator==(const Sent&) const = default;
+    };
+    std::vector<Sent> sent;
+    bool playing = false;
+    for (const auto& m : midi.backend->messages) {
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) playing = true;
+        if (playing && m.bytes.size() == 2 && (m.bytes[0] & 0xF0) == 0xC0)
+            sent.push_back({m.bytes[0] & 0x0F, m.bytes[1], m.time - runStart});
+    }
+    constexpr uint32_t kMeasureMs = 2000;  // 4/4 at 120
+    const std::vector<Sent> expected = {{gVoiceChannel[2] & 0x0F, 40, kMeasureMs}, {gVoiceChannel[1] & 0x0F, 10, 2 * kMeasureMs}};
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(sent[i].program, expected[i].program) << i;
+        EXPECT_NEAR(sent[i].at, expected[i].at, 2) << i;
     }
 }
 
