@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/new_score.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
 #include "model/cell_ops.h"
@@ -271,6 +272,51 @@ TEST_F(SettingsInForceTest, AProgramChangeGoesOnItsOwnVoicesChannelOnly) {
         EXPECT_EQ(sent[i].program, expected[i].program) << i;
         EXPECT_NEAR(sent[i].at, expected[i].at, 2) << i;
     }
+}
+
+// A tempo set where a row's first barline stands (a barline at the row's first note column, whose
+// measure is the one the row begins): the compile takes that measure's record there, so the
+// row plays at its tempo. Row 1 holds two whole notes at the opening's 60, row 2 two whole notes
+// at 120 (2000 ms each), in playback as in the export.
+TEST_F(SettingsInForceTest, ATempoSetAtARowsFirstBarlineIsHeardThroughTheRow) {
+    ResetDocument();
+    // The builder's columns: the row's head in column 2, its first note column 3.
+    ScoreBuilder()
+        .Voices(1)
+        .LastLine(1)
+        .Notation(kVoiceJianpu)
+        .Note(4, 0, 1, 3)
+        .Bar(5, 0)
+        .Note(6, 0, 2, 3)
+        .Bar(7, 0)
+        .Bar(3, 1)  // at row 2's first note column
+        .Note(4, 1, 4, 3)
+        .Bar(5, 1)
+        .Note(6, 1, 8, 3)
+        .Bar(7, 1)
+        .Build();
+    ResetCellDataPool(64);
+    SetAudibleStart(60);
+    RenumberMeasures();
+    ASSERT_EQ(gFirstNoteColumn, 3);
+    const int measure = MeasureIndexAt(3, 1);
+    ASSERT_EQ(measure, MeasureIndexAt(4, 1)) << "the barline begins the row's measure";
+    ASSERT_GT(measure, 0);
+    Apply({measure, 1, 0, 100, 120});
+    ASSERT_EQ(MeasureStateAt(measure).tempo, 120);
+    ASSERT_EQ(MeasureStateAt(0).tempo, 60);
+
+    const Notes exported = Exported();
+    const Notes played = Played();
+    EXPECT_EQ(Text(played), Text(exported));
+    std::vector<uint32_t> struck;
+    for (const auto& m : midi.backend->messages)
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) struck.push_back(m.time - runStart);
+    ASSERT_EQ(struck.size(), 4u);
+    // Whole notes of 4000 ms in row 1, of 2000 ms in row 2.
+    EXPECT_NEAR(struck[1] - struck[0], 4000, 2);
+    EXPECT_NEAR(struck[3] - struck[2], 2000, 2) << "row 2's first whole note at 120";
+    EXPECT_EQ(exported.size(), 4u);
 }
 
 // The arrival of every jump (a repeat back to its start, the second ending, "D.S.", "D.C.")
