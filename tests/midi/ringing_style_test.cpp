@@ -16,6 +16,7 @@
 
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "played_run_fixture.h"
 
@@ -92,6 +93,13 @@ Rungs Exported() {
 
 class RingingStyleTest : public miditest::PlayedRunTest {
 protected:
+    void SetUp() override {
+        miditest::PlayedRunTest::SetUp();
+        // A note of style 0 sounds three quarters of its value: its release comes before the
+        // next strike, not with it.
+        gNormalGateSlider = 6;
+    }
+
     // The run's notes from the recorded messages. A release in the run's last cycle of a note its
     // style let ring is the end's silence, not a release: that note rings on, as in the export.
     Rungs Played() const {
@@ -296,6 +304,54 @@ TEST_F(RingingStyleTest, APauseOrAStopSilencesEveryNote) {
             << "all notes off";
     }
     EXPECT_GT(rangAtAPause, 0) << "notes rang together when the run was paused";
+}
+
+// A run ends when its voices' last notes are over: for a voice whose last measure is in style 1,
+// after the last note's whole value; otherwise after its sounding part. The style is that of the
+// measure the run ends in, whatever the style where it starts or goes on after a pause.
+TEST_F(RingingStyleTest, ARunEndsAsTheStyleOfItsLastMeasureSays) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> changes;  // (measure index, style) of voice 1
+        bool endsOnLength;
+    };
+    const Case cases[] = {
+        {"style 1 in the last measure only", {{7, 1}}, true},
+        {"style 1 from the opening, 0 in the last measure", {{0, 1}, {7, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Import(Quarters(8));
+        for (const auto& [measure, style] : c.changes) SetStyle(measure, 1, style);
+        RenumberMeasures();
+        const std::vector<int> rows = StartRows();
+        ASSERT_GE(rows.size(), 2u);
+        for (const char* how : {"from row 1", "from the last row", "paused in measure 2 and continued"}) {
+            SCOPED_TRACE(how);
+            const std::string h = how;
+            if (h == "paused in measure 2 and continued") {
+                StartRun();
+                RunEngine(6);
+                ASSERT_EQ(gPlayState.load(), kPlayStateLeft) << "paused";
+                CompilePerformanceOrder(0);
+                CurrentMidiOut().Panic();
+                PrepareContinue();
+                RunEngine();
+            } else {
+                PlayRun(h == "from row 1" ? 1 : rows.back());
+            }
+            ASSERT_EQ(gPlaybackEndReason.load(), kEndReasonEnd);
+            const std::vector<PlayEvent>& events = gVoiceQueues[1].events;
+            ASSERT_FALSE(events.empty());
+            const PlayEvent& last = events.back();
+            ASSERT_LT(last.gate + 20, last.length) << "the sounding part is shorter than the note";
+            uint32_t lastStrike = 0;
+            for (const auto& m : midi.backend->messages)
+                if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) lastStrike = m.time;
+            const uint32_t end = midi.backend->messages.back().time;
+            EXPECT_NEAR(end - lastStrike, c.endsOnLength ? last.length : last.gate, 2);
+        }
+    }
 }
 
 }  // namespace
