@@ -214,13 +214,16 @@ void Strike(int32_t v, double position) {
     std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
     for (size_t i = 0; i < e.noteOns.size(); ++i) {
         const int32_t on = e.noteOns[i];
-        if (on >= 65536 && i < e.releases.size()) {
+        // A rest is struck at velocity 0: it sounds nothing and sends nothing, so that it never
+        // ends a note of its key that rings (the MIDI export writes nothing for it either).
+        if (on < 65536) continue;
+        if (i < e.releases.size()) {
             // A key struck again ends the sound it still has.
             const int32_t release = e.releases[i];
             ReleaseNotes(v, [release](const HeldNote& n) { return n.release == release; });
         }
         Send(on);
-        if (on < 65536 || i >= e.releases.size()) continue;
+        if (i >= e.releases.size()) continue;
         if (e.holdsNotes) {  // rings until its key is struck again or the run stops
             held.push_back({e.releases[i], kRinging, true});
             continue;

@@ -208,6 +208,8 @@ const Shape kShapes[] = {
      {{2, kCodeFine}, {4, kCodeDaCapo}}},
     {"D.S. after a repeat", "X:1\nM:4/4\nL:1/4\nK:G\nDEFG|:ABcd|edcB:|AGFE|GABc|]\n",
      {{1, kCodeSegno}, {4, kCodeDalSegno}}},
+    {"rests in a repeat", "X:1\nM:4/4\nL:1/4\nK:G\nDzFz|:AzcB|zdzA:|GzEz|D2z2|]\n", {}},
+    {"rests beside a low ti", "X:1\nM:4/4\nL:1/4\nK:C\nB,CzD|:B,zEz|CzB,z:|DzB,z|C2z2|]\n", {}},
 };
 
 // Where the styles change: (measure index, voice, style) set in this order.
