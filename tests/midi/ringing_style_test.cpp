@@ -209,6 +209,7 @@ const Shape kShapes[] = {
     {"D.S. after a repeat", "X:1\nM:4/4\nL:1/4\nK:G\nDEFG|:ABcd|edcB:|AGFE|GABc|]\n",
      {{1, kCodeSegno}, {4, kCodeDalSegno}}},
     {"rests in a repeat", "X:1\nM:4/4\nL:1/4\nK:G\nDzFz|:AzcB|zdzA:|GzEz|D2z2|]\n", {}},
+    {"chords and ties in a repeat", "X:1\nM:4/4\nL:1/4\nK:C\n[CE]GA-A|:[DF]c[EG]B-|B[CE]A2:|[CEG]4|]\n", {}},
     {"rests beside a low ti", "X:1\nM:4/4\nL:1/4\nK:C\nB,CzD|:B,zEz|CzB,z:|DzB,z|C2z2|]\n", {}},
 };
 
