@@ -205,20 +205,25 @@ void ReleaseBefore(int32_t v, double start) {
 void Strike(int32_t v, double position) {
     VoiceQueue& q = Queue(v);
     const PlayEvent& e = q.events[static_cast<size_t>(q.nextEvent)];
-    if (e.endsTies) ReleaseAll(v);
+    // A jump ends the tones a tie held over it; notes left ringing by their playing style ring
+    // on through it, as the MIDI export lets them, until their key is struck again.
+    if (e.endsTies) ReleaseNotes(v, [](const HeldNote& n) { return n.due != kRinging; });
     // The measure changes its settings: its program changes, as the walk stored them.
     if (e.settingsChange)
         for (int32_t pc : e.programChanges) Send(pc);
     std::vector<HeldNote>& held = gHeld[static_cast<size_t>(v)];
     for (size_t i = 0; i < e.noteOns.size(); ++i) {
         const int32_t on = e.noteOns[i];
-        if (on >= 65536 && i < e.releases.size()) {
+        // A rest is struck at velocity 0: it sounds nothing and sends nothing, so that it never
+        // ends a note of its key that rings (the MIDI export writes nothing for it either).
+        if (on < 65536) continue;
+        if (i < e.releases.size()) {
             // A key struck again ends the sound it still has.
             const int32_t release = e.releases[i];
             ReleaseNotes(v, [release](const HeldNote& n) { return n.release == release; });
         }
         Send(on);
-        if (on < 65536 || i >= e.releases.size()) continue;
+        if (i >= e.releases.size()) continue;
         if (e.holdsNotes) {  // rings until its key is struck again or the run stops
             held.push_back({e.releases[i], kRinging, true});
             continue;

@@ -8,8 +8,9 @@
 //   queue, each tone as long as its written value), for comparing with abc2midi's file;
 // - voice by voice: `PlayedVoiceNotes` (every voice's queue, each tone as long as it sounds, from
 //   its strike to its release) and `VoiceNotesOfMidiFile` (track v of the file holds voice v),
-//   which give equal lists for a score and its export. The window fixture's
-//   `ExportedVoiceNotes` exports the open score through the export's own save and reads it so.
+//   which give equal lists for a score and its export, and where each voice ends
+//   (`QueuedVoiceEnds`, `VoiceEndsOfMidiFile`). The window fixture's `ExportedVoiceNotes` exports
+//   the open score through the export's own save and reads it so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,6 +120,22 @@ inline VoiceNotes VoiceNotesOfMidiFile(const std::filesystem::path& file, int vo
     return out;
 }
 
+// Where each of the first `voices` voices ends in a MIDI file the program exported: the tick of
+// its track's last event (the end of the track, after any closing silence), in ticks of 1/96
+// beat rounded to 1/24 beat. A voice without a track ends at 0.
+inline std::vector<int64_t> VoiceEndsOfMidiFile(const std::filesystem::path& file, int voices) {
+    std::vector<int64_t> out(static_cast<size_t>(std::max(voices, 0)), 0);
+    const MidiReadResult read = ReadMidiFileData(file.u16string());
+    if (!read.data) {
+        ADD_FAILURE() << file << " cannot be read";
+        return out;
+    }
+    for (size_t t = 1; t < read.data->tracks.size() && t <= out.size(); ++t)
+        if (const auto& events = read.data->tracks[t].events; !events.empty())
+            out[t - 1] = OnGrid(static_cast<double>(events.back().tick), static_cast<double>(read.data->division));
+    return out;
+}
+
 // abc2midi is part of the test setup: a missing one is a failure, not a skip.
 inline constexpr const char* kAbc2MidiMissing =
     "abc2midi (Debian package abcmidi, installed by tools/setup.sh) is missing";
@@ -151,6 +168,19 @@ inline std::vector<SoundingNote> QueuedNotes(int voice, ToneLength length) {
                              OnGrid(lasts / msPerTick, kNoteTicks));
         }
         at += e.length;
+    }
+    return out;
+}
+
+// Where each voice's playback queue ends as the queues stand, at the score's tempo: the sum of
+// its events' lengths (closing silences included), as `VoiceEndsOfMidiFile` reads the export.
+inline std::vector<int64_t> QueuedVoiceEnds() {
+    const double msPerTick = 60000.0 / gSettingsFloats[kSettingTempo] / kNoteTicks;
+    std::vector<int64_t> out;
+    for (int v = 0; v < gVoiceCount; ++v) {
+        double ms = 0;
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v + 1)].events) ms += e.length;
+        out.push_back(OnGrid(ms / msPerTick, kNoteTicks));
     }
     return out;
 }

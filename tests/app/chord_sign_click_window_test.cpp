@@ -8,10 +8,10 @@
 #include <tuple>
 #include <vector>
 
+#include "abc_midi_notes.h"
 #include "app/midi_file_services.h"
 #include "main_window_fixture.h"
 #include "midi/midi_export_dialog.h"
-#include "midi/midi_file_reader.h"
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -55,18 +55,18 @@ protected:
                 out.emplace_back(GetItemAttr(column, 0, s, kAttrPitch), GetItemAttr(column, 0, s, kAttrAccidental));
         return out;
     }
-    // The keys the export sounds at each start tick, low to high.
+    // The keys the export sounds at each start tick of its first voice, low to high, read by the
+    // window tests' one reader of exported notes.
     std::map<int64_t, std::vector<int>> ExportedChords() {
         const fs::path file = folder / "out.mid";
         ScopedFileDialogs dialogs;
         dialogs.dialogs.QueuePath(file.u16string());
         EXPECT_TRUE(SaveAsMidiDialog());
         std::map<int64_t, std::vector<int>> out;
-        const MidiReadResult r = ReadMidiFileData(file.u16string());
-        EXPECT_TRUE(r.data.has_value());
-        if (!r.data || r.data->tracks.size() < 2) return out;
-        for (const auto& e : r.data->tracks[1].events)
-            if (e.指令 == 9 && e.类别 == 1) out[e.tick].push_back(e.音高);
+        const abc_notes::VoiceNotes voices = abc_notes::VoiceNotesOfMidiFile(file, gVoiceCount);
+        EXPECT_FALSE(voices.empty());
+        if (voices.empty()) return out;
+        for (const auto& [key, start, length] : voices[0]) out[start].push_back(key);
         for (auto& [tick, keys] : out) std::sort(keys.begin(), keys.end());
         return out;
     }

@@ -22,7 +22,6 @@
 #include "app/midi_file_services.h"
 #include "app/recent_files.h"
 #include "midi/midi_export_dialog.h"
-#include "midi/midi_file_reader.h"
 #include "model/settings.h"
 #include "model/timed_entry.h"
 #include "platform/device.h"
@@ -45,8 +44,8 @@ fs::path SplitKeyFixture() {
     return fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "split_key" / "d_to_g.mjp");
 }
 
-// A note of the MIDI export: track, start tick, key.
-using MidiNote = std::tuple<int, int64_t, int>;
+using abc_notes::SoundingNote;
+using abc_notes::VoiceNotes;
 
 class SplitKeyWindowTest : public ScoreFolderWindowTest {
 protected:
@@ -92,23 +91,6 @@ protected:
         return texts;
     }
 
-    // The notes of the open score as its MIDI export sounds them, through the export's save.
-    std::vector<MidiNote> ExportedNotes(const char* name) {
-        const fs::path file = folder / name;
-        dialogs.dialogs.QueuePath(file.u16string());
-        EXPECT_TRUE(SaveAsMidiDialog());
-        const MidiReadResult read = ReadMidiFileData(file.u16string());
-        std::vector<MidiNote> notes;
-        if (!read.data) {
-            ADD_FAILURE() << "the export cannot be read back";
-            return notes;
-        }
-        for (size_t t = 0; t < read.data->tracks.size(); ++t)
-            for (const auto& e : read.data->tracks[t].events)
-                if (e.类别 == 1) notes.emplace_back(static_cast<int>(t), e.tick, e.音高);
-        std::sort(notes.begin(), notes.end());
-        return notes;
-    }
 };
 
 TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStarts) {
@@ -120,11 +102,15 @@ TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStart
     // Each numbered line of the first system shows the key at its head; each shows the change.
     EXPECT_EQ(KeyTextsDrawn(), (std::vector<std::u16string>{u"1=D", u"1=D", u"1=G", u"1=G"}));
     Shoot(*form_, "split_key_whole");
-    const std::vector<MidiNote> whole = ExportedNotes("whole.mid");
-    ASSERT_EQ(whole.size(), 5u * 3u * 8u);
+    // The export through its own save, read voice by voice: (key, start, length) in ticks of 96 a
+    // beat.
+    const VoiceNotes whole = ExportedVoiceNotes("whole.mid");
+    ASSERT_EQ(whole.size(), 3u);
+    for (const auto& voice : whole) EXPECT_EQ(voice.size(), 5u * 8u);
+    ASSERT_FALSE(whole[0].empty());
     // The first voice begins on do of D and begins system 5 on sol of G.
-    EXPECT_EQ(whole.front(), (MidiNote{1, 0, 62}));
-    EXPECT_NE(std::find(whole.begin(), whole.end(), MidiNote{1, 4 * kSystemTicks, 74}), whole.end());
+    EXPECT_EQ(whole[0].front(), (SoundingNote{62, 0, 96}));
+    EXPECT_NE(std::find(whole[0].begin(), whole[0].end(), SoundingNote{74, 4 * kSystemTicks, 96}), whole[0].end());
 
     // The split window, two systems a part.
     WhenModal(QStringLiteral("分解为小文件"), [](QWidget* window) {
@@ -153,10 +139,11 @@ TEST_F(SplitKeyWindowTest, EachPartOpensDrawsAndPlaysInTheKeyInForceWhereItStart
         Shoot(*form_, ("split_key_part" + std::to_string(part)).c_str());
         const int64_t from = part * kSystemsPerPart * kSystemTicks;
         const int64_t to = from + kSystemsPerPart * kSystemTicks;
-        std::vector<MidiNote> same;
-        for (const auto& [track, tick, key] : whole)
-            if (tick >= from && tick < to) same.emplace_back(track, tick - from, key);
-        EXPECT_EQ(ExportedNotes(("part" + std::to_string(part) + ".mid").c_str()), same);
+        VoiceNotes same(whole.size());
+        for (size_t v = 0; v < whole.size(); ++v)
+            for (const auto& [key, start, length] : whole[v])
+                if (start >= from && start < to) same[v].emplace_back(key, start - from, length);
+        EXPECT_EQ(ExportedVoiceNotes("part" + std::to_string(part) + ".mid"), same);
     }
 }
 

@@ -9,34 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "files/abc_reader.h"
-#include "files/score_file.h"
+#include "files/new_score.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
-#include "midi_test_support.h"
-#include "model/element_codes.h"
-#include "model/measures.h"
-#include "model/page_layout.h"
-#include "model/play_order.h"
-#include "model/score_helpers.h"
-#include "model/settings.h"
-#include "model/undo.h"
-#include "model/voice_playback.h"
-#include "platform/clock.h"
-#include "platform/midi_out.h"
-#include "platform/ui_thread.h"
-#include "playback/channels.h"
-#include "playback/performance_walk.h"
-#include "playback/play_commands.h"
-#include "playback/play_order.h"
-#include "playback/playback_engine.h"
-#include "playback/playback_view.h"
-#include "playback/voice_settings_dialog.h"
+#include "model/cell_ops.h"
+#include "played_run_fixture.h"
 
 namespace notarion::settings_in_force {
 namespace {
@@ -86,131 +67,19 @@ Notes EndsOf(const Notes& all, const Notes& part, int voices) {
     return out;
 }
 
-// A change made in the voice settings as a user makes it: "作用到小節" `measure`, the voice's
-// row, an instrument, its volume and the tempo, "生效", "返回主系統".
-struct Change {
-    int measure, voice, program, volume, tempo;
-};
+using miditest::Change;
 
-class SettingsInForceTest : public WorldTest {
+class SettingsInForceTest : public miditest::PlayedRunTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        InstallMidiFileServices();
-        SetClock(&clock);
-        ResetPlayCommands();
-        saved = CompilePerformanceOrder;
-        // The program's own compile, as the play commands call it.
-        CompilePerformanceOrder = &CompilePlayOrder;
-    }
-    void TearDown() override {
-        ResetPlayCommands();
-        ui.poster.RunPosted();
-        OpenDlgModel().Reset();
-        CompilePerformanceOrder = saved;
-        SetClock(nullptr);
-        WorldTest::TearDown();
-    }
-
-    // A numbered score of one or two voices with the tune imported into the first; a second
-    // voice plays a quarter with each of the first voice's, a third above.
-    static void Import(const std::string& tune, int voices = 1) {
-        ScoreBuilder().Voices(voices).LastLine(voices - 1).Notation(kVoiceJianpu).Build();
-        ResetCellDataPool(64);
-        SetAudibleStart(120);
-        ResetUndoRings();
-        EntryCursor cursor{gFirstNoteColumn, 0};
-        ASSERT_TRUE(ImportAbcText(tune, cursor));
-        for (int32_t line = 0; voices == 2 && line < ScoreLastLine(); line += 2)
-            for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
-                if (GetItemCode(column, line, kSlotMiddle, kAttrCode) == kCodeJianpuNote)
-                    Note(column, line + 1, 1 << ((column + 2) % 7), 12);
-        RenumberMeasures();
-    }
-    // A tune of `measures` measures of four quarters each, rising a step a measure.
-    static std::string Quarters(int measures, const std::string& head = "") {
-        static const char* const kNotes[] = {"C", "D", "E", "F", "G", "A", "B", "c", "d", "e", "f", "g"};
-        std::string tune = "X:1\nM:4/4\nL:1/4\nK:C\n" + head;
-        for (int m = 0; m < measures; ++m) {
-            const std::string n = kNotes[m % 12];
-            tune += n + n + n + n + (m + 1 == measures ? "|]\n" : "|");
-        }
-        return tune;
-    }
-    static void Apply(const Change& c) {
-        VoiceSettingsDialog& d = OpenDlgModel();
-        d.Load(0);
-        d.MeasureChanged(c.measure);
-        ASSERT_EQ(d.measure, c.measure);
-        d.SelectRow(c.voice - 1);
-        d.ChooseInstrument(c.program);
-        d.VolumeChanged(c.voice - 1, c.volume);
-        d.TempoChanged(c.tempo);
-        d.Apply();
-        d.Close();
-    }
-    // The barline that closes the `n`-th measure (1-based) in every voice of its system becomes
-    // `code`.
-    static void MarkBarline(int n, int32_t code) {
-        int seen = 0;
-        for (int32_t line = gVoiceCount - 1; line <= ScoreLastLine(); line += gVoiceCount)
-            for (int32_t column = gFirstColumn + 2; column < gEndColumn; ++column) {
-                if (!IsCountedBarline(column, line) || ++seen != n) continue;
-                for (int32_t l = FirstLineOfSystem(line); l <= line; ++l)
-                    SetItemAttr(column, l, kSlotBarline, kAttrCode, code);
-                return;
-            }
-        ADD_FAILURE() << "no barline " << n;
-    }
-    // The rows of the score's first voice that hold music, as the start-row box counts them.
-    static std::vector<int> StartRows() {
-        std::vector<int> rows;
-        for (int32_t line = 0; line <= ScoreLastLine(); line += gVoiceCount)
-            for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
-                if (GetItemCode(column, line, kSlotMiddle, kAttrCode) == kCodeJianpuNote) {
-                    rows.push_back(line + 1);
-                    break;
-                }
-        return rows;
-    }
-
-    // Cycles the engine on the fake clock, each time to just past the next event due, until the
-    // run ends or leaves; `stopAfter` strikes of voice 1 ask for a pause first (0: none).
-    void RunEngine(int stopAfter = 0) {
-        for (int i = 0; i < 100000; ++i) {
-            if (stopAfter > 0 && StruckByVoiceOne() >= stopAfter) gPlayState = kPlayStateStopRequested;
-            double due = 0;
-            if (RunPlaybackCycle(due) != CycleResult::Going) return;
-            const double ahead = due - GetPlayPosition();
-            clock.Advance(static_cast<uint32_t>(std::max(0.0, ahead)) + 1);
-        }
-        ADD_FAILURE() << "the run did not end";
-    }
-    int StruckByVoiceOne() const {
-        int n = 0;
-        for (const auto& m : midi.backend->messages)
-            if (m.bytes.size() == 3 && m.bytes[0] == (0x90 | (gVoiceChannel[1] & 0x0F)) && m.bytes[2] > 0) ++n;
-        return n;
-    }
-
     // The run the play button starts, from the start-row box's row, as its notes are heard.
     Notes Played(int startRow = 1) {
-        midi.backend->messages.clear();
-        gStartRow = startRow;
-        CompilePerformanceOrder(0);
-        CurrentMidiOut().Panic();
-        PrepareFreshRun();
-        RunEngine();
+        PlayRun(startRow);
         return HeardNotes();
     }
     // The same run paused after voice 1 struck `strikes` notes and continued as the pause
     // button continues it: the score compiled again, the output silenced, the run going on.
     Notes PlayedWithPause(int strikes) {
-        midi.backend->messages.clear();
-        gStartRow = 1;
-        CompilePerformanceOrder(0);
-        CurrentMidiOut().Panic();
-        PrepareFreshRun();
+        StartRun();
         RunEngine(strikes);
         EXPECT_EQ(gPlayState.load(), kPlayStateLeft) << "paused";
         CompilePerformanceOrder(0);
@@ -280,18 +149,6 @@ protected:
         }
         return out;
     }
-    static void SaveAndReopen(const TempFolder& folder) {
-        const auto file = folder.path / "changes.mjp";
-        ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
-        ASSERT_TRUE(OpenScoreFile(file.u16string()));
-    }
-
-    FakeClock clock;
-    ScopedUiPoster ui;
-    ScopedPlaybackView view;
-    ScopedRecordingMidiOut midi;
-    ScopedVoiceSettingsHost host;
-    void (*saved)(int32_t) = nullptr;
 };
 
 // A run started at each row, after changes before, at and after it, in one voice and two: each
@@ -365,6 +222,101 @@ TEST_F(SettingsInForceTest, ThePlayButtonSendsTheInstrumentOfTheStartRowsMeasure
         }
         EXPECT_EQ(programs, std::vector<int>{expected});
     }
+}
+
+// Two voices, each given an instrument of its own from measure 3, and voice 2 silent through
+// measure 2 (its barline closing that measure comes a measure early, at the start of measure 2):
+// each voice's program change goes on its own channel only, at the barline where that voice
+// reaches measure 3, so that voice 1 plays all of measure 2 on its opening instrument.
+TEST_F(SettingsInForceTest, AProgramChangeGoesOnItsOwnVoicesChannelOnly) {
+    Import(Quarters(4), 2);
+    const std::vector<int> bars = Barlines(1);
+    ASSERT_GE(bars.size(), 2u);
+    int emptied = 0;
+    for (int32_t column = bars[0] + 1; column < bars[1]; ++column)
+        if (const int32_t item = LocateItemBySlot(column, 1, kSlotMiddle); item != 0) {
+            RemoveCellItem(column, 1, item);
+            ++emptied;
+        }
+    ASSERT_EQ(emptied, 4) << "voice 2's measure 2 is empty";
+    RenumberMeasures();
+    Apply({2, 1, 10, 100, 120});
+    Apply({2, 2, 40, 100, 120});
+    const Notes exported = Exported();
+    const Notes played = Played();
+    EXPECT_EQ(Text(played), Text(exported));
+    // The walk gives each voice's barline the program change of its own channel only.
+    for (int v = 1; v <= 2; ++v)
+        for (const PlayEvent& e : gVoiceQueues[static_cast<size_t>(v)].events)
+            for (int32_t pc : e.programChanges)
+                EXPECT_EQ(pc & 0xFF, 0xC0 | (gVoiceChannel[v] & 0x0F)) << "voice " << v << " column " << e.column;
+    // The run sends each channel one program change once playing, when its voice reaches
+    // measure 3: voice 1 after its eight quarters, voice 2 after its four and its empty measure.
+    struct Sent {
+        int channel, program;
+        uint32_t at;
+        bool operator==(const Sent&) const = default;
+    };
+    std::vector<Sent> sent;
+    bool playing = false;
+    for (const auto& m : midi.backend->messages) {
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) playing = true;
+        if (playing && m.bytes.size() == 2 && (m.bytes[0] & 0xF0) == 0xC0)
+            sent.push_back({m.bytes[0] & 0x0F, m.bytes[1], m.time - runStart});
+    }
+    constexpr uint32_t kMeasureMs = 2000;  // 4/4 at 120
+    const std::vector<Sent> expected = {{gVoiceChannel[2] & 0x0F, 40, kMeasureMs}, {gVoiceChannel[1] & 0x0F, 10, 2 * kMeasureMs}};
+    ASSERT_EQ(sent.size(), expected.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].channel, expected[i].channel) << i;
+        EXPECT_EQ(sent[i].program, expected[i].program) << i;
+        EXPECT_NEAR(sent[i].at, expected[i].at, 2) << i;
+    }
+}
+
+// A tempo set where a row's first barline stands (a barline at the row's first note column, whose
+// measure is the one the row begins): the compile takes that measure's record there, so the
+// row plays at its tempo. Row 1 holds two whole notes at the opening's 60, row 2 two whole notes
+// at 120 (2000 ms each), in playback as in the export.
+TEST_F(SettingsInForceTest, ATempoSetAtARowsFirstBarlineIsHeardThroughTheRow) {
+    ResetDocument();
+    // The builder's columns: the row's head in column 2, its first note column 3.
+    ScoreBuilder()
+        .Voices(1)
+        .LastLine(1)
+        .Notation(kVoiceJianpu)
+        .Note(4, 0, 1, 3)
+        .Bar(5, 0)
+        .Note(6, 0, 2, 3)
+        .Bar(7, 0)
+        .Bar(3, 1)  // at row 2's first note column
+        .Note(4, 1, 4, 3)
+        .Bar(5, 1)
+        .Note(6, 1, 8, 3)
+        .Bar(7, 1)
+        .Build();
+    ResetCellDataPool(64);
+    SetAudibleStart(60);
+    RenumberMeasures();
+    ASSERT_EQ(gFirstNoteColumn, 3);
+    const int measure = MeasureIndexAt(3, 1);
+    ASSERT_EQ(measure, MeasureIndexAt(4, 1)) << "the barline begins the row's measure";
+    ASSERT_GT(measure, 0);
+    Apply({measure, 1, 0, 100, 120});
+    ASSERT_EQ(MeasureStateAt(measure).tempo, 120);
+    ASSERT_EQ(MeasureStateAt(0).tempo, 60);
+
+    const Notes exported = Exported();
+    const Notes played = Played();
+    EXPECT_EQ(Text(played), Text(exported));
+    std::vector<uint32_t> struck;
+    for (const auto& m : midi.backend->messages)
+        if (m.bytes.size() == 3 && (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0) struck.push_back(m.time - runStart);
+    ASSERT_EQ(struck.size(), 4u);
+    // Whole notes of 4000 ms in row 1, of 2000 ms in row 2.
+    EXPECT_NEAR(struck[1] - struck[0], 4000, 2);
+    EXPECT_NEAR(struck[3] - struck[2], 2000, 2) << "row 2's first whole note at 120";
+    EXPECT_EQ(exported.size(), 4u);
 }
 
 // The arrival of every jump (a repeat back to its start, the second ending, "D.S.", "D.C.")
