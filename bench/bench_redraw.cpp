@@ -1,6 +1,8 @@
 // The page redraw: one dense four-voice page at zoom 1 and 2; opening a 100-page four-voice
 // score and drawing every page on the page picture; the same score (and a staff one) printed to
-// PDF page by page, and through the print command.
+// PDF page by page, and through the print command; a staff score imported from a MIDI file of
+// four parts and 1000 measures printed through the print command, its music glyphs written as
+// outlines and as characters of the music font.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench_four_voice_midi.h"
 #include "bench_gui_main.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
@@ -20,6 +23,8 @@
 #include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
+#include "midi/midi_converter.h"
+#include "midi/midi_file_reader.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
 #include "model/lyrics.h"
@@ -331,6 +336,68 @@ void BM_PrintCommandToPdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintCommandToPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The four-part piece of 1000 measures imported from its MIDI file into a four-voice staff
+// score, written as a score file and printed through the print command's page loop to a PDF
+// file at 600 dpi: the score a user prints from a played file. The MIDI file, the score file and
+// the PDF stay in the temporary folder (notarion-bench-4x1000.*), so that another program can be
+// given the same music and the two measured side by side. "content_MB" is the uncompressed page
+// content. With the music glyphs written as outlines wherever they stand (argument 1), as
+// printing once did, and as characters of the embedded music font (argument 0), which reports
+// how many times faster and smaller it is.
+// Goal: the glyphs as characters write the PDF at least 3x faster, with a fifth of the page
+// content.
+void BM_PrintImportedStaffScoreToPdf(benchmark::State& state) {
+    static double outlinesMs = 0, outlinesContent = 0;
+    Prepare();
+    const bool outlines = state.range(0) != 0;
+    const fs::path folder = fs::temp_directory_path();
+    const fs::path midiPath = folder / "notarion-bench-4x1000.mid";
+    const fs::path scorePath = folder / "notarion-bench-4x1000.mus";
+    const fs::path pdfPath = folder / "notarion-bench-4x1000.pdf";
+    {
+        ScopedMessageBoxes boxes;
+        const std::string bytes = FourVoiceMidiFile(1000);
+        std::ofstream(midiPath, std::ios::binary) << bytes;
+        ResetDocument();
+        gVoiceInfo[0].notationType = kVoiceStaff;
+        const auto read = ParseMidiBytes(bytes);
+        if (!read.data || !ConvertMidiToScore(*read.data, {}).ok) {
+            state.SkipWithError("the MIDI file was not imported");
+            return;
+        }
+        WriteScoreFile(U16(scorePath), 0, RoundToLong(gSettingsFloats[kSettingLastLine]), false);
+    }
+    ScopedMessageBoxes boxes;
+    ScopedPageRedrawWindow window;
+    Targets targets;
+    OpenScoreFile(U16(scorePath));
+    targets.Layout(1.0f);
+    const fs::path warmPath = folder / "notarion-bench-warm.pdf";
+    PrintPagesToPdf(QString::fromStdString(warmPath.string()), false, 0, outlines);
+    fs::remove(warmPath);
+    double ms = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        PrintPagesToPdf(QString::fromStdString(pdfPath.string()), false, gLastPageIndex, outlines);
+        ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    ms /= static_cast<double>(state.iterations());
+    const double content = UncompressedPageContentBytes(pdfPath);
+    state.counters["pages"] = gLastPageIndex + 1;
+    state.counters["pdf_MB"] = static_cast<double>(fs::file_size(pdfPath)) / 1e6;
+    state.counters["content_MB"] = content / 1e6;
+    if (outlines) {
+        outlinesMs = ms;
+        outlinesContent = content;
+        state.SetLabel("glyphs as outlines, as printing once did");
+    } else {
+        if (outlinesMs > 0) state.counters["x_faster"] = outlinesMs / ms;
+        if (content > 0 && outlinesContent > 0) state.counters["x_smaller"] = outlinesContent / content;
+        state.SetLabel("glyphs as characters of the music font; goal: x_faster >= 3, x_smaller >= 5");
+    }
+}
+BENCHMARK(BM_PrintImportedStaffScoreToPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace notarion

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "bench_four_voice_midi.h"
 #include "bench_gui_main.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
@@ -33,52 +34,6 @@
 namespace notarion {
 namespace {
 
-constexpr int kTracks = 4;
-
-void Vlq(std::string& out, uint32_t v) {
-    char buf[5];
-    int n = 0;
-    buf[n++] = static_cast<char>(v & 0x7F);
-    while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
-    while (n > 0) out.push_back(buf[--n]);
-}
-
-std::string Chunk(const std::string& tag, const std::string& body) {
-    std::string s = tag;
-    for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
-    return s + body;
-}
-
-// Four tracks of `measures` 4/4 measures: quarters and pairs of eighths, each track in its own
-// range, as a played four-part piece.
-std::string FourVoiceFile(int measures) {
-    std::string file = "MThd";
-    file += std::string("\0\0\0\6\0\1\0", 7);
-    file.push_back(static_cast<char>(kTracks));
-    file += std::string("\1\xE0", 2);  // 480 ticks a quarter
-    for (int track = 0; track < kTracks; ++track) {
-        std::string t;
-        int i = 0;
-        for (int m = 0; m < measures; ++m) {
-            for (int beat = 0; beat < 4; ++beat, ++i) {
-                const int key = 72 - track * 10 + (i * 3 + track) % 9;
-                const bool eighths = (i + track) % 3 == 0;
-                for (int half = 0; half < (eighths ? 2 : 1); ++half) {
-                    const uint32_t length = eighths ? 240 : 480;
-                    Vlq(t, 0);
-                    t += {static_cast<char>(0x90 + track), static_cast<char>(key + 2 * half), 80};
-                    Vlq(t, length);
-                    t += {static_cast<char>(0x80 + track), static_cast<char>(key + 2 * half), 0};
-                }
-            }
-        }
-        Vlq(t, 0);
-        t += std::string("\xFF\x2F\x00", 3);
-        file += Chunk("MTrk", t);
-    }
-    return file;
-}
-
 void BM_RedrawEveryStaffPage(benchmark::State& state) {
     BenchWorld();
     InstallMusicGlyphMap();
@@ -91,7 +46,7 @@ void BM_RedrawEveryStaffPage(benchmark::State& state) {
     ScopedPageRedrawWindow window;
 
     gVoiceInfo[0].notationType = kVoiceStaff;
-    const auto read = ParseMidiBytes(FourVoiceFile(static_cast<int>(state.range(0))));
+    const auto read = ParseMidiBytes(FourVoiceMidiFile(static_cast<int>(state.range(0))));
     if (!read.data || !ConvertMidiToScore(*read.data, {}).ok) {
         state.SkipWithError("the MIDI file was not imported");
         return;

@@ -342,6 +342,7 @@ bool QtPrinterAvailable() { return true; }
 
 QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
     LoadNotationFonts();
+    gatheredFill_.setFillRule(Qt::WindingFill);
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer_->setOutputFormat(QPrinter::PdfFormat);
     printer_->setOutputFileName(pdfPath);
@@ -352,6 +353,7 @@ QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
 
 QtPrinterDevice::QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
     LoadNotationFonts();
+    gatheredFill_.setFillRule(Qt::WindingFill);
     printer_->setFullPage(true);
 }
 
@@ -397,21 +399,80 @@ bool QtPrinterDevice::GatherText(const QFont& font, QPointF baseline, std::u16st
                          baseline.y() - layout->lineAscent - layout->lineY);
     GatherColour(QColor(fore_.r, fore_.g, fore_.b));
     for (const QGlyphRun& run : layout->runs) {
-        if (gatheredGlyphs_.isEmpty() || !(gathered_.rawFont() == run.rawFont()) ||
-            gathered_.flags() != run.flags()) {
-            if (!gatheredGlyphs_.isEmpty()) {
-                // Another font: what is gathered goes out first, lines and all.
-                WriteGatheredText();
-                GatherColour(QColor(fore_.r, fore_.g, fore_.b));
-            }
-            gathered_ = QGlyphRun();
-            gathered_.setRawFont(run.rawFont());
-            gathered_.setFlags(run.flags());
-        }
-        gatheredGlyphs_.append(run.glyphIndexes());
-        for (const QPointF& at : run.positions()) gatheredPositions_.append(at + offset);
+        GatheredRun& into = RunOf(run.rawFont(), run.flags());
+        into.glyphs.append(run.glyphIndexes());
+        for (const QPointF& at : run.positions()) into.positions.append(at + offset);
     }
     return true;
+}
+
+QtPrinterDevice::GatheredRun& QtPrinterDevice::RunOf(const QRawFont& font,
+                                                     QGlyphRun::GlyphRunFlags flags) {
+    if (gathered_.font == font && gathered_.flags == flags) return gathered_;
+    // Another font: the glyphs gathered go out first; the lines of their colour gather on.
+    WriteGatheredRun();
+    gathered_ = GatheredRun{font, flags, {}, {}};
+    return gathered_;
+}
+
+QtPrinterDevice::GatheredRun& QtPrinterDevice::SymbolRunOf(const QRawFont& font) {
+    for (GatheredRun& run : symbolRuns_)
+        if (run.font == font) return run;
+    symbolRuns_.push_back(GatheredRun{font, {}, {}, {}});
+    return symbolRuns_.back();
+}
+
+const QRawFont& QtPrinterDevice::SymbolFont(const char16_t* family, double pixelSize) {
+    auto key = std::make_pair(std::u16string(family), pixelSize);
+    auto at = symbolFonts_.find(key);
+    if (at != symbolFonts_.end()) return at->second;
+    if (symbolFonts_.size() > 64) symbolFonts_.clear();  // a gathered run keeps its own
+    return symbolFonts_.emplace(std::move(key), SymbolPartFont(family, pixelSize)).first->second;
+}
+
+void QtPrinterDevice::DrawText(int x, int y, std::u16string_view text) {
+    if (text.empty() || !IsSymbolFace(font_.face)) {
+        QtPainterDevice::DrawText(x, y, text);
+        return;
+    }
+    if (OpenPainter() == nullptr) return;
+    // The cell of each character as the outline drawing places it: its baseline's left end,
+    // and the pixels of a staff space.
+    const double k = SymbolPixelsPerSpace(font_.points, TwipsPerPixelY());
+    double left = x;
+    const double baseline = y + kSymbolCellHeight / 2.0 * k;
+    const QColor colour = ToQColor(fore_);
+    for (char16_t c : text) {
+        const SymbolShape& shape = SymbolShapeOf(font_.face, c);
+        QTransform place;
+        place.translate(left, baseline);
+        place.scale(k, k);
+        if (glyphOutlines) {
+            // Each part's outline filled on its own: where parts overlap (a flag over its
+            // stem), the ink covers both.
+            if (QPainter* p = Painter())
+                for (const QPainterPath& outline : shape.parts) p->fillPath(place.map(outline), colour);
+        } else if (!shape.glyphs.empty() || !shape.lines.isEmpty()) {
+            GatherColour(colour);
+            for (const SymbolFontGlyph& glyph : shape.glyphs) {
+                GatheredRun& run = SymbolRunOf(SymbolFont(glyph.family, glyph.em * k));
+                run.glyphs.append(glyph.index);
+                run.positions.append(place.map(glyph.origin));
+            }
+            if (!shape.lines.isEmpty()) gatheredFill_.addPath(place.map(shape.lines));
+        }
+        if (!shape.cut.isEmpty()) {
+            if (QPainter* p = Painter()) p->fillPath(place.map(shape.cut), colour);
+        }
+        left += shape.advance * k;
+    }
+    // A printer that overstrikes writes every mark on its own.
+    if (overstrikeMarks) WriteGatheredText();
+}
+
+bool QtPrinterDevice::NothingGathered() const {
+    return gathered_.glyphs.isEmpty() && symbolRuns_.empty() && gatheredLines_.empty() &&
+           gatheredFill_.isEmpty();
 }
 
 QtPainterDevice::FontMeasures::Layout QtPrinterDevice::LayOut(const QFont& font,
@@ -435,8 +496,7 @@ QtPainterDevice::FontMeasures::Layout QtPrinterDevice::LayOut(const QFont& font,
 }
 
 void QtPrinterDevice::GatherColour(const QColor& colour) {
-    const bool empty = gatheredGlyphs_.isEmpty() && gatheredLines_.empty();
-    if (!empty && colour != gatheredColour_) WriteGatheredText();
+    if (!NothingGathered() && colour != gatheredColour_) WriteGatheredText();
     gatheredColour_ = colour;
 }
 
@@ -456,25 +516,46 @@ void QtPrinterDevice::LineTo(int x, int y) {
 }
 
 void QtPrinterDevice::WriteGatheredText() {
-    if (gatheredGlyphs_.isEmpty() && gatheredLines_.empty()) return;
-    QGlyphRun run = gathered_;
-    run.setGlyphIndexes(gatheredGlyphs_);
-    run.setPositions(gatheredPositions_);
-    gatheredGlyphs_.clear();
-    gatheredPositions_.clear();
+    if (NothingGathered()) return;
     auto lines = std::move(gatheredLines_);
     gatheredLines_.clear();
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    std::swap(fill, gatheredFill_);
     QPainter* p = OpenPainter();
-    if (p == nullptr) return;
+    if (p == nullptr) {
+        gathered_.glyphs.clear();
+        gathered_.positions.clear();
+        symbolRuns_.clear();
+        return;
+    }
     for (const auto& [pen, segments] : lines) {
         p->setPen(pen);
         p->drawLines(segments);
     }
-    if (!run.glyphIndexes().isEmpty()) {
-        // Text takes only the pen's colour: the last line's pen serves when it has it.
-        if (p->pen().color() != gatheredColour_) p->setPen(gatheredColour_);
-        p->drawGlyphRun(QPointF(0, 0), run);
-    }
+    if (!fill.isEmpty()) p->fillPath(fill, gatheredColour_);
+    WriteGatheredRun();
+    auto symbols = std::move(symbolRuns_);
+    symbolRuns_.clear();
+    for (GatheredRun& run : symbols) WriteRun(run);
+}
+
+void QtPrinterDevice::WriteGatheredRun() { WriteRun(gathered_); }
+
+void QtPrinterDevice::WriteRun(GatheredRun& gathered) {
+    if (gathered.glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(gathered.font);
+    run.setFlags(gathered.flags);
+    run.setGlyphIndexes(gathered.glyphs);
+    run.setPositions(gathered.positions);
+    gathered.glyphs.clear();
+    gathered.positions.clear();
+    QPainter* p = OpenPainter();
+    if (p == nullptr) return;
+    // Text takes only the pen's colour: the last line's pen serves when it has it.
+    if (p->pen().color() != gatheredColour_) p->setPen(gatheredColour_);
+    p->drawGlyphRun(QPointF(0, 0), run);
 }
 
 QPainter* QtPrinterDevice::OpenPainter() {

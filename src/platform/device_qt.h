@@ -5,7 +5,9 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrinter>
+#include <QRawFont>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -168,6 +170,15 @@ public:
     void SetLandscape(bool landscape);
     QPrinter& Printer() { return *printer_; }
 
+    // Symbol-face characters are written as characters of the real fonts their glyphs come from
+    // (the music font above all), which the file holds once, with each glyph it uses once; a
+    // page refers to a glyph by its index, as it does for any text. Their glyphs gather in one
+    // run a font and their lines in one outline, with the other ink of their colour. Set, the printer writes the outline of each part of a
+    // character wherever it stands, each filled on its own; tests and benchmarks set it to
+    // compare the two.
+    bool glyphOutlines = false;
+    void DrawText(int x, int y, std::u16string_view text) override;
+
 protected:
     bool KeepsFontMeasures() const override { return true; }
     // Writes what is gathered first: whatever is drawn next stands over it, as it would have.
@@ -188,14 +199,35 @@ private:
     int Resolution() const;
     FontMeasures::Layout LayOut(const QFont& font, std::u16string_view text);
     void WriteGatheredText();
+    // Writes the glyphs of texts gathered, without the lines.
+    void WriteGatheredRun();
     // A mark of `colour` joins what is gathered; what is gathered in another colour is written
     // first.
     void GatherColour(const QColor& colour);
+    // Glyphs gathered in one font, written as one run.
+    struct GatheredRun {
+        QRawFont font;
+        QGlyphRun::GlyphRunFlags flags;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    // The run that gathers glyphs of `font` with `flags`: the one gathering, or a new one once
+    // what is gathered in another font is written.
+    GatheredRun& RunOf(const QRawFont& font, QGlyphRun::GlyphRunFlags flags);
+    // The real font of a symbol character's glyph at `pixelSize`, one for the job.
+    const QRawFont& SymbolFont(const char16_t* family, double pixelSize);
+    bool NothingGathered() const;
+    // The run that gathers the glyphs of symbol characters in `font`. Each font has its own
+    // while the colour lasts, so that a page of notes and accidentals in two sizes of the music
+    // font is written as two runs, not as a run for every change of size.
+    GatheredRun& SymbolRunOf(const QRawFont& font);
+    void WriteRun(GatheredRun& run);
     std::vector<std::pair<QPen, QList<QLine>>> gatheredLines_;
-    QGlyphRun gathered_;  // font and flags of the gathered glyphs
-    QList<quint32> gatheredGlyphs_;
-    QList<QPointF> gatheredPositions_;
+    GatheredRun gathered_;
+    std::vector<GatheredRun> symbolRuns_;
+    QPainterPath gatheredFill_;  // lines of symbol characters, one winding
     QColor gatheredColour_;
+    std::map<std::pair<std::u16string, double>, QRawFont> symbolFonts_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     int paintingDpi_ = 0;

@@ -23,7 +23,9 @@ bool IsMetricsSymbolFace(std::u16string_view face) {
 
 // Real fonts at a fixed pixel size of 100, one per family.
 const QRawFont& RawFontOf(const char16_t* family) {
+    static std::mutex mutex;
     static std::map<std::u16string, QRawFont> cache;
+    std::lock_guard lock(mutex);
     auto it = cache.find(family);
     if (it != cache.end()) return it->second;
     QFont f(Q(family));
@@ -32,30 +34,39 @@ const QRawFont& RawFontOf(const char16_t* family) {
     return cache.emplace(family, QRawFont::fromFont(f)).first->second;
 }
 
-QPainterPath PartPath(const SymbolPart& part) {
+QPainterPath LinePath(const SymbolPart& part) {
     QPainterPath path;
-    if (part.kind == SymbolPart::kLine) {
-        const double dx = part.x2 - part.x, dy = part.y2 - part.y;
-        const double len = std::hypot(dx, dy);
-        if (len <= 0) return path;
-        const double nx = -dy / len * part.thickness / 2, ny = dx / len * part.thickness / 2;
-        QPolygonF poly;
-        poly << QPointF(part.x + nx, -(part.y + ny)) << QPointF(part.x2 + nx, -(part.y2 + ny))
-             << QPointF(part.x2 - nx, -(part.y2 - ny)) << QPointF(part.x - nx, -(part.y - ny));
-        path.addPolygon(poly);
-        path.closeSubpath();
-        return path;
-    }
+    path.setFillRule(Qt::WindingFill);
+    const double dx = part.x2 - part.x, dy = part.y2 - part.y;
+    const double len = std::hypot(dx, dy);
+    if (len <= 0) return path;
+    // The corners go round the same way whichever end the line starts at.
+    const double nx = -dy / len * part.thickness / 2, ny = dx / len * part.thickness / 2;
+    QPolygonF poly;
+    poly << QPointF(part.x + nx, -(part.y + ny)) << QPointF(part.x2 + nx, -(part.y2 + ny))
+         << QPointF(part.x2 - nx, -(part.y2 - ny)) << QPointF(part.x - nx, -(part.y - ny));
+    path.addPolygon(poly);
+    path.closeSubpath();
+    return path;
+}
+
+// The outline of a font-glyph part placed in its cell; `origin` takes where the glyph's own
+// origin ends up and `index` its glyph index (0 when the font lacks the character).
+QPainterPath GlyphPath(const SymbolPart& part, QPointF& origin, quint32& index) {
+    QPainterPath path;
+    index = 0;
     const QRawFont& raw = RawFontOf(part.family);
     if (!raw.isValid()) return path;
     const QString text = QString::fromUcs4(&part.codepoint, 1);
     const QList<quint32> glyphs = raw.glyphIndexesForString(text);
     if (glyphs.isEmpty() || glyphs.first() == 0) return path;
-    QPainterPath glyph = raw.pathForGlyph(glyphs.first());
+    index = glyphs.first();
+    QPainterPath glyph = raw.pathForGlyph(index);
     QTransform place;
     place.translate(part.x, -part.y);
     place.scale(part.em / 100.0, part.em / 100.0);
     glyph = place.map(glyph);
+    origin = QPointF(part.x, -part.y);
     if (part.clip != 0) {
         // Keep the half above (clip 1) or below (clip -1) the cell's baseline.
         const QRectF b = glyph.boundingRect().adjusted(-1, -1, 1, 1);
@@ -67,7 +78,9 @@ QPainterPath PartPath(const SymbolPart& part) {
     if (part.centred) {
         // The ink's vertical middle on the line y; the kept half of a cut glyph on the baseline.
         const double line = part.clip != 0 ? 0.0 : part.y;
-        glyph.translate(0.0, -line - glyph.boundingRect().center().y());
+        const double shift = -line - glyph.boundingRect().center().y();
+        glyph.translate(0.0, shift);
+        origin.ry() += shift;
     }
     return glyph;
 }
@@ -79,6 +92,8 @@ SymbolShape Placeholder() {
     box.addRect(QRectF(0.2, -1.2, 0.8, 0.8));
     box.addRect(QRectF(0.32, -1.08, 0.56, 0.56));
     s.path = box;
+    s.parts = {box};
+    s.cut = box;
     s.advance = 1.2;
     s.placeholder = true;
     return s;
@@ -98,6 +113,12 @@ bool LoadNotationFonts() {
     return ok;
 }
 
+QRawFont SymbolPartFont(const char16_t* family, double pixelSize) {
+    QRawFont raw = RawFontOf(family);
+    raw.setPixelSize(pixelSize);
+    return raw;
+}
+
 double SymbolPixelsPerSpace(double points, double twipsPerPixelY) {
     return points * 20.0 / twipsPerPixelY / kSymbolSpacesPerEm;
 }
@@ -115,7 +136,25 @@ const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
     if (it != cache.end()) return it->second;
     LoadNotationFonts();
     SymbolShape shape;
-    for (int i = 0; i < glyph->partCount; ++i) shape.path.addPath(PartPath(glyph->parts[i]));
+    shape.lines.setFillRule(Qt::WindingFill);
+    for (int i = 0; i < glyph->partCount; ++i) {
+        const SymbolPart& part = glyph->parts[i];
+        if (part.kind == SymbolPart::kLine) {
+            const QPainterPath line = LinePath(part);
+            shape.path.addPath(line);
+            if (!line.isEmpty()) shape.parts.push_back(line);
+            shape.lines.addPath(line);
+            continue;
+        }
+        QPointF origin;
+        quint32 index = 0;
+        const QPainterPath outline = GlyphPath(part, origin, index);
+        shape.path.addPath(outline);
+        if (outline.isEmpty()) continue;
+        shape.parts.push_back(outline);
+        if (part.clip != 0) shape.cut.addPath(outline);
+        else shape.glyphs.push_back(SymbolFontGlyph{part.family, index, part.em, origin});
+    }
     if (shape.path.isEmpty()) {
         shape = placeholder;  // the real font lacks the character
     } else if (glyph->advance > 0) {
@@ -125,6 +164,10 @@ const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
         // cell centres the ink.
         const QRectF ink = shape.path.boundingRect();
         shape.path.translate(-ink.left(), 0.0);
+        for (QPainterPath& outline : shape.parts) outline.translate(-ink.left(), 0.0);
+        shape.lines.translate(-ink.left(), 0.0);
+        shape.cut.translate(-ink.left(), 0.0);
+        for (SymbolFontGlyph& g : shape.glyphs) g.origin.rx() -= ink.left();
         shape.advance = ink.width();
     }
     return cache.emplace(key, shape).first->second;

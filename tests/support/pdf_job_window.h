@@ -29,10 +29,13 @@ struct PdfPrintResult {
 };
 
 // Pages 0 to `lastPage` of the open score printed to `pdf` at 600 dpi through the print command's
-// own page loop, the printer dialog answered with those pages.
-inline PdfPrintResult PrintPagesToPdf(const QString& pdf, bool overstrike, int32_t lastPage) {
+// own page loop, the printer dialog answered with those pages; with `glyphOutlines`, the printer
+// writes the music glyphs as outlines (see QtPrinterDevice::glyphOutlines).
+inline PdfPrintResult PrintPagesToPdf(const QString& pdf, bool overstrike, int32_t lastPage,
+                                      bool glyphOutlines = false) {
     QtPrinterDevice printer(pdf, 600);
     printer.overstrikeMarks = overstrike;
+    printer.glyphOutlines = glyphOutlines;
     PdfJobWindow job(printer);
     job.chosenFrom = 0;
     job.chosenTo = lastPage;

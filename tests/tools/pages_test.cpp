@@ -166,6 +166,49 @@ TEST_F(PagesTool, MixedScoreWithLyricsAndArcs) {
     ExpectPages("mixed.mjp");
 }
 
+// Given a file name ending in .pdf, the tool writes only that PDF: the pages of the score, as the
+// folder form prints them, and no picture.
+TEST_F(PagesTool, APdfNameGivesOnlyThePdf) {
+    NewScore({kVoiceStaff, kVoiceStaff}, 12);
+    for (int32_t line = 0; line < 24; ++line) {
+        Clef(line);
+        for (int32_t c = gFirstNoteColumn; c + 3 < gEndColumn; c += 4) {
+            StaffNote(c, line, 23, kDurationEighth, 0);
+            StaffNote(c + 2, line, 21, kDurationQuarter, 0);
+            SetItemAttr(c + 3, line, kSlotBarline, kAttrCode, kCodeBarline);
+        }
+    }
+    Write("only.mjp");
+    const PagesResult all = WriteScorePages((out / "only.mjp").string(), (out / "only-pages").string());
+    ASSERT_EQ(all.exitCode, 0) << all.message;
+    ASSERT_GE(all.pages, 2);
+
+    const fs::path folder = out / "only-pdf";
+    fs::create_directories(folder);
+    const PagesResult r = WriteScorePdf((out / "only.mjp").string(), (folder / "only.pdf").string());
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(r.pages, all.pages);
+    const std::string command = std::string(NOTARION_PAGES_TOOL) + " '" + (out / "only.mjp").string() + "' '" +
+                                (folder / "tool.pdf").string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path();
+        ASSERT_TRUE(fs::is_regular_file(entry.path())) << entry.path();
+        EXPECT_GT(fs::file_size(entry.path()), 1000u) << entry.path();
+    }
+    EXPECT_EQ(files, 2);
+    if (std::system("command -v pdfinfo >/dev/null 2>&1") != 0) return;
+    for (const fs::path& pdf : {out / "only-pages" / "score.pdf", folder / "only.pdf", folder / "tool.pdf"}) {
+        const std::string pages = "pdfinfo '" + pdf.string() + "' | grep -q '^Pages: *" +
+                                  std::to_string(all.pages) + "$'";
+        EXPECT_EQ(std::system(pages.c_str()), 0) << pdf;
+    }
+}
+
 TEST_F(PagesTool, ARefusedFileGivesExitCodeOneAndAMessage) {
     const fs::path bad = out / "refused.mjp";
     std::ofstream(bad, std::ios::binary) << "\"not a score\"\r\n1,2,3\r\n";

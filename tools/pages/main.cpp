@@ -1,17 +1,33 @@
 // notarion_pages score.mjp outdir/ [zoom]: writes every page of the score as outdir/page-NNN.png
 // through the screen drawing (at the zoom, 1 when not given) and the whole score as
 // outdir/score.pdf through the print path.
+// notarion_pages score.mjp out.pdf: writes only the PDF, into out.pdf.
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "pages.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/ [zoom]\n");
+        std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/ [zoom]\n"
+                             "       notarion_pages score.mjp out.pdf\n");
         return 2;
+    }
+    const std::string out = argv[2];
+    if (argc == 3 && out.size() > 4 && out.compare(out.size() - 4, 4, ".pdf") == 0) {
+        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QGuiApplication app(argc, argv);
+        const notarion::PagesResult r = notarion::WriteScorePdf(argv[1], out);
+        if (r.exitCode != 0) {
+            std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
+            return r.exitCode;
+        }
+        if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
+        std::printf("%d pages written to %s\n", r.pages, argv[2]);
+        return 0;
     }
     const float zoom = argc == 4 ? std::strtof(argv[3], nullptr) : 1.0f;
     if (!(zoom >= 0.25f && zoom <= 4.0f)) {

@@ -131,6 +131,36 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     return true;
 }
 
+// The open score through the print path at 100 %, every page into `pdf` at 600 dpi.
+void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
+    gZoom = 1.0f;
+    ComputeZoomedLayout();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    BuildGlyphCache();
+    const QString pdf = QString::fromStdString(pdfPath.string());
+    QtPrinterDevice printer(pdf, 600);
+    gPrintSurface = &printer;
+    gTargetIsPrinter = -1;
+    gDrawingToPrint = 1;
+    gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
+    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
+        if (p > 0) printer.NewPage();
+        gCurrentPage = p;
+        gPageFirstLine = gPageTable[p].firstLine;
+        gPrintBodyDrawn = 0;
+        RedrawPageAt(0);
+    }
+    printer.EndDocument();
+    gDrawingToPrint = 0;
+    gTargetIsPrinter = 0;
+    gPrintSurface = nullptr;
+    if (!printer.IsValid()) {
+        result.exitCode = 1;
+        result.message = "cannot write " + pdf.toStdString();
+    }
+}
+
 }  // namespace
 
 PagesResult DrawScorePages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
@@ -224,34 +254,29 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
         return result;
     }
 
-    // The print path at 100 %.
-    gZoom = 1.0f;
-    ComputeZoomedLayout();
-    BuildShownLineList();
-    ComputeLineHeights(0);
-    BuildGlyphCache();
-    const QString pdf = QString::fromStdString((std::filesystem::path(outDir) / "score.pdf").string());
-    {
-        QtPrinterDevice printer(pdf, 600);
-        gPrintSurface = &printer;
-        gTargetIsPrinter = -1;
-        gDrawingToPrint = 1;
-        gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
-        for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-            if (p > 0) printer.NewPage();
-            gCurrentPage = p;
-            gPageFirstLine = gPageTable[p].firstLine;
-            gPrintBodyDrawn = 0;
-            RedrawPageAt(0);
-        }
-        printer.EndDocument();
-        gDrawingToPrint = 0;
-        gTargetIsPrinter = 0;
-        gPrintSurface = nullptr;
-        if (!printer.IsValid()) {
-            result.exitCode = 1;
-            result.message = "cannot write " + pdf.toStdString();
-        }
+    PrintScorePdf(std::filesystem::path(outDir) / "score.pdf", result);
+    gCurrentPage = 0;
+    gPageFirstLine = 0;
+    if (result.message.empty()) result.message = messages.Text();
+    SetMessageBoxes(nullptr);
+    return result;
+}
+
+PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath) {
+    PagesResult result;
+    CollectedMessages messages;
+    SetMessageBoxes(&messages);
+    ScopedPageRedrawWindow window;
+    DrawingTargets restore;
+    InstalledFonts installed;
+    ScreenPictures pictures;
+    // Opened and laid out as for the screen, its first page drawn there and left.
+    const auto screenPicture = [](int width, int height) { return std::make_unique<QtImageDevice>(width, height, 15); };
+    DrawScreenPages(scorePath, 1.0f, screenPicture, [](int, QtImageDevice&) { return false; }, messages, window,
+                    pictures, result);
+    if (result.exitCode == 0) {
+        PrintScorePdf(pdfPath, result);
+        if (result.exitCode == 0) result.pages = gLastPageIndex + 1;
     }
     gCurrentPage = 0;
     gPageFirstLine = 0;

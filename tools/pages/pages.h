@@ -1,7 +1,7 @@
 #pragma once
 // The page tool: opens a score file as the open command does and writes every page through the
 // screen drawing as page-001.png, page-002.png, … and the whole score through the print path as
-// score.pdf, one printed page per page.
+// score.pdf, one printed page per page; or only the PDF, into a file of the caller's name.
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +15,10 @@ struct PagesResult {
     int pages = 0;         // pages written
     std::string message;   // what went wrong, or the messages the program showed
 };
+
+// Opens the score as WriteScorePages does and writes only the PDF, as WriteScorePages prints it,
+// into `pdfPath`.
+PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath);
 
 // `zoom` is the page zoom of the screen pictures (1 = 100 %); the PDF is always at 100 %.
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir,
