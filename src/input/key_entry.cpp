@@ -395,7 +395,10 @@ void OnFormKeyDown(int32_t& keyCode, int32_t shift) {
     } else if (gKeyEntryMode == 1) {
         CursorKeyCommand(keyCode);
     } else if (gJianpuKeyInput == 1) {
-        HandleEntryKeyDown(keyCode, shift);
+        // A key held with Ctrl or Alt belongs to the menus' shortcuts, never to entry: where its
+        // menu item takes it, it does that item's job; where none does (the menus are locked
+        // while playing or paused), it does nothing, and edits no note at the cursor.
+        if ((shift & (kCtrlMask | kAltMask)) == 0) HandleEntryKeyDown(keyCode, shift);
     }
 }
 
