@@ -144,6 +144,7 @@ TEST_F(RowStartBarlineWindowTest, ABarlineAtARowsStartPlaysNoMeasureOfSilence) {
                     EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), kCodeBarline) << "line " << line;
                     EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn + 1, line, kSlotBarline), 0) << "line " << line;
                 }
+                if (row == 1 && offset == 1) Shoot(*form_, ("row_start_barline_" + name).c_str());
                 EXPECT_EQ(ExportedVoiceNotes(name + "_after.mid"), exported) << "the export";
                 EXPECT_EQ(abc_notes::PlayedVoiceNotes(), exported) << "the playback queues";
                 EXPECT_EQ(MeasureCount(), measures) << "the measures keep their numbers";
