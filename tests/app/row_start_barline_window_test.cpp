@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "abc_midi_notes.h"
@@ -168,13 +169,18 @@ TEST_F(RowStartBarlineWindowTest, AnInstrumentSetInTheRowSoundsFromItsMeasure) {
         const int32_t measure = MeasureIndexAt(gEndColumn - 1, gVoiceCount - 1) + 2;
         ASSERT_NO_FATAL_FAILURE(SetInstrumentAt(measure));
         const fs::path before = folder / (name + "_set.mid");
-        ExportedVoiceNotes(before.filename().string());
+        const abc_notes::VoiceNotes set = ExportedVoiceNotes(before.filename().string());
+        // The first note of the third measure of the second row: the 21st of the voice.
+        constexpr size_t kThirdMeasureNote = (kRowMeasures + 2) * kMeasureBeats;
+        ASSERT_GT(set[0].size(), kThirdMeasureNote);
+        ASSERT_EQ(std::get<1>(set[0][kThirdMeasureNote]), kThirdMeasureTick);
         ASSERT_EQ(ProgramChangeTick(before), kThirdMeasureTick) << "the instrument sounds from the measure";
 
         ASSERT_NO_FATAL_FAILURE(ClickBarline(gFirstNoteColumn + 1, 1));
         EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, gVoiceCount, kSlotBarline), kCodeBarline) << "at the first note column";
         const fs::path clicked = folder / (name + "_clicked.mid");
         const abc_notes::VoiceNotes notes = ExportedVoiceNotes(clicked.filename().string());
+        EXPECT_EQ(notes, set) << "the notes after the barline";
         EXPECT_EQ(ProgramChangeTick(clicked), kThirdMeasureTick) << "after the barline";
         EXPECT_EQ(OpenedAt(gFirstNoteColumn, gVoiceCount), measure - 2) << "the right click opens the row's first measure";
 
@@ -184,7 +190,7 @@ TEST_F(RowStartBarlineWindowTest, AnInstrumentSetInTheRowSoundsFromItsMeasure) {
         ASSERT_EQ(gScoreFilePath, file.u16string());
         ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn, gVoiceCount, kSlotBarline), kCodeBarline) << "saved";
         const fs::path reopened = folder / (name + "_reopened.mid");
-        EXPECT_EQ(ExportedVoiceNotes(reopened.filename().string()), notes) << "after a save and a reopen";
+        EXPECT_EQ(ExportedVoiceNotes(reopened.filename().string()), set) << "after a save and a reopen";
         EXPECT_EQ(ProgramChangeTick(reopened), kThirdMeasureTick) << "after a save and a reopen";
     }
 }
