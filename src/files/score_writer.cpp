@@ -85,6 +85,7 @@ void WriteScoreTo(ScoreWriter& w, int32_t firstLine, int32_t lastLine, ScorePart
         moved.system = end.finalBarlineSystem;
         moved.fromSystem = end.finalBarlineFromSystem;
         moved.column = end.finalBarlineColumn;
+        moved.rowEndBarlineLeftOut = end.rowEndBarlineLeftOut;
     }
     PartMeasures part = PartMeasuresOf(firstLine, lastLine);
     part.fromFirstRecord = compared;

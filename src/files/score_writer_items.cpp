@@ -134,9 +134,11 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
                         }
                     }
                     // The final barline at the row's end of a system that gives it to the
-                    // user's last barline before it is written there instead.
-                    if (takesFinal && movedWithinSystem && column == gEndColumn - 1 && slot == kSlotBarline &&
-                        code == kCodeFinalBarline)
+                    // user's last barline before it is written there instead; so is that of the
+                    // left-out systems, and the plain barline at the row's end is left out.
+                    if (takesFinal && column == gEndColumn - 1 && slot == kSlotBarline &&
+                        ((movedWithinSystem && code == kCodeFinalBarline) ||
+                         (moved.rowEndBarlineLeftOut && code == kCodeBarline)))
                         continue;
                     if (takesFinal && column == finalColumn && slot == kSlotBarline) {
                         // Only a plain barline turns final: a repeat end (or another mark)

@@ -154,6 +154,7 @@ struct MovedFinalBarline {
     int32_t system = -1;
     int32_t fromSystem = -1;
     int32_t column = -1;  // where `system` takes it (StoredScoreEnd::finalBarlineColumn)
+    bool rowEndBarlineLeftOut = false;  // StoredScoreEnd::rowEndBarlineLeftOut
 };
 // `voiceStarts` false leaves out the marks the play order sets at the head of each voice's first
 // line (kCodeVoiceStart in the barline slot of the first column), which every compile puts back.

@@ -13,6 +13,7 @@
 #include "layout/key_change.h"
 #include "layout/line_width.h"
 #include "layout/page_coords.h"
+#include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
@@ -242,9 +243,12 @@ void PlaceBarlineByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t t
             return;
         }
         if (CellHasNote(column, line)) return;
+        // At a row's start the barline goes where it reads: beside the barline that ends the
+        // row before it begins the row's first measure, after music running on it closes it.
+        const int32_t at = RowStartBarlineColumn(column, line);
         for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
-            if (CellInGrid(column, l)) RecordCellForUndo(column, l);
-        WriteCodeThroughSystem(b.code, column, line, slot);
+            if (CellInGrid(at, l)) RecordCellForUndo(at, l);
+        WriteCodeThroughSystem(b.code, at, line, slot);
         BlitInputCursor();
         if (tool == kToolBarline) gCursorSaveStale = 1;
         return;

@@ -22,6 +22,7 @@
 #include "layout/systems.h"
 #include "layout/view_state.h"
 #include "model/arc_marks.h"
+#include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
@@ -290,9 +291,28 @@ void EnterKey() {
     }
 }
 
+// The cursor standing past the row's last note column, where nothing is drawn, played or
+// counted, goes on to the next row of its voice first; false when there is none.
+bool CursorOffTheRowEnd() {
+    if (gCursorColumn < gEndColumn) return true;
+    const int32_t row = gCursorLine, column = gCursorColumn;
+    gCursorColumn = gEndColumn + 1;
+    WrapCursorToVoiceRow();
+    if (gCursorLine != row) return true;
+    gCursorColumn = column;  // no row to go on to (it said so): the cursor stays
+    return false;
+}
+
 void BarlineKey() {
-    const int32_t column = gCursorColumn, line = CursorLine();
-    if (CellHasNote(column, line)) return;
+    // A measure that ends at the row's end is closed at the start of the next row: the barline is
+    // never written past the row's last column.
+    if (!CursorOffTheRowEnd()) return;
+    const int32_t line = CursorLine();
+    if (CellHasNote(gCursorColumn, line)) return;
+    // At the row's start the barline goes where it reads (beside the barline ending the row
+    // before, or after the music running on from it), and the cursor with it.
+    const int32_t column = RowStartBarlineColumn(gCursorColumn, line);
+    gCursorColumn = column;
     AsOneUndoStep([&] {
         for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
             if (CellInGrid(column, l)) RecordCellForUndo(column, l);
@@ -375,7 +395,10 @@ void OnFormKeyDown(int32_t& keyCode, int32_t shift) {
     } else if (gKeyEntryMode == 1) {
         CursorKeyCommand(keyCode);
     } else if (gJianpuKeyInput == 1) {
-        HandleEntryKeyDown(keyCode, shift);
+        // A key held with Ctrl or Alt belongs to the menus' shortcuts, never to entry: where its
+        // menu item takes it, it does that item's job; where none does (the menus are locked
+        // while playing or paused), it does nothing, and edits no note at the cursor.
+        if ((shift & (kCtrlMask | kAltMask)) == 0) HandleEntryKeyDown(keyCode, shift);
     }
 }
 
@@ -480,18 +503,16 @@ void EnterNoteAtCursor(int32_t, int32_t) {
     InputWindow& w = Window();
     // The cursor left standing at the row's end, where nothing can be entered, goes on to the
     // next row of its voice first, so that the key's note is not lost.
-    if (gCursorColumn >= gEndColumn) {
-        gCursorColumn = gEndColumn + 1;
-        WrapCursorToVoiceRow();
-    }
+    if (!CursorOffTheRowEnd()) return;
     // A note never goes into a barline column: the cursor passes every barline in its way, as a
     // typed barline may stand right before a preset one, where the note would be refused and
-    // lost. A row of nothing but barlines stops the walk after one row's width.
+    // lost; a barline in the row's last column takes it on to the next row. A row of nothing but
+    // barlines stops the walk after one row's width.
     for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
                              ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
          ++passed) {
         gCursorColumn += 1;
-        WrapCursorToVoiceRow();
+        if (!CursorOffTheRowEnd()) return;
     }
     std::optional<ScopedUndoStep> grown;
     if (CursorLine() > KeyEntryLastLine()) {

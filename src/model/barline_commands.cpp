@@ -49,6 +49,37 @@ bool IsBarlinePosition(int32_t column, int32_t line) {
     return item && item->code != 0;
 }
 
+// True where a cell of the system at `column` holds music: a note, a rest or a measure-repeat
+// sign, which take time.
+bool SystemHoldsMusicAt(int32_t column, int32_t system) {
+    for (int32_t line = system; line <= LastLineOfSystem(system); ++line) {
+        if (!HasItems(column, line)) continue;
+        if (CellHasNote(column, line)) return true;
+        for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(column, line, n);
+            if (item && item->code == kCodeRepeatMeasure) return true;
+        }
+    }
+    return false;
+}
+
+bool SystemBarlineAt(int32_t column, int32_t system) {
+    for (int32_t line = system; line <= LastLineOfSystem(system); ++line)
+        if (HasItems(column, line) && IsBarOrJumpCode(ItemCodeAtSlot(column, line, kSlotBarline)) == 1) return true;
+    return false;
+}
+
+// True when the measure that runs into the start of the system holds nothing: walking back from
+// the end of the system before, a barline comes before any music, or the score's start does.
+bool MeasureIntoSystemHoldsNothing(int32_t system) {
+    for (int32_t before = system - std::max(gVoiceCount, 1); before >= 0; before -= std::max(gVoiceCount, 1))
+        for (int32_t column = gEndColumn - 1; column >= gFirstNoteColumn; --column) {
+            if (SystemHoldsMusicAt(column, before)) return false;
+            if (SystemBarlineAt(column, before)) return true;
+        }
+    return true;
+}
+
 // Opens the command's undo step with the first cell it changes, so that a command that changes
 // nothing leaves the undo history as it was.
 class LazyUndoStep {
@@ -218,6 +249,23 @@ int64_t NextBarlinePosition(const TidyPath& path, int64_t position) {
 }
 
 }  // namespace
+
+bool BeginsRowsFirstMeasure(int32_t column, int32_t line) {
+    if (column >= gFirstColumn + 2 || !CellInGrid(column, line)) return false;
+    return MeasureIntoSystemHoldsNothing(FirstLineOfSystem(line));
+}
+
+int32_t RowStartBarlineColumn(int32_t column, int32_t line) {
+    const int32_t first = gFirstNoteColumn, counted = gFirstColumn + 2;
+    if (column < first || column > counted || !CellInGrid(column, line)) return column;
+    const int32_t system = FirstLineOfSystem(line);
+    for (int32_t c = first; c < column; ++c)
+        if (SystemHoldsMusicAt(c, system)) return column;
+    if (MeasureIntoSystemHoldsNothing(system)) return first;
+    for (int32_t l = system; l <= LastLineOfSystem(system); ++l)
+        if (!CellInGrid(counted, l) || CellHasNote(counted, l)) return column;
+    return counted;
+}
 
 void AddBarlinesToEmptyRows() {
     if (gBarsPerRowMode == -1) return;

@@ -30,6 +30,22 @@ void ToggleErrorCheck();
 void ShiftStaffItemsOnPage(int32_t line, int32_t step);
 // The toolbar's "第一行上移": ShiftStaffItemsOnPage(line, -1).
 void ShiftStaffItemsUpOnPage(int32_t line);
+// True for a barline at `column` of `line` that begins its row's first measure with the barline
+// before it: it stands left of the first column the measure numbering counts (at the row's first
+// note place), and the measure before it holds nothing in any line of the system (walking back
+// from the end of the row before, a barline comes before any note, rest or measure-repeat sign,
+// or the score's start does). It ends no measure: the numbering does not count it, and playback
+// and the export play no measure of silence there.
+bool BeginsRowsFirstMeasure(int32_t column, int32_t line);
+// The column a barline put at `column` of `line`'s row goes into. A barline put at the row's
+// start (its first note column, or the first column the measure numbering counts, with nothing
+// but barlines before it in the row) stands where it reads: where the measure before it holds
+// nothing (the row before ends with its barline and nothing after it, or the score starts
+// there), in the first note column, where it begins the row's first measure with the barline
+// before it (the numbering does not count it, and it plays no measure of silence); where music
+// runs on from the row before, in the first column the numbering counts, where it closes that
+// measure (unless a note stands there). Any other column is kept.
+int32_t RowStartBarlineColumn(int32_t column, int32_t line);
 // The global tidy: the four steps below, then a redraw. One undo step.
 void TidyScore();
 void GlobalTidyStep1();

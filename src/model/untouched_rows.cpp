@@ -263,6 +263,21 @@ int32_t WrittenBarlineBeforeFinalAtRowEnd(int32_t system) {
     return column < rowEnd ? column : -1;
 }
 
+// True where the last column of the system holds a plain barline and nothing else, in every
+// line of it.
+bool PlainBarlineAtRowEnd(int32_t system) {
+    const int32_t rowEnd = gEndColumn - 1;
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        if (!CellInGrid(rowEnd, line) || !CellItems(rowEnd, line)) return false;
+        for (int32_t n = 1; n <= gCellGrid(rowEnd, line).itemCount; ++n) {
+            const ScoreItem* item = CellItem(rowEnd, line, n);
+            if (!item || !IsScoreContent(*item)) continue;
+            if (item->slot != kSlotBarline || item->code != kCodeBarline) return false;
+        }
+    }
+    return true;
+}
+
 // The end of a score that leaves out no system: where the final barline stands at the end of the
 // last row after an empty stretch, the user's last barline before it takes it.
 StoredScoreEnd EndAtWrittenBarline(StoredScoreEnd end) {
@@ -304,9 +319,16 @@ StoredScoreEnd ScoreEndToStore() {
     int32_t column = 0;
     const int32_t finalLine = FindFinalBarline(column);
     if (finalLine > kept) {
-        end.finalBarlineSystem = kept - vc + 1;
+        const int32_t system = kept - vc + 1;
+        end.finalBarlineSystem = system;
         end.finalBarlineFromSystem = FirstLineOfSystem(finalLine);
-        end.finalBarlineColumn = ColumnTakingFinalBarline(end.finalBarlineSystem);
+        end.finalBarlineColumn = ColumnTakingFinalBarline(system);
+        const int32_t written = PlainBarlineAtRowEnd(system)
+                                    ? ColumnTakingFinalBarline(system, gEndColumn - 2) : gEndColumn - 1;
+        if (written < gEndColumn - 1 && !HoldsGuideBarlines(system)) {
+            end.finalBarlineColumn = written;
+            end.rowEndBarlineLeftOut = true;
+        }
     }
     return end;
 }
@@ -357,9 +379,11 @@ ScopedScoreAsStored::ScopedScoreAsStored() {
     const int32_t column = end.finalBarlineColumn;
     const bool withinSystem = end.finalBarlineFromSystem == end.finalBarlineSystem && column < rowEnd;
     for (int32_t line = end.finalBarlineSystem; line < end.finalBarlineSystem + gVoiceCount; ++line) {
-        // The final barline at the row's end that the user's last barline takes is left out.
-        ScoreItem* atRowEnd = withinSystem ? BarlineItemOf(rowEnd, line) : nullptr;
-        if (atRowEnd && atRowEnd->code == kCodeFinalBarline) {
+        // The final barline at the row's end that the user's last barline takes is left out, and
+        // so is the plain barline there when the final barline of left-out systems goes before it.
+        ScoreItem* atRowEnd = withinSystem || end.rowEndBarlineLeftOut ? BarlineItemOf(rowEnd, line) : nullptr;
+        if (atRowEnd && (atRowEnd->code == kCodeFinalBarline ||
+                         (end.rowEndBarlineLeftOut && atRowEnd->code == kCodeBarline))) {
             changed_.push_back({rowEnd, line, atRowEnd->code, false});
             atRowEnd->code = kCodeNone;
         }

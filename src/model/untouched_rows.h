@@ -23,6 +23,9 @@ struct StoredScoreEnd {
     int32_t finalBarlineSystem = -1;      // first line of the system that takes it, or -1
     int32_t finalBarlineFromSystem = -1;  // first line of the system it stands on in the score
     int32_t finalBarlineColumn = -1;      // where the system that takes it takes it
+    // The plain barline at the end of the system that takes the final barline is left out: the
+    // user's last barline before it, after nothing but empty cells, takes the final barline.
+    bool rowEndBarlineLeftOut = false;
 };
 // The column where the system starting at `system` takes the final barline of the systems left
 // out after it: the last column of the row, or the system's last barline when nothing but empty
@@ -32,7 +35,12 @@ int32_t ColumnTakingFinalBarline(int32_t system, int32_t from = -1);
 // The end of the score to store: the last line of the score, less the systems at its end that
 // are still the new score's untouched rows (the first system always stays). A row whose line
 // head took only marks an earlier row of its voice holds alike (a key, clef or meter chosen for
-// every row from that one on) still counts as untouched. Where no system is left out but the
+// every row from that one on) still counts as untouched. The last system kept takes the final
+// barline of those left out in its last column; where that column holds a plain barline after
+// nothing but empty cells from the user's last barline (a guide barline left at the row's end
+// when music written over the others ended before it), the user's last barline takes it and the
+// plain barline is left out, unless the row still holds the guide barlines a new score drew.
+// Where no system is left out but the
 // last one has its final barline at the row's end after nothing but empty cells, in every line,
 // from the user's last barline, that barline takes the final barline
 // (finalBarlineFromSystem is then the system itself), unless the row still holds the guide

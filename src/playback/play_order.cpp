@@ -870,20 +870,27 @@ void ExtendCompiledEnd(int32_t line) {
 // A barline-like mark (4, 241 to 251). Returns true when the row must be compiled again.
 bool CompileBarlineMark(int32_t code, int32_t voice, int32_t column, int32_t n, int32_t line) {
     if (SetsCompiledEnd(code)) ExtendCompiledEnd(line);
-    if (RestartsPickup(code) && gCompileRestart == 1) {
-        gCompileRestart = 2;
-        return true;
-    }
-    if (code != kCodeJumpMark243) {
-        CheckMeasureEnd(column, n, line);
-        ++gMeasureEndsMet;
-        gMeasureIsReplayed = false;
-    }
-    gPrevMeasureBeats = 0;
-    if (code != kCodeJumpMark243) {
-        gMeasureBeats = 0;
-        gSyncColumn = 0;
-        gSyncLine = 0;
+    // A barline at a row's first note place after a measure that holds nothing begins the row's
+    // first measure with the barline that ends the row before (or with the score's start): as
+    // the numbering does not count it, it ends no measure, in every voice alike, so no measure of
+    // silence plays there. Its marks still count.
+    const bool endsMeasure = !BeginsRowsFirstMeasure(column, line);
+    if (endsMeasure) {
+        if (RestartsPickup(code) && gCompileRestart == 1) {
+            gCompileRestart = 2;
+            return true;
+        }
+        if (code != kCodeJumpMark243) {
+            CheckMeasureEnd(column, n, line);
+            ++gMeasureEndsMet;
+            gMeasureIsReplayed = false;
+        }
+        gPrevMeasureBeats = 0;
+        if (code != kCodeJumpMark243) {
+            gMeasureBeats = 0;
+            gSyncColumn = 0;
+            gSyncLine = 0;
+        }
     }
     ResetMeasureAccidentals();
     const auto applyState = [&] {

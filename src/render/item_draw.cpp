@@ -340,7 +340,7 @@ void DrawBarlineItem(int32_t code, const ItemPlace& it, PageDrawRun& run) {
     }
     // What follows lies past the end of the piece. Where the piece ends (gRowEditFirst) is found
     // from the cells before each redraw, not here: a page never drawn may hold the barline.
-    if (code == kCodeFinalBarline && VoiceOfLine(it.line) == gVoiceCount - 1) run.pastEnd = 1;
+    if (code == kCodeFinalBarline && VoiceOfLine(it.line) == gVoiceCount - 1) run.endsWithThisCell = true;
 }
 
 void DrawByCode(int32_t code, const ItemPlace& it, PageDrawRun& run) {

@@ -32,9 +32,12 @@ struct PageDrawRun {
     // The arc ends remembered on this page, numbered and staff rows apart.
     JianpuArcState jianpuArcs;
     StaffArcState staffArcs;
-    // 1 once the final barline has been drawn on the last voice of its system: from then on
-    // only user symbols and text items are drawn.
+    // 1 once the cell of the final barline on the last voice of its system has been drawn:
+    // from then on only user symbols and text items are drawn.
     int32_t pastEnd = 0;
+    // The cell being drawn holds that final barline: the other items of the cell (a volta's end
+    // over the barline, a mark) are still drawn, in whatever order the cell holds them.
+    bool endsWithThisCell = false;
     // A text item has been started in this redraw: from then on a failure of any step is
     // reported as a text error.
     bool textItemsBegun = false;

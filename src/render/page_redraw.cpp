@@ -169,6 +169,7 @@ void DrawCellItems(int32_t column, int32_t line, int32_t shownLine, PageDrawRun&
             DrawItem(code, place, run);
         });
     }
+    if (run.endsWithThisCell) run.pastEnd = 1;
 }
 
 void DrawOpenArcs(int32_t column, int32_t line, int32_t shownLine, PageDrawRun& run) {

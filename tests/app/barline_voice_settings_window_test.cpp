@@ -236,18 +236,28 @@ TEST_F(BarlineVoiceSettingsWindowTest, ARowStartBarlineKeepsTheInstrumentInForce
     ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, line, kSlotMiddle));
     ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), kCodeBarline);
 
-    // Playback: each event that changes the settings takes those of the measure it begins.
+    // Playback: each event that changes the settings takes those of the measure it begins, and
+    // the last change before row 2's note, the changed instrument (the row's first barline,
+    // which begins the measure the barline before it begins, changes nothing).
     const abc_notes::VoiceNotes played = abc_notes::PlayedVoiceNotes();
     ASSERT_EQ(played.size(), 1u);
     ASSERT_EQ(played[0].size(), 1u);
-    bool sawRowStart = false;
+    int32_t lastChange = -1;
+    bool sawNote = false;
     for (const PlayEvent& e : gVoiceQueues[1].events) {
-        if (e.column != gFirstNoteColumn || e.line != line) continue;
-        sawRowStart = true;
-        EXPECT_FALSE(e.settingsChange && MeasureStateAt(e.measureIndex).voiceProgram[0] != kProgram)
+        if (e.column == gFirstNoteColumn + 2 && e.line == line) {
+            sawNote = true;
+            break;
+        }
+        if (!e.settingsChange) continue;
+        lastChange = e.measureIndex;
+        EXPECT_FALSE(e.column == gFirstNoteColumn && e.line == line &&
+                     RecordOfMeasure(e.measureIndex).voiceProgram[0] != kProgram)
             << "the row's first barline takes the settings of measure " << e.measureIndex;
     }
-    EXPECT_TRUE(sawRowStart) << "the row's first barline is walked";
+    EXPECT_TRUE(sawNote) << "row 2's note is walked";
+    ASSERT_GE(lastChange, 0) << "the change is walked";
+    EXPECT_EQ(RecordOfMeasure(lastChange).voiceProgram[0], kProgram) << "the settings row 2's note sounds with";
 
     // The export: the instrument in force when row 2's note sounds.
     const fs::path file = folder / "instrument.mid";

@@ -318,8 +318,9 @@ TEST_F(KeyEntryWindowTest, EnterSpaceDeleteAndBackspace) {
 
 TEST_F(KeyEntryWindowTest, TheBackslashWritesABarlineThroughTheSystem) {
     Restart(2, 7);
-    const int c = gFirstNoteColumn + 1;
-    Type({{Qt::Key_Backslash}});
+    // A column inside the row (at the row's start a barline goes where it reads).
+    const int c = gFirstNoteColumn + 2;
+    Type({{Qt::Key_Right}, {Qt::Key_Backslash}});
     EXPECT_EQ(CodeAt(c, 0, 45), kCodeBarline);
     EXPECT_EQ(CodeAt(c, 1, 45), kCodeBarline);
     EXPECT_EQ(gScoreModified, 1);

@@ -575,6 +575,45 @@ TEST_F(LyricLinesKeptWindowTest, ALookAtTheLyricViewSavesTheSameFile) {
     ASSERT_NO_FATAL_FAILURE(SwitchOption(false));
 }
 
+// With "歌词与乐谱自动对齐同步调整" on, a row's verse stands in the cells of its note places as it
+// is spread over them: a Chinese character takes a place of its own, a Latin letter or a blank
+// half of one, after the half before it ("aa bb cc dd" from the first note place: "a", "a ",
+// "bb", " c", "c ", "dd"). A column deleted in every voice ("删除全部") takes the characters of
+// its place with it, and the row's text is rebuilt from the places left, so it is saved.
+TEST_F(LyricLinesKeptWindowTest, AColumnDeletedInEveryVoiceTakesTheLyricCharactersOfItsPlace) {
+    static constexpr int kDeleteAll = 66, kLyricView = 62;
+    const struct {
+        const char* typed;
+        std::u16string left;  // the first verse after the second note place is deleted
+    } cases[] = {
+        {"aa bb cc dd", u"abb cc dd"},
+        {"一二三四", u"一三四"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_NO_FATAL_FAILURE(OpenSong());
+        ASSERT_NO_FATAL_FAILURE(SwitchOption(true));
+        Click(kLyricView);
+        auto* box = FirstRowLyricBox(*form_);
+        ASSERT_NE(box, nullptr);
+        box->clear();
+        Commit(box, QString::fromUtf8(c.typed));
+        Click(kLyricView);  // the view closes and the verse goes into the cells
+        const auto firstVerse = [] {
+            std::u16string text = LyricTextOfLine(0);
+            text = text.substr(0, text.find(u'\r'));
+            while (!text.empty() && text.back() == u' ') text.pop_back();
+            return text;
+        };
+        ASSERT_EQ(firstVerse(), QString::fromUtf8(c.typed).toStdU16String());
+        Click(kDeleteAll);
+        ClickPage(gFirstNoteColumn + 1, 0);
+        EXPECT_EQ(firstVerse(), c.left) << "the row's text after the delete";
+        ASSERT_NO_FATAL_FAILURE(SaveAsAndReopen());
+        EXPECT_EQ(firstVerse(), c.left) << "saved and opened again";
+    }
+}
+
 // The block tools that act once (copy, paste into all voices, paste into one voice) stand
 // pressed exactly while a click on the page would use them: after their use the button comes up,
 // and a click on the page changes nothing until the button is pressed again.

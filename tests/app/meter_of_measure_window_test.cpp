@@ -397,10 +397,10 @@ TEST_F(MeterOfMeasureWindowTest, AStaffRowHeadShowsTheMeterOnlyWhereItChangesAtT
     }
 }
 
-// A staff row that opens with a barline the numbering counts, in its second column: its first
-// column lies in the measure that runs on over the row's start, which a change at that barline
-// does not reach. The row's head shows no meter, and the status bar shows the opening's tempo and
-// meter at the row's first note and the change's after the barline.
+// A staff row that opens with a note and then a barline the numbering counts, in its second
+// column: its first column lies in the measure that runs on over the row's start, which a change
+// at that barline does not reach. The row's head shows no meter, and the status bar shows the
+// opening's tempo and meter at the row's first note and the change's after the barline.
 TEST_F(MeterOfMeasureWindowTest, ARowOpeningWithACountedBarlineShowsTheMeterOfTheMeasureBeforeIt) {
     constexpr int kBarlineTool = 54;
     ASSERT_NO_FATAL_FAILURE(NewScore(true));
@@ -408,6 +408,11 @@ TEST_F(MeterOfMeasureWindowTest, ARowOpeningWithACountedBarlineShowsTheMeterOfTh
     ASSERT_GE(later.size(), 2u);
     const int32_t row = later[0], barline = gFirstColumn + 2;
     ASSERT_GT(barline, gFirstNoteColumn) << "the row's first note column lies before the barline";
+    // A note in the row's first column: the barline after it closes the measure it lies in (a
+    // barline with nothing before it would stand beside the row's first note place instead).
+    Click(kStaffQuarter);
+    ClickCanvas(Qt::LeftButton, At(gFirstNoteColumn, row, kSlotMiddle - 2));
+    ASSERT_TRUE(CellHasNote(gFirstNoteColumn, row));
     Click(kBarlineTool);
     ClickCanvas(Qt::LeftButton, At(barline, row, kSlotMiddle));
     ASSERT_TRUE(IsCountedBarline(barline, row)) << "a barline in the row's second column";

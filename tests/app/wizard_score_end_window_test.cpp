@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/midi_file_services.h"
@@ -642,6 +643,88 @@ TEST_F(WizardScoreEndWindowTest, LaterRowsPrintAndExportBeforeTheFirstSaveAsAfte
         EXPECT_EQ(end.lastLine, ScoreLastLine()) << "no row left out of the print";
         EXPECT_EQ(end.finalBarlineSystem, -1) << "no measure left out at the end, at column " << end.finalBarlineColumn;
     }
+}
+
+}  // namespace wizard_score_end
+}  // namespace notarion
+
+namespace notarion {
+namespace wizard_score_end {
+
+// The barlines and volta marks of the score, as (line, column, slot, code), up to its last line.
+using Marks = std::vector<std::tuple<int32_t, int32_t, int32_t, int32_t>>;
+Marks BarlinesAndVoltas() {
+    Marks marks;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            if (const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline); IsBarlineCode(code))
+                marks.emplace_back(line, column, kSlotBarline, code);
+            if (const int32_t code = ItemCodeAtSlot(column, line, kSlotMarkAbove);
+                code == kCodeVoltaStart || code == kCodeVoltaEnd)
+                marks.emplace_back(line, column, kSlotMarkAbove, code);
+        }
+    return marks;
+}
+
+// ABC tunes of one to many rows with repeats and endings (tests/files/abc_new_score), each
+// imported through "调入guitar" into a new numbered score of each bars-per-row entry of the
+// wizard: a tune closed by its own bar line before the end of a row whose guide barlines it wrote
+// over but the last, a second ending closed by a plain bar line that takes the final barline, a
+// tune of two repeated parts. The export, the print preview and the print before the first save
+// are those after "另存为" and those after "调入旧曲"; the score printed before the save holds the
+// barlines and voltas of the reopened one; and the reopened score is printed and exported as the
+// window draws it, with no measure left out at its end.
+TEST_F(WizardScoreEndWindowTest, AnAbcTuneIntoANewScorePrintsAndExportsAsItIsSaved) {
+    if (!HavePdftoppm()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const char* const tunes[] = {"one_row_endings_4_4.abc", "closed_before_row_end_4_4.abc",
+                                 "open_ending_many_rows_4_4.abc", "parts_endings_3_4.abc"};
+    for (int barsEntry = 0; barsEntry <= 4; ++barsEntry)
+        for (const char* tune : tunes) {
+            const std::string name = std::string(tune).substr(0, std::string(tune).find('.')) + "_" + std::to_string(barsEntry);
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(NewNumberedScore(barsEntry));
+            boxes.boxes.shown.clear();
+            dialogs.dialogs.QueuePath(
+                fs::weakly_canonical(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "abc_new_score" / tune).u16string());
+            MenuEntry("guitar")->trigger();
+            SettleEventLoop();
+            ASSERT_TRUE(boxes.boxes.shown.empty()) << "the tune came in whole";
+            ASSERT_TRUE(RangeHasNotes(0, 0)) << "the tune was imported";
+            Marks stored;
+            {
+                const ScopedScoreAsStored asStored;
+                stored = BarlinesAndVoltas();
+            }
+            const std::string exported = ExportedBytes(name + "_new.mid");
+            const Preview previewed = PrintPreview();
+            const std::vector<QImage> printed = PrintedPagePictures(folder / (name + "_new.pdf"), kPrintDpi);
+            ASSERT_FALSE(printed.empty()) << "printed";
+
+            const fs::path file = folder / (name + ".mjp");
+            ASSERT_NO_FATAL_FAILURE(SaveAs(file));
+            const std::string afterSave = ExportedBytes(name + "_after_save.mid");
+            const Preview previewedAfterSave = PrintPreview();
+            const std::vector<QImage> printedAfterSave = PrintedPagePictures(folder / (name + "_after_save.pdf"), kPrintDpi);
+            EXPECT_TRUE(Open(file).empty()) << "no question";
+            const std::string reopened = ExportedBytes(name + "_reopened.mid");
+            const Preview previewedReopened = PrintPreview();
+            const std::vector<QImage> printedReopened = PrintedPagePictures(folder / (name + "_reopened.pdf"), kPrintDpi);
+
+            EXPECT_EQ(MidiTrackEndTicks(exported), MidiTrackEndTicks(reopened)) << "the export's length";
+            EXPECT_EQ(exported, afterSave) << "the export after the save";
+            EXPECT_EQ(exported, reopened) << "the export after the reopen";
+            EXPECT_EQ(previewed.pages, previewedAfterSave.pages);
+            EXPECT_EQ(previewed.pages, previewedReopened.pages);
+            EXPECT_TRUE(previewed.firstPage == previewedAfterSave.firstPage) << "the preview after the save";
+            EXPECT_TRUE(previewed.firstPage == previewedReopened.firstPage) << "the preview after the reopen";
+            EXPECT_TRUE(printed == printedAfterSave) << "the print after the save";
+            EXPECT_TRUE(printed == printedReopened) << "the print after the reopen";
+            EXPECT_EQ(stored, BarlinesAndVoltas()) << "the barlines and voltas printed before the save";
+            // The reopened score is printed and exported as it stands: the page the window draws.
+            const StoredScoreEnd end = ScoreEndToStore();
+            EXPECT_EQ(end.lastLine, ScoreLastLine()) << "no row left out of the print";
+            EXPECT_EQ(end.finalBarlineSystem, -1) << "no measure left out at the end, at column " << end.finalBarlineColumn;
+        }
 }
 
 }  // namespace wizard_score_end

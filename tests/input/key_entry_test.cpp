@@ -380,7 +380,9 @@ TEST_F(KeyEntryTest, EnterPicksUpACellAndPutsItDownOnAnEmptyOne) {
 }
 
 TEST_F(KeyEntryTest, TheBackslashWritesABarlineThroughTheSystem) {
-    const int c = gFirstNoteColumn + 1;
+    // A column inside the row (at the row's start a barline goes where it reads, see below).
+    const int c = gFirstNoteColumn + 2;
+    PutCursor(c, 0);
     const int from = gUndoIndex;
     Key(kKeyBackslash);
     EXPECT_EQ(CodeAt(c, 0, 45), kCodeBarline);

@@ -302,3 +302,55 @@ TEST_F(BarlineCommandsTest, TidyStepThreeGroupsEachMeasureByItsOwnMeter) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Where a barline put at a row's start goes, and whether it begins the row's first measure: two
+// voices, rows of 54 note columns (3 to 56); what the row before holds at its end, what the row
+// holds at its start, and the column the barline is put at.
+TEST_F(BarlineCommandsTest, ABarlineAtARowsStartGoesWhereItReads) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> notes;     // (column, line)
+        std::vector<std::pair<int, int>> barlines;  // (column, line), written through the system
+        int column;                                 // put at, in the second system (lines 2 and 3)
+        int expected;
+        bool beginsFirstMeasure;  // a barline at the expected column
+    };
+    const int first = gFirstNoteColumn, counted = gFirstColumn + 2;
+    ASSERT_EQ(counted, first + 1) << "the numbering counts from the column after the first note column";
+    const Case cases[] = {
+        {"after a row ending with its barline", {{50, 0}, {6, 2}}, {{55, 0}}, counted, first, true},
+        {"at the first note column after it", {{50, 0}, {6, 2}}, {{55, 0}}, first, first, true},
+        {"an empty column after the barline", {{50, 0}}, {{54, 0}}, counted, first, true},
+        {"music of the other voice after it", {{50, 0}, {56, 1}}, {{54, 0}}, counted, counted, false},
+        {"music running on", {{56, 0}}, {}, first, counted, false},
+        {"music running on, a note at the counted column", {{56, 0}, {counted, 3}}, {}, first, first, false},
+        {"a note at the first note column", {{50, 0}, {first, 2}}, {{55, 0}}, counted, counted, false},
+        {"inside the row", {{50, 0}}, {{55, 0}}, counted + 1, counted + 1, false},
+        {"an empty row before, ending with a barline", {}, {{56, 0}}, counted, first, true},
+        {"an empty row before without barlines: the score's start", {}, {}, counted, first, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(2, 7);
+        for (const auto& [column, line] : c.notes) Note(column, line, 1);
+        for (const auto& [column, line] : c.barlines) {
+            Bar(column, line);
+            Bar(column, line + 1);
+        }
+        EXPECT_EQ(RowStartBarlineColumn(c.column, 2), c.expected);
+        EXPECT_EQ(RowStartBarlineColumn(c.column, 3), c.expected) << "from the other voice's line";
+        EXPECT_EQ(BeginsRowsFirstMeasure(c.expected, 3), c.beginsFirstMeasure);
+    }
+    // The first system: nothing before it.
+    Make(2, 7);
+    EXPECT_EQ(RowStartBarlineColumn(counted, 0), first);
+    EXPECT_TRUE(BeginsRowsFirstMeasure(first, 1));
+    Note(counted + 2, 0, 1);
+    EXPECT_EQ(RowStartBarlineColumn(counted, 1), first);
+}
+
+}  // namespace
+}  // namespace notarion
