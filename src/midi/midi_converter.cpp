@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -933,11 +932,11 @@ int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
 }
 
 // The note columns of each voice, counted from 0 in the order the voice writes them, that want
-// empty positions before them, and how many: right after a note or rest of one position (a
-// sixteenth or a thirty-second) a staff note's accidental has no room between the two heads, nor
-// has the flag of the note before, as every column of a row has one width (see
-// ColumnsNeedingRoom).
-using RoomBefore = std::vector<std::map<int64_t, int64_t>>;
+// empty positions before them, and how many, in the order of the columns: right after a note or
+// rest of one position (a sixteenth or a thirty-second) a staff note's accidental has no room
+// between the two heads, nor has the flag of the note before, as every column of a row has one
+// width (see ColumnsNeedingRoom).
+using RoomBefore = std::vector<std::vector<std::pair<int64_t, int64_t>>>;
 
 // The columns a row of the import leaves empty after the line's first note column: one in 3/4,
 // two in 4/4.
@@ -971,12 +970,20 @@ struct VoiceColumns {
 
 std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists) {
     std::vector<VoiceColumns> voices(lists.size());
+    // A piece holds few lengths: each one's positions are worked out once.
+    std::vector<std::pair<int64_t, int32_t>> known;
+    const auto positionsOf = [&](int64_t ticks) {
+        for (const auto& [length, positions] : known)
+            if (length == ticks) return positions;
+        known.emplace_back(ticks, static_cast<int32_t>(PositionsOf(q, ticks)));
+        return known.back().second;
+    };
     for (size_t v = 0; v < lists.size(); ++v) {
         VoiceColumns& voice = voices[v];
         voice.columns.reserve(lists[v].size());
         for (const auto& n : lists[v]) {
             if (n.时间 == 0) continue;
-            voice.columns.push_back({voice.end, static_cast<int32_t>(PositionsOf(q, n.时间)), n.后小节线 == 1});
+            voice.columns.push_back({voice.end, positionsOf(n.时间), n.后小节线 == 1});
             voice.end += n.时间;
         }
     }
@@ -1015,10 +1022,11 @@ public:
         Collect(voices);
     }
 
-    // Places the moments, with the room `room` wants where the measures have it.
-    void Place(const RoomBefore& room) {
+    // Places the moments, with the room `room` wants where the measures have it; with `spread`
+    // the spare positions of every row but the last are spread over it.
+    void Place(const RoomBefore& room, bool spread) {
         WantRoom(room);
-        PlaceRows();
+        PlaceRows(spread);
     }
 
     const std::vector<Moment>& Moments() const { return moments_; }
@@ -1067,31 +1075,35 @@ private:
         reaches_.reserve(columns);
         events_.reserve(columns + columns / 2);
         moments_.reserve(columns);
-        std::vector<size_t> next(count, 0);        // each voice's next column
-        std::vector<int32_t> started(count, kNone); // the event its column before started at
+        // Each voice's next column, the tick it starts at (or its music ends at, past its last
+        // column), and the event its column before started at.
+        std::vector<size_t> next(count, 0);
+        std::vector<int64_t> at(count, 0);
+        std::vector<int32_t> started(count, kNone);
         std::vector<bool> done(count, false);
+        const auto tickOf = [&](size_t v) {
+            return next[v] < voices[v].columns.size() ? voices[v].columns[next[v]].tick : voices[v].end;
+        };
+        for (size_t v = 0; v < count; ++v) at[v] = tickOf(v);
+        std::vector<size_t> here;  // the voices with a column start or end at the moment
+        here.reserve(count);
         for (;;) {
             // The next moment: the earliest next column start or column end of a voice.
             int64_t tick = -1;
-            for (size_t v = 0; v < count; ++v) {
-                if (done[v]) continue;
-                const VoiceColumns& voice = voices[v];
-                const int64_t t = next[v] < voice.columns.size() ? voice.columns[next[v]].tick : voice.end;
-                if (tick < 0 || t < tick) tick = t;
-            }
+            for (size_t v = 0; v < count; ++v)
+                if (!done[v] && (tick < 0 || at[v] < tick)) tick = at[v];
             if (tick < 0) break;
             // Who has a barline and who starts a column here.
+            here.clear();
             int32_t bars = 0, starts = 0;
-            const bool last = tick >= end;
             for (size_t v = 0; v < count; ++v) {
-                if (done[v]) continue;
-                const VoiceColumns& voice = voices[v];
+                if (done[v] || at[v] != tick) continue;
+                here.push_back(v);
                 const size_t k = next[v];
-                const int64_t t = k < voice.columns.size() ? voice.columns[k].tick : voice.end;
-                if (t != tick) continue;
-                if (k > 0 && voice.columns[k - 1].barAfter) ++bars;
-                if (k < voice.columns.size()) ++starts;
+                if (k > 0 && voices[v].columns[k - 1].barAfter) ++bars;
+                if (k < voices[v].columns.size()) ++starts;
             }
+            const bool last = tick >= end;
             const auto moment = static_cast<int32_t>(moments_.size());
             moments_.push_back({tick});
             int32_t barEvent = kNone, noteEvent = kNone;
@@ -1106,12 +1118,10 @@ private:
             // The reaches that end here, those to the barline first, so that they stand in the
             // order of their events.
             for (const bool toBar : {true, false}) {
-                for (size_t v = 0; v < count; ++v) {
-                    if (done[v]) continue;
+                for (size_t v : here) {
                     const VoiceColumns& voice = voices[v];
                     const size_t k = next[v];
-                    const int64_t t = k < voice.columns.size() ? voice.columns[k].tick : voice.end;
-                    if (t != tick || k == 0) continue;
+                    if (k == 0) continue;
                     const bool bar = voice.columns[k - 1].barAfter || k == voice.columns.size();
                     if (bar != toBar) continue;
                     reaches_.push_back({started[v], bar ? barEvent : noteEvent, static_cast<int32_t>(k),
@@ -1119,15 +1129,11 @@ private:
                                         static_cast<int8_t>(std::min(voice.columns[k - 1].positions, 127)), 0, false});
                 }
             }
-            for (size_t v = 0; v < count; ++v) {
-                if (done[v]) continue;
-                const VoiceColumns& voice = voices[v];
-                const size_t k = next[v];
-                const int64_t t = k < voice.columns.size() ? voice.columns[k].tick : voice.end;
-                if (t != tick) continue;
-                if (k < voice.columns.size()) {
+            for (size_t v : here) {
+                if (next[v] < voices[v].columns.size()) {
                     started[v] = noteEvent;
                     ++next[v];
+                    at[v] = tickOf(v);
                 } else {
                     done[v] = true;
                 }
@@ -1138,7 +1144,7 @@ private:
 
     // The room each reach wants: that of the column after it, in `room`.
     void WantRoom(const RoomBefore& room) {
-        std::vector<std::map<int64_t, int64_t>::const_iterator> at;
+        std::vector<std::vector<std::pair<int64_t, int64_t>>::const_iterator> at;
         for (const auto& wanted : room) at.push_back(wanted.begin());
         for (Reach& reach : reaches_) {
             reach.room = 0;
@@ -1176,14 +1182,17 @@ private:
     // width, the position of its barline from its first column.
     int32_t PackMeasure(size_t first, size_t last, size_t r, size_t rEnd) {
         const int32_t most = row_ - 1;
-        const int32_t bare = Pack(first, last, r, rEnd);
         bool wanting = false;
-        for (size_t k = r; k < rEnd && !wanting; ++k) wanting = reaches_[k].room > 0;
-        if (!wanting || bare > most) return bare;
-        for (size_t k = r; k < rEnd; ++k) reaches_[k].given = reaches_[k].room > 0;
-        if (const int32_t all = Pack(first, last, r, rEnd); all <= most) return all;
-        // Not all of it fits: the earliest first (the reaches stand in the order of their ends).
+        for (size_t k = r; k < rEnd; ++k) {
+            reaches_[k].given = reaches_[k].room > 0;
+            wanting = wanting || reaches_[k].given;
+        }
+        const int32_t all = Pack(first, last, r, rEnd);
+        if (!wanting || all <= most) return all;
+        // Not all of it fits: none where the measure is wider than a row without it, else the
+        // earliest first (the reaches stand in the order of their ends).
         for (size_t k = r; k < rEnd; ++k) reaches_[k].given = false;
+        if (const int32_t bare = Pack(first, last, r, rEnd); bare > most) return bare;
         for (size_t k = r; k < rEnd; ++k) {
             if (reaches_[k].room == 0) continue;
             reaches_[k].given = true;
@@ -1199,10 +1208,11 @@ private:
         int32_t end = 0;
     };
 
-    void PlaceRows() {
+    void PlaceRows(bool spread) {
         std::vector<Row> rows;
         Row open;
         bool any = false;
+        bool wideOnly = true;  // the open row holds only pieces of measures wider than a row
         const auto close = [&] {
             if (any) rows.push_back(open);
             any = false;
@@ -1216,6 +1226,7 @@ private:
             const int32_t width = PackMeasure(first, last, r, rEnd);
             if (width + 1 <= row_) {
                 if (any && open.end + width + 1 > row_) close();
+                wideOnly = false;
                 if (!any) {
                     open = {first, last, 0};
                     any = true;
@@ -1224,9 +1235,13 @@ private:
                 open.last = last;
                 open.end += width + 1;
             } else {
-                // Wider than a row: it runs on from where the row stands, each row broken at the
-                // latest moment that fits at which every voice starts a column (a row that holds
-                // none is left for the next one).
+                // Wider than a row: it runs on into the next rows, each broken at the latest moment
+                // that fits at which every voice starts a column (a row that holds none is left
+                // for the next one). It starts in the row that stands open where that row holds
+                // only such measures, whose places no room changes, else in a row of its own: so
+                // it breaks at the same moments whatever room the measures before it take.
+                if (!wideOnly) close();
+                wideOnly = true;
                 size_t start = first;
                 const auto from = [&](size_t e) { return events_[e].position - events_[start].position; };
                 for (;;) {
@@ -1270,7 +1285,8 @@ private:
         close();
         lastSystem_ = std::max(static_cast<int32_t>(rows.size()) - 1, 0);
         // Every row but the last: its spare positions spread over its columns.
-        for (size_t i = 0; i + 1 < rows.size(); ++i) Spread(rows[i]);
+        if (spread)
+            for (size_t i = 0; i + 1 < rows.size(); ++i) Spread(rows[i]);
         for (Moment& m : moments_) m.bar = m.note = -1;
         for (size_t i = 0; i < rows.size(); ++i)
             for (size_t e = rows[i].first; e <= rows[i].last; ++e) {
@@ -1290,18 +1306,25 @@ private:
         const size_t gaps = row.last - row.first;
         ticks_.assign(gaps, 0);
         widths_.assign(gaps, 0);
+        heap_.clear();
         for (size_t g = 0; g < gaps; ++g) {
             const Event& a = events_[row.first + g];
             const Event& b = events_[row.first + g + 1];
             ticks_[g] = a.bar ? 0 : moments_[static_cast<size_t>(b.moment)].tick - moments_[static_cast<size_t>(a.moment)].tick;
             widths_[g] = b.position - a.position;
+            if (ticks_[g] > 0) heap_.push_back(g);
         }
+        if (heap_.empty()) return;
+        // The heap's top is the gap that wants a position most.
+        const auto before = [&](size_t a, size_t b) {
+            const int64_t left = ticks_[a] * widths_[b], right = ticks_[b] * widths_[a];
+            return left != right ? left < right : a > b;
+        };
+        std::make_heap(heap_.begin(), heap_.end(), before);
         for (; spare > 0; --spare) {
-            size_t best = gaps;
-            for (size_t g = 0; g < gaps; ++g)
-                if (ticks_[g] > 0 && (best == gaps || ticks_[g] * widths_[best] > ticks_[best] * widths_[g])) best = g;
-            if (best == gaps) return;
-            ++widths_[best];
+            std::pop_heap(heap_.begin(), heap_.end(), before);
+            ++widths_[heap_.back()];
+            std::push_heap(heap_.begin(), heap_.end(), before);
         }
         int32_t at = 0;
         for (size_t g = 0; g < gaps; ++g) {
@@ -1316,6 +1339,7 @@ private:
     std::vector<Event> events_;
     std::vector<Reach> reaches_;
     std::vector<int64_t> ticks_, widths_;  // of a row's gaps, while it is spread
+    std::vector<size_t> heap_;             // the row's gaps that take spare positions
 };
 
 // Puts the items of a written cell in the order a save stores them, slot by slot upward.
@@ -1409,12 +1433,9 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> numbers_{};
 };
 
-// A note or rest column a voice wrote: where it stands, the positions it takes, and whether a
-// barline follows it.
+// A note or rest column a voice wrote: where it stands.
 struct WrittenColumn {
     int32_t column = 0, line = 0;
-    int64_t positions = 0;
-    bool endsMeasure = false;
 };
 
 // Places the notes and rests of one voice.
@@ -1423,7 +1444,9 @@ public:
     VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
                 int32_t sharps, const ImportLayout& layout, MidiImportCounts& counts, int32_t& lastSystem)
         : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
-          sharps_(sharps), layout_(layout), counts_(counts), lastSystem_(lastSystem) {}
+          sharps_(sharps), layout_(layout), counts_(counts), lastSystem_(lastSystem) {
+        MoveTo(0);
+    }
 
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
@@ -1432,14 +1455,14 @@ public:
             // layout puts the column's moment.
             if (!columnStarted_) {
                 const int64_t at = layout_.At(moment_, tick_).note;
-                if (at >= 0) position_ = at;
+                if (at >= 0) MoveTo(at);
                 columnStarted_ = true;
             }
             const int32_t column = Column(), line = Line();
             if (n.类别 == 1) Note(n);
             else Rest(n);
             if (n.时间 != 0) {
-                written_.push_back({column, line, PositionsOf(q_, n.时间), n.后小节线 == 1});
+                written_.push_back({column, line});
                 columnStarted_ = false;
             }
         }
@@ -1449,9 +1472,14 @@ public:
     const std::vector<WrittenColumn>& Written() const { return written_; }
 
 private:
-    int32_t Column() const { return ImportColumn(q_, position_); }
+    // The position the next cell is written at: its column and system.
+    void MoveTo(int64_t position) {
+        column_ = ImportColumn(q_, position);
+        system_ = ImportSystem(q_, position);
+    }
+    int32_t Column() const { return column_; }
     int32_t Line() {
-        const int32_t system = ImportSystem(q_, position_);
+        const int32_t system = system_;
         const int32_t line = gVoiceCount * system + voice_;
         if (line > ScoreLastLine()) {
             const int32_t last = (system + 4) * gVoiceCount - 1;
@@ -1474,7 +1502,7 @@ private:
             const int32_t lastColumn = Column(), lastLine = Line();
             // The barline's column is the one every voice writes it at.
             const int64_t at = layout_.At(moment_, tick_).bar;
-            if (at >= 0) position_ = at;
+            if (at >= 0) MoveTo(at);
             SetItemAttr(Column(), Line(), kSlotBarline, 2, kCodeBarline);
             // The notes are placed in the score's opening meter, which the first record already
             // holds; the measures are numbered once every voice is written.
@@ -1829,7 +1857,7 @@ private:
     int32_t& lastSystem_;
     std::vector<WrittenColumn> written_;
     bool columnStarted_ = false;  // a node of the column being written was read
-    int64_t position_ = 0;
+    int32_t column_ = 0, system_ = 0;  // where the next cell is written
     int64_t tick_ = 0;        // the ticks of the nodes written
     int32_t chordRests_ = 0;  // tones of the chord being written that became its rest
     int32_t chordSlot_ = kJianpuChordStart;
@@ -1949,16 +1977,18 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
 // and stem before it, the flag over the head after it. Each wants an empty position before it,
 // two where a sign follows a flag; the layout gives them as far as the measure stays within a
 // row.
-RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& written) {
+RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
+                              const std::vector<std::vector<WrittenColumn>>& written) {
     RoomBefore room(written.size());
-    for (size_t v = 0; v < written.size(); ++v) {
-        const std::vector<WrittenColumn>& columns = written[v];
+    for (size_t v = 0; v < written.size() && v < voices.size(); ++v) {
+        const std::vector<WrittenColumn>& cells = written[v];
+        const std::vector<VoiceColumn>& columns = voices[v].columns;
         ColumnMarks before;
-        for (size_t k = 0; k < columns.size(); ++k) {
-            const ColumnMarks here = MarksOfColumn(columns[k].column, columns[k].line);
-            const bool afterOnePosition = k > 0 && !columns[k - 1].endsMeasure && columns[k - 1].positions == 1;
+        for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
+            const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
+            const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
             const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
-            if (afterOnePosition && gap > 0) room[v][static_cast<int64_t>(k)] = gap;
+            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
             before = here;
         }
     }
@@ -2090,10 +2120,11 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
                                     : KeyCodeToAccidentals(tonic);
     tonic = ImportKeyCode(tonic);
 
-    // The new score. Its columns stand where the layout puts them; on a staff the room of the
-    // signs and flags is known once the notes and the signs the measures carry are written (and
-    // the measures checked, which beams their short notes): the written cells then move to where
-    // the layout with that room puts them.
+    // The new score. Its notes are written in rows packed as close as their columns let them,
+    // where the measure checks read the fewest columns; on a staff the room of the signs and
+    // flags is known once the notes and the signs the measures carry are written (and the
+    // measures checked, which beams their short notes). The written cells then move to where the
+    // rows as they are read put them: with that room, each row's spare positions spread over it.
     const int32_t notation = gVoiceInfo[0].notationType;
     const int32_t staffLines = gVoiceInfo[0].staffLineCount;
     const int32_t voices = static_cast<int32_t>(lists.size());
@@ -2128,8 +2159,9 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     MidiImportCounts counts;
     std::vector<std::vector<WrittenColumn>> written(lists.size());
     int32_t lastSystem = 0;
-    ImportLayout layout(q, ColumnsOfVoices(q, lists));
-    layout.Place({});
+    const std::vector<VoiceColumns> columns = ColumnsOfVoices(q, lists);
+    ImportLayout layout(q, columns);
+    layout.Place({}, false);
     MakeSystems(layout.LastSystem(), voices);
     for (int32_t v = 0; v < voices; ++v) {
         const size_t i = static_cast<size_t>(v);
@@ -2139,36 +2171,35 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
         writer.Write(lists[i]);
         written[i] = writer.Written();
     }
-    int32_t last = (lastSystem + 1) * voices - 1;
-    SetScoreLineCount(last);
-    EnsureLineTables(last + 32);
-    if (staff) {
-        SetStaffLinesKeySignature(sharps);
-    } else {
+    // The score's lines up to the last system's, each line head with its clef and key.
+    int32_t last = 0;
+    const auto lineHeads = [&](int32_t lastSystemWritten) {
+        last = (lastSystemWritten + 1) * voices - 1;
+        SetScoreLineCount(last);
+        EnsureLineTables(last + 32);
+        if (staff) {
+            SetStaffLinesKeySignature(sharps);
+            return;
+        }
         for (int32_t line = 0; line <= last; ++line) {
             SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
             SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
         }
         for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
-    }
+    };
+    lineHeads(lastSystem);
     // Signs against what the measure carries, once every line head holds its clef and key.
     for (int32_t v = 0; v < voices; ++v) {
         ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
         for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
-    if (staff) {
-        const RoomBefore room = ColumnsNeedingRoom(written);
-        if (std::any_of(room.begin(), room.end(), [](const auto& wanted) { return !wanted.empty(); })) {
-            const std::vector<ImportLayout::Moment> bare = layout.Moments();
-            layout.Place(room);
-            MakeSystems(layout.LastSystem(), voices);
-            MoveToLayout(q, voices, bare, layout.Moments());
-            last = (layout.LastSystem() + 1) * voices - 1;
-            SetScoreLineCount(last);
-            EnsureLineTables(last + 32);
-            SetStaffLinesKeySignature(sharps);
-        }
-    }
+    // The rows as they are read: the room of the signs and flags the notes now hold, and every
+    // row's spare positions spread over it.
+    const std::vector<ImportLayout::Moment> packed = layout.Moments();
+    layout.Place(staff ? ColumnsNeedingRoom(columns, written) : RoomBefore{}, true);
+    MakeSystems(layout.LastSystem(), voices);
+    MoveToLayout(q, voices, packed, layout.Moments());
+    if (layout.LastSystem() != lastSystem) lineHeads(layout.LastSystem());
     const std::pair<MidiText, int32_t> reported[] = {
         {MidiText::OutOfRangeRests, counts.outOfRange},
         {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},
