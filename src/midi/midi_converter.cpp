@@ -1030,6 +1030,14 @@ public:
     }
 
     const std::vector<Moment>& Moments() const { return moments_; }
+    // Where each moment's barline and columns stand, -1 where it has none.
+    using Places = std::vector<std::pair<int32_t, int32_t>>;
+    Places MomentPlaces() const {
+        Places places;
+        places.reserve(moments_.size());
+        for (const Moment& m : moments_) places.emplace_back(m.bar, m.note);
+        return places;
+    }
     // The system of the last row.
     int32_t LastSystem() const { return lastSystem_; }
 
@@ -1044,10 +1052,10 @@ private:
 
     // A place in the chain of the import's barlines and columns, in the order they stand.
     struct Event {
-        int32_t moment = 0;
-        int32_t position = 0;
-        bool bar = false;
-        bool everyVoice = false;  // every voice has its barline or starts a column here
+        uint32_t moment : 30;
+        uint32_t bar : 1;
+        uint32_t everyVoice : 1;  // every voice has its barline or starts a column here
+        int32_t position;
     };
     // A column's reach: the event `to` stands at least `least` positions after `from`, and
     // `room` more where the measure has room for them. `column` of `voice` is the column after
@@ -1055,7 +1063,7 @@ private:
     struct Reach {
         int32_t from = 0, to = 0;
         int32_t column = 0;
-        int16_t voice = 0;
+        int8_t voice = 0;
         int8_t least = 0, room = 0;
         bool given = false;
     };
@@ -1109,11 +1117,11 @@ private:
             int32_t barEvent = kNone, noteEvent = kNone;
             if (bars > 0 || last) {
                 barEvent = static_cast<int32_t>(events_.size());
-                events_.push_back({moment, 0, true, bars >= sounding || last});
+                events_.push_back({static_cast<uint32_t>(moment), 1, bars >= sounding || last ? 1u : 0u, 0});
             }
             if (starts > 0) {
                 noteEvent = static_cast<int32_t>(events_.size());
-                events_.push_back({moment, 0, false, starts >= sounding});
+                events_.push_back({static_cast<uint32_t>(moment), 0, starts >= sounding ? 1u : 0u, 0});
             }
             // The reaches that end here, those to the barline first, so that they stand in the
             // order of their events.
@@ -1125,7 +1133,7 @@ private:
                     const bool bar = voice.columns[k - 1].barAfter || k == voice.columns.size();
                     if (bar != toBar) continue;
                     reaches_.push_back({started[v], bar ? barEvent : noteEvent, static_cast<int32_t>(k),
-                                        static_cast<int16_t>(v),
+                                        static_cast<int8_t>(v),
                                         static_cast<int8_t>(std::min(voice.columns[k - 1].positions, 127)), 0, false});
                 }
             }
@@ -2006,7 +2014,7 @@ void MakeSystems(int32_t lastSystem, int32_t voices) {
 // Moves the written cells of every voice from where `from` put their moments to where `to`
 // does, into lines already made. A position holds one moment's barline or columns, so a cell
 // moves onto a cell that moves away or onto an empty one.
-void MoveToLayout(const MidiQuantiser& q, int32_t voices, const std::vector<ImportLayout::Moment>& from,
+void MoveToLayout(const MidiQuantiser& q, int32_t voices, const ImportLayout::Places& from,
                   const std::vector<ImportLayout::Moment>& to) {
     std::vector<CellMove> moves;
     const auto move = [&](int64_t a, int64_t b) {
@@ -2020,8 +2028,8 @@ void MoveToLayout(const MidiQuantiser& q, int32_t voices, const std::vector<Impo
         }
     };
     for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
-        move(from[i].bar, to[i].bar);
-        move(from[i].note, to[i].note);
+        move(from[i].first, to[i].bar);
+        move(from[i].second, to[i].note);
     }
     MoveCells(moves);
 }
@@ -2159,7 +2167,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     MidiImportCounts counts;
     std::vector<std::vector<WrittenColumn>> written(lists.size());
     int32_t lastSystem = 0;
-    const std::vector<VoiceColumns> columns = ColumnsOfVoices(q, lists);
+    std::vector<VoiceColumns> columns = ColumnsOfVoices(q, lists);
     ImportLayout layout(q, columns);
     layout.Place({}, false);
     MakeSystems(layout.LastSystem(), voices);
@@ -2195,8 +2203,11 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     // The rows as they are read: the room of the signs and flags the notes now hold, and every
     // row's spare positions spread over it.
-    const std::vector<ImportLayout::Moment> packed = layout.Moments();
-    layout.Place(staff ? ColumnsNeedingRoom(columns, written) : RoomBefore{}, true);
+    const RoomBefore room = staff ? ColumnsNeedingRoom(columns, written) : RoomBefore{};
+    std::vector<VoiceColumns>().swap(columns);
+    std::vector<std::vector<WrittenColumn>>().swap(written);
+    const ImportLayout::Places packed = layout.MomentPlaces();
+    layout.Place(room, true);
     MakeSystems(layout.LastSystem(), voices);
     MoveToLayout(q, voices, packed, layout.Moments());
     if (layout.LastSystem() != lastSystem) lineHeads(layout.LastSystem());
