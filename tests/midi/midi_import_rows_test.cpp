@@ -38,6 +38,7 @@
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
 #include "support/abc_examples.h"
+#include "support/played_pieces.h"
 
 namespace notarion::import_rows {
 namespace {
@@ -47,123 +48,11 @@ namespace fs = std::filesystem;
 using miditest::NotesOfBytes;
 using miditest::Sounding;
 
-constexpr int kDivision = 480;
-constexpr int kSixteenth = kDivision / 4;
+using played::kDivision;
+using played::PlayedPiece;
 
-// One voice of a played piece: its range, its rhythms (one list of sixteenths a measure), how
-// often a step leaves the scale, and how it plays.
-struct PlayedVoice {
-    int low = 60, high = 79;
-    std::vector<std::vector<int>> rhythms;
-    int chromatic = 30;  // percent of the steps to a key outside C major
-    int chords = 0;      // percent of the strikes that are chords of two or three tones
-    bool rolled = false; // a chord's tones struck a few ticks one after the other
-    int tied = 0;        // percent of the measures whose last note is held into the next
-};
-
-// A piece as a performer plays it: every strike a few ticks off its beat, notes released early
-// or held into the next one, at 480 ticks a beat, from a fixed seed.
-struct PlayedPiece {
-    const char* name;
-    int beats;
-    int measures;
-    std::vector<PlayedVoice> voices;
-    int pickup = 0;  // sixteenths of music in the first measure, at its end; 0: a whole measure
-    uint32_t seed = 1;
-};
-
-std::string PlayedPieceFile(const PlayedPiece& piece) {
-    uint32_t state = piece.seed;
-    const auto next = [&state](int range) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
-    };
-    const int measure = piece.beats * kDivision;
-    std::vector<std::vector<miditest::FileNote>> tracks;
-    for (const PlayedVoice& voice : piece.voices) {
-        std::vector<miditest::FileNote> notes;
-        int key = (voice.low + voice.high) / 2;
-        bool holdOn = false;  // the last note of the measure before is held into this one
-        for (int m = 0; m < piece.measures; ++m) {
-            const auto& rhythm = voice.rhythms[static_cast<size_t>(next(static_cast<int>(voice.rhythms.size())))];
-            int at = m * measure;
-            int skip = m == 0 && piece.pickup > 0 ? piece.beats * 4 - piece.pickup : 0;  // sixteenths before the pickup
-            for (size_t i = 0; i < rhythm.size(); ++i) {
-                const int length = rhythm[i] * kSixteenth;
-                if (skip > 0) {
-                    skip -= rhythm[i];
-                    at += length;
-                    continue;
-                }
-                if (i == 0 && holdOn && !notes.empty()) {
-                    // Held from the measure before: its tones sound on to this length's end.
-                    const int64_t from = notes.back().on;
-                    for (auto& n : notes)
-                        if (n.on == from) n.off = at + length - 5 - next(20);
-                    at += length;
-                    continue;
-                }
-                do {
-                    key += next(9) - 4;
-                    key = std::clamp(key, voice.low, voice.high);
-                } while (next(100) >= voice.chromatic && (key % 12 == 1 || key % 12 == 3 || key % 12 == 6 ||
-                                                           key % 12 == 8 || key % 12 == 10));
-                const int tones = next(100) < voice.chords ? 2 + next(2) : 1;
-                const int start = std::max(at + next(13) - 6, 0);
-                const bool legato = next(5) == 0;
-                const int end = legato ? at + length + 10 + next(15) : at + length - 5 - next(25);
-                for (int t = 0; t < tones; ++t) {
-                    const int tone = std::min(key + t * (3 + next(2)), 108);
-                    const int spread = voice.rolled && tones > 1 ? t * (5 + next(8)) : 0;
-                    notes.push_back({tone, start + spread, std::max(end, start + spread + 20)});
-                }
-                at += length;
-            }
-            holdOn = next(100) < voice.tied;
-        }
-        tracks.push_back(std::move(notes));
-    }
-    std::string file = miditest::NotesFile(kDivision, tracks);
-    // The meter: a time signature at the start of the first track.
-    const std::string signature = miditest::Bytes({0x00, 0xFF, 0x58, 0x04, piece.beats, 0x02, 0x18, 0x08});
-    const size_t body = file.find("MTrk") + 8;
-    file.insert(body, signature);
-    const uint32_t size = static_cast<uint32_t>(static_cast<unsigned char>(file[body - 4])) << 24 |
-                          static_cast<uint32_t>(static_cast<unsigned char>(file[body - 3])) << 16 |
-                          static_cast<uint32_t>(static_cast<unsigned char>(file[body - 2])) << 8 |
-                          static_cast<uint32_t>(static_cast<unsigned char>(file[body - 1]));
-    file.replace(body - 4, 4, miditest::Be32(size + static_cast<uint32_t>(signature.size())));
-    return file;
-}
-
-// Rhythms in sixteenths.
-const std::vector<std::vector<int>> kTwoFourTreble = {{2, 2, 2, 2}, {1, 1, 1, 1, 4}, {4, 1, 1, 1, 1}, {2, 1, 1, 4},
-                                                      {3, 1, 4},     {8},            {1, 1, 2, 2, 2}, {2, 2, 4}};
-const std::vector<std::vector<int>> kTwoFourBass = {{2, 2, 2, 2}, {4, 4}, {2, 2, 4}, {8}};
-const std::vector<std::vector<int>> kTwoFourBrass = {{2, 2, 2, 2}, {4, 4}, {3, 1, 4}, {1, 1, 1, 1, 2, 2},
-                                                     {8},          {2, 4, 2}, {1, 1, 2, 4}};
-const std::vector<std::vector<int>> kFugue = {{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 4}, {2, 2, 1, 1, 1, 1, 4, 1, 1, 1, 1},
-                                              {4, 1, 1, 1, 1, 1, 1, 1, 1, 4},    {1, 1, 1, 1, 2, 2, 2, 2, 4},
-                                              {4, 4, 2, 2, 1, 1, 1, 1},          {8, 1, 1, 1, 1, 1, 1, 1, 1}};
-const std::vector<std::vector<int>> kWaltzTreble = {{4, 4, 4}, {8, 4}, {2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 4, 4}, {12}};
-const std::vector<std::vector<int>> kWaltzBass = {{4, 4, 4}, {12}, {4, 8}};
-
-const PlayedPiece kPieces[] = {
-    {"TwoPianoStavesInTwoFour", 2, 90,
-     {{67, 86, kTwoFourTreble, 30, 40, false, 10}, {36, 57, kTwoFourBass, 15, 0, false, 0}}, 0, 11},
-    {"FourStavesInTwoFour", 2, 110,
-     {{70, 86, kTwoFourBrass, 30, 0, false, 25}, {62, 77, kTwoFourBrass, 30, 0, false, 25},
-      {52, 67, kTwoFourBrass, 30, 0, false, 25}, {36, 52, kTwoFourBrass, 30, 0, false, 25}},
-     0, 22},
-    {"FugueWithAPickup", 4, 60,
-     {{67, 84, kFugue, 40, 0, false, 10}, {55, 72, kFugue, 40, 0, false, 10}, {40, 57, kFugue, 40, 20, true, 10}},
-     3, 33},
-    {"WaltzOfRolledChords", 3, 96,
-     {{64, 81, kWaltzTreble, 30, 30, true, 15}, {36, 52, kWaltzBass, 10, 60, true, 0}}, 0, 44},
-    {"OneVoiceOfSixteenthRuns", 4, 70, {{60, 84, kFugue, 50, 0, false, 0}}, 1, 55},
-};
-
-void PrintTo(const PlayedPiece& piece, std::ostream* os) { *os << piece.name; }
+const PlayedPiece kPieces[] = {played::kTwoPianoStaves, played::kFourStaves, played::kFugueWithAPickup,
+                               played::kWaltzOfRolledChords, played::kOneVoiceOfSixteenthRuns};
 
 using miditest::NotationCase;
 using abc_notes::SoundingNote;
@@ -354,7 +243,7 @@ class PlayedPieces : public MidiImportRowsTest,
 TEST_P(PlayedPieces, ImportIntoRowsOfWholeMeasuresWithTheirVoicesInStep) {
     const auto& [piece, notation] = GetParam();
     StartScore(notation.notation);
-    const std::string file = PlayedPieceFile(piece);
+    const std::string file = played::PlayedPieceFile(piece);
     ASSERT_NO_FATAL_FAILURE(Import(file));
     ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     ASSERT_GE(ScoreLastLine() / gVoiceCount + 1, 8) << "a piece of many systems";
@@ -443,7 +332,9 @@ TEST_F(MidiImportRowsTest, AMeasureThatNoLongerFitsARowWidenedForSignsStandsWhol
     // Every sign has an empty column before it.
     for (size_t i = 1; i < 8; ++i) {
         const int32_t column = columnsOf(0, false)[i];
-        if (NoteOf(column, 0)->accidental != 0) EXPECT_EQ(NoteOf(column - 1, 0), nullptr) << "the sign of note " << i + 1;
+        if (NoteOf(column, 0)->accidental != 0) {
+            EXPECT_EQ(NoteOf(column - 1, 0), nullptr) << "the sign of note " << i + 1;
+        }
     }
     EXPECT_EQ(StrikesByVoiceAndKey(NotesOfBytes(Export())), StrikesByVoiceAndKey(NotesOfBytes(file)));
     ExpectRowsOfPrintedMusic();
