@@ -2170,7 +2170,9 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     std::vector<VoiceColumns> columns = ColumnsOfVoices(q, lists);
     ImportLayout layout(q, columns);
     layout.Place({}, false);
-    MakeSystems(layout.LastSystem(), voices);
+    // The lines of the systems made at once, on a staff with an eighth more for the room of the
+    // signs and flags, so that the score's table of cells is not made again as it grows.
+    MakeSystems(staff ? layout.LastSystem() + layout.LastSystem() / 8 + 1 : layout.LastSystem(), voices);
     for (int32_t v = 0; v < voices; ++v) {
         const size_t i = static_cast<size_t>(v);
         const int32_t clef = staff ? DetectVoiceClef(lists[i]) : 0;
