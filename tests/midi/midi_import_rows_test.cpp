@@ -9,9 +9,11 @@
 //     its right edge;
 //   - playback started from any system's first line plays what the run from the first line
 //     plays from that moment on, every voice in step;
-//   - the score plays the file's notes.
+//   - the score strikes the file's keys in every voice, and plays as imported after a save and
+//     reopen, its rows as they were.
 // A short file shows the fault of a row that took the room of its signs: the measure after it
-// stays whole in the next row.
+// stays whole in the next row; four voices on sixty-fourths make measures wider than a row, which
+// break where every voice starts a note.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -247,7 +249,11 @@ TEST_P(PlayedPieces, ImportIntoRowsOfWholeMeasuresWithTheirVoicesInStep) {
     ASSERT_NO_FATAL_FAILURE(Import(file));
     ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     ASSERT_GE(ScoreLastLine() / gVoiceCount + 1, 8) << "a piece of many systems";
-    EXPECT_EQ(StrikesByVoiceAndKey(NotesOfBytes(Export())), StrikesByVoiceAndKey(NotesOfBytes(file)));
+    const std::vector<Sounding> imported = NotesOfBytes(Export());
+    EXPECT_EQ(StrikesByVoiceAndKey(imported), StrikesByVoiceAndKey(NotesOfBytes(file)));
+    ExpectRowsOfPrintedMusic();
+    ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+    EXPECT_EQ(miditest::FirstDifference(NotesOfBytes(Export()), imported), "") << "after save and reopen";
     ExpectRowsOfPrintedMusic();
 }
 
