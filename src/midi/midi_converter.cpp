@@ -1003,7 +1003,8 @@ std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vec
 //     does not fit the rest of a row starts the next one, and the row's spare positions are
 //     spread over its columns, the longest notes first, so that its last barline stands at the
 //     row's end; the last row keeps its spare positions after its music;
-//   - a measure wider than a row starts where its row stands and runs on into the next rows,
+//   - a measure wider than a row starts a row of its own (or goes on in the row the measure
+//     before it ends in, where that one was wider than a row too) and runs on into the next rows,
 //     each broken at the latest moment that fits at which every voice starts a column, so that
 //     every row starts at one moment in every voice;
 //   - a measure gets the room its signs and flags want, the earliest first, as far as it stays
