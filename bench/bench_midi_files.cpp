@@ -1,7 +1,7 @@
 // MIDI files: the export of a 100-page, 4-voice score (ties, triplets, repeats, chords; two
 // numbered and two staff voices), the import of a file of 10,000 notes (reading alone, and
-// reading with the conversion into a score) and of a played file of 4 voices × 1,500 measures
-// into a staff score.
+// reading with the conversion into a score) and of played files of 4 voices × 400, 1,500 and
+// 4,500 measures into a staff score.
 #include <benchmark/benchmark.h>
 
 #include "app/midi_file_services.h"
@@ -108,9 +108,10 @@ void BM_ImportTenThousandNotes(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportTenThousandNotes)->Unit(benchmark::kMillisecond);
 
-// A played file of 4 voices and 1,500 measures (chords of one to three tones held over every
-// barline, starts off the grid, early releases, legato, silences) imported into a staff score:
-// more ties than the score has arc ids, so the last ones are written as notes struck again.
+// A played file of 4 voices and 400, 1,500 or 4,500 measures (chords of one to three tones held
+// over every barline, starts off the grid, early releases, legato, silences) imported into a
+// staff score: from 1,500 measures on more ties than the score has arc ids, so the last ones are
+// written as notes struck again.
 void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) {
     BenchWorld();
     const std::string file = performed::PerformedMidiFile(4, static_cast<int>(state.range(0)));
@@ -123,7 +124,7 @@ void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) {
     }
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Arg(4500)->Unit(benchmark::kMillisecond);
 
 // In the score of that import, with every arc id in use: a user deletes a tie (its head and its
 // tail) and asks for an id, which finds the tie's free again, and the tie is written back. The

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -932,99 +931,425 @@ int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
     return std::max<int64_t>(step, 1);
 }
 
-// The note columns of each voice, counted from 0 in the order the voice writes them, that get
-// empty positions before them, and how many: right after a note or rest of one position (a
-// sixteenth or a thirty-second) a staff note's accidental has no room between the two heads, nor
-// has the flag of the note before, as every column of a row has one width (see
-// ColumnsNeedingRoom).
-using RoomBefore = std::vector<std::map<int64_t, int64_t>>;
+// The note columns of each voice, counted from 0 in the order the voice writes them, that want
+// empty positions before them, and how many, in the order of the columns: right after a note or
+// rest of one position (a sixteenth or a thirty-second) a staff note's accidental has no room
+// between the two heads, nor has the flag of the note before, as every column of a row has one
+// width (see ColumnsNeedingRoom).
+using RoomBefore = std::vector<std::vector<std::pair<int64_t, int64_t>>>;
 
-// The empty positions before column `k` of a voice.
-int64_t RoomBeforeColumn(const RoomBefore& room, size_t voice, int64_t k) {
-    if (voice >= room.size()) return 0;
-    const auto found = room[voice].find(k);
-    return found != room[voice].end() ? found->second : 0;
-}
-
-// The positions a row of the import holds.
+// The columns a row of the import leaves empty after the line's first note column: one in 3/4,
+// two in 4/4.
+int32_t ImportRowShift(const MidiQuantiser& q) { return q.grid == 2 ? 0 : q.grid == 3 ? 1 : 2; }
+// The positions a row of the import holds: its last is the column its staff ends at, the one
+// before the row's end column.
 int32_t PositionsPerLine(const MidiQuantiser& q) {
-    const int32_t width = gEndColumn - gFirstNoteColumn;
-    return std::max(q.grid == 2 ? width : q.grid == 3 ? width - 2 : width - 3, 1);
+    return std::max(gEndColumn - gFirstNoteColumn - ImportRowShift(q), 1);
+}
+// The column and the system of a position of the import's rows.
+int32_t ImportColumn(const MidiQuantiser& q, int64_t position) {
+    return static_cast<int32_t>(position % PositionsPerLine(q)) + gFirstNoteColumn + ImportRowShift(q);
+}
+int32_t ImportSystem(const MidiQuantiser& q, int64_t position) {
+    return static_cast<int32_t>(position / PositionsPerLine(q));
 }
 
-// Where a barline of the import stands, and where the measure after it starts.
-struct SharedBarline {
-    int64_t position = 0;
-    int64_t nextStart = 0;
+// A note or rest column of a voice as the layout reads it: the tick it starts at, the positions
+// it takes at least, and whether a barline follows it.
+struct VoiceColumn {
+    int64_t tick = 0;
+    int32_t positions = 0;
+    bool barAfter = false;
+};
+// The columns of a voice's list, in order (a chord's tones before its last have no time and stand
+// in the column of the node that has), and the tick its music ends at.
+struct VoiceColumns {
+    std::vector<VoiceColumn> columns;
+    int64_t end = 0;
 };
 
-// The position of each barline of the import, by the tick it stands at, the same in every
-// voice. A barline stands in every line of its system, so the voices share its column: a
-// measure takes as many positions as its fullest voice needs (thirty-seconds take a position
-// each, so four of them need more than the sixteenths they last, and the empty positions that
-// give a sign or a flag its room count too), and a voice that needs fewer leaves the rest of the
-// measure empty before the barline. A barline one voice lacks (a note held over it) takes the
-// positions of the voices that have it. A measure that holds such empty positions and would run
-// past the end of its row starts the next row, where it fits in one, so that the room its signs
-// take never breaks it (the row before it ends early).
-std::map<int64_t, SharedBarline> SharedBarlinePositions(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists,
-                                                        const RoomBefore& room) {
-    // Per voice: the tick of each of its barlines, the positions its notes take since its
-    // barline before (or the start), and whether those hold an empty position before a note.
-    struct Bar {
-        int64_t tick, used;
-        bool roomy;
+std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vector<MidiNodeList>& lists) {
+    std::vector<VoiceColumns> voices(lists.size());
+    // A piece holds few lengths: each one's positions are worked out once.
+    std::vector<std::pair<int64_t, int32_t>> known;
+    const auto positionsOf = [&](int64_t ticks) {
+        for (const auto& [length, positions] : known)
+            if (length == ticks) return positions;
+        known.emplace_back(ticks, static_cast<int32_t>(PositionsOf(q, ticks)));
+        return known.back().second;
     };
-    std::vector<std::vector<Bar>> bars(lists.size());
-    std::set<int64_t> ticks;
     for (size_t v = 0; v < lists.size(); ++v) {
-        int64_t tick = 0, used = 0, k = 0;
-        bool roomy = false;
+        VoiceColumns& voice = voices[v];
+        voice.columns.reserve(lists[v].size());
         for (const auto& n : lists[v]) {
             if (n.时间 == 0) continue;
-            tick += n.时间;
-            const int64_t gap = RoomBeforeColumn(room, v, k++);
-            roomy = roomy || gap > 0;
-            used += PositionsOf(q, n.时间) + gap;
-            if (n.后小节线 != 1) continue;
-            bars[v].push_back({tick, used, roomy});
-            ticks.insert(tick);
-            used = 0;
-            roomy = false;
+            voice.columns.push_back({voice.end, positionsOf(n.时间), n.后小节线 == 1});
+            voice.end += n.时间;
         }
     }
-    const int64_t row = PositionsPerLine(q);
-    std::map<int64_t, SharedBarline> at;
-    // Where each voice's measure after its last barline so far starts.
-    std::vector<int64_t> start(lists.size(), 0);
-    std::vector<size_t> next(lists.size(), 0);
-    int64_t after = 0;  // the first position after the last barline placed
-    int64_t before = -1;  // the tick of that barline; -1 before the first
-    for (int64_t tick : ticks) {
-        int64_t position = after;
-        bool roomy = false;
-        for (size_t v = 0; v < lists.size(); ++v)
-            if (next[v] < bars[v].size() && bars[v][next[v]].tick == tick) {
-                position = std::max(position, start[v] + bars[v][next[v]].used);
-                roomy = roomy || bars[v][next[v]].roomy;
-            }
-        // The measure and its barline take position - after + 1 positions.
-        const int64_t column = after % row;
-        if (roomy && before >= 0 && column != 0 && column + position - after >= row && position - after < row) {
-            position += row - column;
-            at[before].nextStart = after + row - column;
-        }
-        after = position + 1;
-        at[tick] = {position, after};
-        before = tick;
-        for (size_t v = 0; v < lists.size(); ++v)
-            if (next[v] < bars[v].size() && bars[v][next[v]].tick == tick) {
-                start[v] = after;
-                ++next[v];
-            }
-    }
-    return at;
+    return voices;
 }
+
+// Where the columns and barlines of an import stand, in positions counted from the first of the
+// first row (a row holds PositionsPerLine of them). The voices of a system stand in lines one
+// above the other and share its columns, so one moment of the music stands in one column in
+// every voice:
+//   - every tick at which a voice starts a column or has a barline is a moment; a barline stands
+//     in the column before the columns that start at its tick;
+//   - a column reaches at least as many positions to the next column of its voice (or to its
+//     barline) as its note or rest takes (a sixteenth and a thirty-second one each), and to a
+//     note that wants room for its accidental or for the flag before it one or two more;
+//   - a row holds whole measures (from a barline every voice has to the next): a measure that
+//     does not fit the rest of a row starts the next one, and the row's spare positions are
+//     spread over its columns, the longest notes first, so that its last barline stands at the
+//     row's end; the last row keeps its spare positions after its music;
+//   - a measure wider than a row starts a row of its own (or goes on in the row the measure
+//     before it ends in, where that one was wider than a row too) and runs on into the next rows,
+//     each broken at the latest moment that fits at which every voice starts a column, so that
+//     every row starts at one moment in every voice;
+//   - a measure gets the room its signs and flags want, the earliest first, as far as it stays
+//     within a row; a measure wider than a row gets none.
+class ImportLayout {
+public:
+    // One moment of the music: where its barline and where its columns stand, -1 where it has
+    // none.
+    struct Moment {
+        int64_t tick = 0;
+        int32_t bar = -1;
+        int32_t note = -1;
+    };
+
+    ImportLayout(const MidiQuantiser& q, const std::vector<VoiceColumns>& voices) : row_(PositionsPerLine(q)) {
+        Collect(voices);
+    }
+
+    // Places the moments, with the room `room` wants where the measures have it; with `spread`
+    // the spare positions of every row but the last are spread over it.
+    void Place(const RoomBefore& room, bool spread) {
+        WantRoom(room);
+        PlaceRows(spread);
+    }
+
+    const std::vector<Moment>& Moments() const { return moments_; }
+    // Where each moment's barline and columns stand, -1 where it has none.
+    using Places = std::vector<std::pair<int32_t, int32_t>>;
+    Places MomentPlaces() const {
+        Places places;
+        places.reserve(moments_.size());
+        for (const Moment& m : moments_) places.emplace_back(m.bar, m.note);
+        return places;
+    }
+    // The system of the last row.
+    int32_t LastSystem() const { return lastSystem_; }
+
+    // The moment at `tick`; `cursor` follows a voice's walk, which asks for its ticks in order.
+    const Moment& At(size_t& cursor, int64_t tick) const {
+        while (cursor + 1 < moments_.size() && moments_[cursor].tick < tick) ++cursor;
+        return moments_[cursor];
+    }
+
+private:
+    static constexpr int32_t kNone = -1;
+
+    // A place in the chain of the import's barlines and columns, in the order they stand.
+    struct Event {
+        uint32_t moment : 30;
+        uint32_t bar : 1;
+        uint32_t everyVoice : 1;  // every voice has its barline or starts a column here
+        int32_t position;
+    };
+    // A column's reach: the event `to` stands at least `least` positions after `from`, and
+    // `room` more where the measure has room for them. `column` of `voice` is the column after
+    // it, the one that wants the room.
+    struct Reach {
+        int32_t from = 0, to = 0;
+        int32_t column = 0;
+        int8_t voice = 0;
+        int8_t least = 0, room = 0;
+        bool given = false;
+    };
+
+    // The moments, the chain of events and the reaches, in one walk over the voices' columns
+    // in the order of their ticks.
+    void Collect(const std::vector<VoiceColumns>& voices) {
+        const size_t count = voices.size();
+        size_t columns = 0;
+        int32_t sounding = 0;
+        int64_t end = 0;
+        for (const VoiceColumns& v : voices) {
+            columns += v.columns.size();
+            if (!v.columns.empty()) ++sounding;
+            end = std::max(end, v.end);
+        }
+        reaches_.reserve(columns);
+        events_.reserve(columns + columns / 2);
+        moments_.reserve(columns);
+        // Each voice's next column, the tick it starts at (or its music ends at, past its last
+        // column), and the event its column before started at.
+        std::vector<size_t> next(count, 0);
+        std::vector<int64_t> at(count, 0);
+        std::vector<int32_t> started(count, kNone);
+        std::vector<bool> done(count, false);
+        const auto tickOf = [&](size_t v) {
+            return next[v] < voices[v].columns.size() ? voices[v].columns[next[v]].tick : voices[v].end;
+        };
+        for (size_t v = 0; v < count; ++v) at[v] = tickOf(v);
+        std::vector<size_t> here;  // the voices with a column start or end at the moment
+        here.reserve(count);
+        for (;;) {
+            // The next moment: the earliest next column start or column end of a voice.
+            int64_t tick = -1;
+            for (size_t v = 0; v < count; ++v)
+                if (!done[v] && (tick < 0 || at[v] < tick)) tick = at[v];
+            if (tick < 0) break;
+            // Who has a barline and who starts a column here.
+            here.clear();
+            int32_t bars = 0, starts = 0;
+            for (size_t v = 0; v < count; ++v) {
+                if (done[v] || at[v] != tick) continue;
+                here.push_back(v);
+                const size_t k = next[v];
+                if (k > 0 && voices[v].columns[k - 1].barAfter) ++bars;
+                if (k < voices[v].columns.size()) ++starts;
+            }
+            const bool last = tick >= end;
+            const auto moment = static_cast<int32_t>(moments_.size());
+            moments_.push_back({tick});
+            int32_t barEvent = kNone, noteEvent = kNone;
+            if (bars > 0 || last) {
+                barEvent = static_cast<int32_t>(events_.size());
+                events_.push_back({static_cast<uint32_t>(moment), 1, bars >= sounding || last ? 1u : 0u, 0});
+            }
+            if (starts > 0) {
+                noteEvent = static_cast<int32_t>(events_.size());
+                events_.push_back({static_cast<uint32_t>(moment), 0, starts >= sounding ? 1u : 0u, 0});
+            }
+            // The reaches that end here, those to the barline first, so that they stand in the
+            // order of their events.
+            for (const bool toBar : {true, false}) {
+                for (size_t v : here) {
+                    const VoiceColumns& voice = voices[v];
+                    const size_t k = next[v];
+                    if (k == 0) continue;
+                    const bool bar = voice.columns[k - 1].barAfter || k == voice.columns.size();
+                    if (bar != toBar) continue;
+                    reaches_.push_back({started[v], bar ? barEvent : noteEvent, static_cast<int32_t>(k),
+                                        static_cast<int8_t>(v),
+                                        static_cast<int8_t>(std::min(voice.columns[k - 1].positions, 127)), 0, false});
+                }
+            }
+            for (size_t v : here) {
+                if (next[v] < voices[v].columns.size()) {
+                    started[v] = noteEvent;
+                    ++next[v];
+                    at[v] = tickOf(v);
+                } else {
+                    done[v] = true;
+                }
+            }
+            if (last) break;
+        }
+    }
+
+    // The room each reach wants: that of the column after it, in `room`.
+    void WantRoom(const RoomBefore& room) {
+        std::vector<std::vector<std::pair<int64_t, int64_t>>::const_iterator> at;
+        for (const auto& wanted : room) at.push_back(wanted.begin());
+        for (Reach& reach : reaches_) {
+            reach.room = 0;
+            reach.given = false;
+            const auto v = static_cast<size_t>(reach.voice);
+            if (v >= room.size() || events_[static_cast<size_t>(reach.to)].bar) continue;
+            auto& it = at[v];
+            while (it != room[v].end() && it->first < reach.column) ++it;
+            if (it != room[v].end() && it->first == reach.column)
+                reach.room = static_cast<int8_t>(std::min<int64_t>(it->second, 127));
+        }
+    }
+
+    // The positions of events [first, last] from `first`, each as near the one before as the
+    // reaches ending in it (reaches_[r, rEnd)) let it; reaches with room count it where given.
+    // Returns the position of `last`.
+    int32_t Pack(size_t first, size_t last, size_t r, size_t rEnd) {
+        events_[first].position = 0;
+        for (size_t e = first + 1; e <= last; ++e) {
+            int32_t at = events_[e - 1].position + 1;
+            while (r < rEnd && static_cast<size_t>(reaches_[r].to) < e) ++r;
+            for (; r < rEnd && static_cast<size_t>(reaches_[r].to) == e; ++r) {
+                const Reach& reach = reaches_[r];
+                if (reach.from < 0 || static_cast<size_t>(reach.from) < first) continue;
+                at = std::max(at, events_[static_cast<size_t>(reach.from)].position + reach.least +
+                                      (reach.given ? reach.room : 0));
+            }
+            events_[e].position = at;
+        }
+        return events_[last].position;
+    }
+
+    // A measure, events [first, last], its reaches reaches_[r, rEnd): the room its notes want,
+    // the earliest first, where the measure still fits in a row with its barline. Returns its
+    // width, the position of its barline from its first column.
+    int32_t PackMeasure(size_t first, size_t last, size_t r, size_t rEnd) {
+        const int32_t most = row_ - 1;
+        bool wanting = false;
+        for (size_t k = r; k < rEnd; ++k) {
+            reaches_[k].given = reaches_[k].room > 0;
+            wanting = wanting || reaches_[k].given;
+        }
+        const int32_t all = Pack(first, last, r, rEnd);
+        if (!wanting || all <= most) return all;
+        // Not all of it fits: none where the measure is wider than a row without it, else the
+        // earliest first (the reaches stand in the order of their ends).
+        for (size_t k = r; k < rEnd; ++k) reaches_[k].given = false;
+        if (const int32_t bare = Pack(first, last, r, rEnd); bare > most) return bare;
+        for (size_t k = r; k < rEnd; ++k) {
+            if (reaches_[k].room == 0) continue;
+            reaches_[k].given = true;
+            if (Pack(first, last, r, rEnd) > most) reaches_[k].given = false;
+        }
+        return Pack(first, last, r, rEnd);
+    }
+
+    // A row: a run of events [first, last] whose positions count from the row's start, and the
+    // positions its music takes.
+    struct Row {
+        size_t first = 0, last = 0;
+        int32_t end = 0;
+    };
+
+    void PlaceRows(bool spread) {
+        std::vector<Row> rows;
+        Row open;
+        bool any = false;
+        bool wideOnly = true;  // the open row holds only pieces of measures wider than a row
+        const auto close = [&] {
+            if (any) rows.push_back(open);
+            any = false;
+        };
+        size_t r = 0;
+        for (size_t first = 0; first < events_.size();) {
+            size_t last = first;
+            while (!(events_[last].bar && events_[last].everyVoice)) ++last;
+            size_t rEnd = r;
+            while (rEnd < reaches_.size() && static_cast<size_t>(reaches_[rEnd].to) <= last) ++rEnd;
+            const int32_t width = PackMeasure(first, last, r, rEnd);
+            if (width + 1 <= row_) {
+                if (any && open.end + width + 1 > row_) close();
+                wideOnly = false;
+                if (!any) {
+                    open = {first, last, 0};
+                    any = true;
+                }
+                for (size_t e = first; e <= last; ++e) events_[e].position += open.end;
+                open.last = last;
+                open.end += width + 1;
+            } else {
+                // Wider than a row: it runs on into the next rows, each broken at the latest moment
+                // that fits at which every voice starts a column (a row that holds none is left
+                // for the next one). It starts in the row that stands open where that row holds
+                // only such measures, whose places no room changes, else in a row of its own: so
+                // it breaks at the same moments whatever room the measures before it take.
+                if (!wideOnly) close();
+                wideOnly = true;
+                size_t start = first;
+                const auto from = [&](size_t e) { return events_[e].position - events_[start].position; };
+                for (;;) {
+                    const int32_t used = any ? open.end : 0;
+                    if (used + from(last) + 1 <= row_) break;
+                    size_t at = 0, fitting = 0;
+                    for (size_t e = start + 1; e <= last && used + from(e) <= row_; ++e) {
+                        fitting = e;
+                        if (!events_[e].bar && events_[e].everyVoice) at = e;
+                    }
+                    if (at == 0 && used > 0) {
+                        close();
+                        continue;
+                    }
+                    if (at == 0) at = fitting != 0 ? fitting : start + 1;
+                    if (!any) {
+                        open = {start, start, 0};
+                        any = true;
+                    }
+                    const int32_t base = events_[start].position;
+                    const int32_t next = used + events_[at].position - base;
+                    for (size_t e = start; e < at; ++e) events_[e].position += used - base;
+                    open.last = at - 1;
+                    open.end = next;
+                    close();
+                    start = at;
+                }
+                const int32_t used = any ? open.end : 0;
+                const int32_t base = events_[start].position;
+                for (size_t e = start; e <= last; ++e) events_[e].position += used - base;
+                if (!any) {
+                    open = {start, last, 0};
+                    any = true;
+                }
+                open.last = last;
+                open.end = events_[last].position + 1;
+            }
+            r = rEnd;
+            first = last + 1;
+        }
+        close();
+        lastSystem_ = std::max(static_cast<int32_t>(rows.size()) - 1, 0);
+        // Every row but the last: its spare positions spread over its columns.
+        if (spread)
+            for (size_t i = 0; i + 1 < rows.size(); ++i) Spread(rows[i]);
+        for (Moment& m : moments_) m.bar = m.note = -1;
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t e = rows[i].first; e <= rows[i].last; ++e) {
+                const Event& event = events_[e];
+                const auto at = static_cast<int32_t>(i) * row_ + event.position;
+                Moment& moment = moments_[static_cast<size_t>(event.moment)];
+                (event.bar ? moment.bar : moment.note) = at;
+            }
+    }
+
+    // Spreads the row's spare positions over the gaps between its events: each spare position
+    // goes to the gap that holds the most ticks a position (a barline keeps the column after it
+    // next to it), the earliest of equals.
+    void Spread(const Row& row) {
+        int32_t spare = row_ - row.end;
+        if (spare <= 0 || row.last <= row.first) return;
+        const size_t gaps = row.last - row.first;
+        ticks_.assign(gaps, 0);
+        widths_.assign(gaps, 0);
+        heap_.clear();
+        for (size_t g = 0; g < gaps; ++g) {
+            const Event& a = events_[row.first + g];
+            const Event& b = events_[row.first + g + 1];
+            ticks_[g] = a.bar ? 0 : moments_[static_cast<size_t>(b.moment)].tick - moments_[static_cast<size_t>(a.moment)].tick;
+            widths_[g] = b.position - a.position;
+            if (ticks_[g] > 0) heap_.push_back(g);
+        }
+        if (heap_.empty()) return;
+        // The heap's top is the gap that wants a position most.
+        const auto before = [&](size_t a, size_t b) {
+            const int64_t left = ticks_[a] * widths_[b], right = ticks_[b] * widths_[a];
+            return left != right ? left < right : a > b;
+        };
+        std::make_heap(heap_.begin(), heap_.end(), before);
+        for (; spare > 0; --spare) {
+            std::pop_heap(heap_.begin(), heap_.end(), before);
+            ++widths_[heap_.back()];
+            std::push_heap(heap_.begin(), heap_.end(), before);
+        }
+        int32_t at = 0;
+        for (size_t g = 0; g < gaps; ++g) {
+            at += static_cast<int32_t>(widths_[g]);
+            events_[row.first + g + 1].position = at;
+        }
+    }
+
+    const int32_t row_;
+    int32_t lastSystem_ = 0;
+    std::vector<Moment> moments_;
+    std::vector<Event> events_;
+    std::vector<Reach> reaches_;
+    std::vector<int64_t> ticks_, widths_;  // of a row's gaps, while it is spread
+    std::vector<size_t> heap_;             // the row's gaps that take spare positions
+};
 
 // Puts the items of a written cell in the order a save stores them, slot by slot upward.
 // Playback and the export read a cell's items in their order (a chord's velocities and the
@@ -1117,39 +1442,36 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> numbers_{};
 };
 
-// A note or rest column a voice wrote: where it stands, the positions it takes, and whether a
-// barline follows it.
+// A note or rest column a voice wrote: where it stands.
 struct WrittenColumn {
     int32_t column = 0, line = 0;
-    int64_t positions = 0;
-    bool endsMeasure = false;
 };
 
 // Places the notes and rests of one voice.
 class VoiceWriter {
 public:
     VoiceWriter(const MidiQuantiser& q, int32_t voice, bool staff, int32_t tonic, int32_t clef,
-                int32_t sharps, const std::map<int64_t, SharedBarline>& barlines,
-                const std::map<int64_t, int64_t>& roomBefore,
-                MidiImportCounts& counts, int32_t& lastSystem)
+                int32_t sharps, const ImportLayout& layout, MidiImportCounts& counts, int32_t& lastSystem)
         : q_(q), voice_(voice), staff_(staff), table_(tonic), tonic_(tonic), clef_(clef),
-          sharps_(sharps), barlines_(barlines), roomBefore_(roomBefore), counts_(counts), lastSystem_(lastSystem) {}
+          sharps_(sharps), layout_(layout), counts_(counts), lastSystem_(lastSystem) {
+        MoveTo(0);
+    }
 
     void Write(const MidiNodeList& l) {
         for (const auto& n : l) {
             if (n.类别 != 1 && n.时间 == 0) continue;
-            // The first node of a column (a chord's first tone, a note, a rest): the empty
-            // positions before it that its accidental or the flag before it needs.
+            // The first node of a column (a chord's first tone, a note, a rest) stands where the
+            // layout puts the column's moment.
             if (!columnStarted_) {
-                const auto room = roomBefore_.find(static_cast<int64_t>(written_.size()));
-                if (room != roomBefore_.end()) position_ += room->second;
+                const int64_t at = layout_.At(moment_, tick_).note;
+                if (at >= 0) MoveTo(at);
                 columnStarted_ = true;
             }
             const int32_t column = Column(), line = Line();
             if (n.类别 == 1) Note(n);
             else Rest(n);
             if (n.时间 != 0) {
-                written_.push_back({column, line, PositionsOf(q_, n.时间), n.后小节线 == 1});
+                written_.push_back({column, line});
                 columnStarted_ = false;
             }
         }
@@ -1159,13 +1481,14 @@ public:
     const std::vector<WrittenColumn>& Written() const { return written_; }
 
 private:
-    int32_t PositionsPerLine() const { return notarion::PositionsPerLine(q_); }
-    int32_t Column() const {
-        const int32_t shift = q_.grid == 2 ? 0 : q_.grid == 3 ? 1 : 2;
-        return static_cast<int32_t>(position_ % PositionsPerLine()) + gFirstNoteColumn + shift;
+    // The position the next cell is written at: its column and system.
+    void MoveTo(int64_t position) {
+        column_ = ImportColumn(q_, position);
+        system_ = ImportSystem(q_, position);
     }
+    int32_t Column() const { return column_; }
     int32_t Line() {
-        const int32_t system = static_cast<int32_t>(position_ / PositionsPerLine());
+        const int32_t system = system_;
         const int32_t line = gVoiceCount * system + voice_;
         if (line > ScoreLastLine()) {
             const int32_t last = (system + 4) * gVoiceCount - 1;
@@ -1181,27 +1504,22 @@ private:
     }
 
     void Advance(const 循环链表节点& n) {
-        position_ += PositionsOf(q_, n.时间);
         tick_ += n.时间;
         if (n.后小节线 == 1) {
+            // The measure's last column, which the measure check starts from: the barline may
+            // stand columns after it, where the other voices or the row's spare columns put it.
+            const int32_t lastColumn = Column(), lastLine = Line();
             // The barline's column is the one every voice writes it at.
-            const auto shared = barlines_.find(tick_);
-            if (shared != barlines_.end()) position_ = std::max(position_, shared->second.position);
-            const int32_t barColumn = Column();
-            const int32_t barLine = Line();
-            SetItemAttr(barColumn, barLine, kSlotBarline, 2, kCodeBarline);
-            if (barColumn > gFirstNoteColumn) {
-                // The notes are placed in the score's opening meter, which the first record
-                // already holds; the measures are numbered once every voice is written.
-                const MeasureState& opening = MeasureStateAt(0);
-                const CheckMeter meter{static_cast<float>(opening.meterNumerator),
-                                       static_cast<float>(opening.meterDenominator)};
-                if (staff_) CheckMeasureStaff(barColumn - 1, barLine, kSlotMiddle, meter);
-                else CheckMeasureJianpu(barColumn - 1, barLine, kSlotMiddle, meter);
-            }
-            position_ += 1;
-            // The measure after it may start the next row.
-            if (shared != barlines_.end()) position_ = std::max(position_, shared->second.nextStart);
+            const int64_t at = layout_.At(moment_, tick_).bar;
+            if (at >= 0) MoveTo(at);
+            SetItemAttr(Column(), Line(), kSlotBarline, 2, kCodeBarline);
+            // The notes are placed in the score's opening meter, which the first record already
+            // holds; the measures are numbered once every voice is written.
+            const MeasureState& opening = MeasureStateAt(0);
+            const CheckMeter meter{static_cast<float>(opening.meterNumerator),
+                                   static_cast<float>(opening.meterDenominator)};
+            if (staff_) CheckMeasureStaff(lastColumn, lastLine, kSlotMiddle, meter);
+            else CheckMeasureJianpu(lastColumn, lastLine, kSlotMiddle, meter);
         }
     }
 
@@ -1542,13 +1860,13 @@ private:
     bool staff_;
     KeyDegreeTable table_;
     int32_t tonic_, clef_, sharps_;
-    const std::map<int64_t, SharedBarline>& barlines_;
-    const std::map<int64_t, int64_t>& roomBefore_;  // the empty positions before columns, by column
+    const ImportLayout& layout_;
+    size_t moment_ = 0;  // the layout's moment of the column being written
     MidiImportCounts& counts_;
     int32_t& lastSystem_;
     std::vector<WrittenColumn> written_;
     bool columnStarted_ = false;  // a node of the column being written was read
-    int64_t position_ = 0;
+    int32_t column_ = 0, system_ = 0;  // where the next cell is written
     int64_t tick_ = 0;        // the ticks of the nodes written
     int32_t chordRests_ = 0;  // tones of the chord being written that became its rest
     int32_t chordSlot_ = kJianpuChordStart;
@@ -1663,41 +1981,58 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     return marks;
 }
 
-// The columns of each voice that follow, a position after it in its measure, a note or rest of
-// one position, and whose note carries an accidental or the note before a flag: the sign would
-// stand under the head and stem before it, the flag over the head after it. Each gets an empty
-// position before it, two where a sign follows a flag, as far as its measure and barline stay
-// within a row of `row` positions (the measure checks, which group the beams of a measure, find
-// its bounds within its row); the later ones of a measure too full for them all stand as they
-// are, and a measure already wider than a row gets none. Without `flags` only the signs get room.
-RoomBefore ColumnsNeedingRoom(const std::vector<std::vector<WrittenColumn>>& written, int64_t row, bool flags) {
-    // The note positions of a measure, before its barline.
-    const int64_t most = row - 1;
+// The columns of each voice that follow, in their measure, a note or rest of one position, and
+// whose note carries an accidental or the note before a flag: the sign would stand under the head
+// and stem before it, the flag over the head after it. Each wants an empty position before it,
+// two where a sign follows a flag; the layout gives them as far as the measure stays within a
+// row.
+RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
+                              const std::vector<std::vector<WrittenColumn>>& written) {
     RoomBefore room(written.size());
-    for (size_t v = 0; v < written.size(); ++v) {
-        const std::vector<WrittenColumn>& columns = written[v];
-        size_t first = 0;  // the first column of the measure
-        while (first < columns.size()) {
-            size_t end = first;  // one past the measure's last column
-            int64_t used = 0;
-            while (end < columns.size()) {
-                used += columns[end].positions;
-                if (columns[end++].endsMeasure) break;
-            }
-            ColumnMarks before = MarksOfColumn(columns[first].column, columns[first].line);
-            for (size_t k = first + 1; k < end && used < most; ++k) {
-                const ColumnMarks here = MarksOfColumn(columns[k].column, columns[k].line);
-                const int64_t gap = (here.sign ? 1 : 0) + (flags && before.flag ? 1 : 0);
-                if (columns[k - 1].positions == 1 && gap > 0 && used + gap <= most) {
-                    room[v][static_cast<int64_t>(k)] = gap;
-                    used += gap;
-                }
-                before = here;
-            }
-            first = end;
+    for (size_t v = 0; v < written.size() && v < voices.size(); ++v) {
+        const std::vector<WrittenColumn>& cells = written[v];
+        const std::vector<VoiceColumn>& columns = voices[v].columns;
+        ColumnMarks before;
+        for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
+            const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
+            const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
+            const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
+            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            before = here;
         }
     }
     return room;
+}
+
+// The score's lines made up to the last system's.
+void MakeSystems(int32_t lastSystem, int32_t voices) {
+    const int32_t last = (lastSystem + 1) * voices - 1;
+    if (last <= ScoreLastLine()) return;
+    SetScoreLineCount(last);
+    EnsureLineTables(last + 32);
+}
+
+// Moves the written cells of every voice from where `from` put their moments to where `to`
+// does, into lines already made. A position holds one moment's barline or columns, so a cell
+// moves onto a cell that moves away or onto an empty one.
+void MoveToLayout(const MidiQuantiser& q, int32_t voices, const ImportLayout::Places& from,
+                  const std::vector<ImportLayout::Moment>& to) {
+    std::vector<CellMove> moves;
+    const auto move = [&](int64_t a, int64_t b) {
+        if (a < 0 || b < 0 || a == b) return;
+        const int32_t fromColumn = ImportColumn(q, a), toColumn = ImportColumn(q, b);
+        const int32_t fromSystem = ImportSystem(q, a), toSystem = ImportSystem(q, b);
+        for (int32_t v = 0; v < voices; ++v) {
+            const int32_t fromLine = fromSystem * voices + v;
+            if (CellItems(fromColumn, fromLine) != nullptr)
+                moves.push_back({fromColumn, fromLine, toColumn, toSystem * voices + v});
+        }
+    };
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i) {
+        move(from[i].first, to[i].bar);
+        move(from[i].second, to[i].note);
+    }
+    MoveCells(moves);
 }
 
 }  // namespace
@@ -1794,91 +2129,91 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
                                     : KeyCodeToAccidentals(tonic);
     tonic = ImportKeyCode(tonic);
 
-    // The new score, with an empty position before each column of `room`.
+    // The new score. Its notes are written in rows packed as close as their columns let them,
+    // where the measure checks read the fewest columns; on a staff the room of the signs and
+    // flags is known once the notes and the signs the measures carry are written (and the
+    // measures checked, which beams their short notes). The written cells then move to where the
+    // rows as they are read put them: with that room, each row's spare positions spread over it.
     const int32_t notation = gVoiceInfo[0].notationType;
     const int32_t staffLines = gVoiceInfo[0].staffLineCount;
     const int32_t voices = static_cast<int32_t>(lists.size());
-    bool staff = false;
-    int32_t last = 0;
-    MidiImportCounts counts;
-    std::vector<std::vector<WrittenColumn>> written;
-    const auto writeScore = [&](const RoomBefore& room) {
-        ResetDocument();
-        gVoiceCount = voices;
-        for (int32_t v = 0; v < voices; ++v) {
-            gVoiceInfo[v].notationType = notation;
-            gVoiceInfo[v].staffLineCount = staffLines;
-        }
-        SetScoreLineCount(4 * voices - 1);
-        EnsureLineTables(4 * voices + 31);
-        CurrentScoreWindow().XXSZ_Click();
-        gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(beats);
-        gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
-        MeasureState& start = MeasureStateAt(0);
-        start.changeFlag = 1;
-        // The meter the notes were placed in, also when it was chosen over the file's: playback
-        // and export measure the bars by it.
-        start.meterNumerator = beats;
-        start.meterDenominator = unit;
-        int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
-        gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
-        start.tempo = tempo;
-        for (int32_t v = 0; v < voices; ++v) {
-            gVoicePercussion[v] = 0;
-            gVoiceProgram[v] = kept[static_cast<size_t>(v)]->program;
-            start.voiceProgram[static_cast<size_t>(v)] = kept[static_cast<size_t>(v)]->program;
-            start.voiceDrumFlag[static_cast<size_t>(v)] = 0;
-        }
+    ResetDocument();
+    gVoiceCount = voices;
+    for (int32_t v = 0; v < voices; ++v) {
+        gVoiceInfo[v].notationType = notation;
+        gVoiceInfo[v].staffLineCount = staffLines;
+    }
+    SetScoreLineCount(4 * voices - 1);
+    EnsureLineTables(4 * voices + 31);
+    CurrentScoreWindow().XXSZ_Click();
+    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(beats);
+    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(unit);
+    MeasureState& start = MeasureStateAt(0);
+    start.changeFlag = 1;
+    // The meter the notes were placed in, also when it was chosen over the file's: playback
+    // and export measure the bars by it.
+    start.meterNumerator = beats;
+    start.meterDenominator = unit;
+    int32_t tempo = options.tempoChoice > 0 ? options.tempoChoice : facts.firstTempo;
+    gSettingsFloats[kSettingTempo] = static_cast<float>(tempo);
+    start.tempo = tempo;
+    for (int32_t v = 0; v < voices; ++v) {
+        gVoicePercussion[v] = 0;
+        gVoiceProgram[v] = kept[static_cast<size_t>(v)]->program;
+        start.voiceProgram[static_cast<size_t>(v)] = kept[static_cast<size_t>(v)]->program;
+        start.voiceDrumFlag[static_cast<size_t>(v)] = 0;
+    }
 
-        staff = IsStaffVoiceRow(0);
-        counts = MidiImportCounts{};
-        written.assign(lists.size(), {});
-        int32_t lastSystem = 0;
-        const std::map<int64_t, SharedBarline> barlines = SharedBarlinePositions(q, lists, room);
-        static const std::map<int64_t, int64_t> kNoRoom;
-        for (int32_t v = 0; v < voices; ++v) {
-            const size_t i = static_cast<size_t>(v);
-            const int32_t clef = staff ? DetectVoiceClef(lists[i]) : 0;
-            gMidiImportTable[v] = clef;
-            VoiceWriter writer(q, v, staff, tonic, clef, sharps, barlines, i < room.size() ? room[i] : kNoRoom, counts,
-                               lastSystem);
-            writer.Write(lists[i]);
-            written[i] = writer.Written();
-        }
-        last = (lastSystem + 1) * voices - 1;
+    const bool staff = IsStaffVoiceRow(0);
+    MidiImportCounts counts;
+    std::vector<std::vector<WrittenColumn>> written(lists.size());
+    int32_t lastSystem = 0;
+    std::vector<VoiceColumns> columns = ColumnsOfVoices(q, lists);
+    ImportLayout layout(q, columns);
+    layout.Place({}, false);
+    // The lines of the systems made at once, on a staff with an eighth more for the room of the
+    // signs and flags, so that the score's table of cells is not made again as it grows.
+    MakeSystems(staff ? layout.LastSystem() + layout.LastSystem() / 8 + 1 : layout.LastSystem(), voices);
+    for (int32_t v = 0; v < voices; ++v) {
+        const size_t i = static_cast<size_t>(v);
+        const int32_t clef = staff ? DetectVoiceClef(lists[i]) : 0;
+        gMidiImportTable[v] = clef;
+        VoiceWriter writer(q, v, staff, tonic, clef, sharps, layout, counts, lastSystem);
+        writer.Write(lists[i]);
+        written[i] = writer.Written();
+    }
+    // The score's lines up to the last system's, each line head with its clef and key.
+    int32_t last = 0;
+    const auto lineHeads = [&](int32_t lastSystemWritten) {
+        last = (lastSystemWritten + 1) * voices - 1;
         SetScoreLineCount(last);
         EnsureLineTables(last + 32);
         if (staff) {
             SetStaffLinesKeySignature(sharps);
-        } else {
-            for (int32_t line = 0; line <= last; ++line) {
-                SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
-                SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
-            }
-            for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
+            return;
         }
-        // Signs against what the measure carries, once every line head holds its clef and key.
-        for (int32_t v = 0; v < voices; ++v) {
-            ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
-            for (int32_t line = v; line <= last; line += voices) carried.Row(line);
+        for (int32_t line = 0; line <= last; ++line) {
+            SetItemAttr(gFirstColumn, line, kSlotLineHead, 2, kCodeLineKey);
+            SetItemAttr(gFirstColumn, line, kSlotLineHead, 3, tonic);
         }
+        for (int32_t v = 0; v < voices; ++v) gLineClefOffset[v + 1] = tonic;
     };
-    writeScore({});
-    // Which staff notes carry a sign is known once the signs the measures carry are written, and
-    // stays so wherever the columns stand: where a sign has no room, the score is written again
-    // with an empty position before its note. Which short notes have flags is known once their
-    // measures stand where they stay: a measure the first writing ran on into the next row had
-    // the notes of its first row checked apart from its beats, so none of them was beamed; a
-    // measure that gets room for its signs stands within one row and is beamed whole. So the room
-    // of the flags is taken from the score written with the signs' room.
-    if (staff) {
-        const int64_t row = PositionsPerLine(q);
-        const RoomBefore signs = ColumnsNeedingRoom(written, row, false);
-        if (std::any_of(signs.begin(), signs.end(), [](const auto& columns) { return !columns.empty(); }))
-            writeScore(signs);
-        const RoomBefore room = ColumnsNeedingRoom(written, row, true);
-        if (room != signs) writeScore(room);
+    lineHeads(lastSystem);
+    // Signs against what the measure carries, once every line head holds its clef and key.
+    for (int32_t v = 0; v < voices; ++v) {
+        ImportCarriedAccidentals carried(staff, counts.heldInMeasure);
+        for (int32_t line = v; line <= last; line += voices) carried.Row(line);
     }
+    // The rows as they are read: the room of the signs and flags the notes now hold, and every
+    // row's spare positions spread over it.
+    const RoomBefore room = staff ? ColumnsNeedingRoom(columns, written) : RoomBefore{};
+    std::vector<VoiceColumns>().swap(columns);
+    std::vector<std::vector<WrittenColumn>>().swap(written);
+    const ImportLayout::Places packed = layout.MomentPlaces();
+    layout.Place(room, true);
+    MakeSystems(layout.LastSystem(), voices);
+    MoveToLayout(q, voices, packed, layout.Moments());
+    if (layout.LastSystem() != lastSystem) lineHeads(layout.LastSystem());
     const std::pair<MidiText, int32_t> reported[] = {
         {MidiText::OutOfRangeRests, counts.outOfRange},
         {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},

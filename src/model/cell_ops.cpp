@@ -89,6 +89,21 @@ void MoveCell(int32_t toColumn, int32_t toLine, int32_t fromColumn, int32_t from
     MakeEmpty(source);
 }
 
+void MoveCells(const std::vector<CellMove>& moves) {
+    std::vector<ScoreCell> taken;
+    taken.reserve(moves.size());
+    for (const CellMove& m : moves) {
+        ScoreCell& source = gCellGrid(m.fromColumn, m.fromLine);
+        taken.push_back(source);
+        MakeEmpty(source);
+    }
+    for (size_t i = 0; i < moves.size(); ++i) {
+        ScoreCell& destination = gCellGrid(moves[i].toColumn, moves[i].toLine);
+        destination.listNumber = taken[i].listNumber;
+        destination.itemCount = taken[i].itemCount;
+    }
+}
+
 void DetachCellItems(int32_t column, int32_t line) { MakeEmpty(gCellGrid(column, line)); }
 
 void SaveCellToBuffer(int32_t column, int32_t line, int32_t entry) {

@@ -26,6 +26,14 @@ int32_t BufferHeaderCopyKind();
 
 void CopyCell(int32_t toColumn, int32_t toLine, int32_t fromColumn, int32_t fromLine);
 void MoveCell(int32_t toColumn, int32_t toLine, int32_t fromColumn, int32_t fromLine);
+// One cell's move: its items go from (fromColumn, fromLine) to (toColumn, toLine).
+struct CellMove {
+    int32_t fromColumn = 0, fromLine = 0, toColumn = 0, toLine = 0;
+};
+// Moves the cells all at once: every source is emptied before any destination is filled, so that
+// a cell may move to where another moves away from. A destination that is no source must hold no
+// items.
+void MoveCells(const std::vector<CellMove>& moves);
 void DetachCellItems(int32_t column, int32_t line);
 void SaveCellToBuffer(int32_t column, int32_t line, int32_t entry);
 void LoadCellFromBuffer(int32_t column, int32_t line, int32_t entry);

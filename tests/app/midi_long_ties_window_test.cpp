@@ -161,16 +161,16 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
 
     constexpr int kF4 = 26;  // the staff position of F4 and F sharp 4
     const auto expectWritten = [&] {
-        std::vector<int> columns;  // the cells of the F position after measure 1's F
-        int line = -1;
+        std::vector<int> columns;  // the cells of the F position, in the first system
+        int later = 0;             // and after it
         for (int l = 0; l <= static_cast<int>(gSettingsFloats[kSettingLastLine]); ++l)
             for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
                 if (GetItemCode(c, l, kF4, 0) == kCodeStaffNote && GetItemAttr(c, l, kF4, 3) == 1) {
-                    columns.push_back(c);
-                    line = l;
+                    if (l == 0) columns.push_back(c);
+                    else ++later;
                 }
-        ASSERT_EQ(columns.size(), 4u) << "F in measures 1 and 3, the F sharp's two pieces";
-        ASSERT_EQ(line, 0) << "one system";
+        ASSERT_EQ(columns.size() + later, 4u) << "F in measures 1 and 3, the F sharp's two pieces";
+        ASSERT_GE(columns.size(), 3u) << "measures 1 and 2 in the first system";
         const int head = columns[1], tail = columns[2];
         EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond) << "the grace's piece";
         EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1) << "drawn F sharp";

@@ -207,17 +207,28 @@ TEST_F(MidiConverterTest, TheClefOfAStaffVoiceFollowsItsMeanKey) {
     }
 }
 
-TEST_F(MidiConverterTest, ThreeFourPlacesFourMeasuresOfThirteenPositionsALine) {
+// Fifteen quarters in 3/4: a measure takes thirteen columns with its barline, a row four of
+// them, starting a column after the line's first note column; the row's spare column goes to its
+// notes, so that its last barline stands at its right edge, and the fifth measure starts the
+// next row.
+TEST_F(MidiConverterTest, ThreeFourFillsARowWithFourMeasuresOfQuarters) {
     std::string t = Bytes({0x00, 0xFF, 0x58, 0x04, 0x03, 0x02, 0x18, 0x08});
     for (int i = 0; i < 15; ++i) t += Ev(0, 0x90, 60, 80) + Ev(96, 0x80, 60, 0);
     ASSERT_TRUE(Convert(Header(0, 1) + Track(t + kEnd)).ok);
     const auto first = Line(0);
     ASSERT_EQ(first.size(), 12u);
     EXPECT_EQ(first[0].column, gFirstNoteColumn + 1);
-    EXPECT_EQ(first[3].column, gFirstNoteColumn + 1 + 13);
-    EXPECT_EQ(Barlines(0).front(), gFirstNoteColumn + 1 + 12);
+    const auto bars = Barlines(0);
+    ASSERT_EQ(bars.size(), 4u);
+    EXPECT_EQ(bars.back(), gEndColumn - 1);
+    for (size_t m = 0; m < 4; ++m) {
+        EXPECT_GE(first[3 * m + 1].column - first[3 * m].column, 4) << "measure " << m + 1;
+        EXPECT_GE(first[3 * m + 2].column - first[3 * m + 1].column, 4) << "measure " << m + 1;
+        EXPECT_GE(bars[m] - first[3 * m + 2].column, 4) << "measure " << m + 1;
+        if (m > 0) EXPECT_EQ(first[3 * m].column, bars[m - 1] + 1) << "measure " << m + 1;
+    }
     const auto second = Line(1);
-    ASSERT_FALSE(second.empty());
+    ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(second[0].column, gFirstNoteColumn + 1);
 }
 

@@ -655,7 +655,7 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
          4},
         // Whole 4/4 measures of thirty-seconds: the run above twice over, and D C sharp D C
         // natural eight times, a sign on every other note, which take their room up to 48 of a
-        // row's 54 columns.
+        // 4/4 row's 52 columns.
         {"imported_thirty_seconds.mus",
          -1,
          {twice(run({74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, kThirtySecond)),

@@ -1,0 +1,175 @@
+#pragma once
+// Pieces of real size as a performer plays them into a MIDI file: two piano staves in 2/4, four
+// staves in 2/4, a fugue of three voices in 4/4 with accidentals in its sixteenth runs and a
+// pickup, a waltz of rolled chords, one voice of sixteenth runs. Every strike lies a few ticks off
+// its beat, notes are released early or held into the next one, chords are struck together or
+// rolled, and now and then a measure's last note is held into the next. Built from fixed seeds:
+// the same bytes each time. The tests of the MIDI import's rows and of their print share them.
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace notarion::played {
+
+inline constexpr int kDivision = 480;  // ticks of a quarter
+inline constexpr int kSixteenth = kDivision / 4;
+
+// One voice of a played piece: its range, its rhythms (one list of sixteenths a measure), how
+// often a step leaves the scale, and how it plays.
+struct PlayedVoice {
+    int low = 60, high = 79;
+    std::vector<std::vector<int>> rhythms;
+    int chromatic = 30;   // percent of the steps to a key outside C major
+    int chords = 0;       // percent of the strikes that are chords of two or three tones
+    bool rolled = false;  // a chord's tones struck a few ticks one after the other
+    int tied = 0;         // percent of the measures whose last note is held into the next
+};
+
+struct PlayedPiece {
+    const char* name;
+    int beats;  // quarters a measure
+    int measures;
+    std::vector<PlayedVoice> voices;
+    int pickup = 0;  // sixteenths of music in the first measure, at its end; 0: a whole measure
+    uint32_t seed = 1;
+};
+inline void PrintTo(const PlayedPiece& piece, std::ostream* os) { *os << piece.name; }
+
+// A format 1 file: a tempo track (120, the piece's meter) and one track for each voice on
+// channels 0, 1, ….
+inline std::string PlayedPieceFile(const PlayedPiece& piece) {
+    uint32_t state = piece.seed;
+    const auto next = [&state](int range) {  // 0 .. range - 1
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
+    };
+    const auto vlq = [](std::string& out, uint32_t v) {
+        char buf[5];
+        int n = 0;
+        buf[n++] = static_cast<char>(v & 0x7F);
+        while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
+        while (n > 0) out.push_back(buf[--n]);
+    };
+    const auto chunk = [](const std::string& tag, const std::string& body) {
+        std::string s = tag;
+        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
+        return s + body;
+    };
+    const int tracks = static_cast<int>(piece.voices.size()) + 1;
+    std::string file = "MThd";
+    file += std::string("\0\0\0\6\0\1", 6);
+    file.push_back(static_cast<char>((tracks >> 8) & 0xFF));
+    file.push_back(static_cast<char>(tracks & 0xFF));
+    file.push_back(static_cast<char>(kDivision >> 8));
+    file.push_back(static_cast<char>(kDivision & 0xFF));
+    std::string tempo = std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04", 11);
+    tempo += {static_cast<char>(piece.beats), 0x02, 0x18, 0x08};
+    file += chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
+
+    const int measure = piece.beats * kDivision;
+    for (size_t v = 0; v < piece.voices.size(); ++v) {
+        const PlayedVoice& voice = piece.voices[v];
+        // (start, end, key) of every tone, in ticks.
+        std::vector<std::tuple<int, int, int>> tones;
+        int key = (voice.low + voice.high) / 2;
+        bool holdOn = false;  // the last note of the measure before is held into this one
+        for (int m = 0; m < piece.measures; ++m) {
+            const auto& rhythm = voice.rhythms[static_cast<size_t>(next(static_cast<int>(voice.rhythms.size())))];
+            int at = m * measure;
+            int skip = m == 0 && piece.pickup > 0 ? piece.beats * 4 - piece.pickup : 0;  // sixteenths before the pickup
+            for (size_t i = 0; i < rhythm.size(); ++i) {
+                const int length = rhythm[i] * kSixteenth;
+                if (skip > 0) {
+                    skip -= rhythm[i];
+                    at += length;
+                    continue;
+                }
+                if (i == 0 && holdOn && !tones.empty()) {
+                    // Held from the measure before: its tones sound on to this length's end.
+                    const int from = std::get<0>(tones.back());
+                    for (auto& [start, end, k] : tones)
+                        if (start == from) end = at + length - 5 - next(20);
+                    at += length;
+                    continue;
+                }
+                do {
+                    key += next(9) - 4;
+                    key = std::clamp(key, voice.low, voice.high);
+                } while (next(100) >= voice.chromatic && (key % 12 == 1 || key % 12 == 3 || key % 12 == 6 ||
+                                                           key % 12 == 8 || key % 12 == 10));
+                const int count = next(100) < voice.chords ? 2 + next(2) : 1;
+                const int start = std::max(at + next(13) - 6, 0);
+                const bool legato = next(5) == 0;
+                const int end = legato ? at + length + 10 + next(15) : at + length - 5 - next(25);
+                for (int t = 0; t < count; ++t) {
+                    const int tone = std::min(key + t * (3 + next(2)), 108);
+                    const int spread = voice.rolled && count > 1 ? t * (5 + next(8)) : 0;
+                    tones.emplace_back(start + spread, std::max(end, start + spread + 20), tone);
+                }
+                at += length;
+            }
+            holdOn = next(100) < voice.tied;
+        }
+        // Events in time order, at one tick the releases before the strikes.
+        std::vector<std::tuple<int, int, int>> events;  // tick, 0 release / 1 strike, key
+        for (const auto& [start, end, k] : tones) {
+            events.emplace_back(start, 1, k);
+            events.emplace_back(end, 0, k);
+        }
+        std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) {
+            return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
+        });
+        std::string body;
+        int now = 0;
+        const char channel = static_cast<char>(v % 16);
+        for (const auto& [tick, strike, k] : events) {
+            vlq(body, static_cast<uint32_t>(tick - now));
+            now = tick;
+            body += {static_cast<char>((strike ? 0x90 : 0x80) | channel), static_cast<char>(k),
+                     static_cast<char>(strike ? 80 : 0)};
+        }
+        file += chunk("MTrk", body + std::string("\0\xFF\x2F\0", 4));
+    }
+    return file;
+}
+
+// Rhythms in sixteenths.
+inline const std::vector<std::vector<int>> kTwoFourTreble = {{2, 2, 2, 2}, {1, 1, 1, 1, 4}, {4, 1, 1, 1, 1},
+                                                             {2, 1, 1, 4}, {3, 1, 4},       {8},
+                                                             {1, 1, 2, 2, 2}, {2, 2, 4}};
+inline const std::vector<std::vector<int>> kTwoFourBass = {{2, 2, 2, 2}, {4, 4}, {2, 2, 4}, {8}};
+inline const std::vector<std::vector<int>> kTwoFourBrass = {{2, 2, 2, 2}, {4, 4}, {3, 1, 4}, {1, 1, 1, 1, 2, 2},
+                                                            {8},          {2, 4, 2}, {1, 1, 2, 4}};
+inline const std::vector<std::vector<int>> kFugue = {{1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 4}, {2, 2, 1, 1, 1, 1, 4, 1, 1, 1, 1},
+                                                     {4, 1, 1, 1, 1, 1, 1, 1, 1, 4},    {1, 1, 1, 1, 2, 2, 2, 2, 4},
+                                                     {4, 4, 2, 2, 1, 1, 1, 1},          {8, 1, 1, 1, 1, 1, 1, 1, 1}};
+inline const std::vector<std::vector<int>> kWaltzTreble = {{4, 4, 4}, {8, 4}, {2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 4, 4},
+                                                           {12}};
+inline const std::vector<std::vector<int>> kWaltzBass = {{4, 4, 4}, {12}, {4, 8}};
+
+inline const PlayedPiece kTwoPianoStaves = {"TwoPianoStavesInTwoFour", 2, 90,
+                                            {{67, 86, kTwoFourTreble, 30, 40, false, 10},
+                                             {36, 57, kTwoFourBass, 15, 0, false, 0}},
+                                            0, 11};
+inline const PlayedPiece kFourStaves = {"FourStavesInTwoFour", 2, 110,
+                                        {{70, 86, kTwoFourBrass, 30, 0, false, 25},
+                                         {62, 77, kTwoFourBrass, 30, 0, false, 25},
+                                         {52, 67, kTwoFourBrass, 30, 0, false, 25},
+                                         {36, 52, kTwoFourBrass, 30, 0, false, 25}},
+                                        0, 22};
+inline const PlayedPiece kFugueWithAPickup = {"FugueWithAPickup", 4, 60,
+                                              {{67, 84, kFugue, 40, 0, false, 10},
+                                               {55, 72, kFugue, 40, 0, false, 10},
+                                               {40, 57, kFugue, 40, 20, true, 10}},
+                                              3, 33};
+inline const PlayedPiece kWaltzOfRolledChords = {"WaltzOfRolledChords", 3, 96,
+                                                 {{64, 81, kWaltzTreble, 30, 30, true, 15},
+                                                  {36, 52, kWaltzBass, 10, 60, true, 0}},
+                                                 0, 44};
+inline const PlayedPiece kOneVoiceOfSixteenthRuns = {"OneVoiceOfSixteenthRuns", 4, 70,
+                                                     {{60, 84, kFugue, 50, 0, false, 0}}, 1, 55};
+
+}  // namespace notarion::played
