@@ -75,7 +75,7 @@ protected:
     void TypeInto(Form1Window& form, QKeyCombination keys) {
         if (QApplication::activeWindow() != &form) {
             form.activateWindow();
-            QTest::qWaitForWindowActive(&form);
+            if (!QTest::qWaitForWindowActive(&form)) ADD_FAILURE() << "the main window never became active";
         }
         // Through the window system's way in (the shortcuts, then the focus widget), each key
         // at its own time, as a hand types them: the modifiers go down, the key a moment after.
@@ -154,7 +154,9 @@ protected:
             // Stopped, every enabled item takes its shortcut (undo and redo with nothing to take
             // back are not); while a run plays or pauses, the menus are locked and the shortcuts
             // do nothing.
-            if (before.run == PlayCommandState::Idle && enabled) EXPECT_TRUE(reachedItem) << "its menu item takes it";
+            if (before.run == PlayCommandState::Idle && enabled) {
+                EXPECT_TRUE(reachedItem) << "its menu item takes it";
+            }
         }
         for (const Shortcut& s : shortcuts) s.action->removeEventFilter(&counter);
     }
