@@ -12,6 +12,7 @@
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/settings.h"
+#include "model/voices.h"
 #include "playback/channels.h"
 #include "playback/performance_walk.h"
 #include "playback/play_order.h"
