@@ -1313,7 +1313,18 @@ private:
                 Attr(column, line, kChordSlots[i], 6, duration);
                 Attr(column, line, kChordSlots[i], 10, dots);
             }
-            if (tones > 1 && gOrderConvertedChord) gOrderConvertedChord(column, line, s);
+            if (tones > 1 && gOrderConvertedChord) {
+                gOrderConvertedChord(column, line, s);
+                // The ordering moves a tone's pitch into another slot, and a tone written twice
+                // (two keys beyond the table, both rests) leaves a slot empty, which a tone
+                // moving into takes with no dots: every tone left takes the chord's length again.
+                for (const int32_t slot : kChordSlots) {
+                    if (GetItemCode(column, line, slot, 0) != kCodeJianpuNote || GetItemAttr(column, line, slot, 3) == 0)
+                        continue;
+                    Attr(column, line, slot, 6, duration);
+                    Attr(column, line, slot, 10, dots);
+                }
+            }
         }
         // A tie starts from every tone of the chord, wherever the ordering put it.
         if (n.延长 == 1 && n.时间 != 0) {

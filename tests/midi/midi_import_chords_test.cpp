@@ -361,6 +361,33 @@ INSTANTIATE_TEST_SUITE_P(Notations, PerformedChords,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- Numbered chords with keys beyond the table ----------------------------------------------------
+
+// At 384 ticks a beat, numbered, in C: a quarter, then a chord whose tones are listed (and struck)
+// in the order given, two or three of them keys more than three octaves below middle C, which
+// come in as rests, held a dotted sixteenth, a dotted eighth or a double-dotted
+// quarter, then a quarter struck as the chord is released. The tones written keep the chord's dotted length,
+// before and after a save and reopen: the two rests are one tone of the chord, and the tone
+// whose slot that leaves empty keeps its dots.
+TEST_F(MidiImportChordsTest, ANumberedChordWithKeysBeyondTheTableKeepsItsDottedLength) {
+    const std::vector<std::vector<int>> chords = {{23, 21, 76}, {21, 23, 76}, {76, 23, 21}, {23, 21, 64, 76}, {19, 23, 21, 71}};
+    for (const std::vector<int>& keys : chords)
+        for (const int64_t length : {int64_t{144}, int64_t{288}, int64_t{672}}) {
+            SCOPED_TRACE(testing::PrintToString(keys) + " for " + std::to_string(length));
+            std::vector<FileNote> notes = {{60, 0, 384}};
+            for (const int key : keys) notes.push_back({key, 384, 384 + length});
+            notes.push_back({62, 384 + length, 768 + length});
+            const std::vector<Heard> imported = ImportSaveAndReopen(kVoiceJianpu, miditest::NotesFile(384, {notes}));
+            int inRange = 0;
+            for (const Heard& n : imported) {
+                if (n.key < 40 || n.on != kExport) continue;
+                ++inRange;
+                EXPECT_EQ(n.off, kExport + length / 4) << n.key;
+            }
+            EXPECT_EQ(inRange, static_cast<int>(std::count_if(keys.begin(), keys.end(), [](int k) { return k >= 40; })));
+        }
+}
+
 // --- Chords of six tones or more -----------------------------------------------------------------
 
 // At 96 ticks a beat in 4/4: a chord of C major tones from C3 up, as long as the case says, then
