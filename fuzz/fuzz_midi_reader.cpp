@@ -39,12 +39,16 @@
 //     its own written length.
 //   - A file on the grid with the top bit of the first byte is played: chords of six to eight
 //     tones, a key of a chord struck again while it sounds, rolls over up to three
-//     thirty-seconds and strikes exactly a sixty-fourth off their grid point. Its notes are not
-//     compared with the file's one by one; no score holds a piece shorter than a thirty-second,
-//     a chord of up to five tones struck a sixty-fourth off is written on the coarser of the two
-//     thirty-seconds around it, a roll's first tone and each later tone struck exactly on a
-//     thirty-second after it are written where they are struck, and the tones of a chord of six
-//     or more struck together that come back all last as long.
+//     thirty-seconds, strikes exactly a sixty-fourth off their grid point, and chords struck a
+//     little before a barline, one tone exactly on it, under the single note before held into
+//     them and released anywhere from the chord's first strike to a sixty-fourth past the
+//     barline. Its notes are not compared with the file's one by one; no score holds a piece
+//     shorter than a thirty-second, a chord of up to five tones struck a sixty-fourth off is
+//     written on the coarser of the two thirty-seconds around it, a roll's first tone and each
+//     later tone struck exactly on a thirty-second after it are written where they are struck,
+//     the tones of a chord of six or more struck together that come back all last as long, and
+//     a chord struck before a barline under a held note is one chord on the barline, the note
+//     before it whole.
 //   - Every converted score, saved and opened again, exports what it exported right after the
 //     conversion: every note with its start, end and velocity.
 //   - An input of one to seven bytes (not "MThd") is the start of a longer one: past its end the
@@ -178,6 +182,14 @@ struct GridFile {
         std::vector<int> keys;
     };
     std::vector<StruckChord> wideChords;
+    // Played: chords struck a little before a barline, one tone exactly on it, under the single
+    // note before held into them: each tone written on the barline (`start`, in the export's
+    // ticks), and the note before (`before`: its key, start and end) whole up to it.
+    struct ChordUnderAHeldNote {
+        StruckChord chord;
+        HeardNote before;
+    };
+    std::vector<ChordUnderAHeldNote> heldChords;
 };
 
 // The figures a beat may start, in thirty-seconds: a note's length, negative for a rest. A
@@ -333,6 +345,9 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         size_t overlapRelease = SIZE_MAX;
         int lastKey = -1;
         uint32_t lastStrike = 0;  // the latest strike of the note before
+        // The note before when it is a single note struck on its point and struck once (not
+        // again while it sounds): its start in thirty-seconds, else -1.
+        int lastPlainAt = -1;
         // Without a key signature: the first track's last note and its strike and release.
         size_t lastTuneNote = SIZE_MAX, lastTunePlaced = SIZE_MAX;
         std::pair<size_t, size_t> lastTuneEvents;
@@ -344,6 +359,7 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             at += length;
             lastNote = 0;
             lastItem = length;
+            lastPlainAt = -1;
             lastReleases.clear();
             overlapRelease = SIZE_MAX;
         };
@@ -390,9 +406,13 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             // A single note may hold the single note before it over this strike (legato, a
             // sustain pedal, a note struck again while it sounds), by less than this note's
             // length and no more than a beat.
+            bool holdsTheOneBefore = false;
             if (!offGrid && !chord && overlapRelease != SIZE_MAX && (timing & 8) != 0) {
                 const uint32_t o = overlaps[(timing >> 4) % 6];
-                if (o > 0 && o < off - on && o <= static_cast<uint32_t>(division)) events[overlapRelease].tick += o;
+                if (o > 0 && o < off - on && o <= static_cast<uint32_t>(division)) {
+                    events[overlapRelease].tick += o;
+                    holdsTheOneBefore = true;
+                }
             }
             // Off the grid, each tone's strike (in the order of `keys`) and where it is written.
             std::vector<uint32_t> strikes(keys.size(), on);
@@ -437,39 +457,28 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                         if (chord && length >= 2 && (at == 0 || lastItem >= 2) && (amount & 1) != 0) {
                             const int span = 1 + (amount >> 1) * (spreadMost - 1) / 15;
                             const int count = static_cast<int>(listed.size());
-                            // A tone struck within a 160th of a beat (rounded to whole ticks:
-                            // three at 480, one at 96, none at 48; no division here lies halfway)
-                            // of a thirty-second after the point its chord is written at starts a
-                            // chord of its own there, which the tones after it join.
+                            // A tone struck on a thirty-second after the point its chord is
+                            // written at, or within a 48th of a beat of one (at 48 ticks a beat
+                            // one tick, at 24 none; no division here lies halfway) and a
+                            // sixty-fourth or more after the tone before it, starts a chord of
+                            // its own there, which the tones after it join on the same terms.
                             const uint32_t g = static_cast<uint32_t>(division / 8);
-                            const uint32_t near = static_cast<uint32_t>((division + 80) / 160);
-                            uint32_t chordPoint = on, chordStrike = on;
-                            bool unsure = false;
+                            uint32_t chordPoint = on;
                             for (int i = 1; i < count; ++i) {
-                                const size_t tone = static_cast<size_t>(
-                                    std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(i)]) - keys.begin());
+                                const auto toneOf = [&](int k) {
+                                    return static_cast<size_t>(
+                                        std::find(keys.begin(), keys.end(), listed[static_cast<size_t>(k)]) - keys.begin());
+                                };
+                                const size_t tone = toneOf(i);
                                 strikes[tone] = on + static_cast<uint32_t>(span * i / (count - 1));
-                                placed[tone] = unsure ? Placed::Near : Placed::OnGridPoint;
+                                placed[tone] = Placed::OnGridPoint;
                                 const uint32_t point = (strikes[tone] + g / 2) / g * g;
                                 const uint32_t miss = strikes[tone] > point ? strikes[tone] - point : point - strikes[tone];
-                                // Unless the roll is released within a sixteenth of the first
-                                // strike of the chord before that tone: a chord a thirty-second or
-                                // less before one that short is drawn into it, and the roll stays
-                                // one chord. The next note struck early may still cut the release
-                                // by up to a tenth of a beat, and a release a tick or two early
-                                // takes its written length back: a roll released within a dotted
-                                // sixteenth, and within a sixteenth of its written end, may go
-                                // either way, and it and the tones after it are only written near
-                                // where they sound.
-                                if (!unsure && point > chordPoint && miss <= near) {
-                                    if ((off - chordStrike) * 8 >= 3 * static_cast<uint32_t>(division)) {
-                                        chordPoint = point;
-                                        chordStrike = strikes[tone];
-                                    } else if ((ticks(at + length) - chordStrike) * 4 >= static_cast<uint32_t>(division)) {
-                                        unsure = true;
-                                        placed[tone] = Placed::Near;
-                                    }
-                                }
+                                const uint32_t after = strikes[tone] - strikes[toneOf(i - 1)];
+                                if (point > chordPoint &&
+                                    (miss == 0 || (miss * 48 <= static_cast<uint32_t>(division) &&
+                                                   after * 16 >= static_cast<uint32_t>(division))))
+                                    chordPoint = point;
                                 points[tone] = chordPoint;
                             }
                         } else if (chord && length >= 3 && (at == 0 || lastItem >= 2)) {
@@ -505,6 +514,28 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                 const uint8_t play = in.Byte();
                 const uint32_t amount = play >> 2, thirtySecond = std::max<uint32_t>(1, ticks(1));
                 switch (play & 3) {
+                    case 0:  // a chord struck a little before a barline, one tone exactly on it,
+                             // under the single note before (a sixteenth or longer, no key of
+                             // the chord) held into it and released anywhere from the chord's
+                             // first strike to a sixty-fourth past the barline
+                        if (chord && keys.size() <= 5 && at > 0 && at % (8 * measureBeats) == 0 && lastPlainAt >= 0 &&
+                            lastNote >= 2 && lastReleases.size() == 1 && division >= 32 &&
+                            std::find(keys.begin(), keys.end(), lastKey) == keys.end()) {
+                            // Nearer the barline than the thirty-second before it.
+                            const uint32_t h = static_cast<uint32_t>(division / 16);
+                            const size_t onTheBarline = amount % listed.size();
+                            uint32_t first = on;
+                            for (size_t i = 0; i < listed.size(); ++i) {
+                                if (i == onTheBarline) continue;
+                                const size_t tone = static_cast<size_t>(
+                                    std::find(keys.begin(), keys.end(), listed[i]) - keys.begin());
+                                strikes[tone] = on - 1 - (amount + 7 * static_cast<uint32_t>(i)) % (h - 1);
+                                first = std::min(first, strikes[tone]);
+                            }
+                            events[lastReleases.front()].tick = first + (amount * 5) % (on + h - first + 1);
+                            file.heldChords.push_back({{voice, exported(at), keys}, {voice, lastKey, exported(lastPlainAt), exported(at)}});
+                        }
+                        break;
                     case 1:  // a key of the chord struck again a little later, held with it
                         if (off > on + 1) {
                             const uint32_t again = on + 1 + amount % std::min(thirtySecond, off - on - 1);
@@ -582,6 +613,10 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
             }
             // Only a single note of a sixteenth or more, released on time, is held over the next.
             overlapRelease = !chord && !early && length >= 2 ? events.size() - 1 : SIZE_MAX;
+            lastPlainAt = !chord && !holdsTheOneBefore && keys.front() != lastKey && strikes.front() == on &&
+                                  againRelease == SIZE_MAX
+                              ? at
+                              : -1;
             lastKey = keys.front();
             lastStrike = *std::max_element(strikes.begin(), strikes.end());
             at += length;
@@ -695,9 +730,11 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
     // thirty-second away), cannot take that point from it, and of two such strikes rounded to
     // one point one gives way. Nor where a strike of its voice came a thirty-second or less before
     // it (it is a tone of that strike's chord, or a short chord after it is drawn into that one);
-    // where a strike, a release or a barline lies a dotted thirty-second (to a 160th of a beat)
-    // before it (it is written where it is struck, a sixty-fourth off the grid, where the note or
-    // rest before it lasts exactly that dotted thirty-second); where, struck a sixty-fourth off,
+    // where a strike, a release or a barline lies a dotted thirty-second before it (it is written
+    // where it is struck, a sixty-fourth off the grid, where the note or rest before it lasts
+    // exactly that dotted thirty-second; a strike within a 48th of a beat of that, a release up
+    // to a thirty-second of a beat earlier, which the import gives back as a note's written
+    // length, or a 48th of a beat later); where, struck a sixty-fourth off,
     // another strike of its voice comes up to a sixty-fourth after its point; or while its key, or
     // a key struck with it, still sounds from a strike before it. The notes are still checked as
     // played.
@@ -726,15 +763,14 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                                    (n.sounds - other.second) * 8 <= division;
                         }) ||
             (n.sounds % (int64_t{measureBeats} * division)) * 16 == 3 * division ||
-            // (The import takes a strike or release within a 160th of a beat of a point as on
-            // it, so a dotted thirty-second that far off counts.)
             std::any_of(keyTimes.begin(), keyTimes.end(),
                         [&](const KeyTime& k) {
-                            const int64_t near = (division + 80) / 160;
-                            const auto dotted = [&](int64_t from) {
-                                return std::llabs((n.sounds - from) * 16 - 3 * division) <= 16 * near;
-                            };
-                            return k.voice == n.voice && (dotted(k.on) || dotted(k.off));
+                            // How far past a dotted thirty-second before the strike `from` lies,
+                            // in 48ths of a tick.
+                            const auto past = [&](int64_t from) { return (n.sounds - from) * 48 - 9 * division; };
+                            const bool struck = std::llabs(past(k.on)) <= division;
+                            const bool released = past(k.off) >= -division && past(k.off) * 2 <= 3 * division;
+                            return k.voice == n.voice && (struck || released);
                         }) ||
             // A strike a sixty-fourth off: another strike of its voice (a chord of six tones or more,
             // which claims no point of its own, among them) up to a sixty-fourth after the point it
@@ -930,6 +966,31 @@ void RequirePlayedStarts(const std::vector<HeardNote>& got, const GridFile& file
                     std::fprintf(stderr, "  written: key %d from %lld to %lld (ticks of the file)\n", key,
                                  static_cast<long long>(on * file.division / kMidiExportDivision),
                                  static_cast<long long>(off * file.division / kMidiExportDivision));
+        fuzz::Require(false, what);
+    }
+}
+
+// Stops the run when a chord struck a little before a barline under the note before held into
+// it is not one chord on the barline, or the note before does not last up to it.
+void RequireChordsUnderHeldNotes(const std::vector<HeardNote>& got, const GridFile& file, const char* what) {
+    const auto has = [&](const HeardNote& note, bool whole) {
+        return std::any_of(got.begin(), got.end(), [&](const HeardNote& h) {
+            return std::get<0>(h) == std::get<0>(note) && std::get<1>(h) == std::get<1>(note) &&
+                   std::get<2>(h) == std::get<2>(note) && (!whole || std::get<3>(h) == std::get<3>(note));
+        });
+    };
+    for (const GridFile::ChordUnderAHeldNote& held : file.heldChords) {
+        const auto& [voice, key, start, end] = held.before;
+        bool holds = has(held.before, true);
+        for (const int tone : held.chord.keys) holds = holds && has({voice, tone, held.chord.start, 0}, false);
+        if (holds) continue;
+        std::fprintf(stderr, "voice %d: the chord struck before the barline at %lld (of %d ticks a beat) under key %d from %lld is not one chord on it with that note whole\n",
+                     voice, static_cast<long long>(held.chord.start), kMidiExportDivision, key,
+                     static_cast<long long>(start));
+        for (const auto& [v, k, on, off] : got)
+            if (v == voice && on + 4 * kMidiExportDivision >= end && on <= end + kMidiExportDivision)
+                std::fprintf(stderr, "  written: key %d from %lld to %lld\n", k, static_cast<long long>(on),
+                             static_cast<long long>(off));
         fuzz::Require(false, what);
     }
 }
@@ -1210,6 +1271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                        : "a played strike of a numbered score is written where the import's rules put it");
             RequireWideChordsKeepOneLength(*exported, grid, staff ? "a staff chord of six tones or more keeps one length"
                                                                   : "a numbered chord of six tones or more keeps one length");
+            RequireChordsUnderHeldNotes(*exported, grid,
+                                        staff ? "a staff chord struck before a barline under a held note is one chord on it"
+                                              : "a numbered chord struck before a barline under a held note is one chord on it");
         } else if (grid.offGrid) {
             fuzz::Require(exported->size() == grid.placed.size(), staff ? "every note comes back from a staff score's export"
                                                                         : "every note comes back from a numbered score's export");

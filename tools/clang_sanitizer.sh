@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Sourced by tools/sanitize.sh and tools/fuzz.sh: the flags and the build folder they share, and
+# Sourced by tools/sanitize.sh and tools/fuzz.sh: the flags and the build folders they share, and
 # the check that clang can build and link a program under AddressSanitizer, UndefinedBehaviorSanitizer
-# and libFuzzer before either of them configures a build.
-#   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
+# and libFuzzer before either of them configures a build. The test programs and the fuzz targets
+# are built in folders of their own, as the fuzz targets leave out one check the tests keep.
+#   NOTARION_SAN_BUILD_DIR  build folder of the test programs (default: <build>-san)
+#   NOTARION_FUZZ_BUILD_DIR build folder of the fuzz targets (default: <build>-fuzz)
 #   NOTARION_JOBS           parallel build jobs (default: the processors, at most 4)
-#   NOTARION_SAN_CMAKE_ARGS more CMake arguments for the sanitizer build
+#   NOTARION_SAN_CMAKE_ARGS more CMake arguments for both builds
 SAN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SAN_BUILD="${NOTARION_SAN_BUILD_DIR:-${NOTARION_BUILD_DIR:-$SAN_ROOT/build}-san}"
+FUZZ_BUILD="${NOTARION_FUZZ_BUILD_DIR:-${NOTARION_BUILD_DIR:-$SAN_ROOT/build}-fuzz}"
 SAN_JOBS="${NOTARION_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 [ "$SAN_JOBS" -gt 4 ] && SAN_JOBS=4
 # shellcheck source=tools/stage_time.sh
 . "$SAN_ROOT/tools/stage_time.sh"
-# Every undefined-behaviour check but the dynamic type check of member calls (vptr): that check
-# looks the object's type up in a small cache indexed by a hash of the object's virtual table
-# address, and its hit and miss paths are branches the fuzz targets count as coverage. Where a
-# table lies differs from process to process (address randomisation) and from build to build (a
-# checkout's path moves the program's data), so the coverage, and with it the inputs a fixed run
-# keeps, would differ from machine to machine. AddressSanitizer still finds a call on a freed object.
-SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# Every undefined-behaviour check, the dynamic type check of member calls (vptr) among them: a
+# call through a pointer cast to the wrong class is reported.
+SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# The fuzz targets leave the dynamic type check out: it looks the object's type up in a small
+# cache indexed by a hash of the object's virtual table address, and its hit and miss paths are
+# branches the targets count as coverage. Where a table lies differs from process to process
+# (address randomisation) and from build to build (a checkout's path moves the program's data), so
+# the coverage, and with it the inputs a fixed run keeps, would differ from machine to machine.
+# AddressSanitizer still finds a call on a freed object, and the test programs keep the check.
+FUZZ_FLAGS="$SAN_FLAGS -fno-sanitize=vptr"
 
 # The clang runtimes come in their own package, which the compiler package only recommends.
 san_runtime_package() {
@@ -53,28 +59,37 @@ CPP
   return "$rc"
 }
 
-# The list of functions the coverage leaves out, as a copy in the build folder under the digest of
-# its contents: the compiler cache does not read the list, only its name on the command line, so a
-# change to the list must change the name.
+# The list of functions the coverage leaves out, as a copy in the fuzz build folder under the
+# digest of its contents: the compiler cache does not read the list, only its name on the command
+# line, so a change to the list must change the name.
 san_coverage_ignore_flags() {
   local list="$SAN_ROOT/tools/fuzz_coverage_ignore.txt" copy
-  copy="$SAN_BUILD/coverage-ignore-$(sha1sum <"$list" | cut -c1-12).txt"
-  mkdir -p "$SAN_BUILD"
+  copy="$FUZZ_BUILD/coverage-ignore-$(sha1sum <"$list" | cut -c1-12).txt"
+  mkdir -p "$FUZZ_BUILD"
   [ -f "$copy" ] || cp "$list" "$copy"
   echo "-fsanitize-coverage-ignorelist=$copy"
 }
 
-# Configures the shared sanitizer build folder: every library instrumented for the fuzzers
-# (fuzzer-no-link; the test programs ignore it), tests and fuzz targets on, benchmarks and picture
-# tools off, each test program run by CTest as whole processes, shuffled and twice; line
-# tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
+# Configures the sanitizer build folder of the test programs: tests on, fuzz targets, benchmarks
+# and picture tools off, each test program run by CTest as whole processes, shuffled and twice;
+# line tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
 san_configure() {
   # shellcheck source=tools/generator.sh
   . "$SAN_ROOT/tools/generator.sh"
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" $(cmake_generator "$SAN_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
-    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF \
+    -DNOTARION_FUZZ=OFF -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF \
     -DNOTARION_CTEST_WHOLE_PROGRAMS=ON ${NOTARION_SAN_CMAKE_ARGS:-} \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS -fsanitize=fuzzer-no-link $(san_coverage_ignore_flags)" >/dev/null
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS" >/dev/null
+}
+
+# Configures the fuzz build folder: every library instrumented for the fuzzers (fuzzer-no-link),
+# the fuzz targets on, tests, benchmarks and picture tools off.
+san_fuzz_configure() {
+  # shellcheck source=tools/generator.sh
+  . "$SAN_ROOT/tools/generator.sh"
+  cmake -S "$SAN_ROOT" -B "$FUZZ_BUILD" $(cmake_generator "$FUZZ_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
+    -DNOTARION_FUZZ=ON -DNOTARION_TESTS=OFF -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF ${NOTARION_SAN_CMAKE_ARGS:-} \
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $FUZZ_FLAGS -fsanitize=fuzzer-no-link $(san_coverage_ignore_flags)" >/dev/null
 }
 
 # Every libFuzzer target, and the seeds each starts from.
@@ -107,17 +122,17 @@ san_fuzz_options() {
 # sanitizers on two loaded processors takes a few seconds (the longest seen, 12 s), far inside it.
 SAN_FUZZ_INPUT_SECONDS=90
 
-# Runs one fuzz target for the given seconds. New inputs go to corpus folders in the build tree
-# (the seeds of the source tree stay as they are); crashes to <build>/fuzz-artifacts.
+# Runs one fuzz target for the given seconds. New inputs go to corpus folders in the fuzz build
+# folder (the seeds of the source tree stay as they are); crashes to <fuzz build>/fuzz-artifacts.
 san_fuzz() {
   local target="$1" seconds="$2" who="$3"
-  local work="$SAN_BUILD/fuzz-corpus/$target"
-  mkdir -p "$work" "$SAN_BUILD/fuzz-artifacts"
+  local work="$FUZZ_BUILD/fuzz-corpus/$target"
+  mkdir -p "$work" "$FUZZ_BUILD/fuzz-artifacts"
   echo "$who: fuzzing $target for ${seconds} s"
   # shellcheck disable=SC2046
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$SAN_BUILD/fuzz/$target" \
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" "$FUZZ_BUILD/fuzz/$target" \
     -max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$SAN_FUZZ_INPUT_SECONDS" -detect_leaks=0 $(san_fuzz_options "$target") \
-    -artifact_prefix="$SAN_BUILD/fuzz-artifacts/$target-" \
+    -artifact_prefix="$FUZZ_BUILD/fuzz-artifacts/$target-" \
     -print_final_stats=1 "$work" $(san_seeds "$target")
 }
 
@@ -129,16 +144,16 @@ SAN_FUZZ_FIXED_SEED=80
 # fixed seed, whatever the machine's speed or processor count: the same inputs, and so the same
 # verdict, on every machine. The seeds are read from a copy, and the inputs the run keeps go to a
 # temporary folder that is removed after it: the seed folders are never written, and no run
-# starts from what an earlier one kept. Its log goes to <build>/fuzz-logs (its end is shown when
-# the target fails), crashes to <build>/fuzz-artifacts. Prints one line: the inputs run (seeds and
+# starts from what an earlier one kept. Its log goes to <fuzz build>/fuzz-logs (its end is shown
+# when the target fails), crashes to <fuzz build>/fuzz-artifacts. Prints one line: the inputs run (seeds and
 # generated), the coverage reached and a digest of the names (content hashes) of the inputs it
 # kept, which two runs of the same inputs share; and appends that line to $SAN_FUZZ_SUMMARY when set.
 san_fuzz_fixed() {
   local target="$1" runs="$2" who="$3"
   local work log dir seeds rc=0
-  mkdir -p "$SAN_BUILD/fuzz-artifacts" "$SAN_BUILD/fuzz-logs"
-  work="$(mktemp -d "$SAN_BUILD/fuzz-fixed.XXXXXX")"
-  log="$SAN_BUILD/fuzz-logs/$target.log"
+  mkdir -p "$FUZZ_BUILD/fuzz-artifacts" "$FUZZ_BUILD/fuzz-logs"
+  work="$(mktemp -d "$FUZZ_BUILD/fuzz-fixed.XXXXXX")"
+  log="$FUZZ_BUILD/fuzz-logs/$target.log"
   mkdir "$work/kept" "$work/seeds"
   # The seeds, each once, in one folder under the digest of its contents, given to libFuzzer as a
   # list in the order of those names: libFuzzer runs seeds of one size in the order it is given
@@ -158,8 +173,8 @@ san_fuzz_fixed() {
   # either (where the system lets setarch turn that off), and the values compared in the code,
   # addresses among them, are not used as mutations: nothing that varies from run to run or from
   # machine to machine steers which inputs libFuzzer generates from the coverage they reach.
-  ln -s "$SAN_BUILD/fuzz/$target" "$work/target"
-  ln -s "$SAN_BUILD/fuzz-artifacts" "$work/artifacts"
+  ln -s "$FUZZ_BUILD/fuzz/$target" "$work/target"
+  ln -s "$FUZZ_BUILD/fuzz-artifacts" "$work/artifacts"
   local options=() option
   for option in $(san_fuzz_options "$target"); do
     case "$option" in
@@ -191,7 +206,7 @@ san_fuzz_fixed() {
     verdict="$who: $target passed: ${executed:-?} inputs run (the empty input, $seeds seeds, $runs generated from seed $SAN_FUZZ_FIXED_SEED); ${done:-no coverage line}; kept inputs $kept"
   else
     tail -n 60 "$log"
-    verdict="$who: $target FAILED on input ${executed:-?} of its 1 + $seeds + $runs (the empty input, its seeds, inputs generated from seed $SAN_FUZZ_FIXED_SEED) (whole log: $log; the input under $SAN_BUILD/fuzz-artifacts)"
+    verdict="$who: $target FAILED on input ${executed:-?} of its 1 + $seeds + $runs (the empty input, its seeds, inputs generated from seed $SAN_FUZZ_FIXED_SEED) (whole log: $log; the input under $FUZZ_BUILD/fuzz-artifacts)"
   fi
   echo "$verdict"
   [ -z "${SAN_FUZZ_SUMMARY:-}" ] || echo "$verdict" >>"$SAN_FUZZ_SUMMARY"

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds the project with clang under AddressSanitizer and UndefinedBehaviorSanitizer in a build
-# folder of its own, runs each reader's libFuzzer target and the undo stress run over their seeds
-# and a fixed number of inputs generated from a fixed seed (the same inputs on every machine, so
-# that the verdict depends on the commit only; tools/fuzz.sh runs them for a time instead), then
-# runs the whole test suite under both sanitizers. Every target runs even when one fails; the
-# script fails at its end, after the tests, and writes the fuzz verdicts to
-# <build>-san/fuzz-summary.txt. Stops with one line naming the missing package when clang or its
-# sanitizer runtimes are not installed.
+# Builds the project with clang under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz
+# targets and the test programs each in a build folder of their own (the fuzz targets without the
+# dynamic type check, see tools/clang_sanitizer.sh), runs each reader's libFuzzer target and the
+# undo stress run over their seeds and a fixed number of inputs generated from a fixed seed (the
+# same inputs on every machine, so that the verdict depends on the commit only; tools/fuzz.sh runs
+# them for a time instead), then runs the whole test suite under both sanitizers. Every target
+# runs even when one fails; the script fails at its end, after the tests, and writes the fuzz
+# verdicts to <build>-san/fuzz-summary.txt. Stops with one line naming the missing package when
+# clang or its sanitizer runtimes are not installed.
 #   --readers   the shorter run of ./test.sh: the fuzz targets and only the test programs of the
 #               score, ABC and MIDI readers and of the text codecs (base, files, midi) and of the
 #               score model, whose undo rings free and keep steps under a byte budget (model),
 #               each shuffled and run twice through CTest; the rest of the suite is not built
 #               under the sanitizers, and ./test.sh's own build leaves these four programs out
-#   NOTARION_SAN_BUILD_DIR  build folder (default: <build>-san)
+#   NOTARION_SAN_BUILD_DIR  build folder of the test programs (default: <build>-san)
+#   NOTARION_FUZZ_BUILD_DIR build folder of the fuzz targets (default: <build>-fuzz)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
 set -euo pipefail
 # shellcheck source=tools/clang_sanitizer.sh
@@ -21,10 +23,13 @@ san_check_clang sanitize || exit 1
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
 READER_TESTS="test_base test_files test_midi test_model"
+san_fuzz_configure
 san_configure
+# shellcheck disable=SC2086
+cmake --build "$FUZZ_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS
 if [ "$SCOPE" = readers ]; then
   # shellcheck disable=SC2086
-  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS $READER_TESTS
+  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" --target $READER_TESTS
 else
   cmake --build "$SAN_BUILD" -j "$SAN_JOBS"
 fi

@@ -102,9 +102,7 @@ int64_t MidiQuantiser::GridPointInFile(int64_t k) const {
     return RoundHalfEven(static_cast<double>(k * (D / 8)) / static_cast<double>(fileTicks)) * fileTicks;
 }
 
-int64_t MidiQuantiser::NearPointTicks() const {
-    return RoundHalfEven(static_cast<double>(D / fileTicks) / 160.0) * fileTicks;
-}
+bool MidiQuantiser::NearPoint(int64_t distance) const { return std::llabs(distance) * 48 <= D; }
 
 int64_t MidiQuantiser::NearestGridPoint(int64_t t) const {
     const int64_t g = D / 8;
@@ -387,53 +385,98 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
     // A roll: strikes one after another, each less than a sixteenth after the one before, which
     // still sounds (a release is a node of its own until DropEmptyOffs, and a note that took the
     // silence after its release is marked so). Its tones struck less than a thirty-second after
-    // its first strike are one chord at that strike, however the roll is spread: the last of
-    // them holds the chord's length, the others sound with it. A tone struck on a thirty-second
-    // after the point that chord is written at, or near one (NearPointTicks: the tick or two by
-    // which a program spreading a roll over the grid misses its points), is no tone of that
-    // chord: it starts a chord of its own there, which the tones after it join up to the same
-    // thirty-second after the roll's first strike. A tone struck exactly on the point the chord
-    // is written at (a chord struck a little before a beat, one of its tones on it) is a tone of
-    // the chord. Every tone struck a thirty-second or more after the roll's first strike is left
-    // a strike of its own, and the grid writes it at the thirty-second nearest it: a wide roll is
-    // not drawn into chords a thirty-second or more early.
+    // its first strike are one chord at the point that strike is written at, however the roll is
+    // spread: the last of them holds the chord's length, the others sound with it. A tone is no
+    // tone of that chord, and starts a chord of its own that the tones after it join, where it
+    // is struck
+    //   - a thirty-second or more after the chord's point: no tone is written that far before
+    //     its strike (a grace note struck late of its point, held into its main note);
+    //   - exactly on a thirty-second after the chord's point;
+    //   - near one (NearPoint: the ticks by which a program spreading a roll over the grid, or a
+    //     player's run or trill, misses its points) and a sixty-fourth or more after the tone
+    //     before it: the next note of a run, not the top of a chord spread evenly over almost a
+    //     thirty-second.
+    // A tone struck exactly on the point the chord is written at (a chord struck a little before
+    // a beat, one of its tones on it) is a tone of the chord. Every tone struck a thirty-second or
+    // more after the roll's first strike is left a strike of its own, and the grid writes it at
+    // the thirty-second nearest it: a wide roll is not drawn into chords a thirty-second or more
+    // early.
     const int64_t g = D / 8;
-    const int64_t near = NearPointTicks();
-    const auto startsChordOfItsOwn = [&](int64_t t, int64_t chordPoint) {
+    // Whether a strike at `t`, after a strike at `before` in a chord written at `chordPoint`,
+    // starts a chord of its own.
+    const auto startsChordOfItsOwn = [&](int64_t t, int64_t before, int64_t chordPoint) {
         if (g <= 0) return false;
+        if (t - GridPointInFile(chordPoint / g) >= g) return true;
         const int64_t point = NearestGridPoint(t);
-        return point > chordPoint && std::llabs(t - GridPointInFile(point / g)) <= near;
+        const int64_t off = t - GridPointInFile(point / g);
+        return point > chordPoint && (off == 0 || (NearPoint(off) && (t - before) * 16 >= D));
     };
     int64_t at = 0;          // where the node the walk is at is struck, from the start of the track
     int64_t rollStart = 0;   // the first strike of the roll the walk is in
     // The strike of the node before, when that node is a strike that still sounds (not a note
-    // that took the silence after its release); else -1.
+    // that took the silence after its release); else -1. A roll goes on from it until its own
+    // key is released: the release of a note struck before (the note a roll or a chord is
+    // struck under, held into it) neither ends the roll nor cuts its chord.
     int64_t lastStrike = -1;
+    int32_t lastKey = -1;
     const auto sounding = [](const 循环链表节点& n) { return IsOn(n) && n.标志 != 2; };
+    std::vector<int32_t> chordKeys;
+    std::vector<It> releasedUnder;  // releases of earlier notes among a chord's strikes
     for (It first = l.begin(); first != l.end(); ++first) {
         const int64_t start = at;
         at += first->时间;
         if (!IsOn(*first)) {
-            lastStrike = -1;
+            if (!IsNoteRelease(*first) || first->音高 == lastKey) lastStrike = -1;
             continue;
         }
         if (lastStrike < 0 || (start - lastStrike) * 4 >= D) rollStart = start;
         lastStrike = sounding(*first) ? start : -1;
-        if ((start - rollStart) * 8 >= D) {
-            first->rollTone = true;
-            continue;
-        }
+        lastKey = first->音高;
+        // A tone a thirty-second or more into the roll is written at the thirty-second nearest
+        // it; so is each later tone of the roll nearest the same one, with it as one chord, so
+        // that a roll played into a barline, its last tones on either side of it, is one chord
+        // on the barline.
+        const bool wide = (start - rollStart) * 8 >= D;
+        if (wide) first->rollTone = true;
+        const int64_t windowStart = wide ? start : rollStart;
         int64_t span = first->时间;  // from the first tone's strike to the next node's
         const int64_t chordPoint = NearestGridPoint(start);
         It last = first;
-        for (It k = std::next(first); k != l.end() && IsOn(*k) && (start + span - rollStart) * 8 < D &&
-                                      (span == 0 || !startsChordOfItsOwn(start + span, chordPoint));
-             ++k) {
+        int64_t lastAt = start;  // where `last` is struck
+        chordKeys.assign(1, first->音高);
+        releasedUnder.clear();
+        size_t releasesBeforeLast = 0;
+        for (It k = std::next(first); k != l.end() && (start + span - windowStart) * 8 < D; ++k) {
+            // A release of a note struck before the chord, between its strikes, lets the chord go
+            // on; the release of a tone of the chord ends it there (the tone is a note of its own).
+            if (IsNoteRelease(*k)) {
+                if (std::find(chordKeys.begin(), chordKeys.end(), k->音高) != chordKeys.end()) break;
+                releasedUnder.push_back(k);
+                span += k->时间;
+                continue;
+            }
+            if (!IsOn(*k)) break;
+            if (wide ? NearestGridPoint(start + span) != chordPoint
+                     : span != 0 && startsChordOfItsOwn(start + span, lastAt, chordPoint))
+                break;
+            k->rollTone = wide;
             last = k;
+            lastAt = start + span;
+            releasesBeforeLast = releasedUnder.size();
+            chordKeys.push_back(k->音高);
             lastStrike = sounding(*k) ? start + span : -1;  // the roll goes on from the chord's last tone
+            lastKey = k->音高;
             span += k->时间;
         }
         if (last == first) continue;
+        // The releases among the chord's strikes come before it: the notes they end sound up to
+        // the chord's first strike, and the chord's tones stand together.
+        span = 0;
+        for (It k = first; k != std::next(last); ++k) span += k->时间;
+        for (size_t i = 0; i < releasesBeforeLast; ++i) {
+            releasedUnder[i]->时间 = 0;
+            l.splice(first, l, releasedUnder[i]);
+        }
         for (It k = first; k != last; ++k) k->时间 = 0;
         last->时间 = span;
         at = start + span;
@@ -463,14 +506,18 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         }
         return length;
     };
-    for (It n = l.begin(); n != l.end(); ++n) {
+    at = 0;  // where `n` is struck
+    for (It n = l.begin(); n != l.end(); at += n->时间, ++n) {
         It s = std::next(n);
         if (s == l.end() || !IsOn(*n) || !IsOn(*s)) continue;
         // The next strike is measured by its own length, a chord's by its longest tone's, so
         // that a thirty-second before a chord, or before a note it is held into, stays a note of
         // its own. A tone a thirty-second or more into its roll keeps its own place (its
-        // length is not known here where the roll's releases took the silence after them).
-        if (!s->rollTone && n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + ownLength(s)) * 4 < D) {
+        // length is not known here where the roll's releases took the silence after them), and
+        // so does a strike on or near a thirty-second after the point the one before is written
+        // at: the notes of a run or trill of thirty-seconds struck a little off their points.
+        if (!s->rollTone && n->时间 > 0 && n->时间 * 8 <= D && (n->时间 + ownLength(s)) * 4 < D &&
+            !startsChordOfItsOwn(at + n->时间, at, NearestGridPoint(at))) {
             s->时间 += n->时间;
             n->时间 = 0;
         }
@@ -1584,7 +1631,18 @@ private:
                 Attr(column, line, kChordSlots[i], 6, duration);
                 Attr(column, line, kChordSlots[i], 10, dots);
             }
-            if (tones > 1 && gOrderConvertedChord) gOrderConvertedChord(column, line, s);
+            if (tones > 1 && gOrderConvertedChord) {
+                gOrderConvertedChord(column, line, s);
+                // The ordering moves a tone's pitch into another slot, and a tone written twice
+                // (two keys beyond the table, both rests) leaves a slot empty, which a tone
+                // moving into takes with no dots: every tone left takes the chord's length again.
+                for (const int32_t slot : kChordSlots) {
+                    if (GetItemCode(column, line, slot, 0) != kCodeJianpuNote || GetItemAttr(column, line, slot, 3) == 0)
+                        continue;
+                    Attr(column, line, slot, 6, duration);
+                    Attr(column, line, slot, 10, dots);
+                }
+            }
         }
         // A tie starts from every tone of the chord, wherever the ordering put it.
         if (n.延长 == 1 && n.时间 != 0) {

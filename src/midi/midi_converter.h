@@ -34,11 +34,11 @@ struct MidiQuantiser {
     int64_t NearestGridPoint(int64_t t) const;
     // Where the thirty-second `k` of a measure lies in the file, in ticks of the conversion.
     int64_t GridPointInFile(int64_t k) const;
-    // How near a grid point a roll's tone is struck to be written on it, in ticks of the
-    // conversion: a share of a beat (1/160, three ticks at 480 a beat, six at 960), rounded to
-    // whole ticks of the file (one at 96 and at 120, none at 48), so that the same performance
-    // comes in as the same score at any division.
-    int64_t NearPointTicks() const;
+    // Whether a roll's tone struck `distance` ticks of the conversion off a grid point is struck
+    // near it, to be written on it: within a 48th of a beat (ten ticks at 480 a beat, two at 96
+    // and at 120, none but the point itself at 24), the share compared exactly, so that the same
+    // performance comes in as the same score at any division that holds its times.
+    bool NearPoint(int64_t distance) const;
 
     // The ticks when they are one of the standard durations, else 0.
     int64_t StandardDurationTicks(int64_t t) const;

@@ -6,7 +6,7 @@
 //     long as the chord, and the report says how many were left out.
 //   - A roll wider than a thirty-second: every tone struck a thirty-second or more after its
 //     first is written at the thirty-second nearest it; one struck within the first
-//     thirty-second on a thirty-second after the first tone's point, or near one (a 160th of a
+//     thirty-second on a thirty-second after the first tone's point, or near one (a 48th of a
 //     beat), there, the others with the first tone. A chord struck a little before a barline or
 //     beat with one tone exactly on it is one chord there. The same performance comes in as the
 //     same score at every division.
@@ -257,14 +257,15 @@ TEST_F(MidiImportChordsTest, AStaffChordTiedOnHoldsTheTonesItsHeadHolds) {
 
 // --- A key struck twice inside a chord ---------------------------------------------------------
 
-// At 480 ticks a beat: C2+A3 struck at 0.52 beat for 0.12, C2+G3 at 0.635 held 1.25 beats, then
-// D2 E2 F2 G2 A2 quarters from 1.885. The two strikes are one chord on the eighth after the
-// first beat, C2 in it once, held to 1.875 beats, where D2 starts.
+// At 480 ticks a beat: C2+A3 struck at 0.52 beat for 0.12, C2+G3 at 0.594 (well between two
+// thirty-seconds: a strike near the thirty-second after the first one's would be a chord of its
+// own) held to 1.885, then D2 E2 F2 G2 A2 quarters from 1.885. The two strikes are one chord on
+// the eighth after the first beat, C2 in it once, held to 1.875 beats, where D2 starts.
 TEST_F(MidiImportChordsTest, AKeyStruckTwiceInAChordIsOneToneAndTheVoiceStaysOnItsBeats) {
     for (const NotationCase notation : {NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}}) {
         SCOPED_TRACE(notation.name);
         boxes.boxes.shown.clear();
-        std::vector<FileNote> notes = {{36, 250, 307}, {57, 250, 307}, {36, 305, 905}, {55, 305, 905}};
+        std::vector<FileNote> notes = {{36, 250, 307}, {57, 250, 307}, {36, 285, 905}, {55, 285, 905}};
         const int later[] = {38, 40, 41, 43, 45};
         for (int i = 0; i < 5; ++i) notes.push_back({later[i], 905 + 480 * i, 905 + 480 * (i + 1)});
         const std::vector<Heard> imported = ImportSaveAndReopen(notation.notation, miditest::NotesFile(480, {notes}));
@@ -359,6 +360,33 @@ TEST_P(PerformedChords, ThePerformedFileExportsTheSameAfterSaveAndReopen) {
 INSTANTIATE_TEST_SUITE_P(Notations, PerformedChords,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Numbered chords with keys beyond the table ----------------------------------------------------
+
+// At 384 ticks a beat, numbered, in C: a quarter, then a chord whose tones are listed (and struck)
+// in the order given, two or three of them keys more than three octaves below middle C, which
+// come in as rests, held a dotted sixteenth, a dotted eighth or a double-dotted
+// quarter, then a quarter struck as the chord is released. The tones written keep the chord's dotted length,
+// before and after a save and reopen: the two rests are one tone of the chord, and the tone
+// whose slot that leaves empty keeps its dots.
+TEST_F(MidiImportChordsTest, ANumberedChordWithKeysBeyondTheTableKeepsItsDottedLength) {
+    const std::vector<std::vector<int>> chords = {{23, 21, 76}, {21, 23, 76}, {76, 23, 21}, {23, 21, 64, 76}, {19, 23, 21, 71}};
+    for (const std::vector<int>& keys : chords)
+        for (const int64_t length : {int64_t{144}, int64_t{288}, int64_t{672}}) {
+            SCOPED_TRACE(testing::PrintToString(keys) + " for " + std::to_string(length));
+            std::vector<FileNote> notes = {{60, 0, 384}};
+            for (const int key : keys) notes.push_back({key, 384, 384 + length});
+            notes.push_back({62, 384 + length, 768 + length});
+            const std::vector<Heard> imported = ImportSaveAndReopen(kVoiceJianpu, miditest::NotesFile(384, {notes}));
+            int inRange = 0;
+            for (const Heard& n : imported) {
+                if (n.key < 40 || n.on != kExport) continue;
+                ++inRange;
+                EXPECT_EQ(n.off, kExport + length / 4) << n.key;
+            }
+            EXPECT_EQ(inRange, static_cast<int>(std::count_if(keys.begin(), keys.end(), [](int k) { return k >= 40; })));
+        }
+}
 
 // --- Chords of six tones or more -----------------------------------------------------------------
 
@@ -479,8 +507,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The same performance at every division --------------------------------------------------------
 
-// A roll tone struck near a thirty-second (within a 160th of a beat: three ticks at 480 a beat,
-// six at 960, one at 96 and 120) after the point its chord is written at starts a chord of its
+// A roll tone struck near a thirty-second (within a 48th of a beat: ten ticks at 480 a beat,
+// twenty at 960, two at 96 and 120) after the point its chord is written at starts a chord of its
 // own there, as one struck exactly on it does. Each performance below, given at 480 ticks a beat,
 // comes in as the same score at 96, 120, 480, 960 and 1024: its strikes are the same shares of a
 // beat, rounded to the file's ticks.
