@@ -249,6 +249,9 @@ double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
     return reach;
 }
 
+// Half the width of a barline pen: entry `entry` of the zoomed line widths times `factor`.
+double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * ScreenTwips() / 2.0; }
+
 // Where a repeat sign stands: its shift from the barline's x and its dots.
 struct RepeatSignPlace {
     double shift = 0.0;
@@ -316,6 +319,23 @@ int32_t NextColumnWithItems(int32_t column, int32_t line) {
     return -1;
 }
 
+// A plain or double barline at x between the ink of the notes before it, which ends at
+// `leftLimit`, and that of the notes after it, from `rightLimit` (staff accidentals and flags
+// counted, with the white they keep). Where its strokes reach into that ink, it moves off it
+// as far as it must; where the notes leave too little room for it, it stands centred between
+// them.
+RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x, double leftLimit, double rightLimit) {
+    const double thinHalf = PenHalf(0, gBarlineWidthFactor);
+    const double leftReach = thinHalf;
+    const double rightReach = code == kCodeDoubleBarline ? 45.0 * gZoom + PenHalf(1, gRepeatLineWidthFactor) : thinHalf;
+    const double over = x + rightReach - rightLimit;   // how far the strokes reach into the next note
+    const double under = leftLimit - (x - leftReach);  // and into the previous one
+    if (over <= 0 && under <= 0) return place;
+    if (over + under <= 0) place.shift = over > 0 ? -over : under;
+    else place.shift = (under - over) / 2.0;
+    return place;
+}
+
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
@@ -335,7 +355,10 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
         place.right = RepeatDotsPlace{121.0 * z, 22.0 * z, 121.0 * z, (gDrawingToPrint != 0 ? 80.0 : 75.0) * z};
     if (code == kCodeRepeatEnd) place.left = RepeatDotsPlace{-59.0 * z, 22.0 * z * gPaperScale, -45.0 * z, 0.0};
     if (code == kCodeRepeatEndStart) place.left = RepeatDotsPlace{-46.0 * z, 22.0 * z, -45.0 * z, 0.0};
-    if (!place.right && !place.left) return place;
+    // A plain or double barline between notes keeps a pixel of white from a staff note's
+    // accidental after it and from a flag before it, as a repeat sign does.
+    const bool plain = code == kCodeBarline || code == kCodeDoubleBarline;
+    if (!place.right && !place.left && !plain) return place;
 
     // One pixel of white between marks, at the page's zoom.
     const double gap = z * t;
@@ -404,6 +427,13 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
                                 (nextFound >= 0 ? stemPixel : 0.0)
                           : kFar;
     };
+    if (plain) {
+        // At a row's end it stays, the row's edge; at its head the clef, key and meter stand
+        // further left than a note of the column before would.
+        if (!notesRight) return place;
+        const double headLimit = x - (ColumnToXReal(column + 1, line) - x) + noteHalf + gap;
+        return PlacePlainBarline(place, code, x, notesLeft ? leftLimit : headLimit, rightLimitOf(false));
+    }
     double rightLimit = rightLimitOf(true);
     if (leftLimit - (x - leftReach) + (x + rightReach - rightLimit) > 0) rightLimit = rightLimitOf(false);
     const double over = x + rightReach - rightLimit;   // how far the sign reaches into the next note
@@ -457,9 +487,6 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     place.shift = ((leftLimit - (x - leftReach)) - (x + rightReach - rightLimit)) / 2.0;
     return place;
 }
-
-// Half the width of a barline pen: entry `entry` of the zoomed line widths times `factor`.
-double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * ScreenTwips() / 2.0; }
 
 }  // namespace
 
