@@ -264,10 +264,26 @@ bool WriteJianpuTimedChordTone(EntryCursor cell, int32_t slot, int32_t midiKey, 
     return true;
 }
 
+namespace {
+
+// True when a staff note with an accidental written into the empty cell at the cursor would have
+// no room for its sign: the column before holds a note or rest of its line (their heads fill
+// most of a column), or a repeat sign whose dots stand on its right.
+bool SignWantsTheColumnBefore(const EntryCursor& cursor) {
+    const int32_t before = cursor.column - 1, line = cursor.line;
+    if (before < gFirstNoteColumn || CellHasNote(cursor.column, line)) return false;
+    for (int32_t n = 1, count = CellInGrid(before, line) ? gCellGrid(before, line).itemCount : 0; n <= count; ++n)
+        if (GetItemCode(before, line, n, kItemByNumber) == kCodeStaffNote) return true;
+    const int32_t bar = ItemCodeAtSlot(before, line, kSlotBarline);
+    return bar == kCodeRepeatStart || bar == kCodeRepeatEndStart;
+}
+
+}  // namespace
+
 bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                          CarriedAccidentals& carried) {
     if (PrepareEntryCursor(cursor, true)) carried.Clear();
-    const int32_t column = cursor.column, line = cursor.line;
+    int32_t line = cursor.line;
     const int32_t clef = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch);
     const int32_t signature = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental);
     int32_t slot = kSlotMiddle, accidental = 0, kind = kStaffKindRest;
@@ -300,7 +316,21 @@ bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLeng
             accidental = own == 0 ? kAccidentalNatural : own;
         }
         carried.Apply(slot, accidental);
+        // Every column of a row has one width: a sign after a note a column before has no room
+        // there, so the note takes the next column and leaves this one empty for its sign. The
+        // empty column takes no time.
+        if (accidental != kAccidentalNone && SignWantsTheColumnBefore(cursor)) {
+            ++cursor.column;
+            // A barline there is stepped over as before a note: the note opens the measure after
+            // it, where nothing is carried but its own sign.
+            if (PrepareEntryCursor(cursor, true)) {
+                carried.Clear();
+                carried.Apply(slot, accidental);
+            }
+        }
     }
+    const int32_t column = cursor.column;
+    line = cursor.line;
     RecordCellForUndo(column, line);
     if (octaveMark != 0) SetItemAttr(column, line, slot - 2, kAttrCode, octaveMark);
     ResetSlotItem(column, line, slot);

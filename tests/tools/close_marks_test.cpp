@@ -26,6 +26,7 @@
 #include "files/score_file.h"
 #include "ink_boxes.h"
 #include "midi/midi_import.h"
+#include "midi/realtime_entry.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/arc_marks.h"
@@ -898,6 +899,82 @@ TEST_F(CloseMarks, TypedStaffSignsAndFlagsKeepWhiteFromTheBarlinesBesideThem) {
             },
             nullptr, true);
     }
+}
+
+// Runs typed on the MIDI keyboard into a staff row, a note a column (sixteenths, and quarters in
+// the compact spacing): chromatic runs up and down, a natural restated after a sharp. Each note
+// with a sign after a note takes the column after the cursor, so that every sign keeps a pixel
+// of white from the heads, stems and barlines beside it, on the screen at zoom 1 and 2, in print
+// and in the print preview at 200 %, and nothing meets; the score plays the keys as typed, note
+// for note, also saved and opened again.
+TEST_F(CloseMarks, RunsTypedOnTheKeyboardLeaveRoomForTheirSigns) {
+    using namespace imported_runs;
+    struct Spacing {
+        ~Spacing() { gSettingsFloats[kSettingSpacingManner] = 0; }
+    } spacing;
+    NewScore({kVoiceStaff}, 2);
+    StartState(4, 4);
+    StaffHead(0);
+    StaffHead(1);
+    ResetRealtimeEntry();
+    DefaultRealtimeCursor() = EntryCursor{gFirstNoteColumn, 0};
+    // A measure each, closed by a barline; the last one on the second row.
+    struct Run {
+        int value;  // the step-input value: 16 a sixteenth, 4 a quarter
+        bool compact;
+        std::vector<int> keys;
+        bool newRow = false;
+    };
+    const Run runs[] = {
+        {16, false, {60, 61, 62, 63, 64, 65, 66, 67, 69, 70, 72, 74, 73, 71, 70, 69}},
+        {4, true, {61, 62, 63, 64}},
+        {16, false, {77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62}, true},
+    };
+    std::vector<Sounding> expected;
+    int64_t at = 0;
+    uint32_t time = 0;
+    size_t signs = 0;
+    for (const Run& run : runs) {
+        if (run.newRow) DefaultRealtimeCursor() = EntryCursor{gFirstNoteColumn, 1};
+        gSettingsFloats[kSettingSpacingManner] = run.compact ? 1.0f : 0.0f;
+        RealtimeEntryHooks hooks;
+        const int value = run.value;
+        hooks.stepInputValue = [value] { return value; };
+        SetRealtimeEntryHooks(hooks);
+        const int ticks = value == 16 ? kSixteenth : kDivision;
+        for (int key : run.keys) {
+            StaffMidiNoteEvent(time, key, 90, 1);
+            StaffMidiNoteEvent(time + 100, key, 90, -1);
+            time += 1000;
+            expected.emplace_back(key, at, at + ticks);
+            at += ticks;
+        }
+        const EntryCursor end = DefaultRealtimeCursor();
+        SetItemAttr(end.column, end.line, kSlotBarline, kAttrCode, run.newRow ? kCodeFinalBarline : kCodeBarline);
+    }
+    SetRealtimeEntryHooks({});
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c)
+        for (int32_t line : {0, 1})
+            for (int32_t n = 1; CellInGrid(c, line) && n <= gCellGrid(c, line).itemCount; ++n)
+                if (GetItemCode(c, line, n, kItemByNumber) == kCodeStaffNote &&
+                    GetItemAttr(c, line, n, ByNumber(kAttrAccidental)) != 0)
+                    ++signs;
+    ASSERT_GE(signs, 20u) << "the runs are full of signs";
+    EXPECT_EQ(Text(Played()), Text(expected)) << "played";
+    const std::string name = "typed_runs.mjp";
+    const fs::path score = Write(name);
+    CheckScreenAndPrint(
+        score, name,
+        [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+            ExpectClear(where, marks, pixel);
+        },
+        nullptr, true);
+    ResetDocument();
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(OpenScoreFile(U16(score)));
+    }
+    EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
 }
 
 // ---- ties of chord tones ----
