@@ -164,8 +164,9 @@ int32_t HighDots(int32_t column, int32_t line, int32_t slot) {
     return octave >= 11 && octave <= 13 ? octave - 10 : 0;
 }
 
-// The step between a single note's octave dots at the page's zoom: the dots grow with the zoom,
-// and so does their step (whole pixels on the screen at every zoom from 1 up).
+// The step between two octave dots of a note at the page's zoom, a chord tone's wider than a
+// single note's: the dots grow with the zoom, and so does their step (whole pixels on the screen
+// at every zoom from 1 up).
 double DotStepPixels(bool inChord) {
     if (inChord) return ChordDotStepPixels();
     const double step = kDotStepPixels * std::max(1.0f, gZoom);
