@@ -264,22 +264,6 @@ bool WriteJianpuTimedChordTone(EntryCursor cell, int32_t slot, int32_t midiKey, 
     return true;
 }
 
-namespace {
-
-// True when a staff note with an accidental written into the empty cell at the cursor would have
-// no room for its sign: the column before holds a note or rest of its line (their heads fill
-// most of a column), or a repeat sign whose dots stand on its right.
-bool SignWantsTheColumnBefore(const EntryCursor& cursor) {
-    const int32_t before = cursor.column - 1, line = cursor.line;
-    if (before < gFirstNoteColumn || CellHasNote(cursor.column, line)) return false;
-    for (int32_t n = 1, count = CellInGrid(before, line) ? gCellGrid(before, line).itemCount : 0; n <= count; ++n)
-        if (GetItemCode(before, line, n, kItemByNumber) == kCodeStaffNote) return true;
-    const int32_t bar = ItemCodeAtSlot(before, line, kSlotBarline);
-    return bar == kCodeRepeatStart || bar == kCodeRepeatEndStart;
-}
-
-}  // namespace
-
 bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                          CarriedAccidentals& carried) {
     if (PrepareEntryCursor(cursor, true)) carried.Clear();
@@ -316,10 +300,11 @@ bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLeng
             accidental = own == 0 ? kAccidentalNatural : own;
         }
         carried.Apply(slot, accidental);
-        // Every column of a row has one width: a sign after a note a column before has no room
-        // there, so the note takes the next column and leaves this one empty for its sign. The
-        // empty column takes no time.
-        if (accidental != kAccidentalNone && SignWantsTheColumnBefore(cursor)) {
+        // A sign after a note, a rest or a repeat start in the column before has no room there:
+        // the note takes the next column and leaves this one empty for its sign (a chord being
+        // written keeps the cell of its first key). The empty column takes no time.
+        if (accidental != kAccidentalNone && !CellHasNote(cursor.column, cursor.line) &&
+            StaffSignCrowded(cursor.column, cursor.line)) {
             ++cursor.column;
             // A barline there is stepped over as before a note: the note opens the measure after
             // it, where nothing is carried but its own sign.
