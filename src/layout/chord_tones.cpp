@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.h"
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
@@ -19,13 +20,18 @@ namespace {
 constexpr int32_t kDegreeRest = 128;
 constexpr int32_t kDegreeLetterX = 129;
 constexpr int32_t kToneStep = 6;  // slots between two stacked tones
-// Dots that fit in a standard gap with a pixel of white around each.
-constexpr int32_t kDotsInStandardGap = 2;
+// Dots that a standard gap holds with room for them to keep nearer their own digit than the
+// other by a few pixels.
+constexpr int32_t kDotsInStandardGap = 1;
 
-// Zoomed twips of a screen pixel: dots are offset by whole pixels at every zoom from 1 up.
+// The pixels of a screen pixel at zoom 1 at the page's zoom: dots are offset by whole pixels at
+// every zoom from 1 up.
+double ZoomPixels() { return std::max(1.0f, gZoom); }
+
+// Zoomed twips of a screen pixel.
 double PixelTwips() {
     const double t = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
-    return t * std::max(1.0f, gZoom);
+    return t * ZoomPixels();
 }
 
 }  // namespace
@@ -39,11 +45,21 @@ int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line) {
     return 0;
 }
 
-double ChordDotStepPixels() { return gDrawingToPrint != 0 ? kChordDotStepPrintPixels : kChordDotStepScreenPixels; }
+double ChordDotStepPixels() {
+    if (gDrawingToPrint != 0) return kChordDotStepPrintPixels * ZoomPixels();
+    return RoundToLong(kChordDotStepScreenPixels * ZoomPixels());
+}
+
+double ChordHighDotLiftPixels() {
+    if (gDrawingToPrint != 0) return kChordHighDotLiftPixels * ZoomPixels();
+    return RoundToLong(kChordHighDotLiftPixels * ZoomPixels());
+}
 
 double ChordGapGrowth(int32_t dotsInGap) {
     if (dotsInGap <= kDotsInStandardGap) return 0;
-    return ((dotsInGap - kDotsInStandardGap) * kChordDotStepScreenPixels + 1) * PixelTwips();
+    // Two dots fill a standard gap but for three pixels of white, which leave their own digit a
+    // pixel and the other two: a pixel more makes it three. Each further dot takes a dot step.
+    return ((dotsInGap - kDotsInStandardGap - 1) * kChordDotStepScreenPixels + 1) * PixelTwips();
 }
 
 std::array<double, 5> ChordToneLifts(const ChordTones& tones) {

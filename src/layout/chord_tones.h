@@ -1,10 +1,11 @@
 #pragma once
 // Where the tones of a numbered chord stand. The tones are stacked digit over digit, a tone
 // step (six slots) apart, from the middle slot upwards; the gap between two stacked digits holds
-// the octave dots of one of them (the lower tone's high dots or the upper tone's low dots). Two
-// dots fit in a standard gap; where a gap must hold three, it grows, and every tone over it
-// stands higher by as much. Drawing, the rows' ink reach and the mouse all read the tones'
-// places from here.
+// the octave dots of one of them (the lower tone's high dots or the upper tone's low dots). One
+// dot fits in a standard gap with room to spare; where a gap holds two or three, it grows (two
+// dots by a pixel, so that they stand a pixel from their own digit and three from the other),
+// and every tone over it stands higher by as much. Drawing, the rows' ink reach and the mouse all
+// read the tones' places from here.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ size_t ChordSlotIndex(int32_t slot);
 int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line);
 
 // Zoomed twips a gap between two stacked digits grows by, from the octave dots it holds:
-// nothing for up to two, one chord dot step and a pixel more for each further dot.
+// nothing for one, a pixel for two, and one chord dot step more for each further dot.
 double ChordGapGrowth(int32_t dotsInGap);
 // Zoomed twips each of kChordSlots stands higher than its slot's own y.
 std::array<double, 5> ChordToneLifts(const ChordTones& tones);
@@ -41,14 +42,17 @@ double ChordToneLift(int32_t column, int32_t line, int32_t slot);
 // rest maps as it is), so that a click on a drawn tone finds the tone.
 double DrawnChordSlot(int32_t column, int32_t line, double slot);
 
-// Steps between two octave dots of a chord tone, in the pixels the drawing offsets dots by: one
-// pixel of white between two dots on the screen (a dot inks four), and a little more than a
-// screen pixel's width of white in print (the printed dot is smaller), the target's of these.
+// Steps between two octave dots of a chord tone at zoom 1, in the pixels the drawing offsets
+// dots by: one pixel of white between two dots on the screen (a dot inks four), and a little
+// more than a screen pixel's width of white in print (the printed dot is smaller).
 inline constexpr double kChordDotStepScreenPixels = 5;
 inline constexpr double kChordDotStepPrintPixels = 4;
+// The step of the current target at the page's zoom: the dots grow with the zoom, and so does
+// their step (whole pixels on the screen at every zoom from 1 up).
 double ChordDotStepPixels();
 // Pixels of white a chord tone's first high dot keeps from its digit over the rule of single
-// notes.
+// notes, at zoom 1; ChordHighDotLiftPixels at the page's zoom.
 inline constexpr double kChordHighDotLiftPixels = 1;
+double ChordHighDotLiftPixels();
 
 }  // namespace notarion

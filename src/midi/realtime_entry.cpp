@@ -151,6 +151,15 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
             at = cursor;
             WriteStaffTimedNote(at, kEntryRestKey, {code, 0}, twin.carried);
         }
+        // The writer leaves the column at the cursor empty for a sign that has no room after the
+        // note before: the cursor follows the note, so that the rest of its chord joins it and
+        // the next note comes after it.
+        const EntryCursor written{at.column - EntryAdvance({code, 0}), at.line};
+        if (written.column != cursor.column || written.line != cursor.line) {
+            Hooks().writeCursor(written);
+            column = written.column;
+            line = written.line;
+        }
         if (i == count && value != 0 && !(provisional != 0 && value == 4))
             AdvanceCursor(RealtimeValueAdvance(value));
     }

@@ -49,6 +49,15 @@ bool CellHasNote(int32_t column, int32_t line) {
     return false;
 }
 
+bool StaffSignCrowded(int32_t column, int32_t line) {
+    const int32_t before = column - 1;
+    if (before < gFirstNoteColumn || !CellInGrid(before, line)) return false;
+    for (int32_t n = 1, count = ItemCount(before, line); n <= count; ++n)
+        if (CodeOf(before, line, n) == kCodeStaffNote) return true;
+    const int32_t bar = ItemCodeAtSlot(before, line, kSlotBarline);
+    return bar == kCodeRepeatStart || bar == kCodeRepeatEndStart;
+}
+
 bool CellHasSoundingNote(int32_t column, int32_t line) {
     for (int32_t n = 1, count = ItemCount(column, line); n <= count; ++n) {
         const int32_t code = CodeOf(column, line, n);

@@ -11,6 +11,10 @@ namespace notarion {
 bool IsStaffNoteCode(int32_t code);
 bool CellHasNote(int32_t column, int32_t line);
 bool CellHasSoundingNote(int32_t column, int32_t line);
+// True when an accidental of a staff note in `column` of `line` has no room before it: the
+// column before holds a staff note or rest of the line, or a repeat sign whose dots stand on its
+// right. Every column of a row has one width, and a head fills most of it.
+bool StaffSignCrowded(int32_t column, int32_t line);
 int32_t CountGroupNotes(int32_t column, int32_t line, int32_t layer);
 void SetGroupNoteLength(int32_t column, int32_t line, int32_t layer, int32_t duration, int32_t dots);
 void SortCellNotesBySlot(int32_t column, int32_t line);

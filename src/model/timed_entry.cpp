@@ -267,7 +267,7 @@ bool WriteJianpuTimedChordTone(EntryCursor cell, int32_t slot, int32_t midiKey, 
 bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLength& length,
                          CarriedAccidentals& carried) {
     if (PrepareEntryCursor(cursor, true)) carried.Clear();
-    const int32_t column = cursor.column, line = cursor.line;
+    int32_t line = cursor.line;
     const int32_t clef = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrPitch);
     const int32_t signature = GetItemAttr(gFirstColumn, line, kLineHeadSlot, kAttrAccidental);
     int32_t slot = kSlotMiddle, accidental = 0, kind = kStaffKindRest;
@@ -300,7 +300,22 @@ bool WriteStaffTimedNote(EntryCursor& cursor, int32_t midiKey, const WrittenLeng
             accidental = own == 0 ? kAccidentalNatural : own;
         }
         carried.Apply(slot, accidental);
+        // A sign after a note, a rest or a repeat start in the column before has no room there:
+        // the note takes the next column and leaves this one empty for its sign (a chord being
+        // written keeps the cell of its first key). The empty column takes no time.
+        if (accidental != kAccidentalNone && !CellHasNote(cursor.column, cursor.line) &&
+            StaffSignCrowded(cursor.column, cursor.line)) {
+            ++cursor.column;
+            // A barline there is stepped over as before a note: the note opens the measure after
+            // it, where nothing is carried but its own sign.
+            if (PrepareEntryCursor(cursor, true)) {
+                carried.Clear();
+                carried.Apply(slot, accidental);
+            }
+        }
     }
+    const int32_t column = cursor.column;
+    line = cursor.line;
     RecordCellForUndo(column, line);
     if (octaveMark != 0) SetItemAttr(column, line, slot - 2, kAttrCode, octaveMark);
     ResetSlotItem(column, line, slot);

@@ -249,6 +249,9 @@ double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
     return reach;
 }
 
+// Half the width of a barline pen: entry `entry` of the zoomed line widths times `factor`.
+double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * ScreenTwips() / 2.0; }
+
 // Where a repeat sign stands: its shift from the barline's x and its dots.
 struct RepeatSignPlace {
     double shift = 0.0;
@@ -316,6 +319,86 @@ int32_t NextColumnWithItems(int32_t column, int32_t line) {
     return -1;
 }
 
+// The marks of staff notes that reach a plain barline's column from the columns right beside it:
+// an accidental of a note right after it, a flag that points up (an unbeamed eighth or shorter)
+// of a note right before it. Notes further off leave the barline its room.
+struct StaffMarksBesideBarline {
+    bool signAfter = false, flagBefore = false;
+};
+StaffMarksBesideBarline FindStaffMarksBesideBarline(int32_t column, int32_t line) {
+    StaffMarksBesideBarline found;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        if (!IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column + 1, l, n);
+            if (item == nullptr) break;
+            if (item->code == kCodeStaffNote && item->accidental != 0) found.signAfter = true;
+        }
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column - 1, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote || item->group != kGroupMarkNone || item->pitch == kStaffKindRest) continue;
+            if (item->duration >= kDurationEighth && LayerStemDirection(item->layer, item->stem) != kStemDown)
+                found.flagBefore = true;
+        }
+    }
+    return found;
+}
+
+// How far left of its x the accidentals of the staff notes in `column`, right after a barline,
+// reach on the lines of `line`'s system, half a note glyph at least: what NoteLeftReach finds in
+// the first column of a measure, where a note draws its own sign, without walking the measure (a
+// tie's continuation that draws none counts with it all the same).
+double StaffSignsReach(int32_t column, int32_t line, double noteHalf) {
+    double reach = noteHalf;
+    const int32_t first = SystemOf(line) * gVoiceCount;
+    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
+        for (int32_t n = 1;; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr) break;
+            if (item->code != kCodeStaffNote || item->accidental == 0) continue;
+            const int32_t sign = AccidentalGlyph(item->accidental);
+            if (sign == 0) continue;
+            // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
+            const double ink = AccidentalHalfWidth(sign) + gZoom * ScreenTwips();
+            reach = std::max(reach, StaffAccidentalBack(column, l, n, sign) + ink);
+        }
+    }
+    return reach;
+}
+
+// A plain or double barline at x, in `column`, between notes: where a staff accidental right
+// after it or a flag right before it reaches its strokes, it moves off that mark as far as the
+// notes on its other side allow, a pixel of white kept on both sides (a pixel more beside staff
+// heads, whose stems ink half a pixel beyond them); where the notes leave too little room for
+// it, it stands centred between them. At a row's end it stays, the row's edge; at its head the
+// clef, key and meter stand further left than a note of the column before would.
+RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x, int32_t column, int32_t line) {
+    if (column + 1 >= gEndColumn) return place;
+    const StaffMarksBesideBarline marks = FindStaffMarksBesideBarline(column, line);
+    if (!marks.signAfter && !marks.flagBefore) return place;
+    const double t = ScreenTwips();
+    const double gap = gZoom * t;
+    const double noteHalf = NoteHalfWidth(line);
+    const double nextX = ColumnToXReal(column + 1, line);
+    const double beside = gap + t;  // staff rows only come here
+    const bool notesLeft = column - 1 >= gFirstNoteColumn;
+    const double previousX = x - (nextX - x);  // the columns of a row are one width
+    const double leftLimit =
+        previousX + (notesLeft && marks.flagBefore ? NoteRightReach(column - 1, line, noteHalf) : noteHalf) + beside;
+    const double rightLimit = nextX - (marks.signAfter ? StaffSignsReach(column + 1, line, noteHalf) : noteHalf) - beside;
+    const double thinHalf = PenHalf(0, gBarlineWidthFactor);
+    const double leftReach = thinHalf;
+    const double rightReach = code == kCodeDoubleBarline ? 45.0 * gZoom + PenHalf(1, gRepeatLineWidthFactor) : thinHalf;
+    const double over = x + rightReach - rightLimit;   // how far the strokes reach into the next note
+    const double under = leftLimit - (x - leftReach);  // and into the previous one
+    if (over <= 0 && under <= 0) return place;
+    if (over + under <= 0) place.shift = over > 0 ? -over : under;
+    else place.shift = (under - over) / 2.0;
+    return place;
+}
+
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
@@ -335,6 +418,9 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
         place.right = RepeatDotsPlace{121.0 * z, 22.0 * z, 121.0 * z, (gDrawingToPrint != 0 ? 80.0 : 75.0) * z};
     if (code == kCodeRepeatEnd) place.left = RepeatDotsPlace{-59.0 * z, 22.0 * z * gPaperScale, -45.0 * z, 0.0};
     if (code == kCodeRepeatEndStart) place.left = RepeatDotsPlace{-46.0 * z, 22.0 * z, -45.0 * z, 0.0};
+    // A plain or double barline between notes keeps a pixel of white from a staff note's
+    // accidental after it and from a flag before it, as a repeat sign does.
+    if (code == kCodeBarline || code == kCodeDoubleBarline) return PlacePlainBarline(place, code, x, column, line);
     if (!place.right && !place.left) return place;
 
     // One pixel of white between marks, at the page's zoom.
@@ -457,9 +543,6 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     place.shift = ((leftLimit - (x - leftReach)) - (x + rightReach - rightLimit)) / 2.0;
     return place;
 }
-
-// Half the width of a barline pen: entry `entry` of the zoomed line widths times `factor`.
-double PenHalf(int entry, float factor) { return gLineWidths[entry] * factor * ScreenTwips() / 2.0; }
 
 }  // namespace
 

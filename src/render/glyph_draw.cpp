@@ -149,7 +149,10 @@ void DrawOnPrintTarget(int32_t x, int32_t y, int32_t column, int32_t line, int32
     } else if (code == 50 || (code >= 56 && code <= 69)) {
         PlaceText(kBaseMusicFace, ornament * 17.0f / 20.0f, code, cx, cy, false);
     } else if (code == 93) {
-        PlaceText(kBaseMusicFace, staff * gZoomedJianpuNoteFont.size / 14.0f, code, cx, cy, false);
+        // The octave dot grows with the zoom once: the staff face's size carries it, the digits'
+        // size (unzoomed) only sets its share.
+        const float digits = gZoom > 0 ? gZoomedJianpuNoteFont.size / gZoom : gZoomedJianpuNoteFont.size;
+        PlaceText(kBaseMusicFace, staff * digits / 14.0f, code, cx, cy, false);
     } else if (code == 92 || (code >= 94 && code <= 96)) {
         PlaceText(kBaseMusicFace, staff, code, cx, cy, false);
     } else if (code == 81) {

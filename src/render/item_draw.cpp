@@ -170,16 +170,17 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 // (half a staff space), so that the two read as two marks.
 constexpr double kAccidentalStemGap = 60;
 
-// How far left of its note a staff note's accidental stands, in pixels: two thirds of a column.
-// A note whose stem goes down has the stem at its head's left edge, beside the accidental, and
-// there two thirds of a narrow column put the accidental's right side on the stem (a natural
-// read as part of it): that accidental stands a gap left of the stem instead.
+// How far left of its note a staff note's accidental stands, in pixels: two thirds of a column,
+// or further where that leaves no pixel of white between the accidental and its own head (our
+// heads fill most of a narrow column). A note whose stem goes down has the stem at its head's
+// left edge, beside the accidental, and there two thirds of a narrow column put the accidental's
+// right side on the stem (a natural read as part of it): that accidental stands a gap left of
+// the stem instead.
 float AccidentalOffset(const ItemPlace& it, int32_t sign) {
     const double t = gScreenTwipsPerPixel;
     const double offset = gColumnWidthInt / 1.5;
     const int32_t layer = Attr(it, kAttrLayer);
     const bool stemDown = Attr(it, kAttrStem) == 1 || layer == 1 || layer == 5;
-    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return static_cast<float>(offset / t);
     const double scale = layer == kLayerSmall ? kSmallNoteScale : 1.0;
     const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
     const double head = gDrawingToPrint == 0 && layer != kLayerSmall && cached.width > 0
@@ -188,9 +189,14 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
                                                      static_cast<float>(gFontZoom * gZoomedStaffSymbolFont.size * scale),
                                                      kGlyphFilledHead);
     const double signWidth = MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, sign);
-    // The accidental is centred on its x; the stem stands at the head's left edge.
+    // The accidental is centred on its x, the head on the note's. A pixel of white, and a pixel
+    // more: the sign's ink may stand a pixel right of its measured centre; on the screen half a
+    // pixel more, where the sign and the head are placed at whole pixels.
+    const double besideHead = head / 2 + (gDrawingToPrint != 0 ? 2.0 : 2.5) * gZoom * t + signWidth / 2;
+    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return static_cast<float>(std::max(offset, besideHead) / t);
+    // The stem stands at the head's left edge.
     const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
-    return static_cast<float>(std::max(offset, clear) / t);
+    return static_cast<float>(std::max({offset, clear, besideHead}) / t);
 }
 
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {

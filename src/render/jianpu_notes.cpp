@@ -164,16 +164,22 @@ int32_t HighDots(int32_t column, int32_t line, int32_t slot) {
     return octave >= 11 && octave <= 13 ? octave - 10 : 0;
 }
 
+// The step between two octave dots of a note at the page's zoom, a chord tone's wider than a
+// single note's: the dots grow with the zoom, and so does their step (whole pixels on the screen
+// at every zoom from 1 up).
+double DotStepPixels(bool inChord) {
+    if (inChord) return ChordDotStepPixels();
+    const double step = kDotStepPixels * std::max(1.0f, gZoom);
+    return gDrawingToPrint != 0 ? step : RoundToLong(step);
+}
+
 // How far above the note's y the ink of its high octave dots reaches (0 without them); a chord
 // tone's dots stand further apart, the first a pixel further up.
 double HighDotsTop(int32_t dots, bool inChord = false) {
     if (dots <= 0) return 0;
     const double t = gScreenTwipsPerPixel;
-    if (inChord) {
-        return 0.95 * gDigitHalfHeight + ((dots - 1) * ChordDotStepPixels() + kChordHighDotLiftPixels) * t +
-               3 * t * gZoom;
-    }
-    return 0.95 * gDigitHalfHeight + (dots - 1) * kDotStepPixels * t + 3 * t * gZoom;
+    const double lift = inChord ? ChordHighDotLiftPixels() : 0.0;
+    return 0.95 * gDigitHalfHeight + ((dots - 1) * DotStepPixels(inChord) + lift) * t + 3 * t * gZoom;
 }
 
 }  // namespace
@@ -389,11 +395,11 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t s
     const int32_t octave = attr(kAttrOctave);
     const bool inChord = IsJianpuChordCell(column, line) == 1;
     // A chord tone's dots keep a pixel of white from each other and from the digits.
-    const double step = inChord ? ChordDotStepPixels() : kDotStepPixels;
+    const double step = DotStepPixels(inChord);
     if (octave >= 11 && octave <= 13) {
         const double baseY = y + FineShift(gHighDotOffsetFactor);
         const double factor = inChord ? kChordHighDotFactor : 0.95;
-        const double u = RoundToLong(factor * gDigitHalfHeight / tpp) + (inChord ? kChordHighDotLiftPixels : 0);
+        const double u = RoundToLong(factor * gDigitHalfHeight / tpp) + (inChord ? ChordHighDotLiftPixels() : 0);
         for (int32_t i = 0; i < octave - 10; ++i)
             Draw(kGlyphOctaveDot, x, baseY, column, itemNumber, line, 0, static_cast<float>(u + i * step));
     } else if (octave >= 7 && octave <= 9) {

@@ -203,6 +203,56 @@ TEST_F(NoteEntryTest, AccidentalToolsSetTheNearestNote) {
     EXPECT_EQ(Attr(9, 0, 20, kAttrAccidental), 1);
 }
 
+// A staff note given a sign a column after a note, a rest or a repeat start of its row moves,
+// with its whole system's column, into the column after it where that is empty on every line:
+// the column it leaves stands empty for the sign. Where the column after holds anything, on any
+// line, and where the column before leaves room, the note stays. An undo puts it back.
+TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnIntoAnEmptyOneAfter) {
+    constexpr int kNote = 1, kRest = 2;
+    struct Case {
+        const char* name;
+        int ahead;        // what stands in column 8, before the note in column 9
+        int blockedLine;  // a line of the system whose column 10 holds a note; -1 none
+        bool moves;
+    };
+    const Case cases[] = {
+        {"after a note", kNote, -1, true},
+        {"after a rest", kRest, -1, true},
+        {"after a repeat start", kCodeRepeatStart, -1, true},
+        {"after a repeat end that starts the next", kCodeRepeatEndStart, -1, true},
+        {"after a plain barline", kCodeBarline, -1, false},
+        {"after an empty column", 0, -1, false},
+        {"the column after full on the note's line", kNote, 0, false},
+        {"the column after full on the other voice's line", kNote, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff, 2);
+        if (k.ahead == kNote || k.ahead == kRest) {
+            StaffNote(8, 0, 22, 48);
+            if (k.ahead == kRest) SetItemAttr(8, 0, 22, kAttrPitch, kStaffKindRest);
+        } else if (k.ahead != 0) {
+            for (int line : {0, 1}) Bar(8, line, k.ahead);
+        }
+        StaffNote(9, 0, 20, 48);
+        StaffNote(9, 1, 26, 48);  // the other voice's note of the same beat
+        if (k.blockedLine >= 0) StaffNote(10, k.blockedLine, 24, 48);
+        const Snapshot before = TakeSnapshot(7);
+        BeginUndoStep();
+        EXPECT_TRUE(Click(58, 9, 0, 20));
+        const int at = k.moves ? 10 : 9;
+        EXPECT_EQ(Attr(at, 0, 20, kAttrCode), kCodeStaffNote);
+        EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), 1);
+        EXPECT_EQ(Attr(at, 1, 26, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
+        if (k.moves) {
+            EXPECT_FALSE(CellHasNote(9, 0));
+            EXPECT_FALSE(CellHasNote(9, 1));
+        }
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
 TEST_F(NoteEntryTest, AnAccidentalTwoSlotsAwayFromAnyNoteShowsTheMessageAndChangesNothing) {
     Build(kVoiceStaff);
     StaffNote(8, 0, 20, 12);

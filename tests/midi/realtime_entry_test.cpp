@@ -3,10 +3,12 @@
 // the user-interface thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "midi/midi_input_entry.h"
 #include "midi/realtime_entry.h"
+#include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
@@ -153,6 +155,65 @@ TEST_F(RealtimeEntryTest, OverABarlineStaffSkipsTwoColumnsNumberedOne) {
         Play({{0, 60, +1}, {700, 60, -1}});
         EXPECT_NE(Item(gFirstNoteColumn + 5 + c.skip, c.line, c.slot), nullptr) << c.line;
         EXPECT_EQ(Cursor().column, gFirstNoteColumn + 5 + c.skip + 4) << c.line;
+    }
+}
+
+// Every column of a row has one width, and a staff head fills most of it: a note with an
+// accidental typed a column after a note, a rest or a repeat start whose dots stand on its right
+// takes the column after, leaving the one at the cursor empty for its sign, and the cursor goes
+// on from the note. A note without a sign, and a sign with an empty column or a plain barline
+// before it, stay where the cursor is.
+TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty) {
+    struct StepValue {
+        StepValue() {
+            RealtimeEntryHooks hooks;
+            hooks.stepInputValue = [] { return 16; };
+            SetRealtimeEntryHooks(hooks);
+        }
+        ~StepValue() { SetRealtimeEntryHooks({}); }
+    } sixteenths;
+    const int c0 = gFirstNoteColumn;
+    struct Case {
+        const char* name;
+        int ahead;                      // what stands in the column before the cursor
+        std::vector<int> keys;          // typed from the cursor at c0 + 1
+        std::vector<int> columns;       // where each lands, from c0
+    };
+    constexpr int kNothing = 0, kNote = 1, kRest = 2;
+    const Case cases[] = {
+        {"a chromatic run, a natural restated after a sharp", kNote, {61, 62, 63, 64, 65, 66, 65}, {2, 3, 5, 6, 7, 9, 11}},
+        {"after a rest", kRest, {61, 62}, {2, 3}},
+        {"after a repeat start", kCodeRepeatStart, {63, 64}, {2, 3}},
+        {"after a repeat end that starts the next", kCodeRepeatEndStart, {61}, {2}},
+        {"after a plain barline", kCodeBarline, {61, 63}, {1, 3}},
+        {"after an empty column", kNothing, {61, 62}, {1, 2}},
+    };
+    uint32_t time = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        StaffHead(kStaffLine, 0, 0);
+        ResetRealtimeEntry();
+        if (k.ahead == kNote || k.ahead == kRest) {
+            At(kStaffLine, c0);
+            Play({{time, k.ahead == kNote ? 60 : 1, +1}, {time + 100, k.ahead == kNote ? 60 : 1, -1}});
+            if (k.ahead == kRest) SetItemAttr(c0, kStaffLine, StaffSlot(1), kAttrPitch, kStaffKindRest);
+            time += 1000;
+        } else if (k.ahead != kNothing) {
+            Bar(c0, kStaffLine, k.ahead);
+        }
+        At(kStaffLine, c0 + 1);
+        for (size_t i = 0; i < k.keys.size(); ++i) {
+            Play({{time, k.keys[i], +1}, {time + 100, k.keys[i], -1}});
+            time += 1000;
+            const int column = c0 + k.columns[i];
+            EXPECT_NE(Item(column, kStaffLine, StaffSlot(k.keys[i])), nullptr) << "key " << k.keys[i] << " at " << column;
+            EXPECT_EQ(Cursor().column, column + 1) << "after key " << k.keys[i];
+        }
+        for (int c = c0 + 1; c < c0 + k.columns.back(); ++c)
+            if (std::find(k.columns.begin(), k.columns.end(), c - c0) == k.columns.end())
+                EXPECT_FALSE(CellHasNote(c, kStaffLine)) << "the column for a sign at " << c;
     }
 }
 

@@ -95,10 +95,11 @@ TEST_F(JianpuNotesTest, EveryPartOfANoteAtItsOffsets) {
          {Copy(35, x, y), Copy(93, x, y, -13), Copy(93, x, y, -17)},
          {Stroke(x, y + 108), Stroke(x, y + 108 + 0.75 * u)}, {}},
         // The dots of a chord's upper tone hang in the gap over the tone below, close under
-        // their own digit, a pixel of white between them.
+        // their own digit, a pixel of white between them; the gap that holds two dots is a
+        // pixel taller, the tone a pixel higher.
         {"chord note in slot 17: no underlines, dots close under their digit",
          [] { Note(0, 23, 1, 48); Note(0, 17, 4, 48, 8); }, 0, 17,
-         {Copy(93, x, LineSlotToY(17, 0), -chordLowDot), Copy(93, x, LineSlotToY(17, 0), -chordLowDot - 5)},
+         {Copy(93, x, LineSlotToY(17, 0), 1 - chordLowDot), Copy(93, x, LineSlotToY(17, 0), 1 - chordLowDot - 5)},
          {}, {"3"}},
         {"three octaves up", [] { Note(0, 23, 64, 12, 13); }, 0, 23,
          {Copy(41, x, y), Copy(93, x, y, 8), Copy(93, x, y, 12), Copy(93, x, y, 16)}, {}, {}},

@@ -26,6 +26,7 @@
 #include "files/score_file.h"
 #include "ink_boxes.h"
 #include "midi/midi_import.h"
+#include "midi/realtime_entry.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/arc_marks.h"
@@ -104,11 +105,32 @@ void StaffHead(int32_t line, int32_t key = 0) {
 
 using PageCheck = std::function<void(const std::string& where, const std::vector<InkMark>& marks, double pixel)>;
 
-// Draws every page of the score on the screen at zoom 1 and 2 and through the print path, fails
-// on every pair of marks that meet (those `counts` keeps, all when it is empty), and hands each
-// page's marks to `check` with the size of a screen pixel at zoom 1 on that picture.
+// The zoom a page was drawn at, from the name CheckScreenAndPrint gives it.
+constexpr const char* kPreview200 = " preview 200 %";
+double ZoomOf(const std::string& where) {
+    return where.find(" zoom 2") != std::string::npos || where.find(kPreview200) != std::string::npos ? 2.0 : 1.0;
+}
+
+// Draws every page of the score on the screen at zoom 1 and 2 and through the print path (and,
+// with `preview`, as the print preview shows it at 200 %), fails on every pair of marks that meet
+// (those `counts` keeps, all when it is empty), and hands each page's marks to `check` with the
+// size of a screen pixel at zoom 1 on that picture (a pixel of the picture on the screen and in
+// the preview, whatever the zoom).
 void CheckScreenAndPrint(const fs::path& score, const std::string& name, const PageCheck& check,
-                         const std::function<bool(const Collision&)>& counts = nullptr) {
+                         const std::function<bool(const Collision&)>& counts = nullptr, bool preview = false) {
+    if (preview) {
+        const std::string where = name + kPreview200;
+        const PagesResult r = DrawScorePreviewPages(
+            score.string(), 2.0f, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
+            [&](int page, QtImageDevice& picture) {
+                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+                for (const Collision& c : FindCollisions(marks))
+                    if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+                if (check) check(where + " page " + std::to_string(page), marks, 1.0);
+                return true;
+            });
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
     for (float zoom : {1.0f, 2.0f}) {
         const std::string where = name + " screen zoom " + std::to_string(int(zoom));
         const PagesResult r = DrawScorePages(
@@ -286,11 +308,12 @@ QRectF InkRows(const InkMark& m) {
 }
 
 // Writes half chords into the first system's numbered rows (`rows[v]` into voice v's row), draws
-// them on the screen at zoom 1 and 2 and in print, and checks, per chord: every octave dot is
-// drawn; each gap between two stacked digits holds the dots of one tone only, a pixel nearer its
-// own digit than the digit on their other side; every dot keeps a pixel of white from every digit
+// them on the screen at zoom 1 and 2, in print and in the print preview at 200 %, and checks, per
+// chord: every octave dot is drawn; each gap between two stacked digits holds the dots of one
+// tone only, two pixels (of the screen at zoom 1, as large on the other pictures) nearer its own
+// digit than the digit on their other side; every dot keeps a pixel of white from every digit
 // and every other dot; and the digits stand a standard tone step apart (as in a chord without
-// dots) except over a gap that holds three dots, which is wider.
+// dots) except over a gap that holds two dots, which is a pixel wider, or three, wider still.
 void CheckChordOctaveDots(const std::string& name, const std::vector<std::vector<DottedChord>>& rows,
                           const std::function<fs::path(const std::string&)>& write) {
     NewScore(std::vector<int32_t>(rows.size(), kVoiceJianpu), 2);
@@ -315,6 +338,8 @@ void CheckChordOctaveDots(const std::string& name, const std::vector<std::vector
         if (where.find("page 1") == std::string::npos) return;
         // White is asked of a pixel of the picture: on the printed page a printer's pixel.
         constexpr double device = 1.0;
+        // A screen pixel at zoom 1 on this picture, grown with the zoom.
+        const double zoomPixel = pixel * ZoomOf(where);
         std::vector<InkMark> dots;
         for (const InkMark& m : marks)
             if (m.kind == MarkKind::kDot && m.what == "glyph 93") dots.push_back(m);
@@ -388,32 +413,36 @@ void CheckChordOctaveDots(const std::string& name, const std::vector<std::vector
                     const std::string gap = on + " gap " + std::to_string(g);
                     EXPECT_EQ(count, DotsInGap(chord, g)) << gap;
                     if (g == 0 || g == 5) continue;
-                    // Two stacked digits stand a standard step apart unless three dots stand
-                    // between them.
+                    // Two stacked digits stand a standard step apart unless two or three dots
+                    // stand between them.
                     const double step = stack[static_cast<size_t>(g - 1)].box.bottom() - stack[static_cast<size_t>(g)].box.bottom();
-                    if (DotsInGap(chord, g) <= 2)
-                        EXPECT_NEAR(step, standard, pixel) << gap << ": a gap that holds up to two dots keeps its place";
+                    if (DotsInGap(chord, g) <= 1)
+                        EXPECT_NEAR(step, standard, pixel) << gap << ": a gap that holds up to one dot keeps its place";
+                    else if (DotsInGap(chord, g) == 2)
+                        EXPECT_NEAR(step, standard + zoomPixel, pixel) << gap << ": a gap that holds two dots is a pixel wider";
                     else
-                        EXPECT_GT(step, standard + 2 * pixel) << gap << ": a gap that holds three dots is wider";
+                        EXPECT_GT(step, standard + 3 * zoomPixel) << gap << ": a gap that holds three dots is wider";
                     if (count == 0) continue;
                     // A low tone's dots hang under its digit, a high tone's stand over it.
                     const bool ownAbove = LowDotsOf(chord.octaves[g]) > 0;
                     const bool ownBelow = HighDotsOf(chord.octaves[g - 1]) > 0;
                     ASSERT_NE(ownAbove, ownBelow) << gap << ": one tone's dots";
                     const double near = ownAbove ? whiteAbove : whiteBelow, far = ownAbove ? whiteBelow : whiteAbove;
-                    EXPECT_LE(near + pixel, far) << gap << ": the dots stand nearer their own digit (" << near
-                                                 << " px of white) than the other (" << far << " px)";
+                    EXPECT_LE(near + 2 * zoomPixel, far) << gap << ": the dots stand nearer their own digit (" << near
+                                                         << " px of white) than the other (" << far << " px)";
                 }
             }
         }
-    });
+    }, nullptr, true);
 }
 
 // Half chords of five tones, low, high and mixed, with one to three dots a tone, the three-dot
 // tones at the bottom, in the middle and at the top: in every gap between two stacked digits
 // the octave dots of one tone stand next to their own digit (a low tone's under it, a high
-// tone's over it), a pixel nearer to it than to the digit on their other side, and a pixel clear
-// of everything; a gap that holds three dots is wider, every other stays where it was.
+// tone's over it), two pixels nearer to it than to the digit on their other side, and a pixel
+// clear of everything, also in the print preview at 200 %, where they stood as one blob on the
+// digits; a gap that holds two dots is a pixel wider, one of three wider still, every other
+// stays where it was.
 TEST_F(CloseMarks, OctaveDotsOfChordTonesStandNextToTheirOwnDigit) {
     const std::vector<DottedChord> chords = {
         {{16, 64, 2, 16, 64}, {8, 8, 8, 9, 9}},        // 5̣̣ 7̣̣ 2̣̣ 5̣ 7̣, as C2 E2 G2 C3 E3 in 1=F
@@ -448,6 +477,48 @@ TEST_F(CloseMarks, ThreeDotChordTonesOfTwoVoicesKeepToTheirOwnDigits) {
     };
     CheckChordOctaveDots("chord_octave_dots_two_voices.mjp", {upper, lower},
                          [this](const std::string& n) { return Write(n); });
+}
+
+// ---- octave dots of single notes ----
+
+// Single numbered notes with two and three high and low octave dots, quarters and sixteenths
+// (whose low dots clear two underlines): the dots of each note grow with the zoom and their steps
+// with them, so that at 200 % on the screen and in the print preview, where they stood as one
+// blob, they keep a pixel of white from each other, as in print (on the screen at 100 % the
+// dots' grey edges meet, their cores four pixels apart); every dot is drawn.
+TEST_F(CloseMarks, OctaveDotsOfSingleNotesStandApartAtTwoHundredPercent) {
+    NewScore({kVoiceJianpu}, 1);
+    StartState(2, 4);
+    const int32_t octaves[] = {12, 13, 8, 7};
+    int32_t c = gFirstNoteColumn;
+    int expected = 0;
+    for (int32_t duration : {kDurationQuarter, kDurationSixteenth}) {
+        for (int32_t octave : octaves) {
+            JianpuNote(c, 0, kSlotMiddle, 4, duration, octave);
+            expected += HighDotsOf(octave) + LowDotsOf(octave);
+            c += duration == kDurationQuarter ? 2 : 1;
+        }
+        SetItemAttr(c++, 0, kSlotBarline, kAttrCode, kCodeBarline);
+    }
+    SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+    const std::string name = "single_note_octave_dots.mjp";
+    CheckScreenAndPrint(
+        Write(name), name,
+        [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+            std::vector<InkMark> dots;
+            for (const InkMark& m : marks)
+                if (m.kind == MarkKind::kDot && m.what == "glyph 93") dots.push_back(m);
+            EXPECT_EQ(static_cast<int>(dots.size()), expected) << where << ": every octave dot is drawn";
+            if (where.find("screen zoom 1") != std::string::npos) return;
+            for (size_t i = 0; i < dots.size(); ++i)
+                for (size_t j = i + 1; j < dots.size(); ++j) {
+                    const QRectF &a = dots[i].box, &b = dots[j].box;
+                    if (std::abs(a.center().x() - b.center().x()) >= a.width()) continue;
+                    EXPECT_GE(std::max(a.top() - b.bottom(), b.top() - a.bottom()), 1.0)
+                        << where << ": dots at y " << a.top() << " and " << b.top();
+                }
+        },
+        nullptr, true);
 }
 
 // ---- tuplets over numbered chords ----
@@ -579,21 +650,37 @@ bool Level(const InkMark& a, const InkMark& b) {
     return a.row == b.row && a.box.top() < b.box.bottom() && b.box.top() < a.box.bottom();
 }
 
-// Every accidental keeps at least a pixel of white from the heads and stems left of it on its
-// row; and no head is reached by a stem or flag other than its own (a stem stands at an edge
-// of its head: up at the right, down at the left), so that heads never stand over flags.
+// A stem drawn with its flags: a glyph of the music face (plain stems are drawn as lines).
+bool IsFlag(const InkMark& m) { return m.kind == MarkKind::kStem && m.what.rfind("glyph ", 0) == 0; }
+
+// Every accidental keeps at least a pixel of white from the heads, stems and barlines level with
+// it on its row, its own head included, and every flag from the barlines level with it; and no
+// head is reached by a stem or flag other than its own (a stem stands at an edge of its head:
+// up at the right, down at the left), so that heads never stand over flags.
 void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, double pixel) {
     const std::vector<InkMark> marks = WithStems(drawn);
     const std::vector<InkMark> heads = MarksOf(marks, MarkKind::kHead), stems = MarksOf(marks, MarkKind::kStem);
+    const std::vector<InkMark> bars = MarksOf(marks, MarkKind::kVLine);
+    const auto white = [](const InkMark& a, const InkMark& b) {
+        return std::max(a.box.left() - b.box.right(), b.box.left() - a.box.right());
+    };
     for (const InkMark& sign : MarksOf(marks, MarkKind::kAccidental)) {
-        for (const std::vector<InkMark>* kind : {&heads, &stems})
+        for (const std::vector<InkMark>* kind : {&heads, &stems, &bars})
             for (const InkMark& m : *kind) {
-                if (!Level(sign, m) || m.box.center().x() >= sign.box.center().x()) continue;
-                EXPECT_GE(sign.box.left() - m.box.right(), pixel)
+                if (!Level(sign, m)) continue;
+                EXPECT_GE(white(sign, m), pixel)
                     << where << ": the " << MarkKindName(m.kind) << " at x " << m.box.left() << ".." << m.box.right()
-                    << " before the accidental at x " << sign.box.left() << ".." << sign.box.right() << " (row " << sign.row
-                    << ")";
+                    << " beside the accidental at x " << sign.box.left() << ".." << sign.box.right() << " (row "
+                    << sign.row << ")";
             }
+    }
+    for (const InkMark& flag : stems) {
+        if (!IsFlag(flag)) continue;
+        for (const InkMark& bar : bars)
+            if (Level(flag, bar))
+                EXPECT_GE(white(flag, bar), pixel) << where << ": the flag at x " << flag.box.left() << ".."
+                                                   << flag.box.right() << " beside the barline at x " << bar.box.left()
+                                                   << " (row " << flag.row << ")";
     }
     for (const InkMark& head : heads)
         for (const InkMark& stem : stems) {
@@ -613,8 +700,10 @@ void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, do
 // Runs of sixteenths and thirty-seconds as a played fugue has them, imported by "调入MIDI" into a
 // staff score: a sharp, flat or natural on notes a step from the note before (D C sharp D, A G
 // A B natural C B natural), stems up and down, a pickup of short notes after rests, whose notes
-// have flags, and whole measures of thirty-seconds full of signs. Every sign is drawn whole and keeps a pixel of white from the head and stem
-// before it, no flag stands over the head after it, on the screen at zoom 1 and 2 and in print;
+// have flags, whole measures of thirty-seconds full of signs, and measures that open with a sign
+// right after a sixteenth. Every sign is drawn whole and keeps a pixel of white from the heads,
+// stems and barlines beside it (its own head too), no flag stands over the head after it nor
+// touches a barline, on the screen at zoom 1 and 2, in print and in the print preview at 200 %;
 // the score plays the file's notes, note for note, also saved and opened again, and saves again
 // as it was read.
 TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextNote) {
@@ -661,6 +750,18 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
          {twice(run({74, 73, 74, 76, 77, 76, 74, 73, 69, 68, 69, 71, 72, 71, 69, 68}, kThirtySecond)),
           eightTimes(run({74, 73, 74, 72}, kThirtySecond)), run({74, 76, 77, 76}, kDivision)},
          20},
+        // Measures that open with a sign right after a sixteenth: after a beamed run whose stems
+        // go down and after one whose stems go up.
+        {"imported_sign_after_high_run.mus",
+         0,
+         {run({72, 74, 76, 77, 79, 77, 76, 74, 72, 74, 76, 77, 79, 77, 76, 74}, kSixteenth),
+          run({73, 74}, 2 * kDivision)},
+         1},
+        {"imported_sign_after_low_run.mus",
+         0,
+         {run({62, 64, 65, 67, 69, 67, 65, 64, 62, 64, 65, 67, 69, 67, 65, 64}, kSixteenth),
+          run({66, 67}, 2 * kDivision)},
+         1},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -682,10 +783,13 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
         std::vector<Sounding> expected = Expected(notes);
         EXPECT_EQ(Text(Played()), Text(expected)) << "played";
         const fs::path score = Write(k.name);
-        CheckScreenAndPrint(score, k.name, [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
-            EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), k.signs) << where;
-            ExpectClear(where, marks, pixel);
-        });
+        CheckScreenAndPrint(
+            score, k.name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+                EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), k.signs) << where;
+                ExpectClear(where, marks, pixel);
+            },
+            nullptr, true);
         // Saved and opened again, the score keeps its columns and its notes.
         ResetDocument();
         {
@@ -698,6 +802,179 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
         EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
             << "saved again as it was read";
     }
+}
+
+// ---- staff accidentals and flags beside barlines ----
+
+// A note of a typed staff row: its column from the row's first note column, its staff position,
+// value, accidental and beam mark.
+struct TypedNote {
+    int32_t at, position, duration, accidental = 0, group = 0;
+};
+struct TypedBar {
+    int32_t at, code;
+};
+
+// Typed staff rows of one measure and the start of the next, each sign a column from its
+// barline: after beamed sixteenths whose stems go up (the stem at the barline side) and down,
+// after a half note, after a double barline, after a barline at the row's first note column,
+// with the stems of the signed notes up and down; a flag right before a barline; and a system
+// of a staff row over a numbered row whose barline stands through both, a flat after it on the
+// numbered row too. Every accidental keeps a pixel of white from the barlines, heads and stems
+// beside it, its own head included, and every flag from the barline after it, on the screen at
+// zoom 1 and 2, in print and in the print preview at 200 %; nothing meets; every sign is drawn.
+TEST_F(CloseMarks, TypedStaffSignsAndFlagsKeepWhiteFromTheBarlinesBesideThem) {
+    constexpr int32_t kQ = kDurationQuarter, kH = kDurationHalf, kS = kDurationSixteenth;
+    struct Case {
+        const char* name;
+        std::vector<TypedNote> notes;
+        std::vector<TypedBar> bars;
+        bool numbered = false;  // a numbered row under the staff row, in the same system
+    };
+    // A rest of the middle line stands for the position.
+    constexpr int32_t kRestAt = -100;
+    // Four sixteenths at columns 4 to 7 of the first measure, beamed, at `positions`.
+    const auto run = [](std::initializer_list<int32_t> positions) {
+        std::vector<TypedNote> out = {{0, 24, kQ}, {2, 25, kQ}};
+        int32_t i = 0;
+        for (int32_t p : positions) {
+            out.push_back({4 + i, p, kS, 0, i == 0 ? 1 : i == 3 ? 3 : 2});
+            ++i;
+        }
+        return out;
+    };
+    const auto with = [](std::vector<TypedNote> notes, std::initializer_list<TypedNote> more) {
+        notes.insert(notes.end(), more);
+        return notes;
+    };
+    const std::vector<TypedNote> upRun = run({26, 25, 24, 25}), downRun = run({19, 20, 21, 20});
+    const Case cases[] = {
+        {"typed_sign_after_stems_up.mjp", with(upRun, {{9, 25, kQ, 1}, {11, 20, kQ, -1}, {13, 22, kH, 3}}),
+         {{8, kCodeBarline}}},
+        {"typed_sign_after_stems_down.mjp", with(downRun, {{9, 20, kQ, -1}, {11, 26, kQ, 1}, {13, 24, kH, 2}}),
+         {{8, kCodeBarline}}},
+        {"typed_sign_after_half.mjp", {{0, 24, kH}, {4, 22, kH}, {9, 21, kQ, 3}, {11, 27, kQ, 1}, {13, 25, kH, -2}},
+         {{8, kCodeBarline}}},
+        {"typed_sign_after_double_barline.mjp", {{0, 24, kH}, {4, 25, kQ}, {6, 26, kQ}, {9, 24, kQ, 1}, {11, 24, kQ}, {13, 24, kH}},
+         {{8, kCodeDoubleBarline}}},
+        {"typed_sign_after_row_head_barline.mjp", {{1, 25, kQ, 1}, {3, 21, kQ, -1}, {5, 24, kH}},
+         {{0, kCodeBarline}, {9, kCodeBarline}}},
+        {"typed_flag_before_barline.mjp", {{0, 24, kH}, {4, 24, kQ}, {6, kRestAt, kDurationEighth}, {7, 25, kDurationEighth}, {10, 24, kH}, {14, 25, kH}},
+         {{8, kCodeBarline}}},
+        {"typed_sign_after_stems_up_with_numbered_row.mjp",
+         with(upRun, {{9, 25, kQ, 1}, {11, 20, kQ, -1}, {13, 22, kH, 3}}), {{8, kCodeBarline}}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore(k.numbered ? std::vector<int32_t>{kVoiceStaff, kVoiceJianpu} : std::vector<int32_t>{kVoiceStaff}, 1);
+        StartState(4, 4);
+        StaffHead(0);
+        const int32_t c0 = gFirstNoteColumn;
+        size_t signs = 0;
+        for (const TypedNote& n : k.notes) {
+            if (n.position == kRestAt) {
+                StaffNote(c0 + n.at, 0, kSlotMiddle, n.duration);
+                SetItemAttr(c0 + n.at, 0, kSlotMiddle, kAttrPitch, kStaffKindRest);
+                continue;
+            }
+            StaffNote(c0 + n.at, 0, n.position, n.duration, n.accidental, n.group);
+            if (n.accidental != 0) ++signs;
+            // The numbered row: a digit under every note, a flat on the first after a barline.
+            if (k.numbered) {
+                const bool first = n.at == k.bars.front().at + 1;
+                JianpuNote(c0 + n.at, 1, kSlotMiddle, 32, n.duration, 0, first ? -1 : 0, n.group);
+                if (first) ++signs;
+            }
+        }
+        const int32_t lines = k.numbered ? 2 : 1;
+        for (int32_t line = 0; line < lines; ++line) {
+            for (const TypedBar& b : k.bars) SetItemAttr(c0 + b.at, line, kSlotBarline, kAttrCode, b.code);
+            SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        }
+        CheckScreenAndPrint(
+            Write(k.name), k.name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+                EXPECT_EQ(MarksOf(marks, MarkKind::kAccidental).size(), signs) << where << ": every sign is drawn";
+                imported_runs::ExpectClear(where, marks, pixel);
+            },
+            nullptr, true);
+    }
+}
+
+// Runs typed on the MIDI keyboard into a staff row, a note a column (sixteenths, and quarters in
+// the compact spacing): chromatic runs up and down, a natural restated after a sharp. Each note
+// with a sign after a note takes the column after the cursor, so that every sign keeps a pixel
+// of white from the heads, stems and barlines beside it, on the screen at zoom 1 and 2, in print
+// and in the print preview at 200 %, and nothing meets; the score plays the keys as typed, note
+// for note, also saved and opened again.
+TEST_F(CloseMarks, RunsTypedOnTheKeyboardLeaveRoomForTheirSigns) {
+    using namespace imported_runs;
+    struct Spacing {
+        ~Spacing() { gSettingsFloats[kSettingSpacingManner] = 0; }
+    } spacing;
+    NewScore({kVoiceStaff}, 2);
+    StartState(4, 4);
+    StaffHead(0);
+    StaffHead(1);
+    ResetRealtimeEntry();
+    DefaultRealtimeCursor() = EntryCursor{gFirstNoteColumn, 0};
+    // A measure each, closed by a barline; the last one on the second row.
+    struct Run {
+        int value;  // the step-input value: 16 a sixteenth, 4 a quarter
+        bool compact;
+        std::vector<int> keys;
+        bool newRow = false;
+    };
+    const Run runs[] = {
+        {16, false, {60, 61, 62, 63, 64, 65, 66, 67, 69, 70, 72, 74, 73, 71, 70, 69}},
+        {4, true, {61, 62, 63, 64}},
+        {16, false, {77, 76, 75, 74, 73, 72, 71, 70, 69, 68, 67, 66, 65, 64, 63, 62}, true},
+    };
+    std::vector<Sounding> expected;
+    int64_t at = 0;
+    uint32_t time = 0;
+    size_t signs = 0;
+    for (const Run& run : runs) {
+        if (run.newRow) DefaultRealtimeCursor() = EntryCursor{gFirstNoteColumn, 1};
+        gSettingsFloats[kSettingSpacingManner] = run.compact ? 1.0f : 0.0f;
+        RealtimeEntryHooks hooks;
+        const int value = run.value;
+        hooks.stepInputValue = [value] { return value; };
+        SetRealtimeEntryHooks(hooks);
+        const int ticks = value == 16 ? kSixteenth : kDivision;
+        for (int key : run.keys) {
+            StaffMidiNoteEvent(time, key, 90, 1);
+            StaffMidiNoteEvent(time + 100, key, 90, -1);
+            time += 1000;
+            expected.emplace_back(key, at, at + ticks);
+            at += ticks;
+        }
+        const EntryCursor end = DefaultRealtimeCursor();
+        SetItemAttr(end.column, end.line, kSlotBarline, kAttrCode, run.newRow ? kCodeFinalBarline : kCodeBarline);
+    }
+    SetRealtimeEntryHooks({});
+    for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c)
+        for (int32_t line : {0, 1})
+            for (int32_t n = 1; CellInGrid(c, line) && n <= gCellGrid(c, line).itemCount; ++n)
+                if (GetItemCode(c, line, n, kItemByNumber) == kCodeStaffNote &&
+                    GetItemAttr(c, line, n, ByNumber(kAttrAccidental)) != 0)
+                    ++signs;
+    ASSERT_GE(signs, 20u) << "the runs are full of signs";
+    EXPECT_EQ(Text(Played()), Text(expected)) << "played";
+    const std::string name = "typed_runs.mjp";
+    const fs::path score = Write(name);
+    CheckScreenAndPrint(
+        score, name,
+        [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+            ExpectClear(where, marks, pixel);
+        },
+        nullptr, true);
+    ResetDocument();
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(OpenScoreFile(U16(score)));
+    }
+    EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
 }
 
 // ---- ties of chord tones ----

@@ -181,8 +181,12 @@ PagesResult DrawScorePages(const std::string& scorePath, float zoom, const Pictu
     return result;
 }
 
-PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPixel,
-                                const PictureMaker& makePicture, const DrawnPage& drawn) {
+namespace {
+
+// Draws every page through the print path at `zoom`, on pictures of `twipsPerPixel` that stand
+// for the printer's pages (`printer`) or for the print preview's picture.
+PagesResult DrawPrintPathPages(const std::string& scorePath, float zoom, double twipsPerPixel, bool printer,
+                               const PictureMaker& makePicture, const DrawnPage& drawn) {
     PagesResult result;
     CollectedMessages messages;
     SetMessageBoxes(&messages);
@@ -199,7 +203,7 @@ PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPix
         return result;
     }
     result.pages = 0;
-    gZoom = 1.0f;
+    gZoom = zoom;
     ComputeZoomedLayout();
     BuildShownLineList();
     ComputeLineHeights(0);
@@ -209,7 +213,7 @@ PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPix
     for (int32_t p = 0; p <= gLastPageIndex; ++p) {
         std::unique_ptr<QtImageDevice> picture = makePicture(width, height);
         gPrintSurface = picture.get();
-        gTargetIsPrinter = -1;
+        gTargetIsPrinter = printer ? -1 : 0;
         gDrawingToPrint = 1;
         gPrintPageHeight = RoundToLong(picture->HeightPixels() * picture->TwipsPerPixelY());
         gCurrentPage = p;
@@ -227,6 +231,18 @@ PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPix
     if (result.message.empty()) result.message = messages.Text();
     SetMessageBoxes(nullptr);
     return result;
+}
+
+}  // namespace
+
+PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPixel,
+                                const PictureMaker& makePicture, const DrawnPage& drawn) {
+    return DrawPrintPathPages(scorePath, 1.0f, twipsPerPixel, true, makePicture, drawn);
+}
+
+PagesResult DrawScorePreviewPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                                  const DrawnPage& drawn) {
+    return DrawPrintPathPages(scorePath, zoom, 15.0, false, makePicture, drawn);
 }
 
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir, float zoom) {

@@ -38,4 +38,9 @@ PagesResult DrawScorePages(const std::string& scorePath, float zoom, const Pictu
 PagesResult DrawScorePrintPages(const std::string& scorePath, double twipsPerPixel,
                                 const PictureMaker& makePicture, const DrawnPage& drawn);
 
+// Draws every page through the print path as the print preview shows it at `zoom` (1 = 100 %):
+// on pictures of the screen's pixels, the layout zoomed, each handed to `drawn`.
+PagesResult DrawScorePreviewPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                                  const DrawnPage& drawn);
+
 }  // namespace notarion
