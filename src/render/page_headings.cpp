@@ -103,19 +103,20 @@ void KeepWithinPaper(HeadingText& t) {
 }
 
 // Measures author texts for their line breaks in one way for every target and zoom: on the glyph
-// cache's picture (the screen's pixels), at the text's size at zoom 1, in twips at zoom 1. The
-// screen at any zoom, the preview and the printer measure a text a little differently each, and a
-// line that just fits on one of them may not on another: measured here they all break it at the
-// same words. Without the glyph cache's picture the current target measures.
+// cache's picture, at four times the text's size at zoom 1, where the screen's whole pixels
+// hardly change a text's width, in twips at zoom 1. The screen at each zoom, the preview and the
+// printer measure a text a little differently (by up to a few hundredths, wider or narrower),
+// and a line that just fits on one of them may not on another: measured here they all break it
+// at the same words. Without the glyph cache's picture the current target measures.
 class WrapMeasure {
 public:
     WrapMeasure(std::u16string_view face, float points)
         : device_(gPic5 != nullptr ? gPic5 : CurrentTarget()), zoom_(gZoom > 0 ? gZoom : 1.0) {
         if (device_ == nullptr) return;
         kept_ = device_->Font();
-        const double size = device_ == gPic5 ? points / zoom_ : points;
-        device_->SetFont(FontSpec{std::u16string(face), size, false, false});
-        scale_ = device_->TwipsPerPixelX() * (device_ == gPic5 ? zoom_ : 1.0);
+        const double scale = device_ == gPic5 ? kMeasureScale / zoom_ : 1.0;
+        device_->SetFont(FontSpec{std::u16string(face), points * scale, false, false});
+        scale_ = device_->TwipsPerPixelX() / scale;
     }
     ~WrapMeasure() {
         if (device_ != nullptr) device_->SetFont(kept_);
@@ -126,11 +127,16 @@ public:
     double Width(std::u16string_view text) const { return device_ != nullptr ? device_->TextWidth(text) * scale_ : 0.0; }
 
 private:
+    static constexpr double kMeasureScale = 4;
     OutputDevice* device_;
     double zoom_;
     double scale_ = 0;
     FontSpec kept_;
 };
+
+// The share of the room up to the right margin a wrapped line takes as `WrapMeasure` finds it:
+// the rest keeps the line within the margin where a target draws it a little wider.
+constexpr double kWrapRoomShare = 0.98;
 
 // The lines of an author text that starts at x: as many as it takes for none to run past the
 // right margin, each broken at its last blank that fits, else between two characters. Where less
@@ -140,7 +146,7 @@ std::vector<std::u16string> WrapToMargin(const std::u16string& text, int32_t& x,
     const double right = static_cast<double>(gZoomedPaperWidth) - gZoomedMarginRight;
     const double least = 6 * measure.Width(u"長");
     if (right - x < least) x = RoundToLong(std::max<double>(gZoomedMarginLeft, right - least));
-    const double room = right - x;
+    const double room = (right - x) * kWrapRoomShare;
     std::vector<std::u16string> lines;
     std::u16string rest = text;
     while (!rest.empty()) {
