@@ -24,6 +24,7 @@
 #include "model/undo.h"
 #include "model/score_texts.h"
 #include "input/drag.h"
+#include "input/pointer_tracking.h"
 #include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/barline_commands.h"
@@ -180,6 +181,7 @@ public:
     void PlaceRowControls() override {
         notarion::PlaceRowControls();
         FollowRowMarkerLines();
+        FollowInputLineMarker();
     }
     int32_t PageBackColour() override { return gPic0BackColour; }
 };

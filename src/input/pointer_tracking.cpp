@@ -193,18 +193,34 @@ void SlidePitchFromPointer(int32_t y) {
     PressButton(43 + d);
 }
 
-void ShowInputLineMarker(int32_t shownLine) {
-    gInputMarkerLine = shownLine;
-    // The pointer's height picks the note from the middle of the marked line: the reference
-    // follows the marker wherever it is put (a new or opened score puts it on the first row).
-    gSlideRefY = LineSlotToY(static_cast<double>(kMiddleSlot), shownLine);
+namespace {
+// The input line marker over shown line `shownLine` where that line stands now.
+InputMarker MarkerOver(int32_t shownLine) {
     const int32_t line = gShownLineToLine[shownLine];
     InputMarker marker;
     marker.visible = gInputMarkerShown;
     marker.top = LineSlotToY(static_cast<double>(kMiddleSlot), shownLine) - kInputMarkerHeight / 2;
     marker.left = ColumnToX(gFirstColumn, line);
     marker.width = ColumnToX(gEndColumn, line) - marker.left;
-    CurrentInputWindow().ShowInputMarker(marker);
+    return marker;
+}
+InputMarker gPlacedMarker;  // the marker as it was last shown
+}  // namespace
+
+void ShowInputLineMarker(int32_t shownLine) {
+    gInputMarkerLine = shownLine;
+    // The pointer's height picks the note from the middle of the marked line: the reference
+    // follows the marker wherever it is put (a new or opened score puts it on the first row).
+    gSlideRefY = LineSlotToY(static_cast<double>(kMiddleSlot), shownLine);
+    gPlacedMarker = MarkerOver(shownLine);
+    CurrentInputWindow().ShowInputMarker(gPlacedMarker);
+}
+
+void FollowInputLineMarker() {
+    if (!gInputMarkerShown || gDrawingToPrint != 0) return;
+    const int32_t shown = gInputMarkerLine;
+    if (shown < gPageFirstLine || shown >= gPageFirstLine + CurrentPageLineCount()) return;
+    if (MarkerOver(shown) != gPlacedMarker) ShowInputLineMarker(shown);
 }
 
 void HideInputLineMarker() {
@@ -217,6 +233,7 @@ void ResetPointerTracking() {
     gHoverActive = 0;
     gHoverLine = gHoverColumn = gHoverSlot = 0;
     gInputMarkerShown = false;
+    gPlacedMarker = InputMarker{};
     gSlideRefY = 0;
     gLastPointerX = gLastPointerY = 0;
     gCursorBlitX = gCursorBlitY = 0;

@@ -24,6 +24,10 @@ void OnPageMouseMove(int32_t button, int32_t shift, double x, double y);
 // The degree and octave buttons from the pointer's height against slot 23 of the marker line.
 void SlidePitchFromPointer(int32_t y);
 void ShowInputLineMarker(int32_t shownLine);
+// Places the shown input line marker again where its line now stands on the current page, when
+// the rows moved under it (a chord written lowers its row): the page redraw calls it. Nothing
+// while it is hidden, off the current page or in place.
+void FollowInputLineMarker();
 void HideInputLineMarker();
 
 // The hover hint, in the current script.

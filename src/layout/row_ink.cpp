@@ -13,6 +13,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/voices.h"
 #include "platform/screen.h"
 
 namespace notarion {
@@ -42,6 +43,13 @@ constexpr double kAccidentalSlotsBelow = 2;
 // The clef reaches this far above the top staff line and below the bottom one, in slots.
 constexpr double kClefTopSlot = 14;
 constexpr double kClefBottomSlot = 32;
+// A barline reaches from the top staff line's slot to the bottom one's, on numbered rows too.
+constexpr double kBarlineTopSlot = 19;
+constexpr double kBarlineBottomSlot = 27;
+// The highest sign of a key signature and the meter's top reach this far above the top staff
+// line, in slots; the clef as drawn, this far (the band reckons with more, kClefTopSlot).
+constexpr double kKeyAndMeterAboveTopLine = 3;
+constexpr double kClefInkAboveTopLine = 2.5;
 // Other marks and texts at a slot.
 constexpr double kMarkHalfSlots = 2.5;
 constexpr double kTextAboveSlots = 1;
@@ -49,6 +57,13 @@ constexpr double kTextEms = 1.5;             // a text item's line, from its slo
 // Arcs and tuplet brackets stand over the heads or digits (with their dots) of their notes, their
 // number above them.
 constexpr double kArcSlots = 5;
+// An ending's bracket stands at its mark's slot, its line a little above it; its number hangs
+// under the line, its text from this many twips above the slot, in the extra face at 8/10 of its
+// size, a text line this many of its ems high.
+constexpr double kEndingNumberTop = 40;
+constexpr double kEndingNumberSize = 0.8;
+constexpr double kEndingNumberEms = 1.3;
+constexpr double kEndingGapPixels = 2;      // white kept between the number and the notes under it
 // Lyrics: a verse's ink from the top of its text line, in ems of the lyric face.
 constexpr double kLyricInkTop = 0.1;
 constexpr double kLyricInkBottom = 1.2;
@@ -64,6 +79,12 @@ constexpr int32_t kMaxLyricVerses = 10;
 double Em(const FontRole& font) { return static_cast<double>(font.size) * gFontZoom * 20.0; }
 double PixelTwips() { return static_cast<double>(gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f) * std::max(1.0f, gZoom); }
 
+// The barlines drawn as strokes (not the navigation marks that share their slot).
+bool IsStrokeBarline(int32_t code) {
+    return code == kCodeBarline || code == kCodeRepeatStart || code == kCodeRepeatEnd || code == kCodeDoubleBarline ||
+           code == kCodeRepeatEndStart || code == kCodePlainRepeatLines || code == kCodeFinalBarline;
+}
+
 bool IsArcCode(int32_t code) {
     return code == kCodeTupletStart || code == kCodeTupletEnd || (code >= kCodeOldArcStart && code <= kCodeTieEnd);
 }
@@ -73,6 +94,7 @@ struct Extent {
     double bottom = 0;
     bool any = false;
     bool arcs = false;  // arcs or tuplet brackets stand over the cell's notes
+    bool barline = false;  // a barline stands in the cell
     void Add(double t, double b) {
         if (!any) {
             top = t;
@@ -85,7 +107,14 @@ struct Extent {
     }
 };
 
-Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
+bool IsEndingCode(int32_t code) { return code == kCodeVoltaStart || code == kCodeVoltaEnd; }
+
+double EndingLiftAt(int32_t line, int32_t column, double slot);
+
+// What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
+// only the notes count (digits, heads and stems with their dots and signs, and the arcs over
+// them): what an ending's bracket keeps clear of.
+Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t column, bool notesOnly = false) {
     Extent e;
     if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return e;
     const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
@@ -115,12 +144,26 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
     for (size_t n = 1; n <= count; ++n) {
         const ScoreItem& it = items[n];
         const int32_t slot = it.slot;
+        // A barline is kept apart from the notes: the rows' bands and the lyrics' place leave
+        // it out, as they always did; the first row's room under the heading and the page's end
+        // count it.
+        if (slot == kSlotBarline && IsStrokeBarline(it.code) && !notesOnly) {
+            e.barline = true;
+            continue;
+        }
         // The clef and key of a row's head stand at the slot of a numbered chord's fourth tone.
         if (slot < kSlotStaffTop || slot > kSlotStaffBottom || (slot == kSlotClefKey && it.code != kCodeJianpuNote))
             continue;
         const double y = (slot - kNoteLine) * u;
         if (IsArcCode(it.code)) {
             e.arcs = true;
+            continue;
+        }
+        if (notesOnly && it.code != kCodeJianpuNote && it.code != kCodeStaffNote) continue;
+        if (IsEndingCode(it.code)) {
+            // Raised over the notes under its bracket where they reach up to it.
+            const double lift = EndingLiftAt(line, column, slot);
+            e.Add(y - lift - kMarkHalfSlots * u, y - lift + kMarkHalfSlots * u);
             continue;
         }
         if (it.code == kCodeJianpuNote) {
@@ -194,6 +237,64 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line) {
     return e;
 }
 
+// True when the cell holds an item of the code (at any slot).
+bool CellHoldsCode(int32_t column, int32_t line, int32_t code) {
+    if (!gCellGrid.Contains(column, line)) return false;
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return false;
+    const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
+    const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), items.Last());
+    for (size_t n = 1; n <= count; ++n)
+        if (items[n].code == code) return true;
+    return false;
+}
+
+// The columns of the ending whose bracket stands over `column` of the line: from its start mark
+// (the row's first note column for one carried from the row before) to its end mark (the row's
+// end for one that runs on to the next row).
+std::pair<int32_t, int32_t> EndingSpan(int32_t line, int32_t column) {
+    int32_t from = gFirstNoteColumn;
+    for (int32_t c = column; c >= gFirstNoteColumn; --c) {
+        if (CellHoldsCode(c, line, kCodeVoltaStart)) {
+            from = c;
+            break;
+        }
+        if (c != column && CellHoldsCode(c, line, kCodeVoltaEnd)) {
+            from = c + 1;
+            break;
+        }
+    }
+    int32_t to = gEndColumn - 1;
+    for (int32_t c = std::max(column, from); c < gEndColumn; ++c) {
+        if (CellHoldsCode(c, line, kCodeVoltaEnd)) {
+            to = c;
+            break;
+        }
+        if (c != from && CellHoldsCode(c, line, kCodeVoltaStart)) {
+            to = c - 1;
+            break;
+        }
+    }
+    return {from, to};
+}
+
+double EndingLiftAt(int32_t line, int32_t column, double slot) {
+    const auto [from, to] = EndingSpan(line, column);
+    const double u = gLineUnit;
+    // The bottom of the number under the bracket's line, from the note line (negative above).
+    const double numberEm = kEndingNumberSize * Em(gZoomedExtraFont);
+    const double numberBottom = (slot - kNoteLine) * u - kEndingNumberTop + kEndingNumberEms * numberEm;
+    double notesTop = 0;
+    const bool staff = IsStaffVoiceRow(line);
+    const auto& grid = std::as_const(gCellGrid);
+    for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c) {
+        if (!grid.Contains(c, line)) break;
+        const Extent ce = CellExtent(grid(c, line), staff, line, c, true);
+        if (ce.any) notesTop = std::min(notesTop, ce.top);
+    }
+    return std::max(0.0, numberBottom + kEndingGapPixels * PixelTwips() - notesTop);
+}
+
 // What the kept reaches were read with: another value of any of these reads every line again.
 struct InkInputs {
     float unit = 0, zoom = 0, fontZoom = 0, digitSize = 0, titleSize = 0, beamGap = 0, pixel = 0;
@@ -211,6 +312,7 @@ struct LineInk {
     bool valid = false;
     bool staff = false;
     InkReach notes;      // without the lyrics
+    double barlineBelow = 0;  // how far its barlines reach down, 0 without any
     int32_t verses = 0;  // verses drawn under the row, the last with text (kept apart, see Verses)
 };
 
@@ -252,8 +354,9 @@ LineInk ReadLine(int32_t line, bool staff) {
     if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
         for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
             const ScoreCell& cell = grid(c, line);
-            const Extent ce = CellExtent(cell, staff, line);
+            const Extent ce = CellExtent(cell, staff, line, c);
             if (ce.any) e.Add(ce.top, ce.bottom);
+            if (ce.barline) ink.barlineBelow = (kBarlineBottomSlot - kNoteLine) * gLineUnit + PixelTwips();
         }
     }
     ink.notes = {e.any ? std::max(0.0, -e.top) : 0.0, e.any ? std::max(0.0, e.bottom) : 0.0};
@@ -299,7 +402,9 @@ const LineInk& Line(int32_t line) {
     }
     const bool wasValid = kept.valid;
     const LineInk fresh = ReadLine(line, staff);
-    if (wasValid && (fresh.notes.above != kept.notes.above || fresh.notes.below != kept.notes.below)) ++t.version;
+    if (wasValid && (fresh.notes.above != kept.notes.above || fresh.notes.below != kept.notes.below ||
+                     fresh.barlineBelow != kept.barlineBelow))
+        ++t.version;
     const int32_t verses = kept.verses;
     kept = fresh;
     kept.verses = verses;
@@ -331,7 +436,8 @@ std::vector<HeadingBox>& Boxes() {
 
 InkReach CellInkReach(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return {};
-    const Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line), line);
+    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line), line, column);
+    if (e.barline) e.Add((kBarlineTopSlot - kNoteLine) * gLineUnit, 0);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
 }
@@ -342,9 +448,16 @@ int32_t LineLyricVerses(int32_t line) { return Line(line).verses; }
 
 double LyricsDrop(int32_t line) { return DropFor(Line(line)); }
 
+double EndingLift(int32_t line, int32_t column, double slot) {
+    if (!gCellGrid.Contains(column, line)) return 0;
+    return EndingLiftAt(line, column, slot);
+}
+
 double LineInkReachAbove(int32_t line) { return Line(line).notes.above; }
 
-double LineInkReachBelow(int32_t line) {
+namespace {
+// Down to the bottom of the line's notes and lyrics, its barlines left out.
+double NotesAndLyricsBelow(int32_t line) {
     const LineInk& ink = Line(line);
     double below = ink.notes.below;
     if (ink.verses > 0 && gLyricsOff != 1) {
@@ -354,13 +467,16 @@ double LineInkReachBelow(int32_t line) {
     }
     return below;
 }
+}  // namespace
+
+double LineInkReachBelow(int32_t line) { return std::max(NotesAndLyricsBelow(line), Line(line).barlineBelow); }
 
 double LineBandGrowthAbove(int32_t line) {
     return std::max(0.0, LineInkReachAbove(line) + kInkGap * gZoom - StandardHalf());
 }
 
 double LineBandGrowthBelow(int32_t line) {
-    return std::max(0.0, LineInkReachBelow(line) + kInkGap * gZoom - StandardHalf());
+    return std::max(0.0, NotesAndLyricsBelow(line) + kInkGap * gZoom - StandardHalf());
 }
 
 uint64_t RowInkVersion() { return Table().version; }
@@ -395,8 +511,21 @@ double HeadingClearance(int32_t line, double standardMiddle) {
     };
     const int32_t first = gFirstNoteColumn;
     const double firstX = ColumnToX(first, line);
-    if (IsStaffVoiceRow(line)) {
-        meet(gZoomedMarginLeft, firstX, (kNoteLine - kClefTopSlot) * static_cast<double>(gLineUnit));
+    const int32_t voice = line % std::max(gVoiceCount, 1);
+    const int32_t staffLines = voice >= 0 && voice < kVoiceInfoCount ? gVoiceInfo[voice].staffLineCount : 0;
+    if (IsStaffVoiceRow(line) && staffLines != -1) {
+        // The staff's lines run the whole row; the clef stands over its own width at the row's
+        // left, the key signature and the meter after it, up to the first note.
+        const double u = gLineUnit;
+        const double topLine = 2.0 * (std::max<int32_t>(staffLines, 0) / 2) * u;
+        const double left = static_cast<double>(ColumnToX(gFirstColumn, line));
+        meet(left, ColumnToX(gEndColumn - 1, line), topLine);
+        const double clefRight = gStaffHeadMarks.clefRight > 0 ? left + gStaffHeadMarks.clefRight * z : firstX;
+        meet(left, clefRight, topLine + kClefInkAboveTopLine * u);
+        const double marksRight = gStaffHeadMarks.meterWidth > 0
+                                      ? left + (StaffMeterLeft(line) + gStaffHeadMarks.meterWidth) * z
+                                      : firstX;
+        meet(left + StaffKeyLeft() * z, marksRight, topLine + kKeyAndMeterAboveTopLine * u);
     }
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {

@@ -21,24 +21,32 @@ struct InkReach {
     double below = 0;
 };
 
-// The ink of one cell of a line: its notes, signs, marks and texts (not the row's staff, not
-// its lyrics).
+// The ink of one cell of a line: its notes, signs, marks, texts and barline (not the row's staff,
+// not its lyrics).
 InkReach CellInkReach(int32_t column, int32_t line);
-// The ink of the whole line without its lyrics, kept per line (see above).
+// The ink of the whole line without its lyrics and barlines, kept per line (see above).
 InkReach LineNoteInkReach(int32_t line);
 // The highest verse of lyrics the line holds (1 to 10), 0 for none.
 int32_t LineLyricVerses(int32_t line);
 
-// Zoomed twips from the note line up to the top of the line's ink, and down to its bottom (the
-// lyrics included), at the current zoom.
+// Zoomed twips from the note line up to the top of the line's ink (its barlines left out), and
+// down to its bottom (the lyrics and the barlines' feet included), at the current zoom.
 double LineInkReachAbove(int32_t line);
 double LineInkReachBelow(int32_t line);
-// Zoomed twips the line's ink reaches past its standard band above and below; 0 within it.
+// Zoomed twips the line's ink reaches past its standard band above and below; 0 within it. Its
+// barlines do not count: the rows stand where their notes and lyrics put them.
 double LineBandGrowthAbove(int32_t line);
 double LineBandGrowthBelow(int32_t line);
 // Zoomed twips the line's lyrics stand lower than their own place so that they keep clear of
 // the line's notes (low octave dots and low chord tones under the note line); 0 mostly.
 double LyricsDrop(int32_t line);
+
+// Zoomed twips an ending's bracket and its number stand higher than the slot of its mark, so that
+// they keep clear above the notes under the bracket (a tall chord, its octave dots, an arc over
+// it); 0 where the notes stay below them. `column` is a column of the ending on the line (its
+// start or end mark's); the bracket spans its start mark to its end mark, or the row's edge where
+// it comes from the row before or runs on to the next. The row's ink counts the bracket so raised.
+double EndingLift(int32_t line, int32_t column, double slot);
 
 // Changes whenever a line's reach, read again after a write, differs from what it was.
 uint64_t RowInkVersion();

@@ -201,13 +201,19 @@ void PaginateLines(int32_t flag) {
     const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
     // Summed as reals: the paper height and margin come from the file and may be any Long.
     const int32_t limit = RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom);
+    // True while a row of the page being filled stands lower than on a page of standard rows: a
+    // row whose ink reaches past its standard band, the rows after it, and the first page's rows
+    // under a heading that lowers the first row.
+    bool lowered = HeadingDrop() > 0;
     for (int32_t i = 0; i <= lastShown; ++i) {
         const int32_t line = gShownLineToLine[i];
         const int32_t slot = IsStaffVoiceRow(line) ? kStaffTestSlot : kJianpuTestSlot;
+        const bool tall = ShownRowHasTallInk(i);
         // Each line is tested once, on the page being filled; a line that opens a page is
-        // not tested again there. A row whose ink reaches past its standard band keeps all of
-        // it above the limit, where the page number begins.
-        if (LineSlotToY(1, slot, i) > limit || (ShownRowHasTallInk(i) && ShownInkBottom(i) > limit)) {
+        // not tested again there. A row whose ink reaches past its standard band, and a row
+        // that stands lower for the rows before it, keeps all of its ink above the limit,
+        // where the page number begins.
+        if (LineSlotToY(1, slot, i) > limit || ((tall || lowered) && ShownInkBottom(i) > limit)) {
             PageRecord& page = gPageTable[p];
             page.lastLine = i - 1;
             page.lineCount = i - gPageFirstLine;
@@ -217,7 +223,9 @@ void PaginateLines(int32_t flag) {
             gCurrentPage = p;
             k = 0;
             gPageTable[p].firstLine = i;
+            lowered = false;
         }
+        lowered = lowered || tall;
         LineLayout& record = gLineLayouts[line];
         record.page = p;
         record.indexInPage = k;

@@ -132,7 +132,8 @@ ArcGeometry ComputeArcGeometry(const ArcRequest& r, const ArcFrame& f) {
             g.pieces.push_back(Line(f.x(head), f.y(r.headSlot) + lift, f.x(tail),
                                     f.y(r.tailSlot) + lift));
         } else {
-            yb = f.y(r.headSlot) + r.bracketOffset * tpp + lift;
+            // An ending's bracket is moved by the shift (up over a tall chord).
+            yb = f.y(r.headSlot) + r.bracketOffset * tpp + lift + r.shift;
             g.pieces.push_back(Line(f.x(head), yb, f.x(tail), yb));
         }
         if (r.headColumn != f.firstColumn && kind != kArcWedgeLine)

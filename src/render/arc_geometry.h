@@ -49,7 +49,7 @@ struct ArcFrame {
 
 // One arc as the callers hand it over.
 struct ArcRequest {
-    double shift = 0;       // twips added to every y of a span-derived arc
+    double shift = 0;       // twips added to every y of a span-derived arc and of an ending's bracket
     float headColumn = 0;
     double headSlot = 0;
     float tailColumn = 0;

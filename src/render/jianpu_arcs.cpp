@@ -21,6 +21,7 @@
 #include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "render/music_glyph_map.h"
@@ -484,7 +485,8 @@ void DrawTieTail(JianpuArcState& s, const JianpuArcEnd& e) {
 
 void DrawVoltaHead(JianpuArcState& s, const JianpuArcEnd& e) {
     SetTargetFontName(gDefaultFontName);
-    const int32_t x = e.x + 30, y = e.y - 40;
+    // Over a tall chord the bracket and its number stand higher (the row's band makes room).
+    const int32_t x = e.x + 30, y = RoundToLong(e.y - 40 - EndingLift(e.line, e.column, e.slot));
     if (gDrawingToPrint == 0 && ArcHintsShown()) {
         const ScopedHintColour aid;
         SetTargetFontSize(kSmallHintPoints);
@@ -527,7 +529,7 @@ void DrawVoltaTail(JianpuArcState& s, const JianpuArcEnd& e) {
     if (s.voltaHead.column <= gFirstColumn) hs = e.slot;
     float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(VoltaEndColumn(e.column, e.line));
     float clearance = 0;
-    Paint(0, hc, hs, tc, e.slot, e.shownLine, kArcVoltaClosed, clearance, 0);
+    Paint(-EndingLift(e.line, e.column, e.slot), hc, hs, tc, e.slot, e.shownLine, kArcVoltaClosed, clearance, 0);
     s.voltaHead = ArcEndRecord{};
 }
 
@@ -636,7 +638,9 @@ void DrawOpenTupletToRowEnd(JianpuArcState& s, int32_t column, int32_t shownLine
     s.tupletTail.column = column;
     s.tupletTail.slot = head.slot;
     float hc = static_cast<float>(head.column);
-    float tc = static_cast<float>(2 * column - head.column);
+    // The piece runs from the head to the row's end: a head in the row's last column still has
+    // its half arc over its own note.
+    float tc = static_cast<float>(std::max(2 * column - head.column, head.column + 1));
     double shift = LowestOctaveDotOffset(head.column, column, head.slot, line);
     shift -= LiftOverRaisedAccidentals(shift, hc, head.slot, tc, head.slot, shownLine, kArcShaped, -1, head.slot, true);
     // Over chords, the number stands over the longer of the bracket's two pieces: here when the
@@ -696,7 +700,8 @@ void DrawOpenJianpuArcsToRowEnd(JianpuArcState& s, int32_t column, int32_t shown
         s.voltaTail.column = column;
         s.voltaTail.slot = s.voltaHead.slot;
         float hc = static_cast<float>(s.voltaHead.column), tc = static_cast<float>(column);
-        Paint(0, hc, s.voltaHead.slot, tc, s.voltaHead.slot, shownLine, kArcVoltaOpen, clearance, 0);
+        const double lift = EndingLift(ShownToLine(shownLine), s.voltaHead.column, s.voltaHead.slot);
+        Paint(-lift, hc, s.voltaHead.slot, tc, s.voltaHead.slot, shownLine, kArcVoltaOpen, clearance, 0);
     }
     s.voltaHead = ArcEndRecord{};
     if (s.slurHead.column != 0 && s.slurHead.column != gFirstNoteColumn - 1) {

@@ -1,5 +1,8 @@
 #include "render/lyrics_draw.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "layout/layout_params.h"
@@ -85,12 +88,18 @@ void DrawLineLyrics(int32_t shownRow, int32_t line) {
                                       gZoom * static_cast<double>(k) * gPageOptions[kOptionVerseSpacing] +
                                       gPageOptions[kOptionLyricDown]);
         double xc = gFirstNoteColumn;
+        // Where the half-width characters written so far end: a letter (or blank) whose half
+        // column begins before that stands after it instead, so that the letters of a word
+        // wider than its half columns do not overprint each other. A full-width character
+        // keeps its column, and the one after it its own.
+        double written = -std::numeric_limits<double>::infinity();
         for (const char16_t ch : verse) {
-            if (ch != u' ') {
-                const double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kLyricDigitSeven);
-                const double x = ColumnToXReal(xc, line) + gPageOptions[kOptionLyricRight] - w;
-                PrintStringAt(RoundToLong(x), y, std::u16string_view(&ch, 1));
-            }
+            const std::u16string_view text(&ch, 1);
+            const bool halfWidth = LyricCharacterAdvance(ch) < 1.0;
+            const double w = MeasureCharWidthInFont(gZoomedLyricFont.face, e, kLyricDigitSeven);
+            const double x = std::max(ColumnToXReal(xc, line) + gPageOptions[kOptionLyricRight] - w, written);
+            if (ch != u' ') PrintStringAt(RoundToLong(x), y, text);
+            written = halfWidth ? x + TargetTextWidth(text) : -std::numeric_limits<double>::infinity();
             xc += LyricCharacterAdvance(ch);
         }
     }

@@ -19,6 +19,7 @@
 #include "model/voice_playback.h"
 #include "platform/msgbox.h"
 #include "render/key_time_marks.h"
+#include "render/glyph_cache.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
@@ -91,8 +92,9 @@ void KeepWithinPaper(HeadingText& t) {
     const double right = static_cast<double>(gZoomedPaperWidth) - gZoomedMarginRight;
     const double room = right - left;
     double width = TargetTextWidth(t.text);
-    if (room > 0 && width > room) {
-        t.size = static_cast<float>(t.size * room / width);
+    // A face's widths do not shrink quite in step with its size: made smaller again until it fits.
+    for (int tries = 0; room > 0 && width > room && tries < 8; ++tries) {
+        t.size = static_cast<float>(t.size * room / width * (tries == 0 ? 1.0 : 0.98));
         SetTargetFontSize(t.size);
         width = TargetTextWidth(t.text);
     }
@@ -100,24 +102,60 @@ void KeepWithinPaper(HeadingText& t) {
     if (t.x < left) t.x = RoundToLong(left);
 }
 
+// Measures author texts for their line breaks in one way for every target and zoom: on the glyph
+// cache's picture, at four times the text's size at zoom 1, where the screen's whole pixels
+// hardly change a text's width, in twips at zoom 1. The screen at each zoom, the preview and the
+// printer measure a text a little differently (by up to a few hundredths, wider or narrower),
+// and a line that just fits on one of them may not on another: measured here they all break it
+// at the same words. Without the glyph cache's picture the current target measures.
+class WrapMeasure {
+public:
+    WrapMeasure(std::u16string_view face, float points)
+        : device_(gPic5 != nullptr ? gPic5 : CurrentTarget()), zoom_(gZoom > 0 ? gZoom : 1.0) {
+        if (device_ == nullptr) return;
+        kept_ = device_->Font();
+        const double scale = device_ == gPic5 ? kMeasureScale / zoom_ : 1.0;
+        device_->SetFont(FontSpec{std::u16string(face), points * scale, false, false});
+        scale_ = device_->TwipsPerPixelX() / scale;
+    }
+    ~WrapMeasure() {
+        if (device_ != nullptr) device_->SetFont(kept_);
+    }
+    WrapMeasure(const WrapMeasure&) = delete;
+    WrapMeasure& operator=(const WrapMeasure&) = delete;
+    // Width in zoomed twips of the text as this measure finds it.
+    double Width(std::u16string_view text) const { return device_ != nullptr ? device_->TextWidth(text) * scale_ : 0.0; }
+
+private:
+    static constexpr double kMeasureScale = 4;
+    OutputDevice* device_;
+    double zoom_;
+    double scale_ = 0;
+    FontSpec kept_;
+};
+
+// The share of the room up to the right margin a wrapped line takes as `WrapMeasure` finds it:
+// the rest keeps the line within the margin where a target draws it a little wider.
+constexpr double kWrapRoomShare = 0.98;
+
 // The lines of an author text that starts at x: as many as it takes for none to run past the
 // right margin, each broken at its last blank that fits, else between two characters. Where less
-// than six wide characters fit after x, the text starts further left. The target's font must be
-// the text's.
-std::vector<std::u16string> WrapToMargin(const std::u16string& text, int32_t& x) {
+// than six wide characters fit after x, the text starts further left. Measured by `measure`, so
+// that every target breaks the text at the same places.
+std::vector<std::u16string> WrapToMargin(const std::u16string& text, int32_t& x, const WrapMeasure& measure) {
     const double right = static_cast<double>(gZoomedPaperWidth) - gZoomedMarginRight;
-    const double least = 6 * TargetTextWidth(u"長");
+    const double least = 6 * measure.Width(u"長");
     if (right - x < least) x = RoundToLong(std::max<double>(gZoomedMarginLeft, right - least));
-    const double room = right - x;
+    const double room = (right - x) * kWrapRoomShare;
     std::vector<std::u16string> lines;
     std::u16string rest = text;
     while (!rest.empty()) {
-        if (TargetTextWidth(rest) <= room) {
+        if (measure.Width(rest) <= room) {
             lines.push_back(rest);
             break;
         }
         size_t fit = 1;
-        while (fit < rest.size() && TargetTextWidth(std::u16string_view(rest).substr(0, fit + 1)) <= room) ++fit;
+        while (fit < rest.size() && measure.Width(std::u16string_view(rest).substr(0, fit + 1)) <= room) ++fit;
         const size_t blank = rest.find_last_of(u' ', fit);
         const size_t cut = blank != std::u16string::npos && blank > 0 && blank <= fit ? blank : fit;
         lines.push_back(rest.substr(0, cut));
@@ -144,7 +182,8 @@ std::vector<HeadingText> HeadingTexts() {
         // added to `into`; how many lines it took.
         const auto wrapped = [&](const std::u16string& text, double from, std::vector<HeadingText>& into) {
             int32_t at = x;
-            const std::vector<std::u16string> lines = WrapToMargin(text, at);
+            const WrapMeasure measure(gZoomedAuthorFont.face, s);
+            const std::vector<std::u16string> lines = WrapToMargin(text, at, measure);
             for (size_t k = 0; k < lines.size(); ++k)
                 into.push_back({lines[k], gZoomedAuthorFont.face, s, at, RoundToLong(from + 1.2 * h * k)});
             return lines.size();

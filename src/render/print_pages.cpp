@@ -14,6 +14,7 @@
 #include "model/page_layout.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
+#include "model/score_helpers.h"
 #include "model/settings.h"
 #include "model/untouched_rows.h"
 #include "platform/msgbox.h"
@@ -44,7 +45,17 @@ PrintJobWindow* gPrintJobWindow = nullptr;
 PrintJobWindow* gInstalledPrintJobWindow = nullptr;
 
 
-int32_t ClampPage(int32_t page) { return std::clamp(page, 0, std::max(gLastPageIndex, 0)); }
+// The last page that holds a row of the score: the pages after the final barline's system hold
+// nothing the redraw draws (not even their number), and are no pages of the printed score.
+int32_t LastPrintedPage() {
+    FollowFinalBarline();
+    const int32_t last = LastLineOfSystem(gRowEditFirst);
+    int32_t page = std::max(gLastPageIndex, 0);
+    while (page > 0 && gPageTable[page].firstLine > last) --page;
+    return page;
+}
+
+int32_t ClampPage(int32_t page) { return std::clamp(page, 0, LastPrintedPage()); }
 
 // The screen again after a print run: its page, the main window's layout and a full redraw.
 void RedrawScreen(PrintJobWindow& window) {
@@ -156,7 +167,8 @@ PrintOutcome PrintPages() {
     int32_t to = 0;
     if (toPrinter) {
         window.ShowStartPageDialog();
-        PrintRange range{0, gLastPageIndex, 0, gLastPageIndex};
+        const int32_t lastPage = LastPrintedPage();
+        PrintRange range{0, lastPage, 0, lastPage};
         OutputDevice* printer = window.ChoosePrinter(range);
         if (printer == nullptr) {
             gPageCalcBusy = 0;

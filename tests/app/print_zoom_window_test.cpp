@@ -1,14 +1,16 @@
 // The printed page is the whole page at any zoom, on the real main window: a two-page score with
 // its title and page numbers, shown at 50 %, 100 % and 200 % with the zoom box, printed with
 // "精密打印" and with the print preview's "列印" to a PDF file, and its page exported from the
-// preview with "输出图片": every zoom gives the pages of 100 %, pixel for pixel, and the window
-// keeps the zoom it shows.
+// preview with "输出图片": every zoom gives the pages of 100 %, pixel for pixel; the preview shows
+// the page at the zoom chosen; and the window, looked at as the commands leave it, keeps the zoom
+// its zoom box shows and its page as it was.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,9 +40,23 @@ struct Printed {
     std::vector<QImage> menuPrint;
     std::vector<QImage> previewPrint;
     QImage exported;
+    QImage preview;  // the page as the preview shows it
     QImage screenBefore, screenAfter;
     float zoomAfter = 0;
+    QString zoomBoxAfter;
 };
+
+// The width of the ink of a picture: from its leftmost to its rightmost dark pixel.
+int InkWidth(const QImage& image) {
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return right < left ? 0 : right - left + 1;
+}
 
 class PrintZoomWindowTest : public ScoreFolderWindowTest {
 protected:
@@ -95,6 +111,7 @@ protected:
         MenuEntry("dyyp")->trigger();
         SettleEventLoop();
         EXPECT_TRUE(PrintPreviewForm().isVisible()) << "the preview shows";
+        out.preview = PrintPreviewForm().ShownPicture();
         out.previewPrint =
             PrintToPdf("preview_" + tag, [this] { QTest::mouseClick(PreviewButton("Command5"), Qt::LeftButton); });
         // "输出图片", answered "否" (BMP), saved where the save dialog is told.
@@ -108,8 +125,9 @@ protected:
         QTest::mouseClick(PreviewButton("Command1"), Qt::LeftButton);  // "返回"
         SettleEventLoop();
 
-        Zoom(percent);  // the window as it stood at this zoom, before the commands ran
+        // The window as the commands leave it, not zoomed again.
         out.zoomAfter = gZoom;
+        out.zoomBoxAfter = form_->findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText();
         out.screenAfter = Screen();
         return out;
     }
@@ -132,9 +150,15 @@ TEST_F(PrintZoomWindowTest, EveryZoomPrintsAndExportsThePagesOfOneHundredPercent
     for (const char* percent : {"50%", "200%"}) {
         SCOPED_TRACE(percent);
         const Printed zoomed = PrintAt(QString::fromLatin1(percent));
-        EXPECT_FLOAT_EQ(zoomed.zoomAfter, static_cast<float>(QString::fromLatin1(percent).chopped(1).toInt()) / 100);
+        const float zoom = static_cast<float>(QString::fromLatin1(percent).chopped(1).toInt()) / 100;
+        EXPECT_FLOAT_EQ(zoomed.zoomAfter, zoom);
+        EXPECT_EQ(zoomed.zoomBoxAfter, QString::fromLatin1(percent)) << "the zoom box keeps its zoom";
         EXPECT_EQ(zoomed.screenAfter.size(), zoomed.screenBefore.size()) << "the window's page as before the print";
+        EXPECT_TRUE(zoomed.screenAfter == zoomed.screenBefore) << "the window's page drawn as before the print";
         EXPECT_NEAR(zoomed.screenAfter.width(), full.screenAfter.width() * zoomed.zoomAfter, 2);
+        // The preview lays the page out at the zoom chosen: its ink as wide as at 100 %, times it.
+        EXPECT_NEAR(InkWidth(zoomed.preview), InkWidth(full.preview) * zoom, 4 + InkWidth(full.preview) * zoom / 50)
+            << "the preview's page";
         ASSERT_EQ(zoomed.menuPrint.size(), full.menuPrint.size()) << "the pages of 100 %";
         ASSERT_EQ(zoomed.previewPrint.size(), full.menuPrint.size());
         for (size_t page = 0; page < full.menuPrint.size(); ++page) {
