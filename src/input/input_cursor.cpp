@@ -88,11 +88,11 @@ void CursorCommand(const std::u16string& name) {
 
 void WrapCursorToVoiceRow() {
     InputWindow& w = CurrentInputWindow();
-    const int32_t v = VoiceOf(gShownLineToLine[gCursorLine]);
+    const int32_t v = VoiceOf(ShownToLine(gCursorLine));
     if (gCursorColumn < gFirstNoteColumn) {
         for (int32_t i = 1; i <= gVoiceCount; ++i) {
             const int32_t row = gCursorLine - i;
-            const int32_t line = row >= -1 ? gShownLineToLine[row] : -1;
+            const int32_t line = row >= -1 ? ShownToLine(row) : -1;
             if (line < 0) {
                 gCursorColumn = gFirstNoteColumn + 1;
                 break;

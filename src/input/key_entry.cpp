@@ -81,7 +81,7 @@ std::optional<TypedArcHead> gTypedHead;
 
 InputWindow& Window() { return CurrentInputWindow(); }
 
-int32_t CursorLine() { return gShownLineToLine[gCursorLine]; }
+int32_t CursorLine() { return ShownToLine(gCursorLine); }
 int32_t KeyEntryLastLine() { return static_cast<int32_t>(gSettingsFloats[kSettingLastLine]); }
 
 bool HasItemList(int32_t column, int32_t line) {

@@ -169,7 +169,7 @@ void OrderChordTones(int32_t column, int32_t line, int32_t slot) {
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (column <= gFirstColumn) return 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) {
-        const int32_t marked = gShownLineToLine[gInputMarkerLine];
+        const int32_t marked = ShownToLine(gInputMarkerLine);
         gCursorLine = gInputMarkerLine;
         if (marked != line && CellInGrid(column, marked)) {
             // The note goes to another cell than the clicked one: it is the click's cell now.

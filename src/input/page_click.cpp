@@ -71,7 +71,7 @@ void HandlePageClick(int32_t& x, int32_t& y) {
     // A point on no line of the page edits nothing (there is no line to edit).
     const std::optional<int32_t> shown = YToShownLine(gPageFirstLine, y);
     if (!shown) return;
-    const int32_t line = gShownLineToLine[*shown];
+    const int32_t line = ShownToLine(*shown);
     const int32_t column = XToColumn(x, line);
     // A chord tone drawn over a grown gap is found where it is drawn.
     const int32_t slot = RoundToLong(DrawnChordSlot(column, line, YToSlot(gPageFirstLine, y)));

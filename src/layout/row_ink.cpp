@@ -332,12 +332,41 @@ int32_t VersesOf(int32_t line) {
     return verses;
 }
 
+// What the bands are found with besides the lines' reach and verses: another value of any of
+// these may move every row's band.
+struct BandInputs {
+    int32_t lineSpacing = 0, lyricsOff = 0, lyricBoxSlot = 0, lyricDown = 0, verseSpacing = 0;
+    float lyricSize = 0;
+    bool operator==(const BandInputs&) const = default;
+};
+
+BandInputs CurrentBandInputs() {
+    return {gZoomedLineSpacing, gLyricsOff, gLyricBoxSlot, gPageOptions[kOptionLyricDown],
+            gPageOptions[kOptionVerseSpacing], gZoomedLyricFont.size};
+}
+
+// Which lines are staff rows: the voice count and, for each voice, whether its notation is of the
+// staff family.
+uint64_t StaffVoices() {
+    uint64_t key = static_cast<uint64_t>(gVoiceCount);
+    for (int32_t v = 0; v < kVoiceInfoCount; ++v)
+        if (IsStaffFamilyType(gVoiceInfo[v].notationType)) key ^= uint64_t{1} << (v + 8);
+    return key;
+}
+
 struct InkTable {
     InkInputs inputs;
     std::vector<LineInk> lines;  // line - GridTable::kFirstLine
     uint64_t lyricsVersion = 0;  // gLyricTexts.Version() the verse counts were read at
     std::vector<int32_t> verses; // line - GridTable::kFirstLine; -1 not read
     uint64_t version = 1;
+    // What RefreshRowInk last found: the lines 0 to refreshedTo asked for with these lyrics,
+    // staff voices and band inputs; every line written since is listed by the grid.
+    int32_t refreshedTo = -1;
+    uint64_t refreshedLyrics = 0;
+    uint64_t refreshedStaffVoices = 0;
+    BandInputs bands;
+    std::vector<int> touched;  // the grid's list, taken
 };
 InkTable& Table() {
     static InkTable table;
@@ -482,7 +511,30 @@ double LineBandGrowthBelow(int32_t line) {
 uint64_t RowInkVersion() { return Table().version; }
 
 void RefreshRowInk(int32_t lastLine) {
-    for (int32_t line = 0; line <= lastLine; ++line) Line(line);
+    InkTable& t = Table();
+    // Only the lines written since the last refresh and the lines it did not reach are read,
+    // unless what every line's reach or verses depend on changed: then every line is asked for.
+    // Either way a reach or a verse count that changed shows in the version.
+    const bool listed = gCellGrid.TakeTouchedLines(t.touched);
+    const uint64_t staffVoices = StaffVoices();
+    const bool every = !listed || !(t.inputs == CurrentInputs()) || t.refreshedLyrics != gLyricTexts.Version() ||
+                       t.refreshedStaffVoices != staffVoices;
+    if (every) {
+        for (int32_t line = 0; line <= lastLine; ++line) Line(line);
+        t.refreshedTo = lastLine;
+    } else {
+        for (int32_t line = t.refreshedTo + 1; line <= lastLine; ++line) Line(line);
+        t.refreshedTo = std::max(t.refreshedTo, lastLine);
+    }
+    // Every listed line, also past `lastLine`: the grid lists a line once until it is asked for.
+    for (const int line : t.touched)
+        if (!every || line < 0 || line > lastLine) Line(line);
+    t.refreshedLyrics = gLyricTexts.Version();
+    t.refreshedStaffVoices = staffVoices;
+    if (const BandInputs bands = CurrentBandInputs(); !(bands == t.bands)) {
+        t.bands = bands;
+        ++t.version;
+    }
 }
 
 bool SetHeadingBoxes(std::vector<HeadingBox> boxes) {

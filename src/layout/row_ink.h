@@ -48,10 +48,16 @@ double LyricsDrop(int32_t line);
 // it comes from the row before or runs on to the next. The row's ink counts the bracket so raised.
 double EndingLift(int32_t line, int32_t column, double slot);
 
-// Changes whenever a line's reach, read again after a write, differs from what it was.
+// Changes whenever a line's reach or verse count, read again after a write, differs from what it
+// was, whenever every line's reach is read anew (the zoom, the fonts, the grid made anew) and
+// whenever a value the bands are found with besides the lines (the line spacing, the lyrics' place
+// and face) differs at a RefreshRowInk: what a row's band is found from changed since the version
+// was last seen only if the version changed (or the lines asked for are others).
 uint64_t RowInkVersion();
 // Reads the reach of every line 0..lastLine again where it was written since: a change shows in
-// RowInkVersion.
+// RowInkVersion. It reads the lines the grid lists as written since the last refresh, and every
+// line only when the lyrics, the staff voices or the reach's own inputs changed: a refresh after
+// an edit or none costs the same however long the score.
 void RefreshRowInk(int32_t lastLine);
 
 // ---- The heading over the first page's first row ----------------------------------------

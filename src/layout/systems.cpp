@@ -160,6 +160,19 @@ void ShowSplitSystemPages(int32_t count) {
 namespace {
 uint64_t gPaginatedBands = 0;       // RowBandsSignature of the last pagination
 
+// What the row bands were found from when they were last found where the pagination left them:
+// the ink's version, the score's last line and the first row's room below the heading. While
+// these stay, the bands stay (RowInkVersion), and no line need be asked again.
+struct BandsSeen {
+    uint64_t inkVersion = 0;
+    int32_t lastLine = 0;
+    double headingDrop = 0;
+    bool operator==(const BandsSeen&) const = default;
+};
+std::optional<BandsSeen> gBandsSeen;
+
+BandsSeen BandsNow() { return {RowInkVersion(), ScoreLastLine(), FirstRowHeadingDrop()}; }
+
 // A number that tells the bands of the score's lines and the first row's room below the heading
 // apart: 0 while no row grows past its standard band and nothing of the heading meets the first.
 uint64_t RowBandsSignature() {
@@ -178,10 +191,18 @@ uint64_t RowBandsSignature() {
 
 bool RowBandsMovedSincePagination() {
     RefreshRowInk(ScoreLastLine() + kShownLinesBeyondLast);
-    return RowBandsSignature() != gPaginatedBands;
+    const BandsSeen now = BandsNow();
+    if (gBandsSeen && *gBandsSeen == now) return false;
+    const bool moved = RowBandsSignature() != gPaginatedBands;
+    if (moved) gBandsSeen.reset();
+    else gBandsSeen = now;
+    return moved;
 }
 
-void ForgetPaginatedRowBands() { gPaginatedBands = 0; }
+void ForgetPaginatedRowBands() {
+    gPaginatedBands = 0;
+    gBandsSeen.reset();
+}
 
 void PaginateLines(int32_t flag) {
     // The rows' reach is read afresh, and the first row's room below the heading found from it.
@@ -238,6 +259,7 @@ void PaginateLines(int32_t flag) {
     lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
     gSplitSystemPages = splits;
     gPaginatedBands = RowBandsSignature();
+    gBandsSeen = BandsNow();
     if (flag == 1) ShowSplitSystemPages(splits);
     gPageFirstLine = keptFirstLine;
     gCurrentPage = keptPage;

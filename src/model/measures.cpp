@@ -31,6 +31,40 @@ void NoteRecordInUse(int32_t index) {
     }
 }
 
+// Changes whenever any record may have been written: a record handed out by MeasureStateAt, the
+// table cleared or put back whole. Those are the only ways to write a record.
+std::atomic<uint64_t> gRecordsWritten{1};
+
+void NoteRecordsWritten() { gRecordsWritten.fetch_add(1, std::memory_order_relaxed); }
+
+// The indexes above 0 of the records with change flag 1, ascending, found from the records as
+// they stood at one count of gRecordsWritten. Found again at the first question after any record
+// may have been written, so that the search always answers from the records as they are. Each
+// thread keeps its own.
+struct ChangeIndex {
+    uint64_t written = 0;
+    std::vector<int32_t> changes;
+};
+
+const std::vector<int32_t>& RecordsWithChanges() {
+    thread_local ChangeIndex index;
+    const uint64_t now = gRecordsWritten.load(std::memory_order_relaxed);
+    if (index.written != now) {
+        index.changes.clear();
+        const int32_t inUse = MeasureRecordsInUse();
+        for (int32_t k = 1; k < inUse; ++k)
+            if (gMeasureStates[static_cast<size_t>(k)].changeFlag == 1) index.changes.push_back(k);
+        index.written = now;
+    }
+    return index.changes;
+}
+
+// Record 0, the score's opening, for reading.
+const MeasureState& OpeningRecord() {
+    if (gMeasureStates.empty()) gMeasureStates.resize(1);
+    return gMeasureStates[0];
+}
+
 bool IsCountedBarlineCode(int32_t code) { return code == 4 || (code >= 241 && code <= 251); }
 
 // Record `index` for reading; nullptr beyond the table.
@@ -48,23 +82,19 @@ const MeasureState& RecordInForceAt(int32_t column, int32_t line) {
 }  // namespace
 
 const MeasureState& RecordOfMeasure(int32_t measureIndex) {
-    // The records past those in use are still zero, with no change flag.
-    for (int32_t k = std::min(measureIndex, MeasureRecordsInUse() - 1); k > 0; --k) {
-        const MeasureState* record = FindMeasureState(k);
-        if (record && record->changeFlag == 1) return *record;
-    }
-    return MeasureStateAt(0);
+    // A search among the records that change a setting, not a walk back over every measure: a
+    // question costs the same wherever the measure stands.
+    const std::vector<int32_t>& changes = RecordsWithChanges();
+    const auto after = std::upper_bound(changes.begin(), changes.end(), measureIndex);
+    if (after == changes.begin()) return OpeningRecord();
+    return gMeasureStates[static_cast<size_t>(*(after - 1))];
 }
 
-RecordsInForce::RecordsInForce() {
-    const int32_t inUse = MeasureRecordsInUse();
-    for (int32_t k = 1; k < inUse; ++k)
-        if (gMeasureStates[static_cast<size_t>(k)].changeFlag == 1) changes_.push_back(k);
-}
+RecordsInForce::RecordsInForce() : changes_(RecordsWithChanges()) {}
 
 const MeasureState& RecordsInForce::OfMeasure(int32_t measureIndex) const {
     const auto after = std::upper_bound(changes_.begin(), changes_.end(), measureIndex);
-    if (after == changes_.begin()) return MeasureStateAt(0);
+    if (after == changes_.begin()) return OpeningRecord();
     const auto k = static_cast<size_t>(*(after - 1));
     // A record written since the pass began (the table grew or shrank): the rule itself.
     if (k >= gMeasureStates.size() || gMeasureStates[k].changeFlag != 1) return RecordOfMeasure(measureIndex);
@@ -118,6 +148,7 @@ void ClearMeasureStates() {
     gMeasureStates.resize(static_cast<size_t>(kInitialMeasureStates));
     gRecordsInUse.store(1, std::memory_order_relaxed);
     gRecordTakenIntoSettings = -1;
+    NoteRecordsWritten();
 }
 
 MeasureState& MeasureStateAt(int32_t index) {
@@ -125,7 +156,28 @@ MeasureState& MeasureStateAt(int32_t index) {
     if (index >= static_cast<int32_t>(gMeasureStates.size()))
         gMeasureStates.resize(static_cast<size_t>(index) + 1);
     NoteRecordInUse(index);
+    NoteRecordsWritten();
     return gMeasureStates[static_cast<size_t>(index)];
+}
+
+const MeasureState& ReadMeasureState(int32_t index) {
+    static const MeasureState kNone{};
+    if (index < 0) index = 0;
+    const MeasureState* record = FindMeasureState(index);
+    return record ? *record : kNone;
+}
+
+void PutBackMeasureStates(size_t count, const std::vector<std::pair<size_t, MeasureState>>& records) {
+    const MeasureState none{};
+    gMeasureStates.resize(std::max<size_t>(count, 1));
+    for (MeasureState& record : gMeasureStates)
+        if (!(record == none)) record = none;
+    for (const auto& [index, record] : records) {
+        if (index >= gMeasureStates.size()) continue;
+        gMeasureStates[index] = record;
+        NoteRecordInUse(static_cast<int32_t>(index));
+    }
+    NoteRecordsWritten();
 }
 
 int32_t MeasureRecordsInUse() {

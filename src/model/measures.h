@@ -90,9 +90,17 @@ extern int32_t gRecordTakenIntoSettings;
 
 // Zeroes every record and gives the table indexes 0 to 5000 again.
 void ClearMeasureStates();
-// Record `index`, growing the table when it does not reach that far. Every record other than
-// record 0 is written through here (or changed in place once it holds a value).
+// Record `index` handed out for writing, growing the table when it does not reach that far. Every
+// record other than record 0 is written through here, or put back whole by PutBackMeasureStates:
+// whatever is written into the record, before the next question about the records in force, is
+// what RecordOfMeasure answers from.
 MeasureState& MeasureStateAt(int32_t index);
+// Record `index` for reading only (a negative index reads record 0): the zero record where the
+// table does not reach. It hands nothing out and grows nothing.
+const MeasureState& ReadMeasureState(int32_t index);
+// The table as a saved state gives it back: `count` records, zero but for `records` (index and
+// record).
+void PutBackMeasureStates(size_t count, const std::vector<std::pair<size_t, MeasureState>>& records);
 // How many leading records may hold a value: record 0 and every record that MeasureStateAt has
 // handed out since the last clear. The records after them are still the zero bytes the table
 // came with, so a pass that only reads values can stop here instead of touching (and faulting
@@ -121,7 +129,9 @@ bool IsCountedBarline(int32_t column, int32_t line);
 // else record 0, the score's opening. Measure index k is that of the cells after the k-th
 // barline the numbering pass counted (and of that barline itself); the first measure is 0.
 // Drawing, playing and exporting move the settings in force (the settings floats and the voice
-// tables) along the changes they pass; whatever asks about a measure reads its record here.
+// tables) along the changes they pass; whatever asks about a measure reads its record here. The
+// question is a search among the records that change a setting, which are found again from the
+// table whenever a record may have been written since they were last found.
 const MeasureState& RecordOfMeasure(int32_t measureIndex);
 // The measure index of a cell. The numbering pass stamps the columns from the row's third on; a
 // cell left of them (the row's head and its first note column) lies in the measure the row starts
@@ -131,7 +141,7 @@ int32_t MeasureIndexAt(int32_t column, int32_t line);
 const MeasureState& RecordOfMeasureAt(int32_t column, int32_t line);
 
 // The same rule for a pass that asks about every measure it meets (the performance walk, the
-// MIDI export): the records that change a setting are found once, when the pass begins, and each
+// MIDI export): the records that change a setting are taken once, when the pass begins, and each
 // question is then a search among them. It answers as RecordOfMeasure as long as no record is
 // written, which a pass over the score does not do.
 class RecordsInForce {

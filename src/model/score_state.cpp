@@ -154,12 +154,7 @@ void RestoreScoreState(const ScoreState& state) {
     for (int32_t v = 0; v < kPlaybackVoices; ++v)
         for (int32_t p = kFirstDrumPosition; p <= kLastDrumPosition; ++p)
             if (i < state.drumMap.size()) DrumMapKey(v, p) = state.drumMap[i++];
-    const MeasureState none{};
-    gMeasureStates.resize(state.measureCount);
-    for (MeasureState& record : gMeasureStates)
-        if (!(record == none)) record = none;
-    for (const auto& [index, record] : state.measures)
-        if (index < gMeasureStates.size()) gMeasureStates[index] = record;
+    PutBackMeasureStates(state.measureCount, state.measures);
     for (const auto& [number, value] : state.settings)
         if (number >= 0 && number < kSettingsFloatCount) gSettingsFloats[number] = value;
 }

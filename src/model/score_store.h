@@ -176,6 +176,9 @@ inline constexpr int kTouchReaders = 8;
 inline constexpr int kFinalBarlineReader = 0;
 inline constexpr int kArcIdReader = 1;
 inline constexpr int kFirstSystemReachReader = 2;
+// The reader whose marks are also listed as they are set, so that it can find the lines touched
+// since it last looked without asking every line (TakeTouchedLines).
+inline constexpr int kListedReader = kFirstSystemReachReader;
 template <typename T>
 class GridTable {
 public:
@@ -211,9 +214,13 @@ public:
         generation_ = NextGeneration();
         for (uint8_t& marks : touched_) marks = static_cast<uint8_t>(marks | (1u << kFinalBarlineReader));
         touched_.resize(Rows(lastLine_), kAllReaders);
+        ListEveryLine();
     }
     T& operator()(int column, int line) {
-        if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) touched_[row] = kAllReaders;
+        if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) {
+            if ((touched_[row] & kListedMark) == 0) ListTouched(line);
+            touched_[row] = kAllReaders;
+        }
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
     }
     // A cell for a write that changes none of its items (its measure number): the line is not
@@ -237,6 +244,18 @@ public:
         touched_[row] = static_cast<uint8_t>(touched_[row] & ~mark);
         return touched;
     }
+    // The lines whose mark of kListedReader was set since the last call (a line may come twice):
+    // false when every line counts as touched instead (the grid made, assigned or resized since,
+    // or too many lines to list), `lines` then empty. The marks stay as they are: the reader takes
+    // each with TakeTouched. Lines it took before a write are listed again by the write.
+    bool TakeTouchedLines(std::vector<int>& lines) {
+        lines.clear();
+        const bool listed = !listEvery_;
+        if (listed) lines.swap(touchedList_);
+        touchedList_.clear();
+        listEvery_ = false;
+        return listed;
+    }
     const T& operator()(int column, int line) const {
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
     }
@@ -252,7 +271,18 @@ public:
 private:
     static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
     static constexpr uint8_t kAllReaders = 0xFF;
+    static constexpr uint8_t kListedMark = 1u << kListedReader;
     static_assert(kTouchReaders == 8, "one bit of a mark byte per reader");
+    void ListTouched(int line) {
+        if (listEvery_) return;
+        // A list as long as the grid says no more than "every line".
+        if (touchedList_.size() >= touched_.size()) return ListEveryLine();
+        touchedList_.push_back(line);
+    }
+    void ListEveryLine() {
+        listEvery_ = true;
+        touchedList_.clear();
+    }
     static uint64_t NextGeneration() {
         static uint64_t generations = 0;
         return ++generations;
@@ -262,12 +292,15 @@ private:
         generation_ = NextGeneration();
         contentsGeneration_ = generation_;
         touched_.assign(Rows(lastLine_), kAllReaders);
+        ListEveryLine();
     }
     std::vector<T> cells_;
     int firstColumn_ = 0;
     int columns_ = 0;
     int lastLine_ = kFirstLine - 1;
     std::vector<uint8_t> touched_;  // per line, a bit per reader: a cell of it handed out for writing
+    std::vector<int> touchedList_;  // lines whose kListedReader mark was set, since TakeTouchedLines
+    bool listEvery_ = true;         // every line counts as touched for kListedReader
     uint64_t generation_ = 0;
     uint64_t contentsGeneration_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <utility>
 
 #include "base/numeric.h"
 #include "model/edit_state.h"
@@ -207,7 +208,9 @@ UndoCellSnapshot TakeCellSnapshot(int32_t column, int32_t line) {
     snapshot.column = column;
     snapshot.line = line;
     snapshot.pageFirstLine = gPageFirstLine;
-    if (line >= 0) snapshot.lyricText = LyricTextOfLine(line);
+    // Read, not handed out for writing: what readers keep of the lyrics (the verses under each
+    // row) stays while a key only records the cell it changes.
+    if (line >= 0) snapshot.lyricText = std::as_const(gLyricTexts)[line];
     snapshot.lyricsInCells = gLyricAutoAlign != 0;
     if (cell.listNumber != 0) {
         snapshot.items.reserve(static_cast<size_t>(cell.itemCount));
@@ -529,7 +532,7 @@ bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot) {
         if (static_cast<size_t>(i) > snapshot.items.size() || !(now == snapshot.items[i - 1]))
             return false;
     }
-    return snapshot.line < 0 || LyricTextOfLine(snapshot.line) == snapshot.lyricText;
+    return snapshot.line < 0 || std::as_const(gLyricTexts)[snapshot.line] == snapshot.lyricText;
 }
 
 void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {

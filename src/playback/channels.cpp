@@ -117,7 +117,7 @@ int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mo
     if (!gCellGrid.Contains(column, line)) return 0;
     const int32_t m = MeasureIndexAt(column, line);
     if (m < 0) return 0;
-    const MeasureState& state = MeasureStateAt(m);
+    const MeasureState& state = ReadMeasureState(m);
     if (state.changeFlag != 1) return 0;
     TakeMeterTempoOctave(state);
     gRecordTakenIntoSettings = m;
@@ -130,7 +130,7 @@ int32_t ApplyMeasureState(int32_t column, int32_t slot, int32_t line, int32_t mo
 }
 
 void ApplyInitialMeasureState(int32_t skipPrograms) {
-    const MeasureState& state = MeasureStateAt(0);
+    const MeasureState& state = ReadMeasureState(0);
     if (state.changeFlag != 1) return;
     TakeMeterTempoOctave(state);
     gRecordTakenIntoSettings = 0;

@@ -203,8 +203,12 @@ bool DrawLines(int32_t partial, PageDrawRun& run, StepGuard& guard) {
         }
         if (gLyricsOff != 1) guard.Run([&] { DrawLineLyrics(i, line); });
         guard.Run([&] { DrawRowVoiceLabel(line, i); });
+        // The row-start barline is written where the row lacks it. A row that has it hands no
+        // cell out for writing, so that what the readers of the grid keep of the row (its ink
+        // reach, the score's end) stays and the next redraw need not read the row again.
         guard.Run([&] {
-            SetItemAttr(gFirstColumn - 1, line, kSlotBarline, kAttrCode, kCodeLineStartBarline);
+            if (ItemCodeAtSlot(gFirstColumn - 1, line, kSlotBarline) != kCodeLineStartBarline)
+                SetItemAttr(gFirstColumn - 1, line, kSlotBarline, kAttrCode, kCodeLineStartBarline);
         });
         for (int32_t c = fromColumn; c <= toColumn; ++c) {
             if (c == gFirstColumn) guard.Run([&] { DrawPercussionHeadWithoutItem(line, i); });

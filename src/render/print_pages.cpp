@@ -203,7 +203,10 @@ PrintOutcome PrintPages() {
             // One sheet per page: a new sheet before every page but the first.
             if (toPrinter && page > from) gPrintSurface->NewPage();
             gCurrentPage = page;
-            ComputeLineHeights(0);
+            // The pages are made once for the whole run, as the first printed page finds the
+            // score: every page then takes its lines from the same page table, and a run costs
+            // the same for each page however long the score.
+            if (page == from) ComputeLineHeights(0);
             window.PlaceRowControls();
             if (gPageOptions[kPageOptionNoPageNumber] == 0) {
                 PrintStartPageNumber(page);
