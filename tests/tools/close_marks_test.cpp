@@ -676,11 +676,13 @@ void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, do
     }
     for (const InkMark& flag : stems) {
         if (!IsFlag(flag)) continue;
-        for (const InkMark& bar : bars)
-            if (Level(flag, bar))
+        for (const InkMark& bar : bars) {
+            if (Level(flag, bar)) {
                 EXPECT_GE(white(flag, bar), pixel) << where << ": the flag at x " << flag.box.left() << ".."
                                                    << flag.box.right() << " beside the barline at x " << bar.box.left()
                                                    << " (row " << flag.row << ")";
+            }
+        }
     }
     for (const InkMark& head : heads)
         for (const InkMark& stem : stems) {

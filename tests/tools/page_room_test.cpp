@@ -251,7 +251,7 @@ struct Song {
     const char* name;
     std::function<void()> build;
     // Faults of what the song shows besides: from the marks of a page and its number.
-    std::function<std::vector<std::string>(const std::vector<InkMark>&, int)> more;
+    std::function<std::vector<std::string>(const std::vector<InkMark>&, int)> more = {};
 };
 const Song kSongs[] = {
     {"three_verses", [] { SongOfThreeVerses(false); }},
