@@ -225,7 +225,9 @@ TEST_F(MidiConverterTest, ThreeFourFillsARowWithFourMeasuresOfQuarters) {
         EXPECT_GE(first[3 * m + 1].column - first[3 * m].column, 4) << "measure " << m + 1;
         EXPECT_GE(first[3 * m + 2].column - first[3 * m + 1].column, 4) << "measure " << m + 1;
         EXPECT_GE(bars[m] - first[3 * m + 2].column, 4) << "measure " << m + 1;
-        if (m > 0) EXPECT_EQ(first[3 * m].column, bars[m - 1] + 1) << "measure " << m + 1;
+        if (m > 0) {
+            EXPECT_EQ(first[3 * m].column, bars[m - 1] + 1) << "measure " << m + 1;
+        }
     }
     const auto second = Line(1);
     ASSERT_EQ(second.size(), 3u);

@@ -211,9 +211,11 @@ TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty)
             EXPECT_NE(Item(column, kStaffLine, StaffSlot(k.keys[i])), nullptr) << "key " << k.keys[i] << " at " << column;
             EXPECT_EQ(Cursor().column, column + 1) << "after key " << k.keys[i];
         }
-        for (int c = c0 + 1; c < c0 + k.columns.back(); ++c)
-            if (std::find(k.columns.begin(), k.columns.end(), c - c0) == k.columns.end())
+        for (int c = c0 + 1; c < c0 + k.columns.back(); ++c) {
+            if (std::find(k.columns.begin(), k.columns.end(), c - c0) == k.columns.end()) {
                 EXPECT_FALSE(CellHasNote(c, kStaffLine)) << "the column for a sign at " << c;
+            }
+        }
     }
 }
 

@@ -128,16 +128,18 @@ bool EdgeNear(const QImage& image, int x, int y) {
 }
 
 struct Comparison {
-    int differing = 0;  // pixels more than half the grey scale apart
+    int differing = 0;  // pixels ink in one picture and paper in the other
     int offEdges = 0;   // of those, pixels without an edge near them in both pictures
     bool ink = false;   // the second picture has ink
 };
 
-// Two renderings of one page. Where one picture has ink and the other paper (more than half the
-// grey scale apart), both must have an edge within a pixel: ink that moved by more than a
-// pixel, went or came leaves such pixels where one of the pictures has none. Half-tones are the
-// anti-aliasing of edges, which rasterisers shade each their own way (a viewer puts a glyph of
-// a font on whole pixels, an outline where it falls).
+// Two renderings of one page. Where one picture has ink and the other paper (darker than a
+// quarter of the grey scale against lighter than three quarters), both must have an edge within
+// a pixel: ink that moved by more than a pixel, went or came leaves such pixels where one of the
+// pictures has none. Half-tones are the anti-aliasing of edges, which rasterisers shade each
+// their own way (a viewer puts a glyph of a font on whole pixels, an outline where it falls): a
+// head meeting a staff line is solid in one picture and a half-tone in the other where the two
+// inks leave a sliver of paper between them.
 Comparison Compare(const QImage& a, const QImage& b) {
     Comparison c;
     for (int y = 0; y < a.height(); ++y) {
@@ -145,7 +147,9 @@ Comparison Compare(const QImage& a, const QImage& b) {
         const uchar* rb = b.constScanLine(y);
         for (int x = 0; x < a.width(); ++x) {
             c.ink = c.ink || rb[x] < 128;
-            if (std::abs(static_cast<int>(ra[x]) - static_cast<int>(rb[x])) <= 128) continue;
+            const int darker = std::min(ra[x], rb[x]);
+            const int lighter = std::max(ra[x], rb[x]);
+            if (darker >= 64 || lighter <= 192) continue;
             ++c.differing;
             if (!EdgeNear(a, x, y) || !EdgeNear(b, x, y)) ++c.offEdges;
         }
