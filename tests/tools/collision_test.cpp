@@ -164,13 +164,7 @@ void JianpuKey(int32_t line, int32_t key) {
 }
 
 void StartState(int32_t numerator, int32_t denominator, int32_t tempo) {
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = numerator;
-    m.meterDenominator = denominator;
-    m.tempo = tempo;
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+    SetOpeningMeter(numerator, denominator, tempo);
 }
 
 // A numbered row of 3/4 measures: a half note and a quarter with an octave dot, a dotted
