@@ -30,6 +30,7 @@
 #include "base/codec.h"
 #include "base/numeric.h"
 #include "bench_gui_main.h"
+#include "bench_page_targets.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "layout/layout_params.h"
@@ -118,38 +119,11 @@ void Prepare() {
     BenchWorld();
     // The barlines take the measure settings in force as the program's drawing does.
     InstallBarlineEffects();
-    InstallMusicGlyphMap();
-    LoadNotationFonts();
-    gLanguage = 0;
-    ApplyGlobalTexts();
+    LoadPageDrawing();
 }
 
-struct Targets {
-    Targets() : cache(1, 1, 15), page(1, 1, 15) {
-        gScreenTwipsPerPixel = 15;
-        gPic5 = &cache;
-        gPic0 = &page;
-    }
-    ~Targets() {
-        ReleaseLayerPen();
-        gPic0 = nullptr;
-        gPic5 = nullptr;
-        gPrintSurface = nullptr;
-    }
-    void Layout() {
-        gZoom = 1.0f;
-        ComputeZoomedLayout();
-        BuildShownLineList();
-        ComputeLineHeights(0);
-        BuildGlyphCache();
-        page.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
-    }
-    QtImageDevice cache;
-    QtImageDevice page;
-};
-
 // Opens the score and draws its first page, as a user finds it.
-bool Open(benchmark::State& state, Targets& targets, int pages, bool changes) {
+bool Open(benchmark::State& state, PageTargets& targets, int pages, bool changes) {
     if (!OpenScoreFile(Score(pages, changes).u16string())) {
         state.SkipWithError("the score did not open");
         return false;
@@ -171,7 +145,7 @@ void BM_DrawPage(benchmark::State& state) {
     const bool changes = state.range(2) != 0;
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     if (!Open(state, targets, pages, changes)) return;
     window.window.pageScrollValue = last ? gLastPageIndex : 0;
     // The page as a user finds it: drawn before, and what the first drawing wrote drawn again.
@@ -200,7 +174,7 @@ void BM_PrintScore(benchmark::State& state) {
     const int pages = static_cast<int>(state.range(0));
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     if (!Open(state, targets, pages, false)) return;
     const fs::path pdf = fs::temp_directory_path() / ("notarion-bench-page-cost-" + std::to_string(getpid()) + ".pdf");
     const QString pdfName = QString::fromStdString(pdf.string());

@@ -14,38 +14,17 @@
 // keeps the scores in a folder as bench_page_cost does (for a run under valgrind).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
-#include "app/form1_qt.h"
-#include "app/main_window.h"
-#include "app/main_window_life.h"
-#include "app/print_commands_qt.h"
-#include "base/codec.h"
-#include "bench_score.h"
-#include "files/score_file.h"
-#include "input/key_entry.h"
-#include "input/tool_state.h"
-#include "layout/view_state.h"
-#include "model/input_modes.h"
-#include "model/line_tables.h"
+#include "bench_window.h"
 #include "model/page_layout.h"
-#include "model/score_helpers.h"
-#include "model/voices.h"
 #include "render/page_redraw_entry.h"
-#include "support/app_world.h"
 #include "support/pdf_job_window.h"
 
 namespace notarion {
@@ -57,12 +36,6 @@ constexpr int kVoices = 4;
 constexpr int kSettleMs = 20;
 constexpr int kScrolls = 20;
 
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 int SystemsFor(int pages) {
     switch (pages) {
         case 51: return 127;
@@ -71,48 +44,10 @@ int SystemsFor(int pages) {
     }
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-// Runs the event loop until the page picture has been painted again (a profiler can count it
-// alone).
-[[gnu::noinline]] void WaitForPaint(const PaintCounter& counter, int painted) {
-    while (counter.paints == painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-class KeyArrival : public QObject {
-public:
-    std::optional<std::chrono::steady_clock::time_point> at;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && !at) at = std::chrono::steady_clock::now();
-        return false;
-    }
-};
-
-void Settle(int ms) {
-    QEventLoop settle;
-    QTimer::singleShot(ms, &settle, &QEventLoop::quit);
-    settle.exec();
-}
-
 Form1Window& Window() {
     static Form1Window* form = [] {
-        BenchWorld();
-        testworld::ResetAppWorld();
-        InstallPrintCommands();
-        Form1Window& window = CreateMainForm();
-        InstallMainWindowPorts();
-        Form_Load();
-        window.resize(1024, 768);
-        window.show();
-        gTimer1Enabled = true;
-        Settle(300);
+        Form1Window& window = MakeBenchWindow();
+        ShowBenchWindow(window, 300);
         return &window;
     }();
     return *form;
@@ -125,14 +60,7 @@ Form1Window& OpenScore(int pages) {
     const char* kept = std::getenv("NOTARION_BENCH_SCORE_DIR");
     const fs::path file = kept ? fs::path(kept) / name
                                : fs::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
-    if (!fs::exists(file)) {
-        ResetDocument();
-        const int32_t lastLine = MakeBenchScore(kVoices, SystemsFor(pages));
-        for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
-        for (int32_t line = 0; line <= lastLine; ++line) FillDenseLine(line);
-        std::ofstream(file, std::ios::binary)
-            << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
-    }
+    if (!fs::exists(file)) WriteDenseNumberedScore(file, kVoices, SystemsFor(pages));
     ResetDocument();
     OpenScoreFile(file.u16string());
     if (!kept) fs::remove(file);
@@ -141,6 +69,22 @@ Form1Window& OpenScore(int pages) {
     Settle(300);
     return window;
 }
+
+// The window with the score of the benchmark's first argument (pages) opened afresh, the paints
+// of its page picture counted while this stands.
+struct OpenedScore {
+    explicit OpenedScore(const benchmark::State& state)
+        : form(OpenScore(static_cast<int>(state.range(0)))), page(form.findChild<QWidget*>(QStringLiteral("Pic0"))) {
+        page->installEventFilter(&counter);
+    }
+    ~OpenedScore() { page->removeEventFilter(&counter); }
+    OpenedScore(const OpenedScore&) = delete;
+    OpenedScore& operator=(const OpenedScore&) = delete;
+
+    Form1Window& form;
+    QWidget* page;
+    PaintCounter counter;
+};
 
 QScrollBar* PageScrollBar(Form1Window& form) { return form.findChild<QScrollBar*>(QStringLiteral("VScroll1")); }
 
@@ -158,24 +102,24 @@ void ShowPage(Form1Window& form, PaintCounter& counter, int page) {
     for (int i = 0; i < kScrolls; ++i) ShowPage(form, counter, base + (i % 2));
 }
 
+// Runs `work` once as the benchmark's iteration, its wall time the iteration's time; the
+// processor milliseconds the program used meanwhile.
+template <class Work>
+double TimedIteration(benchmark::State& state, Work&& work) {
+    const double cpuBefore = ProcessCpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return ProcessCpuMs() - cpuBefore;
+}
+
 void ScrollPages(benchmark::State& state) {
-    const int pages = static_cast<int>(state.range(0));
     const bool last = state.range(1) != 0;
-    Form1Window& form = OpenScore(pages);
-    QWidget* page = form.findChild<QWidget*>(QStringLiteral("Pic0"));
-    PaintCounter counter;
-    page->installEventFilter(&counter);
+    OpenedScore score(state);
     const int base = last ? gLastPageIndex - 1 : 0;
-    ShowPage(form, counter, base + 1);
+    ShowPage(score.form, score.counter, base + 1);
     double cpu = 0;
-    for (auto _ : state) {
-        const double cpuBefore = ProcessCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        ScrollBackAndForth(form, counter, base);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpu += ProcessCpuMs() - cpuBefore;
-    }
-    page->removeEventFilter(&counter);
+    for (auto _ : state) cpu += TimedIteration(state, [&] { ScrollBackAndForth(score.form, score.counter, base); });
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["pages"] = gLastPageIndex + 1;
 }
@@ -183,19 +127,11 @@ BENCHMARK(ScrollPages)->ArgsProduct({{51, 201, 401}, {0, 1}})->ArgNames({"pages"
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void TypeAtPage(benchmark::State& state) {
-    const int pages = static_cast<int>(state.range(0));
     const bool last = state.range(1) != 0;
-    Form1Window& form = OpenScore(pages);
-    QWidget* page = form.findChild<QWidget*>(QStringLiteral("Pic0"));
-    PaintCounter counter;
-    page->installEventFilter(&counter);
+    OpenedScore score(state);
     const int shown = last ? gLastPageIndex : 0;
-    ShowPage(form, counter, shown);
-    page->setFocus();
-    gClickOnlyInput = 0;
-    gSlideInputMode = 0;
-    gJianpuKeyInput = 1;
-    ResetEntryModes();
+    ShowPage(score.form, score.counter, shown);
+    StartTypingOn(score.page);
     const int32_t line = ShownToLine(gPageTable[shown].firstLine);
     gCursorColumn = gFirstNoteColumn + 1;
     gCursorLine = line;
@@ -203,33 +139,12 @@ void TypeAtPage(benchmark::State& state) {
     qApp->installEventFilter(&arrival);
     int key = 0;
     double cpu = 0;
-    auto enterNote = [&] {
-        const int painted = counter.paints;
-        const auto digit = static_cast<Qt::Key>(Qt::Key_1 + key % 7);
-        const QString text(QChar(u'1' + key % 7));
-        ++key;
-        arrival.at.reset();
-        const double cpuBefore = ProcessCpuMs();
-        QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyPress, digit, Qt::NoModifier, text));
-        WaitForPaint(counter, painted);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *arrival.at).count();
-        const double used = ProcessCpuMs() - cpuBefore;
-        QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyRelease, digit, Qt::NoModifier, text));
-        Settle(kSettleMs);
-        // Back to the start of the line once it is full, so that every key lands on the page.
-        if (gCursorColumn >= gEndColumn - 2 || gCursorLine != line) {
-            gCursorColumn = gFirstNoteColumn + 1;
-            gCursorLine = line;
-        }
-        return std::pair{seconds, used};
-    };
-    for (int i = 0; i < 3; ++i) enterNote();
+    for (int i = 0; i < 3; ++i) TypeDigit(score.page, score.counter, arrival, key, line, kSettleMs);
     for (auto _ : state) {
-        const auto [seconds, used] = enterNote();
-        state.SetIterationTime(seconds);
-        cpu += used;
+        const KeyCost cost = TypeDigit(score.page, score.counter, arrival, key, line, kSettleMs);
+        state.SetIterationTime(cost.seconds);
+        cpu += cost.cpuMs;
     }
-    page->removeEventFilter(&counter);
     qApp->removeEventFilter(&arrival);
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["pages"] = gLastPageIndex + 1;
@@ -251,11 +166,8 @@ void PrintFromWindow(benchmark::State& state) {
     Settle(100);
     double cpu = 0;
     for (auto _ : state) {
-        const double cpuBefore = ProcessCpuMs();
-        const auto start = std::chrono::steady_clock::now();
-        const PdfPrintResult result = PrintWhole(name);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpu += ProcessCpuMs() - cpuBefore;
+        PdfPrintResult result{};
+        cpu += TimedIteration(state, [&] { result = PrintWhole(name); });
         if (result.outcome != PrintOutcome::Done || result.failed) {
             state.SkipWithError("the print failed");
             break;
@@ -273,13 +185,4 @@ BENCHMARK(PrintFromWindow)->Arg(51)->Arg(201)->Arg(401)->ArgName("pages")->Itera
 }  // namespace
 }  // namespace notarion
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    notarion::DestroyMainForm();
-    notarion::UninstallPrintCommands();
-    return 0;
-}
+int main(int argc, char** argv) { return notarion::RunWindowBenchmarks(argc, argv); }

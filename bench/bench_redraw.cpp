@@ -17,6 +17,7 @@
 
 #include "bench_four_voice_midi.h"
 #include "bench_gui_main.h"
+#include "bench_page_targets.h"
 #include "base/numeric.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -95,38 +96,11 @@ fs::path WriteScore(const char* name, int systems, bool dense) {
     return path;
 }
 
-struct Targets {
-    Targets() : cache(1, 1, 15), page(1, 1, 15) {
-        gScreenTwipsPerPixel = 15;
-        gPic5 = &cache;
-        gPic0 = &page;
-    }
-    ~Targets() {
-        ReleaseLayerPen();
-        gPic0 = nullptr;
-        gPic5 = nullptr;
-        gPrintSurface = nullptr;
-    }
-    void Layout(float zoom) {
-        gZoom = zoom;
-        ComputeZoomedLayout();
-        BuildShownLineList();
-        ComputeLineHeights(0);
-        BuildGlyphCache();
-        page.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
-    }
-    QtImageDevice cache;
-    QtImageDevice page;
-};
-
 void Prepare() {
     static bool done = false;
     if (done) return;
     done = true;
-    InstallMusicGlyphMap();
-    LoadNotationFonts();
-    gLanguage = 0;
-    ApplyGlobalTexts();
+    LoadPageDrawing();
 }
 
 void BM_RedrawDensePage(benchmark::State& state) {
@@ -134,7 +108,7 @@ void BM_RedrawDensePage(benchmark::State& state) {
     static const fs::path path = WriteScore("notarion-bench-dense.mjp", 2, true);
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     OpenScoreFile(U16(path));
     targets.Layout(static_cast<float>(state.range(0)));
     for (auto _ : state) {
@@ -192,7 +166,7 @@ void BM_OpenAndDrawEveryPage(benchmark::State& state) {
     const fs::path& path = LongScore();
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     int32_t pages = 0;
     for (auto _ : state) {
         OpenScoreFile(U16(path));
@@ -270,7 +244,7 @@ void BM_PrintEveryPageToPdf(benchmark::State& state) {
     const fs::path& path = staff != 0 ? LongStaffScore() : LongScore();
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     OpenScoreFile(U16(path));
     targets.Layout(1.0f);
     // The last file printed stays in the temporary folder to be looked at.
@@ -311,7 +285,7 @@ void BM_PrintCommandToPdf(benchmark::State& state) {
     const bool overstrike = state.range(0) != 0;
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     OpenScoreFile(U16(LongScore()));
     targets.Layout(1.0f);
     const fs::path pdfPath = fs::temp_directory_path() / "notarion-bench-command.pdf";
@@ -370,7 +344,7 @@ void BM_PrintImportedStaffScoreToPdf(benchmark::State& state) {
     }
     ScopedMessageBoxes boxes;
     ScopedPageRedrawWindow window;
-    Targets targets;
+    PageTargets targets;
     OpenScoreFile(U16(scorePath));
     targets.Layout(1.0f);
     const fs::path warmPath = folder / "notarion-bench-warm.pdf";

@@ -16,6 +16,7 @@
 #include "base/numeric.h"
 #include "bench_four_voice_midi.h"
 #include "bench_gui_main.h"
+#include "bench_page_targets.h"
 #include "layout/layout_params.h"
 #include "layout/systems.h"
 #include "midi/midi_converter.h"
@@ -36,14 +37,9 @@ namespace {
 
 void BM_RedrawEveryStaffPage(benchmark::State& state) {
     BenchWorld();
-    InstallMusicGlyphMap();
-    LoadNotationFonts();
-    gScreenTwipsPerPixel = 15;
-    QtImageDevice cache(1, 1, 15);
-    QtImageDevice page(1, 1, 15);
-    gPic5 = &cache;
-    gPic0 = &page;
+    LoadMusicDrawing();
     ScopedPageRedrawWindow window;
+    PageTargets targets;
 
     gVoiceInfo[0].notationType = kVoiceStaff;
     const auto read = ParseMidiBytes(FourVoiceMidiFile(static_cast<int>(state.range(0))));
@@ -51,12 +47,7 @@ void BM_RedrawEveryStaffPage(benchmark::State& state) {
         state.SkipWithError("the MIDI file was not imported");
         return;
     }
-    gZoom = 1.0f;
-    ComputeZoomedLayout();
-    BuildShownLineList();
-    ComputeLineHeights(0);
-    BuildGlyphCache();
-    page.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
+    targets.Layout(1.0f);
 
     const int32_t pages = gLastPageIndex + 1;
     std::vector<double> perPage;
@@ -75,7 +66,7 @@ void BM_RedrawEveryStaffPage(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
         }
-        benchmark::DoNotOptimize(page.Picture().constBits());
+        benchmark::DoNotOptimize(targets.page.Picture().constBits());
     }
     std::nth_element(perPage.begin(), perPage.begin() + static_cast<long>(perPage.size() / 2),
                      perPage.end());
@@ -85,9 +76,6 @@ void BM_RedrawEveryStaffPage(benchmark::State& state) {
     std::printf("%d measures, %d pages: median %.2f ms a page (goal: the long score's median "
                 "within 20 %% of the short score's)\n",
                 static_cast<int>(state.range(0)), pages, median);
-    ReleaseLayerPen();
-    gPic0 = nullptr;
-    gPic5 = nullptr;
 }
 // 100 and 3000 measures of four voices: about 14 and about 400 pages.
 BENCHMARK(BM_RedrawEveryStaffPage)->Arg(100)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -6,40 +6,18 @@
 // over the score opened and left unchanged.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QEventLoop>
-#include <QKeyEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "app/file_commands.h"
-#include "app/form1_qt.h"
-#include "app/main_window.h"
-#include "app/main_window_life.h"
 #include "app/main_window_input.h"
-#include "app/print_commands_qt.h"
 #include "app/recent_files.h"
-#include "base/codec.h"
-#include "bench_score.h"
-#include "files/score_file.h"
-#include "input/key_entry.h"
-#include "input/tool_state.h"
-#include "layout/view_state.h"
-#include "model/input_modes.h"
-#include "model/line_tables.h"
-#include "model/score_helpers.h"
-#include "model/voices.h"
+#include "bench_window.h"
 #include "render/page_redraw_entry.h"
-#include "support/app_world.h"
 #include "texts/global_texts.h"
 
 namespace notarion {
@@ -54,51 +32,13 @@ constexpr int kWarmUpKeys = 3;
 constexpr int kIdleSeconds = 60;
 constexpr int kSettleMs = 20;
 
-double ProcessCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-// Counts the paints of the page picture.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
-// Notes when a key press reaches the application, before any of its filters acts on it.
-class KeyArrival : public QObject {
-public:
-    std::optional<std::chrono::steady_clock::time_point> at;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && !at) at = std::chrono::steady_clock::now();
-        return false;
-    }
-};
-
 // Writes the 401-page score into `file`.
-void Write401PageScore(const fs::path& file) {
-    ResetDocument();
-    const int32_t lastLine = MakeBenchScore(kVoices, kSystems);
-    for (int v = 0; v < kVoices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
-    for (int32_t line = 0; line <= lastLine; ++line) FillDenseLine(line);
-    std::ofstream(file, std::ios::binary)
-        << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
-}
+void Write401PageScore(const fs::path& file) { WriteDenseNumberedScore(file, kVoices, kSystems); }
 
 // The window with the score open on its first page, shown and painted; made once.
 Form1Window& OpenWindow() {
     static Form1Window* form = [] {
-        BenchWorld();
-        testworld::ResetAppWorld();
-        InstallPrintCommands();
-        Form1Window& window = CreateMainForm();
-        InstallMainWindowPorts();
-        Form_Load();
+        Form1Window& window = MakeBenchWindow();
         const fs::path file = fs::temp_directory_path() / ("notarion-bench-sync-" + std::to_string(getpid()) + ".mjp");
         Write401PageScore(file);
         ResetDocument();
@@ -106,12 +46,7 @@ Form1Window& OpenWindow() {
         fs::remove(file);
         ComputeLineHeights(0);
         RedrawPageAt(0);
-        window.resize(1024, 768);
-        window.show();
-        gTimer1Enabled = true;
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
+        ShowBenchWindow(window, 500);
         return &window;
     }();
     return *form;
@@ -123,9 +58,7 @@ void IdleMinute(benchmark::State& state) {
     for (auto _ : state) {
         const double before = ProcessCpuMs();
         const auto start = std::chrono::steady_clock::now();
-        QEventLoop idle;
-        QTimer::singleShot(kIdleSeconds * 1000, &idle, &QEventLoop::quit);
-        idle.exec();
+        Settle(kIdleSeconds * 1000);
         const double cpu = ProcessCpuMs() - before;
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         state.counters["cpu_ms_per_idle_minute"] = cpu * 60.0 / kIdleSeconds;
@@ -146,11 +79,7 @@ BENCHMARK(SyncWithNothingChanged)->Unit(benchmark::kMicrosecond);
 void KeyToPaintedNote(benchmark::State& state) {
     Form1Window& form = OpenWindow();
     QWidget* page = form.findChild<QWidget*>(QStringLiteral("Pic0"));
-    page->setFocus();
-    gClickOnlyInput = 0;
-    gSlideInputMode = 0;
-    gJianpuKeyInput = 1;
-    ResetEntryModes();
+    StartTypingOn(page);
     gCursorColumn = gFirstNoteColumn + 1;
     gCursorLine = 0;
     PaintCounter counter;
@@ -159,34 +88,9 @@ void KeyToPaintedNote(benchmark::State& state) {
     KeyArrival arrival;
     qApp->installEventFilter(&arrival);
     int key = 0;
-    // One digit key, from the event queue to the page painted with its note; the seconds taken.
-    auto enterNote = [&] {
-        const int painted = counter.paints;
-        const auto digit = static_cast<Qt::Key>(Qt::Key_1 + key % 7);
-        const QString text(QChar(u'1' + key % 7));
-        ++key;
-        // The time runs from the key reaching the application, as a key from the keyboard reaches
-        // it when the loop wakes: the posted key waits behind the loop's own turn (and the sync
-        // that comes with it), which in the running program is over before the key comes.
-        arrival.at.reset();
-        QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyPress, digit, Qt::NoModifier, text));
-        while (counter.paints == painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *arrival.at).count();
-        QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyRelease, digit, Qt::NoModifier, text));
-        // The window settles between two keys as it does between a user's: the loop runs and waits
-        // (the fastest typing leaves some 100 ms), so that what the release changed is shown
-        // before the next key, not counted in its time.
-        QEventLoop settle;
-        QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
-        settle.exec();
-        // Back to the start of the first line once it is full, so that every key lands on the
-        // first page.
-        if (gCursorColumn >= gEndColumn - 2 || gCursorLine != 0) {
-            gCursorColumn = gFirstNoteColumn + 1;
-            gCursorLine = 0;
-        }
-        return seconds;
-    };
+    // One digit key on the first row, from the event queue to the page painted with its note;
+    // the seconds taken.
+    auto enterNote = [&] { return TypeDigit(page, counter, arrival, key, 0, kSettleMs).seconds; };
     for (int i = 0; i < kWarmUpKeys; ++i) enterNote();
     for (auto _ : state) state.SetIterationTime(enterNote());
     page->removeEventFilter(&counter);
@@ -236,16 +140,12 @@ void CloseUnchangedScore(benchmark::State& state) {
         KSLQM[0] = file.u16string();
         KSLQM_Click(0);
         form.show();
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
+        Settle(500);
         // The user looks through the first pages and goes back to the first.
         if (auto* pages = form.findChild<QScrollBar*>(QStringLiteral("VScroll1"))) {
             for (int page : {1, 2, 3, 4, 0}) {
                 pages->setValue(page);
-                QEventLoop look;
-                QTimer::singleShot(50, &look, &QEventLoop::quit);
-                look.exec();
+                Settle(50);
             }
         }
         const auto start = std::chrono::steady_clock::now();
@@ -269,14 +169,4 @@ BENCHMARK(CloseUnchangedScore)->Iterations(1)->Repetitions(7)->ReportAggregatesO
 }  // namespace
 }  // namespace notarion
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    notarion::DestroyMainForm();
-    // The print preview the commands made goes while the application still stands.
-    notarion::UninstallPrintCommands();
-    return 0;
-}
+int main(int argc, char** argv) { return notarion::RunWindowBenchmarks(argc, argv); }

@@ -196,31 +196,40 @@ double NoteHalfWidth(int32_t line) {
     return half;
 }
 
-// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
-// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
-// further (a numbered note's only with `numberedSigns`). Twips.
-double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
-    double reach = noteHalf;
+// Calls `visit(l, n, item)` for every item `n` of the cells of `column` on the lines `l` of
+// `line`'s system.
+template <class Visit>
+void ForEachSystemColumnItem(int32_t column, int32_t line, Visit&& visit) {
     const int32_t first = SystemOf(line) * gVoiceCount;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         for (int32_t n = 1;; ++n) {
             const ScoreItem* item = CellItem(column, l, n);
             if (item == nullptr) break;
-            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
-            const int32_t sign = AccidentalGlyph(
-                item->code == kCodeStaffNote ? StaffAccidentalToDraw(column, l, item->slot) : item->accidental);
-            if (sign == 0 || (item->code == kCodeJianpuNote && !numberedSigns)) continue;
-            if (item->code == kCodeJianpuNote && !JianpuNoteDrawsAccidental(column, l, item->slot)) continue;
-            // A staff note's sign stands where its drawer puts it: two thirds of the note
-            // spacing left of the head, further beside a down-stem; a numbered note's too.
-            const double t = ScreenTwips();
-            const double staffBack = item->code == kCodeStaffNote ? StaffAccidentalBack(column, l, n, sign) : 0.0;
-            // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
-            const double staffInk = AccidentalHalfWidth(sign) + gZoom * t;
-            reach = std::max(reach, item->code == kCodeStaffNote ? staffBack + staffInk
-                                                                 : JianpuAccidentalReach(sign, column, l, item->slot));
+            visit(l, n, *item);
         }
     }
+}
+
+// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
+// further (a numbered note's only with `numberedSigns`). Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
+    double reach = noteHalf;
+    ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t n, const ScoreItem& item) {
+        if (item.code != kCodeStaffNote && item.code != kCodeJianpuNote) return;
+        const int32_t sign = AccidentalGlyph(
+            item.code == kCodeStaffNote ? StaffAccidentalToDraw(column, l, item.slot) : item.accidental);
+        if (sign == 0 || (item.code == kCodeJianpuNote && !numberedSigns)) return;
+        if (item.code == kCodeJianpuNote && !JianpuNoteDrawsAccidental(column, l, item.slot)) return;
+        // A staff note's sign stands where its drawer puts it: two thirds of the note
+        // spacing left of the head, further beside a down-stem; a numbered note's too.
+        const double t = ScreenTwips();
+        const double staffBack = item.code == kCodeStaffNote ? StaffAccidentalBack(column, l, n, sign) : 0.0;
+        // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
+        const double staffInk = AccidentalHalfWidth(sign) + gZoom * t;
+        reach = std::max(reach, item.code == kCodeStaffNote ? staffBack + staffInk
+                                                            : JianpuAccidentalReach(sign, column, l, item.slot));
+    });
     return reach;
 }
 
@@ -290,22 +299,17 @@ double MarksLeftOfBarline(int32_t k, int32_t column, int32_t line, double noteHa
     const double xk = ColumnToXReal(k, line);
     double right = xk + NoteRightReach(k, line, noteHalf);
     if (k == column - 1) return right;
-    const int32_t first = SystemOf(line) * gVoiceCount;
     const double spacing = 2 + gPageOptions[23] / 5.0;
     const double colW = ColumnToXReal(k + 1, line) - xk;
-    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
-        for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(k, l, n);
-            if (item == nullptr) break;
-            if (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) continue;
-            if (item->dots > 0)
-                right = std::max(right, static_cast<double>(ColumnToXReal(k + item->dots, line)) + noteHalf);
-            const int32_t d = item->duration;
-            const int32_t dashes = d == 3 ? 3 : d == 4 ? 2 : d == 6 ? 1 : 0;
-            if (item->code == kCodeJianpuNote && item->slot == kSlotMiddle && dashes > 0)
-                right = std::max(right, xk + dashes * spacing * colW + noteHalf);
-        }
-    }
+    ForEachSystemColumnItem(k, line, [&](int32_t, int32_t, const ScoreItem& item) {
+        if (item.code != kCodeStaffNote && item.code != kCodeJianpuNote) return;
+        if (item.dots > 0)
+            right = std::max(right, static_cast<double>(ColumnToXReal(k + item.dots, line)) + noteHalf);
+        const int32_t d = item.duration;
+        const int32_t dashes = d == 3 ? 3 : d == 4 ? 2 : d == 6 ? 1 : 0;
+        if (item.code == kCodeJianpuNote && item.slot == kSlotMiddle && dashes > 0)
+            right = std::max(right, xk + dashes * spacing * colW + noteHalf);
+    });
     return std::min(right, ColumnToXReal(column - 1, line) + noteHalf);
 }
 
@@ -352,19 +356,14 @@ StaffMarksBesideBarline FindStaffMarksBesideBarline(int32_t column, int32_t line
 // tie's continuation that draws none counts with it all the same).
 double StaffSignsReach(int32_t column, int32_t line, double noteHalf) {
     double reach = noteHalf;
-    const int32_t first = SystemOf(line) * gVoiceCount;
-    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
-        for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(column, l, n);
-            if (item == nullptr) break;
-            if (item->code != kCodeStaffNote || item->accidental == 0) continue;
-            const int32_t sign = AccidentalGlyph(item->accidental);
-            if (sign == 0) continue;
-            // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
-            const double ink = AccidentalHalfWidth(sign) + gZoom * ScreenTwips();
-            reach = std::max(reach, StaffAccidentalBack(column, l, n, sign) + ink);
-        }
-    }
+    ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t n, const ScoreItem& item) {
+        if (item.code != kCodeStaffNote || item.accidental == 0) return;
+        const int32_t sign = AccidentalGlyph(item.accidental);
+        if (sign == 0) return;
+        // (A staff sign's ink may stand a pixel off its measured centre, on every target.)
+        const double ink = AccidentalHalfWidth(sign) + gZoom * ScreenTwips();
+        reach = std::max(reach, StaffAccidentalBack(column, l, n, sign) + ink);
+    });
     return reach;
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -158,6 +159,25 @@ protected:
         MenuEntry("调入MIDI")->trigger();
         SettleEventLoop();
     }
+    // On the new-score wizard: its two-voice preset ("二声部乐曲") clicked (a failure where it is
+    // missing).
+    static void ClickTwoVoicePreset(QWidget* wizard) {
+        auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
+        EXPECT_NE(two, nullptr);
+        if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
+    }
+    // On the new-score wizard: its list of bars per row (where there is one) set to its entry
+    // `entry` as a pick from the list sets it.
+    static void PickBarsPerRow(QComboBox* bars, int entry) {
+        if (bars == nullptr) return;
+        bars->setCurrentIndex(entry);
+        emit bars->activated(entry);
+    }
+    // The new-score wizard closed with its OK button `ok`, or without it where it is missing.
+    static void CloseWizardWithOk(QWidget* wizard, QAbstractButton* ok) {
+        if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
+        else wizard->close();
+    }
     // A new score from the wizard ("开始新曲"), left in the wizard's other choices (4/4, four
     // measures to a row): one entry of `staff` per voice, true for a staff voice, false for a
     // numbered one. One voice, or two by the wizard's two-voice preset ("二声部乐曲"); each voice
@@ -167,11 +187,7 @@ protected:
         const int voices = static_cast<int>(staff.size());
         ASSERT_TRUE(voices == 1 || voices == 2) << "the wizard's presets used here give one or two voices";
         WhenModal(QStringLiteral("向导"), [voices, staff](QWidget* wizard) {
-            if (voices == 2) {
-                auto* two = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(two, nullptr);
-                if (two != nullptr) QTest::mouseClick(two, Qt::LeftButton);
-            }
+            if (voices == 2) ClickTwoVoicePreset(wizard);
             auto* chooser = wizard->findChild<QScrollBar*>(QStringLiteral("HScroll1"));
             auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
             EXPECT_TRUE(chooser != nullptr && ok != nullptr);
@@ -184,8 +200,7 @@ protected:
                 chooser->setValue(v);
                 QTest::mouseClick(notation, Qt::LeftButton);
             }
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
+            CloseWizardWithOk(wizard, ok);
         });
         MenuEntry("opennew")->trigger();
         SettleEventLoop();

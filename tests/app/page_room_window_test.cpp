@@ -22,6 +22,7 @@
 #include "model/score_helpers.h"
 #include "model/settings.h"
 #include "printed_pages.h"
+#include "support/ink_pixels.h"
 
 namespace notarion::abc_window {
 namespace {
@@ -30,15 +31,6 @@ namespace fs = std::filesystem;
 
 // Pictures of the printed pages at this resolution: enough to find ink on a page.
 constexpr int kPrintDpi = 30;
-
-// Dark pixels of a picture.
-int InkPixels(const QImage& image) {
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++ink;
-    return ink;
-}
 
 class PageRoomWindowTest : public AbcWindowTest {
 protected:

@@ -66,20 +66,12 @@ protected:
         entry = barsEntry;
         two = voices == 2;
         WhenModal(QStringLiteral("向导"), [](QWidget* wizard) {
-            if (two) {
-                auto* preset = wizard->findChild<QAbstractButton*>(QStringLiteral("Option1_2"));
-                EXPECT_NE(preset, nullptr);
-                if (preset != nullptr) QTest::mouseClick(preset, Qt::LeftButton);
-            }
+            if (two) ClickTwoVoicePreset(wizard);
             auto* bars = wizard->findChild<QComboBox*>(QStringLiteral("Combo1"));
             auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
             EXPECT_TRUE(bars != nullptr && ok != nullptr);
-            if (bars != nullptr) {
-                bars->setCurrentIndex(entry);
-                emit bars->activated(entry);
-            }
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
+            PickBarsPerRow(bars, entry);
+            CloseWizardWithOk(wizard, ok);
         });
         MenuEntry("opennew")->trigger();
         SettleEventLoop();

@@ -78,12 +78,8 @@ protected:
             auto* ok = wizard->findChild<QAbstractButton*>(QStringLiteral("OKButton"));
             EXPECT_TRUE(numbered != nullptr && bars != nullptr && ok != nullptr);
             if (numbered != nullptr) QTest::mouseClick(numbered, Qt::LeftButton);
-            if (bars != nullptr) {
-                bars->setCurrentIndex(entry);
-                emit bars->activated(entry);
-            }
-            if (ok != nullptr) QTest::mouseClick(ok, Qt::LeftButton);
-            else wizard->close();
+            PickBarsPerRow(bars, entry);
+            CloseWizardWithOk(wizard, ok);
         });
         MenuEntry("opennew")->trigger();
         SettleEventLoop();

@@ -18,6 +18,7 @@
 #include "render/staff_frame.h"
 #include "render/status_bar.h"
 #include "page_fixture.h"
+#include "printed_page_fixture.h"
 #include "model/element_codes.h"
 #include "model/measures.h"
 #include "model/settings.h"
@@ -38,11 +39,7 @@ class PagePictures : public WorldTest, public ::testing::WithParamInterface<floa
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        InstallMusicGlyphMap();
-        LoadNotationFonts();
-        gLanguage = 0;
-        ApplyGlobalTexts();
-        gScreenTwipsPerPixel = 15;
+        LoadPageDrawing();
         gFontZoom = 1;
         gDefaultFontName = u"Noto Sans CJK SC";
     }

@@ -36,8 +36,8 @@
 #include "render/music_glyph_map.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
+#include "printed_page_fixture.h"
 #include "support/pdf_job_window.h"
-#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
@@ -54,40 +54,17 @@ std::string ReadBytes(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class PrintMarksOnceTest : public WorldTest {
+class PrintMarksOnceTest : public PrintedPageTest {
 protected:
     void SetUp() override {
-        WorldTest::SetUp();
-        InstallMusicGlyphMap();
-        LoadNotationFonts();
-        gLanguage = 0;
-        ApplyGlobalTexts();
-        gScreenTwipsPerPixel = 15;
-        gPic5 = &cache_;
-        gPic0 = &page_;
+        PrintedPageTest::SetUp();
         // A page at 600 dots per inch is larger than Qt reads by default.
         keptLimit_ = QImageReader::allocationLimit();
         QImageReader::setAllocationLimit(1024);
     }
     void TearDown() override {
         QImageReader::setAllocationLimit(keptLimit_);
-        ReleaseLayerPen();
-        gPic0 = nullptr;
-        gPic5 = nullptr;
-        gPrintSurface = nullptr;
-        gTargetIsPrinter = 0;
-        gDrawingToPrint = 0;
-        gPrintMode = kPrintModePrinter;
-    }
-
-    // The open score laid out at zoom 1 as the window shows it.
-    void LayOut() {
-        gZoom = 1.0f;
-        ComputeZoomedLayout();
-        BuildShownLineList();
-        ComputeLineHeights(0);
-        BuildGlyphCache();
-        page_.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
+        PrintedPageTest::TearDown();
     }
 
     // Every page of the open score printed to `pdf` through the page loop; the number of pages.
@@ -158,8 +135,6 @@ protected:
 
 private:
     int keptLimit_ = 0;
-    QtImageDevice cache_{1, 1, 15};
-    QtImageDevice page_{1, 1, 15};
 };
 
 TEST_F(PrintMarksOnceTest, TheFixturesPrintTheSamePixelsWithEachMarkOnce) {

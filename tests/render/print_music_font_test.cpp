@@ -29,8 +29,8 @@
 #include "render/music_glyph_map.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
+#include "printed_page_fixture.h"
 #include "support/pdf_job_window.h"
-#include "support/world_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
 
@@ -173,44 +173,10 @@ void ExpectSamePagesUpToEdges(const fs::path& outlines, const fs::path& glyphs, 
     }
 }
 
-class PrintMusicFontTest : public WorldTest {
+class PrintMusicFontTest : public PrintedPageTest {
 protected:
-    void SetUp() override {
-        WorldTest::SetUp();
-        InstallMusicGlyphMap();
-        LoadNotationFonts();
-        gLanguage = 0;
-        ApplyGlobalTexts();
-        gScreenTwipsPerPixel = 15;
-        gPic5 = &cache_;
-        gPic0 = &page_;
-    }
-    void TearDown() override {
-        ReleaseLayerPen();
-        gPic0 = nullptr;
-        gPic5 = nullptr;
-        gPrintSurface = nullptr;
-        gTargetIsPrinter = 0;
-        gDrawingToPrint = 0;
-        gPrintMode = kPrintModePrinter;
-    }
-
-    // The open score laid out at zoom 1 as the window shows it.
-    void LayOut() {
-        gZoom = 1.0f;
-        ComputeZoomedLayout();
-        BuildShownLineList();
-        ComputeLineHeights(0);
-        BuildGlyphCache();
-        page_.Resize(RoundToLong(gZoomedPaperWidth / 15.0), RoundToLong(gZoomedPaperHeight / 15.0));
-    }
-
     QTemporaryDir dir_;
     fs::path Folder() const { return dir_.path().toStdString(); }
-
-private:
-    QtImageDevice cache_{1, 1, 15};
-    QtImageDevice page_{1, 1, 15};
 };
 
 // One symbol character drawn `copies` times, each in a cell of its own, on a printer at

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/midi_file_bytes.h"
+
 namespace notarion::performed {
 
 inline constexpr int kDivision = 480;       // ticks of a quarter
@@ -18,31 +20,10 @@ inline constexpr int kMeasure = 4 * kDivision;  // 4/4
 
 // Format 1: a tempo track (120, 4/4) and one track for each voice on channels 0, 1, ….
 inline std::string PerformedMidiFile(int voices, int measures, uint32_t seed = 20261215) {
-    uint32_t state = seed;
-    const auto next = [&state](int range) {  // 0 .. range - 1
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
-    };
-    const auto vlq = [](std::string& out, uint32_t v) {
-        char buf[5];
-        int n = 0;
-        buf[n++] = static_cast<char>(v & 0x7F);
-        while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
-        while (n > 0) out.push_back(buf[--n]);
-    };
-    const auto chunk = [](const std::string& tag, const std::string& body) {
-        std::string s = tag;
-        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
-        return s + body;
-    };
-    std::string file = "MThd";
-    file += std::string("\0\0\0\6\0\1", 6);
-    file.push_back(static_cast<char>(((voices + 1) >> 8) & 0xFF));
-    file.push_back(static_cast<char>((voices + 1) & 0xFF));
-    file.push_back(static_cast<char>(kDivision >> 8));
-    file.push_back(static_cast<char>(kDivision & 0xFF));
+    midi_bytes::SeededDraw next(seed);
+    std::string file = midi_bytes::Format1Header(voices + 1, kDivision);
     // Tempo 120 and 4/4.
-    file += chunk("MTrk", std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04\x04\x02\x18\x08\0\xFF\x2F\0", 19));
+    file += midi_bytes::Chunk("MTrk", std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04\x04\x02\x18\x08\0\xFF\x2F\0", 19));
 
     // The rhythms of the first three and a half beats, in eighths after the first (which the
     // chord held over the barline before fills); a 0 is a silence of one eighth.
@@ -87,14 +68,14 @@ inline std::string PerformedMidiFile(int voices, int measures, uint32_t seed = 2
         std::string track;
         int64_t now = 0;
         for (const auto& [tick, on, key] : events) {
-            vlq(track, static_cast<uint32_t>(tick - now));
+            midi_bytes::AppendVlq(track, static_cast<uint32_t>(tick - now));
             now = tick;
             track.push_back(static_cast<char>((on ? 0x90 : 0x80) + v % 16));
             track.push_back(static_cast<char>(key));
             track.push_back(static_cast<char>(on ? 64 + next(40) : 0));
         }
         track += std::string("\0\xFF\x2F\0", 4);
-        file += chunk("MTrk", track);
+        file += midi_bytes::Chunk("MTrk", track);
     }
     return file;
 }

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/midi_file_bytes.h"
+
 namespace notarion::played {
 
 inline constexpr int kDivision = 480;  // ticks of a quarter
@@ -41,33 +43,12 @@ inline void PrintTo(const PlayedPiece& piece, std::ostream* os) { *os << piece.n
 // A format 1 file: a tempo track (120, the piece's meter) and one track for each voice on
 // channels 0, 1, ….
 inline std::string PlayedPieceFile(const PlayedPiece& piece) {
-    uint32_t state = piece.seed;
-    const auto next = [&state](int range) {  // 0 .. range - 1
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(range));
-    };
-    const auto vlq = [](std::string& out, uint32_t v) {
-        char buf[5];
-        int n = 0;
-        buf[n++] = static_cast<char>(v & 0x7F);
-        while ((v >>= 7) != 0) buf[n++] = static_cast<char>(0x80 | (v & 0x7F));
-        while (n > 0) out.push_back(buf[--n]);
-    };
-    const auto chunk = [](const std::string& tag, const std::string& body) {
-        std::string s = tag;
-        for (int i = 3; i >= 0; --i) s.push_back(static_cast<char>((body.size() >> (8 * i)) & 0xFF));
-        return s + body;
-    };
+    midi_bytes::SeededDraw next(piece.seed);
     const int tracks = static_cast<int>(piece.voices.size()) + 1;
-    std::string file = "MThd";
-    file += std::string("\0\0\0\6\0\1", 6);
-    file.push_back(static_cast<char>((tracks >> 8) & 0xFF));
-    file.push_back(static_cast<char>(tracks & 0xFF));
-    file.push_back(static_cast<char>(kDivision >> 8));
-    file.push_back(static_cast<char>(kDivision & 0xFF));
+    std::string file = midi_bytes::Format1Header(tracks, kDivision);
     std::string tempo = std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04", 11);
     tempo += {static_cast<char>(piece.beats), 0x02, 0x18, 0x08};
-    file += chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
+    file += midi_bytes::Chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
 
     const int measure = piece.beats * kDivision;
     for (size_t v = 0; v < piece.voices.size(); ++v) {
@@ -126,12 +107,12 @@ inline std::string PlayedPieceFile(const PlayedPiece& piece) {
         int now = 0;
         const char channel = static_cast<char>(v % 16);
         for (const auto& [tick, strike, k] : events) {
-            vlq(body, static_cast<uint32_t>(tick - now));
+            midi_bytes::AppendVlq(body, static_cast<uint32_t>(tick - now));
             now = tick;
             body += {static_cast<char>((strike ? 0x90 : 0x80) | channel), static_cast<char>(k),
                      static_cast<char>(strike ? 80 : 0)};
         }
-        file += chunk("MTrk", body + std::string("\0\xFF\x2F\0", 4));
+        file += midi_bytes::Chunk("MTrk", body + std::string("\0\xFF\x2F\0", 4));
     }
     return file;
 }

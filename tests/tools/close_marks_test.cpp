@@ -24,6 +24,7 @@
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "drawn_scores.h"
 #include "ink_boxes.h"
 #include "midi/midi_import.h"
 #include "midi/realtime_entry.h"
@@ -46,34 +47,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A printer of 600 dots per inch, and a picture standing for its page.
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
-
-std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
-    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
-    page->standsForPrinter = true;
-    return page;
-}
-
-std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
-
-void NewScore(const std::vector<int32_t>& types, int systems) {
-    gLanguage = 0;
-    ResetDocument();
-    gVoiceCount = static_cast<int32_t>(types.size());
-    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
-    SetScoreLineCount(gVoiceCount * systems - 1);
-    gScoreTitle = u"小河淌水";
-}
-
-void StartState(int32_t numerator, int32_t denominator) {
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = numerator;
-    m.meterDenominator = denominator;
-    m.tempo = 96;
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
-}
+void StartState(int32_t numerator, int32_t denominator) { SetOpeningMeter(numerator, denominator, 96); }
 
 void JianpuNote(int32_t c, int32_t line, int32_t slot, int32_t degree, int32_t duration, int32_t octave = 0,
                 int32_t accidental = 0, int32_t group = 0) {
@@ -176,8 +150,7 @@ protected:
     }
 
     fs::path Write(const std::string& name) {
-        ScopedMessageBoxes boxes;
-        EXPECT_TRUE(WriteScoreFile(U16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
+        EXPECT_TRUE(WriteOpenScore(out / name));
         return out / name;
     }
 
@@ -697,6 +670,29 @@ void ExpectClear(const std::string& where, const std::vector<InkMark>& drawn, do
         }
 }
 
+// Checks the pages of `score` as ExpectClear does on the screen, in print and in the print
+// preview at 200 %, each page's marks handed to `more` besides; then opens the score again after
+// a reset and checks that it plays `expected`. False where it did not open.
+bool ClearAndReopened(const fs::path& score, const std::string& name, const std::vector<Sounding>& expected,
+                      const std::function<void(const std::string& where, const std::vector<InkMark>& marks)>& more) {
+    CheckScreenAndPrint(
+        score, name,
+        [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
+            more(where, marks);
+            ExpectClear(where, marks, pixel);
+        },
+        nullptr, true);
+    ResetDocument();
+    {
+        ScopedMessageBoxes boxes;
+        const bool opened = OpenScoreFile(U16(score));
+        EXPECT_TRUE(opened);
+        if (!opened) return false;
+    }
+    EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
+    return true;
+}
+
 }  // namespace imported_runs
 
 // Runs of sixteenths and thirty-seconds as a played fugue has them, imported by "调入MIDI" into a
@@ -785,20 +781,11 @@ TEST_F(CloseMarks, ImportedRunsOfSixteenthsKeepTheirSignsAndFlagsClearOfTheNextN
         std::vector<Sounding> expected = Expected(notes);
         EXPECT_EQ(Text(Played()), Text(expected)) << "played";
         const fs::path score = Write(k.name);
-        CheckScreenAndPrint(
-            score, k.name,
-            [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
-                EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), k.signs) << where;
-                ExpectClear(where, marks, pixel);
-            },
-            nullptr, true);
         // Saved and opened again, the score keeps its columns and its notes.
-        ResetDocument();
-        {
-            ScopedMessageBoxes boxes;
-            ASSERT_TRUE(OpenScoreFile(U16(score)));
-        }
-        EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
+        if (!ClearAndReopened(score, k.name, expected, [&](const std::string& where, const std::vector<InkMark>& marks) {
+                EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), k.signs) << where;
+            }))
+            return;
         const fs::path again = Write(std::string("reopened_") + k.name);
         std::ifstream a(score, std::ios::binary), b(again, std::ios::binary);
         EXPECT_TRUE(std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {}))
@@ -964,19 +951,7 @@ TEST_F(CloseMarks, RunsTypedOnTheKeyboardLeaveRoomForTheirSigns) {
     ASSERT_GE(signs, 20u) << "the runs are full of signs";
     EXPECT_EQ(Text(Played()), Text(expected)) << "played";
     const std::string name = "typed_runs.mjp";
-    const fs::path score = Write(name);
-    CheckScreenAndPrint(
-        score, name,
-        [&](const std::string& where, const std::vector<InkMark>& marks, double pixel) {
-            ExpectClear(where, marks, pixel);
-        },
-        nullptr, true);
-    ResetDocument();
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(OpenScoreFile(U16(score)));
-    }
-    EXPECT_EQ(Text(Played()), Text(expected)) << "after save and reopen";
+    ClearAndReopened(Write(name), name, expected, [](const std::string&, const std::vector<InkMark>&) {});
 }
 
 // ---- ties of chord tones ----

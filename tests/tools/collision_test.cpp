@@ -19,6 +19,7 @@
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "drawn_scores.h"
 #include "ink_boxes.h"
 #include "model/arc_marks.h"
 #include "model/element_codes.h"
@@ -40,8 +41,6 @@ namespace notarion {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
 
 struct PageCollisions {
     bool opened = false;
@@ -133,17 +132,6 @@ std::string Report(const std::string& name, float zoom, const PageCollisions& c)
 
 // ---- dense scores of each notation ----
 
-void NewScore(const std::vector<int32_t>& types, int systems) {
-    // Every generated score starts from the same script, whatever a fixture opened before it
-    // left: the script chooses the default faces, and with them the digits' widths.
-    gLanguage = 0;
-    ResetDocument();
-    gVoiceCount = static_cast<int32_t>(types.size());
-    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
-    SetScoreLineCount(gVoiceCount * systems - 1);
-    gScoreTitle = u"小河淌水";
-}
-
 void JianpuNote(int32_t c, int32_t line, int32_t degree, int32_t duration, int32_t group = 0,
                 int32_t octave = 0, int32_t accidental = 0) {
     SetItemAttr(c, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
@@ -176,13 +164,7 @@ void JianpuKey(int32_t line, int32_t key) {
 }
 
 void StartState(int32_t numerator, int32_t denominator, int32_t tempo) {
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = numerator;
-    m.meterDenominator = denominator;
-    m.tempo = tempo;
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
-    gSettingsFloats[kSettingMeterDenominator] = static_cast<float>(denominator);
+    SetOpeningMeter(numerator, denominator, tempo);
 }
 
 // A numbered row of 3/4 measures: a half note and a quarter with an octave dot, a dotted
@@ -258,11 +240,7 @@ protected:
         fs::create_directories(out);
     }
 
-    void Write(const std::string& name) {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(WriteScoreFile(U16(out / name), 0, static_cast<int32_t>(gSettingsFloats[kSettingLastLine]),
-                                   false));
-    }
+    void Write(const std::string& name) { ASSERT_TRUE(WriteOpenScore(out / name)); }
 
     static void ExpectNoCollisions(const fs::path& score, const std::string& name) {
         for (float zoom : {1.0f, 2.0f}) {
@@ -534,15 +512,6 @@ KeyParts KeyPartsOf(const std::vector<InkMark>& marks, const std::u16string& let
 // The keys written with a flat glyph in the blank ("1= E" and its kin): "1", "=", the flat and
 // the letter stand side by side without touching, on the screen at zoom 1 and 2 and on the
 // printed page, and nothing else on the page meets them.
-// A printer of 600 dots per inch.
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
-
-// A picture standing for a printed page of that printer.
-std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
-    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
-    page->standsForPrinter = true;
-    return page;
-}
 
 TEST_F(CollisionCheck, FlatKeysShowOneEqualsTheFlatAndTheLetterSideBySide) {
     struct Key {

@@ -27,6 +27,7 @@
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "drawn_scores.h"
 #include "ink_boxes.h"
 #include "layout/row_ink.h"
 #include "model/arc_marks.h"
@@ -47,8 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
-
 const std::u16string kLongLyricist = u"Words by a long named lyricist who writes many words";
 const std::u16string kLongComposer = u"Composer Xavier Longname";
 // A lyricist whose first line just fits on the screen at 100 % as the screen measures it (not
@@ -60,19 +59,8 @@ const std::u16string kLatinVerse = u"Where the willow waters wander, wow, swimmi
 // ---- the scores ---------------------------------------------------------------------------
 
 void NewScore(const std::vector<int32_t>& types, int systems, int numerator = 4) {
-    gLanguage = 0;
-    ResetDocument();
-    gVoiceCount = static_cast<int32_t>(types.size());
-    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
-    SetScoreLineCount(gVoiceCount * systems - 1);
-    gScoreTitle = u"小河淌水";
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = numerator;
-    m.meterDenominator = 4;
-    m.tempo = 100;
-    gSettingsFloats[kSettingMeterNumerator] = static_cast<float>(numerator);
-    gSettingsFloats[kSettingMeterDenominator] = 4;
+    notarion::NewScore(types, systems);
+    SetOpeningMeter(numerator, 4, 100);
 }
 
 void Import(const std::string& music, int numerator = 4) {
@@ -384,12 +372,6 @@ std::vector<std::string> HeadingLines(const std::vector<InkMark>& marks) {
     return lines;
 }
 
-std::unique_ptr<QtImageDevice> ScreenPage(int width, int height) { return std::make_unique<InkBoxDevice>(width, height, 15); }
-std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
-    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
-    page->standsForPrinter = true;
-    return page;
-}
 
 Drawn DrawnOf(QtImageDevice& picture) {
     Drawn d;
@@ -410,11 +392,7 @@ TEST_P(PageRoom, RowsHeadingPageNumberAndMarksKeepTheirRoomOnScreenAndInPrint) {
     fs::create_directories(out);
     const fs::path score = out / (std::string(song.name) + ".mjp");
     song.build();
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(WriteScoreFile(QString::fromStdString(score.string()).toStdU16String(), 0,
-                                   static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-    }
+    ASSERT_TRUE(WriteOpenScore(score));
     std::map<std::string, std::vector<std::string>> headings;  // the first page's, by drawing
     std::map<std::string, int> pages;
     const auto check = [&](const std::string& drawing) {

@@ -23,6 +23,7 @@
 #include "model/voices.h"
 #include "pages.h"
 #include "platform/msgbox.h"
+#include "support/ink_pixels.h"
 #include "support/scoped_hooks.h"
 
 namespace notarion {
@@ -31,15 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::u16string PathU16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
-
-// Ink: pixels darker than light grey.
-int InkPixels(const QImage& image) {
-    int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++ink;
-    return ink;
-}
 
 class PagesTool : public ::testing::Test {
 protected:

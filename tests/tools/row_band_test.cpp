@@ -17,6 +17,7 @@
 
 #include "files/new_score.h"
 #include "files/score_file.h"
+#include "drawn_scores.h"
 #include "ink_boxes.h"
 #include "layout/page_coords.h"
 #include "layout/row_ink.h"
@@ -38,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
 constexpr int32_t kC = 1, kE = 4, kG = 16;            // degrees of the numbered notation
 constexpr int32_t kLow2 = 8, kLow1 = 9, kHigh1 = 11, kHigh2 = 12;  // octave codes
 
@@ -123,21 +123,10 @@ void TallRow(int32_t line, bool last) {
 // A new score of the given voice types and systems, with a heading of a title, a lyricist, a
 // composer whose name is longer than the paper is wide, and a tempo.
 void NewTallScore(const std::vector<int32_t>& types, int systems) {
-    gLanguage = 0;
-    ResetDocument();
-    gVoiceCount = static_cast<int32_t>(types.size());
-    for (size_t v = 0; v < types.size(); ++v) gVoiceInfo[v] = VoiceInfo{types[v], 5};
-    SetScoreLineCount(gVoiceCount * systems - 1);
-    gScoreTitle = u"小河淌水";
+    NewScore(types, systems);
     gLyricistText = u"作詞：佚名";
     gComposerText = u"作曲：" + std::u16string(40, u'長') + u"的作曲家";
-    MeasureState& m = MeasureStateAt(0);
-    m.changeFlag = 1;
-    m.meterNumerator = 4;
-    m.meterDenominator = 4;
-    m.tempo = 120;
-    gSettingsFloats[kSettingMeterNumerator] = 4;
-    gSettingsFloats[kSettingMeterDenominator] = 4;
+    SetOpeningMeter(4, 4, 120);
     const int32_t lastLine = gVoiceCount * systems - 1;
     for (int32_t line = 0; line <= lastLine; ++line) TallRow(line, line / gVoiceCount == systems - 1);
     // Lyrics under the first and the third system's first voice.
@@ -208,12 +197,6 @@ void Report(const std::string& where, const std::vector<std::string>& faults) {
     EXPECT_TRUE(faults.empty()) << where << ": " << faults.size() << " faults" << text;
 }
 
-std::unique_ptr<QtImageDevice> ScreenPage(int width, int height) { return std::make_unique<InkBoxDevice>(width, height, 15); }
-std::unique_ptr<QtImageDevice> PrinterPage(int width, int height) {
-    auto page = std::make_unique<InkBoxDevice>(width, height, kPrinterTwipsPerPixel);
-    page->standsForPrinter = true;
-    return page;
-}
 
 void PrintTo(const Shape& shape, std::ostream* os) { *os << shape.name; }
 
@@ -225,11 +208,7 @@ TEST_P(RowBands, NoMarkOfOneRowOrTheHeadingOverAnotherOnScreenAndInPrint) {
     fs::create_directories(out);
     const fs::path score = out / (std::string(shape.name) + ".mjp");
     NewTallScore(shape.types, shape.systems);
-    {
-        ScopedMessageBoxes boxes;
-        ASSERT_TRUE(WriteScoreFile(QString::fromStdString(score.string()).toStdU16String(), 0,
-                                   static_cast<int32_t>(gSettingsFloats[kSettingLastLine]), false));
-    }
+    ASSERT_TRUE(WriteOpenScore(score));
     const auto check = [&](const std::string& where, bool clicks) {
         return [&, where, clicks](int page, QtImageDevice& picture) {
             const std::string at = std::string(shape.name) + " " + where + " page " + std::to_string(page);

@@ -10,6 +10,26 @@
 
 #include "pages.h"
 
+namespace {
+
+// Runs `write` in a GUI application on the offscreen platform (unless one is chosen) and tells
+// what it wrote into `out`, or what went wrong; the exit code.
+template <class Write>
+int WriteAndReport(int argc, char** argv, const char* out, Write write) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const notarion::PagesResult r = write();
+    if (r.exitCode != 0) {
+        std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
+        return r.exitCode;
+    }
+    if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
+    std::printf("%d pages written to %s\n", r.pages, out);
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: notarion_pages score.mjp outdir/ [zoom]\n"
@@ -17,31 +37,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[2];
-    if (argc == 3 && out.size() > 4 && out.compare(out.size() - 4, 4, ".pdf") == 0) {
-        if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        QGuiApplication app(argc, argv);
-        const notarion::PagesResult r = notarion::WriteScorePdf(argv[1], out);
-        if (r.exitCode != 0) {
-            std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
-            return r.exitCode;
-        }
-        if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
-        std::printf("%d pages written to %s\n", r.pages, argv[2]);
-        return 0;
-    }
+    if (argc == 3 && out.size() > 4 && out.compare(out.size() - 4, 4, ".pdf") == 0)
+        return WriteAndReport(argc, argv, argv[2], [&] { return notarion::WriteScorePdf(argv[1], out); });
     const float zoom = argc == 4 ? std::strtof(argv[3], nullptr) : 1.0f;
     if (!(zoom >= 0.25f && zoom <= 4.0f)) {
         std::fprintf(stderr, "notarion_pages: the zoom must lie between 0.25 and 4\n");
         return 2;
     }
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    const notarion::PagesResult r = notarion::WriteScorePages(argv[1], argv[2], zoom);
-    if (r.exitCode != 0) {
-        std::fprintf(stderr, "notarion_pages: %s\n", r.message.c_str());
-        return r.exitCode;
-    }
-    if (!r.message.empty()) std::fprintf(stderr, "%s\n", r.message.c_str());
-    std::printf("%d pages written to %s\n", r.pages, argv[2]);
-    return 0;
+    return WriteAndReport(argc, argv, argv[2], [&] { return notarion::WriteScorePages(argv[1], argv[2], zoom); });
 }

@@ -84,11 +84,54 @@ struct ScreenPictures {
     QtImageDevice firstPicture{1, 1, 15};
 };
 
+// What every entry of the tool stands on while it runs: the messages collected, the page redraw's
+// window, the drawing state put back and the installed faces at the end, the screen pictures.
+// The message boxes go first at the end, the rest after them.
+struct ToolRun {
+    ToolRun() { SetMessageBoxes(&messages); }
+    ~ToolRun() { SetMessageBoxes(nullptr); }
+    ToolRun(const ToolRun&) = delete;
+    ToolRun& operator=(const ToolRun&) = delete;
+
+    // `result` once the tool is done: the first page current again and, `withMessages` and
+    // where nothing went wrong before, the messages the program showed.
+    PagesResult Done(PagesResult result, bool withMessages = true) const {
+        gCurrentPage = 0;
+        gPageFirstLine = 0;
+        if (withMessages && result.message.empty()) result.message = messages.Text();
+        return result;
+    }
+
+    CollectedMessages messages;
+    ScopedPageRedrawWindow window;
+    DrawingTargets restore;
+    InstalledFonts installed;
+    ScreenPictures pictures;
+};
+
+// The open score laid out at `zoom` and its glyphs cached.
+void LayOut(float zoom) {
+    gZoom = zoom;
+    ComputeZoomedLayout();
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    BuildGlyphCache();
+}
+
+// The page `p` drawn through the print path on the print surface.
+void DrawPrintedPage(int32_t p) {
+    gCurrentPage = p;
+    gPageFirstLine = gPageTable[p].firstLine;
+    gPrintBodyDrawn = 0;
+    RedrawPageAt(0);
+}
+
 // Opens the score as the open command does and draws every page through the screen drawing at
 // `zoom`, each on a new picture of `makePicture`, handed to `drawn` once the page is complete.
 bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
-                     const DrawnPage& drawn, const CollectedMessages& messages, ScopedPageRedrawWindow& window,
-                     ScreenPictures& pictures, PagesResult& result) {
+                     const DrawnPage& drawn, ToolRun& run, PagesResult& result) {
+    const CollectedMessages& messages = run.messages;
+    ScreenPictures& pictures = run.pictures;
     InstallMusicGlyphMap();
     LoadNotationFonts();
     // A barline whose measure changes the meter makes it the current one and draws the change,
@@ -108,11 +151,7 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
         return false;
     }
 
-    gZoom = zoom;
-    ComputeZoomedLayout();
-    BuildShownLineList();
-    ComputeLineHeights(0);
-    BuildGlyphCache();
+    LayOut(zoom);
     const int width = RoundToLong(gZoomedPaperWidth / 15.0);
     const int height = RoundToLong(gZoomedPaperHeight / 15.0);
     // The first redraw measures the heading, by which the pages may be made again: their count
@@ -121,7 +160,7 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
         std::unique_ptr<QtImageDevice> picture = makePicture(width, height);
         gPic0 = picture.get();
         gDrawingToPrint = 0;
-        window.window.pageScrollValue = p;
+        run.window.window.pageScrollValue = p;
         RedrawPageAt(0);
         // The page picture ends with this pass: the redraw must not reach it afterwards.
         gPic0 = &pictures.firstPicture;
@@ -133,11 +172,7 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
 
 // The open score through the print path at 100 %, every page into `pdf` at 600 dpi.
 void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
-    gZoom = 1.0f;
-    ComputeZoomedLayout();
-    BuildShownLineList();
-    ComputeLineHeights(0);
-    BuildGlyphCache();
+    LayOut(1.0f);
     const QString pdf = QString::fromStdString(pdfPath.string());
     QtPrinterDevice printer(pdf, 600);
     gPrintSurface = &printer;
@@ -146,10 +181,7 @@ void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
     gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
     for (int32_t p = 0; p <= gLastPageIndex; ++p) {
         if (p > 0) printer.NewPage();
-        gCurrentPage = p;
-        gPageFirstLine = gPageTable[p].firstLine;
-        gPrintBodyDrawn = 0;
-        RedrawPageAt(0);
+        DrawPrintedPage(p);
     }
     printer.EndDocument();
     gDrawingToPrint = 0;
@@ -166,48 +198,31 @@ void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
 PagesResult DrawScorePages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
                            const DrawnPage& drawn) {
     PagesResult result;
-    CollectedMessages messages;
-    SetMessageBoxes(&messages);
-    ScopedPageRedrawWindow window;
-    DrawingTargets restore;
-    InstalledFonts installed;
-    ScreenPictures pictures;
-    if (DrawScreenPages(scorePath, zoom, makePicture, drawn, messages, window, pictures, result) &&
-        result.message.empty())
-        result.message = messages.Text();
-    gCurrentPage = 0;
-    gPageFirstLine = 0;
-    SetMessageBoxes(nullptr);
-    return result;
+    ToolRun run;
+    // Where the drawing stopped short, the messages the program showed are not the result's.
+    const bool whole = DrawScreenPages(scorePath, zoom, makePicture, drawn, run, result);
+    return run.Done(result, whole);
 }
 
 namespace {
+
+// Opens the score and lays it out as for the screen, its first page drawn there and left; false
+// where the score was refused.
+bool OpenAsOnScreen(const std::string& scorePath, ToolRun& run, PagesResult& result) {
+    const auto screenPicture = [](int width, int height) { return std::make_unique<QtImageDevice>(width, height, 15); };
+    DrawScreenPages(scorePath, 1.0f, screenPicture, [](int, QtImageDevice&) { return false; }, run, result);
+    return result.exitCode == 0;
+}
 
 // Draws every page through the print path at `zoom`, on pictures of `twipsPerPixel` that stand
 // for the printer's pages (`printer`) or for the print preview's picture.
 PagesResult DrawPrintPathPages(const std::string& scorePath, float zoom, double twipsPerPixel, bool printer,
                                const PictureMaker& makePicture, const DrawnPage& drawn) {
     PagesResult result;
-    CollectedMessages messages;
-    SetMessageBoxes(&messages);
-    ScopedPageRedrawWindow window;
-    DrawingTargets restore;
-    InstalledFonts installed;
-    ScreenPictures pictures;
-    // Opened and laid out as for the screen; its first page is drawn there and left.
-    const auto screenPicture = [](int width, int height) { return std::make_unique<QtImageDevice>(width, height, 15); };
-    DrawScreenPages(scorePath, 1.0f, screenPicture, [](int, QtImageDevice&) { return false; }, messages, window,
-                    pictures, result);
-    if (result.exitCode != 0) {
-        SetMessageBoxes(nullptr);
-        return result;
-    }
+    ToolRun run;
+    if (!OpenAsOnScreen(scorePath, run, result)) return result;
     result.pages = 0;
-    gZoom = zoom;
-    ComputeZoomedLayout();
-    BuildShownLineList();
-    ComputeLineHeights(0);
-    BuildGlyphCache();
+    LayOut(zoom);
     const int width = RoundToLong(gZoomedPaperWidth / twipsPerPixel);
     const int height = RoundToLong(gZoomedPaperHeight / twipsPerPixel);
     for (int32_t p = 0; p <= gLastPageIndex; ++p) {
@@ -216,21 +231,14 @@ PagesResult DrawPrintPathPages(const std::string& scorePath, float zoom, double 
         gTargetIsPrinter = printer ? -1 : 0;
         gDrawingToPrint = 1;
         gPrintPageHeight = RoundToLong(picture->HeightPixels() * picture->TwipsPerPixelY());
-        gCurrentPage = p;
-        gPageFirstLine = gPageTable[p].firstLine;
-        gPrintBodyDrawn = 0;
-        RedrawPageAt(0);
+        DrawPrintedPage(p);
         gDrawingToPrint = 0;
         gTargetIsPrinter = 0;
         gPrintSurface = nullptr;
         if (!drawn(p + 1, *picture)) break;
         ++result.pages;
     }
-    gCurrentPage = 0;
-    gPageFirstLine = 0;
-    if (result.message.empty()) result.message = messages.Text();
-    SetMessageBoxes(nullptr);
-    return result;
+    return run.Done(result);
 }
 
 }  // namespace
@@ -247,12 +255,7 @@ PagesResult DrawScorePreviewPages(const std::string& scorePath, float zoom, cons
 
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir, float zoom) {
     PagesResult result;
-    CollectedMessages messages;
-    SetMessageBoxes(&messages);
-    ScopedPageRedrawWindow window;
-    DrawingTargets restore;
-    InstalledFonts installed;
-
+    ToolRun run;
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     const auto makePicture = [](int width, int height) {
@@ -264,41 +267,19 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
         result.message = "cannot write " + PagePath(outDir, page).toStdString();
         return false;
     };
-    ScreenPictures pictures;
-    if (!DrawScreenPages(scorePath, zoom, makePicture, save, messages, window, pictures, result)) {
-        SetMessageBoxes(nullptr);
-        return result;
-    }
-
+    if (!DrawScreenPages(scorePath, zoom, makePicture, save, run, result)) return result;
     PrintScorePdf(std::filesystem::path(outDir) / "score.pdf", result);
-    gCurrentPage = 0;
-    gPageFirstLine = 0;
-    if (result.message.empty()) result.message = messages.Text();
-    SetMessageBoxes(nullptr);
-    return result;
+    return run.Done(result);
 }
 
 PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath) {
     PagesResult result;
-    CollectedMessages messages;
-    SetMessageBoxes(&messages);
-    ScopedPageRedrawWindow window;
-    DrawingTargets restore;
-    InstalledFonts installed;
-    ScreenPictures pictures;
-    // Opened and laid out as for the screen, its first page drawn there and left.
-    const auto screenPicture = [](int width, int height) { return std::make_unique<QtImageDevice>(width, height, 15); };
-    DrawScreenPages(scorePath, 1.0f, screenPicture, [](int, QtImageDevice&) { return false; }, messages, window,
-                    pictures, result);
-    if (result.exitCode == 0) {
+    ToolRun run;
+    if (OpenAsOnScreen(scorePath, run, result)) {
         PrintScorePdf(pdfPath, result);
         if (result.exitCode == 0) result.pages = gLastPageIndex + 1;
     }
-    gCurrentPage = 0;
-    gPageFirstLine = 0;
-    if (result.message.empty()) result.message = messages.Text();
-    SetMessageBoxes(nullptr);
-    return result;
+    return run.Done(result);
 }
 
 }  // namespace notarion
