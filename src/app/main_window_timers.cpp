@@ -63,23 +63,6 @@ std::u16string TickerPad() {
     return std::u16string(kTickerPadLength, gLanguage == 0 ? char16_t{0xE068} : char16_t{0xE4C6});
 }
 
-void MoveCursorMarker() {
-    if (gKeyEntryMode != 1 && gKeyboardPianoMode != 1 && gJianpuKeyInput != 1) return;
-    const int32_t line = ShownToLine(gCursorLine);  // the score line of the cursor row
-    const int32_t width = RoundToLong(MainWindowTextWidth(u"v"));
-    const int32_t left = ColumnToX(gCursorColumn, line) - RoundToLong(width / 2.0);
-    int32_t top = LineSlotToY(kCursorMarkerSlot, gCursorLine);
-    // The marker is never drawn over the key, meter and tempo of the first page: where it would
-    // meet them it stands just below them. Its height is taken as twice the width of "v", the
-    // proportions of the letter in the window's font.
-    const HeadMarksBox& marks = gHeadMarksBox;
-    if (gPageFirstLine == 0 && !marks.Empty() && left < marks.right && left + width > marks.left &&
-        top < marks.bottom && top + 2 * width > marks.top) {
-        top = marks.bottom + kCursorMarkerGap;
-    }
-    Form1.界面光标.Left = left;
-    Form1.界面光标.Top = top;
-}
 
 void Autosave() {
     if (gTimer1Ticks % kAutosaveTicks != 0 || gAutosaveOff != 0 || gSavingAutosave != 0 ||
@@ -148,6 +131,24 @@ void SendDueNoteOff(uint32_t now) {
     gAuditionOffSent = 1;
 }
 }  // namespace
+
+void MoveCursorMarker() {
+    if (gKeyEntryMode != 1 && gKeyboardPianoMode != 1 && gJianpuKeyInput != 1) return;
+    const int32_t line = ShownToLine(gCursorLine);  // the score line of the cursor row
+    const int32_t width = RoundToLong(MainWindowTextWidth(u"v"));
+    const int32_t left = ColumnToX(gCursorColumn, line) - RoundToLong(width / 2.0);
+    int32_t top = LineSlotToY(kCursorMarkerSlot, gCursorLine);
+    // The marker is never drawn over the key, meter and tempo of the first page: where it would
+    // meet them it stands just below them. Its height is taken as twice the width of "v", the
+    // proportions of the letter in the window's font.
+    const HeadMarksBox& marks = gHeadMarksBox;
+    if (gPageFirstLine == 0 && !marks.Empty() && left < marks.right && left + width > marks.left &&
+        top < marks.bottom && top + 2 * width > marks.top) {
+        top = marks.bottom + kCursorMarkerGap;
+    }
+    Form1.界面光标.Left = left;
+    Form1.界面光标.Top = top;
+}
 
 std::filesystem::path AutosavePath() { return UserDataFile("temp.mus"); }
 

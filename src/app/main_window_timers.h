@@ -28,6 +28,11 @@ extern uint64_t gTimer1Ticks;
 // earlier run's score). The autosave writes at its tick whenever the open score's stamp differs
 // from it, whatever the modified mark says.
 extern std::optional<ScoreSaveStamp> gAutosavedStamp;
+
+// Places the input-cursor marker "V" over the cursor's column and row as the page now stands
+// (during keyboard entry); Timer1 calls it at each tick, and a zoom at once, so that the marker
+// never stands where the old zoom put it.
+void MoveCursorMarker();
 // Not 0: the last run ended abnormally and its autosave file must not be overwritten: the first
 // autosave keeps that file under a dated name before it writes, and says why it was kept.
 // kOldAutosaveNotRecovered: it was not recovered (a file named on the command line, a failed

@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_life.h"
+#include "app/main_window_timers.h"
 #include "app/options.h"
 #include "render/page_redraw_entry.h"
 #include "model/score_window.h"
@@ -111,6 +112,7 @@ void Combo1_Click(std::u16string_view text) {
     ComputeLineHeights(0);
     SizePagePicture();
     RedrawWhole();
+    MoveCursorMarker();
 }
 
 void HScroll1_Change(int32_t value) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_life.h"
+#include "app/main_window_timers.h"
 #include "app/print_commands_qt.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
@@ -167,6 +170,36 @@ TEST_F(PrintZoomWindowTest, EveryZoomPrintsAndExportsThePagesOfOneHundredPercent
         }
         EXPECT_TRUE(zoomed.exported == full.exported) << "the exported page";
     }
+}
+
+// The input-cursor marker "V" stands over the cursor as the page stands at the new zoom as soon as
+// the zoom is chosen, not where the old zoom put it until the marker's timer next moves it.
+TEST_F(PrintZoomWindowTest, TheCursorMarkerFollowsAZoomAtOnce) {
+    const fs::path file = folder / "split_system_pages.mjp";
+    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "split_system_pages.mjp", file);
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    auto* marker = form_->findChild<QLabel*>(QStringLiteral("界面光标"));
+    ASSERT_NE(marker, nullptr);
+    // The cursor on row 3, where a zoom moves it far.
+    gCursorLine = 2;
+    gCursorColumn = gFirstNoteColumn + 4;
+    MoveCursorMarker();
+    SettleEventLoop();
+    ASSERT_TRUE(marker->isVisible()) << "keyboard entry shows the marker";
+    // Only the zoom may move the marker from here: its timer stands still.
+    gTimer1Enabled = false;
+    for (const char* percent : {"50%", "200%", "100%"}) {
+        SCOPED_TRACE(percent);
+        const QPoint before = marker->pos();
+        Zoom(QString::fromLatin1(percent));
+        const QPoint shown = marker->pos();
+        MoveCursorMarker();
+        SettleEventLoop();
+        EXPECT_NE(shown, before) << "the zoom moved the marker";
+        EXPECT_EQ(shown, marker->pos()) << "the marker stands where the page at this zoom puts it";
+    }
+    gTimer1Enabled = true;
 }
 
 }  // namespace print_zoom
