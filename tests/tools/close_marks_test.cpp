@@ -92,30 +92,24 @@ double ZoomOf(const std::string& where) {
 // the preview, whatever the zoom).
 void CheckScreenAndPrint(const fs::path& score, const std::string& name, const PageCheck& check,
                          const std::function<bool(const Collision&)>& counts = nullptr, bool preview = false) {
+    const auto makeDevice = [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); };
+    // A page drawn at screen pixels: its collisions, then the caller's check.
+    const auto screenPage = [&](const std::string& where) {
+        return [&, where](int page, QtImageDevice& picture) {
+            const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
+            for (const Collision& c : FindCollisions(marks))
+                if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
+            if (check) check(where + " page " + std::to_string(page), marks, 1.0);
+            return true;
+        };
+    };
     if (preview) {
-        const std::string where = name + kPreview200;
-        const PagesResult r = DrawScorePreviewPages(
-            score.string(), 2.0f, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
-            [&](int page, QtImageDevice& picture) {
-                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
-                for (const Collision& c : FindCollisions(marks))
-                    if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
-                if (check) check(where + " page " + std::to_string(page), marks, 1.0);
-                return true;
-            });
+        const PagesResult r = DrawScorePreviewPages(score.string(), 2.0f, makeDevice, screenPage(name + kPreview200));
         ASSERT_EQ(r.exitCode, 0) << r.message;
     }
     for (float zoom : {1.0f, 2.0f}) {
         const std::string where = name + " screen zoom " + std::to_string(int(zoom));
-        const PagesResult r = DrawScorePages(
-            score.string(), zoom, [](int w, int h) { return std::make_unique<InkBoxDevice>(w, h, 15); },
-            [&](int page, QtImageDevice& picture) {
-                const auto& marks = dynamic_cast<InkBoxDevice&>(picture).marks;
-                for (const Collision& c : FindCollisions(marks))
-                    if (!counts || counts(c)) ADD_FAILURE() << where << " page " << page << ": " << c.Describe();
-                if (check) check(where + " page " + std::to_string(page), marks, 1.0);
-                return true;
-            });
+        const PagesResult r = DrawScorePages(score.string(), zoom, makeDevice, screenPage(where));
         ASSERT_EQ(r.exitCode, 0) << r.message;
     }
     const std::string where = name + " printed";
