@@ -145,8 +145,8 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
         const ScoreItem& it = items[n];
         const int32_t slot = it.slot;
         // A barline is kept apart from the notes: the rows' bands and the lyrics' place leave
-        // it out, as they always did; the first row's room under the heading and the page's end
-        // count it.
+        // it out (it reaches no further than the staff's band); the first row's room under the
+        // heading and the page's end count it.
         if (slot == kSlotBarline && IsStrokeBarline(it.code) && !notesOnly) {
             e.barline = true;
             continue;

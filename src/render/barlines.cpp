@@ -331,22 +331,16 @@ struct StaffMarksBesideBarline {
 };
 StaffMarksBesideBarline FindStaffMarksBesideBarline(int32_t column, int32_t line) {
     StaffMarksBesideBarline found;
-    const int32_t first = SystemOf(line) * gVoiceCount;
-    for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
-        if (!IsStaffVoiceRow(l)) continue;
-        for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(column + 1, l, n);
-            if (item == nullptr) break;
-            if (item->code == kCodeStaffNote && item->accidental != 0) found.signAfter = true;
-        }
-        for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(column - 1, l, n);
-            if (item == nullptr) break;
-            if (item->code != kCodeStaffNote || item->group != kGroupMarkNone || item->pitch == kStaffKindRest) continue;
-            if (item->duration >= kDurationEighth && LayerStemDirection(item->layer, item->stem) != kStemDown)
-                found.flagBefore = true;
-        }
-    }
+    ForEachSystemColumnItem(column + 1, line, [&](int32_t l, int32_t, const ScoreItem& item) {
+        if (IsStaffVoiceRow(l) && item.code == kCodeStaffNote && item.accidental != 0) found.signAfter = true;
+    });
+    ForEachSystemColumnItem(column - 1, line, [&](int32_t l, int32_t, const ScoreItem& item) {
+        if (!IsStaffVoiceRow(l) || item.code != kCodeStaffNote || item.group != kGroupMarkNone ||
+            item.pitch == kStaffKindRest)
+            return;
+        if (item.duration >= kDurationEighth && LayerStemDirection(item.layer, item.stem) != kStemDown)
+            found.flagBefore = true;
+    });
     return found;
 }
 
