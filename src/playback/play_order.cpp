@@ -91,6 +91,14 @@ bool gTupletClosesAfterCell = false;
 // The one-note octave marks of a cell with a note, as the octave step each of the cell's items
 // (by its number in the cell) takes from them; empty where the cell holds no note.
 std::vector<int32_t> gCellOttava;
+// The column whose first tone moved the measure count on, and the count before it: the other
+// tones of a chord are struck at the velocity of the beat the chord stands on, not the next.
+int32_t gChordColumn = -1, gChordLine = -1;
+float gChordCountFrom = 0;
+// The key of the chain a tone a tie holds over belongs to (0: the tone is no such tone): the tone
+// keeps sounding the pitch its chain was struck at, whatever its own measure's accidentals,
+// key signature or clef make of its place.
+int32_t gTiedOverKey = 0;
 // The tie chains running when the cell being compiled began, with their sums at that moment.
 struct RunningTie {
     int32_t slot;
@@ -403,11 +411,11 @@ void FinishTiedOverTones(int32_t slot) {
     std::vector<TiedMember>& members = TiedMembersAt(slot);
     double length = 0, beats = 0;
     int64_t gate = 0;
-    int32_t velocity = 0;
+    // Struck in the chain's place, a tone sounds as loud as the chain does from its first note.
+    const int32_t velocity = Clamp(TieChainAt(slot).velocity, 0, 127);
     for (auto m = members.rbegin(); m != members.rend(); ++m) {
         const double written = NoteBeats(m->column, m->line, m->item);
         CellSlotEntry sound = m->own;
-        velocity = std::max<int32_t>(velocity, m->own.Velocity);
         if (gCompileMode == kCompilePlayback) {
             length += m->own.Length;
             gate += m->own.Gate;
@@ -557,7 +565,9 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     // 10. Velocity from the position in the measure.
     // The count is clamped before it becomes an integer: a measure of extreme values (or a
     // pickup as long as one) counts past what an integer holds.
-    const int32_t beat = gMeasureBeats >= 16.0f ? 16 : gMeasureBeats > 0.0f ? static_cast<int32_t>(gMeasureBeats) : 0;
+    // Every tone of a chord takes the count before the chord, which its first tone moved on.
+    const float count = gInCell && column == gChordColumn && line == gChordLine ? gChordCountFrom : gMeasureBeats;
+    const int32_t beat = count >= 16.0f ? 16 : count > 0.0f ? static_cast<int32_t>(count) : 0;
     const double velocity = static_cast<double>(gVoiceVolume[Clamp(voice - 1, 0, kPlaybackVoices - 1)]) *
                             gBeatVelocity[beat] / 120 * gPendingAccent;
     entry.Velocity = static_cast<uint8_t>(Clamp(RoundToLong(velocity), 0, 127));
@@ -570,12 +580,16 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     const float advance = gCompileMode == kCompilePlayback ? b : e * b;
     // 11. Ties.
     TieChain& chain = TieChainAt(s);
+    gTiedOverKey = 0;
     if (TieState(s) == 2) {
+        if (chain.headColumn != 0 && chain.headItem != 0)
+            gTiedOverKey = ItemEntry(chain.headColumn, chain.headLine, chain.headItem).Key;
         RecordTiedOverTone(column, itemNo, line, s, entry);
+        // The chain sounds at the velocity its first note is struck with: a tone tied into a
+        // stronger beat does not sound louder than the tones struck with it.
         if (gCompileMode == kCompilePlayback) {
             chain.length += RoundToLong(entry.Length);
             chain.gate += entry.Gate;
-            chain.velocity = std::max<int32_t>(chain.velocity, entry.Velocity);
         } else if (chain.headColumn != 0 && chain.headItem != 0) {
             // Thousandths of the head's written value, summed with no upper bound, so that the
             // export holds a tied note as long as playback does (a sixteenth tied to two whole
@@ -615,6 +629,9 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
     }
     // 13. The measure count: a column once (numbered rows: its main note in slot 23).
     if (entry.Beats != 0 && column != gSyncColumn && (staff || s == kSlotMiddle)) {
+        gChordColumn = column;
+        gChordLine = line;
+        gChordCountFrom = gMeasureBeats;
         gMeasureBeats += entry.Beats * denominator / 4;
         // The column lasts as long as the note the count takes, whatever tie runs through it.
         CellSlotEntry& own = ColumnEntry(column, line);
@@ -1021,6 +1038,8 @@ void BeginCell(int32_t column, int32_t line) {
     gInCell = true;
     gCellNoteTimed = false;
     gTupletClosesAfterCell = false;
+    gChordColumn = -1;
+    gChordLine = -1;
 }
 
 // The tone of the cell, other than item `except` and the tones of `tieSlot`, that strikes `key`
@@ -1108,6 +1127,13 @@ void HandOverRestruckTies(int32_t column, int32_t line) {
     gCellTies.clear();
 }
 
+// A tone a tie holds over sounds at its chain's key (the chain's first tone is struck at it, and
+// a run that begins between them strikes this tone in its place).
+void KeepTiedOverKey(int32_t column, int32_t itemNo, int32_t line) {
+    if (gTiedOverKey != 0) ItemEntry(column, line, itemNo).Key = gTiedOverKey;
+    gTiedOverKey = 0;
+}
+
 // After the items of a cell: the marks its notes took are spent, a tuplet a tone closed ends.
 void EndCell() {
     gInCell = false;
@@ -1137,6 +1163,7 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
                 TakeCellOttava(n);
                 ResolveJianpuNotePitch(voice, column, n, line);
                 CompileNoteTiming(voice, column, n, line);
+                KeepTiedOverKey(column, n, line);
             }
             break;
         case kCodeStaffNote: {
@@ -1148,6 +1175,7 @@ bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
             CompileNoteTiming(voice, column, n, line);
             TakeCellOttava(n);
             ResolveStaffNotePitch(voice, column, n, line);
+            KeepTiedOverKey(column, n, line);
             if (gDrawingToPrint == 1) CheckMeasureEnd(column, n, line);
             break;
         }

@@ -478,7 +478,7 @@ TEST_F(PlayOrderTest, TiedNotesSoundAsTheirFirstNote) {
     const CellSlotEntry& head = EntryAt(3, 0, kSlotMiddle);
     const CellSlotEntry& tail = EntryAt(4, 0, kSlotMiddle);
     EXPECT_FLOAT_EQ(head.Length, 1000);
-    EXPECT_EQ(head.Velocity, 60);  // the larger of the two
+    EXPECT_EQ(head.Velocity, 50);  // the velocity of the beat it is struck on, not the tail's
     EXPECT_FLOAT_EQ(tail.Length, 0);
     EXPECT_EQ(tail.Gate, 0);
     EXPECT_EQ(tail.Velocity, 0);
