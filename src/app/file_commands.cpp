@@ -12,6 +12,7 @@
 #include "files/score_file.h"
 #include "files/score_open.h"
 #include "layout/page_coords.h"
+#include "layout/whole_systems.h"
 #include "model/cell_predicates.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
@@ -151,6 +152,9 @@ void 调入MIDI_Click() {
     ShowScoreFileInTitle();
     // The page shows the imported score, not the previous one's page.
     FullRedraw();
+    // The heading now measured may lower the first page's rows: the systems are kept whole on
+    // their pages under it too.
+    if (KeepSystemsOnWholePages() > 0) FullRedraw();
     // The status bar tells the imported score's tempo, voices and pages, not the previous one's,
     // and entry starts at its beginning.
     RefreshStatusBar();

@@ -16,6 +16,7 @@
 #include "layout/key_change.h"
 #include "layout/key_names.h"
 #include "layout/systems.h"
+#include "layout/whole_systems.h"
 #include "model/arc_marks.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
@@ -2286,6 +2287,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     RenumberMeasures();
     BuildShownLineList();
     ComputeLineHeights(0);
+    KeepSystemsOnWholePages();
     result.ok = true;
     return result;
 }
