@@ -204,24 +204,83 @@ bool IsCountedBarline(int32_t column, int32_t line) {
     return code != 0 && IsCountedBarlineCode(code);
 }
 
+namespace {
+
+// The grid's reader of written lines that the numbering takes (the readers before it are named in
+// score_store.h).
+constexpr int kMeasureNumberReader = kFirstSystemReachReader + 1;
+static_assert(kMeasureNumberReader < kTouchReaders);
+
+// What the last numbering pass stamped, so that the next one stamps again only the systems with
+// a line written since (a written cell marks its line for the pass's reader) and the systems
+// after them whose first measure moved: a click or a key costs the numbering of its own system,
+// wherever it stands in the score. Anything else the stamps depend on (the voice count, the
+// columns, the score's last line, the grid or the cell-data links made anew) stamps every system.
+struct Numbering {
+    int32_t voiceCount = 0;
+    int32_t firstColumn = 0;
+    int32_t endColumn = 0;
+    int32_t lastLine = -1;
+    uint64_t gridGeneration = 0;
+    uint64_t linkGeneration = 0;
+    std::vector<int32_t> systemStart;  // barlines counted before each system; one more at the end
+};
+Numbering gNumbering;
+
+// Stamps the columns of the system of lines first..last with the measure count, starting from
+// `count`; the count at the system's end.
+int32_t StampSystem(int32_t first, int32_t last, int32_t count) {
+    for (int32_t c = gFirstColumn + 2; c <= gEndColumn - 1; ++c) {
+        if (IsCountedBarline(c, last)) {
+            count += 1;
+            EnsureCellDataRecord(c, last);
+        }
+        // The measure numbers change no item: the lines are not marked as touched.
+        for (int32_t i = first; i <= last; ++i) gCellGrid.Unmarked(c, i).measureIndex = count;
+    }
+    return count;
+}
+
+}  // namespace
+
 void RenumberMeasures() {
     // Only the measure indexes are stamped here. The record in force in a measure is not kept:
     // RecordOfMeasure derives it from the records whenever it is asked, so that no edit, open or
     // undo between two numbering passes can leave it behind.
-    gMeasureCount = 0;
     const int32_t lastLine = ScoreLastLine();
-    for (int32_t j = 0; j <= lastLine; ++j) {
-        if (VoiceOfLine(j) != gVoiceCount - 1) continue;  // only the last voice's line counts
-        const int32_t first = FirstLineOfSystem(j);
-        for (int32_t c = gFirstColumn + 2; c <= gEndColumn - 1; ++c) {
-            if (IsCountedBarline(c, j)) {
-                gMeasureCount += 1;
-                EnsureCellDataRecord(c, j);
-            }
-            // The measure numbers change no item: the lines are not marked as touched.
-            for (int32_t i = first; i <= j; ++i) gCellGrid.Unmarked(c, i).measureIndex = gMeasureCount;
+    const int32_t voices = gVoiceCount;
+    // Only the last voice's line of a system counts; a system without it is not numbered.
+    const int32_t systems = lastLine >= 0 && voices > 0 ? (lastLine + 1) / voices : 0;
+    Numbering& kept = gNumbering;
+    const bool same = kept.voiceCount == voices && kept.firstColumn == gFirstColumn &&
+                      kept.endColumn == gEndColumn && kept.lastLine == lastLine &&
+                      kept.gridGeneration == gCellGrid.Generation() &&
+                      kept.linkGeneration == gCellDataIndex.Generation() &&
+                      kept.systemStart.size() == static_cast<size_t>(systems) + 1;
+    if (!same) kept.systemStart.assign(static_cast<size_t>(systems) + 1, 0);
+    int32_t count = 0;
+    for (int32_t s = 0; s < systems; ++s) {
+        const int32_t first = s * voices;
+        const int32_t last = first + voices - 1;
+        bool touched = false;
+        for (int32_t i = first; i <= last; ++i)
+            touched = gCellGrid.TakeTouched(i, kMeasureNumberReader) || touched;
+        const auto at = static_cast<size_t>(s);
+        if (same && !touched && kept.systemStart[at] == count) {
+            count = kept.systemStart[at + 1];
+            continue;
         }
+        kept.systemStart[at] = count;
+        count = StampSystem(first, last, count);
     }
+    kept.systemStart[static_cast<size_t>(systems)] = count;
+    gMeasureCount = count;
+    kept.voiceCount = voices;
+    kept.firstColumn = gFirstColumn;
+    kept.endColumn = gEndColumn;
+    kept.lastLine = lastLine;
+    kept.gridGeneration = gCellGrid.Generation();
+    kept.linkGeneration = gCellDataIndex.Generation();
 }
 
 int32_t GetMeasureMeterNumerator(int32_t column, int32_t line) {

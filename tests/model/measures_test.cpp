@@ -3,6 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "model/cell_ops.h"
+#include "model/score_store.h"
+
 #include "model_fixture.h"
 #include "recording_target.h"
 #include "texts/ui_fonts.h"
@@ -102,6 +109,71 @@ TEST_F(MeasuresTest, FourVoicesStampEveryLineOfTheSystem) {
     EXPECT_EQ(Index(20, 2), 1);
     EXPECT_NE(gCellDataIndex(20, 7).record, 0);
     EXPECT_EQ(gCellDataIndex(20, 6).record, 0);
+}
+
+// A numbering pass after an edit stamps every cell as a pass over a score just made does, though
+// it stamps again only the systems written since the last pass and those whose first measure
+// moved. The edits follow one another on one score of three voices and eight systems.
+TEST_F(MeasuresTest, EveryEditLeavesTheStampsOfAFreshPass) {
+    constexpr int kVoices = 3;
+    constexpr int kSystems = 8;
+    MakeScore(kVoices, kVoices * kSystems - 1);
+    const auto lastLineOf = [](int system) { return system * kVoices + kVoices - 1; };
+    for (int s = 0; s < kSystems; ++s) {
+        Bar(20, lastLineOf(s));
+        Bar(40, lastLineOf(s));
+    }
+    RenumberMeasures();
+    ASSERT_EQ(gMeasureCount, 2 * kSystems);
+    const auto removeBar = [](int column, int line) {
+        RemoveCellItem(column, line, LocateItemBySlot(column, line, kSlotBarline));
+    };
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Edit edits[] = {
+        {"a barline added in system 1: the measures after it a measure later",
+         [&] { Bar(30, lastLineOf(1)); }},
+        {"a note in system 5: no measure moves", [&] { SetItemAttr(25, 5 * kVoices, 23, 2, -1); }},
+        {"a barline taken out of system 3", [&] { removeBar(40, lastLineOf(3)); }},
+        {"a barline of system 2 turned into one the numbering does not count",
+         [&] { CellItem(20, lastLineOf(2), LocateItemBySlot(20, lastLineOf(2), kSlotBarline))->code = 252; }},
+        {"one barline added in system 0 and one taken out of system 6: the systems between move",
+         [&] {
+             Bar(10, lastLineOf(0));
+             removeBar(20, lastLineOf(6));
+         }},
+        {"a barline in a voice that does not count", [&] { Bar(30, 4 * kVoices); }},
+        {"the score a system shorter", [&] { gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLineOf(kSystems - 2)); }},
+        {"the score a system longer again, with a barline in it",
+         [&] {
+             gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLineOf(kSystems - 1));
+             Bar(30, lastLineOf(kSystems - 1));
+         }},
+    };
+    // The stamps of the score's lines (those beyond its last line are not the numbering's).
+    const auto stamps = [] {
+        std::vector<int32_t> out;
+        for (int line = 0; line <= ScoreLastLine(); ++line)
+            for (int c = gFirstColumn; c <= gEndColumn; ++c) out.push_back(std::as_const(gCellGrid)(c, line).measureIndex);
+        return out;
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.apply();
+        RenumberMeasures();
+        const std::vector<int32_t> after = stamps();
+        const int32_t count = gMeasureCount;
+        // The same grid made anew: the next pass stamps every system.
+        const GridTable<ScoreCell> copy = gCellGrid;
+        gCellGrid = copy;
+        for (int line = 0; line <= ScoreLastLine(); ++line)
+            for (int c = gFirstColumn; c <= gEndColumn; ++c) gCellGrid.Unmarked(c, line).measureIndex = 0;
+        RenumberMeasures();
+        EXPECT_EQ(count, gMeasureCount);
+        EXPECT_EQ(after, stamps());
+    }
 }
 
 // The record in force in a measure follows the score at once: a barline inserted before a change
