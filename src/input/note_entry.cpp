@@ -11,6 +11,7 @@
 #include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/arc_marks.h"
+#include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
@@ -296,35 +297,6 @@ void SetAccidentalAtClick(int32_t column, int32_t line, int32_t slot, int32_t va
     if (IsJianpuFamilyLine(line)) SetNoteAccidentalJianpu(foundColumn, foundLine, foundSlot, value);
     else SetNoteAccidentalStaff(foundColumn, foundLine, foundSlot, value);
 }
-
-namespace {
-
-// A staff note given an accidental a column after a note, a rest or a repeat start of its row
-// leaves its sign no room (every column of a row has one width): where the column after it is
-// empty on every line of its system, the note's column moves into it, the whole system's, so
-// that the beats stay over each other and the column it leaves stands empty for the sign. The
-// empty column takes no time. Where the column after holds anything, everything stays.
-void MakeRoomForStaffSign(int32_t column, int32_t line) {
-    const int32_t after = column + 1;
-    if (after >= gEndColumn || !StaffSignCrowded(column, line)) return;
-    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
-    const auto holdsItems = [](int32_t c, int32_t l) {
-        return CellInGrid(c, l) && gCellGrid(c, l).listNumber != 0 && gCellGrid(c, l).itemCount > 0;
-    };
-    for (int32_t l = first; l <= last; ++l)
-        if (!CellInGrid(after, l) || holdsItems(after, l)) return;
-    // The syllables of lyrics that follow the notes go with their cells.
-    DistributeAllLyrics();
-    for (int32_t l = first; l <= last; ++l) {
-        if (!holdsItems(column, l)) continue;
-        RecordCellForUndo(after, l);
-        RecordCellForUndo(column, l);
-        MoveCell(after, l, column, l);
-    }
-    gGridRebuildPending = 1;
-}
-
-}  // namespace
 
 void SetNoteAccidentalStaff(int32_t column, int32_t line, int32_t slot, int32_t value) {
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeStaffNote) return;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
+#include "model/lyrics.h"
 #include "model/measure_check.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
@@ -485,6 +487,39 @@ void GlobalTidyStep3() {
 void GlobalTidyStep4() {
     const int32_t w = TidyWidth();
     EvenMeasures(0, w);
+}
+
+void MakeRoomForStaffSign(int32_t column, int32_t line) {
+    const int32_t after = column + 1;
+    if (after >= gEndColumn || !StaffSignCrowded(column, line)) return;
+    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
+    const auto holdsItems = [](int32_t c, int32_t l) {
+        return CellInGrid(c, l) && gCellGrid(c, l).listNumber != 0 && gCellGrid(c, l).itemCount > 0;
+    };
+    for (int32_t l = first; l <= last; ++l)
+        if (!CellInGrid(after, l) || holdsItems(after, l)) return;
+    // The syllables of lyrics that follow the notes go with their cells.
+    DistributeAllLyrics();
+    for (int32_t l = first; l <= last; ++l) {
+        if (!holdsItems(column, l)) continue;
+        RecordCellForUndo(after, l);
+        RecordCellForUndo(column, l);
+        MoveCell(after, l, column, l);
+    }
+    gGridRebuildPending = 1;
+}
+
+void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
+    const int32_t note = column + 1;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!CellInGrid(note, l) || !IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1, count = gCellGrid(note, l).itemCount; n <= count; ++n) {
+            const ScoreItem* item = CellItem(note, l, n);
+            if (item == nullptr || item->code != kCodeStaffNote || item->accidental == 0) continue;
+            MakeRoomForStaffSign(note, l);
+            return;
+        }
+    }
 }
 
 }  // namespace notarion

@@ -53,4 +53,17 @@ void GlobalTidyStep2();
 void GlobalTidyStep3();
 void GlobalTidyStep4();
 
+// A staff note given an accidental a column after a note, a rest or a repeat start of its row
+// leaves its sign no room (every column of a row has one width): where the column after it is
+// empty on every line of its system, the note's column moves into it, the whole system's, so
+// that the beats stay over each other and the column it leaves stands empty for the sign. The
+// empty column takes no time. Where the column after holds anything, everything stays.
+void MakeRoomForStaffSign(int32_t column, int32_t line);
+// After a repeat start or a repeat end that starts the next repeat written at `column` of
+// `line`'s system: a staff note with an accidental in the column after it moves, with its
+// system's column, into the next column where that is empty on every line of the system, as for
+// a sign given with the accidental tools, so that the sign's dots, the white and the accidental
+// each have room. The empty column takes no time.
+void MakeRoomAfterRepeatSign(int32_t column, int32_t line);
+
 }  // namespace notarion

@@ -253,6 +253,78 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnIntoAnEmptyOneAft
     }
 }
 
+// A repeat sign whose dots stand on the right, given with its barline tool on a barline between
+// a sixteenth and a signed staff note a column after it, moves the note, with its system's
+// column, into the column after it where that is empty on every line: the column it leaves holds
+// the dots, the white and the sign. A sign without dots on the right, a note without an
+// accidental or a full column after it leave the note where it is. An undo puts it back.
+TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn) {
+    constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80, kRepeatEndTool = 81, kDoubleBarlineTool = 55;
+    struct Case {
+        const char* name;
+        int tool;
+        int accidental;   // the note's after the barline
+        int blockedLine;  // a line of the system whose column 11 holds a note; -1 none
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a repeat end that starts the next", kRepeatEndStartTool, 1, -1, true},
+        {"a repeat start", kRepeatStartTool, -1, -1, true},
+        {"a natural after a repeat start", kRepeatStartTool, 3, -1, true},
+        {"a repeat end", kRepeatEndTool, 1, -1, false},
+        {"a double barline", kDoubleBarlineTool, 1, -1, false},
+        {"a note without a sign", kRepeatEndStartTool, 0, -1, false},
+        {"the column after full on the note's line", kRepeatEndStartTool, 1, 0, false},
+        {"the column after full on the other voice's line", kRepeatEndStartTool, 1, 1, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff, 2);
+        StaffNote(8, 0, 22, 48);
+        StaffNote(8, 1, 26, 48);
+        for (int line : {0, 1}) Bar(9, line);
+        StaffNote(10, 0, 20, 48, k.accidental);
+        StaffNote(10, 1, 27, 48);  // the other voice's note of the same beat
+        if (k.blockedLine >= 0) StaffNote(11, k.blockedLine, 24, 48);
+        const Snapshot before = TakeSnapshot(7);
+        ASSERT_TRUE(Click(k.tool, 9, 0, 30));
+        ASSERT_NE(Attr(9, 0, kSlotBarline, kAttrCode), kCodeBarline) << "the sign is written";
+        const int at = k.moves ? 11 : 10;
+        EXPECT_EQ(Attr(at, 0, 20, kAttrCode), kCodeStaffNote);
+        EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), k.accidental);
+        EXPECT_EQ(Attr(at, 1, 27, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
+        EXPECT_EQ(Attr(8, 0, 22, kAttrCode), kCodeStaffNote) << "the note before stays";
+        if (k.moves) {
+            EXPECT_FALSE(CellHasNote(10, 0));
+            EXPECT_FALSE(CellHasNote(10, 1));
+        }
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
+// The barline tool clicked on the head of a staff row's first note, at the place after the row's
+// first note place, where the measure before holds nothing (the score's start): the barline goes
+// to the row's first note place, through the system, and the note stays. A click on a head
+// further in the row writes nothing.
+TEST_F(NoteEntryTest, ABarlineClickedOnAStaffRowsFirstHeadGoesToTheRowsStart) {
+    constexpr int kBarlineTool = 54;
+    Build(kVoiceStaff, 2);
+    const int head = gFirstNoteColumn + 1;
+    StaffNote(head, 0, 21, 12);
+    StaffNote(head, 1, 26, 12);
+    StaffNote(head + 1, 0, 22, 12);
+    const Snapshot before = TakeSnapshot(7);
+    ASSERT_TRUE(Click(kBarlineTool, head, 0, 21));
+    for (int line : {0, 1}) EXPECT_EQ(Attr(gFirstNoteColumn, line, kSlotBarline, kAttrCode), kCodeBarline) << line;
+    EXPECT_EQ(Attr(head, 0, 21, kAttrCode), kCodeStaffNote) << "the note stays";
+    EXPECT_EQ(Attr(head, 0, kSlotBarline, kAttrCode), 0);
+    UndoStep();
+    EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    EXPECT_FALSE(Click(kBarlineTool, head + 1, 0, 22));
+    EXPECT_EQ(TakeSnapshot(7), before) << "nothing on a head inside the row";
+}
+
 TEST_F(NoteEntryTest, AnAccidentalTwoSlotsAwayFromAnyNoteShowsTheMessageAndChangesNothing) {
     Build(kVoiceStaff);
     StaffNote(8, 0, 20, 12);

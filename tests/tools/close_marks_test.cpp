@@ -31,6 +31,7 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/arc_marks.h"
+#include "model/barline_commands.h"
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
@@ -228,6 +229,58 @@ TEST_F(CloseMarks, RepeatSignsKeepWhiteFromTheNotesAColumnAway) {
                             [&](const std::string& where, const std::vector<InkMark>& marks, double) {
                                 EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
                             });
+    }
+}
+
+// A repeat sign with dots on its right given on a plain barline between a beamed sixteenth and a
+// signed staff note a column after it: the sign's writer moves the note into the empty column
+// after it, and the sign's dots on both sides keep a pixel of white from the sixteenth's head and
+// stem before it and from the accidental after it (heads and signs at the dots' heights, stems up
+// and down), on the screen at zoom 1 and 2, in the preview and in print, with all its dots drawn.
+TEST_F(CloseMarks, ARepeatSignAfterASixteenthMovesTheSignedNoteAfterItClearOfItsDots) {
+    struct Case {
+        const char* name;
+        int32_t sign;
+        int32_t before;              // staff position of the sixteenth before the barline
+        int32_t after, accidental;   // the signed quarter after it
+    };
+    const Case cases[] = {
+        {"end_start_sharp.mjp", kCodeRepeatEndStart, 22, 24, 1},
+        {"end_start_flat.mjp", kCodeRepeatEndStart, 24, 22, -1},
+        {"end_start_natural_low.mjp", kCodeRepeatEndStart, 24, 24, 3},
+        {"start_sharp.mjp", kCodeRepeatStart, 24, 22, 1},
+        {"start_flat.mjp", kCodeRepeatStart, 22, 24, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({kVoiceStaff}, 1);
+        StartState(2, 4);
+        StaffHead(0);
+        // 2/4: a quarter, an eighth and two sixteenths under one beam | the signed quarter, an
+        // empty column and a quarter | a half, each measure closed by its barline.
+        const int32_t c0 = gFirstNoteColumn;
+        StaffNote(c0, 0, 20, kDurationQuarter);
+        StaffNote(c0 + 1, 0, 21, kDurationEighth, 0, 1);
+        StaffNote(c0 + 2, 0, 20, kDurationSixteenth, 0, 2);
+        StaffNote(c0 + 3, 0, k.before, kDurationSixteenth, 0, 3);
+        SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        StaffNote(c0 + 5, 0, k.after, kDurationQuarter, k.accidental);
+        StaffNote(c0 + 7, 0, 21, kDurationQuarter);
+        SetItemAttr(c0 + 8, 0, kSlotBarline, kAttrCode, kCodeRepeatEnd);
+        StaffNote(c0 + 9, 0, 20, kDurationHalf);
+        SetItemAttr(c0 + 11, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, k.sign);
+        MakeRoomAfterRepeatSign(c0 + 4, 0);
+        ASSERT_EQ(ItemCodeAtSlot(c0 + 6, 0, k.after), kCodeStaffNote) << "the signed note moved";
+        ASSERT_FALSE(CellHasNote(c0 + 5, 0));
+        const int expectedDots = 2 + (k.sign == kCodeRepeatEndStart ? 4 : 2);
+        CheckScreenAndPrint(
+            Write(k.name), k.name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
+            },
+            // The sign's marks and the notes' (the tempo's digits stand over the first beam).
+            [](const Collision& c) { return c.a.kind != MarkKind::kDigit && c.b.kind != MarkKind::kDigit; }, true);
     }
 }
 
