@@ -6,6 +6,8 @@
 
 #include "layout/chord_tones.h"
 #include "layout/page_coords.h"
+#include "layout/staff_tie_shape.h"
+#include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -213,6 +215,20 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
                 bottom = std::max(bottom, y + kAccidentalSlotsBelow * u);
             }
             e.Add(top, bottom);
+            if (!it.text.empty()) {
+                // A tie at the head, up or down: as high as the longest tie rises, and a pixel
+                // of its line.
+                const double reach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + PixelTwips();
+                for (std::u16string_view kind : {kTieHeadKind, kTieTailKind}) {
+                    ArcMarkerFields f;
+                    if (!ParseArcMarker(it.text, kind, f)) continue;
+                    if (StaffTieGoesUp(f.direction, slot)) {
+                        e.Add(y - reach, y);
+                    } else {
+                        e.Add(y, y + reach);
+                    }
+                }
+            }
             if (it.pitch == kStaffKindRest || it.duration == kDurationWhole) continue;
             staffTop = std::min(staffTop, y);
             staffBottom = std::max(staffBottom, y);

@@ -56,10 +56,22 @@ void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
     const double t = std::atan(dy / dx);
     const double t2 = t + kChordAngleOffset;
     const double d = std::sqrt(dx * dx + dy * dy);
-    const std::pair<int, int> p1{RoundToLong(p0.first + std::cos(t + r.a1) * r.r1 * d),
-                                 RoundToLong(p0.second + std::sin(t + r.a1) * r.r1 * d)};
-    const std::pair<int, int> p2{RoundToLong(p3.first + std::cos(t2 + r.a2) * r.r2 * d),
-                                 RoundToLong(p3.second + std::sin(t2 + r.a2) * r.r2 * d)};
+    double l1 = r.r1 * d, l2 = r.r2 * d;
+    if (r.maxRise > 0) {
+        // The curve's top over its chord is 3/8 of the sum of the handles' heights over it: each
+        // handle is held to a height of 4/3 of the bound.
+        const double most = r.maxRise / tpp * 4.0 / 3.0;
+        const auto bounded = [most](double length, double angle) {
+            const double rise = std::abs(std::sin(angle)) * length;
+            return rise > most ? length * most / rise : length;
+        };
+        l1 = bounded(l1, r.a1);
+        l2 = bounded(l2, r.a2);
+    }
+    const std::pair<int, int> p1{RoundToLong(p0.first + std::cos(t + r.a1) * l1),
+                                 RoundToLong(p0.second + std::sin(t + r.a1) * l1)};
+    const std::pair<int, int> p2{RoundToLong(p3.first + std::cos(t2 + r.a2) * l2),
+                                 RoundToLong(p3.second + std::sin(t2 + r.a2) * l2)};
     ArcPiece p;
     p.type = ArcPiece::kBezier;
     p.points = {p0, p1, p2, p3};

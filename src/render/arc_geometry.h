@@ -58,6 +58,10 @@ struct ArcRequest {
     double a1 = 0, r1 = 0, a2 = 0, r2 = 0;  // shape numbers of a Bezier curve
     int32_t directionFlag = 0;  // -1: a span arc on a staff row may go below the notes
     double bracketOffset = 0;   // fine vertical offset (pixels) of a volta's head item
+    // Twips: the most a Bezier curve may rise over its chord (0 for no bound). A handle whose
+    // shape numbers would lift the curve higher is shortened along its own direction, so that a
+    // long curve leaves its ends at their angle and runs flat between them, as an engraved tie.
+    double maxRise = 0;
 };
 
 struct ArcPiece {

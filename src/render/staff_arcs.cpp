@@ -14,6 +14,7 @@
 #include "texts/ui_fonts.h"
 #include "model/line_tables.h"
 #include "layout/page_coords.h"
+#include "layout/staff_tie_shape.h"
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -28,7 +29,7 @@ constexpr int32_t kHintCircleRadius = 60;
 constexpr int32_t kPlusCode = 43;   // '+': width of the tuplet number
 constexpr int32_t kDigitCode = 34;  // '"': height of the tuplet number's line
 constexpr float kTieInset = 0.2f;   // columns between a tie segment and its notes
-constexpr double kTieLift = 1.2;    // slots between a tie and its notes
+constexpr float kRowStartInset = 0.9f;  // columns before the first note where an arc comes in
 
 float ArcPen() { return static_cast<float>(gLineWidths[14]); }
 
@@ -58,10 +59,11 @@ void DrawHint(int32_t column, int32_t slot, int32_t line, int32_t shownRow, char
 }
 
 float Paint(float& head, double headSlot, float& tail, double tailSlot, int32_t headRow,
-            int32_t row, int32_t kind, double a1, double r1, double a2, double r2, int32_t flag) {
+            int32_t row, int32_t kind, double a1, double r1, double a2, double r2, int32_t flag,
+            double maxRise = 0) {
     float clearance = 0;
     return PaintArc(0, head, headSlot, tail, tailSlot, headRow, row, kind, clearance, a1, r1, a2,
-                    r2, flag, ArcPen());
+                    r2, flag, ArcPen(), maxRise);
 }
 
 // True when a head marker with the id stands on a line before `line`, that is on an earlier
@@ -85,16 +87,59 @@ bool HeadStandsBefore(int32_t id, int32_t line) {
 }
 
 void DrawRowStartPart(int32_t column, int32_t slot, int32_t shownRow) {
-    float head = gFirstNoteColumnReal - 0.9f;
+    float head = gFirstNoteColumnReal - kRowStartInset;
     float tail = static_cast<float>(column);
     Paint(head, slot - 6, tail, slot, shownRow, shownRow, kArcShaped, kRowStartPartA1,
           kRowStartPartR1, kRowStartPartA2, kRowStartPartR2, 0);
 }
 
+// One piece of a tie from column `from` to column `to` at slot `y` of the row, up or down.
+void PaintTiePiece(float from, float to, double y, bool up, int32_t shownRow) {
+    const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
+    Paint(from, y, to, y, shownRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0,
+          kStaffTieMaxRiseSlots * gLineUnit);
+}
+
+double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slot + kStaffTieLiftSlots; }
+
+// The pieces of a tie on the line between the notes on `slot` from column `right` leftwards to
+// column `left` (a note at each, or the row's edge for a tie coming in or running on): one
+// piece between each two notes it holds. Returns the column of the leftmost note it reached.
+int32_t DrawTieChain(int32_t right, int32_t left, int32_t slot, int32_t line, bool up, int32_t shownRow) {
+    const double y = TieY(slot, up);
+    int32_t x = right;
+    for (int32_t k = right - 1; k >= left; --k) {
+        if (!IsStaffTieStop(GetItemCode(k, line, slot, 2))) continue;
+        PaintTiePiece(k + kTieInset, x - kTieInset, y, up, shownRow);
+        x = k;
+    }
+    return x;
+}
+
+// A tie whose head stands on an earlier row: from the row start over the notes it holds on its
+// slot to the tail, the first piece coming in from before the row's first note.
+void DrawTieFromRowStart(int32_t column, int32_t slot, int32_t line, bool up, int32_t shownRow) {
+    const int32_t first = DrawTieChain(column, gFirstNoteColumn, slot, line, up, shownRow);
+    PaintTiePiece(gFirstNoteColumnReal - kRowStartInset, first - kTieInset, TieY(slot, up), up, shownRow);
+}
+
+// A tie whose tail stands on a later row: from the head over the notes it holds on its slot to
+// the row end, the last piece running on past the row's last column.
+void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
+    const bool up = head.tie == PendingArc::kTieUp;
+    int32_t x = head.column;
+    for (int32_t k = head.column + 1; k < gEndColumn; ++k) {
+        if (!IsStaffTieStop(GetItemCode(k, head.line, head.slot, 2))) continue;
+        PaintTiePiece(x + kTieInset, k - kTieInset, TieY(head.slot, up), up, shownRow);
+        x = k;
+    }
+    PaintTiePiece(x + kTieInset, static_cast<float>(gEndColumn + 1), TieY(head.slot, up), up, shownRow);
+}
+
 }  // namespace
 
-void StaffArcState::Push(int32_t column, int32_t slot, int32_t line, int32_t id) {
-    pending.insert(pending.begin(), PendingArc{column, slot, line, 1, id});
+void StaffArcState::Push(int32_t column, int32_t slot, int32_t line, int32_t id, int32_t tie) {
+    pending.insert(pending.begin(), PendingArc{column, slot, line, 1, id, tie});
 }
 
 int32_t StaffArcState::Find(int32_t id) const {
@@ -132,7 +177,10 @@ void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber,
         if (!ParseArcMarker(text, kind, f)) continue;
         const bool head = kind == kSlurHeadKind || kind == kTieHeadKind || kind == kTupletHeadKind;
         if (head) {
-            DrawStaffArcHint(state, column, slot, line, f.id, row);
+            const int32_t tie = kind != kTieHeadKind         ? PendingArc::kNoTie
+                                : StaffTieGoesUp(f.direction, slot) ? PendingArc::kTieUp
+                                                                    : PendingArc::kTieDown;
+            DrawStaffArcHint(state, column, slot, line, f.id, row, tie);
         } else {
             DrawStaffArcToTail(state, column, slot, line, f.id, row, kind, f);
         }
@@ -140,20 +188,30 @@ void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber,
 }
 
 void DrawStaffArcHint(StaffArcState& state, int32_t column, int32_t slot, int32_t line, int32_t id,
-                      int32_t shownRow) {
+                      int32_t shownRow, int32_t tie) {
     DrawHint(column, slot, line, shownRow, u't', id);
-    state.Push(column, slot, line, id);
+    state.Push(column, slot, line, id, tie);
 }
 
 void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int32_t line,
                         int32_t id, int32_t shownRow, std::u16string_view kind,
                         const ArcMarkerFields& m) {
     DrawHint(column, slot, line, shownRow, u'w', id);
+    const bool tie = kind == kTieTailKind;
+    const bool up = StaffTieGoesUp(m.direction, slot);
+    // The part of an arc from the row start: a tie's over the notes it holds on its way.
+    const auto fromRowStart = [&] {
+        if (tie) {
+            DrawTieFromRowStart(column, slot, line, up, shownRow);
+        } else {
+            DrawRowStartPart(column, slot, shownRow);
+        }
+    };
     const int32_t i = state.Find(id);
     if (i == -1) {
         // The head stands on an earlier page: the part of the arc on this page comes from the
         // row start. A tail without any head stays without arc.
-        if (HeadStandsBefore(id, line)) DrawRowStartPart(column, slot, shownRow);
+        if (HeadStandsBefore(id, line)) fromRowStart();
         return;
     }
     const PendingArc entry = state.pending[static_cast<size_t>(i)];
@@ -169,7 +227,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             Paint(hc, hs, c, s, LineToShown(hl), shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
                   0);
         } else {
-            DrawRowStartPart(column, slot, shownRow);
+            fromRowStart();
         }
         return;
     }
@@ -181,18 +239,9 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             hc = hc - (c - hc);
         }
         Paint(hc, hs, c, s, shownRow, shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2, 0);
-    } else if (kind == kTieTailKind) {
+    } else if (tie) {
         // A chain of short curves between the notes on the tail's slot, leftwards to the head.
-        const bool up = m.direction == u"S" || (m.direction == u"U" && s < kSlotMiddle);
-        const double ty = up ? s - kTieLift : s + kTieLift;
-        const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
-        int32_t x = column;
-        for (int32_t k = column - 1; k >= entry.column; --k) {
-            if (!IsStaffTieStop(GetItemCode(k, line, s, 2))) continue;
-            float from = k + kTieInset, to = x - kTieInset;
-            Paint(from, ty, to, ty, shownRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0);
-            x = k;
-        }
+        DrawTieChain(column, entry.column, s, line, up, shownRow);
     } else if (kind == kTupletTailKind) {
         if (continuation) {
             hs = s;
@@ -220,6 +269,10 @@ void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
         if (e.id == 0 || e.open != 1 || e.line != rowLine) continue;
         if (GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0) == 1) continue;
         e.open = 0;
+        if (e.tie != PendingArc::kNoTie) {
+            DrawTieToRowEnd(e, shownRow);
+            continue;
+        }
         float head = static_cast<float>(e.column);
         float tail = static_cast<float>(gEndColumn + 1);
         Paint(head, e.slot, tail, e.slot - 7, shownRow, shownRow, kArcShaped, kRowEndPartA1,

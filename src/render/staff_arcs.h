@@ -2,7 +2,9 @@
 // Slurs, ties and tuplet brackets of staff rows. While the page is drawn, every head end is
 // remembered in a list of pending arcs and every tail draws its arc from the head with the same
 // id. An arc whose tail lies on a later row is drawn in two parts: from the head to the row end
-// when the row is finished, and from the row start to the tail on the tail's row.
+// when the row is finished, and from the row start to the tail on the tail's row. A tie is drawn
+// piece by piece between the notes on its slot that it holds (the notes a long tone is written
+// as), each piece rising no more than a staff space however long (layout/staff_tie_shape.h).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -18,13 +20,15 @@ struct PendingArc {
     int32_t line = 0;
     int32_t open = 0;  // 1 while the arc still waits for its row end
     int32_t id = 0;
+    int32_t tie = kNoTie;  // a tie's head: whether it goes up or down; kNoTie for other arcs
+    static constexpr int32_t kNoTie = 0, kTieUp = -1, kTieDown = 1;
 };
 
 // The heads of one page, newest first. It grows as needed: no head is pushed out by others.
 struct StaffArcState {
     std::vector<PendingArc> pending;
     void Clear() { pending.clear(); }  // before every page
-    void Push(int32_t column, int32_t slot, int32_t line, int32_t id);
+    void Push(int32_t column, int32_t slot, int32_t line, int32_t id, int32_t tie = PendingArc::kNoTie);
     // Index of the oldest pending head with the id, -1 when none.
     int32_t Find(int32_t id) const;
     void Remove(int32_t index);  // nothing for -1
@@ -40,12 +44,14 @@ inline constexpr double kRowStartPartA1 = 6.06, kRowStartPartR1 = 0.37, kRowStar
 // 31): heads are remembered, tails draw their arcs. Hints (t12 / w12) are drawn on the screen
 // when ArcHintsShown().
 void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber, int32_t line);
+// `tie` tells a tie's head (PendingArc::kTieUp or kTieDown) from other heads.
 void DrawStaffArcHint(StaffArcState& state, int32_t column, int32_t slot, int32_t line, int32_t id,
-                      int32_t shownRow);
+                      int32_t shownRow, int32_t tie = PendingArc::kNoTie);
 void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int32_t line,
                         int32_t id, int32_t shownRow, std::u16string_view kind,
                         const ArcMarkerFields& marker);
-// After the last column of a row: every head of the row still open is drawn to the row end.
+// After the last column of a row: every head of the row still open is drawn to the row end (a
+// tie over the notes it holds on its slot, piece by piece, and on to the row end at its height).
 void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow);
 // Calls DrawOpenArcsToRowEnd when `column` is the row's last note column.
 void DrawOpenArcsAfterLastColumn(StaffArcState& state, int32_t column, int32_t shownRow);

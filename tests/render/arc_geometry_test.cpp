@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace notarion {
@@ -53,6 +54,48 @@ TEST(ArcGeometry, DefaultSlurShapesAreSymmetricCurvesAboveOrBelowTheChord) {
     EXPECT_EQ(above.height, 0.0f);
     const ArcGeometry below = ComputeArcGeometry(Shaped(5, 9, -5.95, 0.38, -0.33, 0.38), Row(true));
     EXPECT_EQ(below.pieces[0].points, (Points{{133, 292}, {152, 299}, {168, 299}, {187, 292}}));
+}
+
+// The top of a Bezier curve over its chord, in pixels (the chord horizontal, y down: up is
+// positive), found along the curve.
+double RiseOf(const Points& p) {
+    double top = 0;
+    for (int i = 0; i <= 200; ++i) {
+        const double t = i / 200.0, u = 1 - t;
+        const double y = u * u * u * p[0].second + 3 * u * u * t * p[1].second + 3 * u * t * t * p[2].second +
+                         t * t * t * p[3].second;
+        top = std::max(top, p[0].second - y);
+    }
+    return top;
+}
+
+// A tie's shape (handles 0.4 of the chord, 6 and 0.23 radians from it) over 4, 20 and 60
+// columns, with a bound of two slots (120 twips, 8 pixels): the short tie keeps its shape, the
+// long ones rise to the bound and no further, their handles leaving the ends at the same angle.
+TEST(ArcGeometry, ABoundKeepsLongCurvesAsLowAsItSaysAndShortOnesAsTheyAre) {
+    const auto tie = [](float tail, double maxRise) {
+        ArcRequest r = Shaped(5, tail, 6, 0.4, 0.23, 0.4);
+        r.maxRise = maxRise;
+        const ArcGeometry g = ComputeArcGeometry(r, Row(true));
+        return g.pieces.empty() ? Points{} : g.pieces[0].points;
+    };
+    const Points shortFree = tie(9, 0), shortBound = tie(9, 120);
+    ASSERT_EQ(shortFree.size(), 4u);
+    EXPECT_EQ(shortBound, shortFree) << "a short tie rises less than the bound";
+    EXPECT_LT(RiseOf(shortFree), 8.0);
+    for (float tail : {25.0f, 65.0f}) {
+        const Points free = tie(tail, 0), bound = tie(tail, 120);
+        ASSERT_EQ(bound.size(), 4u);
+        EXPECT_GT(RiseOf(free), 8.5) << tail << ": unbounded, a long tie rises with its span";
+        EXPECT_LE(RiseOf(bound), 8.5) << tail;
+        EXPECT_GE(RiseOf(bound), 7.0) << tail << ": a long tie rises to the bound";
+        EXPECT_EQ(bound.front(), free.front());
+        EXPECT_EQ(bound.back(), free.back());
+        // The first handle points the same way, only shorter.
+        const double a = std::atan2(free[1].second - free[0].second, free[1].first - free[0].first);
+        const double b = std::atan2(bound[1].second - bound[0].second, bound[1].first - bound[0].first);
+        EXPECT_NEAR(a, b, 0.05) << tail;
+    }
 }
 
 TEST(ArcGeometry, AChordPointingLeftKeepsItsHandlesOnTheFarSides) {

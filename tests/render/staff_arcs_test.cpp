@@ -1,5 +1,8 @@
 #include "render/staff_arcs.h"
 
+#include <algorithm>
+#include <string>
+
 #include "arc_draw_fixture.h"
 
 namespace notarion {
@@ -121,6 +124,37 @@ TEST_F(StaffArcsTest, ATieChainOfThreeNotesIsDrawnAsTwoSegmentsOnItsSide) {
         EXPECT_EQ(Start(b[2]), Point(At(5.2, c.y, kStaffLine)));
         EXPECT_NE(b[2].find(" " + Point(At(5.8, c.y, kStaffLine)) + " "), std::string::npos);
     }
+}
+
+// A tone held from near a row's end over a note at the row's end and the next row's first
+// note to its second: the tie runs from note to note at its own height on both rows, to the
+// row's end and from before the next row's first note, never across a held note's head.
+TEST_F(StaffArcsTest, ATieOverARowEndGoesFromNoteToNoteOnBothRows) {
+    const std::u16string_view up = u"~U~-0.00~0.00~-0.00~0.00";
+    const int32_t first = gFirstNoteColumn;
+    Item(50, kStaffLine, 20, kCodeStaffNote, Marker(kTieHeadKind, 5, up));
+    Item(53, kStaffLine, 20, kCodeStaffNote);
+    Item(first, kStaffLine2, 20, kCodeStaffNote);
+    Item(first + 3, kStaffLine2, 20, kCodeStaffNote, Marker(kTieTailKind, 5, up));
+    const double y = 20 - 1.2;
+    DrawRow(kStaffLine);
+    auto b = Beziers();
+    ASSERT_EQ(b.size(), 4u);  // two pieces, each drawn twice
+    EXPECT_EQ(Start(b[0]), Point(At(50.2, y, kStaffLine)));
+    EXPECT_NE(b[0].find(" " + Point(At(52.8, y, kStaffLine)) + " "), std::string::npos) << b[0];
+    EXPECT_EQ(Start(b[2]), Point(At(53.2, y, kStaffLine)));
+    EXPECT_NE(b[2].find(" " + Point(At(gEndColumn + 1, y, kStaffLine))), std::string::npos) << b[2];
+    screen.ClearCalls();
+    DrawRow(kStaffLine2);
+    b = Beziers();
+    ASSERT_EQ(b.size(), 4u);
+    std::sort(b.begin(), b.end(), [this](const std::string& l, const std::string& r) {
+        return std::stoi(Start(l)) < std::stoi(Start(r));
+    });
+    EXPECT_EQ(Start(b[0]), Point(At(gFirstNoteColumnReal - 0.9, y, kStaffLine2)));
+    EXPECT_NE(b[0].find(" " + Point(At(first - 0.2, y, kStaffLine2)) + " "), std::string::npos) << b[0];
+    EXPECT_EQ(Start(b[2]), Point(At(first + 0.2, y, kStaffLine2)));
+    EXPECT_NE(b[2].find(" " + Point(At(first + 2.8, y, kStaffLine2))), std::string::npos) << b[2];
 }
 
 TEST_F(StaffArcsTest, ATripletPrintsItsNumberAboveTheMiddleAndLeavesTheScoreAlone) {
