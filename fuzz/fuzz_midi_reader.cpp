@@ -48,7 +48,8 @@
 //     later tone struck exactly on a thirty-second after it are written where they are struck,
 //     the tones of a chord of six or more struck together that come back all last as long, and
 //     a chord struck before a barline under a held note is one chord on the barline, the note
-//     before it whole.
+//     before it whole where it is a single note (no other strike of its voice within a
+//     sixty-fourth of it, which would make it a tone of a chord the score may not keep whole).
 //   - Every converted score, saved and opened again, exports what it exported right after the
 //     conversion: every note with its start, end and velocity.
 //   - An input of one to seven bytes (not "MThd") is the start of a longer one: past its end the
@@ -800,6 +801,21 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         if (!joined) wide.push_back(chord);
     }
     file.wideChords = std::move(wide);
+    // Nor is a chord under a held note claimed where the note before is not a single note: a
+    // strike of its voice within a sixty-fourth of it (a wide chord struck a sixty-fourth late
+    // before its beat) is written on its point with it, one chord, of which a numbered score
+    // keeps five tones and a staff score one a staff position, so the note before may be left
+    // out of the score.
+    std::vector<GridFile::ChordUnderAHeldNote> held;
+    for (const GridFile::ChordUnderAHeldNote& chord : file.heldChords) {
+        const int64_t struck = std::get<2>(chord.before) * division / kMidiExportDivision;
+        const int voiceOf = std::get<0>(chord.before);
+        const bool single = std::none_of(strikeTicks.begin(), strikeTicks.end(), [&](const std::pair<int, int64_t>& other) {
+            return other.first == voiceOf && other.second != struck && std::llabs(other.second - struck) * 16 <= division;
+        });
+        if (single) held.push_back(chord);
+    }
+    file.heldChords = std::move(held);
     return file;
 }
 

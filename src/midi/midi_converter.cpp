@@ -90,7 +90,7 @@ std::u16string Number(int64_t n) {
 // --- Divisions and the grid ------------------------------------------------------------------
 
 void MidiQuantiser::SetFileDivision(int64_t division) {
-    fileTicks = division > 0 && division % 8 != 0 ? 8 / std::gcd(division, int64_t{8}) : 1;
+    fileTicks = division > 0 && division % 16 != 0 ? 16 / std::gcd(division, int64_t{16}) : 1;
     D = division * fileTicks;
 }
 
@@ -296,9 +296,19 @@ void MidiQuantiser::TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator
     }
     if (timed == l.end()) return;
     const int64_t full = StandardDurationJustAbove(length);
-    if (full == 0 || (!atEnd && full - length > release->时间)) return;
-    timed->时间 += full - length;
-    if (!atEnd) release->时间 -= full - length;
+    if (full != 0 && (atEnd || full - length <= release->时间)) {
+        timed->时间 += full - length;
+        if (!atEnd) release->时间 -= full - length;
+    }
+    // A silence of up to a thirty-second of a beat before the next strike is the note's too: the
+    // note sounds up to that strike, wherever the strike is written, and no rest is cut from it
+    // (a note released a tick before a chord struck a sixty-fourth before a barline lasts up to
+    // the barline the chord is written on).
+    const It next = std::next(release);
+    if (!atEnd && release->时间 > 0 && release->时间 * 32 <= D && next != l.end() && IsOn(*next)) {
+        timed->时间 += release->时间;
+        release->时间 = 0;
+    }
 }
 
 void MidiQuantiser::TakeBackEarlyEnd(MidiNodeList& l) const {
@@ -447,7 +457,10 @@ void MidiQuantiser::CollapseNearChords(MidiNodeList& l) const {
         chordKeys.assign(1, first->音高);
         releasedUnder.clear();
         size_t releasesBeforeLast = 0;
-        for (It k = std::next(first); k != l.end() && (start + span - windowStart) * 8 < D; ++k) {
+        // A wide chord takes the later tones nearest its thirty-second: two tones exactly halfway
+        // on either side of it (the coarser point wins both) lie a whole thirty-second apart.
+        const auto inWindow = [&](int64_t t) { return wide ? (t - windowStart) * 8 <= D : (t - windowStart) * 8 < D; };
+        for (It k = std::next(first); k != l.end() && inWindow(start + span); ++k) {
             // A release of a note struck before the chord, between its strikes, lets the chord go
             // on; the release of a tone of the chord ends it there (the tone is a note of its own).
             if (IsNoteRelease(*k)) {
@@ -727,8 +740,12 @@ void MidiQuantiser::FitMeasures(MidiNodeList& l) const {
     // point nearest its start. A longer piece is the note tied on (or the rest going on), and
     // the next measure's grid writes it to the thirty-second nearest the next strike, so no
     // piece shorter than a thirty-second crosses a bar.
+    // A strike written on the bar (struck nearer it than the thirty-second before) is tied over
+    // it however little it sounds past it, so that the measure's fitting moves it onto the bar
+    // with its chord, where the strikes just after the bar nearest it join it.
     const auto cutAtBar = [&](It j, int64_t over) {
-        if (NearestGridPoint(over) == 0) {
+        const bool writtenOnTheBar = IsOn(*j) && j->时间 < m && NearestGridPoint(m - j->时间) == m;
+        if (NearestGridPoint(over) == 0 && !writtenOnTheBar) {
             const It after = std::next(j);
             if (after != l.end()) after->时间 += over;
             else l.insert(after, CopyNodeEvent(*j, over))->类别 = 8;

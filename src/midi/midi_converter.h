@@ -19,8 +19,9 @@ struct MidiQuantiser {
     int64_t D = 96;    // ticks per quarter note
     int32_t grid = 4;  // quarter beats per measure (2, 3 or 4)
     // Ticks of the conversion per tick of the file: a file of a division that holds no whole
-    // number of thirty-seconds a beat (30, 60, 100) is converted at a multiple of it that does,
-    // so that every written length is a whole number of ticks.
+    // number of sixty-fourths a beat (30, 60, 100, 120) is converted at a multiple of it that
+    // does, so that every written length, the dotted thirty-second among them, is a whole number
+    // of ticks and a length compares with it as at any other division.
     int64_t fileTicks = 1;
     int64_t M() const { return grid * D; }
 
@@ -52,7 +53,8 @@ struct MidiQuantiser {
     // The passes of one track, in order.
     void JoinNoteOffs(MidiNodeList& l) const;
     // Within JoinNoteOffs: the note or chord ending at the release moment whose last release is
-    // `release`, a silence following, gives back the ticks it was released early.
+    // `release`, a silence following, gives back the ticks it was released early; a silence of
+    // up to a thirty-second of a beat before the next strike is all its own.
     void TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator release) const;
     // The same for the last note or chord of a track, before the tracks are padded: nothing
     // follows it, so it always takes the standard length it falls short of.

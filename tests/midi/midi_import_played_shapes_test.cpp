@@ -483,6 +483,135 @@ TEST_P(RolledChordAfterALegatoChord, IsOneChordOnItsSixteenth) {
 INSTANTIATE_TEST_SUITE_P(Divisions, RolledChordAfterALegatoChord, ::testing::Combine(kDivisions, kNotations),
                          PrintedNotation);
 
+// --- A roll played into a barline, and two shapes at every division -------------------------------
+
+// Every division the shapes below are imported at.
+const auto kEveryDivision = ::testing::Values(96, 120, 192, 240, 384, 480, 960, 1024);
+
+// G3 B-flat3 B3 D4 E-flat4 F-sharp4, rolled up.
+constexpr int kRolledUp[] = {55, 58, 59, 62, 63, 66};
+
+// At `d` ticks a beat: C3 a half note, E3 from the third beat held into a roll and released at
+// `released`; the roll's `tones` tones struck `step` ticks apart, the one numbered `on` (from 0)
+// exactly at `point`, all held to two beats after `point`, where D3 follows for a beat.
+std::vector<FileNote> RollAroundAPoint(int64_t d, int64_t point, int tones, int on, int64_t step, int64_t released) {
+    std::vector<FileNote> notes = {{48, 0, 2 * d}, {52, 2 * d, released}};
+    for (int i = 0; i < tones; ++i) notes.push_back({kRolledUp[i], point + (i - on) * step, point + 2 * d});
+    notes.push_back({50, point + 2 * d, point + 3 * d});
+    return notes;
+}
+
+using RollPlayedIntoABarline = PlayedShapes;
+
+// Rolls of four to six tones struck 24 to 36 ticks apart (at 480 a beat; the same share at the
+// other divisions), one tone exactly on the barline (or on the second or third beat of the
+// second measure), under E3 held into the roll and released a tick before its first strike, on
+// its first strike, on the tone before the barline, on the barline, halfway after it or on its
+// last strike: the tone struck on the barline or beat is written on it, with the roll's other
+// tones nearest it as one chord; every tone a thirty-second or more into the roll at the
+// thirty-second nearest its strike (the coarser one exactly halfway), and E3 lasts up to the
+// roll's first written tone.
+TEST_P(RollPlayedIntoABarline, KeepsTheToneStruckOnTheBarlineOnIt) {
+    const auto& [division, notation] = GetParam();
+    const int64_t d = kGiven, bar = 4 * d, fileG = division / 8;
+    struct Roll {
+        int tones, on;
+        int64_t step, point;
+    };
+    std::vector<Roll> rolls;
+    for (const int64_t step : {24, 28, 30, 32, 36}) rolls.push_back({6, 3, step, bar});
+    for (const int64_t point : {bar + d, bar + 2 * d}) rolls.push_back({6, 3, 30, point});
+    for (const int tones : {4, 5, 6})
+        for (int on = 1; on < tones; ++on)
+            if (tones != 6 || on != 3) rolls.push_back({tones, on, 30, bar});
+    for (const Roll& r : rolls) {
+        const int64_t first = r.point - r.on * r.step, last = r.point + (r.tones - 1 - r.on) * r.step;
+        for (const int64_t released : {first - 1, first, r.point - r.step, r.point, r.point + r.step / 2, last}) {
+            std::vector<Sounding> imported;
+            if (!ImportOnce(RollAroundAPoint(d, r.point, r.tones, r.on, r.step, released), imported)) continue;
+            SCOPED_TRACE(std::to_string(r.tones) + " tones " + std::to_string(r.step) + " ticks apart, tone " +
+                         std::to_string(r.on) + " at " + std::to_string(r.point) + ", E3 released at " +
+                         std::to_string(released) + "\n" + Times(imported));
+            const int64_t firstAt = At(division, first);
+            const int64_t firstPoint = NearestThirtySecond(firstAt, fileG) * kExport / 8;
+            ASSERT_GE(imported.size(), 3u);
+            EXPECT_EQ(Times({imported[0], imported[1]}), "48 0-192\n52 192-" + std::to_string(firstPoint) + "\n");
+            // A staff chord holds one note a staff position: a tone a semitone from one struck
+            // before it in its chord (B-flat3 and B3, D4 and E-flat4 spelled as D-sharp4) may be
+            // left out, its place taken by that tone.
+            const auto heldBySemitone = [&](int i, int64_t at) {
+                if (notation.notation != kVoiceStaff) return false;
+                for (int k = 0; k < i; ++k)
+                    if (std::abs(kRolledUp[k] - kRolledUp[i]) == 1 && StartOf(imported, kRolledUp[k]) == at) return true;
+                return false;
+            };
+            const int64_t onThePoint = r.point * kExport / d;
+            EXPECT_TRUE(StartOf(imported, kRolledUp[r.on]) == onThePoint || heldBySemitone(r.on, onThePoint));
+            for (int i = 0; i < r.tones; ++i) {
+                const int64_t struck = At(division, r.point + (i - r.on) * r.step);
+                const int64_t nearest = NearestThirtySecond(struck, fileG) * kExport / 8;
+                const int64_t at = StartOf(imported, kRolledUp[i]);
+                if (at < 0 && (heldBySemitone(i, nearest) || heldBySemitone(i, firstPoint))) continue;
+                if (struck - firstAt >= fileG)
+                    EXPECT_EQ(at, nearest) << kRolledUp[i] << " struck at " << struck;
+                else
+                    EXPECT_TRUE(at == firstPoint || at == nearest) << kRolledUp[i] << " struck at " << struck;
+            }
+            EXPECT_EQ(Times({imported.back()}), "50 " + std::to_string((r.point + 2 * d) * kExport / d) + "-" +
+                                                    std::to_string((r.point + 3 * d) * kExport / d) + "\n");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, RollPlayedIntoABarline, ::testing::Combine(kEveryDivision, kNotations),
+                         PrintedNotation);
+
+using ShortEndsAndEarlyReleases = PlayedShapes;
+
+// C4 a quarter, then from the second beat four sixteenths, each released a 48th of a beat before
+// the next strike, and A4 on the third beat held 78, 80 (a sixth of a beat) or 84 ticks (at 480
+// a beat) where its track ends: released less than a thirty-second of a beat before a dotted
+// thirty-second, the last note takes that length, which ends halfway to the next thirty-second,
+// and comes in as a sixteenth at every division.
+TEST_P(ShortEndsAndEarlyReleases, TheLastNoteOfADetachedRunHeldASixthOfABeatIsASixteenth) {
+    const int64_t d = kGiven, sixteenth = d / 4;
+    static const int kRun[] = {62, 64, 65, 67};
+    for (const int64_t held : {78, 80, 84}) {
+        std::vector<FileNote> notes = {{60, 0, d}};
+        for (int64_t i = 0; i < 4; ++i) notes.push_back({kRun[i], d + i * sixteenth, d + (i + 1) * sixteenth - d / 48});
+        notes.push_back({69, 2 * d, 2 * d + held});
+        std::vector<Sounding> imported;
+        if (!ImportOnce(notes, imported)) continue;
+        SCOPED_TRACE("the last note held " + std::to_string(held));
+        EXPECT_EQ(Times(imported), "60 0-96\n62 96-120\n64 120-144\n65 144-168\n67 168-192\n69 192-216\n");
+    }
+}
+
+// E3 on the fourth beat, a chord struck a sixty-fourth (or less) before the barline, one tone on
+// it or none, and E3 released a tick, five ticks or a fortieth of a beat (at 480 a beat)
+// before the chord's first strike: the short silence is E3's, which lasts up to the barline,
+// where the chord is written, with no rest between them.
+TEST_P(ShortEndsAndEarlyReleases, ANoteReleasedJustBeforeAChordStruckBeforeTheBarlineIsWhole) {
+    const int64_t d = kGiven, bar = 4 * d;
+    const std::vector<std::vector<int64_t>> spreads = {{-30, -30, -30}, {-30, -30, 0}, {-30, -10, 0}, {-20, -20, -20}};
+    for (const std::vector<int64_t>& spread : spreads)
+        for (const int64_t held : {int64_t{160}, 2 * d})
+            for (const int64_t early : {1, 5, 12}) {
+                const int64_t released = bar + *std::min_element(spread.begin(), spread.end()) - early;
+                std::vector<Sounding> imported;
+                if (!ImportOnce(HeldIntoAChord(d, spread, held, released), imported)) continue;
+                SCOPED_TRACE("struck " + testing::PrintToString(spread) + ", held " + std::to_string(held) +
+                             ", E3 released at " + std::to_string(released) + "\n" + Times(imported));
+                ASSERT_EQ(imported.size(), 3u + spread.size());
+                EXPECT_EQ(Times({imported[0], imported[1]}), "48 0-288\n52 288-384\n");
+                for (size_t i = 0; i < spread.size(); ++i) EXPECT_EQ(StartOf(imported, kChord[i]), 384) << kChord[i];
+                EXPECT_EQ(Times({imported.back()}), "55 672-768\n");
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, ShortEndsAndEarlyReleases, ::testing::Combine(kEveryDivision, kNotations),
+                         PrintedNotation);
+
 INSTANTIATE_TEST_SUITE_P(Notations, SameScoreAtEveryDivisionThatHoldsIt, kNotations,
                          [](const auto& info) { return std::string(info.param.name); });
 
