@@ -35,8 +35,8 @@ else
 fi
 
 stage_time "sanitizer build"
-# The inputs each target generates after its seeds: together about four minutes on two
-# processors under the sanitizers (each target runs as one process; measured with taskset -c 0,1).
+# The inputs each target generates after its seeds: together about four minutes of one processor
+# under the sanitizers (measured with taskset -c 0,1).
 # The MIDI reader gets more than its speed alone would give it: faults of its builder have taken
 # about 650 and 1,600 inputs to find from an empty corpus.
 fixed_runs() {
@@ -49,12 +49,36 @@ fixed_runs() {
     *) echo 5000 ;;
   esac
 }
+# Each target runs as one process on one processor, so the targets run side by side, one a
+# processor (SAN_JOBS), the longest first; each writes its output to a file of its own, and the
+# outputs are printed, and the verdicts written to the summary, in the order of the targets. A
+# target's inputs and verdict do not depend on what runs beside it.
 fuzz_status=0
-export SAN_FUZZ_SUMMARY="$SAN_BUILD/fuzz-summary.txt"
-: >"$SAN_FUZZ_SUMMARY"
+SUMMARY="$SAN_BUILD/fuzz-summary.txt"
+mkdir -p "$SAN_BUILD"
+: >"$SUMMARY"
+fuzz_out="$(mktemp -d)"
+order="fuzz_midi_reader fuzz_score_reader fuzz_undo_stress fuzz_abc_reader fuzz_config_file fuzz_settings_store fuzz_pan_reader fuzz_style_reader"
 for target in $SAN_FUZZ_TARGETS; do
-  san_fuzz_fixed "$target" "$(fixed_runs "$target")" sanitize || fuzz_status=1
+  case " $order " in *" $target "*) ;; *) order="$order $target" ;; esac
 done
+running=0
+for target in $order; do
+  if [ "$running" -ge "$SAN_JOBS" ]; then wait -n || true; running=$((running - 1)); fi
+  (
+    rc=0
+    san_fuzz_fixed "$target" "$(fixed_runs "$target")" sanitize >"$fuzz_out/$target.out" 2>&1 || rc=$?
+    echo "$rc" >"$fuzz_out/$target.rc"
+  ) &
+  running=$((running + 1))
+done
+wait
+for target in $SAN_FUZZ_TARGETS; do
+  cat "$fuzz_out/$target.out"
+  tail -n 1 "$fuzz_out/$target.out" >>"$SUMMARY"
+  [ "$(cat "$fuzz_out/$target.rc" 2>/dev/null || echo 1)" = 0 ] || fuzz_status=1
+done
+rm -rf "$fuzz_out"
 stage_time "fuzzing"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
@@ -67,11 +91,11 @@ if [ "$SCOPE" = readers ]; then
   status=0
   ctest --output-on-failure -j "$SAN_JOBS" -R "^(${READER_TESTS// /|})(_[0-9]+)?\$" || status=$?
   stage_time "sanitizer test run"
-  [ "$fuzz_status" -eq 0 ] || { status=1; echo "sanitize: a fuzz target failed:"; grep FAILED "$SAN_FUZZ_SUMMARY"; }
+  [ "$fuzz_status" -eq 0 ] || { status=1; echo "sanitize: a fuzz target failed:"; grep FAILED "$SUMMARY"; }
   exit $status
 fi
 echo "sanitize: the test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 ctest_status=0
 ctest --output-on-failure -j "$SAN_JOBS" --timeout 300 || ctest_status=$?
-[ "$fuzz_status" -eq 0 ] || { echo "sanitize: a fuzz target failed:"; grep FAILED "$SAN_FUZZ_SUMMARY"; exit 1; }
+[ "$fuzz_status" -eq 0 ] || { echo "sanitize: a fuzz target failed:"; grep FAILED "$SUMMARY"; exit 1; }
 exit $ctest_status

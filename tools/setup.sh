@@ -23,8 +23,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  # A CI machine is thrown away after its run: dpkg need not wait for each unpacked file to reach
+  # the disk (on a new machine most of the set-up is unpacking).
+  APT_OPTIONS=()
+  [ -n "${CI:-}" ] && APT_OPTIONS=(-o Dpkg::Options::=--force-unsafe-io)
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${APT_OPTIONS[@]}" "${missing[@]}"
 fi
 
 # The music font (Bravura, OFL) with its metadata, where the program looks for it.
