@@ -430,5 +430,74 @@ TEST_P(PageRoom, RowsHeadingPageNumberAndMarksKeepTheirRoomOnScreenAndInPrint) {
 INSTANTIATE_TEST_SUITE_P(Songs, PageRoom, ::testing::ValuesIn(kSongs),
                          [](const ::testing::TestParamInfo<Song>& info) { return std::string(info.param.name); });
 
+// ---- author lines at a wrap point -------------------------------------------------------
+
+// Author lines of one letter or one pair of letters over and over, broken between letters where
+// the line's room ends: what a letter's width on the screen's whole pixels at the text's small
+// size misses, and how much wider a target draws it than it measures, adds up along the line, so
+// each of them runs past the margin on one of the drawings where the breaks are measured on the
+// screen's picture at the text's own size, or where they take the whole room up to the margin.
+struct AuthorTexts {
+    const char* name;
+    std::u16string lyricist, composer;
+};
+void PrintTo(const AuthorTexts& a, std::ostream* os) { *os << a.name; }
+
+std::u16string Repeated(std::u16string_view letters, int times) {
+    std::u16string out;
+    for (int k = 0; k < times; ++k) out += letters;
+    return out;
+}
+
+const AuthorTexts kAuthorTexts[] = {
+    {"lyricist_a", Repeated(u"a", 70), u"曲"},
+    {"lyricist_g", Repeated(u"g", 70), u"曲"},
+    {"lyricist_S", Repeated(u"S", 70), u"曲"},
+    {"lyricist_1", Repeated(u"1", 70), u"曲"},
+    {"composer_ab", u"詞", Repeated(u"ab", 35)},
+    {"composer_EF", u"詞", Repeated(u"EF", 35)},
+    {"composer_UV", u"詞", Repeated(u"UV", 35)},
+};
+
+// The heading of a one-row score at 100 % and 200 % and in print: its texts within the margins,
+// broken at the same places on all three.
+class AuthorLines : public ::testing::TestWithParam<AuthorTexts> {};
+
+TEST_P(AuthorLines, BreakAtTheSameWordsWithinTheMarginOnScreenAndInPrint) {
+    const AuthorTexts& a = GetParam();
+    const fs::path out = fs::path(NOTARION_BINARY_TEST_DIR) / "page_room";
+    fs::create_directories(out);
+    const fs::path score = out / ("authors_" + std::string(a.name) + ".mjp");
+    NewScore({kVoiceJianpu}, 1);
+    gLyricistText = a.lyricist;
+    gComposerText = a.composer;
+    ASSERT_TRUE(WriteOpenScore(score));
+    std::map<std::string, std::vector<std::string>> headings;
+    const auto check = [&](const std::string& drawing) {
+        return [&, drawing](int page, QtImageDevice& picture) {
+            const Drawn d = DrawnOf(picture);
+            std::vector<std::string> faults;
+            for (const InkMark& m : d.marks)
+                if (IsHeadingText(m) && (m.box.left() < d.left - d.pixel || m.box.right() > d.right + d.pixel))
+                    faults.push_back("beyond the margins: " + Where(m) + " to " + std::to_string(int(m.box.right())));
+            Report(std::string(a.name) + " " + drawing + " page " + std::to_string(page), faults);
+            if (page == 1) headings[drawing] = HeadingLines(d.marks);
+            return true;
+        };
+    };
+    for (float zoom : {1.0f, 2.0f}) {
+        const std::string drawing = "zoom " + std::to_string(static_cast<int>(zoom * 100)) + " %";
+        const PagesResult r = DrawScorePages(score.string(), zoom, ScreenPage, check(drawing));
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
+    const PagesResult printed = DrawScorePrintPages(score.string(), kPrinterTwipsPerPixel, PrinterPage, check("printed"));
+    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    EXPECT_EQ(headings["zoom 200 %"], headings["zoom 100 %"]) << a.name;
+    EXPECT_EQ(headings["printed"], headings["zoom 100 %"]) << a.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AuthorLines, ::testing::ValuesIn(kAuthorTexts),
+                         [](const ::testing::TestParamInfo<AuthorTexts>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace notarion::page_room
