@@ -317,6 +317,8 @@ protected:
     }
 };
 
+class DottedEndsOfMeasures : public miditest::MidiImportWorldTest, public ::testing::WithParamInterface<NotationCase> {};
+
 TEST_P(PlayedRows, NotesOfOneLengthGetTheSameSpareColumnsInEveryRow) {
     const auto& [piece, notation] = GetParam();
     StartScore(notation.notation);
@@ -335,6 +337,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// Measures of one voice in 4/4 that end with a dotted sixteenth after an eighth and a
+// thirty-second, eight times over so that rows fill and end with one: the column before every
+// barline, the row's last among them, stays empty, so that the dot stands clear of the barline
+// and of the staff's end, in staff and numbered rows.
+TEST_P(DottedEndsOfMeasures, StandAColumnClearOfTheBarline) {
+    std::vector<std::pair<int, int>> notes;
+    for (int m = 0; m < 16; ++m)
+        for (const auto& [key, ticks] : std::vector<std::pair<int, int>>{{60, 480}, {62, 480}, {64, 480}, {65, 240}, {67, 60}, {69, 180}})
+            notes.emplace_back(key + m % 3, ticks);
+    StartScore(GetParam().notation);
+    ASSERT_NO_FATAL_FAILURE(Import(miditest::Header(1, 1, played::kDivision) + miditest::Line(notes, 0)));
+    ASSERT_EQ(gVoiceCount, 1);
+    int32_t barlines = 0, rowEnds = 0;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+        const std::vector<Written> row = WrittenOf(line);
+        for (size_t k = 1; k < row.size(); ++k) {
+            if (row[k].length != 0) continue;
+            ++barlines;
+            if (row[k].column == gEndColumn - 1) ++rowEnds;
+            const Written& before = row[k - 1];
+            ASSERT_NE(before.length, 0);
+            EXPECT_TRUE(before.dot) << "line " << line << " column " << before.column;
+            EXPECT_GE(row[k].column - before.column, 2) << "line " << line << " column " << before.column;
+        }
+    }
+    EXPECT_GE(barlines, 16);
+    EXPECT_GE(rowEnds, 2) << "rows that end with a dotted sixteenth at their right edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Notations, DottedEndsOfMeasures,
+                         ::testing::Values(NotationCase{"Staff", kVoiceStaff}, NotationCase{"Numbered", kVoiceJianpu}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace notarion::import_row_spacing
