@@ -92,8 +92,9 @@ void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> n
     }
     if (fewest > 0 && !afterBars.empty()) {
         bool even = false;
+        // Fewer columns by time: the four phases of a quarter share are enough to find them.
         for (int64_t n = spare - 1; n >= 0 && !even; --n)
-            for (const int64_t p : kPhases)
+            for (const int64_t p : std::span(kPhases).first(4))
                 if (Unevenness(timed, lengths.size(), total, n, p, least, most) == 0) {
                     byTime = n;
                     phase = p;
