@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/numeric.h"
+#include "midi/import_row_spacing.h"
 #include "files/new_score.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
@@ -1066,8 +1067,8 @@ std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vec
 //     note that wants room for its accidental or for the flag before it one or two more;
 //   - a row holds whole measures (from a barline every voice has to the next): a measure that
 //     does not fit the rest of a row starts the next one, and the row's spare positions are
-//     spread over its columns, the longest notes first, so that its last barline stands at the
-//     row's end; the last row keeps its spare positions after its music;
+//     shared over its notes by time (ShareRowSpareColumns), so that its last barline stands at
+//     the row's end; the last row keeps its spare positions after its music;
 //   - a measure wider than a row starts a row of its own (or goes on in the row the measure
 //     before it ends in, where that one was wider than a row too) and runs on into the next rows,
 //     each broken at the latest moment that fits at which every voice starts a column, so that
@@ -1224,7 +1225,7 @@ private:
             reach.room = 0;
             reach.given = false;
             const auto v = static_cast<size_t>(reach.voice);
-            if (v >= room.size() || events_[static_cast<size_t>(reach.to)].bar) continue;
+            if (v >= room.size()) continue;
             auto& it = at[v];
             while (it != room[v].end() && it->first < reach.column) ++it;
             if (it != room[v].end() && it->first == reach.column)
@@ -1371,40 +1372,24 @@ private:
             }
     }
 
-    // Spreads the row's spare positions over the gaps between its events: each spare position
-    // goes to the gap that holds the most ticks a position (a barline keeps the column after it
-    // next to it), the earliest of equals.
+    // Shares the row's spare positions over its notes by time (see import_row_spacing.h), so
+    // that its last barline stands at the row's end.
     void Spread(const Row& row) {
-        int32_t spare = row_ - row.end;
+        const int32_t spare = row_ - row.end;
         if (spare <= 0 || row.last <= row.first) return;
-        const size_t gaps = row.last - row.first;
-        ticks_.assign(gaps, 0);
-        widths_.assign(gaps, 0);
-        heap_.clear();
-        for (size_t g = 0; g < gaps; ++g) {
-            const Event& a = events_[row.first + g];
-            const Event& b = events_[row.first + g + 1];
-            ticks_[g] = a.bar ? 0 : moments_[static_cast<size_t>(b.moment)].tick - moments_[static_cast<size_t>(a.moment)].tick;
-            widths_[g] = b.position - a.position;
-            if (ticks_[g] > 0) heap_.push_back(g);
-        }
-        if (heap_.empty()) return;
-        // The heap's top is the gap that wants a position most.
-        const auto before = [&](size_t a, size_t b) {
-            const int64_t left = ticks_[a] * widths_[b], right = ticks_[b] * widths_[a];
-            return left != right ? left < right : a > b;
-        };
-        std::make_heap(heap_.begin(), heap_.end(), before);
-        for (; spare > 0; --spare) {
-            std::pop_heap(heap_.begin(), heap_.end(), before);
-            ++widths_[heap_.back()];
-            std::push_heap(heap_.begin(), heap_.end(), before);
-        }
-        int32_t at = 0;
-        for (size_t g = 0; g < gaps; ++g) {
-            at += static_cast<int32_t>(widths_[g]);
-            events_[row.first + g + 1].position = at;
-        }
+        places_.clear();
+        notes_.clear();
+        for (size_t e = row.first; e <= row.last; ++e)
+            places_.push_back({moments_[events_[e].moment].tick, events_[e].position, events_[e].bar != 0});
+        // The reaches stand in the order of the events they end in.
+        const auto firstReach = std::lower_bound(reaches_.begin(), reaches_.end(), row.first + 1,
+                                                 [](const Reach& reach, size_t e) { return static_cast<size_t>(reach.to) < e; });
+        for (auto reach = firstReach; reach != reaches_.end() && static_cast<size_t>(reach->to) <= row.last; ++reach)
+            if (reach->from >= 0 && static_cast<size_t>(reach->from) >= row.first)
+                notes_.push_back({static_cast<uint32_t>(static_cast<size_t>(reach->from) - row.first),
+                                  static_cast<uint32_t>(static_cast<size_t>(reach->to) - row.first)});
+        ShareRowSpareColumns(places_, notes_, spare);
+        for (size_t e = row.first; e <= row.last; ++e) events_[e].position = places_[e - row.first].position;
     }
 
     const int32_t row_;
@@ -1412,8 +1397,8 @@ private:
     std::vector<Moment> moments_;
     std::vector<Event> events_;
     std::vector<Reach> reaches_;
-    std::vector<int64_t> ticks_, widths_;  // of a row's gaps, while it is spread
-    std::vector<size_t> heap_;             // the row's gaps that take spare positions
+    std::vector<RowPlace> places_;  // of a row, while it is spread
+    std::vector<RowNote> notes_;
 };
 
 // Puts the items of a written cell in the order a save stores them, slot by slot upward.
@@ -2035,12 +2020,14 @@ private:
     CarriedAccidentals numbered_;
 };
 
-// What a staff note column holds that needs room beside it: a note with an accidental of its
-// own, which stands left of its head, and a note with a flag (shorter than an eighth and not
-// beamed), which reaches right of its stem.
+// What a note column holds that needs room beside it: a staff note with an accidental of its
+// own, which stands left of its head, a staff note with a flag (shorter than an eighth and not
+// beamed), which reaches right of its stem, and a dotted note or rest, whose dot stands right
+// of it.
 struct ColumnMarks {
     bool sign = false;
     bool flag = false;
+    bool dot = false;
 };
 ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     ColumnMarks marks;
@@ -2048,7 +2035,9 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     const int32_t count = CellInGrid(column, line) ? std::as_const(gCellGrid)(column, line).itemCount : 0;
     for (int32_t n = 1; n <= count; ++n) {
         const ScoreItem* item = CellItem(column, line, n);
-        if (item == nullptr || !StaffPositionIndex::IsNote(*item)) continue;
+        if (item == nullptr) continue;
+        if ((item->code == kCodeStaffNote || item->code == kCodeJianpuNote) && item->dots > 0) marks.dot = true;
+        if (!StaffPositionIndex::IsNote(*item)) continue;
         marks.sign = marks.sign || item->accidental != 0;
         beamed = beamed || item->group != kGroupMarkNone;
         shortNote = shortNote || item->duration > kDurationEighth;
@@ -2060,10 +2049,12 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
 // The columns of each voice that follow, in their measure, a note or rest of one position, and
 // whose note carries an accidental or the note before a flag: the sign would stand under the head
 // and stem before it, the flag over the head after it. Each wants an empty position before it,
-// two where a sign follows a flag; the layout gives them as far as the measure stays within a
-// row.
+// two where a sign follows a flag. So does the barline after a note or rest of one position
+// with a flag or a dot, which would lie on the barline (at a row's end, on the staff's end); its
+// room is keyed by the column after the barline. On a numbered row (`staff` false) only dots
+// want room. The layout gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
-                              const std::vector<std::vector<WrittenColumn>>& written) {
+                              const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
     for (size_t v = 0; v < written.size() && v < voices.size(); ++v) {
         const std::vector<WrittenColumn>& cells = written[v];
@@ -2073,7 +2064,10 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
             const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
-            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            if (staff && afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
+            if (beforeBarline && columns[k].positions == 1 && (here.dot || (staff && here.flag)))
+                room[v].emplace_back(static_cast<int64_t>(k + 1), 1);
             before = here;
         }
     }
@@ -2282,7 +2276,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     }
     // The rows as they are read: the room of the signs and flags the notes now hold, and every
     // row's spare positions spread over it.
-    const RoomBefore room = staff ? ColumnsNeedingRoom(columns, written) : RoomBefore{};
+    const RoomBefore room = ColumnsNeedingRoom(columns, written, staff);
     std::vector<VoiceColumns>().swap(columns);
     std::vector<std::vector<WrittenColumn>>().swap(written);
     const ImportLayout::Places packed = layout.MomentPlaces();

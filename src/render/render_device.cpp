@@ -165,6 +165,10 @@ void SelectPen(float width) {
     gPenDevice = t;
 }
 
+double GlyphTwipsPerPixel(const OutputDevice* device) {
+    return PrintingOnPrinter(device) ? device->TwipsPerPixelX() : ScreenTpp();
+}
+
 void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code) {
     if (device == nullptr || code < 0 || code > 255) return;
     const std::u16string text = CodeText(code);

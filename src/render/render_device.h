@@ -63,6 +63,8 @@ private:
 void ReleaseLayerPen();
 // One character of the device's current font, its cell's top-left corner at (x, y) twips.
 void DrawGlyphTextOut(OutputDevice* device, float x, int32_t y, int32_t code);
+// The twips of one of `device`'s pixels, the step DrawGlyphTextOut rounds a character's place to.
+double GlyphTwipsPerPixel(const OutputDevice* device);
 double TargetTextHeight(int32_t code);
 
 float GetColumnWidth();

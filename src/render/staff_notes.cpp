@@ -218,6 +218,21 @@ void DrawCentredMusicGlyph(float x, float y, OutputDevice* device, float scale, 
     yOffset = 0;
 }
 
+// Draws the flag glyph gGlyphCode, its cell centred at `stemX`, a whole number of pixels from
+// the head drawn centred at `columnX` (glyph `headCode`), the same number wherever the column
+// stands: each rounded to the pixel on its own, the stem of the flag would stand a pixel deeper
+// in its head at some places than at others.
+void DrawFlagBesideHead(double stemX, double y, double columnX, int32_t headCode, OutputDevice* device,
+                        float scale) {
+    const float size = NoteFontSize(scale);
+    const double gw = MeasureCharWidthInFont(kBaseMusicFace, size, gGlyphCode);
+    const double gh = MeasureCharHeightInFont(kBaseMusicFace, size, gGlyphCode);
+    const double head = columnX - MeasureCharWidthInFont(kBaseMusicFace, size, headCode) / 2;
+    const double pixel = GlyphTwipsPerPixel(device);
+    const double x = (RoundToLong(head / pixel) + RoundToLong((stemX - gw / 2 - head) / pixel)) * pixel;
+    DrawGlyphTextOut(device, static_cast<float>(x), RoundToLong(y - gh / 2), gGlyphCode);
+}
+
 void DrawLedgerLines(int32_t column, int32_t position, int32_t line, int32_t shownLine) {
     if (column < gFirstNoteColumn || column > gEndColumn || !IsStaffVoiceRow(line)) return;
     gStaffNoteX = ColumnToX(column, line);
@@ -277,6 +292,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
         const int32_t stem = DrawnStemDirection(c, l, i);
         const bool grouped = Attr(c, l, i, kAttrGroup) != kGroupMarkNone;
         SelectNoteheadGlyph(c, i, l, duration);
+        const int32_t headCode = gGlyphCode;
         gStaffNoteX = columnX;
         const int32_t y = LineSlotToY(position, s);
 
@@ -330,8 +346,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
             if (stem == kStemDown) {
                 if (i == gChordLastNote) {
                     SelectFlagGlyph(c, i, l, duration);
-                    DrawCentredMusicGlyph(static_cast<float>(stemX - 1), static_cast<float>(y + dy),
-                                          target, scale, ox, oy);
+                    DrawFlagBesideHead(stemX - 1, y + dy, columnX, headCode, target, scale);
                 }
             } else if (i == gChordFirstNote) {
                 SelectFlagGlyph(c, i, l, duration);
@@ -342,8 +357,7 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                     DrawGlyphTextOut(target, static_cast<float>(stemX - gw / 2),
                                      RoundToLong(y - gh / 2 + dy), gGlyphCode);
                 } else {
-                    DrawCentredMusicGlyph(static_cast<float>(stemX), static_cast<float>(y + dy),
-                                          target, scale, ox, oy);
+                    DrawFlagBesideHead(stemX, y + dy, columnX, headCode, target, scale);
                 }
             }
         }

@@ -1,9 +1,10 @@
 #pragma once
 // Pieces of real size as a performer plays them into a MIDI file: two piano staves in 2/4, four
 // staves in 2/4, a fugue of three voices in 4/4 with accidentals in its sixteenth runs and a
-// pickup, a waltz of rolled chords, one voice of sixteenth runs. Every strike lies a few ticks off
-// its beat, notes are released early or held into the next one, chords are struck together or
-// rolled, and now and then a measure's last note is held into the next. Built from fixed seeds:
+// pickup, a waltz of rolled chords, one voice of sixteenth runs, quarters beside sixteenth runs.
+// Every strike lies a few ticks off its beat, notes are released early or held into the next
+// one, chords are struck together or rolled, and now and then a measure's last note is held into
+// the next. Built from fixed seeds:
 // the same bytes each time. The tests of the MIDI import's rows and of their print share them.
 #include <algorithm>
 #include <cstdint>
@@ -150,6 +151,18 @@ inline const PlayedPiece kWaltzOfRolledChords = {"WaltzOfRolledChords", 3, 96,
                                                  {{64, 81, kWaltzTreble, 30, 30, true, 15},
                                                   {36, 52, kWaltzBass, 10, 60, true, 0}},
                                                  0, 44};
+// Measures of quarters beside measures of sixteenth runs in one row, and a voice of half notes
+// and quarters under them: a row shares its spare columns over very different measures.
+inline const std::vector<std::vector<int>> kQuartersOrRuns = {{4, 4, 4, 4},
+                                                              {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                                                              {2, 2, 1, 1, 1, 1, 4, 4},
+                                                              {3, 1, 4, 4, 4}};
+inline const std::vector<std::vector<int>> kHalvesAndQuarters = {{8, 8}, {4, 4, 8}, {4, 4, 4, 4}, {16}};
+inline const PlayedPiece kQuartersBesideSixteenthRuns = {"QuartersBesideSixteenthRuns", 4, 48,
+                                                         {{64, 84, kQuartersOrRuns, 40, 0, false, 10},
+                                                          {60, 76, kQuartersOrRuns, 30, 0, false, 0},
+                                                          {40, 57, kHalvesAndQuarters, 20, 30, false, 0}},
+                                                         0, 66};
 inline const PlayedPiece kOneVoiceOfSixteenthRuns = {"OneVoiceOfSixteenthRuns", 4, 70,
                                                      {{60, 84, kFugue, 50, 0, false, 0}}, 1, 55};
 
