@@ -539,8 +539,9 @@ TEST_P(RollPlayedIntoABarline, KeepsTheToneStruckOnTheBarlineOnIt) {
             // A staff chord holds one note a staff position: a tone a semitone from one struck
             // before it in its chord (B-flat3 and B3, D4 and E-flat4 spelled as D-sharp4) may be
             // left out, its place taken by that tone.
+            const bool staff = notation.notation == kVoiceStaff;
             const auto heldBySemitone = [&](int i, int64_t at) {
-                if (notation.notation != kVoiceStaff) return false;
+                if (!staff) return false;
                 for (int k = 0; k < i; ++k)
                     if (std::abs(kRolledUp[k] - kRolledUp[i]) == 1 && StartOf(imported, kRolledUp[k]) == at) return true;
                 return false;
