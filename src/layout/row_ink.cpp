@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "layout/chord_tones.h"
@@ -113,6 +115,58 @@ bool IsEndingCode(int32_t code) { return code == kCodeVoltaStart || code == kCod
 
 double EndingLiftAt(int32_t line, int32_t column, double slot);
 
+// True when a cell of the line holds an arc end of the kind with the id.
+bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
+    const auto& grid = std::as_const(gCellGrid);
+    for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
+        if (!grid.Contains(c, line)) continue;
+        const ScoreCell& cell = grid(c, line);
+        if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) continue;
+        const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
+        const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), items.Last());
+        for (size_t n = 1; n <= count; ++n) {
+            if (items[n].text.empty()) continue;
+            ArcMarkerFields f;
+            if (ParseArcMarker(items[n].text, kind, f) && f.id == id) return true;
+        }
+    }
+    return false;
+}
+
+// The ties and slurs whose ends a staff item at `y` (twips from the note line) holds, as high as
+// each can reach (staff_tie_shape.h), and a pixel of its line: a tie up or down by its marker, a
+// slur on the sides its shape numbers give it, over the line between its ends by as much as a
+// slur rises at most. A slur that runs on to the next row or comes in from the row before rises
+// to the row's edge first (its piece there ends or begins higher than its note).
+void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
+    const double u = gLineUnit;
+    const double pixel = PixelTwips();
+    const double tieReach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + pixel;
+    for (std::u16string_view kind : {kTieHeadKind, kTieTailKind}) {
+        ArcMarkerFields f;
+        if (!ParseArcMarker(it.text, kind, f)) continue;
+        if (StaffTieGoesUp(f.direction, it.slot)) {
+            e.Add(y - tieReach, y);
+        } else {
+            e.Add(y, y + tieReach);
+        }
+    }
+    const double slurReach = kStaffSlurMaxRiseSlots * u + pixel;
+    for (const auto& [kind, otherEnd, edgeRise] :
+         {std::tuple{kSlurHeadKind, kSlurTailKind, kStaffSlurRowEndRiseSlots},
+          std::tuple{kSlurTailKind, kSlurHeadKind, kStaffSlurRowStartRiseSlots}}) {
+        ArcMarkerFields f;
+        if (!ParseArcMarker(it.text, kind, f)) continue;
+        // Between two voices the line between the ends may point either way.
+        const bool twoVoices = (it.flags & 1) != 0;
+        CurveSides sides = StaffCurveSides(f.a1, f.r1, f.a2, f.r2);
+        if (twoVoices) sides = {true, true};
+        if (sides.above) e.Add(y - slurReach, y);
+        if (sides.below) e.Add(y, y + slurReach);
+        if (!twoVoices && !LineHoldsArcEnd(line, otherEnd, f.id)) e.Add(y - edgeRise * u - slurReach, y);
+    }
+}
+
 // What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
 // only the notes count (digits, heads and stems with their dots and signs, and the arcs over
 // them): what an ending's bracket keeps clear of.
@@ -159,6 +213,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
         const double y = (slot - kNoteLine) * u;
         if (IsArcCode(it.code)) {
             e.arcs = true;
+            if (staff && !it.text.empty()) AddStaffArcReach(e, it, line, y);
             continue;
         }
         if (notesOnly && it.code != kCodeJianpuNote && it.code != kCodeStaffNote) continue;
@@ -215,20 +270,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
                 bottom = std::max(bottom, y + kAccidentalSlotsBelow * u);
             }
             e.Add(top, bottom);
-            if (!it.text.empty()) {
-                // A tie at the head, up or down: as high as the longest tie rises, and a pixel
-                // of its line.
-                const double reach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + PixelTwips();
-                for (std::u16string_view kind : {kTieHeadKind, kTieTailKind}) {
-                    ArcMarkerFields f;
-                    if (!ParseArcMarker(it.text, kind, f)) continue;
-                    if (StaffTieGoesUp(f.direction, slot)) {
-                        e.Add(y - reach, y);
-                    } else {
-                        e.Add(y, y + reach);
-                    }
-                }
-            }
+            if (!it.text.empty()) AddStaffArcReach(e, it, line, y);
             if (it.pitch == kStaffKindRest || it.duration == kDurationWhole) continue;
             staffTop = std::min(staffTop, y);
             staffBottom = std::max(staffBottom, y);

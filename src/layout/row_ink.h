@@ -2,7 +2,8 @@
 // How far the ink of a score line reaches above and below its note line (slot 23), told from
 // what its cells hold: numbered digits of every chord tone with their octave dots and
 // underlines, staff heads with their ledger lines and stems, accidentals, arcs and tuplet
-// numbers over the notes, staff ties as high as the longest tie rises (staff_tie_shape.h),
+// numbers over the notes, staff ties and slurs as high as a tie rises and a slur reaches
+// (staff_tie_shape.h),
 // marks, texts and the lyric verses under the row.
 //
 // A shown row owns a standard band, half the standard line spacing above and below its note

@@ -1,8 +1,11 @@
 #pragma once
-// The shape of a tie on a staff row, as the page draws it and as the row's ink band reckons with
-// it: a tie runs between the heads of the notes it joins, a little above or below their middles,
-// and rises over its ends as an engraved tie does, with its span up to a bound of one staff
-// space, however far apart its notes stand, so that it stays in its row.
+// The shapes of ties and slurs on a staff row, as the page draws them and as the row's ink band
+// reckons with them. A tie runs between the heads of the notes it joins, a little above or below
+// their middles, and rises over its ends as an engraved tie does, with its span up to a bound of
+// one staff space, however far apart its notes stand, so that it stays in its row. A slur keeps
+// the curve its shape numbers give it up to a bound of two staff spaces over the line between its
+// ends: a long slur leaves its ends at their angle and runs flatter between them.
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 
@@ -14,11 +17,33 @@ namespace notarion {
 inline constexpr double kStaffTieLiftSlots = 1.2;
 // The most a tie rises over its ends, in slots (one staff space): a short tie rises less.
 inline constexpr double kStaffTieMaxRiseSlots = 2.0;
+// The most a slur rises over the line between its ends, in slots (two staff spaces).
+inline constexpr double kStaffSlurMaxRiseSlots = 4.0;
+// A slur that runs on to the next row: its piece to the row's end ends this many slots above its
+// head; its piece on the next row comes in from this many slots above its tail.
+inline constexpr double kStaffSlurRowEndRiseSlots = 7.0;
+inline constexpr double kStaffSlurRowStartRiseSlots = 6.0;
 
 // Whether a tie whose marker has the direction letter (`S` up, `X` down, `U` by its place) at
 // `slot` stands above its heads: by its place, above the middle line ties go up.
 inline bool StaffTieGoesUp(std::u16string_view direction, int32_t slot) {
     return direction == u"S" || (direction == u"U" && slot < kSlotMiddle);
+}
+
+// The sides of the line from a curve's first end to its second (drawn left to right) that its
+// handles stand on, told from its shape numbers: the first handle leaves at `a1` radians from
+// that line, the second at `a2` from the line turned back. A curve lies on the sides its handles
+// do.
+struct CurveSides {
+    bool above = false;
+    bool below = false;
+};
+inline CurveSides StaffCurveSides(double a1, double r1, double a2, double r2) {
+    CurveSides s;
+    const double first = r1 != 0 ? std::sin(a1) : 0.0, second = r2 != 0 ? -std::sin(a2) : 0.0;
+    s.above = first < 0 || second < 0;
+    s.below = first > 0 || second > 0;
+    return s;
 }
 
 }  // namespace notarion

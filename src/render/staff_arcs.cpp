@@ -86,18 +86,30 @@ bool HeadStandsBefore(int32_t id, int32_t line) {
     return false;
 }
 
+// The most a slur rises over the line between its ends, in twips.
+double SlurMaxRise() { return kStaffSlurMaxRiseSlots * gLineUnit; }
+
 void DrawRowStartPart(int32_t column, int32_t slot, int32_t shownRow) {
     float head = gFirstNoteColumnReal - kRowStartInset;
     float tail = static_cast<float>(column);
-    Paint(head, slot - 6, tail, slot, shownRow, shownRow, kArcShaped, kRowStartPartA1,
-          kRowStartPartR1, kRowStartPartA2, kRowStartPartR2, 0);
+    Paint(head, slot - kStaffSlurRowStartRiseSlots, tail, slot, shownRow, shownRow, kArcShaped,
+          kRowStartPartA1, kRowStartPartR1, kRowStartPartA2, kRowStartPartR2, 0, SlurMaxRise());
+}
+
+// The line of the system that holds a line: the systems' voices stand on consecutive lines.
+int32_t SystemOfArcLine(int32_t line) { return line / std::max(gVoiceCount, 1); }
+
+// One piece of a tie from column `from` at slot `fromY` of shown row `fromRow` to column `to` at
+// slot `toY` of the row being drawn, up or down.
+void PaintTiePiece(float from, double fromY, int32_t fromRow, float to, double toY, bool up, int32_t shownRow) {
+    const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
+    Paint(from, fromY, to, toY, fromRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0,
+          kStaffTieMaxRiseSlots * gLineUnit);
 }
 
 // One piece of a tie from column `from` to column `to` at slot `y` of the row, up or down.
 void PaintTiePiece(float from, float to, double y, bool up, int32_t shownRow) {
-    const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
-    Paint(from, y, to, y, shownRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0,
-          kStaffTieMaxRiseSlots * gLineUnit);
+    PaintTiePiece(from, y, shownRow, to, y, up, shownRow);
 }
 
 double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slot + kStaffTieLiftSlots; }
@@ -125,6 +137,27 @@ void DrawTieFromRowStart(int32_t column, int32_t slot, int32_t line, bool up, in
 
 // A tie whose tail stands on a later row: from the head over the notes it holds on its slot to
 // the row end, the last piece running on past the row's last column.
+// True when a line of the system of `line` holds the tail of the tie with the id: a tie between
+// two voices of one system is one curve from voice to voice; one whose tail stands in a later
+// system runs on to its row's end as any other tie.
+bool TieTailInSystem(int32_t id, int32_t line) {
+    const int32_t voices = std::max(gVoiceCount, 1);
+    const int32_t first = SystemOfArcLine(line) * voices;
+    for (int32_t l = first; l < first + voices && l <= gCellGrid.LastLine(); ++l) {
+        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
+            if (!CellInGrid(c, l)) continue;
+            const int32_t count = gCellGrid(c, l).itemCount;
+            for (int32_t n = 1; n <= count; ++n) {
+                const ScoreItem* item = CellItem(c, l, n);
+                if (item == nullptr || item->text.empty()) continue;
+                ArcMarkerFields f;
+                if (ParseArcMarker(item->text, kTieTailKind, f) && f.id == id) return true;
+            }
+        }
+    }
+    return false;
+}
+
 void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
     const bool up = head.tie == PendingArc::kTieUp;
     int32_t x = head.column;
@@ -222,10 +255,16 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
     const int32_t s = slot;
 
     if (hl != line) {
-        if (GetBit(GetItemAttr(column, line, slot, kAttrFlags), 0) == 1) {
+        const bool twoVoices = GetBit(GetItemAttr(column, line, slot, kAttrFlags), 0) == 1;
+        if (twoVoices && tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
+            // A tie between two voices of one system: one piece of a tie's shape from the head's
+            // row to the tail's, each end at the tie's height beside its note.
+            PaintTiePiece(hc + kTieInset, TieY(hs, up), LineToShown(hl), c - kTieInset, TieY(s, up), up,
+                          shownRow);
+        } else if (twoVoices && !tie) {
             // An arc between two voices of one system: one curve from row to row.
             Paint(hc, hs, c, s, LineToShown(hl), shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
-                  0);
+                  0, SlurMaxRise());
         } else {
             fromRowStart();
         }
@@ -238,7 +277,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             hs = s;
             hc = hc - (c - hc);
         }
-        Paint(hc, hs, c, s, shownRow, shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2, 0);
+        Paint(hc, hs, c, s, shownRow, shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2, 0, SlurMaxRise());
     } else if (tie) {
         // A chain of short curves between the notes on the tail's slot, leftwards to the head.
         DrawTieChain(column, entry.column, s, line, up, shownRow);
@@ -267,7 +306,9 @@ void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
     for (int32_t i = static_cast<int32_t>(state.pending.size()) - 1; i >= 0; --i) {
         PendingArc& e = state.pending[static_cast<size_t>(i)];
         if (e.id == 0 || e.open != 1 || e.line != rowLine) continue;
-        if (GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0) == 1) continue;
+        // An arc between two voices of one system is one curve from voice to voice.
+        const bool twoVoices = GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0) == 1;
+        if (twoVoices && (e.tie == PendingArc::kNoTie || TieTailInSystem(e.id, e.line))) continue;
         e.open = 0;
         if (e.tie != PendingArc::kNoTie) {
             DrawTieToRowEnd(e, shownRow);
@@ -275,8 +316,8 @@ void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
         }
         float head = static_cast<float>(e.column);
         float tail = static_cast<float>(gEndColumn + 1);
-        Paint(head, e.slot, tail, e.slot - 7, shownRow, shownRow, kArcShaped, kRowEndPartA1,
-              kRowEndPartR1, kRowEndPartA2, kRowEndPartR2, 0);
+        Paint(head, e.slot, tail, e.slot - kStaffSlurRowEndRiseSlots, shownRow, shownRow, kArcShaped,
+              kRowEndPartA1, kRowEndPartR1, kRowEndPartA2, kRowEndPartR2, 0, SlurMaxRise());
     }
 }
 

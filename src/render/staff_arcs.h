@@ -4,7 +4,9 @@
 // id. An arc whose tail lies on a later row is drawn in two parts: from the head to the row end
 // when the row is finished, and from the row start to the tail on the tail's row. A tie is drawn
 // piece by piece between the notes on its slot that it holds (the notes a long tone is written
-// as), each piece rising no more than a staff space however long (layout/staff_tie_shape.h).
+// as), each piece rising no more than a staff space however long; a slur rises no more than two
+// staff spaces over the line between its ends (layout/staff_tie_shape.h). A tie between two
+// voices of one system is one tie-shaped curve from voice to voice.
 #include <cstdint>
 #include <string_view>
 #include <vector>

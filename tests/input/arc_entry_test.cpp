@@ -217,11 +217,16 @@ TEST_F(StaffArcTest, TheCurveDialogStartsFromTheHead) {
         if (c.answer != 0) boxes.boxes.QueueAnswer(c.answer);
         PressButton(kSlur);
         ClickCell(c.firstColumn, c.firstLine, c.firstSlot);
+        // The head's point as the page stands when the dialog opens: the slur the first click
+        // began runs on to its row's end until the second click ends it, and the rows make room
+        // for it, and for the finished slur, as for any ink.
+        const double tpp = gScreenTwipsPerPixel;
+        const double headX = ColumnToX(c.headColumn, c.secondLine) / tpp;
+        const double headY = LineSlotToY(c.headSlot, gLineToShownLine[c.headLine]) / tpp;
         ClickCell(c.secondColumn, c.secondLine, c.secondSlot);
         ASSERT_EQ(view.view.dialogs.size(), 1u);
-        const double tpp = gScreenTwipsPerPixel;
-        EXPECT_NEAR(view.view.dialogs[0].x1, ColumnToX(c.headColumn, c.secondLine) / tpp, 1.0);
-        EXPECT_NEAR(view.view.dialogs[0].y1, LineSlotToY(c.headSlot, gLineToShownLine[c.headLine]) / tpp, 1.0);
+        EXPECT_NEAR(view.view.dialogs[0].x1, headX, 1.0);
+        EXPECT_NEAR(view.view.dialogs[0].y1, headY, 1.0);
         EXPECT_EQ(ArcIdInItemText(c.headColumn, c.headLine, c.headSlot), gArcIdCounter);
         EXPECT_EQ(Text(c.headColumn, c.headLine, c.headSlot).substr(0, 4), kSlurHeadKind);
         UndoStep();

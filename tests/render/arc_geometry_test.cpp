@@ -57,44 +57,63 @@ TEST(ArcGeometry, DefaultSlurShapesAreSymmetricCurvesAboveOrBelowTheChord) {
 }
 
 // The top of a Bezier curve over its chord, in pixels (the chord horizontal, y down: up is
-// positive), found along the curve.
-double RiseOf(const Points& p) {
+// positive; with `below`, down is), found along the curve.
+double RiseOf(const Points& p, bool below = false) {
     double top = 0;
     for (int i = 0; i <= 200; ++i) {
         const double t = i / 200.0, u = 1 - t;
         const double y = u * u * u * p[0].second + 3 * u * u * t * p[1].second + 3 * u * t * t * p[2].second +
                          t * t * t * p[3].second;
-        top = std::max(top, p[0].second - y);
+        top = std::max(top, below ? y - p[0].second : p[0].second - y);
     }
     return top;
 }
 
-// A tie's shape (handles 0.4 of the chord, 6 and 0.23 radians from it) over 4, 20 and 60
-// columns, with a bound of two slots (120 twips, 8 pixels): the short tie keeps its shape, the
-// long ones rise to the bound and no further, their handles leaving the ends at the same angle.
+// Shapes over 4, 20 and 60 columns with a bound: a tie's (handles 0.4 of the chord, 6 and 0.23
+// radians from it) with a bound of two slots (120 twips, 8 pixels), a slur's above and below
+// (0.38 of the chord, 5.95 and 0.33 radians) with a bound of four (240 twips, 16 pixels). The
+// short curve keeps its shape, the long ones rise to the bound and no further on their own side,
+// their handles leaving the ends at the same angle.
 TEST(ArcGeometry, ABoundKeepsLongCurvesAsLowAsItSaysAndShortOnesAsTheyAre) {
-    const auto tie = [](float tail, double maxRise) {
-        ArcRequest r = Shaped(5, tail, 6, 0.4, 0.23, 0.4);
-        r.maxRise = maxRise;
-        const ArcGeometry g = ComputeArcGeometry(r, Row(true));
-        return g.pieces.empty() ? Points{} : g.pieces[0].points;
+    struct Case {
+        const char* what;
+        double a1, r1, a2, r2, maxRise, pixels;
+        bool below;
     };
-    const Points shortFree = tie(9, 0), shortBound = tie(9, 120);
-    ASSERT_EQ(shortFree.size(), 4u);
-    EXPECT_EQ(shortBound, shortFree) << "a short tie rises less than the bound";
-    EXPECT_LT(RiseOf(shortFree), 8.0);
-    for (float tail : {25.0f, 65.0f}) {
-        const Points free = tie(tail, 0), bound = tie(tail, 120);
-        ASSERT_EQ(bound.size(), 4u);
-        EXPECT_GT(RiseOf(free), 8.5) << tail << ": unbounded, a long tie rises with its span";
-        EXPECT_LE(RiseOf(bound), 8.5) << tail;
-        EXPECT_GE(RiseOf(bound), 7.0) << tail << ": a long tie rises to the bound";
-        EXPECT_EQ(bound.front(), free.front());
-        EXPECT_EQ(bound.back(), free.back());
-        // The first handle points the same way, only shorter.
-        const double a = std::atan2(free[1].second - free[0].second, free[1].first - free[0].first);
-        const double b = std::atan2(bound[1].second - bound[0].second, bound[1].first - bound[0].first);
-        EXPECT_NEAR(a, b, 0.05) << tail;
+    const Case cases[] = {{"tie", 6, 0.4, 0.23, 0.4, 120, 8, false},
+                          {"slur above", 5.95, 0.38, 0.33, 0.38, 240, 16, false},
+                          {"slur below", -5.95, 0.38, -0.33, 0.38, 240, 16, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto curve = [&c](float tail, double maxRise) {
+            ArcRequest r = Shaped(5, tail, c.a1, c.r1, c.a2, c.r2);
+            r.maxRise = maxRise;
+            const ArcGeometry g = ComputeArcGeometry(r, Row(true));
+            return g.pieces.empty() ? Points{} : g.pieces[0].points;
+        };
+        const Points shortFree = curve(9, 0), shortBound = curve(9, c.maxRise);
+        ASSERT_EQ(shortFree.size(), 4u);
+        EXPECT_EQ(shortBound, shortFree) << "a short curve rises less than the bound";
+        EXPECT_LT(RiseOf(shortFree, c.below), c.pixels);
+        EXPECT_LE(RiseOf(shortFree, !c.below), 1e-9);
+        for (float tail : {25.0f, 65.0f}) {
+            const Points free = curve(tail, 0), bound = curve(tail, c.maxRise);
+            ASSERT_EQ(bound.size(), 4u);
+            EXPECT_GT(RiseOf(free, c.below), c.pixels + 0.5) << tail << ": unbounded, a long curve rises with its span";
+            EXPECT_LE(RiseOf(bound, c.below), c.pixels + 0.5) << tail;
+            EXPECT_GE(RiseOf(bound, c.below), c.pixels - 1) << tail << ": a long curve rises to the bound";
+            EXPECT_LE(RiseOf(bound, !c.below), 1e-9) << tail;
+            EXPECT_EQ(bound.front(), free.front());
+            EXPECT_EQ(bound.back(), free.back());
+            // The handles point the same way, only shorter.
+            for (size_t end : {size_t{0}, size_t{3}}) {
+                const size_t handle = end == 0 ? 1 : 2;
+                const double a = std::atan2(free[handle].second - free[end].second, free[handle].first - free[end].first);
+                const double b =
+                    std::atan2(bound[handle].second - bound[end].second, bound[handle].first - bound[end].first);
+                EXPECT_NEAR(a, b, 0.05) << tail << " end " << end;
+            }
+        }
     }
 }
 

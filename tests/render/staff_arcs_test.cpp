@@ -1,7 +1,10 @@
 #include "render/staff_arcs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "arc_draw_fixture.h"
 
@@ -39,6 +42,43 @@ protected:
     }
     static std::string Point(std::pair<int, int> p) {
         return std::to_string(p.first) + "," + std::to_string(p.second);
+    }
+    // The four points of a recorded curve ("bezier x,y x,y x,y x,y pen…").
+    static std::vector<std::pair<double, double>> Points(const std::string& bezier) {
+        std::vector<std::pair<double, double>> out;
+        size_t p = bezier.find(' ');
+        while (out.size() < 4 && p != std::string::npos) {
+            const size_t next = bezier.find(' ', p + 1);
+            const std::string token = bezier.substr(p + 1, next == std::string::npos ? next : next - p - 1);
+            const size_t comma = token.find(',');
+            if (comma == std::string::npos) break;
+            out.emplace_back(std::stod(token.substr(0, comma)), std::stod(token.substr(comma + 1)));
+            p = next;
+        }
+        return out;
+    }
+    // How far a recorded curve stands off the line between its ends, in pixels, above it (as
+    // seen with the line drawn left to right) and below it.
+    static std::pair<double, double> Offsets(const std::string& bezier) {
+        const auto q = Points(bezier);
+        if (q.size() != 4) return {-1, -1};
+        const double dx = q[3].first - q[0].first, dy = q[3].second - q[0].second;
+        const double length = std::hypot(dx, dy);
+        double above = 0, below = 0;
+        for (int i = 0; i <= 400; ++i) {
+            const double t = i / 400.0, u = 1 - t;
+            const double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
+            double x = 0, y = 0;
+            for (int k = 0; k < 4; ++k) {
+                x += w[k] * q[static_cast<size_t>(k)].first;
+                y += w[k] * q[static_cast<size_t>(k)].second;
+            }
+            // Positive on the side a curve over its line stands, for a line drawn left to right.
+            const double side = ((x - q[0].first) * dy - (y - q[0].second) * dx) / length * (dx < 0 ? -1 : 1);
+            above = std::max(above, side);
+            below = std::max(below, -side);
+        }
+        return {above, below};
     }
 };
 
@@ -192,6 +232,118 @@ TEST_F(StaffArcsTest, AnArcBetweenTwoVoicesJoinsTheirRowsAndIsNotSplit) {
     const auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(Start(b[0]), Point(At(5, 20, 0)));
+}
+
+// Slurs over long spans: in one row above and below their notes, the pieces of a slur split at a
+// row's end on both rows, and a slur from one voice to the other of a system. Each rises over the
+// line between its ends up to two staff spaces (4 slots, 16 pixels at zoom 1) and no further, on
+// its own side; its ends stay where they were.
+TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenItsEnds) {
+    gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
+    const double bound = 4 * gLineUnit / 15.0;
+    struct Case {
+        const char* what;
+        int headColumn, headLine, headSlot, tailColumn, tailLine, tailSlot;
+        std::u16string_view shape;
+        bool twoVoices;
+        int drawnLine;          // the row whose curve is looked at
+        bool above;             // the side the curve stands on
+        double startColumn, startSlot;  // its first end
+    };
+    const double rowStart = gFirstNoteColumnReal - 0.9;
+    const Case cases[] = {
+        {"above in one row", 5, kStaffLine, 20, 52, kStaffLine, 20, kSlurAboveShapeTail, false, kStaffLine, true, 5, 20},
+        {"below in one row", 5, kStaffLine, 26, 52, kStaffLine, 26, kSlurBelowShapeTail, false, kStaffLine, false, 5,
+         26},
+        {"to the row's end", 5, kStaffLine, 24, 30, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine, true, 5,
+         24},
+        {"from the row's start", 40, kStaffLine, 24, 52, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine2, true,
+         rowStart, 18},
+        {"between two voices", 5, 0, 20, 52, kStaffLine, 24, kSlurAboveShapeTail, true, kStaffLine, true, 5, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetItemPool();
+        AllocateCellGrid(40);
+        state.Clear();
+        Item(c.headColumn, c.headLine, c.headSlot, kCodeStaffNote, Marker(kSlurHeadKind, 8, c.shape));
+        Item(c.tailColumn, c.tailLine, c.tailSlot, kCodeStaffNote, Marker(kSlurTailKind, 8, c.shape));
+        if (c.twoVoices) {
+            SetItemAttr(c.headColumn, c.headLine, c.headSlot, kAttrFlags, 1);
+            SetItemAttr(c.tailColumn, c.tailLine, c.tailSlot, kAttrFlags, 1);
+        }
+        for (int line = c.headLine; line <= c.drawnLine; ++line) {
+            if (line == c.drawnLine) screen.ClearCalls();
+            if (line == c.headLine || line == c.drawnLine) DrawRow(line);
+        }
+        const auto b = Beziers();
+        ASSERT_EQ(b.size(), 2u);
+        const int startLine = c.drawnLine == kStaffLine2 ? kStaffLine2 : c.headLine;
+        EXPECT_EQ(Start(b[0]), Point(At(c.startColumn, c.startSlot, startLine))) << b[0];
+        const auto [above, below] = Offsets(b[0]);
+        const double rise = c.above ? above : below, wrongSide = c.above ? below : above;
+        EXPECT_LE(rise, bound + 1) << b[0];
+        EXPECT_GE(rise, bound - 2) << b[0] << ": a long slur curves up to the bound";
+        EXPECT_LE(wrongSide, 1) << b[0];
+    }
+}
+
+// A tie between two voices: in one system it is one tie-shaped piece from beside the head of one
+// voice's note to beside the other's, rising a staff space at most; where its second note stands
+// in the next system it runs from its first note to the row's end and comes in on the next row
+// before its note, at the tie's height beside the notes on both rows.
+TEST_F(StaffArcsTest, ATieBetweenTwoVoicesHasATiesShapeAndRunsOverARowEndFromNoteToNote) {
+    gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
+    const std::u16string_view up = u"~S~-0.00~0.00~-0.00~0.00";
+    const double bound = 2 * gLineUnit / 15.0;
+    struct Piece {
+        int line;
+        double from, fromSlot;
+        int fromLine;
+        double to, toSlot;
+    };
+    struct Case {
+        const char* what;
+        int headColumn, headLine, tailColumn, tailLine;
+        std::vector<Piece> pieces;  // the pieces drawn, row by row
+    };
+    const double end = gEndColumn + 1, rowStart = gFirstNoteColumnReal - 0.9;
+    const Case cases[] = {
+        {"one system", 5, 0, 52, kStaffLine, {{kStaffLine, 5.2, 20 - 1.2, 0, 51.8, 24 - 1.2}}},
+        {"over a row's end", 40, 0, 12, kStaffLine2,
+         {{0, 40.2, 20 - 1.2, 0, end, 20 - 1.2}, {kStaffLine2, rowStart, 24 - 1.2, kStaffLine2, 11.8, 24 - 1.2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetItemPool();
+        AllocateCellGrid(40);
+        state.Clear();
+        Item(c.headColumn, c.headLine, 20, kCodeStaffNote, Marker(kTieHeadKind, 9, up));
+        SetItemAttr(c.headColumn, c.headLine, 20, kAttrFlags, 1);
+        Item(c.tailColumn, c.tailLine, 24, kCodeStaffNote, Marker(kTieTailKind, 9, up));
+        SetItemAttr(c.tailColumn, c.tailLine, 24, kAttrFlags, 1);
+        std::vector<std::string> drawn;
+        std::vector<int> lines;
+        for (int line = c.headLine; line <= c.tailLine; ++line) {
+            screen.ClearCalls();
+            DrawRow(line);
+            for (const std::string& b : Beziers()) {
+                drawn.push_back(b);
+                lines.push_back(line);
+            }
+        }
+        ASSERT_EQ(drawn.size(), 2 * c.pieces.size());  // each piece drawn twice
+        for (size_t k = 0; k < c.pieces.size(); ++k) {
+            const Piece& p = c.pieces[k];
+            const std::string& b = drawn[2 * k];
+            EXPECT_EQ(lines[2 * k], p.line) << b;
+            EXPECT_EQ(Start(b), Point(At(p.from, p.fromSlot, p.fromLine))) << b;
+            EXPECT_NE(b.find(" " + Point(At(p.to, p.toSlot, p.line))), std::string::npos) << b;
+            const auto [above, below] = Offsets(b);
+            EXPECT_LE(above, bound + 1) << b;
+            EXPECT_LE(below, 1) << b;
+        }
+    }
 }
 
 }  // namespace

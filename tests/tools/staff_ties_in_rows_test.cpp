@@ -1,9 +1,10 @@
-// Ties of staff rows stay in their rows however far apart their notes stand: drawn on the screen
-// at zoom 1 and 2 and on the printed page, every tie keeps clear of the marks of every other row
-// (the other hand's low notes with their ledger lines and signs over it), crosses no head of its
-// own row but those of the notes it joins, and stays inside the band the layout gives its row.
-// Checked over a two-hand piano piece of tied half-note chords imported by "调入MIDI" and over a
-// typed score of long ties, ties held over several notes and ties that run on to the next row.
+// Ties and slurs of staff rows stay in their rows however far apart their notes stand: drawn on
+// the screen at zoom 1 and 2 and on the printed page, every arc keeps clear of the marks of every
+// other row (the other hand's low notes with their ledger lines and signs over it), crosses no
+// head of its own row but those of the notes it joins, and stays inside the band the layout gives
+// its row. Checked over a two-hand piano piece of tied half-note chords and the played pieces of
+// one to four voices imported by "调入MIDI", over a typed score of long ties, ties held over
+// several notes and ties that run on to the next row, and over a typed score of long slurs.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -126,8 +127,9 @@ const played::PlayedPiece kTiedHalfChords = {"TiedHalfChordsOfTwoHands", 4, 40,
                                               {40, 60, kLeftHand, 50, 40, false, 20}},
                                              0, 106};
 
-TEST(StaffTiesInRows, TiesOfAnImportedPianoPieceStayInTheirRowsClearOfHeadsTheyDoNotEndOn) {
-    const played::PlayedPiece& piece = kTiedHalfChords;
+// Imports the piece as staff rows with "调入MIDI", saves it and checks the arcs of its pages;
+// the import ties at least `minimumTies` notes.
+void ImportAndCheck(const played::PlayedPiece& piece, int minimumTies) {
     const fs::path out = OutDir();
     const fs::path midi = out / (std::string(piece.name) + ".mid");
     {
@@ -139,7 +141,7 @@ TEST(StaffTiesInRows, TiesOfAnImportedPianoPieceStayInTheirRowsClearOfHeadsTheyD
         ScopedMessageBoxes boxes;
         ASSERT_TRUE(ImportMidiFile(U16(midi)));
     }
-    ASSERT_EQ(gVoiceCount, 2);
+    ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     // The ties the import wrote: one head marker each.
     int ties = 0;
     for (int32_t line = 0; line <= static_cast<int32_t>(gSettingsFloats[kSettingLastLine]); ++line)
@@ -148,11 +150,26 @@ TEST(StaffTiesInRows, TiesOfAnImportedPianoPieceStayInTheirRowsClearOfHeadsTheyD
                 if (GetItemCode(c, line, s, 2) == kCodeStaffNote &&
                     GetItemText(c, line, s, 0).find(kTieHeadKind) != std::u16string::npos)
                     ++ties;
-    ASSERT_GE(ties, 20) << "the piece ties its chords";
+    ASSERT_GE(ties, minimumTies) << "the piece ties its notes";
     const fs::path score = out / (std::string(piece.name) + ".mus");
     ASSERT_TRUE(WriteOpenScore(score));
     CheckArcs(score, piece.name, ties);
 }
+
+TEST(StaffTiesInRows, TiesOfAnImportedPianoPieceStayInTheirRowsClearOfHeadsTheyDoNotEndOn) {
+    ImportAndCheck(kTiedHalfChords, 20);
+}
+
+// The played pieces of two to four voices in 2/4, 3/4 and 4/4 (runs, rolled chords, a pickup,
+// notes held over barlines), imported as staff rows (the one-voice piece holds no tie).
+class StaffTiesOfPlayedPieces : public ::testing::TestWithParam<played::PlayedPiece> {};
+
+TEST_P(StaffTiesOfPlayedPieces, StayInTheirRowsClearOfHeadsTheyDoNotEndOn) { ImportAndCheck(GetParam(), 1); }
+
+INSTANTIATE_TEST_SUITE_P(Pieces, StaffTiesOfPlayedPieces,
+                         ::testing::Values(played::kTwoPianoStaves, played::kFourStaves, played::kFugueWithAPickup,
+                                           played::kWaltzOfRolledChords, played::kQuartersBesideSixteenthRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a typed score ----
 
@@ -217,6 +234,64 @@ TEST(StaffTiesInRows, LongTiesOfATypedScoreStayInTheirRowsClearOfHeadsTheyDoNotE
     const fs::path score = OutDir() / "long_ties.mjp";
     ASSERT_TRUE(WriteOpenScore(score));
     CheckArcs(score, "long_ties", ties);
+}
+
+// A slur's end on the note at the slot, the note's stem turned away from the slur: the slur is
+// the note's furthest ink on its side.
+void Slurred(int32_t c, int32_t line, int32_t slot, std::u16string_view kind, int32_t id, bool below) {
+    SetItemAttr(c, line, slot, kAttrStem, below ? kStemUp : kStemDown);
+    std::u16string direction = u"U";
+    const double a1 = below ? -5.95 : 5.95, a2 = below ? -0.33 : 0.33;
+    SetItemAttr(c, line, slot, kAttrText, BuildArcMarker(kind, id, direction, a1, 0.38, a2, 0.38));
+}
+
+// Two systems of two staves. The upper staff's notes hang under it on three ledger lines; the
+// lower staff's stand high over it on five ledger lines and fewer, under slurs far across the row (from a note
+// over the staff to another, lower notes between), and low under it, over slurs below them; one
+// slur runs from near the first system's end on to the second system.
+TEST(StaffTiesInRows, LongSlursOfATypedScoreStayInTheirRowsClearOfHeadsTheyDoNotEndOn) {
+    NewScore({kVoiceStaff, kVoiceStaff}, 2);
+    SetOpeningMeter(4, 4, 96);
+    const int32_t first = gFirstNoteColumn;
+    for (int32_t line : {0, 2}) {
+        for (int32_t c = first; c + 1 < gEndColumn; c += 2) {
+            if ((c - first) % 18 == 16) {
+                Barline(c, line);
+                --c;
+                continue;
+            }
+            StaffChord(c, line, {(c / 2) % 2 == 0 ? 35 : 33}, kDurationQuarter);
+        }
+    }
+    ASSERT_GT(gEndColumn - 8, first + 44);
+    ASSERT_LT(first + 3 + 44, gEndColumn - 1);
+    int32_t slurs = 0;
+    // Over the staff: a slur from a note near the row's start to a note 28 columns on, the notes
+    // under it lower; under the staff: one below its notes, the notes over it higher.
+    for (int32_t line : {1, 3}) {
+        const int32_t id = 40 + line * 10, start = line == 1 ? first : first + 3;
+        StaffChord(start, line, {8}, kDurationQuarter);
+        Slurred(start, line, 8, kSlurHeadKind, id, false);
+        for (int32_t c = start + 4; c < start + 28; c += 4) StaffChord(c, line, {14}, kDurationQuarter);
+        StaffChord(start + 28, line, {8}, kDurationQuarter);
+        Slurred(start + 28, line, 8, kSlurTailKind, id, false);
+        StaffChord(start + 30, line, {33}, kDurationQuarter);
+        Slurred(start + 30, line, 33, kSlurHeadKind, id + 1, true);
+        StaffChord(start + 36, line, {27}, kDurationQuarter);
+        StaffChord(start + 44, line, {33}, kDurationQuarter);
+        Slurred(start + 44, line, 33, kSlurTailKind, id + 1, true);
+        slurs += 2;
+    }
+    // From near the first system's end over the staff on to the second system's first note.
+    StaffChord(gEndColumn - 8, 1, {12}, kDurationQuarter);
+    Slurred(gEndColumn - 8, 1, 12, kSlurHeadKind, 90, false);
+    StaffChord(first, 3, {12}, kDurationQuarter);
+    Slurred(first, 3, 12, kSlurTailKind, 90, false);
+    slurs += 2;  // a piece on either row
+    for (int32_t line = 0; line < 4; ++line) Barline(gEndColumn - 1, line, line < 2 ? kCodeBarline : kCodeFinalBarline);
+    const fs::path score = OutDir() / "long_slurs.mjp";
+    ASSERT_TRUE(WriteOpenScore(score));
+    CheckArcs(score, "long_slurs", slurs);
 }
 
 }  // namespace
