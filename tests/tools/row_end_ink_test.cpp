@@ -5,7 +5,8 @@
 // guide barlines of a new score stand) or the final barline. Each is written by the program's own
 // writer, drawn on the screen at zoom 1 and 2, in the print preview at 200 % and through the
 // print path, and checked: every head, stem, flag, dot, accidental, rest and digit of the row,
-// with the numbered notation's lines, keeps a pixel of white from the row's last barline.
+// with the numbered notation's lines, keeps a pixel of white from the row's last barline. Runs
+// typed on the MIDI keyboard's step entry up to a row's end are checked the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "drawn_scores.h"
 #include "ink_boxes.h"
+#include "midi/realtime_entry.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
@@ -193,6 +195,62 @@ TEST(RowEndInk, TypedNumberedRowsKeepTheirLastNotesClearOfTheRowsLastBarline) {
          kCodeFinalBarline},
     };
     CheckRowEnds(WriteRows(kVoiceJianpu, rows, "numbered_row_ends.mjp"), rows);
+}
+
+// Sixteenths and thirty-seconds typed on the MIDI keyboard (a value chosen for the step entry)
+// into the last measure of staff and numbered rows, up to the row's last note column, before the
+// barline at the row's end, as a new score's guide barlines stand: the flags and lines of the
+// last notes keep a pixel of white from that barline at every scale.
+TEST(RowEndInk, NotesTypedOnTheKeyboardUpToTheRowsEndKeepClearOfItsLastBarline) {
+    struct Run {
+        int32_t value;     // the step entry's value: 16 a sixteenth, 32 a thirty-second
+        int32_t from;      // the column the cursor starts at
+        std::vector<int> keys;
+    };
+    // Four sixteenths (beamed by the entry), four low thirty-seconds (stems up, flagged) and a
+    // lone sixteenth (flagged) in the row's last note column.
+    const Run runs[] = {{16, 52, {60, 67, 65, 71}}, {32, 52, {60, 62, 64, 65}}, {16, 55, {62}}};
+    constexpr int32_t kRows = 3;
+    for (const int32_t type : {kVoiceStaff, kVoiceJianpu}) {
+        SCOPED_TRACE(type == kVoiceStaff ? "staff" : "numbered");
+        NewScore({type}, kRows);
+        SetOpeningMeter(4, 4, 96);
+        std::vector<Row> rows;
+        ResetRealtimeEntry();
+        uint32_t time = 0;
+        for (int32_t line = 0; line < kRows; ++line) {
+            const Run& run = runs[line];
+            if (type == kVoiceStaff) {
+                SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrCode, kCodeClefKey);
+                SetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch, 0);
+            }
+            for (int32_t c : {20, 38, gEndColumn - 1}) SetItemAttr(c, line, kSlotBarline, kAttrCode, kCodeBarline);
+            DefaultRealtimeCursor() = EntryCursor{run.from, line};
+            RealtimeEntryHooks hooks;
+            const int32_t value = run.value;
+            hooks.stepInputValue = [value] { return value; };
+            SetRealtimeEntryHooks(hooks);
+            for (int key : run.keys) {
+                if (type == kVoiceStaff) {
+                    StaffMidiNoteEvent(time, key, 90, 1);
+                    StaffMidiNoteEvent(time + 100, key, 90, -1);
+                } else {
+                    JianpuMidiNoteEvent(time, key, 90, 1);
+                    JianpuMidiNoteEvent(time + 100, key, 90, -1);
+                }
+                time += 1000;
+            }
+            EXPECT_TRUE(CellHasNote(gEndColumn - 2, line)) << "the last key typed in the row's last note column";
+            EXPECT_EQ(ItemCodeAtSlot(gEndColumn - 1, line, kSlotBarline), kCodeBarline);
+            rows.push_back(Row{line == 0 ? "typed sixteenths" : line == 1 ? "typed thirty-seconds" : "a typed sixteenth", {}});
+        }
+        SetRealtimeEntryHooks({});
+        const fs::path dir = fs::path(NOTARION_BINARY_TEST_DIR) / "row_end_ink";
+        fs::create_directories(dir);
+        const fs::path score = dir / (type == kVoiceStaff ? "staff_typed_row_ends.mjp" : "numbered_typed_row_ends.mjp");
+        ASSERT_TRUE(WriteOpenScore(score));
+        CheckRowEnds(score, rows);
+    }
 }
 
 }  // namespace
