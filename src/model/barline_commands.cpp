@@ -19,6 +19,7 @@
 #include "model/score_texts.h"
 #include "model/score_window.h"
 #include "model/settings.h"
+#include "model/staff_chord.h"
 #include "model/undo.h"
 #include "model/voice_walk.h"
 #include "model/voice_playback.h"
@@ -489,15 +490,19 @@ void GlobalTidyStep4() {
     EvenMeasures(0, w);
 }
 
-void MakeRoomForStaffSign(int32_t column, int32_t line) {
+namespace {
+
+// Moves the cells of `column` on every line of `line`'s system into the column after it, where
+// that is empty on every line of the system; false where it holds anything (nothing moves).
+bool MoveSystemColumnIntoEmptyNext(int32_t column, int32_t line) {
     const int32_t after = column + 1;
-    if (after >= gEndColumn || !StaffSignCrowded(column, line)) return;
+    if (after >= gEndColumn) return false;
     const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
     const auto holdsItems = [](int32_t c, int32_t l) {
         return CellInGrid(c, l) && gCellGrid(c, l).listNumber != 0 && gCellGrid(c, l).itemCount > 0;
     };
     for (int32_t l = first; l <= last; ++l)
-        if (!CellInGrid(after, l) || holdsItems(after, l)) return;
+        if (!CellInGrid(after, l) || holdsItems(after, l)) return false;
     // The syllables of lyrics that follow the notes go with their cells.
     DistributeAllLyrics();
     for (int32_t l = first; l <= last; ++l) {
@@ -507,19 +512,55 @@ void MakeRoomForStaffSign(int32_t column, int32_t line) {
         MoveCell(after, l, column, l);
     }
     gGridRebuildPending = 1;
+    return true;
 }
+
+}  // namespace
+
+void MakeRoomForStaffSign(int32_t column, int32_t line) {
+    if (StaffSignCrowded(column, line)) MoveSystemColumnIntoEmptyNext(column, line);
+}
+
+namespace {
+
+// True when the cell (column, line) of a staff row holds an unbeamed note with a flag (an eighth
+// or shorter) whose stem points up: the flag stands right of its head, towards the next column.
+bool HoldsFlagPointingUp(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line) || !IsStaffVoiceRow(line)) return false;
+    for (int32_t n = 1, count = gCellGrid(column, line).itemCount; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || item->code != kCodeStaffNote || item->group != kGroupMarkNone ||
+            item->pitch == kStaffKindRest || item->duration < kDurationEighth)
+            continue;
+        if (LayerStemDirection(item->layer, item->stem) != kStemDown) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
     const int32_t note = column + 1;
+    // A flag that points up right before the sign leaves the dots on its left no room: the
+    // sign needs the room of the note after it too.
+    bool flagBefore = false;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
+        if (HoldsFlagPointingUp(column - 1, l)) flagBefore = true;
+    bool move = false, signedNote = false;
+    int32_t staffLine = line;
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (!CellInGrid(note, l) || !IsStaffVoiceRow(l)) continue;
         for (int32_t n = 1, count = gCellGrid(note, l).itemCount; n <= count; ++n) {
             const ScoreItem* item = CellItem(note, l, n);
-            if (item == nullptr || item->code != kCodeStaffNote || item->accidental == 0) continue;
-            MakeRoomForStaffSign(note, l);
-            return;
+            if (item == nullptr || item->code != kCodeStaffNote) continue;
+            if (!move) staffLine = l;
+            move = move || item->accidental != 0 || flagBefore;
+            signedNote = signedNote || item->accidental != 0;
         }
     }
+    if (!move || !StaffSignCrowded(note, staffLine) || !MoveSystemColumnIntoEmptyNext(note, line)) return;
+    // After a flag the sign and the accidental need a column more, where it is empty.
+    if (flagBefore && signedNote) MoveSystemColumnIntoEmptyNext(note + 1, line);
 }
 
 }  // namespace notarion

@@ -63,7 +63,10 @@ void MakeRoomForStaffSign(int32_t column, int32_t line);
 // `line`'s system: a staff note with an accidental in the column after it moves, with its
 // system's column, into the next column where that is empty on every line of the system, as for
 // a sign given with the accidental tools, so that the sign's dots, the white and the accidental
-// each have room. The empty column takes no time.
+// each have room; so does any staff note there where an unbeamed staff note right before the
+// sign has a flag that points up, so that the sign moves off the flag into the room the note
+// left, a note with an accidental then a column further where that is empty too. The empty
+// columns take no time.
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line);
 
 }  // namespace notarion

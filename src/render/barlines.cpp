@@ -392,6 +392,64 @@ RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x,
     return place;
 }
 
+// Half the drawn width of an augmentation dot on the current target (twips), a pixel more: the
+// screen copies its cached glyph at a whole pixel, and a printed glyph's ink may stand a pixel
+// off its measured centre.
+double AugmentationDotHalf() {
+    const double t = ScreenTwips();
+    const GlyphRect& cached = GlyphRectOf(kGlyphAugmentationDot);
+    const double width = gDrawingToPrint == 0 && cached.width > 0
+                             ? cached.width * t
+                             : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
+                                                      kGlyphAugmentationDot);
+    return width / 2.0 + gZoom * t;
+}
+
+// How far right (x, twips) the marks of the notes in `column` on the lines of `line`'s system
+// reach: heads and digits, the flags of unbeamed notes with their stems up, and augmentation
+// dots where their drawers put them (a staff note's beside its head or its flag, a numbered
+// note's in the columns after it).
+double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
+    double right = ColumnToXReal(column, line) + NoteRightReach(column, line, noteHalf);
+    const double t = ScreenTwips();
+    const double dotHalf = AugmentationDotHalf();
+    ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t, const ScoreItem& item) {
+        if (item.dots <= 0 || (item.code != kCodeStaffNote && item.code != kCodeJianpuNote)) return;
+        const int32_t dots = std::min<int32_t>(item.dots, 2);
+        for (int32_t which = 1; which <= dots; ++which) {
+            double centre = 0.0;
+            if (item.code == kCodeStaffNote) {
+                const bool flagged = StaffDotAfterFlag(item.group, item.stem, item.duration);
+                const StaffDotPlace dot = StaffDotPlaceOf(ColumnToX(column, l), dots, flagged, which);
+                centre = dot.x - dot.offset * t;
+            } else {
+                centre = JianpuDotX(column, l, which);
+            }
+            right = std::max(right, centre + dotHalf);
+        }
+    });
+    return right;
+}
+
+// A plain, double or final barline in a row's last column stands at the row's edge. Where the
+// notes of the column before it reach it (a flag that points up, augmentation dots), it moves
+// right off them, a pixel of white kept (a pixel more beside staff notes, whose stems ink half
+// a pixel beyond them), by a column at most: the room between the row's edge and the right
+// edge of the type area. The staff lines end where it stands. Twips, 0 where it stays.
+double RowEndBarlineShift(int32_t code, double x, int32_t column, int32_t line) {
+    if (column != gEndColumn - 1 || column - 1 < gFirstNoteColumn) return 0.0;
+    if (code != kCodeBarline && code != kCodeDoubleBarline && code != kCodeFinalBarline) return 0.0;
+    const double t = ScreenTwips();
+    bool staffRows = false;
+    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
+        if (IsStaffVoiceRow(l)) staffRows = true;
+    const double beside = gZoom * t + (staffRows ? t : 0.0);
+    const double ink = ColumnInkRight(column - 1, line, NoteHalfWidth(line));
+    const double over = ink + beside - (x - PenHalf(0, gBarlineWidthFactor));
+    if (over <= 0.0) return 0.0;
+    return std::min<double>(over, ColumnToXReal(column + 1, line) - ColumnToXReal(column, line));
+}
+
 // Places the repeat sign of `code` at x so that it stands clear of the notes in the columns
 // beside its barline. The dot offsets were made for narrower note faces: with our digits and
 // heads, which fill most of a column, the dots of a repeat start met the first note of the
@@ -411,6 +469,10 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
         place.right = RepeatDotsPlace{121.0 * z, 22.0 * z, 121.0 * z, (gDrawingToPrint != 0 ? 80.0 : 75.0) * z};
     if (code == kCodeRepeatEnd) place.left = RepeatDotsPlace{-59.0 * z, 22.0 * z * gPaperScale, -45.0 * z, 0.0};
     if (code == kCodeRepeatEndStart) place.left = RepeatDotsPlace{-46.0 * z, 22.0 * z, -45.0 * z, 0.0};
+    if (column == gEndColumn - 1 && (code == kCodeBarline || code == kCodeDoubleBarline || code == kCodeFinalBarline)) {
+        place.shift = RowEndBarlineShift(code, x, column, line);
+        return place;
+    }
     // A plain or double barline between notes keeps a pixel of white from a staff note's
     // accidental after it and from a flag before it, as a repeat sign does.
     if (code == kCodeBarline || code == kCodeDoubleBarline) return PlacePlainBarline(place, code, x, column, line);
@@ -538,6 +600,14 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
 }
 
 }  // namespace
+
+double RowEndBarlineShiftOf(int32_t line) {
+    const int32_t column = gEndColumn - 1;
+    if (!CellInGrid(column, line)) return 0.0;
+    const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
+    const double x = ColumnToXReal(column, line) - (code == kCodeFinalBarline ? 30.0 * gZoom : 0.0);
+    return RowEndBarlineShift(code, x, column, line);
+}
 
 BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {
     BarlineRightInk ink;

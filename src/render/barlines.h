@@ -84,6 +84,12 @@ struct BarlineRightInk {
 };
 BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line);
 
+// How far right of its column's x the plain, double or final barline in the last column of
+// `line`'s row is drawn, on the current target (twips): off the flags and augmentation dots of
+// the notes of the column before it, a column at most; 0 where it stands at the row's edge.
+// The staff lines of the row end there.
+double RowEndBarlineShiftOf(int32_t line);
+
 // What the barline drawer knows about the row when it closes a run; the line-start marker's
 // brackets and braces are drawn from it.
 struct BarlineRun {

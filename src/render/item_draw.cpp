@@ -199,6 +199,26 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
     return static_cast<float>(std::max({offset, clear, besideHead}) / t);
 }
 
+}  // namespace
+
+bool StaffDotAfterFlag(int32_t group, int32_t stem, int32_t duration) {
+    return group == 0 && stem == 0 && duration > kDurationEighth;
+}
+
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, bool flagged, int32_t which) {
+    const float t = static_cast<float>(gScreenTwipsPerPixel);
+    const float d = static_cast<float>(gColumnWidthInt) / t;
+    const float firstX = flagged ? -14.0f : -d;
+    const double back = dots == 1 ? 150.0 : gScreenTwipsPerPixel * 10.0;
+    StaffDotPlace place;
+    place.x = RoundToLong(static_cast<double>(gDotOffsetFactor) * gScreenTwipsPerPixel * 10 - back + noteX);
+    // The second dot stands one dot step right of the first.
+    place.offset = which == 2 ? firstX - d : firstX;
+    return place;
+}
+
+namespace {
+
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
     if (!GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText)).empty() && IsStaffVoiceRow(it.line)) {
@@ -218,16 +238,13 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
 
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
-        const float d = static_cast<float>(gColumnWidthInt) / t;
-        // A flagged note (sixteenth or shorter, not beamed) keeps its dot clear of the flag.
-        const bool flagged = Attr(it, kAttrGroup) == 0 && Attr(it, kAttrStem) == 0 &&
-                             Attr(it, kAttrDuration) > kDurationEighth;
-        const float firstX = flagged ? -14.0f : -d;
+        const bool flagged =
+            StaffDotAfterFlag(Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
         const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
-        const int32_t x = dots == 1 ? DotX(it, 150) : DotX(it, gScreenTwipsPerPixel * 10.0);
-        Glyph(kGlyphDot, it, firstX, dotY, x);
-        // The second dot stands one dot step right of the first.
-        if (dots == 2) Glyph(kGlyphDot, it, firstX - d, dotY, x);
+        for (int32_t which = 1; which <= dots; ++which) {
+            const StaffDotPlace dot = StaffDotPlaceOf(it.x, dots, flagged, which);
+            Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);
+        }
     }
     if (Attr(it, kAttrGroup) == kGroupMarkLast) {
         const int32_t layer = Attr(it, kAttrLayer);

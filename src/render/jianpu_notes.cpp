@@ -98,6 +98,10 @@ void DrawPlaceholder(double x, double y) {
 
 }  // namespace
 
+double JianpuDotX(int32_t column, int32_t line, int32_t which) {
+    return ColumnToX(column + which, line) + FineShift(gDotOffsetFactor);
+}
+
 int32_t AccidentalGlyph(int32_t accidental) {
     for (const auto& a : kAccidentalGlyphs)
         if (a.accidental == accidental) return a.glyph;
@@ -367,7 +371,7 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t s
 
     const int32_t dots = attr(kAttrDots);
     for (int32_t i = 1; i <= dots && i <= 2; ++i)
-        Draw(kGlyphAugmentationDot, ColumnToX(column + i, line) + FineShift(gDotOffsetFactor), y,
+        Draw(kGlyphAugmentationDot, JianpuDotX(column, line, i), y,
              column, itemNumber, line);
 
     if (slot == kSlotMiddle) {

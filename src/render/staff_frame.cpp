@@ -115,7 +115,9 @@ void DrawStaffAndGuideLines(int32_t first, int32_t last) {
             const bool finalSystem = SystemOf(l) == SystemOf(gRowEditFirst);
             const int32_t endColumn = finalSystem ? gRowEditLast : gEndColumn - 1;
             if (Filtered(l)) continue;
-            const auto right = static_cast<float>(ColumnToX(endColumn, l));
+            // A barline at the row's end may stand right of its column, off the last notes.
+            const double shift = endColumn == gEndColumn - 1 ? RowEndBarlineShiftOf(l) : 0.0;
+            const auto right = static_cast<float>(ColumnToX(endColumn, l) + shift);
             for (int32_t j = -(k / 2); j <= (k - 1) / 2; ++j) {
                 const int32_t y = RoundToLong(middle + 2.0 * j * gLineUnit);
                 DrawLine(left, y, right, y);

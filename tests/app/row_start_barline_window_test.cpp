@@ -1,13 +1,13 @@
-// A barline clicked with the barline tool at the start of a row, on the real main window. The
-// scores (tests/files/row_start_barline) hold 32 quarters in rows of three, three and two
-// measures, numbered, staff, and numbered over staff; each row but the last ends with a barline,
-// and the notes of each row begin a column or two after its first note column. A barline clicked
-// at a row's first note column or at the column after it, before the row's first note, stands at
-// the row's first note column, beside the barline that ends the row before: the export and the
-// playback queues play the notes as before (no measure of silence), the measures keep their
-// numbers, an instrument set at a row's third measure sounds from that measure, the barline's
-// right click opens the measure the barline ending the row before opens, and a save and a reopen
-// keep it so.
+// Barlines clicked with the barline tools at the start of a row and before a signed staff note,
+// on the real main window. The scores thirty_two_quarters (tests/files/row_start_barline) hold 32
+// quarters in rows of three, three and two measures, numbered, staff, and numbered over staff;
+// each row but the last ends with a barline, and the notes of each row begin a column or two
+// after its first note column. A barline clicked at a row's first note column or at the column
+// after it, before the row's first note, stands at the row's first note column, beside the
+// barline that ends the row before: the export and the playback queues play the notes as before
+// (no measure of silence), the measures keep their numbers, an instrument set at a row's third
+// measure sounds from that measure, the barline's right click opens the measure the barline
+// ending the row before opens, and a save and a reopen keep it so.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -17,18 +17,27 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "../tools/ink_boxes.h"
 #include "abc_midi_notes.h"
+#include "base/numeric.h"
 #include "files/score_file.h"
 #include "midi/midi_file_reader.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/line_tables.h"
 #include "model/measures.h"
+#include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/undo.h"
+#include "render/page_redraw.h"
+#include "render/render_device.h"
 #include "score_folder_fixture.h"
 
 namespace notarion::row_start_barline {
@@ -47,15 +56,21 @@ const char* const kScores[] = {"thirty_two_quarters.mjp", "thirty_two_quarters.m
 class RowStartBarlineWindowTest : public VoiceSettingsWindowTest {
 protected:
     RowStartBarlineWindowTest() : VoiceSettingsWindowTest("row_start_barline") {}
+    void SetUp() override {
+        VoiceSettingsWindowTest::SetUp();
+        // As much room as a 1024 x 768 screen gives the window.
+        form_->resize(1024, 740);
+        SettleEventLoop();
+    }
 
     // The score opened through "调入旧曲", from a copy in the test's folder.
-    void OpenScore(const std::string& name) {
+    void OpenScore(const std::string& name, int32_t systems = 3) {
         const fs::path copy = folder / name;
         fs::remove(copy);
         fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_start_barline" / name, copy);
         MenuOpen(copy);
         ASSERT_EQ(gScoreFilePath, copy.u16string()) << "opened";
-        ASSERT_EQ(ScoreLastLine() + 1, 3 * gVoiceCount) << "three systems";
+        ASSERT_EQ(ScoreLastLine() + 1, systems * gVoiceCount) << systems << " systems";
     }
 
     static void Press(const char* name) {
@@ -110,6 +125,66 @@ protected:
         for (int32_t column = gEndColumn - 1; column > gFirstNoteColumn; --column)
             if (IsBarlineCode(ItemCodeAtSlot(column, line, kSlotBarline))) return column;
         return -1;
+    }
+    // Chooses a zoom from the zoom box as the user does.
+    void Zoom(const QString& percent) {
+        auto* zoom = form_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        ASSERT_NE(zoom, nullptr);
+        emit zoom->textActivated(percent);
+        SettleEventLoop();
+    }
+    // The marks of the window's first page as its own redraw draws them, on a picture that keeps
+    // the ink box of every mark: the page the window shows at its zoom, or (`print`) the page
+    // as a printer of 600 dots an inch prints it. `pixel`: a screen pixel at zoom 1 on that
+    // picture. The window's page is drawn again afterwards.
+    static std::vector<InkMark> DrawnMarks(bool print, double& pixel) {
+        constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;
+        OutputDevice* const page = gPic0;
+        OutputDevice* const printSurface = gPrintSurface;
+        std::unique_ptr<InkBoxDevice> device;
+        if (print) {
+            device = std::make_unique<InkBoxDevice>(RoundToLong(gZoomedPaperWidth / kPrinterTwipsPerPixel),
+                                                    RoundToLong(gZoomedPaperHeight / kPrinterTwipsPerPixel),
+                                                    kPrinterTwipsPerPixel);
+            device->standsForPrinter = true;
+            gPrintSurface = device.get();
+            gTargetIsPrinter = -1;
+            gDrawingToPrint = 1;
+            gPrintPageHeight = RoundToLong(device->HeightPixels() * device->TwipsPerPixelY());
+            gCurrentPage = 0;
+            gPageFirstLine = gPageTable[0].firstLine;
+            gPrintBodyDrawn = 0;
+        } else {
+            device = std::make_unique<InkBoxDevice>(page->WidthPixels(), page->HeightPixels(), gScreenTwipsPerPixel);
+            gPic0 = device.get();
+        }
+        int32_t a = 0, b = 0, c = 0, p = 0;
+        RedrawPage(a, b, c, p);
+        gDrawingToPrint = 0;
+        gTargetIsPrinter = 0;
+        gPic0 = page;
+        gPrintSurface = printSurface;
+        RedrawCurrentPage(0);
+        pixel = PixelScaleOf(*device);
+        return device->marks;
+    }
+    // The repeat signs' dots on the window's page at 100 % and 200 % and in print: `dots` of
+    // them on the first row, each a pixel clear of every head, stem, flag and accidental.
+    void ExpectDotsClear(int dots) {
+        for (const char* zoom : {"200%", "100%", "print"}) {
+            const bool print = std::string(zoom) == "print";
+            if (!print) {
+                ASSERT_NO_FATAL_FAILURE(Zoom(QString::fromLatin1(zoom)));
+            }
+            double pixel = 1.0;
+            const std::vector<InkMark> marks = DrawnMarks(print, pixel);
+            int drawn = 0;
+            for (const InkMark& m : marks)
+                if (IsRepeatDotMark(m)) ++drawn;
+            EXPECT_EQ(drawn, dots) << zoom;
+            for (const Collision& c : FindCollisions(marks, 0.5, pixel))
+                if (IsRepeatDotMark(c.a) || IsRepeatDotMark(c.b)) ADD_FAILURE() << zoom << ": " << c.Describe();
+        }
     }
     static int32_t MeasureCount() {
         RenumberMeasures();
@@ -193,6 +268,128 @@ TEST_F(RowStartBarlineWindowTest, AnInstrumentSetInTheRowSoundsFromItsMeasure) {
         EXPECT_EQ(ExportedVoiceNotes(reopened.filename().string()), set) << "after a save and a reopen";
         EXPECT_EQ(ProgramChangeTick(reopened), kThirdMeasureTick) << "after a save and a reopen";
     }
+}
+
+// The score tests/files/row_start_barline/signed_after_sixteenth.mjp: two staff voices in 2/4.
+// Its first row: a quarter, an eighth and two sixteenths | a quarter with a sharp a column after
+// the barline, an empty column and a quarter | a half, each measure closed by a plain barline,
+// the row's last barline with nothing after it; the second voice's notes on the same beats. Its
+// second row: two quarters from the place after the first note place, over a half, and two
+// measures of a half in both voices, closed by the final barline.
+constexpr const char* kSignedScore = "signed_after_sixteenth.mjp";
+constexpr int kSharpOffset = 5;  // the sharp's column from the first note column
+constexpr int kSharpSlot = 24;
+
+// The notes of `notes` with the score's first measure (2/4: a half note of ticks, its first four
+// notes in each voice) played twice, as a repeat end after it plays them.
+abc_notes::VoiceNotes FirstMeasureTwice(const abc_notes::VoiceNotes& notes) {
+    constexpr size_t kFirstMeasureNotes = 4;
+    constexpr int64_t kMeasureTicks = 2 * kExportBeat;
+    abc_notes::VoiceNotes out;
+    for (const auto& voice : notes) {
+        std::vector<abc_notes::SoundingNote> played(voice.begin(), voice.begin() + kFirstMeasureNotes);
+        for (auto [key, start, length] : voice) played.emplace_back(key, start + kMeasureTicks, length);
+        out.push_back(played);
+    }
+    return out;
+}
+
+// A repeat sign with dots on its right, clicked with its barline tool on the barline between the
+// sixteenth and the sharp: the sharp's column moves into the empty column after it, both voices',
+// so that the sign's dots keep a pixel of white from the heads, stems and the sharp beside them
+// on the window's page at 100 % and 200 % and in print; the empty column takes no time (the
+// export and the playback queues play the notes as before, the first measure twice after a
+// repeat end), an undo puts the score back, and a save and a reopen keep the moved note.
+TEST_F(RowStartBarlineWindowTest, ARepeatSignClickedBeforeASignedStaffNoteMovesItIntoAnEmptyColumn) {
+    constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80;
+    const std::pair<int, int32_t> tools[] = {{kRepeatEndStartTool, kCodeRepeatEndStart},
+                                             {kRepeatStartTool, kCodeRepeatStart}};
+    for (auto [tool, code] : tools) {
+        SCOPED_TRACE(tool);
+        ASSERT_NO_FATAL_FAILURE(OpenScore(kSignedScore, 2));
+        const int32_t bar = gFirstNoteColumn + kSharpOffset - 1, from = bar + 1, to = bar + 2;
+        ASSERT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeBarline);
+        ASSERT_EQ(GetItemAttr(from, 0, kSharpSlot, kAttrAccidental), 1);
+        const std::string name = std::to_string(tool);
+        const abc_notes::VoiceNotes exported = ExportedVoiceNotes(name + "_before.mid");
+        ASSERT_EQ(exported[0].size(), 11u);
+
+        Click(tool);
+        ClickCanvas(Qt::LeftButton, At(bar, 0, kSlotMiddle));
+        for (int32_t line : {0, 1}) {
+            EXPECT_EQ(ItemCodeAtSlot(bar, line, kSlotBarline), code) << "line " << line;
+            EXPECT_FALSE(CellHasNote(from, line)) << "line " << line << ": the column before the sharp is empty";
+            EXPECT_TRUE(CellHasNote(to, line)) << "line " << line << ": the beat moved with it";
+        }
+        EXPECT_EQ(GetItemAttr(to, 0, kSharpSlot, kAttrAccidental), 1) << "the sharp moved";
+        if (tool == kRepeatEndStartTool) Shoot(*form_, "repeat_sign_before_a_sharp");
+        // Two dots a side on each staff row.
+        ASSERT_NO_FATAL_FAILURE(ExpectDotsClear(code == kCodeRepeatEndStart ? 8 : 4));
+        const abc_notes::VoiceNotes played = code == kCodeRepeatEndStart ? FirstMeasureTwice(exported) : exported;
+        EXPECT_EQ(ExportedVoiceNotes(name + "_after.mid"), played) << "the export";
+        EXPECT_EQ(abc_notes::PlayedVoiceNotes(), played) << "the playback queues";
+
+        MenuEntry("undofh")->trigger();
+        SettleEventLoop();
+        EXPECT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeBarline) << "undone";
+        EXPECT_EQ(GetItemAttr(from, 0, kSharpSlot, kAttrAccidental), 1) << "undone";
+        EXPECT_FALSE(CellHasNote(to, 0)) << "undone";
+        EXPECT_FALSE(CellHasNote(to, 1)) << "undone";
+        EXPECT_EQ(ExportedVoiceNotes(name + "_undone.mid"), exported) << "undone";
+
+        Click(tool);
+        ClickCanvas(Qt::LeftButton, At(bar, 0, kSlotMiddle));
+        const fs::path file = folder / ("saved_" + name + ".mjp");
+        MenuSaveAs(file);
+        MenuOpen(file);
+        ASSERT_EQ(gScoreFilePath, file.u16string());
+        EXPECT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), code) << "reopened";
+        EXPECT_EQ(GetItemAttr(to, 0, kSharpSlot, kAttrAccidental), 1) << "reopened";
+        EXPECT_EQ(ExportedVoiceNotes(name + "_reopened.mid"), played) << "after a save and a reopen";
+    }
+}
+
+// The barline tool clicked on the head of a staff row's first note, which stands at the place
+// after the row's first note place, the row before ending with its barline: the barline goes
+// where it reads, at the row's first note place, through the system, and the notes play as
+// before; an undo takes it away, a save and a reopen keep it. A click on a head further in the
+// row writes nothing.
+TEST_F(RowStartBarlineWindowTest, ABarlineClickedOnAStaffRowsFirstHeadGoesToTheRowsStart) {
+    ASSERT_NO_FATAL_FAILURE(OpenScore(kSignedScore, 2));
+    const int32_t row = gVoiceCount, head = gFirstNoteColumn + 1;
+    ASSERT_TRUE(CellHasNote(head, row)) << "the row's first note";
+    ASSERT_FALSE(CellHasNote(gFirstNoteColumn, row));
+    const abc_notes::VoiceNotes exported = ExportedVoiceNotes("head_before.mid");
+    const int32_t measures = MeasureCount();
+
+    ASSERT_NO_FATAL_FAILURE(Click(kBarlineTool));
+    ClickCanvas(Qt::LeftButton, At(head, row, 21));  // the quarter's head
+    for (int32_t line = row; line < row + gVoiceCount; ++line)
+        EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), kCodeBarline) << "line " << line;
+    EXPECT_EQ(ItemCodeAtSlot(head, row, 21), kCodeStaffNote) << "the note stays";
+    Shoot(*form_, "barline_on_a_rows_first_head");
+    EXPECT_EQ(ExportedVoiceNotes("head_after.mid"), exported) << "the export";
+    EXPECT_EQ(MeasureCount(), measures) << "the measures keep their numbers";
+
+    // The second quarter's head, inside the row: nothing.
+    const int32_t undo = gUndoIndex;
+    ClickCanvas(Qt::LeftButton, At(head + 1, row, 22));
+    for (int32_t line = row; line < row + gVoiceCount; ++line)
+        EXPECT_EQ(ItemCodeAtSlot(head + 1, line, kSlotBarline), 0) << "line " << line;
+    EXPECT_EQ(gUndoIndex, undo);
+
+    // An undo takes the barline away again; a save and a reopen keep it.
+    MenuEntry("undofh")->trigger();
+    SettleEventLoop();
+    for (int32_t line = row; line < row + gVoiceCount; ++line)
+        EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), 0) << "undone, line " << line;
+    ClickCanvas(Qt::LeftButton, At(head, row, 21));
+    const fs::path file = folder / "saved_head.mjp";
+    MenuSaveAs(file);
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, row, kSlotBarline), kCodeBarline) << "reopened";
+    EXPECT_EQ(ExportedVoiceNotes("head_reopened.mid"), exported) << "after a save and a reopen";
 }
 
 }  // namespace

@@ -256,8 +256,11 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnIntoAnEmptyOneAft
 // A repeat sign whose dots stand on the right, given with its barline tool on a barline between
 // a sixteenth and a signed staff note a column after it, moves the note, with its system's
 // column, into the column after it where that is empty on every line: the column it leaves holds
-// the dots, the white and the sign. A sign without dots on the right, a note without an
-// accidental or a full column after it leave the note where it is. An undo puts it back.
+// the dots, the white and the sign. So does a note without a sign after an unbeamed sixteenth
+// whose flag points up, whose flag leaves the sign's left dots no room; a signed note there moves
+// two columns, where both are empty. A sign without dots on
+// the right, a note without an accidental after notes whose stems point down, or a full column
+// after it leave the note where it is. An undo puts it back.
 TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn) {
     constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80, kRepeatEndTool = 81, kDoubleBarlineTool = 55;
     struct Case {
@@ -266,14 +269,22 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         int accidental;   // the note's after the barline
         int blockedLine;  // a line of the system whose column 11 holds a note; -1 none
         bool moves;
+        int flagUpLine = -2;  // the line whose sixteenth before the barline keeps its stem up; -1 none, -2 both
+        int columns = 1;      // how far a moving note moves
     };
     const Case cases[] = {
-        {"a repeat end that starts the next", kRepeatEndStartTool, 1, -1, true},
-        {"a repeat start", kRepeatStartTool, -1, -1, true},
-        {"a natural after a repeat start", kRepeatStartTool, 3, -1, true},
+        {"a repeat end that starts the next", kRepeatEndStartTool, 1, -1, true, -1},
+        {"a repeat start", kRepeatStartTool, -1, -1, true, -1},
+        {"a natural after a repeat start", kRepeatStartTool, 3, -1, true, -1},
+        {"a sharp after a flag up", kRepeatEndStartTool, 1, -1, true, 0, 2},
+        {"a flat after the other voice's flag up", kRepeatStartTool, -1, -1, true, 1, 2},
         {"a repeat end", kRepeatEndTool, 1, -1, false},
         {"a double barline", kDoubleBarlineTool, 1, -1, false},
-        {"a note without a sign", kRepeatEndStartTool, 0, -1, false},
+        {"a note without a sign", kRepeatEndStartTool, 0, -1, false, -1},
+        {"a note without a sign after a flag up", kRepeatEndStartTool, 0, -1, true},
+        {"a note without a sign after the other voice's flag up", kRepeatStartTool, 0, -1, true, 1},
+        {"a note without a sign after a flag up, the column after full", kRepeatStartTool, 0, 1, false},
+        {"a note without a sign after a flag up, a repeat end", kRepeatEndTool, 0, -1, false},
         {"the column after full on the note's line", kRepeatEndStartTool, 1, 0, false},
         {"the column after full on the other voice's line", kRepeatEndStartTool, 1, 1, false},
     };
@@ -282,6 +293,10 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         Build(kVoiceStaff, 2);
         StaffNote(8, 0, 22, 48);
         StaffNote(8, 1, 26, 48);
+        // A stem that points down draws its flag at the left of the stem, away from the barline.
+        if (k.flagUpLine != -2)
+            for (int line : {0, 1})
+                if (line != k.flagUpLine) SetItemAttr(8, line, line == 0 ? 22 : 26, kAttrStem, kStemDown);
         for (int line : {0, 1}) Bar(9, line);
         StaffNote(10, 0, 20, 48, k.accidental);
         StaffNote(10, 1, 27, 48);  // the other voice's note of the same beat
@@ -289,14 +304,14 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         const Snapshot before = TakeSnapshot(7);
         ASSERT_TRUE(Click(k.tool, 9, 0, 30));
         ASSERT_NE(Attr(9, 0, kSlotBarline, kAttrCode), kCodeBarline) << "the sign is written";
-        const int at = k.moves ? 11 : 10;
+        const int at = k.moves ? 10 + k.columns : 10;
         EXPECT_EQ(Attr(at, 0, 20, kAttrCode), kCodeStaffNote);
         EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), k.accidental);
         EXPECT_EQ(Attr(at, 1, 27, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
         EXPECT_EQ(Attr(8, 0, 22, kAttrCode), kCodeStaffNote) << "the note before stays";
-        if (k.moves) {
-            EXPECT_FALSE(CellHasNote(10, 0));
-            EXPECT_FALSE(CellHasNote(10, 1));
+        for (int c = 10; c < at; ++c) {
+            EXPECT_FALSE(CellHasNote(c, 0)) << c;
+            EXPECT_FALSE(CellHasNote(c, 1)) << c;
         }
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";

@@ -284,6 +284,59 @@ TEST_F(CloseMarks, ARepeatSignAfterASixteenthMovesTheSignedNoteAfterItClearOfIts
     }
 }
 
+// A repeat sign with dots on its right given on a plain barline right after an unbeamed note whose
+// flag points up, a note a column after the barline (with and without an accidental): the
+// sign's writer moves that note into the empty column after it (a signed note two columns, into
+// the empty columns after it), and the sign moves off the flag into the room it left, its dots and strokes keeping a pixel of white from the flag, the heads
+// and the accidental, on the screen at zoom 1 and 2, in the preview and in print, with all its
+// dots drawn.
+TEST_F(CloseMarks, ARepeatSignAfterAFlagPointingUpMovesTheNoteAfterItClearOfItsDots) {
+    struct Case {
+        const char* name;
+        int32_t sign;
+        int32_t flagged, before;     // value and staff position of the flagged note (stem up)
+        int32_t after, accidental;   // the quarter after the barline
+    };
+    const Case cases[] = {
+        {"flag_end_start.mjp", kCodeRepeatEndStart, kDurationSixteenth, 24, 22, 0},
+        {"flag_end_start_sharp.mjp", kCodeRepeatEndStart, kDurationSixteenth, 26, 24, 1},
+        {"flag_end_start_thirty_second.mjp", kCodeRepeatEndStart, kDurationThirtySecond, 25, 21, 0},
+        {"flag_start.mjp", kCodeRepeatStart, kDurationSixteenth, 24, 22, 0},
+        {"flag_start_flat.mjp", kCodeRepeatStart, kDurationEighth, 26, 24, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        NewScore({kVoiceStaff}, 1);
+        StartState(2, 4);
+        StaffHead(0);
+        // 2/4: a quarter, an eighth and the flagged note, each unbeamed | the quarter, two empty
+        // columns and a quarter | a half, each measure closed by its barline.
+        const int32_t c0 = gFirstNoteColumn;
+        StaffNote(c0, 0, 20, kDurationQuarter);
+        StaffNote(c0 + 1, 0, 25, kDurationEighth);
+        StaffNote(c0 + 3, 0, k.before, k.flagged);
+        SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+        StaffNote(c0 + 5, 0, k.after, kDurationQuarter, k.accidental);
+        StaffNote(c0 + 8, 0, 21, kDurationQuarter);
+        SetItemAttr(c0 + 9, 0, kSlotBarline, kAttrCode, kCodeRepeatEnd);
+        StaffNote(c0 + 10, 0, 20, kDurationHalf);
+        SetItemAttr(c0 + 12, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        SetItemAttr(c0 + 4, 0, kSlotBarline, kAttrCode, k.sign);
+        MakeRoomAfterRepeatSign(c0 + 4, 0);
+        const int32_t moved = c0 + (k.accidental != 0 ? 7 : 6);
+        EXPECT_EQ(ItemCodeAtSlot(moved, 0, k.after), kCodeStaffNote) << "the note after the sign moved";
+        for (int32_t c = c0 + 5; c < moved; ++c) EXPECT_FALSE(CellHasNote(c, 0)) << c;
+        const int expectedDots = 2 + (k.sign == kCodeRepeatEndStart ? 4 : 2);
+        CheckScreenAndPrint(
+            Write(k.name), k.name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
+            },
+            // The sign's marks and the notes' (the tempo's digits stand over the first notes).
+            [](const Collision& c) { return c.a.kind != MarkKind::kDigit && c.b.kind != MarkKind::kDigit; }, true);
+    }
+}
+
 // A numbered tune with a flat on the first note after a repeat start and after each repeat end
 // that starts the next repeat, imported from ABC: each flat keeps a pixel of white from the
 // sign's dots and strokes before it, on the screen and in print.
