@@ -23,11 +23,19 @@ endfunction()
 # shuffled and run twice (`--gtest_shuffle --gtest_repeat=2`): a test that relies on what another
 # left behind fails there. A program listed in NOTARION_CTEST_SHARDS as `name=N` runs as N such
 # processes, each with its share of the tests, so that the long programs spread over the
-# processors. Without it, CTest runs each test as a process of its own.
+# processors. NOTARION_CTEST_COSTS gives CTest each long program's time as `name=seconds` (one
+# process on an idle processor, whole program shuffled and twice; each share costs its part):
+# CTest starts the costliest processes first, so that on two processors the last to start are
+# short ones, not a long program alone on one processor while the other waits. A build's later
+# runs go by the times CTest measured itself. Without NOTARION_CTEST_WHOLE_PROGRAMS, CTest runs
+# each test as a process of its own.
 set(NOTARION_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for the test programs' own sources")
 option(NOTARION_CTEST_WHOLE_PROGRAMS "CTest runs each test program shuffled and twice, not each test alone" OFF)
 if(NOT DEFINED NOTARION_CTEST_SHARDS)
-  set(NOTARION_CTEST_SHARDS "app=8;render=4;midi=3;files=2")
+  set(NOTARION_CTEST_SHARDS "app=8;render=4;tools=4;midi=6;files=2")
+endif()
+if(NOT DEFINED NOTARION_CTEST_COSTS)
+  set(NOTARION_CTEST_COSTS "tools=590;app=460;midi=260;render=120;recorder=40;files=24;platform=20")
 endif()
 function(notarion_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -53,6 +61,12 @@ function(notarion_add_test name)
       set(_shards ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  set(_cost 0)
+  foreach(_entry IN LISTS NOTARION_CTEST_COSTS)
+    if(_entry MATCHES "^${name}=([0-9]+)$")
+      math(EXPR _cost "${CMAKE_MATCH_1} / ${_shards}")
+    endif()
+  endforeach()
   math(EXPR _last "${_shards} - 1")
   foreach(_index RANGE ${_last})
     if(_shards EQUAL 1)
@@ -63,7 +77,7 @@ function(notarion_add_test name)
     add_test(NAME ${_test}
       COMMAND test_${name} --gtest_shuffle --gtest_repeat=2 --gtest_brief=1)
     # A share of a long program runs for minutes on a busy machine of two processors.
-    set_tests_properties(${_test} PROPERTIES TIMEOUT 1800 ENVIRONMENT
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 1800 COST ${_cost} ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_index}")
   endforeach()
 endfunction()

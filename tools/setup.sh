@@ -12,13 +12,12 @@ APT_PACKAGES=(g++ cmake ccache ninja-build pkg-config make clang libclang-rt-14-
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
   fonts-noto-cjk fonts-arphic-ukai fonts-dejavu-core tango-icon-theme xvfb xauth poppler-utils qpdf
-  sox abcmidi python3-mido midicsv qt6-translations-l10n)
+  sox abcmidi python3-mido midicsv qt6-translations-l10n curl ca-certificates)
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ! command -v npm >/dev/null 2>&1; then missing+=(npm); fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -31,12 +30,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${APT_OPTIONS[@]}" "${missing[@]}"
 fi
 
-# The music font (Bravura, OFL) with its metadata, where the program looks for it.
+# The music font (Bravura, OFL) with its metadata, where the program looks for it (fetched and
+# checked by tools/music_font.sh; a failed fetch or a wrong file stops the set-up).
 FONT_DIR="$ROOT/.deps/npm/node_modules/@vexflow-fonts/bravura"
 if [ ! -f "$FONT_DIR/metadata.json" ] || [ ! -f "$FONT_DIR/bravura.otf" ]; then
-  mkdir -p "$ROOT/.deps/npm"
-  (cd "$ROOT/.deps/npm" && [ -f package.json ] || echo '{"name":"notarion-deps","private":true}' > "$ROOT/.deps/npm/package.json")
-  npm install --prefix "$ROOT/.deps/npm" --no-audit --no-fund --loglevel=error @vexflow-fonts/bravura@1.0.2
+  "$ROOT/tools/music_font.sh" "$FONT_DIR"
 fi
 
 stage_time "set-up (packages and the music font)"

@@ -140,8 +140,7 @@ int RepeatDots(const std::vector<InkMark>& marks) {
 class CloseMarks : public ::testing::Test {
 protected:
     void SetUp() override {
-        out = fs::path(NOTARION_BINARY_TEST_DIR) / "close_marks";
-        fs::create_directories(out);
+        out = WrittenFilesFolder("close_marks");
     }
 
     fs::path Write(const std::string& name) {

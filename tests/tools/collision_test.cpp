@@ -236,8 +236,7 @@ void DenseStaffRow(int32_t line, int32_t lastBar) {
 class CollisionCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        out = fs::path(NOTARION_BINARY_TEST_DIR) / "collisions";
-        fs::create_directories(out);
+        out = WrittenFilesFolder("collisions");
     }
 
     void Write(const std::string& name) { ASSERT_TRUE(WriteOpenScore(out / name)); }

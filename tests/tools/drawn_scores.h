@@ -4,6 +4,7 @@
 // opening meter, and the open score written into a file.
 #include <QString>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,18 @@
 #include "texts/language.h"
 
 namespace notarion {
+
+// The folder under the build folder where the tests of `name` write their scores and pages. CTest
+// runs this program as several processes side by side, each with its share of the tests
+// (GTEST_SHARD_INDEX): each share writes into a folder of its own, so that no two processes
+// write, read or remove the same file.
+inline std::filesystem::path WrittenFilesFolder(const std::string& name) {
+    std::filesystem::path folder = std::filesystem::path(NOTARION_BINARY_TEST_DIR) / name;
+    if (const char* share = std::getenv("GTEST_SHARD_INDEX"); share != nullptr && *share != '\0')
+        folder /= std::string("share-") + share;
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 // A printer of 600 dots per inch.
 inline constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;

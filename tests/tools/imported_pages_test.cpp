@@ -15,6 +15,7 @@
 
 #include "../support/page_systems.h"
 #include "../support/played_pieces.h"
+#include "drawn_scores.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
@@ -56,8 +57,7 @@ played::PlayedPiece FourStavesEightTimes() {
 class ImportedPages : public ::testing::TestWithParam<ImportCase> {
 protected:
     void SetUp() override {
-        out = fs::path(NOTARION_BINARY_TEST_DIR) / "imported_pages";
-        fs::create_directories(out);
+        out = WrittenFilesFolder("imported_pages");
     }
     // Imports the piece into a one-voice score of the notation and saves it, titled as the
     // import titles it, into `score`; the count of systems.

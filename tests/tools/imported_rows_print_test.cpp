@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../support/played_pieces.h"
+#include "drawn_scores.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "ink_boxes.h"
@@ -46,8 +47,7 @@ struct PrintedRow {
 class ImportedRowsPrint : public ::testing::TestWithParam<played::PlayedPiece> {
 protected:
     void SetUp() override {
-        out = fs::path(NOTARION_BINARY_TEST_DIR) / "imported_rows_print";
-        fs::create_directories(out);
+        out = WrittenFilesFolder("imported_rows_print");
     }
     fs::path out;
 };

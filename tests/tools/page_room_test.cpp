@@ -388,8 +388,7 @@ class PageRoom : public ::testing::TestWithParam<Song> {};
 
 TEST_P(PageRoom, RowsHeadingPageNumberAndMarksKeepTheirRoomOnScreenAndInPrint) {
     const Song& song = GetParam();
-    const fs::path out = fs::path(NOTARION_BINARY_TEST_DIR) / "page_room";
-    fs::create_directories(out);
+    const fs::path out = WrittenFilesFolder("page_room");
     const fs::path score = out / (std::string(song.name) + ".mjp");
     song.build();
     ASSERT_TRUE(WriteOpenScore(score));
@@ -465,8 +464,7 @@ class AuthorLines : public ::testing::TestWithParam<AuthorTexts> {};
 
 TEST_P(AuthorLines, BreakAtTheSameWordsWithinTheMarginOnScreenAndInPrint) {
     const AuthorTexts& a = GetParam();
-    const fs::path out = fs::path(NOTARION_BINARY_TEST_DIR) / "page_room";
-    fs::create_directories(out);
+    const fs::path out = WrittenFilesFolder("page_room");
     const fs::path score = out / ("authors_" + std::string(a.name) + ".mjp");
     NewScore({kVoiceJianpu}, 1);
     gLyricistText = a.lyricist;

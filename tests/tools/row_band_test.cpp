@@ -204,8 +204,7 @@ class RowBands : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(RowBands, NoMarkOfOneRowOrTheHeadingOverAnotherOnScreenAndInPrint) {
     const Shape& shape = GetParam();
-    const fs::path out = fs::path(NOTARION_BINARY_TEST_DIR) / "row_bands";
-    fs::create_directories(out);
+    const fs::path out = WrittenFilesFolder("row_bands");
     const fs::path score = out / (std::string(shape.name) + ".mjp");
     NewTallScore(shape.types, shape.systems);
     ASSERT_TRUE(WriteOpenScore(score));

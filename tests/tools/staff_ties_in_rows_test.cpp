@@ -111,9 +111,7 @@ void CheckArcs(const fs::path& score, const std::string& name, int minimumArcs) 
 }
 
 fs::path OutDir() {
-    const fs::path out = fs::path(NOTARION_BINARY_TEST_DIR) / "staff_ties_in_rows";
-    fs::create_directories(out);
-    return out;
+    return WrittenFilesFolder("staff_ties_in_rows");
 }
 
 // ---- an imported piece ----
