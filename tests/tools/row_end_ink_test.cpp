@@ -98,8 +98,7 @@ fs::path WriteRows(int32_t type, const std::vector<Row>& rows, const std::string
         EXPECT_EQ(measure + rows[r].notes.back().at, last - 1) << rows[r].name << ": the last note column";
         SetItemAttr(last, line, kSlotBarline, kAttrCode, rows[r].endCode);
     }
-    const fs::path dir = fs::path(NOTARION_BINARY_TEST_DIR) / "row_end_ink";
-    fs::create_directories(dir);
+    const fs::path dir = WrittenFilesFolder("row_end_ink");
     EXPECT_TRUE(WriteOpenScore(dir / name));
     return dir / name;
 }
@@ -245,8 +244,7 @@ TEST(RowEndInk, NotesTypedOnTheKeyboardUpToTheRowsEndKeepClearOfItsLastBarline) 
             rows.push_back(Row{line == 0 ? "typed sixteenths" : line == 1 ? "typed thirty-seconds" : "a typed sixteenth", {}});
         }
         SetRealtimeEntryHooks({});
-        const fs::path dir = fs::path(NOTARION_BINARY_TEST_DIR) / "row_end_ink";
-        fs::create_directories(dir);
+        const fs::path dir = WrittenFilesFolder("row_end_ink");
         const fs::path score = dir / (type == kVoiceStaff ? "staff_typed_row_ends.mjp" : "numbered_typed_row_ends.mjp");
         ASSERT_TRUE(WriteOpenScore(score));
         CheckRowEnds(score, rows);
