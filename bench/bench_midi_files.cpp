@@ -111,20 +111,23 @@ BENCHMARK(BM_ImportTenThousandNotes)->Unit(benchmark::kMillisecond);
 // A played file of 4 voices and 400, 1,500 or 4,500 measures (chords of one to three tones held
 // over every barline, starts off the grid, early releases, legato, silences) imported into a
 // staff score: from 1,500 measures on more ties than the score has arc ids, so the last ones are
-// written as notes struck again.
-void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) {
+// written as notes struck again. The same file imported into a numbered score.
+void ImportPerformedFourVoices(benchmark::State& state, int32_t notation) {
     BenchWorld();
     const std::string file = performed::PerformedMidiFile(4, static_cast<int>(state.range(0)));
     int32_t lines = 0;
     for (auto _ : state) {
-        gVoiceInfo[0].notationType = kVoiceStaff;
+        gVoiceInfo[0].notationType = notation;
         auto read = ParseMidiBytes(file);
         const MidiConversion done = ConvertMidiToScore(*read.data, {});
         lines = done.ok ? ScoreLastLine() + 1 : -1;
     }
     state.counters["lines"] = lines;
 }
+void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) { ImportPerformedFourVoices(state, kVoiceStaff); }
 BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Arg(4500)->Unit(benchmark::kMillisecond);
+void BM_ImportPerformedFourVoicesIntoNumbered(benchmark::State& state) { ImportPerformedFourVoices(state, kVoiceJianpu); }
+BENCHMARK(BM_ImportPerformedFourVoicesIntoNumbered)->Arg(400)->Arg(1500)->Arg(4500)->Unit(benchmark::kMillisecond);
 
 // In the score of that import, with every arc id in use: a user deletes a tie (its head and its
 // tail) and asks for an id, which finds the tie's free again, and the tie is written back. The

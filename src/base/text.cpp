@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -155,6 +156,21 @@ std::u16string NumberText(double value, int digits) {
     if (value == 0) return u"0";
     if (digits < 1) digits = 1;
     if (digits > 17) digits = 17;
+    // A whole number of at most `digits` digits (below 10^15, where every one is exact) is its
+    // digits, as the general form below writes it.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char whole[24];
+        auto magnitude = static_cast<uint64_t>(std::fabs(value));
+        int n = 0;
+        for (; magnitude != 0; magnitude /= 10) whole[n++] = static_cast<char>('0' + magnitude % 10);
+        if (n <= digits) {
+            std::u16string out;
+            out.reserve(static_cast<size_t>(n) + 1);
+            if (value < 0) out.push_back(u'-');
+            while (n > 0) out.push_back(static_cast<char16_t>(whole[--n]));
+            return out;
+        }
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*E", digits - 1, value);
     // buf: [-]d.dddE[+-]xx
@@ -238,18 +254,28 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
             return i - pos;
         }
     }
-    std::string num;
+    bool negative = false;
     if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
-        if (t[i] == u'-') num.push_back('-');
+        negative = t[i] == u'-';
         ++i;
         skip();
     }
+    const size_t mantissaStart = i;
     bool digits = false;
+    // The digits, summed as they are read, and how many stand after the point: up to 15 digits
+    // the sum divided by the power of ten is the value strtod reads from them (both numbers are
+    // exact doubles, so the quotient is the correctly rounded value), without the conversion.
+    uint64_t whole = 0;
+    int wholeDigits = 0;
+    int fractionDigits = 0;
+    bool afterPoint = false;
     // Digits with blanks between them read as one number.
     auto readDigits = [&] {
         while (i < t.size()) {
             if (t[i] >= u'0' && t[i] <= u'9') {
-                num.push_back(static_cast<char>(t[i]));
+                whole = whole * 10 + static_cast<uint64_t>(t[i] - u'0');
+                ++wholeDigits;
+                if (afterPoint) ++fractionDigits;
                 digits = true;
             } else if (!IsSkippable(t[i])) {
                 break;
@@ -258,15 +284,18 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
         }
     };
     readDigits();
+    bool exponent = false;  // read by strtod
     if (i < t.size() && t[i] == u'.') {
-        num.push_back('.');
+        afterPoint = true;
         ++i;
         readDigits();
     }
     if (!digits) return 0;
+    const size_t mantissaEnd = i;
+    std::string ex;
     if (i < t.size() && (t[i] == u'E' || t[i] == u'e' || t[i] == u'D' || t[i] == u'd')) {
         size_t save = i;
-        std::string ex = "e";
+        ex = "e";
         ++i;
         skip();
         if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
@@ -281,10 +310,23 @@ size_t ParseLeadingNumber(std::u16string_view t, size_t pos, double& value) {
             }
             ++i;
         }
-        if (exDigits) num += ex;
+        if (exDigits) exponent = true;
         else i = save;
     }
-    value = std::strtod(num.c_str(), nullptr);
+    if (!exponent && wholeDigits <= 15) {
+        static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(whole) / kPowersOfTen[fractionDigits];
+        value = negative ? -magnitude : magnitude;
+    } else {
+        // The number as strtod reads it: the sign, the digits and the point without the blanks
+        // between them, and the exponent.
+        std::string num = negative ? "-" : "";
+        for (size_t k = mantissaStart; k < mantissaEnd; ++k)
+            if (!IsSkippable(t[k])) num.push_back(static_cast<char>(t[k]));
+        if (exponent) num += ex;
+        value = std::strtod(num.c_str(), nullptr);
+    }
     return i - pos;
 }
 

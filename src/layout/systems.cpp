@@ -128,16 +128,21 @@ void BuildShownLineList() {
 }
 
 void ComputeLineHeights(int32_t flag) {
+    SetAllLineHeights();
+    PaginateLines(flag);
+}
+
+void SetAllLineHeights() {
     InvalidateLineTops();
     const int32_t last = ScoreLastLine();
     EnsureLineTables(std::max(last, 0));
-    for (int32_t i = 0; i <= last; ++i) {
-        LineLayout& record = gLineLayouts[gShownLineToLine[i]];
-        record.height = RoundToLong(static_cast<double>(gZoom) * record.spacingOffset +
-                                    gZoomedLineHeight);
-    }
+    for (int32_t i = 0; i <= last; ++i) SetLineHeight(gShownLineToLine[i]);
     gLineLayouts[gShownLineToLine[last + 1]].height = gZoomedLineHeight;
-    PaginateLines(flag);
+}
+
+void SetLineHeight(int32_t line) {
+    LineLayout& record = gLineLayouts[line];
+    record.height = RoundToLong(static_cast<double>(gZoom) * record.spacingOffset + gZoomedLineHeight);
 }
 
 bool LayOutAddedLines(int32_t lastLineBefore) {
@@ -204,29 +209,61 @@ void ForgetPaginatedRowBands() {
     gBandsSeen.reset();
 }
 
-void PaginateLines(int32_t flag) {
+PageBreaker::PageBreaker() {
     // The rows' reach is read afresh, and the first row's room below the heading found from it.
     RefreshRowInk(ScoreLastLine() + kShownLinesBeyondLast);
     UpdateHeadingDrop();
     // Each line's top is found from the one before it, not by a walk from the page's start.
     InvalidateLineTops();
-    const LineTopsScope tops;
-    const int32_t keptFirstLine = gPageFirstLine;
-    const int32_t keptPage = gCurrentPage;
-    gPageFirstLine = 0;
-    gCurrentPage = 0;
-    int32_t p = 0;
-    int32_t k = 0;
-    int32_t splits = 0;
-    gPageTable[0].firstLine = 0;
-    const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
+    tops_.emplace();
+    keptFirstLine_ = gPageFirstLine;
+    keptPage_ = gCurrentPage;
+    lastShown_ = gLineToShownLine[ScoreLastLine()];
     // Summed as reals: the paper height and margin come from the file and may be any Long.
-    const int32_t limit = RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom);
-    // True while a row of the page being filled stands lower than on a page of standard rows: a
-    // row whose ink reaches past its standard band, the rows after it, and the first page's rows
-    // under a heading that lowers the first row.
-    bool lowered = HeadingDrop() > 0;
-    for (int32_t i = 0; i <= lastShown; ++i) {
+    limit_ = RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom);
+    RestartAt(0);
+}
+
+PageBreaker::~PageBreaker() {
+    gPageFirstLine = keptFirstLine_;
+    gCurrentPage = keptPage_;
+}
+
+void PageBreaker::Place(int32_t i, bool tall) {
+    lowered_ = lowered_ || tall;
+    LineLayout& record = gLineLayouts[gShownLineToLine[i]];
+    record.page = page_;
+    record.indexInPage = indexInPage_;
+    ++indexInPage_;
+}
+
+void PageBreaker::RestartAt(int32_t page) {
+    done_ = false;
+    page_ = page;
+    indexInPage_ = 0;
+    if (page == 0) {
+        gPageTable[0].firstLine = 0;
+        next_ = 0;
+        splits_ = 0;
+        splitsAt_.assign(1, 0);
+        lowered_ = HeadingDrop() > 0;
+        return;
+    }
+    // The pages before it as they were made; its first line opened it and is not tested again.
+    splits_ = splitsAt_[static_cast<size_t>(page)];
+    splitsAt_.resize(static_cast<size_t>(page) + 1);
+    const int32_t first = gPageTable[page].firstLine;
+    lowered_ = false;
+    Place(first, ShownRowHasTallInk(first));
+    next_ = first + 1;
+}
+
+int32_t PageBreaker::MakePage() {
+    if (done_) return -1;
+    gCurrentPage = page_;
+    gPageFirstLine = gPageTable[page_].firstLine;
+    for (; next_ <= lastShown_; ++next_) {
+        const int32_t i = next_;
         const int32_t line = gShownLineToLine[i];
         const int32_t slot = IsStaffVoiceRow(line) ? kStaffTestSlot : kJianpuTestSlot;
         const bool tall = ShownRowHasTallInk(i);
@@ -234,35 +271,45 @@ void PaginateLines(int32_t flag) {
         // not tested again there. A row whose ink reaches past its standard band, and a row
         // that stands lower for the rows before it, keeps all of its ink above the limit,
         // where the page number begins.
-        if (LineSlotToY(1, slot, i) > limit || ((tall || lowered) && ShownInkBottom(i) > limit)) {
-            PageRecord& page = gPageTable[p];
+        if (LineSlotToY(1, slot, i) > limit_ || ((tall || lowered_) && ShownInkBottom(i) > limit_)) {
+            PageRecord& page = gPageTable[page_];
             page.lastLine = i - 1;
             page.lineCount = i - gPageFirstLine;
-            if (FirstLineOfSystem(line) != line) ++splits;
+            if (FirstLineOfSystem(line) != line) ++splits_;
+            splitsAt_.push_back(splits_);
             gPageFirstLine = i;
-            ++p;
-            gCurrentPage = p;
-            k = 0;
-            gPageTable[p].firstLine = i;
-            lowered = false;
+            ++page_;
+            gCurrentPage = page_;
+            indexInPage_ = 0;
+            gPageTable[page_].firstLine = i;
+            lowered_ = false;
+            Place(i, tall);
+            ++next_;
+            return page_ - 1;
         }
-        lowered = lowered || tall;
-        LineLayout& record = gLineLayouts[line];
-        record.page = p;
-        record.indexInPage = k;
-        ++k;
+        Place(i, tall);
     }
-    gLastPageIndex = p;
-    CurrentScoreWindow().SetPageScrollMax(p);
-    PageRecord& lastPage = gPageTable[p];
-    lastPage.lastLine = lastShown;
+    done_ = true;
+    gLastPageIndex = page_;
+    CurrentScoreWindow().SetPageScrollMax(page_);
+    PageRecord& lastPage = gPageTable[page_];
+    lastPage.lastLine = lastShown_;
     lastPage.lineCount = lastPage.lastLine - lastPage.firstLine + 1;
-    gSplitSystemPages = splits;
+    return page_;
+}
+
+void PageBreaker::Finish(int32_t flag) {
+    gSplitSystemPages = splits_;
     gPaginatedBands = RowBandsSignature();
     gBandsSeen = BandsNow();
-    if (flag == 1) ShowSplitSystemPages(splits);
-    gPageFirstLine = keptFirstLine;
-    gCurrentPage = keptPage;
+    if (flag == 1) ShowSplitSystemPages(splits_);
+}
+
+void PaginateLines(int32_t flag) {
+    PageBreaker breaker;
+    while (breaker.MakePage() >= 0) {
+    }
+    breaker.Finish(flag);
 }
 
 void RemoveVoice(int32_t line) {

@@ -13,6 +13,7 @@
 #include "model/cell_predicates.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
+#include "model/score_store.h"
 #include "model/settings.h"
 #include "model/voices.h"
 
@@ -59,36 +60,74 @@ double FootOf(int32_t pageFirst, int32_t from, int32_t to) {
     return foot;
 }
 
-// The first system of the pages as they stand that would not stay whole on its page with
-// `margin` zoomed twips to spare, top to bottom; none when every page holds whole systems so.
-std::optional<Push> FirstPush(double margin) {
+// The first system of page p, as the pages stand, that would not stay whole on it with
+// `margin` zoomed twips to spare: the page's last system, cut by the page's foot or too close to
+// it, or the next page's first system, too close to this page's foot; none when the page holds
+// whole systems so. `lastPage`: p is the score's last page.
+std::optional<Push> PushOnPage(int32_t p, bool lastPage, double margin) {
+    const PageRecord& page = gPageTable[p];
+    if (page.lastLine < page.firstLine) return std::nullopt;
     const double limit = RoundToLong(static_cast<double>(gZoomedPaperHeight) - gZoomedMarginBottom);
     const int32_t lastShown = gLineToShownLine[ScoreLastLine()];
     const LineTopsScope tops;
-    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-        const PageRecord& page = gPageTable[p];
-        if (page.lastLine < page.firstLine) continue;
-        gCurrentPage = p;
-        gPageFirstLine = page.firstLine;
-        const auto pushOf = [&](int32_t start) {
-            return Push{start, limit + margin - LineSlotToY(1, TestSlot(start), start)};
-        };
-        // The page's last system: whole on the page and its foot clear of the page's foot,
-        // unless it is the page's only one (then nothing above it can give it room).
-        const int32_t lastStart = SystemStart(page.lastLine);
-        const bool cut = page.lastLine < lastShown && SystemOf(page.lastLine + 1) == SystemOf(page.lastLine);
-        if (lastStart > page.firstLine &&
-            (cut || FootOf(page.firstLine, lastStart, page.lastLine) > limit - margin)) {
-            return pushOf(lastStart);
-        }
-        // The system that opens the next page stands clear below this page's foot.
-        if (p < gLastPageIndex && !cut) {
-            const Push next = pushOf(page.lastLine + 1);
-            if (next.need > 0) return next;
-        }
+    gCurrentPage = p;
+    gPageFirstLine = page.firstLine;
+    const auto pushOf = [&](int32_t start) {
+        return Push{start, limit + margin - LineSlotToY(1, TestSlot(start), start)};
+    };
+    // The page's last system: whole on the page and its foot clear of the page's foot,
+    // unless it is the page's only one (then nothing above it can give it room).
+    const int32_t lastStart = SystemStart(page.lastLine);
+    const bool cut = page.lastLine < lastShown && SystemOf(page.lastLine + 1) == SystemOf(page.lastLine);
+    if (lastStart > page.firstLine && (cut || FootOf(page.firstLine, lastStart, page.lastLine) > limit - margin)) {
+        return pushOf(lastStart);
+    }
+    // The system that opens the next page stands clear below this page's foot.
+    if (!lastPage && !cut) {
+        const Push next = pushOf(page.lastLine + 1);
+        if (next.need > 0) return next;
     }
     return std::nullopt;
 }
+
+// The first push of the pages as they stand, top to bottom.
+std::optional<Push> FirstPush(double margin) {
+    const LineTopsScope tops;
+    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
+        std::optional<Push> push = PushOnPage(p, p == gLastPageIndex, margin);
+        if (push) return push;
+    }
+    return std::nullopt;
+}
+
+// The pages as the first heading makes them, made one at a time and each looked at as soon as
+// it is made. A push changes the height of a line on the page it was found on or on the next,
+// and nothing above that page: the pages are made again from that page only, the ones before it
+// holding whole systems still. So a score of many pages is paginated about once, not once for
+// every push.
+class PagesLookedAt {
+public:
+    // The first push, making and looking at the pages from the last push's page on.
+    std::optional<Push> FirstPush(double margin) {
+        for (int32_t p = breaker_.MakePage(); p >= 0; p = breaker_.MakePage()) {
+            std::optional<Push> push = PushOnPage(p, breaker_.Done(), margin);
+            if (push) {
+                pushPage_ = p;
+                return push;
+            }
+        }
+        return std::nullopt;
+    }
+    // After the push FirstPush found is set: the pages from its page on are made again.
+    void Pushed() { breaker_.RestartAt(pushPage_); }
+    bool Done() const { return breaker_.Done(); }
+    // Once every page is made: what a whole pagination keeps besides the pages.
+    void Finish() { breaker_.Finish(0); }
+
+private:
+    PageBreaker breaker_;
+    int32_t pushPage_ = 0;
+};
 
 // Puts the first page's heading back as it was and the pages as they stand with it.
 class HeadingKept {
@@ -96,46 +135,81 @@ public:
     HeadingKept() : boxes_(HeadingBoxes()), page_(gCurrentPage), first_(gPageFirstLine) {}
     ~HeadingKept() {
         SetHeadingBoxes(boxes_);
-        ComputeLineHeights(0);
+        if (!paginated_) ComputeLineHeights(0);
         gCurrentPage = page_;
         gPageFirstLine = first_;
     }
     HeadingKept(const HeadingKept&) = delete;
     HeadingKept& operator=(const HeadingKept&) = delete;
     const std::vector<HeadingBox>& Boxes() const { return boxes_; }
+    // The pages stand as a pagination with this heading leaves them: they need not be made again.
+    void Paginated() { paginated_ = true; }
 
 private:
     std::vector<HeadingBox> boxes_;
+    bool paginated_ = false;
     int32_t page_;
     int32_t first_;
 };
 
 }  // namespace
 
+bool KeepsSystemsOnWholePages() { return gVoiceCount >= 2 && gZoom > 0; }
+
 int32_t KeepSystemsOnWholePages() {
-    if (gVoiceCount < 2 || gZoom <= 0) return 0;  // a system of one line is never cut
-    const HeadingKept kept;
+    if (!KeepsSystemsOnWholePages()) return 0;  // a system of one line is never cut
+    HeadingKept kept;
     // The heading as it stands, and no heading (the pages a score just opened is first given).
     std::vector<std::vector<HeadingBox>> headings{{}};
     if (!kept.Boxes().empty()) headings.insert(headings.begin(), kept.Boxes());
     const double margin = gZoomedLineSpacing / 4.0;
     int32_t set = 0;
+    // The pages as the first heading makes them, kept from round to round while no other
+    // heading is paginated in between.
+    std::optional<PagesLookedAt> first;
     // Each push moves one system to the next page in one of the ways the pages are made; the
     // bound only stops a system that no offset can move (which the pushes do not ask for).
     const int32_t bound = 4 * (ScoreLastLine() + 1) + 8;
     for (int32_t round = 0; round < bound; ++round) {
         std::optional<Push> push;
-        for (const auto& heading : headings) {
-            SetHeadingBoxes(heading);
-            ComputeLineHeights(0);
-            push = FirstPush(margin);
-            if (push) break;
+        bool byFirst = false;
+        for (size_t h = 0; h < headings.size() && !push; ++h) {
+            if (h == 0 && first) {
+                push = first->FirstPush(margin);
+                byFirst = true;
+                continue;
+            }
+            SetHeadingBoxes(headings[h]);
+            if (h == 0) {
+                // Made a page at a time from the heights: no pagination of the whole score first.
+                SetAllLineHeights();
+                first.emplace();
+                push = first->FirstPush(margin);
+                byFirst = true;
+            } else {
+                ComputeLineHeights(0);
+                first.reset();  // the pages of another heading replaced them
+                push = FirstPush(margin);
+                byFirst = false;
+            }
         }
-        if (!push) break;
+        if (!push) {
+            // With one heading, the one kept, the pages its last round made are the score's: the
+            // pagination is finished as a whole one would be, and not made again.
+            if (headings.size() == 1 && first && first->Done()) {
+                first->Finish();
+                kept.Paginated();
+            }
+            break;
+        }
         // The line's middle comes down by half of what its height grows.
-        LineLayout& record = gLineLayouts[gShownLineToLine[push->shownIndex]];
+        const int32_t line = gShownLineToLine[push->shownIndex];
+        LineLayout& record = gLineLayouts[line];
         record.spacingOffset += static_cast<int32_t>(std::ceil(2.0 * push->need / gZoom)) + 1;
         record.customised = 1;
+        SetLineHeight(line);
+        InvalidateLineTops();
+        if (byFirst) first->Pushed();
         ++set;
     }
     return set;

@@ -19,5 +19,8 @@ namespace notarion {
 // so at another zoom and in print. A system taller than a page stays where it begins. Answers
 // the number of offsets it set or grew (0: the pages held whole systems already).
 int32_t KeepSystemsOnWholePages();
+// True when KeepSystemsOnWholePages pages the score (systems of more than one line, a zoom): it
+// gives the lines their heights and makes the pages itself, so that a caller need not do so first.
+bool KeepsSystemsOnWholePages();
 
 }  // namespace notarion

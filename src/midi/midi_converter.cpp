@@ -2297,7 +2297,8 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     gScoreModified = 0;
     RenumberMeasures();
     BuildShownLineList();
-    ComputeLineHeights(0);
+    // The pages: where systems are kept whole on them, that pass makes them.
+    if (!KeepsSystemsOnWholePages()) ComputeLineHeights(0);
     KeepSystemsOnWholePages();
     result.ok = true;
     return result;

@@ -58,21 +58,25 @@ std::u16string ApplyMark(std::u16string marks, std::u16string_view kind, int32_t
                          bool clear) {
     if (marks.empty()) marks = std::u16string(kEmptyJianpuMarks);
     const std::u16string d = NumberText(digit);
-    std::u16string out;
+    // The marks before and after the field the kind writes, and the field's tag; the text is
+    // put together once, at its full length.
+    std::u16string_view before, tag, after;
     if (kind == u"圆滑头" || kind == u"圆滑尾") {
-        out = clear ? u"~YY000" : kind == u"圆滑头" ? u"~YT000" : u"~YW000";
-        out += d;
-        out += Mid(marks, 8);
+        tag = clear ? u"~YY000" : kind == u"圆滑头" ? u"~YT000" : u"~YW000";
+        after = Mid(marks, 8);
     } else if (kind == u"延音头" || kind == u"延音尾") {
-        out = Mid(marks, 1, 7);
-        out += clear ? u"~AA000" : kind == u"延音头" ? u"~AT000" : u"~AW000";
-        out += d;
-        out += Mid(marks, 15);
+        before = Mid(marks, 1, 7);
+        tag = clear ? u"~AA000" : kind == u"延音头" ? u"~AT000" : u"~AW000";
+        after = Mid(marks, 15);
     } else if (kind == u"357头" || kind == u"357尾") {
-        out = Mid(marks, 1, 14);
-        out += clear ? u"~SS000" : kind == u"357头" ? u"~ST000" : u"~SW000";
-        out += d;
+        before = Mid(marks, 1, 14);
+        tag = clear ? u"~SS000" : kind == u"357头" ? u"~ST000" : u"~SW000";
+    } else {
+        return {};
     }
+    std::u16string out;
+    out.reserve(before.size() + tag.size() + d.size() + after.size());
+    out.append(before).append(tag).append(d).append(after);
     return out;
 }
 

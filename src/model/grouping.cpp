@@ -38,9 +38,13 @@ void ClearMeasureGrouping(int32_t column, int32_t line, int32_t slot) {
     const int32_t last = FindMeasureEndColumn(column, line, slot);
     for (int32_t c = first; c <= last; ++c) {
         if (!CellInGrid(c, line)) continue;
-        for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
-            ScoreItem* item = CellItem(c, line, n);
-            if (item && (item->code == kCodeStaffNote || item->code == kCodeJianpuNote)) item->group = 0;
+        const int32_t count = ReadItemCount(c, line);
+        for (int32_t n = 1; n <= count; ++n) {
+            // Read first: only a cell whose mark changes is handed out for writing.
+            const ScoreItem* read = ReadCellItem(c, line, n);
+            if (read == nullptr || read->group == 0) continue;
+            if (read->code != kCodeStaffNote && read->code != kCodeJianpuNote) continue;
+            CellItem(c, line, n)->group = 0;
         }
     }
 }
@@ -77,8 +81,9 @@ void GroupSelectedStaffNotes(int32_t layer) {
     int32_t weightAbove = 0, weightBelow = 0, n = 0;
     for (int32_t c = gRangeStartColumn; c <= gRangeEndColumn; ++c) {
         if (!CellInGrid(c, line)) continue;
-        for (int32_t i = 1; i <= gCellGrid(c, line).itemCount; ++i) {
-            const ScoreItem* item = CellItem(c, line, i);
+        const int32_t count = ReadItemCount(c, line);
+        for (int32_t i = 1; i <= count; ++i) {
+            const ScoreItem* item = ReadCellItem(c, line, i);
             if (!IsLayerStaffNote(item, layer)) continue;
             if (item->slot < kSlotMiddle + 1) weightAbove += kSlotMiddle + 1 - item->slot;
             else weightBelow += item->slot - kSlotMiddle;

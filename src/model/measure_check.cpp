@@ -1,5 +1,10 @@
 #include "model/measure_check.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
@@ -25,8 +30,10 @@ constexpr int32_t kEndMarkSlot = 44;
 constexpr int32_t kNarrowestScan = 35;
 constexpr int32_t kMaxBeatSubtractions = 9;
 constexpr int32_t kStatusPanel = 1;
+constexpr int32_t kLayers = 6;  // the layers of staff notes the check weighs, 0 .. 5
 
-bool HasItemList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
+// The searches and the checks only read the cells: none is handed out for writing.
+bool HasItemList(int32_t column, int32_t line) { return std::as_const(gCellGrid)(column, line).listNumber != 0; }
 
 // How many columns the searches for a measure's bounds look at each way: as many as a row holds,
 // so that they reach the measure's barline, or the row's head or end, from any column of it
@@ -75,8 +82,9 @@ void GroupRange(int32_t line, int32_t staffLayer) {
 
 // The first item of the cell (in item-number order) with the code, in the layer when >= 0.
 int32_t FirstNoteItem(int32_t column, int32_t line, int32_t code, int32_t layer) {
-    for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+    const int32_t count = ReadItemCount(column, line);
+    for (int32_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (item && item->code == code && (layer < 0 || item->layer == layer)) return n;
     }
     return 0;
@@ -115,8 +123,9 @@ int32_t FindMeasureEndColumn(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column; i <= to; ++i) {
         if (i < gFirstColumn || i > gEndColumn) return i > gEndColumn ? gEndColumn : column;
         if (!HasItemList(i, line) && i != gFirstColumn) continue;
-        for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {
-            const ScoreItem* item = CellItem(i, line, n);
+        const int32_t count = ReadItemCount(i, line);
+        for (int32_t n = 1; n <= count; ++n) {
+            const ScoreItem* item = ReadCellItem(i, line, n);
             if (!item) continue;
             if (IsBarlineCode(item->code) || (i == gEndColumn && item->slot == kEndMarkSlot)) return i;
         }
@@ -129,8 +138,9 @@ int32_t FindBarlineColumnLeft(int32_t column, int32_t line, int32_t) {
     for (int32_t i = column - 1; i >= from; --i) {
         if (i < gFirstColumn) return 0;
         if (!HasItemList(i, line)) continue;
-        for (int32_t n = 1; n <= gCellGrid(i, line).itemCount; ++n) {
-            const ScoreItem* item = CellItem(i, line, n);
+        const int32_t count = ReadItemCount(i, line);
+        for (int32_t n = 1; n <= count; ++n) {
+            const ScoreItem* item = ReadCellItem(i, line, n);
             if (item && IsBarOrJumpCode(item->code) == 1) return i;
         }
     }
@@ -224,16 +234,28 @@ void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot, const CheckMe
     ClearMeasureGrouping(column, line, slot);
     const int32_t first = FindMeasureStartColumn(column, line, slot);
     const int32_t last = FindMeasureEndColumn(column, line, slot);
+    // The first staff note of each layer in each column of the measure, found in one reading of
+    // every cell: the grouping below sets stems and group marks, never which notes a cell holds.
+    std::vector<std::array<int32_t, kLayers>> firstNotes(static_cast<size_t>(std::max(last - first + 1, 0)));
+    for (int32_t i = first; i <= last; ++i) {
+        if (!HasItemList(i, line)) continue;
+        std::array<int32_t, kLayers>& numbers = firstNotes[static_cast<size_t>(i - first)];
+        const int32_t count = ReadItemCount(i, line);
+        for (int32_t n = count; n >= 1; --n) {
+            const ScoreItem* item = ReadCellItem(i, line, n);
+            if (item && item->code == kCodeStaffNote && item->layer < kLayers)
+                numbers[static_cast<size_t>(item->layer)] = n;
+        }
+    }
     float layerZeroTotal = 0;
-    for (int32_t layer = 0; layer <= 5; ++layer) {
+    for (int32_t layer = 0; layer < kLayers; ++layer) {
         double beatSum = 0;
         float total = 0;
         int32_t restCount = 0;
         double longest = 0;
         int32_t carry = 0;
         for (int32_t i = first; i <= last; ++i) {
-            if (!HasItemList(i, line)) continue;
-            const int32_t number = FirstNoteItem(i, line, 5, layer);
+            const int32_t number = firstNotes[static_cast<size_t>(i - first)][static_cast<size_t>(layer)];
             if (number == 0) continue;
             if (GetItemAttr(i, line, number, ByNumber(kAttrPitch)) == 2) ++restCount;
             if (beatSum == 0) {

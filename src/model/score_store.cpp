@@ -129,17 +129,6 @@ void SetItemAttrImpl(int32_t column, int32_t line, int32_t slotOrNumber, int32_t
     else if (code >= 1010 && code <= 1016) WriteCountedAttribute(item, code - 1000, value);
 }
 
-// The item with a number, for reading (CellItem without handing the list out for writing, so
-// that what the list keeps of its records stays).
-const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
-    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
-    if (number < 1 || number > cell.itemCount) return nullptr;
-    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
-    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
-    if (number > static_cast<int32_t>(list.Last())) return nullptr;
-    return &list[static_cast<size_t>(number)];
-}
-
 const ScoreItem* ItemBySlot(int32_t column, int32_t line, int32_t slot) {
     int32_t n = LocateItemBySlot(column, line, slot);
     return n ? ReadCellItem(column, line, n) : nullptr;
@@ -150,6 +139,15 @@ const ScoreItem* ItemByMode(int32_t column, int32_t line, int32_t slotOrNumber, 
 }
 
 }  // namespace
+
+const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number) {
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    if (number < 1 || number > cell.itemCount) return nullptr;
+    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return nullptr;
+    const ItemList& list = gItemLists[static_cast<size_t>(cell.listNumber)];
+    if (number > static_cast<int32_t>(list.Last())) return nullptr;
+    return &list[static_cast<size_t>(number)];
+}
 
 bool WriteItemAttribute(ScoreItem& item, int attribute, double value) {
     switch (attribute) {

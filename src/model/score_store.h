@@ -273,7 +273,8 @@ private:
     static constexpr uint8_t kAllReaders = 0xFF;
     static constexpr uint8_t kListedMark = 1u << kListedReader;
     static_assert(kTouchReaders == 8, "one bit of a mark byte per reader");
-    void ListTouched(int line) {
+    // Out of line: the cell access above stays small enough to be inlined at every read.
+    [[gnu::noinline]] void ListTouched(int line) {
         if (listEvery_) return;
         // A list as long as the grid says no more than "every line".
         if (touchedList_.size() >= touched_.size()) return ListEveryLine();
@@ -425,6 +426,11 @@ void EnsureCellDataRecord(int32_t column, int32_t line);
 ItemList* CellItems(int32_t column, int32_t line);
 // The item `number` (1..itemCount) of a cell, or nullptr.
 ScoreItem* CellItem(int32_t column, int32_t line, int32_t number);
+// The same item for reading: the cell is not handed out for writing, so that its line does not
+// count as touched (GridTable::TakeTouched) and the readers that keep what they read of it keep it.
+const ScoreItem* ReadCellItem(int32_t column, int32_t line, int32_t number);
+// The number of items of a cell, read without handing the cell out for writing.
+inline int32_t ReadItemCount(int32_t column, int32_t line) { return std::as_const(gCellGrid)(column, line).itemCount; }
 // Hands out a new list number (growing the pool as needed) and returns it; its list has room
 // for one item.
 int32_t NewItemList();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/codec.h"
@@ -57,7 +58,26 @@ std::u16string FormatWithPattern(double value, std::u16string_view pattern) {
                              : static_cast<int>(pattern.size() - point - 1);
     // Halves go away from zero, as the platform's formatting does for these patterns.
     const double scale = std::pow(10.0, decimals);
-    const double rounded = std::floor(std::fabs(value) * scale + 0.5 + 1e-9) / scale;
+    const double units = std::floor(std::fabs(value) * scale + 0.5 + 1e-9);  // of the last decimal
+    // Below 2^52 units the quotient printed to `decimals` places is the units' digits with the
+    // point set before the last `decimals` of them: written so, without the conversion.
+    if (decimals <= 15 && units >= 0 && units < 4503599627370496.0) {
+        auto n = static_cast<uint64_t>(units);
+        char digits[40];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0 || count <= decimals);
+        std::u16string out;
+        out.reserve(static_cast<size_t>(count) + 1);
+        while (count > 0) {
+            if (count == decimals) out.push_back(u'.');
+            out.push_back(static_cast<char16_t>(digits[--count]));
+        }
+        return out;
+    }
+    const double rounded = units / scale;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
     return FromUtf8(buf);

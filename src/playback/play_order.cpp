@@ -122,12 +122,12 @@ float Tempo() {
 bool IsStaffLine(int32_t line) { return IsStaffVoiceRow(line); }
 
 int32_t Attr(int32_t column, int32_t line, int32_t number, int32_t attribute) {
-    const ScoreItem* item = CellItem(column, line, number);
+    const ScoreItem* item = ReadCellItem(column, line, number);
     return item ? ReadItemAttribute(*item, attribute) : 0;
 }
 
 std::u16string_view ItemTextOf(int32_t column, int32_t line, int32_t number) {
-    const ScoreItem* item = CellItem(column, line, number);
+    const ScoreItem* item = ReadCellItem(column, line, number);
     return item ? std::u16string_view(item->text) : std::u16string_view();
 }
 
@@ -473,10 +473,10 @@ int32_t CountTupletNotes(int32_t column, int32_t line) {
     int32_t count = 0;
     for (int32_t l = line, c = column; l <= lastLine; l += step, c = gFirstColumn) {
         for (; c < gEndColumn; ++c) {
-            const int32_t items = gCellGrid.Contains(c, l) ? gCellGrid(c, l).itemCount : 0;
+            const int32_t items = gCellGrid.Contains(c, l) ? ReadItemCount(c, l) : 0;
             bool note = false, tail = false;
             for (int32_t n = 1; n <= items; ++n) {
-                const ScoreItem* item = CellItem(c, l, n);
+                const ScoreItem* item = ReadCellItem(c, l, n);
                 if (!item) continue;
                 if (staff) {
                     if (item->code == kCodeStaffNote) note = true;
@@ -650,7 +650,7 @@ void CompileNoteTiming(int32_t voice, int32_t column, int32_t itemNo, int32_t li
 }
 
 void CompileCellMarkers(int32_t column, int32_t which, int32_t line) {
-    const int32_t items = gCellGrid(column, line).itemCount;
+    const int32_t items = ReadItemCount(column, line);
     const bool staff = IsStaffLine(line);
     for (int32_t n = 1; n <= items; ++n) {
         const int32_t code = Attr(column, line, n, 2);
@@ -951,17 +951,17 @@ void TakeOneNoteMark(int32_t code) {
 // above a downward one first: the MIDI import writes a downward mark under its note, the entry
 // over it), or else on the nearest one.
 void MatchCellOttavaMarks(int32_t column, int32_t line, bool staff, int32_t measureLayer) {
-    const int32_t items = gCellGrid(column, line).itemCount;
+    const int32_t items = ReadItemCount(column, line);
     gCellOttava.clear();
     bool marked = false;
     for (int32_t n = 1; n <= items && !marked; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         marked = item && (item->code == kCodeOctaveUpOne || item->code == kCodeOctaveDownOne);
     }
     if (!marked) return;
     std::vector<std::pair<int32_t, int32_t>> notes;  // (slot, item number)
     for (int32_t n = 1; n <= items; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (!item) continue;
         if (staff && item->code == kCodeStaffNote) {
             const int32_t layer = item->layer;
@@ -972,7 +972,7 @@ void MatchCellOttavaMarks(int32_t column, int32_t line, bool staff, int32_t meas
     }
     gCellOttava.assign(static_cast<size_t>(items) + 1, 0);
     for (int32_t n = 1; n <= items; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (!item || (item->code != kCodeOctaveUpOne && item->code != kCodeOctaveDownOne)) continue;
         const bool up = item->code == kCodeOctaveUpOne;
         // Toward the note the mark is written for first: under an upward mark, over a downward one.
@@ -1007,11 +1007,11 @@ void TakeCellOttava(int32_t n) {
 // without one waits for the next note).
 void BeginCell(int32_t column, int32_t line) {
     const bool staff = IsStaffLine(line);
-    const int32_t items = gCellGrid(column, line).itemCount;
+    const int32_t items = ReadItemCount(column, line);
     int32_t measureLayer = gMeasureLayer;
     bool note = false;
     for (int32_t n = 1; n <= items; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (!item) continue;
         if (staff && item->code == kCodeStaffNote) {
             // The layer choice of the note's own compilation: only a compiled tone counts.
@@ -1028,7 +1028,7 @@ void BeginCell(int32_t column, int32_t line) {
     gCellMarksTaken = note;
     if (note)
         for (int32_t n = 1; n <= items; ++n)
-            if (const ScoreItem* item = CellItem(column, line, n)) TakeOneNoteMark(item->code);
+            if (const ScoreItem* item = ReadCellItem(column, line, n)) TakeOneNoteMark(item->code);
     if (note) MatchCellOttavaMarks(column, line, staff, measureLayer);
     gCellTies.clear();
     for (int32_t s = kTieFirstSlot; gTieBegun && s <= kTieLastSlot; ++s) {
@@ -1047,9 +1047,9 @@ void BeginCell(int32_t column, int32_t line) {
 // end); 0 when there is none.
 int32_t ToneStrikingKey(int32_t column, int32_t line, int32_t key, int32_t tieSlot, int32_t except) {
     const bool staff = IsStaffLine(line);
-    const int32_t items = gCellGrid(column, line).itemCount;
+    const int32_t items = ReadItemCount(column, line);
     for (int32_t n = 1; n <= items; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (n == except || !item || item->slot == tieSlot) continue;
         const bool note = staff ? item->code == kCodeStaffNote : item->code == kCodeJianpuNote && IsNoteSlot(item->slot);
         if (!note) continue;
@@ -1073,9 +1073,9 @@ int32_t ToneStrikingKey(int32_t column, int32_t line, int32_t key, int32_t tieSl
 void HandOverRestruckTies(int32_t column, int32_t line) {
     if (gCellBeganTie) {
         gCellBeganTie = false;
-        const int32_t items = gCellGrid(column, line).itemCount;
+        const int32_t items = ReadItemCount(column, line);
         for (int32_t n = 1; n <= items; ++n) {
-            const ScoreItem* item = CellItem(column, line, n);
+            const ScoreItem* item = ReadCellItem(column, line, n);
             if (!item) continue;
             const TieChain& chain = TieChainAt(item->slot);
             if (TieState(item->slot) != 2 || chain.headColumn != column || chain.headLine != line || chain.headItem != n)
@@ -1151,7 +1151,7 @@ void EndCell() {
 
 // One item of a row. Returns true when the row must be compiled again (pickup).
 bool CompileItem(int32_t voice, int32_t column, int32_t n, int32_t line) {
-    const ScoreItem* item = CellItem(column, line, n);
+    const ScoreItem* item = ReadCellItem(column, line, n);
     if (!item) return false;
     const int32_t code = item->code;
     const int32_t slot = item->slot;
@@ -1271,10 +1271,10 @@ bool CompileRowPass(int32_t voice, int32_t line) {
         gCompileRestart = 0;
     }
     for (int32_t c = gFirstColumn; c < gEndColumn; ++c) {
-        if (!gCellGrid.Contains(c, line) || gCellGrid(c, line).itemCount == 0) continue;
+        if (!gCellGrid.Contains(c, line) || ReadItemCount(c, line) == 0) continue;
         CompileCellMarkers(c, -3, line);
         BeginCell(c, line);
-        for (int32_t n = 1; n <= gCellGrid(c, line).itemCount; ++n) {
+        for (int32_t n = 1; n <= ReadItemCount(c, line); ++n) {
             if (CompileItem(voice, c, n, line)) {
                 gCellTies.clear();
                 gCellBeganTie = false;

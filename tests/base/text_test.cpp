@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,27 @@ TEST(NumberTextTest, ShortestFormsAndLeadingBlank) {
     EXPECT_EQ(ToUtf8(NumberText(1.0 / 3, 7)), ".3333333");
 }
 
+// A whole number is written as its digits while they fit the digits asked for, and in the
+// exponent form once they do not.
+TEST(NumberTextTest, WholeNumbersWithinAndBeyondTheDigits) {
+    struct Case {
+        double in;
+        int digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {12345, 5, "12345"},
+        {123456, 5, "1.2346E+05"},
+        {120, 2, "1.2E+02"},
+        {-999999999999999.0, 15, "-999999999999999"},
+        {1e15, 15, "1E+15"},
+        {-0.0, 15, "0"},
+        {7, 1, "7"},
+        {-40, 1, "-4E+01"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToUtf8(NumberText(c.in, c.digits)), c.text) << c.in << " " << c.digits;
+}
+
 TEST(ValTest, LeadingNumber) {
     struct Case {
         const char16_t* in;
@@ -61,6 +84,36 @@ TEST(ValTest, LeadingNumber) {
     EXPECT_EQ(v, 42);
     EXPECT_FALSE(IsNumericText(u"42a"));
     EXPECT_FALSE(IsNumericText(u""));
+}
+
+// A number of up to 15 digits, with or without a point, reads as the double strtod reads from
+// it, to the last bit and the sign of a zero; longer ones and exponents are read by strtod.
+TEST(ValTest, DecimalsReadAsStrtodReadsThem) {
+    struct Case {
+        const char16_t* in;
+        const char* strtodReads;
+    };
+    const Case cases[] = {
+        {u"0.3", "0.3"},
+        {u"+0.10", "0.10"},
+        {u"-0.00", "-0.00"},
+        {u"-0", "-0"},
+        {u"12.75~", "12.75"},
+        {u" 1 2.3 4", "12.34"},
+        {u"-.7", "-.7"},
+        {u"5.", "5."},
+        {u"0.333333333333333", "0.333333333333333"},
+        {u"999999999999999", "999999999999999"},
+        {u"9007199254740993", "9007199254740993"},
+        {u"0.1234567890123456789", "0.1234567890123456789"},
+        {u"2.5e-3", "2.5e-3"},
+        {u"0001.10", "0001.10"},
+    };
+    for (const auto& c : cases) {
+        const double expected = std::strtod(c.strtodReads, nullptr);
+        const double read = Val(c.in);
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << ToUtf8(c.in) << " read " << read;
+    }
 }
 
 // Digit runs longer than any integer type: the value stays a large finite number (for a field

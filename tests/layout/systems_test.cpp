@@ -1,5 +1,6 @@
 #include "layout/systems.h"
 
+#include <utility>
 #include <vector>
 
 #include "layout_fixture.h"
@@ -188,6 +189,64 @@ TEST_F(SystemsTest, AFirstLineBelowTheLimitLeavesPageZeroEmpty) {
     EXPECT_EQ(gLastPageIndex, 2);
     EXPECT_EQ(gPageTable[2].firstLine, 1);
     EXPECT_EQ(gPageTable[2].lineCount, 1);
+}
+
+// What a pagination leaves: every page record up to the last page, each line's page and place
+// on it, and the count of pages begun inside a system.
+struct Pages {
+    std::vector<std::vector<int32_t>> records;
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    int32_t splits = 0;
+    bool operator==(const Pages&) const = default;
+};
+Pages PagesNow() {
+    Pages pages;
+    for (int32_t p = 0; p <= gLastPageIndex; ++p)
+        pages.records.push_back({gPageTable[p].firstLine, gPageTable[p].lastLine, gPageTable[p].lineCount});
+    for (int32_t l = 0; l <= ScoreLastLine(); ++l) pages.lines.emplace_back(gLineLayouts[l].page, gLineLayouts[l].indexInPage);
+    pages.splits = SplitSystemPageCount();
+    return pages;
+}
+
+// After a line on a page or after it grows, the pages made again from that page on are those a
+// whole pagination makes of the score.
+TEST_F(SystemsTest, PagesMadeAgainFromAPageAreThoseOfAWholePagination) {
+    struct Case {
+        const char* name;
+        int32_t line;  // the line that grows
+        int32_t grow;  // its spacing offset grows by this
+    };
+    const Case cases[] = {
+        {"a line in the middle of the second page", 14, 3000},
+        {"the first line of the third page", 20, 1500},
+        {"a line on the first page", 4, 2000},
+        {"a line of the last page", 38, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeScore(3, 41);  // systems of three lines: pages of ten lines begin inside them
+        BuildShownLineList();
+        ComputeLineHeights(0);
+        const Pages before = PagesNow();
+        ASSERT_GE(gLastPageIndex, 3);
+        ASSERT_GT(before.splits, 0);
+        const int32_t page = gLineLayouts[c.line].page;
+        PageBreaker breaker;
+        int32_t made = 0;
+        while (breaker.MakePage() >= 0) ++made;
+        EXPECT_EQ(made, gLastPageIndex + 1);
+        gLineLayouts[c.line].spacingOffset += c.grow;
+        SetLineHeight(c.line);
+        InvalidateLineTops();
+        breaker.RestartAt(page);
+        while (breaker.MakePage() >= 0) {
+        }
+        breaker.Finish(0);
+        const Pages again = PagesNow();
+        EXPECT_NE(again, before);  // the line moved the pages after it
+        ComputeLineHeights(0);
+        EXPECT_EQ(again, PagesNow());
+    }
 }
 
 // Three voices, four systems; every cell of column 5 holds a note marked with its line.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "model/arc_marks.h"
 
 namespace notarion {
@@ -14,6 +19,31 @@ TEST(TextHelpers, AnsiByteLength) {
     EXPECT_EQ(AnsiByteLength(u"歌词"), 4);
     EXPECT_EQ(AnsiByteLength(u"a歌b词c"), 7);
     EXPECT_EQ(AnsiByteLength(u"，"), 2);  // full-width punctuation
+}
+
+// The text the platform's formatting gives: halves away from zero, then printed to the
+// pattern's places.
+std::string PrintedAsPattern(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::floor(std::fabs(value) * scale + 0.5 + 1e-9) / scale;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, rounded);
+    return buf;
+}
+
+TEST(TextHelpers, FormatWithPatternWritesWhatThePrintedValueReads) {
+    const std::u16string_view patterns[] = {u"0", u"0.0", u"0.00", u"0.000"};
+    std::vector<double> values = {0.0, -0.0, 0.005, 0.015, 0.125, 1.005, 2.675, 9.995, 99.5, -3.14159,
+                                  123456.789, 1e12 + 0.25, 4.5e13, 4503599627370.49, 1e300, -1e300};
+    for (int k = -2000; k <= 2000; k += 7) values.push_back(k / 1000.0 + k * 1e-7);
+    for (const double v : values)
+        for (size_t d = 0; d < std::size(patterns); ++d) {
+            const std::u16string written = FormatWithPattern(v, patterns[d]);
+            EXPECT_EQ(std::string(written.begin(), written.end()), PrintedAsPattern(v, static_cast<int>(d)))
+                << v << " to " << d << " places";
+        }
+    EXPECT_EQ(FormatSigned(-7.5, u"0.00"), u"-7.50");
+    EXPECT_EQ(FormatSigned(0.004, u"0.00"), u"+0.00");
 }
 
 TEST(TextHelpers, ReflowTextLines) {
