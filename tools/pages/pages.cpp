@@ -181,27 +181,41 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     return true;
 }
 
-// The open score through the print path at 100 %, every page into `pdf` at 600 dpi.
-void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
+// The print command's job window for a PDF file: its printer dialog hands back the file with
+// the pages it offers (every page of the score) chosen, the file turned as the layout asks.
+class PdfFileJobWindow : public RecordingPrintJobWindow {
+public:
+    explicit PdfFileJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
+    void SetPrinterLandscape(bool on) override {
+        RecordingPrintJobWindow::SetPrinterLandscape(on);
+        pdf_.SetLandscape(on);
+    }
+
+private:
+    QtPrinterDevice& pdf_;
+};
+
+// The open score laid out at 100 % and printed into `pdf` at 600 dpi by the print command's own
+// page loop, as a user prints it; the pages printed.
+int32_t PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
     LayOut(1.0f);
     const QString pdf = QString::fromStdString(pdfPath.string());
     QtPrinterDevice printer(pdf, 600);
-    gPrintSurface = &printer;
+    PdfFileJobWindow job(printer);
+    SetPrintJobWindow(&job);
+    gPrintMode = kPrintModePrinter;
     gTargetIsPrinter = -1;
-    gDrawingToPrint = 1;
-    gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
-    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-        if (p > 0) printer.NewPage();
-        DrawPrintedPage(p);
-    }
+    const PrintOutcome outcome = PrintPages();
+    SetPrintJobWindow(nullptr);
     printer.EndDocument();
-    gDrawingToPrint = 0;
     gTargetIsPrinter = 0;
     gPrintSurface = nullptr;
-    if (!printer.IsValid()) {
+    if (outcome != PrintOutcome::Done || printer.HasFailed() || !printer.IsValid()) {
         result.exitCode = 1;
         result.message = "cannot write " + pdf.toStdString();
+        return 0;
     }
+    return job.offered.toPage - job.offered.fromPage + 1;
 }
 
 }  // namespace
@@ -283,47 +297,15 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
     return run.Done(result);
 }
 
-namespace {
-
-// The print command's job window for a PDF file: its printer dialog hands back the file with
-// the pages it offers (every page of the score) chosen, the file turned as the layout asks.
-class PdfFileJobWindow : public RecordingPrintJobWindow {
-public:
-    explicit PdfFileJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override {
-        RecordingPrintJobWindow::SetPrinterLandscape(on);
-        pdf_.SetLandscape(on);
-    }
-
-private:
-    QtPrinterDevice& pdf_;
-};
-
-}  // namespace
-
 PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath) {
     PagesResult result;
     ToolRun run;
     LoadDrawing(run.pictures);
     if (!OpenScore(scorePath, run.messages, result)) return result;
-    // The open score laid out as the window lays it out at 100 %, then printed by the print
-    // command's own page loop, as a user prints it: nothing is drawn for a screen first.
-    LayOut(1.0f);
-    const QString pdf = QString::fromStdString(pdfPath);
-    QtPrinterDevice printer(pdf, 600);
-    PdfFileJobWindow job(printer);
-    SetPrintJobWindow(&job);
-    gPrintMode = kPrintModePrinter;
-    gTargetIsPrinter = -1;
-    const PrintOutcome outcome = PrintPages();
-    SetPrintJobWindow(nullptr);
-    printer.EndDocument();
-    if (outcome != PrintOutcome::Done || printer.HasFailed() || !printer.IsValid()) {
-        result.exitCode = 1;
-        result.message = "cannot write " + pdfPath;
-        return run.Done(result, false);
-    }
-    result.pages = job.offered.toPage - job.offered.fromPage + 1;
+    // Nothing is drawn for a screen first: the print lays the score out itself.
+    const int32_t pages = PrintScorePdf(pdfPath, result);
+    if (result.exitCode != 0) return run.Done(result, false);
+    result.pages = pages;
     return run.Done(result);
 }
 
