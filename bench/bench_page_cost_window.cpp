@@ -149,6 +149,8 @@ void TypeAtPage(benchmark::State& state) {
     state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.counters["pages"] = gLastPageIndex + 1;
     state.counters["page"] = gCurrentPage + 1;
+    state.counters["page_lines"] = gPageTable[shown].lineCount;
+    state.counters["first_line"] = gPageTable[shown].firstLine;
 }
 BENCHMARK(TypeAtPage)->ArgsProduct({{51, 201, 401}, {0, 1}})->ArgNames({"pages", "last"})
     ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -131,7 +131,7 @@ struct KeyCost {
 // keys (the fastest typing leaves some 100 ms), so that what the release changed is shown before
 // the next key, not counted in its time. Back to the start of the row once it is full, so that
 // every key lands on its page.
-inline KeyCost TypeDigit(QWidget* page, const PaintCounter& counter, KeyArrival& arrival, int& key, int32_t line,
+[[gnu::noinline]] inline KeyCost TypeDigit(QWidget* page, const PaintCounter& counter, KeyArrival& arrival, int& key, int32_t line,
                          int settleMs) {
     const int painted = counter.paints;
     const auto digit = static_cast<Qt::Key>(Qt::Key_1 + key % 7);

@@ -305,7 +305,7 @@ private:
         if (symbol.kind == PointerSymbol::Kind::Glyph && gPic5 != nullptr && symbol.glyph >= 0 &&
             symbol.glyph < static_cast<int32_t>(gGlyphRects.size())) {
             const GlyphRect& r = gGlyphRects[static_cast<size_t>(symbol.glyph)];
-            const QImage& cache = static_cast<QtImageDevice*>(gPic5)->Picture();
+            const QImage& cache = static_cast<QtImageDevice*>(GlyphCachePicture())->Picture();
             if (r.width > 0 && r.height > 0)
                 painter.drawImage(QPointF(symbol.px - r.width / 2.0, symbol.py - r.height / 2.0), cache,
                                   QRectF(r.x, r.y, r.width, r.height));

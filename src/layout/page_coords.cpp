@@ -209,15 +209,23 @@ bool ShownRowHasTallInk(int32_t shownIndex) {
     return LineBandGrowthAbove(line) > 0 || LineBandGrowthBelow(line) > 0;
 }
 
-LineTopsScope::LineTopsScope() {
-    if (LineTops().depth++ == 0) LineTops().valid = false;
+namespace {
+
+// The key signature width of each system reached while a LineTopsScope lives: the head width
+// asks for it at every note placed, and the page does not change its clefs and keys while it is
+// drawn. Forgotten when the outermost scope begins.
+struct KeyAccidentalMemo {
+    uint64_t grid = 0;       // the grid's generation it was filled for
+    int32_t voices = 0;
+    int32_t showAll = 0;
+    std::vector<int32_t> bySystem;  // -1: not asked yet
+};
+KeyAccidentalMemo& KeyAccidentals() {
+    static KeyAccidentalMemo memo;
+    return memo;
 }
-LineTopsScope::~LineTopsScope() { --LineTops().depth; }
-void InvalidateLineTops() { LineTops().valid = false; }
 
-// ---- Horizontal ------------------------------------------------------------------------------
-
-int32_t MaxKeyAccidentalsInSystem(int32_t line) {
+int32_t CountKeyAccidentalsInSystem(int32_t line) {
     const int32_t first = FirstLineOfSystem(line);
     const int32_t last = gVoiceCount * (line / gVoiceCount + 1) - 1;
     const auto& layouts = gLineLayouts;
@@ -228,6 +236,35 @@ int32_t MaxKeyAccidentalsInSystem(int32_t line) {
         most = std::max(most, std::abs(GetItemAttr(gFirstColumn, k, kSlotClefKey, kKeySignatureAttr)));
     }
     return most;
+}
+
+}  // namespace
+
+LineTopsScope::LineTopsScope() {
+    if (LineTops().depth++ == 0) {
+        LineTops().valid = false;
+        KeyAccidentals().bySystem.clear();
+    }
+}
+LineTopsScope::~LineTopsScope() { --LineTops().depth; }
+void InvalidateLineTops() { LineTops().valid = false; }
+
+// ---- Horizontal ------------------------------------------------------------------------------
+
+int32_t MaxKeyAccidentalsInSystem(int32_t line) {
+    if (LineTops().depth == 0 || line < 0 || gVoiceCount <= 0) return CountKeyAccidentalsInSystem(line);
+    KeyAccidentalMemo& memo = KeyAccidentals();
+    if (memo.grid != gCellGrid.Generation() || memo.voices != gVoiceCount || memo.showAll != gShowAllLines) {
+        memo.bySystem.clear();
+        memo.grid = gCellGrid.Generation();
+        memo.voices = gVoiceCount;
+        memo.showAll = gShowAllLines;
+    }
+    const auto system = static_cast<size_t>(line / gVoiceCount);
+    if (memo.bySystem.size() <= system) memo.bySystem.resize(system + 1, -1);
+    int32_t& kept = memo.bySystem[system];
+    if (kept < 0) kept = CountKeyAccidentalsInSystem(line);
+    return kept;
 }
 
 int32_t ClefWidth() { return gClefWidth; }

@@ -573,7 +573,7 @@ void RefreshRowInk(int32_t lastLine) {
     // Only the lines written since the last refresh and the lines it did not reach are read,
     // unless what every line's reach or verses depend on changed: then every line is asked for.
     // Either way a reach or a verse count that changed shows in the version.
-    const bool listed = gCellGrid.TakeTouchedLines(t.touched);
+    const bool listed = gCellGrid.TakeTouchedLines(t.touched, kFirstSystemReachReader);
     const uint64_t staffVoices = StaffVoices();
     const bool every = !listed || !(t.inputs == CurrentInputs()) || t.refreshedLyrics != gLyricTexts.Version() ||
                        t.refreshedStaffVoices != staffVoices;

@@ -206,11 +206,6 @@ bool IsCountedBarline(int32_t column, int32_t line) {
 
 namespace {
 
-// The grid's reader of written lines that the numbering takes (the readers before it are named in
-// score_store.h).
-constexpr int kMeasureNumberReader = kFirstSystemReachReader + 1;
-static_assert(kMeasureNumberReader < kTouchReaders);
-
 // What the last numbering pass stamped, so that the next one stamps again only the systems with
 // a line written since (a written cell marks its line for the pass's reader) and the systems
 // after them whose first measure moved: a click or a key costs the numbering of its own system,
@@ -224,6 +219,8 @@ struct Numbering {
     uint64_t gridGeneration = 0;
     uint64_t linkGeneration = 0;
     std::vector<int32_t> systemStart;  // barlines counted before each system; one more at the end
+    std::vector<int> written;          // the lines the grid listed as written since the last pass
+    std::vector<int32_t> systems;      // the systems of those lines, in order
 };
 Numbering gNumbering;
 
@@ -252,27 +249,52 @@ void RenumberMeasures() {
     // Only the last voice's line of a system counts; a system without it is not numbered.
     const int32_t systems = lastLine >= 0 && voices > 0 ? (lastLine + 1) / voices : 0;
     Numbering& kept = gNumbering;
-    const bool same = kept.voiceCount == voices && kept.firstColumn == gFirstColumn &&
+    // The grid lists the lines written since the last pass: only their systems are read, and
+    // the systems after them as far as their first measure moved.
+    const bool listed = gCellGrid.TakeTouchedLines(kept.written, kMeasureNumberReader);
+    const bool same = listed && kept.voiceCount == voices && kept.firstColumn == gFirstColumn &&
                       kept.endColumn == gEndColumn && kept.lastLine == lastLine &&
                       kept.gridGeneration == gCellGrid.Generation() &&
                       kept.linkGeneration == gCellDataIndex.Generation() &&
                       kept.systemStart.size() == static_cast<size_t>(systems) + 1;
-    if (!same) kept.systemStart.assign(static_cast<size_t>(systems) + 1, 0);
-    int32_t count = 0;
-    for (int32_t s = 0; s < systems; ++s) {
-        const int32_t first = s * voices;
-        const int32_t last = first + voices - 1;
-        bool touched = false;
-        for (int32_t i = first; i <= last; ++i)
-            touched = gCellGrid.TakeTouched(i, kMeasureNumberReader) || touched;
-        const auto at = static_cast<size_t>(s);
-        if (same && !touched && kept.systemStart[at] == count) {
-            count = kept.systemStart[at + 1];
-            continue;
+    kept.systems.clear();
+    if (same) {
+        for (const int line : kept.written) {
+            gCellGrid.TakeTouched(line, kMeasureNumberReader);
+            if (line >= 0 && line / voices < systems) kept.systems.push_back(line / voices);
         }
-        kept.systemStart[at] = count;
-        count = StampSystem(first, last, count);
+        std::sort(kept.systems.begin(), kept.systems.end());
+        kept.systems.erase(std::unique(kept.systems.begin(), kept.systems.end()), kept.systems.end());
+    } else {
+        kept.systemStart.assign(static_cast<size_t>(systems) + 1, 0);
+        // Every line's mark is taken, so that the next write lists its line again.
+        for (int32_t line = 0; line <= gCellGrid.LastLine(); ++line) gCellGrid.TakeTouched(line, kMeasureNumberReader);
+        for (int32_t s = 0; s < systems; ++s) kept.systems.push_back(s);
     }
+    int32_t count = 0;
+    int32_t next = 0;  // the first system not numbered yet
+    const auto stamp = [&](int32_t s) {
+        kept.systemStart[static_cast<size_t>(s)] = count;
+        count = StampSystem(s * voices, s * voices + voices - 1, count);
+        next = s + 1;
+    };
+    // Systems next .. to - 1 were not written: each keeps its stamps once it starts at the
+    // count it started at before, and so do all of them up to `to`.
+    const auto unwritten = [&](int32_t to) {
+        while (next < to) {
+            if (kept.systemStart[static_cast<size_t>(next)] == count) {
+                count = kept.systemStart[static_cast<size_t>(to)];
+                next = to;
+                return;
+            }
+            stamp(next);
+        }
+    };
+    for (const int32_t s : kept.systems) {
+        unwritten(s);
+        stamp(s);
+    }
+    unwritten(systems);
     kept.systemStart[static_cast<size_t>(systems)] = count;
     gMeasureCount = count;
     kept.voiceCount = voices;

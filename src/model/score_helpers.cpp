@@ -1,6 +1,7 @@
 #include "model/score_helpers.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -90,40 +91,59 @@ bool RangeHasNotes(int32_t firstLine, int32_t lastLine) {
 
 int32_t FindFinalBarline(int32_t& column) {
     // What each first voice's line held when last read: the column of its first final barline,
-    // or none. The search runs before every page is drawn, over the whole score; a line is read
-    // again only when a cell of it was handed out for writing since, or when the grid, the voice
-    // count or the columns searched changed.
+    // or none, and the lines that hold one. The search runs before every page is drawn; only the
+    // lines the grid lists as written since the last search are read again, unless the grid,
+    // the voice count or the columns searched changed: then every line is.
     constexpr int32_t kUnread = -2;
     struct Lines {
         uint64_t generation = 0;
         int32_t voices = 0, firstColumn = 0, endColumn = 0;
         std::vector<int32_t> finalColumn;  // per line; -1 none
+        std::set<int32_t> holding;         // the lines read whose final column is not -1
+        int32_t readTo = -1;               // every first voice's line up to here was read
+        std::vector<int> written;          // the lines the grid listed
     };
     static Lines kept;
-    if (kept.generation != gCellGrid.Generation() || kept.voices != gVoiceCount ||
+    const bool listed = gCellGrid.TakeTouchedLines(kept.written, kFinalBarlineReader);
+    if (!listed || kept.generation != gCellGrid.Generation() || kept.voices != gVoiceCount ||
         kept.firstColumn != gFirstNoteColumn || kept.endColumn != gEndColumn) {
-        kept = Lines{gCellGrid.Generation(), gVoiceCount, gFirstNoteColumn, gEndColumn, {}};
+        kept = Lines{gCellGrid.Generation(), gVoiceCount, gFirstNoteColumn, gEndColumn, {}, {}, -1, std::move(kept.written)};
+        kept.written.clear();
+        // Every line's mark is taken, so that the next write lists its line again.
+        for (int32_t l = 0; l <= gCellGrid.LastLine(); ++l) gCellGrid.TakeTouched(l, kFinalBarlineReader);
     }
+    if (gVoiceCount <= 0) return -1;
     const auto& grid = std::as_const(gCellGrid);
-    const int32_t last = ScoreLastLine();
-    for (int32_t l = 0; l <= last; l += gVoiceCount) {
+    const auto read = [&](int32_t l) {
         const auto row = static_cast<size_t>(l);
         if (kept.finalColumn.size() <= row) kept.finalColumn.resize(row + 1, kUnread);
-        if (gCellGrid.TakeTouched(l, kFinalBarlineReader) || kept.finalColumn[row] == kUnread) {
-            kept.finalColumn[row] = -1;
-            for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
-                if (CellCodeAtSlot(grid(c, l), kSlotBarline) == 251) {
-                    kept.finalColumn[row] = c;
-                    break;
-                }
+        int32_t found = -1;
+        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
+            if (grid.Contains(c, l) && CellCodeAtSlot(grid(c, l), kSlotBarline) == 251) {
+                found = c;
+                break;
             }
         }
-        if (kept.finalColumn[row] >= 0) {
-            column = kept.finalColumn[row];
-            return l;
+        kept.finalColumn[row] = found;
+        if (found >= 0) {
+            kept.holding.insert(l);
+        } else {
+            kept.holding.erase(l);
         }
+    };
+    for (const int l : kept.written) {
+        gCellGrid.TakeTouched(l, kFinalBarlineReader);
+        if (l >= 0 && l <= kept.readTo && l % gVoiceCount == 0) read(l);
     }
-    return -1;
+    const int32_t last = ScoreLastLine();
+    for (int32_t l = kept.readTo + 1; l <= last; ++l) {
+        if (l % gVoiceCount == 0) read(l);
+        kept.readTo = l;
+    }
+    const auto first = kept.holding.begin();
+    if (first == kept.holding.end() || *first > last) return -1;
+    column = kept.finalColumn[static_cast<size_t>(*first)];
+    return *first;
 }
 
 void FollowFinalBarline() {

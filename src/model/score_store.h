@@ -172,13 +172,16 @@ inline constexpr int kMaxCellItems = 255;
 // generation instead, which a resize leaves, and keeps its own marks of the lines that remain.
 inline constexpr int kTouchReaders = 8;
 // The readers: the search for the final barline, the table of arc ids in use, the reach of each
-// line's ink above and below its note line.
+// line's ink above and below its note line, the measure numbering.
 inline constexpr int kFinalBarlineReader = 0;
 inline constexpr int kArcIdReader = 1;
 inline constexpr int kFirstSystemReachReader = 2;
-// The reader whose marks are also listed as they are set, so that it can find the lines touched
-// since it last looked without asking every line (TakeTouchedLines).
-inline constexpr int kListedReader = kFirstSystemReachReader;
+inline constexpr int kMeasureNumberReader = 3;
+// The readers whose marks are also listed as they are set, each in a list of its own, so that a
+// reader can find the lines touched since it last looked without asking every line
+// (TakeTouchedLines): what a key costs then does not grow with the score.
+inline constexpr uint8_t kListedReaders =
+    (1u << kFinalBarlineReader) | (1u << kFirstSystemReachReader) | (1u << kMeasureNumberReader);
 template <typename T>
 class GridTable {
 public:
@@ -218,7 +221,7 @@ public:
     }
     T& operator()(int column, int line) {
         if (const auto row = static_cast<size_t>(line - kFirstLine); row < touched_.size()) {
-            if ((touched_[row] & kListedMark) == 0) ListTouched(line);
+            if ((touched_[row] & kListedReaders) != kListedReaders) ListTouched(line, touched_[row]);
             touched_[row] = kAllReaders;
         }
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
@@ -244,17 +247,19 @@ public:
         touched_[row] = static_cast<uint8_t>(touched_[row] & ~mark);
         return touched;
     }
-    // The lines whose mark of kListedReader was set since the last call (a line may come twice):
-    // false when every line counts as touched instead (the grid made, assigned or resized since,
-    // or too many lines to list), `lines` then empty. The marks stay as they are: the reader takes
-    // each with TakeTouched. Lines it took before a write are listed again by the write.
-    bool TakeTouchedLines(std::vector<int>& lines) {
+    // The lines whose mark of `reader` (one of kListedReaders) was set since its last call (a
+    // line may come twice): false when every line counts as touched instead (the grid made,
+    // assigned or resized since, or too many lines to list), `lines` then empty. The marks stay
+    // as they are: the reader takes each with TakeTouched. Lines it took before a write are
+    // listed again by the write.
+    bool TakeTouchedLines(std::vector<int>& lines, int reader) {
         lines.clear();
-        const bool listed = !listEvery_;
-        if (listed) lines.swap(touchedList_);
-        touchedList_.clear();
-        listEvery_ = false;
-        return listed;
+        Listed& listed = listed_[static_cast<size_t>(reader)];
+        const bool some = !listed.every;
+        if (some) lines.swap(listed.lines);
+        listed.lines.clear();
+        listed.every = false;
+        return some;
     }
     const T& operator()(int column, int line) const {
         return cells_[static_cast<size_t>(line - kFirstLine) * columns_ + (column - firstColumn_)];
@@ -271,18 +276,34 @@ public:
 private:
     static size_t Rows(int lastLine) { return lastLine >= kFirstLine ? lastLine - kFirstLine + 1 : 0; }
     static constexpr uint8_t kAllReaders = 0xFF;
-    static constexpr uint8_t kListedMark = 1u << kListedReader;
     static_assert(kTouchReaders == 8, "one bit of a mark byte per reader");
-    // Out of line: the cell access above stays small enough to be inlined at every read.
-    [[gnu::noinline]] void ListTouched(int line) {
-        if (listEvery_) return;
-        // A list as long as the grid says no more than "every line".
-        if (touchedList_.size() >= touched_.size()) return ListEveryLine();
-        touchedList_.push_back(line);
+    // The lines touched since a listed reader last took its list.
+    struct Listed {
+        std::vector<int> lines;
+        bool every = true;  // every line counts as touched instead
+    };
+    // The line joins the list of each listed reader whose mark of it (`marks`) is clear. Out of
+    // line: the cell access above stays small enough to be inlined at every read.
+    [[gnu::noinline]] void ListTouched(int line, uint8_t marks) {
+        for (int reader = 0; reader < kTouchReaders; ++reader) {
+            const auto mark = static_cast<uint8_t>(1u << reader);
+            if ((kListedReaders & mark) == 0 || (marks & mark) != 0) continue;
+            Listed& listed = listed_[static_cast<size_t>(reader)];
+            if (listed.every) continue;
+            // A list as long as the grid says no more than "every line".
+            if (listed.lines.size() >= touched_.size()) {
+                listed.every = true;
+                listed.lines.clear();
+                continue;
+            }
+            listed.lines.push_back(line);
+        }
     }
     void ListEveryLine() {
-        listEvery_ = true;
-        touchedList_.clear();
+        for (Listed& listed : listed_) {
+            listed.every = true;
+            listed.lines.clear();
+        }
     }
     static uint64_t NextGeneration() {
         static uint64_t generations = 0;
@@ -300,8 +321,7 @@ private:
     int columns_ = 0;
     int lastLine_ = kFirstLine - 1;
     std::vector<uint8_t> touched_;  // per line, a bit per reader: a cell of it handed out for writing
-    std::vector<int> touchedList_;  // lines whose kListedReader mark was set, since TakeTouchedLines
-    bool listEvery_ = true;         // every line counts as touched for kListedReader
+    std::array<Listed, kTouchReaders> listed_;  // per reader; used for kListedReaders only
     uint64_t generation_ = 0;
     uint64_t contentsGeneration_ = 0;
 };

@@ -29,7 +29,14 @@ void SetPrinterProbe(PrinterProbe probe) { gPrinterProbe = probe; }
 bool PrinterAvailable() { return gPrinterProbe == nullptr || gPrinterProbe(); }
 
 const SymbolFaceMap* CurrentSymbolFaceMap() { return gSymbolFaceMap; }
-void SetSymbolFaceMap(const SymbolFaceMap* map) { gSymbolFaceMap = map; }
+namespace {
+uint64_t gSymbolFaceMapSerial = 0;
+}  // namespace
+void SetSymbolFaceMap(const SymbolFaceMap* map) {
+    gSymbolFaceMap = map;
+    ++gSymbolFaceMapSerial;
+}
+uint64_t SymbolFaceMapSerial() { return gSymbolFaceMapSerial; }
 
 Colour PaletteColour(int index) {
     static constexpr Colour kPalette[16] = {

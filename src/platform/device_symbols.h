@@ -47,5 +47,7 @@ public:
 // The table in use (nullptr: no symbol faces, every face is a real font).
 const SymbolFaceMap* CurrentSymbolFaceMap();
 void SetSymbolFaceMap(const SymbolFaceMap* map);
+// Changes whenever a table is set: what was looked up in the table before may not hold.
+uint64_t SymbolFaceMapSerial();
 
 }  // namespace notarion

@@ -5,8 +5,11 @@
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/device_symbols.h"
 #include "platform/paths.h"
@@ -123,11 +126,47 @@ double SymbolPixelsPerSpace(double points, double twipsPerPixelY) {
     return points * 20.0 / twipsPerPixelY / kSymbolSpacesPerEm;
 }
 
+namespace {
+
+// The shapes each face's codes came to under the table in use, so that a page measuring and
+// drawing a glyph at every note finds its shape with one lookup by code, without a string made
+// or compared for every call.
+struct FaceShapes {
+    std::u16string face;
+    std::unordered_map<int, const SymbolShape*> shapes;
+};
+
+// The shape of the code by the table in use: kept in `cache` once made; `placeholder` where the
+// table has no recipe for it or the real font lacks the character.
+const SymbolShape& ShapeFromTable(std::map<std::pair<std::u16string, int>, SymbolShape>& cache,
+                                  const SymbolShape& placeholder, std::u16string_view face, int code);
+
+}  // namespace
+
 const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
     static std::mutex mutex;
     static std::map<std::pair<std::u16string, int>, SymbolShape> cache;
     static const SymbolShape placeholder = Placeholder();
+    static std::vector<FaceShapes> found;
+    static uint64_t foundSerial = 0;
     std::lock_guard lock(mutex);
+    if (foundSerial != SymbolFaceMapSerial()) {
+        found.clear();
+        foundSerial = SymbolFaceMapSerial();
+    }
+    auto faceShapes = std::find_if(found.begin(), found.end(), [face](const FaceShapes& f) { return f.face == face; });
+    if (faceShapes == found.end()) faceShapes = found.insert(found.end(), FaceShapes{std::u16string(face), {}});
+    const auto [known, added] = faceShapes->shapes.try_emplace(code, nullptr);
+    if (!added) return *known->second;
+    const SymbolShape& shape = ShapeFromTable(cache, placeholder, face, code);
+    known->second = &shape;
+    return shape;
+}
+
+namespace {
+
+const SymbolShape& ShapeFromTable(std::map<std::pair<std::u16string, int>, SymbolShape>& cache,
+                                  const SymbolShape& placeholder, std::u16string_view face, int code) {
     const SymbolFaceMap* map = CurrentSymbolFaceMap();
     const SymbolGlyph* glyph = map ? map->Find(face, code) : nullptr;
     if (glyph == nullptr || glyph->partCount <= 0) return placeholder;
@@ -172,6 +211,8 @@ const SymbolShape& SymbolShapeOf(std::u16string_view face, int code) {
     }
     return cache.emplace(key, shape).first->second;
 }
+
+}  // namespace
 
 QFont MakeQFont(const FontSpec& spec, const QPaintDevice* device) {
     QFont f(Q(spec.face));

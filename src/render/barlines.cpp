@@ -677,7 +677,7 @@ void DrawSegno(double x, int32_t column, int32_t line, int32_t top, int32_t ownT
         // 130 twips above the run's top, not scaled by the zoom.
         const double cx = RoundToLong(x) / t;
         const double cy = (top - 130) / t;
-        gPic0->CopyAnd(*gPic5, g.x, g.y, g.width, g.height, RoundToLong(cx - g.width / 2.0),
+        gPic0->CopyAnd(*GlyphCachePicture(), g.x, g.y, g.width, g.height, RoundToLong(cx - g.width / 2.0),
                        RoundToLong(cy - g.height / 2.0));
         return;
     }

@@ -29,9 +29,14 @@ const GlyphRect& GlyphRectOf(int32_t code);
 // Cell size in pixels of the current font roles.
 int32_t GlyphCacheCellSize();
 
-// Builds the cache for the current zoom, font zoom factor and font roles 3, 4, 5 and 10; when
-// none of them (nor the picture) changed since the last build, the picture and records stay.
+// Builds the cache's records for the current zoom, font zoom factor and font roles 3, 4, 5 and
+// 10; when none of them (nor the picture) changed since the last build, the picture and records
+// stay. The glyphs are drawn on the picture when it is first asked for (GlyphCachePicture), so
+// that a print, which needs only the records, never draws them.
 void BuildGlyphCache();
+// The cache picture with every glyph of the records drawn on it (drawn now where the last build
+// left them undrawn); nullptr without a picture. Every copy from the picture takes it from here.
+OutputDevice* GlyphCachePicture();
 // The next build renders the cache whatever it was built for (the fonts behind a face changed,
 // or someone drew on the picture).
 void InvalidateGlyphCache();

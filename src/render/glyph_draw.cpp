@@ -47,8 +47,10 @@ bool IsSmallJianpuDigit(int32_t column, int32_t line) {
 
 void CacheCopy(OutputDevice* screen, int32_t code, double cx, double cy) {
     const GlyphRect& r = GlyphRectOf(code);
-    if (screen == nullptr || gPic5 == nullptr || r.width <= 0 || r.height <= 0) return;
-    screen->CopyAnd(*gPic5, r.x, r.y, r.width, r.height, RoundToLong(cx - r.width / 2.0),
+    if (screen == nullptr || r.width <= 0 || r.height <= 0) return;
+    const OutputDevice* cache = GlyphCachePicture();
+    if (cache == nullptr) return;
+    screen->CopyAnd(*cache, r.x, r.y, r.width, r.height, RoundToLong(cx - r.width / 2.0),
                     RoundToLong(cy - r.height / 2.0));
 }
 

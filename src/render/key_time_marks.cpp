@@ -555,7 +555,7 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
         gGlyphCode = glyph;
         const GlyphRect& r = GlyphRectOf(glyph);
         if (gPic0 != nullptr && gPic5 != nullptr && r.width > 0 && r.height > 0) {
-            gPic0->CopyAnd(*gPic5, r.x, r.y, r.width, r.height, RoundToLong(gPixelsIn75Twips + x / t),
+            gPic0->CopyAnd(*GlyphCachePicture(), r.x, r.y, r.width, r.height, RoundToLong(gPixelsIn75Twips + x / t),
                            RoundToLong(y / t - r.height / 2.0));
         }
         if (gDrawingToPrint != 0) {

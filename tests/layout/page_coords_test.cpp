@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <cmath>
+#include <functional>
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
@@ -111,6 +112,33 @@ TEST_F(PageCoordsTest, KeySignatureWidensTheHeadOfItsSystem) {
         EXPECT_DOUBLE_EQ(LineHeadWidth(4), 1.25 * (465 + 90 * c.expected));
         EXPECT_EQ(MaxKeyAccidentalsInSystem(2), 0);  // the system above keeps its head
         EXPECT_EQ(MaxKeyAccidentalsInSystem(6), 0);  // and the one below
+    }
+}
+
+// While a page is drawn each system's key signature is counted once; the next page drawn sees
+// what was written in between: a key changed, a line hidden.
+TEST_F(PageCoordsTest, APageDrawCountsEachSystemsKeyOnceAndTheNextDrawSeesChanges) {
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int expected;
+    };
+    const Step steps[] = {
+        {"four flats", [] { SetKey(5, -4); }, 4},
+        {"two sharps", [] { SetKey(5, 2); }, 2},
+        {"its line hidden", [] { gLineLayouts[5].kind = kLineHidden; }, 0},
+        {"every line shown", [] { gShowAllLines = 1; }, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        const LineTopsScope drawing;
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            EXPECT_EQ(MaxKeyAccidentalsInSystem(4), step.expected);
+            EXPECT_EQ(MaxKeyAccidentalsInSystem(5), step.expected);
+            EXPECT_DOUBLE_EQ(LineHeadWidth(5), 465 + 90 * step.expected);
+            EXPECT_EQ(MaxKeyAccidentalsInSystem(2), 0);
+        }
     }
 }
 

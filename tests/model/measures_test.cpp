@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cell_ops.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
 
 #include "model_fixture.h"
@@ -145,6 +146,24 @@ TEST_F(MeasuresTest, EveryEditLeavesTheStampsOfAFreshPass) {
              removeBar(20, lastLineOf(6));
          }},
         {"a barline in a voice that does not count", [&] { Bar(30, 4 * kVoices); }},
+        {"barlines added in two systems, the later one first",
+         [&] {
+             Bar(35, lastLineOf(6));
+             Bar(25, lastLineOf(2));
+         }},
+        {"a barline added in the last system", [&] { Bar(50, lastLineOf(kSystems - 1)); }},
+        {"one system written twice, with a pass between",
+         [&] {
+             Bar(15, lastLineOf(5));
+             RenumberMeasures();
+             Bar(55, lastLineOf(5));
+         }},
+        {"a system written, and the final barline search taking its own list before the pass",
+         [&] {
+             Bar(45, lastLineOf(4));
+             int32_t column = 0;
+             FindFinalBarline(column);
+         }},
         {"the score a system shorter", [&] { gSettingsFloats[kSettingLastLine] = static_cast<float>(lastLineOf(kSystems - 2)); }},
         {"the score a system longer again, with a barline in it",
          [&] {

@@ -5,6 +5,8 @@
 
 #include "model/cell_ops.h"
 #include "model/element_codes.h"
+#include "model/measures.h"
+#include "model/settings.h"
 #include "model/undo.h"
 #include "model_fixture.h"
 #include "platform/clock.h"
@@ -130,6 +132,31 @@ TEST_F(HelpersTest, TheFinalBarlineSearchSeesEveryWayACellsItemsChange) {
         {"list copied", [&] { gItemLists[listOf(kBar, 0)] = gItemLists[listOf(gEndColumn - 1, 6)]; }, 0, kBar},
         {"list moved away",
          [&] { gItemLists[listOf(gEndColumn - 1, 7)] = std::move(gItemLists[listOf(gEndColumn - 1, 6)]); }, -1, 0},
+        {"a final barline put on the first system and taken out again after a search",
+         [] {
+             PutFinalBarlineOnSystem(0);
+             int32_t column = 0;
+             FindFinalBarline(column);
+             for (int32_t l = 0; l <= 2; ++l) RemoveCellItem(gEndColumn - 1, l, 1);
+         },
+         6, gEndColumn - 1},
+        {"the measure numbering taking its own list before the search",
+         [] {
+             SetItemAttr(kBar, 3, kSlotBarline, kAttrCode, 251);
+             RenumberMeasures();
+         },
+         3, kBar},
+        {"the score ending before the final barline",
+         [] { gSettingsFloats[kSettingLastLine] = 5.0f; }, -1, 0},
+        {"the score ending before the final barline and written again after it",
+         [] {
+             gSettingsFloats[kSettingLastLine] = 5.0f;
+             int32_t column = 0;
+             FindFinalBarline(column);
+             RemoveCellItem(gEndColumn - 1, 6, 1);
+             gSettingsFloats[kSettingLastLine] = 8.0f;
+         },
+         -1, 0},
     };
     for (const Case& c : cases) {
         MakeScore(3, 8);

@@ -272,3 +272,55 @@ TEST_F(StoreTest, CellItemLimit) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Each listed reader finds the lines written since it last looked in a list of its own: one
+// reader taking its list and marks leaves another's, a line listed once until its reader takes
+// it, and a write after the take lists it again.
+TEST(GridListedReadersTest, EachListedReaderKeepsItsOwnList) {
+    GridTable<ScoreCell> grid;
+    grid.Create(0, 9, 20);
+    std::vector<int> lines;
+    // A grid made anew: every line counts as written, for every listed reader.
+    for (const int reader : {kFinalBarlineReader, kFirstSystemReachReader, kMeasureNumberReader}) {
+        EXPECT_FALSE(grid.TakeTouchedLines(lines, reader)) << reader;
+        for (int line = 0; line <= 20; ++line) grid.TakeTouched(line, reader);
+    }
+    grid(3, 5).itemCount = 1;
+    grid(4, 5).itemCount = 1;
+    grid(3, 12).itemCount = 1;
+    ASSERT_TRUE(grid.TakeTouchedLines(lines, kMeasureNumberReader));
+    EXPECT_EQ(lines, (std::vector<int>{5, 12}));
+    grid.TakeTouched(5, kMeasureNumberReader);
+    grid.TakeTouched(12, kMeasureNumberReader);
+    // Written again after the numbering took it: listed again for it, and not twice for the
+    // readers that did not take it yet.
+    grid(2, 5).itemCount = 1;
+    struct Expected {
+        int reader;
+        std::vector<int> lines;
+    };
+    const Expected expected[] = {{kFinalBarlineReader, {5, 12}},
+                                 {kFirstSystemReachReader, {5, 12}},
+                                 {kMeasureNumberReader, {5}}};
+    for (const Expected& e : expected) {
+        ASSERT_TRUE(grid.TakeTouchedLines(lines, e.reader)) << e.reader;
+        EXPECT_EQ(lines, e.lines) << e.reader;
+        // Taken once, the list is empty until the next write.
+        ASSERT_TRUE(grid.TakeTouchedLines(lines, e.reader)) << e.reader;
+        EXPECT_TRUE(lines.empty()) << e.reader;
+    }
+    // A cell written without a mark (its measure number) lists nothing; a resize lists every
+    // line for everyone.
+    grid.Unmarked(1, 7).measureIndex = 3;
+    ASSERT_TRUE(grid.TakeTouchedLines(lines, kFinalBarlineReader));
+    EXPECT_TRUE(lines.empty());
+    grid.Resize(30);
+    for (const int reader : {kFinalBarlineReader, kFirstSystemReachReader, kMeasureNumberReader})
+        EXPECT_FALSE(grid.TakeTouchedLines(lines, reader)) << reader;
+}
+
+}  // namespace
+}  // namespace notarion

@@ -121,6 +121,29 @@ TEST(QtDeviceTest, AGreyCacheCopiesTheSamePixelsAsAColourOne) {
     EXPECT_EQ(pages[0], pages[1]);
 }
 
+// A symbol's shape follows the table in use: found again at every call, and asked of the table
+// again once another one is set, also where the shape was found before.
+TEST(QtDeviceTest, ASymbolsShapeFollowsTheTableInUse) {
+    ASSERT_TRUE(LoadNotationFonts());
+    OneHeadFace face;
+    struct Step {
+        const SymbolFaceMap* table;
+        bool head;  // the code draws the head of the table, not the small box
+    };
+    const Step steps[] = {{&face, true}, {nullptr, false}, {&face, true}, {nullptr, false}};
+    for (const Step& step : steps) {
+        SetSymbolFaceMap(step.table);
+        for (int repeat = 0; repeat < 2; ++repeat) {
+            const SymbolShape& shape = SymbolShapeOf(u"TestMusic", 65);
+            EXPECT_EQ(shape.placeholder, !step.head) << step.head;
+            EXPECT_EQ(shape.glyphs.size(), step.head ? 1u : 0u) << step.head;
+            // A code without a recipe is the box, whichever code asked before it.
+            EXPECT_TRUE(SymbolShapeOf(u"TestMusic", 66).placeholder);
+        }
+    }
+    SetSymbolFaceMap(nullptr);
+}
+
 TEST(QtDeviceTest, SymbolFaceCellsAreCentredOnTheirBaseline) {
     ASSERT_TRUE(LoadNotationFonts());
     OneHeadFace face;

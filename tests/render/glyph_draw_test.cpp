@@ -1,5 +1,7 @@
 #include "render/glyph_draw.h"
 
+#include "render/glyph_cache.h"
+
 #include "render_fixture.h"
 
 namespace notarion {
@@ -167,9 +169,10 @@ TEST_F(GlyphCacheTest, CellsAndRecords) {
     gZoomedJianpuNoteFont.size = 14.0f;
     gZoomedOrnamentFont.size = 20.0f;
     BuildGlyphCache();
+    EXPECT_EQ(GlyphCachePicture(), &cache);
     EXPECT_EQ(GlyphCacheCellSize(), 80);
     EXPECT_EQ(cache.Count("resize 1600x1280"), 1);
-    EXPECT_EQ(cache.calls[1], "clear 255,255,255");
+    EXPECT_EQ(cache.Count("clear 255,255,255"), 1);
     auto centre = [](int code) {
         const GlyphRect& r = gGlyphRects[static_cast<size_t>(code)];
         return std::pair<double, double>{r.x + r.width / 2.0, r.y + r.height / 2.0};
@@ -195,6 +198,7 @@ TEST_F(GlyphCacheTest, CellsAndRecords) {
 TEST_F(GlyphCacheTest, SizesOfTheRanges) {
     gZoomedJianpuNoteFont.size = 28.0f;
     BuildGlyphCache();
+    GlyphCachePicture();
     // Octave and augmentation dots at 30 points, not 34.
     auto dots = std::find(cache.calls.begin(), cache.calls.end(), "font Duduvoz1 30");
     ASSERT_NE(dots, cache.calls.end());
@@ -203,7 +207,8 @@ TEST_F(GlyphCacheTest, SizesOfTheRanges) {
     cache.ClearCalls();
     gFontZoom = 0.8f;
     BuildGlyphCache();
-    EXPECT_EQ(cache.Count("font Duduvoz1 12"), 1);
+    GlyphCachePicture();
+    EXPECT_EQ(cache.Count("font Duduvoz1 12"), 2) << "the records measured, then the glyphs drawn";
     // Code 128 is rendered once, at the staff size.
     EXPECT_EQ(cache.Count("text "), 209);
 }
@@ -217,8 +222,9 @@ TEST_F(GlyphCacheTest, RebuildAfterZoomReplacesEveryRecord) {
     gZoomedGraceNoteFont.size *= 2;
     cache.ClearCalls();
     BuildGlyphCache();
-    EXPECT_EQ(cache.calls[0], "resize 3200x2560");
-    EXPECT_EQ(cache.calls[1], "clear 255,255,255");
+    GlyphCachePicture();
+    EXPECT_EQ(cache.Count("resize 3200x2560"), 1);
+    EXPECT_EQ(cache.Count("clear 255,255,255"), 1);
     for (int code = 34; code <= 242; ++code) {
         EXPECT_NE(gGlyphRects[static_cast<size_t>(code)], before[static_cast<size_t>(code)]) << code;
     }
@@ -248,12 +254,49 @@ TEST_F(GlyphCacheTest, RebuildsOnlyWhenWhatItShowsChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BuildGlyphCache();
+        GlyphCachePicture();
         cache.ClearCalls();
         c.change();
         BuildGlyphCache();
+        GlyphCachePicture();
         EXPECT_EQ(cache.Count("clear"), c.rebuilds ? 1 : 0);
         gScreenTwipsPerPixel = 15;
     }
+}
+
+// A build writes the records alone, as a print needs them; the glyphs are drawn on the picture
+// when a copy first asks for it, with the records a drawn build gives, once, and the font the
+// picture measures in kept.
+TEST_F(GlyphCacheTest, TheGlyphsAreDrawnWhenTheFirstCopyAsksForThem) {
+    gZoomedJianpuNoteFont.size = 14.0f;
+    gZoomedOrnamentFont.size = 20.0f;
+    InvalidateGlyphCache();
+    cache.ClearCalls();
+    BuildGlyphCache();
+    EXPECT_EQ(cache.Count("resize"), 0);
+    EXPECT_EQ(cache.Count("clear"), 0);
+    EXPECT_EQ(cache.Count("text "), 0);
+    const auto records = gGlyphRects;
+    const FontSpec measuring{u"宋体", 11, true, false};
+    cache.SetFont(measuring);
+    const auto copy = [this](int32_t code) {
+        gGlyphCode = code;
+        float ox = 0, oy = 0;
+        DrawCachedGlyph(&screen, 1500, 1500, 5, 1, 0, ox, oy);
+    };
+    copy(45);
+    EXPECT_EQ(cache.Count("resize 1600x1280"), 1);
+    EXPECT_EQ(cache.Count("clear 255,255,255"), 1);
+    EXPECT_GT(cache.Count("text "), 200);
+    EXPECT_EQ(gGlyphRects, records);
+    EXPECT_EQ(cache.Font(), measuring);
+    EXPECT_EQ(screen.Count("copyand pic5"), 1);
+    cache.ClearCalls();
+    copy(46);
+    BuildGlyphCache();
+    copy(47);
+    EXPECT_TRUE(cache.calls.empty()) << cache.calls.front();
+    EXPECT_EQ(screen.Count("copyand pic5"), 3);
 }
 
 using MeasureTest = RenderFixture;

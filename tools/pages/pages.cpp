@@ -23,6 +23,7 @@
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
 #include "render/page_redraw_entry.h"
+#include "render/print_pages.h"
 #include "render/render_device.h"
 #include "texts/language.h"
 
@@ -126,12 +127,10 @@ void DrawPrintedPage(int32_t p) {
     RedrawPageAt(0);
 }
 
-// Opens the score as the open command does and draws every page through the screen drawing at
-// `zoom`, each on a new picture of `makePicture`, handed to `drawn` once the page is complete.
-bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
-                     const DrawnPage& drawn, ToolRun& run, PagesResult& result) {
-    const CollectedMessages& messages = run.messages;
-    ScreenPictures& pictures = run.pictures;
+// What every entry of the tool loads before it opens a score, as the program does before it
+// draws: the music glyphs and fonts, the barline effects, the interface texts, and the glyph
+// cache and first page picture as the drawing's targets.
+void LoadDrawing(ScreenPictures& pictures) {
     InstallMusicGlyphMap();
     LoadNotationFonts();
     // A barline whose measure changes the meter makes it the current one and draws the change,
@@ -142,14 +141,26 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     gScreenTwipsPerPixel = 15;
     gPic5 = &pictures.cache;
     gPic0 = &pictures.firstPicture;
+}
 
+// Opens the score as the open command does; false, with the result saying why, where the file
+// was refused.
+bool OpenScore(const std::string& scorePath, const CollectedMessages& messages, PagesResult& result) {
     const std::u16string path = QString::fromStdString(scorePath).toStdU16String();
-    if (!OpenScoreFile(path)) {
-        result.exitCode = 1;
-        result.message = "the score file was refused: " + scorePath;
-        if (!messages.Text().empty()) result.message += "\n" + messages.Text();
-        return false;
-    }
+    if (OpenScoreFile(path)) return true;
+    result.exitCode = 1;
+    result.message = "the score file was refused: " + scorePath;
+    if (!messages.Text().empty()) result.message += "\n" + messages.Text();
+    return false;
+}
+
+// Opens the score as the open command does and draws every page through the screen drawing at
+// `zoom`, each on a new picture of `makePicture`, handed to `drawn` once the page is complete.
+bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMaker& makePicture,
+                     const DrawnPage& drawn, ToolRun& run, PagesResult& result) {
+    ScreenPictures& pictures = run.pictures;
+    LoadDrawing(pictures);
+    if (!OpenScore(scorePath, run.messages, result)) return false;
 
     LayOut(zoom);
     const int width = RoundToLong(gZoomedPaperWidth / 15.0);
@@ -170,27 +181,41 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     return true;
 }
 
-// The open score through the print path at 100 %, every page into `pdf` at 600 dpi.
-void PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
+// The print command's job window for a PDF file: its printer dialog hands back the file with
+// the pages it offers (every page of the score) chosen, the file turned as the layout asks.
+class PdfFileJobWindow : public RecordingPrintJobWindow {
+public:
+    explicit PdfFileJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
+    void SetPrinterLandscape(bool on) override {
+        RecordingPrintJobWindow::SetPrinterLandscape(on);
+        pdf_.SetLandscape(on);
+    }
+
+private:
+    QtPrinterDevice& pdf_;
+};
+
+// The open score laid out at 100 % and printed into `pdf` at 600 dpi by the print command's own
+// page loop, as a user prints it; the pages printed.
+int32_t PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
     LayOut(1.0f);
     const QString pdf = QString::fromStdString(pdfPath.string());
     QtPrinterDevice printer(pdf, 600);
-    gPrintSurface = &printer;
+    PdfFileJobWindow job(printer);
+    SetPrintJobWindow(&job);
+    gPrintMode = kPrintModePrinter;
     gTargetIsPrinter = -1;
-    gDrawingToPrint = 1;
-    gPrintPageHeight = RoundToLong(printer.HeightPixels() * printer.TwipsPerPixelY());
-    for (int32_t p = 0; p <= gLastPageIndex; ++p) {
-        if (p > 0) printer.NewPage();
-        DrawPrintedPage(p);
-    }
+    const PrintOutcome outcome = PrintPages();
+    SetPrintJobWindow(nullptr);
     printer.EndDocument();
-    gDrawingToPrint = 0;
     gTargetIsPrinter = 0;
     gPrintSurface = nullptr;
-    if (!printer.IsValid()) {
+    if (outcome != PrintOutcome::Done || printer.HasFailed() || !printer.IsValid()) {
         result.exitCode = 1;
         result.message = "cannot write " + pdf.toStdString();
+        return 0;
     }
+    return job.offered.toPage - job.offered.fromPage + 1;
 }
 
 }  // namespace
@@ -275,10 +300,12 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
 PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath) {
     PagesResult result;
     ToolRun run;
-    if (OpenAsOnScreen(scorePath, run, result)) {
-        PrintScorePdf(pdfPath, result);
-        if (result.exitCode == 0) result.pages = gLastPageIndex + 1;
-    }
+    LoadDrawing(run.pictures);
+    if (!OpenScore(scorePath, run.messages, result)) return result;
+    // Nothing is drawn for a screen first: the print lays the score out itself.
+    const int32_t pages = PrintScorePdf(pdfPath, result);
+    if (result.exitCode != 0) return run.Done(result, false);
+    result.pages = pages;
     return run.Done(result);
 }
 
