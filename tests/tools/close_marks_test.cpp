@@ -148,6 +148,19 @@ protected:
         return out / name;
     }
 
+    // The open score, whose one row holds a repeat sign `sign`, written and drawn on the screen and
+    // in print: every dot of the sign drawn, and the sign's marks and the notes' keeping white from
+    // each other (the tempo's digits stand over the first notes).
+    void CheckRepeatSign(const std::string& name, int32_t sign) {
+        const int expectedDots = 2 + (sign == kCodeRepeatEndStart ? 4 : 2);
+        CheckScreenAndPrint(
+            Write(name), name,
+            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
+                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
+            },
+            [](const Collision& c) { return c.a.kind != MarkKind::kDigit && c.b.kind != MarkKind::kDigit; }, true);
+    }
+
     // Imports an ABC tune into a new score of one voice of `type` and writes it.
     // `firstLine`: the row the import starts at (a row left empty above leaves tall chords
     // room of their own).
@@ -272,14 +285,7 @@ TEST_F(CloseMarks, ARepeatSignAfterASixteenthMovesTheSignedNoteAfterItClearOfIts
         MakeRoomAfterRepeatSign(c0 + 4, 0);
         ASSERT_EQ(ItemCodeAtSlot(c0 + 6, 0, k.after), kCodeStaffNote) << "the signed note moved";
         ASSERT_FALSE(CellHasNote(c0 + 5, 0));
-        const int expectedDots = 2 + (k.sign == kCodeRepeatEndStart ? 4 : 2);
-        CheckScreenAndPrint(
-            Write(k.name), k.name,
-            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
-                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
-            },
-            // The sign's marks and the notes' (the tempo's digits stand over the first beam).
-            [](const Collision& c) { return c.a.kind != MarkKind::kDigit && c.b.kind != MarkKind::kDigit; }, true);
+        CheckRepeatSign(k.name, k.sign);
     }
 }
 
@@ -325,14 +331,7 @@ TEST_F(CloseMarks, ARepeatSignAfterAFlagPointingUpMovesTheNoteAfterItClearOfItsD
         const int32_t moved = c0 + (k.accidental != 0 ? 7 : 6);
         EXPECT_EQ(ItemCodeAtSlot(moved, 0, k.after), kCodeStaffNote) << "the note after the sign moved";
         for (int32_t c = c0 + 5; c < moved; ++c) EXPECT_FALSE(CellHasNote(c, 0)) << c;
-        const int expectedDots = 2 + (k.sign == kCodeRepeatEndStart ? 4 : 2);
-        CheckScreenAndPrint(
-            Write(k.name), k.name,
-            [&](const std::string& where, const std::vector<InkMark>& marks, double) {
-                EXPECT_EQ(RepeatDots(marks), expectedDots) << where;
-            },
-            // The sign's marks and the notes' (the tempo's digits stand over the first notes).
-            [](const Collision& c) { return c.a.kind != MarkKind::kDigit && c.b.kind != MarkKind::kDigit; }, true);
+        CheckRepeatSign(k.name, k.sign);
     }
 }
 

@@ -35,10 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;  // a printer of 600 dots per inch
-
-std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
-
 struct ImportCase {
     played::PlayedPiece piece;
     int notation;

@@ -33,10 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPrinterTwipsPerPixel = 1440.0 / 600;  // a printer of 600 dots per inch
-
-std::u16string U16(const fs::path& p) { return QString::fromStdString(p.string()).toStdU16String(); }
-
 // A staff row of a printed page: where its staff lines run, and the right end of the rightmost
 // vertical stroke within its height (a barline).
 struct PrintedRow {

@@ -384,6 +384,19 @@ Drawn DrawnOf(QtImageDevice& picture) {
     return d;
 }
 
+// Draws every page of the score at 100 % and 200 % on the screen and in print, handing each page
+// to the check that `checkOf` makes for its drawing ("zoom 100 %", "zoom 200 %" or "printed").
+template <class CheckOf>
+void DrawOnScreenAndInPrint(const fs::path& score, const CheckOf& checkOf) {
+    for (float zoom : {1.0f, 2.0f}) {
+        const std::string drawing = "zoom " + std::to_string(static_cast<int>(zoom * 100)) + " %";
+        const PagesResult r = DrawScorePages(score.string(), zoom, ScreenPage, checkOf(drawing));
+        ASSERT_EQ(r.exitCode, 0) << r.message;
+    }
+    const PagesResult printed = DrawScorePrintPages(score.string(), kPrinterTwipsPerPixel, PrinterPage, checkOf("printed"));
+    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+}
+
 class PageRoom : public ::testing::TestWithParam<Song> {};
 
 TEST_P(PageRoom, RowsHeadingPageNumberAndMarksKeepTheirRoomOnScreenAndInPrint) {
@@ -411,13 +424,7 @@ TEST_P(PageRoom, RowsHeadingPageNumberAndMarksKeepTheirRoomOnScreenAndInPrint) {
             return true;
         };
     };
-    for (float zoom : {1.0f, 2.0f}) {
-        const std::string drawing = "zoom " + std::to_string(static_cast<int>(zoom * 100)) + " %";
-        const PagesResult r = DrawScorePages(score.string(), zoom, ScreenPage, check(drawing));
-        ASSERT_EQ(r.exitCode, 0) << r.message;
-    }
-    const PagesResult printed = DrawScorePrintPages(score.string(), kPrinterTwipsPerPixel, PrinterPage, check("printed"));
-    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    ASSERT_NO_FATAL_FAILURE(DrawOnScreenAndInPrint(score, check));
     // One page count and one heading, broken at the same words, on the screen and on paper.
     EXPECT_EQ(pages["zoom 200 %"], pages["zoom 100 %"]) << song.name;
     EXPECT_EQ(pages["printed"], pages["zoom 100 %"]) << song.name;
@@ -483,13 +490,7 @@ TEST_P(AuthorLines, BreakAtTheSameWordsWithinTheMarginOnScreenAndInPrint) {
             return true;
         };
     };
-    for (float zoom : {1.0f, 2.0f}) {
-        const std::string drawing = "zoom " + std::to_string(static_cast<int>(zoom * 100)) + " %";
-        const PagesResult r = DrawScorePages(score.string(), zoom, ScreenPage, check(drawing));
-        ASSERT_EQ(r.exitCode, 0) << r.message;
-    }
-    const PagesResult printed = DrawScorePrintPages(score.string(), kPrinterTwipsPerPixel, PrinterPage, check("printed"));
-    ASSERT_EQ(printed.exitCode, 0) << printed.message;
+    ASSERT_NO_FATAL_FAILURE(DrawOnScreenAndInPrint(score, check));
     EXPECT_EQ(headings["zoom 200 %"], headings["zoom 100 %"]) << a.name;
     EXPECT_EQ(headings["printed"], headings["zoom 100 %"]) << a.name;
 }
