@@ -66,24 +66,33 @@ float Paint(float& head, double headSlot, float& tail, double tailSlot, int32_t 
                     r2, flag, ArcPen(), maxRise);
 }
 
-// True when a head marker with the id stands on a line before `line`, that is on an earlier
-// row or page than the tail.
-bool HeadStandsBefore(int32_t id, int32_t line) {
-    for (int32_t l = std::min(line - 1, gCellGrid.LastLine()); l >= 0; --l) {
+// True when an item with a text on one of the lines from `first` to `last` is one that `found`
+// asks for; the lines are searched from the last back.
+template <class Found>
+bool AnyArcMarkerOnLines(int32_t first, int32_t last, const Found& found) {
+    for (int32_t l = std::min(last, gCellGrid.LastLine()); l >= first; --l) {
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
             if (!CellInGrid(c, l)) continue;
             const int32_t count = gCellGrid(c, l).itemCount;
             for (int32_t n = 1; n <= count; ++n) {
                 const ScoreItem* item = CellItem(c, l, n);
-                if (item == nullptr || item->text.empty()) continue;
-                for (std::u16string_view kind : {kSlurHeadKind, kTieHeadKind, kTupletHeadKind}) {
-                    ArcMarkerFields f;
-                    if (ParseArcMarker(item->text, kind, f) && f.id == id) return true;
-                }
+                if (item != nullptr && !item->text.empty() && found(item->text)) return true;
             }
         }
     }
     return false;
+}
+
+// True when a head marker with the id stands on a line before `line`, that is on an earlier
+// row or page than the tail.
+bool HeadStandsBefore(int32_t id, int32_t line) {
+    return AnyArcMarkerOnLines(0, line - 1, [id](const ScoreItemText& text) {
+        for (std::u16string_view kind : {kSlurHeadKind, kTieHeadKind, kTupletHeadKind}) {
+            ArcMarkerFields f;
+            if (ParseArcMarker(text, kind, f) && f.id == id) return true;
+        }
+        return false;
+    });
 }
 
 // The most a slur rises over the line between its ends, in twips.
@@ -141,21 +150,11 @@ void DrawTieFromRowStart(int32_t column, int32_t slot, int32_t line, bool up, in
 // two voices of one system is one curve from voice to voice; one whose tail stands in a later
 // system runs on to its row's end as any other tie.
 bool TieTailInSystem(int32_t id, int32_t line) {
-    const int32_t voices = std::max(gVoiceCount, 1);
-    const int32_t first = SystemOfArcLine(line) * voices;
-    for (int32_t l = first; l < first + voices && l <= gCellGrid.LastLine(); ++l) {
-        for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
-            if (!CellInGrid(c, l)) continue;
-            const int32_t count = gCellGrid(c, l).itemCount;
-            for (int32_t n = 1; n <= count; ++n) {
-                const ScoreItem* item = CellItem(c, l, n);
-                if (item == nullptr || item->text.empty()) continue;
-                ArcMarkerFields f;
-                if (ParseArcMarker(item->text, kTieTailKind, f) && f.id == id) return true;
-            }
-        }
-    }
-    return false;
+    const int32_t first = SystemOfArcLine(line) * std::max(gVoiceCount, 1);
+    return AnyArcMarkerOnLines(first, first + std::max(gVoiceCount, 1) - 1, [id](const ScoreItemText& text) {
+        ArcMarkerFields f;
+        return ParseArcMarker(text, kTieTailKind, f) && f.id == id;
+    });
 }
 
 void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
