@@ -23,23 +23,24 @@ struct TimedNote {
 };
 
 // How many times sharing `n` columns with `phase` gives notes of one length spare columns that
-// differ by more than one, or a shorter note more than a longer one.
-int32_t Unevenness(const std::vector<TimedNote>& notes, size_t lengths, int64_t total, int64_t n, int64_t phase,
-                   std::vector<int64_t>& least, std::vector<int64_t>& most) {
-    least.assign(lengths, std::numeric_limits<int64_t>::max());
-    most.assign(lengths, -1);
-    for (const TimedNote& note : notes) {
-        const int64_t got = ColumnsBefore(note.to, total, n, phase) - ColumnsBefore(note.from, total, n, phase);
-        least[note.rank] = std::min(least[note.rank], got);
-        most[note.rank] = std::max(most[note.rank], got);
-    }
+// differ by more than one, or a shorter note more than a longer one. The notes come by the rank
+// of their length, each (from, to) once; `any` stops at the first fault.
+int32_t Unevenness(const std::vector<TimedNote>& notes, int64_t total, int64_t n, int64_t phase, bool any) {
     int32_t faults = 0;
     int64_t shorter = -1;  // the most any shorter note got
-    for (size_t k = 0; k < lengths; ++k) {
-        if (most[k] < 0) continue;
-        if (most[k] - least[k] > 1) ++faults;
-        if (shorter > least[k]) ++faults;
-        shorter = std::max(shorter, most[k]);
+    for (size_t i = 0; i < notes.size();) {
+        const size_t rank = notes[i].rank;
+        int64_t least = std::numeric_limits<int64_t>::max(), most = -1;
+        for (; i < notes.size() && notes[i].rank == rank; ++i) {
+            const int64_t got =
+                ColumnsBefore(notes[i].to, total, n, phase) - ColumnsBefore(notes[i].from, total, n, phase);
+            least = std::min(least, got);
+            most = std::max(most, got);
+        }
+        if (most - least > 1) ++faults;
+        if (shorter > least) ++faults;
+        if (any && faults > 0) return faults;
+        shorter = std::max(shorter, most);
     }
     return faults;
 }
@@ -59,8 +60,8 @@ void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> n
         places.back().position += spare;
         return;
     }
-    // The notes by their ticks and the rank of their lengths.
-    std::vector<int64_t> lengths;
+    // The notes by their ticks and the rank of their lengths, by length and each (from, to)
+    // once: notes at the same ticks always get the same columns.
     std::vector<TimedNote> timed;
     timed.reserve(notes.size());
     for (const RowNote& note : notes) {
@@ -68,22 +69,27 @@ void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> n
         const int64_t from = places[note.from].tick - start, to = places[note.to].tick - start;
         if (to <= from) continue;
         timed.push_back({from, to, 0});
-        lengths.push_back(to - from);
     }
-    std::sort(lengths.begin(), lengths.end());
-    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-    for (TimedNote& note : timed)
-        note.rank = static_cast<size_t>(std::lower_bound(lengths.begin(), lengths.end(), note.to - note.from) -
-                                        lengths.begin());
+    std::sort(timed.begin(), timed.end(), [](const TimedNote& a, const TimedNote& b) {
+        const int64_t la = a.to - a.from, lb = b.to - b.from;
+        return la != lb ? la < lb : a.from < b.from;
+    });
+    timed.erase(std::unique(timed.begin(), timed.end(),
+                            [](const TimedNote& a, const TimedNote& b) { return a.from == b.from && a.to == b.to; }),
+                timed.end());
+    for (size_t i = 1; i < timed.size(); ++i)
+        timed[i].rank = timed[i - 1].rank + (timed[i].to - timed[i].from != timed[i - 1].to - timed[i - 1].from ? 1 : 0);
     // The most columns shared by time that keep the notes even, each tried at a few phases (the
     // middle of a share first); the rest go after the inner barlines. A row without inner
     // barlines shares all of them by time, at the phase that keeps it most even.
     static constexpr int64_t kPhases[] = {4, 0, 2, 6, 1, 3, 5, 7};
-    std::vector<int64_t> least, most;
     int64_t byTime = spare, phase = kPhases[0];
     int32_t fewest = std::numeric_limits<int32_t>::max();
+    // With inner barlines all that counts is whether a phase is even (where none is, fewer
+    // columns are tried): the count stops at the first fault.
+    const bool evenOnly = !afterBars.empty();
     for (const int64_t p : kPhases) {
-        const int32_t faults = Unevenness(timed, lengths.size(), total, spare, p, least, most);
+        const int32_t faults = Unevenness(timed, total, spare, p, evenOnly);
         if (faults < fewest) {
             fewest = faults;
             phase = p;
@@ -95,7 +101,7 @@ void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> n
         // Fewer columns by time: the four phases of a quarter share are enough to find them.
         for (int64_t n = spare - 1; n >= 0 && !even; --n)
             for (const int64_t p : std::span(kPhases).first(4))
-                if (Unevenness(timed, lengths.size(), total, n, p, least, most) == 0) {
+                if (Unevenness(timed, total, n, p, true) == 0) {
                     byTime = n;
                     phase = p;
                     even = true;
