@@ -343,15 +343,17 @@ bool QtPrinterAvailable() { return true; }
 QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
     LoadNotationFonts();
     gatheredFill_.setFillRule(Qt::WindingFill);
-    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(pdfPath);
-    printer_->setPageSize(QPageSize(QPageSize::A4));
-    printer_->setResolution(dotsPerInch);
-    printer_->setFullPage(true);
+    pdfFile_ = std::make_unique<QPdfWriter>(pdfPath);
+    // The whole sheet, from its corner, as a printer set to its full page draws on it.
+    QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    sheet.setMode(QPageLayout::FullPageMode);
+    pdfFile_->setPageLayout(sheet);
+    pdfFile_->setResolution(dotsPerInch);
+    paper_ = pdfFile_.get();
 }
 
 QtPrinterDevice::QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
+    paper_ = printer_.get();
     LoadNotationFonts();
     gatheredFill_.setFillRule(Qt::WindingFill);
     printer_->setFullPage(true);
@@ -360,18 +362,29 @@ QtPrinterDevice::QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(s
 QtPrinterDevice::~QtPrinterDevice() { EndDocument(); }
 
 void QtPrinterDevice::SetLandscape(bool landscape) {
-    printer_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    paper_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-bool QtPrinterDevice::IsValid() const { return printer_ && printer_->isValid(); }
+void QtPrinterDevice::SetResolution(int dotsPerInch) {
+    if (printer_) {
+        printer_->setResolution(dotsPerInch);
+    } else {
+        pdfFile_->setResolution(dotsPerInch);
+    }
+}
+
+bool QtPrinterDevice::IsValid() const { return pdfFile_ || (printer_ && printer_->isValid()); }
 
 // The printer's resolution is fixed once painting has begun; asking Qt for it costs a property
 // lookup, and the layer asks for every mark.
-int QtPrinterDevice::Resolution() const { return painter_ ? paintingDpi_ : printer_->resolution(); }
+int QtPrinterDevice::Resolution() const {
+    if (painter_) return paintingDpi_;
+    return printer_ ? printer_->resolution() : pdfFile_->resolution();
+}
 double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / Resolution(); }
 double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / Resolution(); }
-int QtPrinterDevice::WidthPixels() const { return printer_->width(); }
-int QtPrinterDevice::HeightPixels() const { return printer_->height(); }
+int QtPrinterDevice::WidthPixels() const { return paper_->width(); }
+int QtPrinterDevice::HeightPixels() const { return paper_->height(); }
 
 QPainter* QtPrinterDevice::Painter() {
     WriteGatheredText();
@@ -478,7 +491,7 @@ bool QtPrinterDevice::NothingGathered() const {
 QtPainterDevice::FontMeasures::Layout QtPrinterDevice::LayOut(const QFont& font,
                                                               std::u16string_view text) {
     FontMeasures::Layout out;
-    QTextLayout layout(Q(text), font, printer_.get());
+    QTextLayout layout(Q(text), font, paper_);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (!line.isValid()) {
@@ -562,20 +575,20 @@ QPainter* QtPrinterDevice::OpenPainter() {
     if (ended_) return nullptr;
     if (!painter_) {
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get())) {
+        if (!painter_->begin(paper_)) {
             painter_.reset();
             ended_ = true;
             failed_ = true;
             return nullptr;
         }
-        paintingDpi_ = printer_->resolution();
+        paintingDpi_ = printer_ ? printer_->resolution() : pdfFile_->resolution();
         PrintJobOpens();
     }
     return painter_.get();
 }
 
 void QtPrinterDevice::NewPage() {
-    if (Painter() == nullptr || !printer_->newPage()) failed_ = true;
+    if (Painter() == nullptr || !paper_->newPage()) failed_ = true;
 }
 
 void QtPrinterDevice::EndDocument() {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <cstdint>
@@ -152,7 +153,9 @@ private:
 // The printer. In tests it writes a PDF file.
 class QtPrinterDevice : public QtPainterDevice {
 public:
-    // Prints into a PDF file at the given resolution (dots per inch).
+    // Prints into a PDF file at the given resolution (dots per inch). A file needs no print
+    // system: Qt's PDF writer serves, without the printer support loading the system's print
+    // plugin and asking it for its printers.
     QtPrinterDevice(const QString& pdfPath, int dotsPerInch = 600);
     // Prints on a printer set up elsewhere (by the printer dialog).
     explicit QtPrinterDevice(std::unique_ptr<QPrinter> printer);
@@ -168,7 +171,10 @@ public:
     bool HasFailed() const override { return failed_; }
     bool IsValid() const;
     void SetLandscape(bool landscape);
-    QPrinter& Printer() { return *printer_; }
+    // The paper the printer measures and draws on.
+    QPaintDevice& Paper() { return *paper_; }
+    // Until painting begins the resolution may still be changed, as the printer dialog does.
+    void SetResolution(int dotsPerInch);
 
     // Symbol-face characters are written as characters of the real fonts their glyphs come from
     // (the music font above all), which the file holds once, with each glyph it uses once; a
@@ -183,7 +189,7 @@ protected:
     bool KeepsFontMeasures() const override { return true; }
     // Writes what is gathered first: whatever is drawn next stands over it, as it would have.
     QPainter* Painter() override;
-    QPaintDevice* PaintDevice() const override { return printer_.get(); }
+    QPaintDevice* PaintDevice() const override { return paper_; }
     // Texts in one font and colour are gathered into one run of glyphs and written as one text
     // object of the PDF that Qt spools, instead of one object with its own font and colour
     // set-up for every digit. Each glyph keeps the position the text's own drawing gives it.
@@ -228,7 +234,11 @@ private:
     QPainterPath gatheredFill_;  // lines of symbol characters, one winding
     QColor gatheredColour_;
     std::map<std::pair<std::u16string, double>, QRawFont> symbolFonts_;
+    // A printer set up by the printer dialog, or the writer of a PDF file; the paper is the one
+    // there is.
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPdfWriter> pdfFile_;
+    QPagedPaintDevice* paper_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     int paintingDpi_ = 0;
     bool ended_ = false;

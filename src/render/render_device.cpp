@@ -59,6 +59,14 @@ void SetTargetFontSize(float points) {
     }
 }
 
+void SetTargetFontFaceAndSize(std::u16string_view face, float points) {
+    OutputDevice* t = CurrentTarget();
+    if (t == nullptr) return;
+    const FontSpec& now = t->Font();
+    if (now.face == face && now.points == points) return;
+    t->SetFont(FontSpec{std::u16string(face), points, now.bold, now.italic});
+}
+
 void SetTargetFontBold(bool bold) {
     if (OutputDevice* t = CurrentTarget()) {
         FontSpec f = t->Font();

@@ -30,6 +30,8 @@ OutputDevice* GetTargetHdc();
 
 void SetTargetFontName(std::u16string_view face);
 void SetTargetFontSize(float points);
+// The face and size at once, the device's font left as it is where it has them already.
+void SetTargetFontFaceAndSize(std::u16string_view face, float points);
 void SetTargetFontBold(bool bold);
 void SetTargetFontItalic(bool italic);
 void SetTargetCurrentX(int32_t twips);

@@ -30,14 +30,12 @@ double GetGlyphPixelWidth(OutputDevice* device, int32_t code) {
 double MeasureCharHeight(int32_t code) { return TargetTextHeight(code); }
 
 double MeasureCharHeightInFont(std::u16string_view face, float points, int32_t code) {
-    SetTargetFontName(face);
-    SetTargetFontSize(points);
+    SetTargetFontFaceAndSize(face, points);
     return TargetTextHeight(code);
 }
 
 double MeasureCharWidthInFont(std::u16string_view face, float points, int32_t code) {
-    SetTargetFontName(face);
-    SetTargetFontSize(points);
+    SetTargetFontFaceAndSize(face, points);
     OutputDevice* t = CurrentTarget();
     if (t == nullptr) return 0.0;
     if (gDrawingToPrint != 0 && gTargetIsPrinter != 0) {

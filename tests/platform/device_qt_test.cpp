@@ -263,21 +263,21 @@ TEST(QtDeviceTest, APrinterAnswersEveryFontAsAFreshMeasureDoes) {
         for (const FontSpec& font : fonts) {
             SCOPED_TRACE(QString::fromStdU16String(font.face).toStdString() + " " +
                          std::to_string(font.points) + (font.bold ? " bold" : "") + " at " +
-                         std::to_string(printer.Printer().resolution()) + " dpi");
+                         std::to_string(printer.Paper().logicalDpiY()) + " dpi");
             printer.SetFont(font);
             for (char16_t c : std::u16string_view(u"17X")) {
-                EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Printer(), tpp, c));
+                EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Paper(), tpp, c));
             }
             for (std::u16string_view text : {std::u16string_view(u"5"), std::u16string_view(u"歌 12")}) {
-                EXPECT_DOUBLE_EQ(printer.TextWidth(text), QtTextWidth(font, &printer.Printer(), tpp, text));
+                EXPECT_DOUBLE_EQ(printer.TextWidth(text), QtTextWidth(font, &printer.Paper(), tpp, text));
             }
-            EXPECT_DOUBLE_EQ(printer.TextHeight(u"1"), QtTextHeight(font, &printer.Printer(), tpp));
+            EXPECT_DOUBLE_EQ(printer.TextHeight(u"1"), QtTextHeight(font, &printer.Paper(), tpp));
         }
     };
     measureAll();
     // Until painting begins the printer's resolution may still be changed (the printer dialog
     // does): what was measured at the old one no longer holds.
-    printer.Printer().setResolution(300);
+    printer.SetResolution(300);
     measureAll();
 }
 

@@ -195,9 +195,24 @@ private:
     QtPrinterDevice& pdf_;
 };
 
+// The printed pages only: the tool has no window, so the print command's redraw of the screen
+// after the print draws nothing.
+void RedrawPrintedPageOnly(int32_t position) {
+    if (gDrawingToPrint != 0) RedrawWholeOrPartOfPage(position);
+}
+
+struct NoScreenAfterPrint {
+    NoScreenAfterPrint() : kept(PrintRedrawPage) { PrintRedrawPage = &RedrawPrintedPageOnly; }
+    ~NoScreenAfterPrint() { PrintRedrawPage = kept; }
+    NoScreenAfterPrint(const NoScreenAfterPrint&) = delete;
+    NoScreenAfterPrint& operator=(const NoScreenAfterPrint&) = delete;
+    void (*kept)(int32_t);
+};
+
 // The open score laid out at 100 % and printed into `pdf` at 600 dpi by the print command's own
 // page loop, as a user prints it; the pages printed.
 int32_t PrintScorePdf(const std::filesystem::path& pdfPath, PagesResult& result) {
+    NoScreenAfterPrint noScreen;
     LayOut(1.0f);
     const QString pdf = QString::fromStdString(pdfPath.string());
     QtPrinterDevice printer(pdf, 600);
