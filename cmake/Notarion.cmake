@@ -82,16 +82,25 @@ function(notarion_add_test name)
   endforeach()
 endfunction()
 
-# notarion_add_split_library(<name> DEPS <core deps> QT_DEPS <qt deps>)
+# notarion_add_split_library(<name> DEPS <core deps> QT_DEPS <qt deps> [GUI_SOURCES <files>])
 # Files ending in _qt.cpp go to notarion_<name>_qt (which links Qt Widgets); the rest to
-# notarion_<name>, which does not.
+# notarion_<name>, which does not. The _qt.cpp files named in GUI_SOURCES go to
+# notarion_<name>_gui instead, which links Qt Core and Gui only (neither Widgets nor the printer
+# support): a program that draws pictures and writes PDF files without a window links that one
+# and loads no widget library. notarion_<name>_qt links notarion_<name>_gui.
 function(notarion_add_split_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;QT_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;QT_DEPS;GUI_SOURCES" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  set(_gui)
+  foreach(f IN LISTS ARG_GUI_SOURCES)
+    list(APPEND _gui "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
   set(_core)
   set(_qt)
   foreach(f IN LISTS _all)
-    if(f MATCHES "_qt\\.cpp$")
+    if(f IN_LIST _gui)
+      continue()
+    elseif(f MATCHES "_qt\\.cpp$")
       list(APPEND _qt ${f})
     else()
       list(APPEND _core ${f})
@@ -103,9 +112,14 @@ function(notarion_add_split_library name)
     set_source_files_properties(${_core} PROPERTIES SKIP_AUTOGEN ON)
   endif()
   notarion_add_library(${name} SOURCES ${_core} DEPS ${ARG_DEPS})
+  set(_qt_deps notarion_${name})
+  if(_gui)
+    notarion_add_library(${name}_gui SOURCES ${_gui} DEPS notarion_${name} Qt6::Core Qt6::Gui)
+    set(_qt_deps notarion_${name}_gui)
+  endif()
   if(_qt)
     notarion_add_library(${name}_qt SOURCES ${_qt}
-      DEPS notarion_${name} ${ARG_QT_DEPS} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+      DEPS ${_qt_deps} ${ARG_QT_DEPS} Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
   endif()
 endfunction()
 

@@ -3,6 +3,7 @@
 // writes version "rizuraVuv#7.2"; the reader accepts every version and upgrades old element
 // codes and item arrangements.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -134,6 +135,31 @@ int32_t IsOldStaffFile(const std::u16string& path);
 // replaces the open score (reset, then read), once the memory the new score needs has been
 // found. False leaves the open score untouched.
 bool OpenScoreFile(const std::u16string& path);
+
+namespace score_reader {
+struct ScoreFileData;
+}
+
+// A score file read from disk and parsed, not yet opened: the first half of OpenScoreFile, which
+// touches nothing of the program's state (no score table, setting, message or window), so that
+// it may run on another thread, e.g. while the application starts. Opening it with
+// OpenScoreFile(ScoreFileRead&&) on the thread that owns the score does the rest, with the same
+// checks, messages and result as OpenScoreFile(path).
+class ScoreFileRead {
+public:
+    explicit ScoreFileRead(const std::u16string& path);
+    ScoreFileRead(ScoreFileRead&&) noexcept;
+    ScoreFileRead& operator=(ScoreFileRead&&) noexcept;
+    ~ScoreFileRead();
+
+private:
+    friend bool OpenScoreFile(ScoreFileRead&& read);
+    std::u16string path_;
+    int problem_ = 0;  // why the file cannot be opened; 0 when it can
+    std::unique_ptr<score_reader::ScoreFileData> data_;
+};
+// Opens the file read as OpenScoreFile(path) does; the read is used up.
+bool OpenScoreFile(ScoreFileRead&& read);
 // The message that says why a save failed.
 const std::u16string& SaveProblemMessage(SaveProblem problem);
 

@@ -500,22 +500,32 @@ bool ReadScoreFile(const std::u16string& path, int32_t mode) {
     return ReadScoreBytes(bytes, path, mode);
 }
 
-namespace {
-
-bool ReadAndApplyScoreFile(const std::u16string& path) {
-    gLastReadCutShort = false;
-    ScoreFileData data;
+ScoreFileRead::ScoreFileRead(const std::u16string& path)
+    : path_(path), data_(std::make_unique<ScoreFileData>()) {
+    ReadProblem problem = ReadProblem::None;
     {
         std::string bytes;
-        ReadProblem problem = ReadScoreFileBytes(path, bytes);
-        if (problem == ReadProblem::None) problem = ParseScoreFile(bytes, 0, data);
-        if (problem == ReadProblem::None && !MemoryForScoreAvailable(data))
-            problem = ReadProblem::NoMemory;
-        if (problem != ReadProblem::None) {
-            ShowReadProblem(problem);
-            return false;
-        }
-    }  // the file's bytes are given back before the open score is replaced
+        problem = ReadScoreFileBytes(path, bytes);
+        if (problem == ReadProblem::None) problem = ParseScoreFile(bytes, 0, *data_);
+    }  // the file's bytes are given back once parsed
+    problem_ = static_cast<int>(problem);
+}
+
+ScoreFileRead::ScoreFileRead(ScoreFileRead&&) noexcept = default;
+ScoreFileRead& ScoreFileRead::operator=(ScoreFileRead&&) noexcept = default;
+ScoreFileRead::~ScoreFileRead() = default;
+
+namespace {
+
+bool ApplyReadScoreFile(const std::u16string& path, ReadProblem problem, const ScoreFileData& data) {
+    gLastReadCutShort = false;
+    // The memory the new score needs is looked for now, on the score's thread, right before the
+    // open score is replaced.
+    if (problem == ReadProblem::None && !MemoryForScoreAvailable(data)) problem = ReadProblem::NoMemory;
+    if (problem != ReadProblem::None) {
+        ShowReadProblem(problem);
+        return false;
+    }
     if (data.cutShort) TellCutShort();
     if (!ApplyOrReset(data, path, 0)) return false;
     if (data.cutShort) {
@@ -528,12 +538,19 @@ bool ReadAndApplyScoreFile(const std::u16string& path) {
 
 }  // namespace
 
-bool OpenScoreFile(const std::u16string& path) {
-    const bool opened = ReadAndApplyScoreFile(path);
-    // The file's bytes and its parsed tables are freed by now, a big score's worth of blocks.
+bool OpenScoreFile(ScoreFileRead&& read) {
+    bool opened = false;
+    {
+        const ScoreFileRead taken = std::move(read);
+        if (taken.data_)
+            opened = ApplyReadScoreFile(taken.path_, static_cast<ReadProblem>(taken.problem_), *taken.data_);
+    }
+    // The file's parsed tables are freed by now, a big score's worth of blocks.
     ReturnFreedMemory();
     return opened;
 }
+
+bool OpenScoreFile(const std::u16string& path) { return OpenScoreFile(ScoreFileRead(path)); }
 
 int32_t IsOldStaffFile(const std::u16string& path) {
     // The tag stands on the first line: only the file's first bytes are read.

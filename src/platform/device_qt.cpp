@@ -3,7 +3,6 @@
 
 #include <QFontMetricsF>
 #include <QPageSize>
-#include <QPrinterInfo>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
@@ -340,23 +339,36 @@ void PrintJobEnds() {
 // printer, so printing is always available here.
 bool QtPrinterAvailable() { return true; }
 
-QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch) {
-    LoadNotationFonts();
-    gatheredFill_.setFillRule(Qt::WindingFill);
-    pdfFile_ = std::make_unique<QPdfWriter>(pdfPath);
-    // The whole sheet, from its corner, as a printer set to its full page draws on it.
-    QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-    sheet.setMode(QPageLayout::FullPageMode);
-    pdfFile_->setPageLayout(sheet);
-    pdfFile_->setResolution(dotsPerInch);
-    paper_ = pdfFile_.get();
-}
+namespace {
 
-QtPrinterDevice::QtPrinterDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {
-    paper_ = printer_.get();
+// A PDF file through Qt's PDF writer: A4 unless the layout turns it, the whole sheet drawn from
+// its corner, as a printer set to its full page draws on it.
+class PdfFilePaper : public PrinterPaper {
+public:
+    PdfFilePaper(const QString& pdfPath, int dotsPerInch) : file_(pdfPath) {
+        QPageLayout sheet(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        sheet.setMode(QPageLayout::FullPageMode);
+        file_.setPageLayout(sheet);
+        file_.setResolution(dotsPerInch);
+    }
+    QPagedPaintDevice& Paper() override { return file_; }
+    int Resolution() const override { return file_.resolution(); }
+    void SetResolution(int dotsPerInch) override { file_.setResolution(dotsPerInch); }
+    bool IsValid() const override { return true; }
+
+private:
+    QPdfWriter file_;
+};
+
+}  // namespace
+
+QtPrinterDevice::QtPrinterDevice(const QString& pdfPath, int dotsPerInch)
+    : QtPrinterDevice(std::make_unique<PdfFilePaper>(pdfPath, dotsPerInch)) {}
+
+QtPrinterDevice::QtPrinterDevice(std::unique_ptr<PrinterPaper> paper) : sheet_(std::move(paper)) {
+    paper_ = &sheet_->Paper();
     LoadNotationFonts();
     gatheredFill_.setFillRule(Qt::WindingFill);
-    printer_->setFullPage(true);
 }
 
 QtPrinterDevice::~QtPrinterDevice() { EndDocument(); }
@@ -365,21 +377,15 @@ void QtPrinterDevice::SetLandscape(bool landscape) {
     paper_->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
-void QtPrinterDevice::SetResolution(int dotsPerInch) {
-    if (printer_) {
-        printer_->setResolution(dotsPerInch);
-    } else {
-        pdfFile_->setResolution(dotsPerInch);
-    }
-}
+void QtPrinterDevice::SetResolution(int dotsPerInch) { sheet_->SetResolution(dotsPerInch); }
 
-bool QtPrinterDevice::IsValid() const { return pdfFile_ || (printer_ && printer_->isValid()); }
+bool QtPrinterDevice::IsValid() const { return sheet_->IsValid(); }
 
 // The printer's resolution is fixed once painting has begun; asking Qt for it costs a property
 // lookup, and the layer asks for every mark.
 int QtPrinterDevice::Resolution() const {
     if (painter_) return paintingDpi_;
-    return printer_ ? printer_->resolution() : pdfFile_->resolution();
+    return sheet_->Resolution();
 }
 double QtPrinterDevice::TwipsPerPixelX() const { return 1440.0 / Resolution(); }
 double QtPrinterDevice::TwipsPerPixelY() const { return 1440.0 / Resolution(); }
@@ -581,7 +587,7 @@ QPainter* QtPrinterDevice::OpenPainter() {
             failed_ = true;
             return nullptr;
         }
-        paintingDpi_ = printer_ ? printer_->resolution() : pdfFile_->resolution();
+        paintingDpi_ = sheet_->Resolution();
         PrintJobOpens();
     }
     return painter_.get();

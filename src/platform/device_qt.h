@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRawFont>
 #include <cstdint>
 #include <map>
@@ -19,6 +18,8 @@
 #include <vector>
 
 #include "platform/device.h"
+
+class QPrinter;
 
 namespace notarion {
 
@@ -150,6 +151,18 @@ private:
     std::unique_ptr<QPainter> painter_;
 };
 
+// The paper a printer device draws on, and what the device asks of it: the file of Qt's PDF
+// writer (device_qt.cpp), or a system printer (printer_qt.cpp, with Qt's printer support, which
+// a program that only writes PDF files does not load).
+class PrinterPaper {
+public:
+    virtual ~PrinterPaper() = default;
+    virtual QPagedPaintDevice& Paper() = 0;
+    virtual int Resolution() const = 0;
+    virtual void SetResolution(int dotsPerInch) = 0;
+    virtual bool IsValid() const = 0;
+};
+
 // The printer. In tests it writes a PDF file.
 class QtPrinterDevice : public QtPainterDevice {
 public:
@@ -157,8 +170,9 @@ public:
     // system: Qt's PDF writer serves, without the printer support loading the system's print
     // plugin and asking it for its printers.
     QtPrinterDevice(const QString& pdfPath, int dotsPerInch = 600);
-    // Prints on a printer set up elsewhere (by the printer dialog).
+    // Prints on a printer set up elsewhere (by the printer dialog); defined in printer_qt.cpp.
     explicit QtPrinterDevice(std::unique_ptr<QPrinter> printer);
+    explicit QtPrinterDevice(std::unique_ptr<PrinterPaper> paper);
     ~QtPrinterDevice() override;
 
     bool IsPrinter() const override { return true; }
@@ -234,10 +248,8 @@ private:
     QPainterPath gatheredFill_;  // lines of symbol characters, one winding
     QColor gatheredColour_;
     std::map<std::pair<std::u16string, double>, QRawFont> symbolFonts_;
-    // A printer set up by the printer dialog, or the writer of a PDF file; the paper is the one
-    // there is.
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPdfWriter> pdfFile_;
+    // A printer set up by the printer dialog, or the writer of a PDF file, and its paper.
+    std::unique_ptr<PrinterPaper> sheet_;
     QPagedPaintDevice* paper_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     int paintingDpi_ = 0;

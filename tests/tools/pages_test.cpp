@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "files/new_score.h"
@@ -198,6 +199,24 @@ TEST_F(PagesTool, APdfNameGivesOnlyThePdf) {
         const std::string pages = "pdfinfo '" + pdf.string() + "' | grep -q '^Pages: *" +
                                   std::to_string(all.pages) + "$'";
         EXPECT_EQ(std::system(pages.c_str()), 0) << pdf;
+    }
+}
+
+// The tool draws and writes files without a window: the dynamic loader maps no library of
+// windows, of the printer support or of the synthesizer for it, each a cost at every start.
+TEST_F(PagesTool, TheToolLoadsNoWidgetOrPrinterLibrary) {
+    if (std::system("command -v readelf >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "readelf is missing";
+    }
+    const fs::path listed = out / "needed.txt";
+    const std::string command =
+        std::string("readelf -d '") + NOTARION_PAGES_TOOL + "' > '" + listed.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(listed);
+    const std::string needed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(needed.find("libQt6Gui.so"), std::string::npos) << needed;
+    for (const char* library : {"libQt6Widgets.so", "libQt6PrintSupport.so", "libfluidsynth.so"}) {
+        EXPECT_EQ(needed.find(library), std::string::npos) << library;
     }
 }
 

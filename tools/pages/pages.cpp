@@ -143,15 +143,24 @@ void LoadDrawing(ScreenPictures& pictures) {
     gPic0 = &pictures.firstPicture;
 }
 
-// Opens the score as the open command does; false, with the result saying why, where the file
-// was refused.
-bool OpenScore(const std::string& scorePath, const CollectedMessages& messages, PagesResult& result) {
-    const std::u16string path = QString::fromStdString(scorePath).toStdU16String();
-    if (OpenScoreFile(path)) return true;
+std::u16string ScorePathText(const std::string& scorePath) {
+    return QString::fromStdString(scorePath).toStdU16String();
+}
+
+// Opens the score read ahead as the open command does; false, with the result saying why, where
+// the file was refused.
+bool OpenScore(ScoreReadAhead& score, const CollectedMessages& messages, PagesResult& result) {
+    if (OpenScoreFile(score.read.get())) return true;
     result.exitCode = 1;
-    result.message = "the score file was refused: " + scorePath;
+    result.message = "the score file was refused: " + score.path;
     if (!messages.Text().empty()) result.message += "\n" + messages.Text();
     return false;
+}
+
+// The score read when it is opened, on the caller's thread.
+ScoreReadAhead ReadScoreWhenOpened(const std::string& scorePath) {
+    const std::u16string path = ScorePathText(scorePath);
+    return {scorePath, std::async(std::launch::deferred, [path] { return ScoreFileRead(path); })};
 }
 
 // Opens the score as the open command does and draws every page through the screen drawing at
@@ -160,7 +169,8 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
                      const DrawnPage& drawn, ToolRun& run, PagesResult& result) {
     ScreenPictures& pictures = run.pictures;
     LoadDrawing(pictures);
-    if (!OpenScore(scorePath, run.messages, result)) return false;
+    ScoreReadAhead score = ReadScoreWhenOpened(scorePath);
+    if (!OpenScore(score, run.messages, result)) return false;
 
     LayOut(zoom);
     const int width = RoundToLong(gZoomedPaperWidth / 15.0);
@@ -312,11 +322,20 @@ PagesResult WriteScorePages(const std::string& scorePath, const std::string& out
     return run.Done(result);
 }
 
+ScoreReadAhead ReadScoreAhead(const std::string& scorePath) {
+    const std::u16string path = ScorePathText(scorePath);
+    return {scorePath, std::async(std::launch::async, [path] { return ScoreFileRead(path); })};
+}
+
 PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath) {
+    return WriteScorePdf(ReadScoreWhenOpened(scorePath), pdfPath);
+}
+
+PagesResult WriteScorePdf(ScoreReadAhead score, const std::string& pdfPath) {
     PagesResult result;
     ToolRun run;
     LoadDrawing(run.pictures);
-    if (!OpenScore(scorePath, run.messages, result)) return result;
+    if (!OpenScore(score, run.messages, result)) return result;
     // Nothing is drawn for a screen first: the print lays the score out itself.
     const int32_t pages = PrintScorePdf(pdfPath, result);
     if (result.exitCode != 0) return run.Done(result, false);

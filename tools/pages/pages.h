@@ -3,9 +3,11 @@
 // screen drawing as page-001.png, page-002.png, … and the whole score through the print path as
 // score.pdf, one printed page per page; or only the PDF, into a file of the caller's name.
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
+#include "files/score_file.h"
 #include "platform/device_qt.h"
 
 namespace notarion {
@@ -16,9 +18,19 @@ struct PagesResult {
     std::string message;   // what went wrong, or the messages the program showed
 };
 
+// A score file read on a thread of its own while the caller goes on (e.g. starts the
+// application): reading and parsing a long score need no Qt and nothing of the program's state.
+struct ScoreReadAhead {
+    std::string path;
+    std::future<ScoreFileRead> read;
+};
+ScoreReadAhead ReadScoreAhead(const std::string& scorePath);
+
 // Opens the score as WriteScorePages does and writes only the PDF, as WriteScorePages prints it,
 // into `pdfPath`.
 PagesResult WriteScorePdf(const std::string& scorePath, const std::string& pdfPath);
+// The same for a score read ahead, opened once what the drawing needs is loaded.
+PagesResult WriteScorePdf(ScoreReadAhead score, const std::string& pdfPath);
 
 // `zoom` is the page zoom of the screen pictures (1 = 100 %); the PDF is always at 100 %.
 PagesResult WriteScorePages(const std::string& scorePath, const std::string& outDir,
