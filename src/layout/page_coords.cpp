@@ -248,6 +248,20 @@ LineTopsScope::LineTopsScope() {
 }
 LineTopsScope::~LineTopsScope() { --LineTops().depth; }
 void InvalidateLineTops() { LineTops().valid = false; }
+void InvalidateLineTopsFrom(int32_t shownIndex) {
+    LineTopTable& t = LineTops();
+    // The top of a line is found from the height of the line itself (the step to it takes half
+    // of it): the tops before it stay, and the drops beside them.
+    if (!t.valid || shownIndex <= t.first) {
+        t.valid = false;
+        return;
+    }
+    const auto keep = static_cast<size_t>(shownIndex - t.first);
+    if (t.tops.size() > keep) {
+        t.tops.resize(keep);
+        t.drops.resize(keep);
+    }
+}
 
 // ---- Horizontal ------------------------------------------------------------------------------
 

@@ -167,33 +167,70 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
     }
 }
 
+// What CellExtent reads besides the cell: the sizes of the marks at the current zoom and faces,
+// the same for every cell of a line and found once for a line's cells.
+struct MarkSizes {
+    bool staff = false;
+    double u = 0;
+    double emD = 0;        // the numbered digits' em
+    double textHalf = 0;   // a digit's half text height
+    double dot = 0;        // an octave or augmentation dot's half height
+    double pixel = 0;      // a screen pixel
+    double step = 0;       // between two octave dots
+    double chordStep = 0;  // between two octave dots of a chord tone
+    double textBelow = 0;  // a text item's ink below its slot
+};
+
+MarkSizes MarkSizesFor(bool staff) {
+    MarkSizes m;
+    m.staff = staff;
+    m.u = gLineUnit;
+    m.emD = Em(gZoomedJianpuNoteFont);
+    m.textHalf = kDigitTextHalf * m.emD;
+    m.dot = kDotRadiusTwips * gZoom;
+    m.pixel = PixelTwips();
+    m.step = kDotStepPixels * m.pixel;
+    m.chordStep = kChordDotStepScreenPixels * m.pixel;
+    m.textBelow = kTextEms * Em(gZoomedFonts[kFontTitle]) / 2;
+    return m;
+}
+
+bool CellHasItems(const ScoreCell& cell) {
+    return cell.listNumber > 0 && cell.listNumber < static_cast<int32_t>(gItemLists.size());
+}
+
 // What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
 // only the notes count (digits, heads and stems with their dots and signs, and the arcs over
 // them): what an ending's bracket keeps clear of.
-Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t column, bool notesOnly = false) {
+Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32_t column, bool notesOnly = false) {
     Extent e;
-    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return e;
+    if (!CellHasItems(cell)) return e;
     const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
     const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), items.Last());
-    const double u = gLineUnit;
-    const double emD = Em(gZoomedJianpuNoteFont);
-    const double textHalf = kDigitTextHalf * emD;
-    const double dot = kDotRadiusTwips * gZoom;
-    const double step = kDotStepPixels * PixelTwips();
+    const bool staff = m.staff;
+    const double u = m.u;
+    const double emD = m.emD;
+    const double textHalf = m.textHalf;
+    const double dot = m.dot;
+    const double step = m.step;
     // A numbered chord: tones at more than one slot of the cell.
     int32_t jianpuTones = 0;
+    for (size_t n = 1; n <= count; ++n)
+        if (items[n].code == kCodeJianpuNote) ++jianpuTones;
     // The chord's tones by their slots, and how much higher the gaps grown under each lift it.
-    ChordTones tones;
-    for (size_t n = 1; n <= count; ++n) {
-        if (items[n].code != kCodeJianpuNote) continue;
-        ++jianpuTones;
-        const size_t k = ChordSlotIndex(items[n].slot);
-        if (k >= tones.size()) continue;
-        const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
-        tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
+    std::array<double, 5> lifts{};
+    if (!staff && jianpuTones >= 2) {
+        ChordTones tones;
+        for (size_t n = 1; n <= count; ++n) {
+            if (items[n].code != kCodeJianpuNote) continue;
+            const size_t k = ChordSlotIndex(items[n].slot);
+            if (k >= tones.size()) continue;
+            const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
+            tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
+        }
+        lifts = ChordToneLifts(tones);
     }
-    const std::array<double, 5> lifts = staff || jianpuTones < 2 ? std::array<double, 5>{} : ChordToneLifts(tones);
-    const double chordStep = kChordDotStepScreenPixels * PixelTwips();
+    const double chordStep = m.chordStep;
     double staffTop = 1e9, staffBottom = -1e9;
     double headsTop = 1e9;  // the highest head or digit with its dots, which arcs stand over
     bool stemUp = false, stemDown = false;
@@ -249,7 +286,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
             }
             const int32_t octave = it.octave;
             if (octave >= 11 && octave <= 13) {
-                const double lift = chord ? kChordHighDotLiftPixels * PixelTwips() : 0.0;
+                const double lift = chord ? kChordHighDotLiftPixels * m.pixel : 0.0;
                 top = std::min(top, toneY - kHighDotStart * textHalf - lift - (octave - 11) * dotStep - dot);
             } else if (octave >= 7 && octave <= 9) {
                 const double start = (slot == kNoteLine ? kLowDotStarts[underlines] : kLowDotStarts[0]) * textHalf;
@@ -283,7 +320,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
             continue;
         }
         if (it.code == kCodeText) {
-            e.Add(y - kTextAboveSlots * u, y + kTextEms * Em(gZoomedFonts[kFontTitle]) / 2);
+            e.Add(y - kTextAboveSlots * u, y + m.textBelow);
             continue;
         }
         if (it.code == kCodeNone || it.code == kCodeDot || it.code == kCodeMark) continue;
@@ -343,11 +380,11 @@ double EndingLiftAt(int32_t line, int32_t column, double slot) {
     const double numberEm = kEndingNumberSize * Em(gZoomedExtraFont);
     const double numberBottom = (slot - kNoteLine) * u - kEndingNumberTop + kEndingNumberEms * numberEm;
     double notesTop = 0;
-    const bool staff = IsStaffVoiceRow(line);
+    const MarkSizes sizes = MarkSizesFor(IsStaffVoiceRow(line));
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c) {
         if (!grid.Contains(c, line)) break;
-        const Extent ce = CellExtent(grid(c, line), staff, line, c, true);
+        const Extent ce = CellExtent(grid(c, line), sizes, line, c, true);
         if (ce.any) notesTop = std::min(notesTop, ce.top);
     }
     return std::max(0.0, numberBottom + kEndingGapPixels * PixelTwips() - notesTop);
@@ -439,9 +476,11 @@ LineInk ReadLine(int32_t line, bool staff) {
     if (staff) e.Add((kClefTopSlot - kNoteLine) * gLineUnit, (kClefBottomSlot - kNoteLine) * gLineUnit);
     const auto& grid = std::as_const(gCellGrid);
     if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
+        const MarkSizes sizes = MarkSizesFor(staff);
         for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
             const ScoreCell& cell = grid(c, line);
-            const Extent ce = CellExtent(cell, staff, line, c);
+            if (!CellHasItems(cell)) continue;  // draws nothing
+            const Extent ce = CellExtent(cell, sizes, line, c);
             if (ce.any) e.Add(ce.top, ce.bottom);
             if (ce.barline) ink.barlineBelow = (kBarlineBottomSlot - kNoteLine) * gLineUnit + PixelTwips();
         }
@@ -523,7 +562,7 @@ std::vector<HeadingBox>& Boxes() {
 
 InkReach CellInkReach(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return {};
-    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line), line, column);
+    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), MarkSizesFor(IsStaffVoiceRow(line)), line, column);
     if (e.barline) e.Add((kBarlineTopSlot - kNoteLine) * gLineUnit, 0);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};

@@ -249,6 +249,74 @@ TEST_F(SystemsTest, PagesMadeAgainFromAPageAreThoseOfAWholePagination) {
     }
 }
 
+// After a line grows, the pages made again from that line on (the lines above it and their
+// tops kept) are those a whole pagination makes, by every growth from a little to a page: a line
+// of its page, the line that opened the next page (which no growth moves), below a row whose ink
+// reaches past its band (the rows after it on the page stand lower, and their ink counts) and on
+// the first page under such a row.
+TEST_F(SystemsTest, PagesMadeAgainFromALineAreThoseOfAWholePagination) {
+    struct Case {
+        const char* name;
+        int32_t line;      // the line that grows; -p: the line that opens page p
+        int32_t tallLine;  // a line whose ink reaches far above its band; -1: none
+        bool moves;        // some growth moves the pages
+    };
+    const Case cases[] = {
+        {"a line in the middle of the second page", 14, -1, true},
+        {"the line that opened the third page", -2, -1, false},
+        {"a line of the last page", 38, -1, true},
+        {"a line below a tall row of its page", 16, 12, true},
+        {"the line that opened a page after a tall row", -2, 17, false},
+        {"a line of the first page under a tall row", 6, 2, true},
+    };
+    for (const Case& c : cases) {
+        bool moved = false;
+        for (int32_t grow = 60; grow <= 6000; grow += 60) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", grown by " << grow);
+            ClearLineLayouts();
+            MakeScore(3, 41);
+            // Every row's ink reaches below its note line, within its band.
+            for (int32_t line = 0; line <= 41; ++line) testworld::Note(gFirstNoteColumn, line, 1, kDurationEighth);
+            if (c.tallLine >= 0) {
+                for (int32_t slot = 16; slot <= 20; slot += 2)
+                    SetItemAttr(gFirstNoteColumn + slot, c.tallLine, slot, kAttrCode, kCodeText);
+            }
+            BuildShownLineList();
+            ComputeLineHeights(0);
+            if (c.tallLine >= 0) {
+                ASSERT_TRUE(ShownRowHasTallInk(gLineToShownLine[c.tallLine]));
+            }
+            const Pages before = PagesNow();
+            PageBreaker breaker;
+            while (breaker.MakePage() >= 0) {
+            }
+            const int32_t line = c.line >= 0 ? c.line : gShownLineToLine[gPageTable[-c.line].firstLine];
+            const int32_t shown = gLineToShownLine[line];
+            int32_t page = gLineLayouts[line].page;
+            if (page > 0 && gPageTable[page].firstLine == shown) --page;  // tested last on the page before
+            {
+                // The line tops of the page as a look at it leaves them, kept above the line.
+                const LineTopsScope tops;
+                gCurrentPage = page;
+                gPageFirstLine = gPageTable[page].firstLine;
+                LineSlotToY(1, 23, gPageTable[page].lastLine + 1);
+                gLineLayouts[line].spacingOffset += grow;
+                SetLineHeight(line);
+                InvalidateLineTopsFrom(shown);
+                breaker.RestartAt(page, shown);
+                while (breaker.MakePage() >= 0) {
+                }
+            }
+            breaker.Finish(0);
+            const Pages again = PagesNow();
+            moved = moved || again != before;
+            ComputeLineHeights(0);
+            ASSERT_EQ(again, PagesNow());
+        }
+        EXPECT_EQ(moved, c.moves) << c.name;
+    }
+}
+
 // Three voices, four systems; every cell of column 5 holds a note marked with its line.
 class RemoveVoiceTest : public SystemsTest {
 protected:
