@@ -100,10 +100,12 @@ int32_t PageTop() {
 // From the top of shown line i to the top of the next: half its own height (the page's first
 // line counts as a standard line) and half the next line's height, and between them the room
 // its ink takes past its standard band above and below.
-double StepToNextTop(int32_t i, double drop) {
-    const double own = i == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(i);
-    return static_cast<double>(RoundToLong(own / 2)) + drop + GrowthBelow(i) + ShownHeight(i + 1) / 2;
+// `height` and `nextHeight` are the heights of line i and the next (ShownHeight).
+double StepToNextTop(int32_t i, double drop, double height, double nextHeight) {
+    const double own = i == gPageFirstLine ? gZoomedLineSpacing : height;
+    return static_cast<double>(RoundToLong(own / 2)) + drop + GrowthBelow(i) + nextHeight / 2;
 }
+double StepToNextTop(int32_t i, double drop) { return StepToNextTop(i, drop, ShownHeight(i), ShownHeight(i + 1)); }
 
 
 // The kept line tops of the current page (see LineTopsScope).
@@ -115,6 +117,7 @@ struct LineTopTable {
     int32_t spacing = 0;     // gZoomedLineSpacing it was built with
     std::vector<int32_t> tops;  // top of shown index first + k
     std::vector<double> drops;  // its drop in its band (LiveDropInBand)
+    std::vector<double> heights;  // its height (ShownHeight)
 };
 LineTopTable& LineTops() {
     static LineTopTable table;
@@ -134,6 +137,7 @@ bool TableCurrent() {
         t.spacing = gZoomedLineSpacing;
         t.tops.assign(1, pageTop);
         t.drops.assign(1, LiveDropInBand(t.first));
+        t.heights.assign(1, ShownHeight(t.first));
     }
     return true;
 }
@@ -144,8 +148,10 @@ void ReachInTable(int32_t shownIndex) {
     const size_t want = static_cast<size_t>(shownIndex - t.first);
     while (t.tops.size() <= want) {
         const int32_t i = t.first + static_cast<int32_t>(t.tops.size()) - 1;
-        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i, t.drops.back())));
+        const double next = ShownHeight(i + 1);
+        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i, t.drops.back(), t.heights.back(), next)));
         t.drops.push_back(LiveDropInBand(i + 1));
+        t.heights.push_back(next);
     }
 }
 
@@ -205,8 +211,8 @@ double ShownInkTop(int32_t shownIndex) {
 }
 
 bool ShownRowHasTallInk(int32_t shownIndex) {
-    const int32_t line = std::as_const(gShownLineToLine)[shownIndex];
-    return LineBandGrowthAbove(line) > 0 || LineBandGrowthBelow(line) > 0;
+    const InkReach growth = LineBandGrowth(std::as_const(gShownLineToLine)[shownIndex]);
+    return growth.above > 0 || growth.below > 0;
 }
 
 namespace {
@@ -251,7 +257,7 @@ void InvalidateLineTops() { LineTops().valid = false; }
 void InvalidateLineTopsFrom(int32_t shownIndex) {
     LineTopTable& t = LineTops();
     // The top of a line is found from the height of the line itself (the step to it takes half
-    // of it): the tops before it stay, and the drops beside them.
+    // of it): the tops before it stay, and the drops and heights beside them.
     if (!t.valid || shownIndex <= t.first) {
         t.valid = false;
         return;
@@ -260,6 +266,7 @@ void InvalidateLineTopsFrom(int32_t shownIndex) {
     if (t.tops.size() > keep) {
         t.tops.resize(keep);
         t.drops.resize(keep);
+        t.heights.resize(keep);
     }
 }
 
@@ -363,9 +370,18 @@ int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
 
 double PageLineSlotOffset(int32_t r) {
     const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
-    const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(gPageFirstLine + r);
     const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2 - DropInBand(gPageFirstLine + r)) / unit;
+    const int32_t i = gPageFirstLine + r;
+    if (r >= 0 && TableCurrent()) {
+        // The line's height and drop as the kept table has them beside its top.
+        ReachInTable(i);
+        const LineTopTable& t = LineTops();
+        const auto k = static_cast<size_t>(i - t.first);
+        const double height = standardFirst ? gZoomedLineSpacing : t.heights[k];
+        return (unit * kMiddleSlot - height / 2 - t.drops[k]) / unit;
+    }
+    const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(i);
+    return (unit * kMiddleSlot - height / 2 - DropInBand(i)) / unit;
 }
 
 double LineSlotOffset(int32_t shownIndex) {

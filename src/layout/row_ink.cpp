@@ -463,10 +463,10 @@ struct InkTable {
     BandInputs bands;
     std::vector<int> touched;  // the grid's list, taken
 };
-InkTable& Table() {
-    static InkTable table;
-    return table;
-}
+// Found at every redraw and pagination many times a line: a table of the namespace, not one made
+// on first use, so that a look at it costs no guard.
+InkTable gInkTable;
+InkTable& Table() { return gInkTable; }
 
 LineInk ReadLine(int32_t line, bool staff) {
     LineInk ink;
@@ -491,8 +491,7 @@ LineInk ReadLine(int32_t line, bool staff) {
 
 // The verses of the line, read again whenever a lyric text may have changed; a count that
 // changed counts as a change of the row's reach.
-int32_t Verses(int32_t line, int32_t index) {
-    InkTable& t = Table();
+int32_t Verses(InkTable& t, int32_t line, int32_t index) {
     if (t.lyricsVersion != gLyricTexts.Version()) {
         t.lyricsVersion = gLyricTexts.Version();
         std::fill(t.verses.begin(), t.verses.end(), -1);
@@ -523,7 +522,7 @@ const LineInk& Line(int32_t line) {
     const bool touched = gCellGrid.TakeTouched(line, kFirstSystemReachReader);
     const bool staff = IsStaffVoiceRow(line);
     if (kept.valid && !touched && kept.staff == staff) {
-        kept.verses = Verses(line, index);
+        kept.verses = Verses(t, line, index);
         return kept;
     }
     const bool wasValid = kept.valid;
@@ -534,7 +533,7 @@ const LineInk& Line(int32_t line) {
     const int32_t verses = kept.verses;
     kept = fresh;
     kept.verses = verses;
-    kept.verses = Verses(line, index);
+    kept.verses = Verses(t, line, index);
     return kept;
 }
 
@@ -583,8 +582,7 @@ double LineInkReachAbove(int32_t line) { return Line(line).notes.above; }
 
 namespace {
 // Down to the bottom of the line's notes and lyrics, its barlines left out.
-double NotesAndLyricsBelow(int32_t line) {
-    const LineInk& ink = Line(line);
+double NotesAndLyricsBelow(const LineInk& ink) {
     double below = ink.notes.below;
     if (ink.verses > 0 && gLyricsOff != 1) {
         const double last = LyricLineTop() + DropFor(ink) +
@@ -593,16 +591,26 @@ double NotesAndLyricsBelow(int32_t line) {
     }
     return below;
 }
+
+// How far the line's band grows above and below (see LineBandGrowthAbove).
+double GrowthAbove(const LineInk& ink) { return std::max(0.0, ink.notes.above + kInkGap * gZoom - StandardHalf()); }
+double GrowthBelow(const LineInk& ink) {
+    return std::max(0.0, NotesAndLyricsBelow(ink) + kInkGap * gZoom - StandardHalf());
+}
 }  // namespace
 
-double LineInkReachBelow(int32_t line) { return std::max(NotesAndLyricsBelow(line), Line(line).barlineBelow); }
-
-double LineBandGrowthAbove(int32_t line) {
-    return std::max(0.0, LineInkReachAbove(line) + kInkGap * gZoom - StandardHalf());
+double LineInkReachBelow(int32_t line) {
+    const LineInk& ink = Line(line);
+    return std::max(NotesAndLyricsBelow(ink), ink.barlineBelow);
 }
 
-double LineBandGrowthBelow(int32_t line) {
-    return std::max(0.0, NotesAndLyricsBelow(line) + kInkGap * gZoom - StandardHalf());
+double LineBandGrowthAbove(int32_t line) { return GrowthAbove(Line(line)); }
+
+double LineBandGrowthBelow(int32_t line) { return GrowthBelow(Line(line)); }
+
+InkReach LineBandGrowth(int32_t line) {
+    const LineInk& ink = Line(line);
+    return {GrowthAbove(ink), GrowthBelow(ink)};
 }
 
 uint64_t RowInkVersion() { return Table().version; }

@@ -186,8 +186,9 @@ uint64_t RowBandsSignature() {
     uint64_t signature = 0;
     const int32_t last = ScoreLastLine() + kShownLinesBeyondLast;
     for (int32_t line = 0; line <= last; ++line) {
-        const auto above = static_cast<uint64_t>(RoundToLong(LineBandGrowthAbove(line)));
-        const auto below = static_cast<uint64_t>(RoundToLong(LineBandGrowthBelow(line)));
+        const InkReach growth = LineBandGrowth(line);
+        const auto above = static_cast<uint64_t>(RoundToLong(growth.above));
+        const auto below = static_cast<uint64_t>(RoundToLong(growth.below));
         if (above == 0 && below == 0) continue;
         signature = signature * 1000003u + static_cast<uint64_t>(line) * 7919u + above * 31u + below + 1u;
     }
