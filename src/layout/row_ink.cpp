@@ -171,6 +171,7 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
 // the same for every cell of a line and found once for a line's cells.
 struct MarkSizes {
     bool staff = false;
+    bool noOctaveDots = false;  // a rhythm voice's line (DrawsNoOctaveDots)
     double u = 0;
     double emD = 0;        // the numbered digits' em
     double textHalf = 0;   // a digit's half text height
@@ -181,9 +182,10 @@ struct MarkSizes {
     double textBelow = 0;  // a text item's ink below its slot
 };
 
-MarkSizes MarkSizesFor(bool staff) {
+MarkSizes MarkSizesFor(int32_t line, bool staff) {
     MarkSizes m;
     m.staff = staff;
+    m.noOctaveDots = DrawsNoOctaveDots(line);
     m.u = gLineUnit;
     m.emD = Em(gZoomedJianpuNoteFont);
     m.textHalf = kDigitTextHalf * m.emD;
@@ -193,6 +195,13 @@ MarkSizes MarkSizesFor(bool staff) {
     m.chordStep = kChordDotStepScreenPixels * m.pixel;
     m.textBelow = kTextEms * Em(gZoomedFonts[kFontTitle]) / 2;
     return m;
+}
+
+// ChordSlotIndex, found here for every numbered note of a line.
+size_t SlotIndexInChord(int32_t slot) {
+    size_t k = 0;
+    while (k < std::size(kChordSlots) && kChordSlots[k] != slot) ++k;
+    return k;
 }
 
 bool CellHasItems(const ScoreCell& cell) {
@@ -223,9 +232,9 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
         ChordTones tones;
         for (size_t n = 1; n <= count; ++n) {
             if (items[n].code != kCodeJianpuNote) continue;
-            const size_t k = ChordSlotIndex(items[n].slot);
+            const size_t k = SlotIndexInChord(items[n].slot);
             if (k >= tones.size()) continue;
-            const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
+            const int32_t dots = OctaveDotsOf(items[n].pitch, items[n].octave, m.noOctaveDots);
             tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
         }
         lifts = ChordToneLifts(tones);
@@ -264,7 +273,7 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
             if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
             if (!it.text.empty()) e.arcs = true;
             const bool chord = jianpuTones > 1;
-            const size_t k = ChordSlotIndex(slot);
+            const size_t k = SlotIndexInChord(slot);
             const double lifted = chord && k < lifts.size() ? lifts[k] : 0.0;
             const double toneY = (slot - kNoteLine) * u - lifted;
             const double dotStep = chord ? chordStep : step;
@@ -380,7 +389,7 @@ double EndingLiftAt(int32_t line, int32_t column, double slot) {
     const double numberEm = kEndingNumberSize * Em(gZoomedExtraFont);
     const double numberBottom = (slot - kNoteLine) * u - kEndingNumberTop + kEndingNumberEms * numberEm;
     double notesTop = 0;
-    const MarkSizes sizes = MarkSizesFor(IsStaffVoiceRow(line));
+    const MarkSizes sizes = MarkSizesFor(line, IsStaffVoiceRow(line));
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c) {
         if (!grid.Contains(c, line)) break;
@@ -476,7 +485,7 @@ LineInk ReadLine(int32_t line, bool staff) {
     if (staff) e.Add((kClefTopSlot - kNoteLine) * gLineUnit, (kClefBottomSlot - kNoteLine) * gLineUnit);
     const auto& grid = std::as_const(gCellGrid);
     if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
-        const MarkSizes sizes = MarkSizesFor(staff);
+        const MarkSizes sizes = MarkSizesFor(line, staff);
         for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
             const ScoreCell& cell = grid(c, line);
             if (!CellHasItems(cell)) continue;  // draws nothing
@@ -561,7 +570,7 @@ std::vector<HeadingBox>& Boxes() {
 
 InkReach CellInkReach(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return {};
-    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), MarkSizesFor(IsStaffVoiceRow(line)), line, column);
+    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), MarkSizesFor(line, IsStaffVoiceRow(line)), line, column);
     if (e.barline) e.Add((kBarlineTopSlot - kNoteLine) * gLineUnit, 0);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
