@@ -115,6 +115,12 @@ bool IsEndingCode(int32_t code) { return code == kCodeVoltaStart || code == kCod
 
 double EndingLiftAt(int32_t line, int32_t column, double slot);
 
+// ParseArcMarker for an item's text, its fields read only where the text holds a marker of the
+// kind (most texts hold one kind or none): true when it does.
+bool ParseMarkerOfKind(std::u16string_view text, std::u16string_view kind, ArcMarkerFields& f) {
+    return !kind.empty() && text.find(kind) != std::u16string_view::npos && ParseArcMarker(text, kind, f);
+}
+
 // True when a cell of the line holds an arc end of the kind with the id.
 bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
     const auto& grid = std::as_const(gCellGrid);
@@ -127,7 +133,7 @@ bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
         for (size_t n = 1; n <= count; ++n) {
             if (items[n].text.empty()) continue;
             ArcMarkerFields f;
-            if (ParseArcMarker(items[n].text, kind, f) && f.id == id) return true;
+            if (ParseMarkerOfKind(items[n].text, kind, f) && f.id == id) return true;
         }
     }
     return false;
@@ -144,7 +150,7 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
     const double tieReach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + pixel;
     for (std::u16string_view kind : {kTieHeadKind, kTieTailKind}) {
         ArcMarkerFields f;
-        if (!ParseArcMarker(it.text, kind, f)) continue;
+        if (!ParseMarkerOfKind(it.text, kind, f)) continue;
         if (StaffTieGoesUp(f.direction, it.slot)) {
             e.Add(y - tieReach, y);
         } else {
@@ -156,7 +162,7 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
          {std::tuple{kSlurHeadKind, kSlurTailKind, kStaffSlurRowEndRiseSlots},
           std::tuple{kSlurTailKind, kSlurHeadKind, kStaffSlurRowStartRiseSlots}}) {
         ArcMarkerFields f;
-        if (!ParseArcMarker(it.text, kind, f)) continue;
+        if (!ParseMarkerOfKind(it.text, kind, f)) continue;
         // Between two voices the line between the ends may point either way.
         const bool twoVoices = (it.flags & 1) != 0;
         CurveSides sides = StaffCurveSides(f.a1, f.r1, f.a2, f.r2);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/row_ink.h"
 #include "layout_fixture.h"
 #include "model/voice_playback.h"
 
