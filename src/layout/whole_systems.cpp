@@ -108,7 +108,7 @@ std::optional<Push> FirstPush(double margin) {
 // system to the next is not made twice.
 class PagesLookedAt {
 public:
-    // The first push, making and looking at the pages from the last push's page on.
+    // The first push, making and looking at the pages from the last push's line on.
     std::optional<Push> FirstPush(double margin) {
         for (int32_t p = breaker_.MakePage(); p >= 0; p = breaker_.MakePage()) {
             std::optional<Push> push = PushOnPage(p, breaker_.Done(), margin);
