@@ -1,5 +1,6 @@
 #include "layout/systems.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -315,6 +316,50 @@ TEST_F(SystemsTest, PagesMadeAgainFromALineAreThoseOfAWholePagination) {
             ASSERT_EQ(again, PagesNow());
         }
         EXPECT_EQ(moved, c.moves) << c.name;
+    }
+}
+
+// The y of every slot of every line of a page, as the current page's line tops kept while a page
+// is drawn or paginated place it, equals the y a walk from the page's first line gives: on the
+// first page and later ones, among rows of other heights and rows whose ink reaches past their
+// bands, and after a line's height grows and the tops from it on are forgotten.
+TEST_F(SystemsTest, KeptLineTopsPlaceEverySlotWhereAWalkFromThePageStartDoes) {
+    const auto slotYs = [](int32_t page, bool kept) {
+        std::optional<LineTopsScope> tops;
+        if (kept) tops.emplace();
+        gCurrentPage = page;
+        gPageFirstLine = gPageTable[page].firstLine;
+        std::vector<int32_t> ys;
+        for (int32_t i = gPageTable[page].firstLine; i <= gPageTable[page].lastLine + 1; ++i) {
+            for (const double slot : {0.0, 23.0, 29.0, 44.5}) ys.push_back(LineSlotToY(1, slot, i));
+            ys.push_back(static_cast<int32_t>(ShownInkBottom(i)));
+        }
+        return ys;
+    };
+    ClearLineLayouts();
+    MakeScore(3, 41);
+    for (int32_t line = 0; line <= 41; ++line) testworld::Note(gFirstNoteColumn, line, 1, kDurationEighth);
+    for (const int32_t tall : {1, 13, 25}) SetItemAttr(gFirstNoteColumn + 4, tall, 16, kAttrCode, kCodeText);
+    for (const int32_t line : {2, 3, 14, 26}) gLineLayouts[line].spacingOffset = 40 * line;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    ASSERT_GE(gLastPageIndex, 2);
+    for (int32_t page = 0; page <= 2; ++page) {
+        SCOPED_TRACE(::testing::Message() << "page " << page);
+        EXPECT_EQ(slotYs(page, true), slotYs(page, false));
+        // A line of the page grows while the page's tops are kept: those from it on are found anew.
+        const int32_t grown = gPageTable[page].firstLine + 2;
+        std::vector<int32_t> before, after;
+        {
+            const LineTopsScope drawing;
+            before = slotYs(page, true);
+            gLineLayouts[gShownLineToLine[grown]].spacingOffset += 700;
+            SetLineHeight(gShownLineToLine[grown]);
+            InvalidateLineTopsFrom(grown);
+            after = slotYs(page, true);
+        }
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, slotYs(page, false));
     }
 }
 
