@@ -17,8 +17,6 @@ namespace notarion {
 
 namespace {
 
-constexpr int32_t kDegreeRest = 128;
-constexpr int32_t kDegreeLetterX = 129;
 constexpr int32_t kToneStep = 6;  // slots between two stacked tones
 // Dots that a standard gap holds with room for them to keep nearer their own digit than the
 // other by a few pixels.
@@ -36,13 +34,13 @@ double PixelTwips() {
 
 }  // namespace
 
-int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line) {
-    if (degree == kDegreeRest || degree == kDegreeLetterX) return 0;
+bool DrawsNoOctaveDots(int32_t line) {
     const int32_t voice = VoiceOfLine(line);
-    if (voice >= 0 && voice < kVoiceInfoCount && gVoiceInfo[voice].notationType == kVoiceJianpuRhythm) return 0;
-    if (octave >= 11 && octave <= 13) return octave - 10;
-    if (octave >= 7 && octave <= 9) return octave - 10;
-    return 0;
+    return voice >= 0 && voice < kVoiceInfoCount && gVoiceInfo[voice].notationType == kVoiceJianpuRhythm;
+}
+
+int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line) {
+    return OctaveDotsOf(degree, octave, DrawsNoOctaveDots(line));
 }
 
 double ChordDotStepPixels() {

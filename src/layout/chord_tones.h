@@ -26,6 +26,17 @@ size_t ChordSlotIndex(int32_t slot);
 // Octave dots a numbered item draws over (positive) or under (negative) its digit: none for a
 // rest, a letter X or a note of a rhythm voice.
 int32_t OctaveDotsDrawn(int32_t degree, int32_t octave, int32_t line);
+// True when the line is of a rhythm voice, whose notes draw no octave dots.
+bool DrawsNoOctaveDots(int32_t line);
+// OctaveDotsDrawn for an item of a line whose DrawsNoOctaveDots is `noDots`.
+inline int32_t OctaveDotsOf(int32_t degree, int32_t octave, bool noDots) {
+    constexpr int32_t kDegreeRest = 128;
+    constexpr int32_t kDegreeLetterX = 129;
+    if (degree == kDegreeRest || degree == kDegreeLetterX || noDots) return 0;
+    if (octave >= 11 && octave <= 13) return octave - 10;
+    if (octave >= 7 && octave <= 9) return octave - 10;
+    return 0;
+}
 
 // Zoomed twips a gap between two stacked digits grows by, from the octave dots it holds:
 // nothing for one, a pixel for two, and one chord dot step more for each further dot.

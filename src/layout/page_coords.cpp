@@ -100,9 +100,14 @@ int32_t PageTop() {
 // From the top of shown line i to the top of the next: half its own height (the page's first
 // line counts as a standard line) and half the next line's height, and between them the room
 // its ink takes past its standard band above and below.
+// `height` and `nextHeight` are the heights of line i and the next (ShownHeight), `below` the
+// growth of its band below (GrowthBelow).
+double StepToNextTop(int32_t i, double drop, double height, double nextHeight, double below) {
+    const double own = i == gPageFirstLine ? gZoomedLineSpacing : height;
+    return static_cast<double>(RoundToLong(own / 2)) + drop + below + nextHeight / 2;
+}
 double StepToNextTop(int32_t i, double drop) {
-    const double own = i == gPageFirstLine ? gZoomedLineSpacing : ShownHeight(i);
-    return static_cast<double>(RoundToLong(own / 2)) + drop + GrowthBelow(i) + ShownHeight(i + 1) / 2;
+    return StepToNextTop(i, drop, ShownHeight(i), ShownHeight(i + 1), GrowthBelow(i));
 }
 
 
@@ -113,9 +118,25 @@ struct LineTopTable {
     int32_t first = 0;       // gPageFirstLine the table was built for
     int32_t pageTop = 0;     // PageTop() it was built from
     int32_t spacing = 0;     // gZoomedLineSpacing it was built with
-    std::vector<int32_t> tops;  // top of shown index first + k
-    std::vector<double> drops;  // its drop in its band (LiveDropInBand)
+    // Shown index first + k: its top, its drop in its band (LiveDropInBand), its height
+    // (ShownHeight) and its band's growth below (GrowthBelow).
+    struct Row {
+        int32_t top = 0;
+        double drop = 0;
+        double height = 0;
+        double below = 0;
+    };
+    std::vector<Row> rows;
 };
+
+// Shown index i of the current page with the top `top`: its drop, height and growth below, its
+// band found with one look at its ink.
+LineTopTable::Row RowAt(int32_t i, int32_t top) {
+    const InkReach growth = LineBandGrowth(std::as_const(gShownLineToLine)[i]);
+    double drop = WholePixels(growth.above);
+    if (i == gPageFirstLine && gCurrentPage == 0) drop += gHeadingDrop;
+    return {top, drop, ShownHeight(i), WholePixels(growth.below)};
+}
 LineTopTable& LineTops() {
     static LineTopTable table;
     return table;
@@ -132,8 +153,7 @@ bool TableCurrent() {
         t.first = gPageFirstLine;
         t.pageTop = pageTop;
         t.spacing = gZoomedLineSpacing;
-        t.tops.assign(1, pageTop);
-        t.drops.assign(1, LiveDropInBand(t.first));
+        t.rows.assign(1, RowAt(t.first, pageTop));
     }
     return true;
 }
@@ -142,10 +162,12 @@ bool TableCurrent() {
 void ReachInTable(int32_t shownIndex) {
     LineTopTable& t = LineTops();
     const size_t want = static_cast<size_t>(shownIndex - t.first);
-    while (t.tops.size() <= want) {
-        const int32_t i = t.first + static_cast<int32_t>(t.tops.size()) - 1;
-        t.tops.push_back(RoundToLong(t.tops.back() + StepToNextTop(i, t.drops.back())));
-        t.drops.push_back(LiveDropInBand(i + 1));
+    while (t.rows.size() <= want) {
+        const int32_t i = t.first + static_cast<int32_t>(t.rows.size()) - 1;
+        const LineTopTable::Row& row = t.rows.back();
+        const double next = ShownHeight(i + 1);
+        const int32_t top = RoundToLong(row.top + StepToNextTop(i, row.drop, row.height, next, row.below));
+        t.rows.push_back(RowAt(i + 1, top));
     }
 }
 
@@ -157,16 +179,16 @@ int32_t ShownLineTop(int32_t shownIndex) {
         return static_cast<int32_t>(top);
     }
     LineTopTable& t = LineTops();
-    if (shownIndex <= t.first) return t.tops.front();
+    if (shownIndex <= t.first) return t.rows.front().top;
     ReachInTable(shownIndex);
-    return t.tops[static_cast<size_t>(shownIndex - t.first)];
+    return t.rows[static_cast<size_t>(shownIndex - t.first)].top;
 }
 
 // The drop in its band of shown index `shownIndex` (see LiveDropInBand).
 double DropInBand(int32_t shownIndex) {
     if (shownIndex < gPageFirstLine || !TableCurrent()) return LiveDropInBand(shownIndex);
     ReachInTable(shownIndex);
-    return LineTops().drops[static_cast<size_t>(shownIndex - LineTops().first)];
+    return LineTops().rows[static_cast<size_t>(shownIndex - LineTops().first)].drop;
 }
 
 }  // namespace
@@ -205,8 +227,8 @@ double ShownInkTop(int32_t shownIndex) {
 }
 
 bool ShownRowHasTallInk(int32_t shownIndex) {
-    const int32_t line = std::as_const(gShownLineToLine)[shownIndex];
-    return LineBandGrowthAbove(line) > 0 || LineBandGrowthBelow(line) > 0;
+    const InkReach growth = LineBandGrowth(std::as_const(gShownLineToLine)[shownIndex]);
+    return growth.above > 0 || growth.below > 0;
 }
 
 namespace {
@@ -248,6 +270,17 @@ LineTopsScope::LineTopsScope() {
 }
 LineTopsScope::~LineTopsScope() { --LineTops().depth; }
 void InvalidateLineTops() { LineTops().valid = false; }
+void InvalidateLineTopsFrom(int32_t shownIndex) {
+    LineTopTable& t = LineTops();
+    // The top of a line is found from the height of the line itself (the step to it takes half
+    // of it): the tops before it stay, and the drops and heights beside them.
+    if (!t.valid || shownIndex <= t.first) {
+        t.valid = false;
+        return;
+    }
+    const auto keep = static_cast<size_t>(shownIndex - t.first);
+    if (t.rows.size() > keep) t.rows.resize(keep);
+}
 
 // ---- Horizontal ------------------------------------------------------------------------------
 
@@ -336,10 +369,32 @@ int32_t XToColumn(double x, int32_t line) {
 
 // ---- Vertical --------------------------------------------------------------------------------
 
+namespace {
+// The slot at the top of a line of the page (PageLineSlotOffset): `r` places below the page's
+// first line, of height `height` and dropped in its band by `drop`.
+double SlotOffsetOf(int32_t r, double height, double drop) {
+    const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
+    const double unit = gLineUnit;
+    const double h = standardFirst ? gZoomedLineSpacing : height;
+    return (unit * kMiddleSlot - h / 2 - drop) / unit;
+}
+}  // namespace
+
 int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
-    const double top = ShownLineTop(shownIndex);
-    const int32_t y = RoundToLong(
-        top + static_cast<double>(gLineUnit) * (slot - PageLineSlotOffset(shownIndex - gPageFirstLine)));
+    double top = 0;
+    double offset = 0;
+    if (shownIndex >= gPageFirstLine && TableCurrent()) {
+        // The line's top, height and drop, kept side by side.
+        ReachInTable(shownIndex);
+        const LineTopTable& t = LineTops();
+        const LineTopTable::Row& row = t.rows[static_cast<size_t>(shownIndex - t.first)];
+        top = row.top;
+        offset = SlotOffsetOf(shownIndex - gPageFirstLine, row.height, row.drop);
+    } else {
+        top = ShownLineTop(shownIndex);
+        offset = PageLineSlotOffset(shownIndex - gPageFirstLine);
+    }
+    const int32_t y = RoundToLong(top + static_cast<double>(gLineUnit) * (slot - offset));
     if (gDrawingToPrint == 1 && y > gPrintPageHeight - 400 && suppressFlag == 0 &&
         slot != kSlotBarline) {
         gBottomMarginOverflow = 1;
@@ -348,10 +403,15 @@ int32_t LineSlotToY(int32_t suppressFlag, double slot, int32_t shownIndex) {
 }
 
 double PageLineSlotOffset(int32_t r) {
-    const bool standardFirst = r == 0 && (gDrawingToPrint != 1 || gPrintBodyDrawn == 0);
-    const double height = standardFirst ? gZoomedLineSpacing : ShownHeight(gPageFirstLine + r);
-    const double unit = gLineUnit;
-    return (unit * kMiddleSlot - height / 2 - DropInBand(gPageFirstLine + r)) / unit;
+    const int32_t i = gPageFirstLine + r;
+    if (r >= 0 && TableCurrent()) {
+        // The line's height and drop as the kept table has them beside its top.
+        ReachInTable(i);
+        const LineTopTable& t = LineTops();
+        const auto k = static_cast<size_t>(i - t.first);
+        return SlotOffsetOf(r, t.rows[k].height, t.rows[k].drop);
+    }
+    return SlotOffsetOf(r, ShownHeight(i), DropInBand(i));
 }
 
 double LineSlotOffset(int32_t shownIndex) {

@@ -123,6 +123,10 @@ public:
 };
 // Forgets the kept line tops: the shown lines or their heights changed.
 void InvalidateLineTops();
+// Forgets the kept line tops from shown index `shownIndex` on: only the height of that line or
+// of lines after it changed, and the tops above it stand. The tops kept above it are those a
+// walk from the page's first line finds.
+void InvalidateLineTopsFrom(int32_t shownIndex);
 
 // ---- Helpers -----------------------------------------------------------------------------
 

@@ -115,6 +115,12 @@ bool IsEndingCode(int32_t code) { return code == kCodeVoltaStart || code == kCod
 
 double EndingLiftAt(int32_t line, int32_t column, double slot);
 
+// ParseArcMarker for an item's text, its fields read only where the text holds a marker of the
+// kind (most texts hold one kind or none): true when it does.
+bool ParseMarkerOfKind(std::u16string_view text, std::u16string_view kind, ArcMarkerFields& f) {
+    return !kind.empty() && text.find(kind) != std::u16string_view::npos && ParseArcMarker(text, kind, f);
+}
+
 // True when a cell of the line holds an arc end of the kind with the id.
 bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
     const auto& grid = std::as_const(gCellGrid);
@@ -127,7 +133,7 @@ bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
         for (size_t n = 1; n <= count; ++n) {
             if (items[n].text.empty()) continue;
             ArcMarkerFields f;
-            if (ParseArcMarker(items[n].text, kind, f) && f.id == id) return true;
+            if (ParseMarkerOfKind(items[n].text, kind, f) && f.id == id) return true;
         }
     }
     return false;
@@ -144,7 +150,7 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
     const double tieReach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + pixel;
     for (std::u16string_view kind : {kTieHeadKind, kTieTailKind}) {
         ArcMarkerFields f;
-        if (!ParseArcMarker(it.text, kind, f)) continue;
+        if (!ParseMarkerOfKind(it.text, kind, f)) continue;
         if (StaffTieGoesUp(f.direction, it.slot)) {
             e.Add(y - tieReach, y);
         } else {
@@ -156,7 +162,7 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
          {std::tuple{kSlurHeadKind, kSlurTailKind, kStaffSlurRowEndRiseSlots},
           std::tuple{kSlurTailKind, kSlurHeadKind, kStaffSlurRowStartRiseSlots}}) {
         ArcMarkerFields f;
-        if (!ParseArcMarker(it.text, kind, f)) continue;
+        if (!ParseMarkerOfKind(it.text, kind, f)) continue;
         // Between two voices the line between the ends may point either way.
         const bool twoVoices = (it.flags & 1) != 0;
         CurveSides sides = StaffCurveSides(f.a1, f.r1, f.a2, f.r2);
@@ -167,33 +173,79 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
     }
 }
 
+// What CellExtent reads besides the cell: the sizes of the marks at the current zoom and faces,
+// the same for every cell of a line and found once for a line's cells.
+struct MarkSizes {
+    bool staff = false;
+    bool noOctaveDots = false;  // a rhythm voice's line (DrawsNoOctaveDots)
+    double u = 0;
+    double emD = 0;        // the numbered digits' em
+    double textHalf = 0;   // a digit's half text height
+    double dot = 0;        // an octave or augmentation dot's half height
+    double pixel = 0;      // a screen pixel
+    double step = 0;       // between two octave dots
+    double chordStep = 0;  // between two octave dots of a chord tone
+    double textBelow = 0;  // a text item's ink below its slot
+};
+
+MarkSizes MarkSizesFor(int32_t line, bool staff) {
+    MarkSizes m;
+    m.staff = staff;
+    m.noOctaveDots = DrawsNoOctaveDots(line);
+    m.u = gLineUnit;
+    m.emD = Em(gZoomedJianpuNoteFont);
+    m.textHalf = kDigitTextHalf * m.emD;
+    m.dot = kDotRadiusTwips * gZoom;
+    m.pixel = PixelTwips();
+    m.step = kDotStepPixels * m.pixel;
+    m.chordStep = kChordDotStepScreenPixels * m.pixel;
+    m.textBelow = kTextEms * Em(gZoomedFonts[kFontTitle]) / 2;
+    return m;
+}
+
+// ChordSlotIndex, found here for every numbered note of a line.
+size_t SlotIndexInChord(int32_t slot) {
+    size_t k = 0;
+    while (k < std::size(kChordSlots) && kChordSlots[k] != slot) ++k;
+    return k;
+}
+
+bool CellHasItems(const ScoreCell& cell) {
+    return cell.listNumber > 0 && cell.listNumber < static_cast<int32_t>(gItemLists.size());
+}
+
 // What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
 // only the notes count (digits, heads and stems with their dots and signs, and the arcs over
 // them): what an ending's bracket keeps clear of.
-Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t column, bool notesOnly = false) {
+Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32_t column, bool notesOnly = false) {
     Extent e;
-    if (cell.listNumber <= 0 || cell.listNumber >= static_cast<int32_t>(gItemLists.size())) return e;
+    if (!CellHasItems(cell)) return e;
     const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
     const size_t count = std::min(static_cast<size_t>(std::max(cell.itemCount, 0)), items.Last());
-    const double u = gLineUnit;
-    const double emD = Em(gZoomedJianpuNoteFont);
-    const double textHalf = kDigitTextHalf * emD;
-    const double dot = kDotRadiusTwips * gZoom;
-    const double step = kDotStepPixels * PixelTwips();
+    const bool staff = m.staff;
+    const double u = m.u;
+    const double emD = m.emD;
+    const double textHalf = m.textHalf;
+    const double dot = m.dot;
+    const double step = m.step;
     // A numbered chord: tones at more than one slot of the cell.
     int32_t jianpuTones = 0;
+    for (size_t n = 1; n <= count; ++n)
+        if (items[n].code == kCodeJianpuNote) ++jianpuTones;
     // The chord's tones by their slots, and how much higher the gaps grown under each lift it.
-    ChordTones tones;
-    for (size_t n = 1; n <= count; ++n) {
-        if (items[n].code != kCodeJianpuNote) continue;
-        ++jianpuTones;
-        const size_t k = ChordSlotIndex(items[n].slot);
-        if (k >= tones.size()) continue;
-        const int32_t dots = OctaveDotsDrawn(items[n].pitch, items[n].octave, line);
-        tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
+    std::array<double, 5> lifts{};
+    if (!staff && jianpuTones >= 2) {
+        ChordTones tones;
+        for (size_t n = 1; n <= count; ++n) {
+            if (items[n].code != kCodeJianpuNote) continue;
+            const size_t k = SlotIndexInChord(items[n].slot);
+            if (k >= tones.size()) continue;
+            const int32_t dots = OctaveDotsOf(items[n].pitch, items[n].octave, m.noOctaveDots);
+            tones[k] = {true, std::max(0, dots), std::max(0, -dots)};
+        }
+        lifts = ChordToneLifts(tones);
     }
-    const std::array<double, 5> lifts = staff || jianpuTones < 2 ? std::array<double, 5>{} : ChordToneLifts(tones);
-    const double chordStep = kChordDotStepScreenPixels * PixelTwips();
+    const double chordStep = m.chordStep;
     double staffTop = 1e9, staffBottom = -1e9;
     double headsTop = 1e9;  // the highest head or digit with its dots, which arcs stand over
     bool stemUp = false, stemDown = false;
@@ -227,7 +279,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
             if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
             if (!it.text.empty()) e.arcs = true;
             const bool chord = jianpuTones > 1;
-            const size_t k = ChordSlotIndex(slot);
+            const size_t k = SlotIndexInChord(slot);
             const double lifted = chord && k < lifts.size() ? lifts[k] : 0.0;
             const double toneY = (slot - kNoteLine) * u - lifted;
             const double dotStep = chord ? chordStep : step;
@@ -249,7 +301,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
             }
             const int32_t octave = it.octave;
             if (octave >= 11 && octave <= 13) {
-                const double lift = chord ? kChordHighDotLiftPixels * PixelTwips() : 0.0;
+                const double lift = chord ? kChordHighDotLiftPixels * m.pixel : 0.0;
                 top = std::min(top, toneY - kHighDotStart * textHalf - lift - (octave - 11) * dotStep - dot);
             } else if (octave >= 7 && octave <= 9) {
                 const double start = (slot == kNoteLine ? kLowDotStarts[underlines] : kLowDotStarts[0]) * textHalf;
@@ -283,7 +335,7 @@ Extent CellExtent(const ScoreCell& cell, bool staff, int32_t line, int32_t colum
             continue;
         }
         if (it.code == kCodeText) {
-            e.Add(y - kTextAboveSlots * u, y + kTextEms * Em(gZoomedFonts[kFontTitle]) / 2);
+            e.Add(y - kTextAboveSlots * u, y + m.textBelow);
             continue;
         }
         if (it.code == kCodeNone || it.code == kCodeDot || it.code == kCodeMark) continue;
@@ -343,11 +395,11 @@ double EndingLiftAt(int32_t line, int32_t column, double slot) {
     const double numberEm = kEndingNumberSize * Em(gZoomedExtraFont);
     const double numberBottom = (slot - kNoteLine) * u - kEndingNumberTop + kEndingNumberEms * numberEm;
     double notesTop = 0;
-    const bool staff = IsStaffVoiceRow(line);
+    const MarkSizes sizes = MarkSizesFor(line, IsStaffVoiceRow(line));
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c) {
         if (!grid.Contains(c, line)) break;
-        const Extent ce = CellExtent(grid(c, line), staff, line, c, true);
+        const Extent ce = CellExtent(grid(c, line), sizes, line, c, true);
         if (ce.any) notesTop = std::min(notesTop, ce.top);
     }
     return std::max(0.0, numberBottom + kEndingGapPixels * PixelTwips() - notesTop);
@@ -426,10 +478,10 @@ struct InkTable {
     BandInputs bands;
     std::vector<int> touched;  // the grid's list, taken
 };
-InkTable& Table() {
-    static InkTable table;
-    return table;
-}
+// Found at every redraw and pagination many times a line: a table of the namespace, not one made
+// on first use, so that a look at it costs no guard.
+InkTable gInkTable;
+InkTable& Table() { return gInkTable; }
 
 LineInk ReadLine(int32_t line, bool staff) {
     LineInk ink;
@@ -439,9 +491,11 @@ LineInk ReadLine(int32_t line, bool staff) {
     if (staff) e.Add((kClefTopSlot - kNoteLine) * gLineUnit, (kClefBottomSlot - kNoteLine) * gLineUnit);
     const auto& grid = std::as_const(gCellGrid);
     if (line >= GridTable<ScoreCell>::kFirstLine && line <= grid.LastLine()) {
+        const MarkSizes sizes = MarkSizesFor(line, staff);
         for (int32_t c = std::max(gFirstColumn, grid.FirstColumn()); c <= std::min(gEndColumn, grid.LastColumn()); ++c) {
             const ScoreCell& cell = grid(c, line);
-            const Extent ce = CellExtent(cell, staff, line, c);
+            if (!CellHasItems(cell)) continue;  // draws nothing
+            const Extent ce = CellExtent(cell, sizes, line, c);
             if (ce.any) e.Add(ce.top, ce.bottom);
             if (ce.barline) ink.barlineBelow = (kBarlineBottomSlot - kNoteLine) * gLineUnit + PixelTwips();
         }
@@ -452,8 +506,7 @@ LineInk ReadLine(int32_t line, bool staff) {
 
 // The verses of the line, read again whenever a lyric text may have changed; a count that
 // changed counts as a change of the row's reach.
-int32_t Verses(int32_t line, int32_t index) {
-    InkTable& t = Table();
+int32_t Verses(InkTable& t, int32_t line, int32_t index) {
     if (t.lyricsVersion != gLyricTexts.Version()) {
         t.lyricsVersion = gLyricTexts.Version();
         std::fill(t.verses.begin(), t.verses.end(), -1);
@@ -484,7 +537,7 @@ const LineInk& Line(int32_t line) {
     const bool touched = gCellGrid.TakeTouched(line, kFirstSystemReachReader);
     const bool staff = IsStaffVoiceRow(line);
     if (kept.valid && !touched && kept.staff == staff) {
-        kept.verses = Verses(line, index);
+        kept.verses = Verses(t, line, index);
         return kept;
     }
     const bool wasValid = kept.valid;
@@ -495,7 +548,7 @@ const LineInk& Line(int32_t line) {
     const int32_t verses = kept.verses;
     kept = fresh;
     kept.verses = verses;
-    kept.verses = Verses(line, index);
+    kept.verses = Verses(t, line, index);
     return kept;
 }
 
@@ -523,7 +576,7 @@ std::vector<HeadingBox>& Boxes() {
 
 InkReach CellInkReach(int32_t column, int32_t line) {
     if (!gCellGrid.Contains(column, line)) return {};
-    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), IsStaffVoiceRow(line), line, column);
+    Extent e = CellExtent(std::as_const(gCellGrid)(column, line), MarkSizesFor(line, IsStaffVoiceRow(line)), line, column);
     if (e.barline) e.Add((kBarlineTopSlot - kNoteLine) * gLineUnit, 0);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
@@ -544,8 +597,7 @@ double LineInkReachAbove(int32_t line) { return Line(line).notes.above; }
 
 namespace {
 // Down to the bottom of the line's notes and lyrics, its barlines left out.
-double NotesAndLyricsBelow(int32_t line) {
-    const LineInk& ink = Line(line);
+double NotesAndLyricsBelow(const LineInk& ink) {
     double below = ink.notes.below;
     if (ink.verses > 0 && gLyricsOff != 1) {
         const double last = LyricLineTop() + DropFor(ink) +
@@ -554,16 +606,26 @@ double NotesAndLyricsBelow(int32_t line) {
     }
     return below;
 }
+
+// How far the line's band grows above and below (see LineBandGrowthAbove).
+double GrowthAbove(const LineInk& ink) { return std::max(0.0, ink.notes.above + kInkGap * gZoom - StandardHalf()); }
+double GrowthBelow(const LineInk& ink) {
+    return std::max(0.0, NotesAndLyricsBelow(ink) + kInkGap * gZoom - StandardHalf());
+}
 }  // namespace
 
-double LineInkReachBelow(int32_t line) { return std::max(NotesAndLyricsBelow(line), Line(line).barlineBelow); }
-
-double LineBandGrowthAbove(int32_t line) {
-    return std::max(0.0, LineInkReachAbove(line) + kInkGap * gZoom - StandardHalf());
+double LineInkReachBelow(int32_t line) {
+    const LineInk& ink = Line(line);
+    return std::max(NotesAndLyricsBelow(ink), ink.barlineBelow);
 }
 
-double LineBandGrowthBelow(int32_t line) {
-    return std::max(0.0, NotesAndLyricsBelow(line) + kInkGap * gZoom - StandardHalf());
+double LineBandGrowthAbove(int32_t line) { return GrowthAbove(Line(line)); }
+
+double LineBandGrowthBelow(int32_t line) { return GrowthBelow(Line(line)); }
+
+InkReach LineBandGrowth(int32_t line) {
+    const LineInk& ink = Line(line);
+    return {GrowthAbove(ink), GrowthBelow(ink)};
 }
 
 uint64_t RowInkVersion() { return Table().version; }

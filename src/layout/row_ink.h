@@ -39,6 +39,8 @@ double LineInkReachBelow(int32_t line);
 // barlines do not count: the rows stand where their notes and lyrics put them.
 double LineBandGrowthAbove(int32_t line);
 double LineBandGrowthBelow(int32_t line);
+// Both, above and below, found with one look at the line.
+InkReach LineBandGrowth(int32_t line);
 // Zoomed twips the line's lyrics stand lower than their own place so that they keep clear of
 // the line's notes (low octave dots and low chord tones under the note line); 0 mostly.
 double LyricsDrop(int32_t line);

@@ -1,6 +1,7 @@
 #include "layout/systems.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "base/numeric.h"
@@ -27,6 +28,7 @@ namespace {
 
 constexpr int32_t kStaffTestSlot = 29;   // one step below the bottom staff line
 constexpr int32_t kJianpuTestSlot = 23;  // the note line of numbered notation
+constexpr int32_t kNotLowered = std::numeric_limits<int32_t>::max();  // no row of the page stands lower
 constexpr int kVoiceSettingBase = 2200;  // settings float #(2200 + voice)
 
 bool IsLineShown(int32_t line) {
@@ -184,8 +186,9 @@ uint64_t RowBandsSignature() {
     uint64_t signature = 0;
     const int32_t last = ScoreLastLine() + kShownLinesBeyondLast;
     for (int32_t line = 0; line <= last; ++line) {
-        const auto above = static_cast<uint64_t>(RoundToLong(LineBandGrowthAbove(line)));
-        const auto below = static_cast<uint64_t>(RoundToLong(LineBandGrowthBelow(line)));
+        const InkReach growth = LineBandGrowth(line);
+        const auto above = static_cast<uint64_t>(RoundToLong(growth.above));
+        const auto below = static_cast<uint64_t>(RoundToLong(growth.below));
         if (above == 0 && below == 0) continue;
         signature = signature * 1000003u + static_cast<uint64_t>(line) * 7919u + above * 31u + below + 1u;
     }
@@ -230,6 +233,7 @@ PageBreaker::~PageBreaker() {
 }
 
 void PageBreaker::Place(int32_t i, bool tall) {
+    if (tall && !lowered_) loweredFrom_[static_cast<size_t>(page_)] = i;
     lowered_ = lowered_ || tall;
     LineLayout& record = gLineLayouts[gShownLineToLine[i]];
     record.page = page_;
@@ -247,15 +251,38 @@ void PageBreaker::RestartAt(int32_t page) {
         splits_ = 0;
         splitsAt_.assign(1, 0);
         lowered_ = HeadingDrop() > 0;
+        loweredFrom_.assign(1, lowered_ ? 0 : kNotLowered);
         return;
     }
     // The pages before it as they were made; its first line opened it and is not tested again.
     splits_ = splitsAt_[static_cast<size_t>(page)];
     splitsAt_.resize(static_cast<size_t>(page) + 1);
+    loweredFrom_.resize(static_cast<size_t>(page) + 1);
+    loweredFrom_[static_cast<size_t>(page)] = kNotLowered;
     const int32_t first = gPageTable[page].firstLine;
     lowered_ = false;
     Place(first, ShownRowHasTallInk(first));
     next_ = first + 1;
+}
+
+void PageBreaker::RestartAt(int32_t page, int32_t shownIndex) {
+    const int32_t first = gPageTable[page].firstLine;
+    if (shownIndex <= first) {
+        RestartAt(page);
+        return;
+    }
+    // The page as it was made up to the line: the pages after it begin anew, and the line is
+    // tested again where it stands now.
+    done_ = false;
+    page_ = page;
+    splits_ = splitsAt_[static_cast<size_t>(page)];
+    splitsAt_.resize(static_cast<size_t>(page) + 1);
+    loweredFrom_.resize(static_cast<size_t>(page) + 1);
+    int32_t& loweredFrom = loweredFrom_[static_cast<size_t>(page)];
+    lowered_ = loweredFrom < shownIndex;
+    if (!lowered_) loweredFrom = kNotLowered;
+    indexInPage_ = shownIndex - first;
+    next_ = shownIndex;
 }
 
 int32_t PageBreaker::MakePage() {
@@ -277,6 +304,7 @@ int32_t PageBreaker::MakePage() {
             page.lineCount = i - gPageFirstLine;
             if (FirstLineOfSystem(line) != line) ++splits_;
             splitsAt_.push_back(splits_);
+            loweredFrom_.push_back(kNotLowered);
             gPageFirstLine = i;
             ++page_;
             gCurrentPage = page_;

@@ -59,6 +59,12 @@ public:
     bool Done() const { return done_; }
     // Makes the pages again from page `page`, one made already, on; the pages before it stay.
     void RestartAt(int32_t page);
+    // Makes the pages again from shown line `shownIndex` of page `page` on, where the line was
+    // placed or tested last (a line of the page, or the line that opened the next page): the
+    // lines of the page before it stay where they are, as their heights and the heights of the
+    // lines above them do. The caller forgets the kept line tops from that line on
+    // (InvalidateLineTopsFrom).
+    void RestartAt(int32_t page, int32_t shownIndex);
     // What PaginateLines does once every page is made: keeps the split count and the row bands,
     // and with flag 1 tells the user of split pages.
     void Finish(int32_t flag);
@@ -76,6 +82,9 @@ private:
     int32_t indexInPage_ = 0;
     int32_t splits_ = 0;     // pages begun inside a system so far
     std::vector<int32_t> splitsAt_;  // splits_ once page p had begun
+    // The first shown line of page p from which its rows stand lower (lowered_ below), kNotLowered
+    // where none does.
+    std::vector<int32_t> loweredFrom_;
     // True while a row of the page being filled stands lower than on a page of standard rows: a
     // row whose ink reaches past its standard band, the rows after it, and the first page's rows
     // under a heading that lowers the first row.

@@ -101,13 +101,14 @@ std::optional<Push> FirstPush(double margin) {
 }
 
 // The pages as the first heading makes them, made one at a time and each looked at as soon as
-// it is made. A push changes the height of a line on the page it was found on or on the next,
-// and nothing above that page: the pages are made again from that page only, the ones before it
-// holding whole systems still. So a score of many pages is paginated about once, not once for
-// every push.
+// it is made. A push changes the height of one line: the line that ends the page it was found on
+// or the one that opened the next. Nothing above that line moves, so the pages are made again
+// from that line only, the lines before it and the pages before it as they were. So a score of
+// many pages is paginated about once, not once for every push, and a page that gives its last
+// system to the next is not made twice.
 class PagesLookedAt {
 public:
-    // The first push, making and looking at the pages from the last push's page on.
+    // The first push, making and looking at the pages from the last push's line on.
     std::optional<Push> FirstPush(double margin) {
         for (int32_t p = breaker_.MakePage(); p >= 0; p = breaker_.MakePage()) {
             std::optional<Push> push = PushOnPage(p, breaker_.Done(), margin);
@@ -118,8 +119,12 @@ public:
         }
         return std::nullopt;
     }
-    // After the push FirstPush found is set: the pages from its page on are made again.
-    void Pushed() { breaker_.RestartAt(pushPage_); }
+    // After the push FirstPush found is set (the height of its line grown): the pages from its
+    // line on are made again.
+    void Pushed(const Push& push) {
+        InvalidateLineTopsFrom(push.shownIndex);
+        breaker_.RestartAt(pushPage_, push.shownIndex);
+    }
     bool Done() const { return breaker_.Done(); }
     // Once every page is made: what a whole pagination keeps besides the pages.
     void Finish() { breaker_.Finish(0); }
@@ -208,8 +213,11 @@ int32_t KeepSystemsOnWholePages() {
         record.spacingOffset += static_cast<int32_t>(std::ceil(2.0 * push->need / gZoom)) + 1;
         record.customised = 1;
         SetLineHeight(line);
-        InvalidateLineTops();
-        if (byFirst) first->Pushed();
+        if (byFirst) {
+            first->Pushed(*push);
+        } else {
+            InvalidateLineTops();
+        }
         ++set;
     }
     return set;

@@ -1,8 +1,10 @@
 #include "layout/systems.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "layout/row_ink.h"
 #include "layout_fixture.h"
 #include "model/voice_playback.h"
 
@@ -246,6 +248,118 @@ TEST_F(SystemsTest, PagesMadeAgainFromAPageAreThoseOfAWholePagination) {
         EXPECT_NE(again, before);  // the line moved the pages after it
         ComputeLineHeights(0);
         EXPECT_EQ(again, PagesNow());
+    }
+}
+
+// After a line grows, the pages made again from that line on (the lines above it and their
+// tops kept) are those a whole pagination makes, by every growth from a little to a page: a line
+// of its page, the line that opened the next page (which no growth moves), below a row whose ink
+// reaches past its band (the rows after it on the page stand lower, and their ink counts) and on
+// the first page under such a row.
+TEST_F(SystemsTest, PagesMadeAgainFromALineAreThoseOfAWholePagination) {
+    struct Case {
+        const char* name;
+        int32_t line;      // the line that grows; -p: the line that opens page p
+        int32_t tallLine;  // a line whose ink reaches far above its band; -1: none
+        bool moves;        // some growth moves the pages
+    };
+    const Case cases[] = {
+        {"a line in the middle of the second page", 14, -1, true},
+        {"the line that opened the third page", -2, -1, false},
+        {"a line of the last page", 38, -1, true},
+        {"a line below a tall row of its page", 16, 12, true},
+        {"the line that opened a page after a tall row", -2, 17, false},
+        {"a line of the first page under a tall row", 6, 2, true},
+    };
+    for (const Case& c : cases) {
+        bool moved = false;
+        for (int32_t grow = 60; grow <= 6000; grow += 60) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", grown by " << grow);
+            ClearLineLayouts();
+            MakeScore(3, 41);
+            // Every row's ink reaches below its note line, within its band.
+            for (int32_t line = 0; line <= 41; ++line) testworld::Note(gFirstNoteColumn, line, 1, kDurationEighth);
+            if (c.tallLine >= 0) {
+                for (int32_t slot = 16; slot <= 20; slot += 2)
+                    SetItemAttr(gFirstNoteColumn + slot, c.tallLine, slot, kAttrCode, kCodeText);
+            }
+            BuildShownLineList();
+            ComputeLineHeights(0);
+            if (c.tallLine >= 0) {
+                ASSERT_TRUE(ShownRowHasTallInk(gLineToShownLine[c.tallLine]));
+            }
+            const Pages before = PagesNow();
+            PageBreaker breaker;
+            while (breaker.MakePage() >= 0) {
+            }
+            const int32_t line = c.line >= 0 ? c.line : gShownLineToLine[gPageTable[-c.line].firstLine];
+            const int32_t shown = gLineToShownLine[line];
+            int32_t page = gLineLayouts[line].page;
+            if (page > 0 && gPageTable[page].firstLine == shown) --page;  // tested last on the page before
+            {
+                // The line tops of the page as a look at it leaves them, kept above the line.
+                const LineTopsScope tops;
+                gCurrentPage = page;
+                gPageFirstLine = gPageTable[page].firstLine;
+                LineSlotToY(1, 23, gPageTable[page].lastLine + 1);
+                gLineLayouts[line].spacingOffset += grow;
+                SetLineHeight(line);
+                InvalidateLineTopsFrom(shown);
+                breaker.RestartAt(page, shown);
+                while (breaker.MakePage() >= 0) {
+                }
+            }
+            breaker.Finish(0);
+            const Pages again = PagesNow();
+            moved = moved || again != before;
+            ComputeLineHeights(0);
+            ASSERT_EQ(again, PagesNow());
+        }
+        EXPECT_EQ(moved, c.moves) << c.name;
+    }
+}
+
+// The y of every slot of every line of a page, as the current page's line tops kept while a page
+// is drawn or paginated place it, equals the y a walk from the page's first line gives: on the
+// first page and later ones, among rows of other heights and rows whose ink reaches past their
+// bands, and after a line's height grows and the tops from it on are forgotten.
+TEST_F(SystemsTest, KeptLineTopsPlaceEverySlotWhereAWalkFromThePageStartDoes) {
+    const auto slotYs = [](int32_t page, bool kept) {
+        std::optional<LineTopsScope> tops;
+        if (kept) tops.emplace();
+        gCurrentPage = page;
+        gPageFirstLine = gPageTable[page].firstLine;
+        std::vector<int32_t> ys;
+        for (int32_t i = gPageTable[page].firstLine; i <= gPageTable[page].lastLine + 1; ++i) {
+            for (const double slot : {0.0, 23.0, 29.0, 44.5}) ys.push_back(LineSlotToY(1, slot, i));
+            ys.push_back(static_cast<int32_t>(ShownInkBottom(i)));
+        }
+        return ys;
+    };
+    ClearLineLayouts();
+    MakeScore(3, 41);
+    for (int32_t line = 0; line <= 41; ++line) testworld::Note(gFirstNoteColumn, line, 1, kDurationEighth);
+    for (const int32_t tall : {1, 13, 25}) SetItemAttr(gFirstNoteColumn + 4, tall, 16, kAttrCode, kCodeText);
+    for (const int32_t line : {2, 3, 14, 26}) gLineLayouts[line].spacingOffset = 40 * line;
+    BuildShownLineList();
+    ComputeLineHeights(0);
+    ASSERT_GE(gLastPageIndex, 2);
+    for (int32_t page = 0; page <= 2; ++page) {
+        SCOPED_TRACE(::testing::Message() << "page " << page);
+        EXPECT_EQ(slotYs(page, true), slotYs(page, false));
+        // A line of the page grows while the page's tops are kept: those from it on are found anew.
+        const int32_t grown = gPageTable[page].firstLine + 2;
+        std::vector<int32_t> before, after;
+        {
+            const LineTopsScope drawing;
+            before = slotYs(page, true);
+            gLineLayouts[gShownLineToLine[grown]].spacingOffset += 700;
+            SetLineHeight(gShownLineToLine[grown]);
+            InvalidateLineTopsFrom(grown);
+            after = slotYs(page, true);
+        }
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, slotYs(page, false));
     }
 }
 
