@@ -1409,31 +1409,33 @@ private:
 void OrderCellAsSaved(int32_t column, int32_t line) {
     const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
     if (count < 2) return;
-    // Each item's place, read once: an item's place follows from its slot and the code of the
-    // cell's first item at that slot, and items of one slot share a place, so the sort never
-    // moves them past each other and that first item stays first.
-    std::array<int32_t, kMaxCellItems + 1> places;
-    for (int32_t w = 1; w <= count; ++w) {
-        const int32_t slot = GetItemSlot(column, line, w);
+    ItemList* list = CellItems(column, line);
+    if (list == nullptr || static_cast<int32_t>(list->Last()) < count) return;
+    // Each item's place: an item's place follows from its slot and the code of the cell's first
+    // item at that slot. Items of one slot share a place, so a stable sort keeps them in their
+    // order and that first item first.
+    const auto n = static_cast<size_t>(count);
+    std::array<std::pair<int32_t, uint8_t>, kMaxCellItems> places;  // place, item number - 1
+    bool ordered = true;
+    for (size_t w = 0; w < n; ++w) {
+        const int32_t slot = std::as_const(*list)[w + 1].slot;
         int32_t code = 0;
-        for (int32_t first = 1; first <= count; ++first) {
-            const ScoreItem* item = ReadCellItem(column, line, first);
-            if (item != nullptr && item->slot == slot) {
-                code = item->code;
+        for (size_t first = 0; first <= w; ++first) {
+            if (std::as_const(*list)[first + 1].slot == slot) {
+                code = std::as_const(*list)[first + 1].code;
                 break;
             }
         }
-        places[static_cast<size_t>(w)] = code == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot;
+        places[w] = {code == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot, static_cast<uint8_t>(w)};
+        if (w > 0 && places[w].first < places[w - 1].first) ordered = false;
     }
-    for (int32_t pass = 1; pass < count; ++pass)
-        for (int32_t w = 2; w <= count - pass + 1; ++w) {
-            auto& before = places[static_cast<size_t>(w - 1)];
-            auto& here = places[static_cast<size_t>(w)];
-            if (here < before) {
-                SwapItems(column, line, w, w - 1);
-                std::swap(here, before);
-            }
-        }
+    if (ordered) return;
+    std::stable_sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(n),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ScoreItem> items;
+    items.reserve(n);
+    for (size_t w = 0; w < n; ++w) items.push_back(std::move((*list)[places[w].second + 1u]));
+    for (size_t w = 0; w < n; ++w) (*list)[w + 1] = std::move(items[w]);
 }
 
 // What an import could not write as the file has it, counted for its report.
@@ -1986,9 +1988,13 @@ public:
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line)) continue;
             const int32_t count = gCellGrid(column, line).itemCount;
-            for (int32_t n = 1; n <= count; ++n) {
-                ScoreItem* item = CellItem(column, line, n);
-                if (item == nullptr) continue;
+            // An empty cell carries nothing on (the cell before it ended its signs).
+            if (count <= 0) continue;
+            ItemList* list = CellItems(column, line);
+            if (list == nullptr) continue;
+            const int32_t last = std::min(count, static_cast<int32_t>(list->Last()));
+            for (int32_t n = 1; n <= last; ++n) {
+                ScoreItem* item = &(*list)[static_cast<size_t>(n)];
                 if (IsBarlineCode(item->code)) {
                     carried_.fill(0);
                     numbered_.Clear();

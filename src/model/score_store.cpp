@@ -231,34 +231,35 @@ void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t cod
 }
 
 namespace {
-// A whole number into a field: what StoreRounded stores of it, without the rounding a whole
-// number does not need.
+// A whole number into a field, as StoreRounded stores it (a whole number needs no rounding);
+// true when the field's value changed.
 template <typename T>
 bool StoreWhole(T& field, int64_t value, int64_t lo, int64_t hi) {
-    if (value < lo || value > hi) return false;
+    if (value < lo || value > hi || field == static_cast<T>(value)) return false;
     field = static_cast<T>(value);
     return true;
 }
 
-// WriteItemAttribute of a whole number (attribute 4, the text, excepted).
-void WriteWholeAttribute(ScoreItem& item, int attribute, int32_t value) {
+// WriteItemAttribute of a whole number (attribute 4, the text, excepted); true when the
+// attribute's value changed.
+bool WriteWholeAttribute(ScoreItem& item, int attribute, int32_t value) {
     switch (attribute) {
-        case 1: StoreWhole(item.attr1, value, 0, 255); break;
-        case 2: StoreWhole(item.code, value, -32768, 32767); break;
-        case 3: StoreWhole(item.pitch, value, -32768, 32767); break;
-        case 5: StoreWhole(item.accidental, value, -32768, 32767); break;
-        case 6: StoreWhole(item.duration, value, 0, 255); break;
-        case 7: StoreWhole(item.octave, value, 0, 255); break;
-        case 8: StoreWhole(item.group, value, 0, 255); break;
-        case 9: StoreWhole(item.stem, value, 0, 255); break;
-        case 10: StoreWhole(item.dots, value, 0, 255); break;
-        case 11: StoreWhole(item.layer, value, 0, 255); break;
-        case 12: StoreWhole(item.otherRow, value, 0, 255); break;
-        case 13: StoreWhole(item.groupOffset, value, -32768, 32767); break;
-        case 14: StoreWhole(item.flags, value, 0, 255); break;
-        case 15: item.color = value; break;
-        case 16: StoreWhole(item.fineOffset, value, -32768, 32767); break;
-        default: break;
+        case 1: return StoreWhole(item.attr1, value, 0, 255);
+        case 2: return StoreWhole(item.code, value, -32768, 32767);
+        case 3: return StoreWhole(item.pitch, value, -32768, 32767);
+        case 5: return StoreWhole(item.accidental, value, -32768, 32767);
+        case 6: return StoreWhole(item.duration, value, 0, 255);
+        case 7: return StoreWhole(item.octave, value, 0, 255);
+        case 8: return StoreWhole(item.group, value, 0, 255);
+        case 9: return StoreWhole(item.stem, value, 0, 255);
+        case 10: return StoreWhole(item.dots, value, 0, 255);
+        case 11: return StoreWhole(item.layer, value, 0, 255);
+        case 12: return StoreWhole(item.otherRow, value, 0, 255);
+        case 13: return StoreWhole(item.groupOffset, value, -32768, 32767);
+        case 14: return StoreWhole(item.flags, value, 0, 255);
+        case 15: return StoreWhole(item.color, value, INT32_MIN, INT32_MAX);
+        case 16: return StoreWhole(item.fineOffset, value, -32768, 32767);
+        default: return false;
     }
 }
 }  // namespace
@@ -281,9 +282,7 @@ void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const It
             item = &gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
             item->slot = static_cast<int16_t>(slot);
         }
-        const int32_t before = ReadItemAttribute(*item, write.code);
-        WriteWholeAttribute(*item, write.code, write.value);
-        if (ReadItemAttribute(*item, write.code) != before) ++gItemChangeCount;
+        if (WriteWholeAttribute(*item, write.code, write.value)) ++gItemChangeCount;
     }
     UncountOutsideStoredColumns(column, changesBefore);
 }
