@@ -1408,13 +1408,34 @@ private:
 // applies to.
 void OrderCellAsSaved(int32_t column, int32_t line) {
     const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
-    const auto place = [&](int32_t w) {
-        const int32_t slot = GetItemSlot(column, line, w);
-        return GetItemCode(column, line, slot, 0) == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot;
-    };
-    for (int32_t pass = 1; pass < count; ++pass)
-        for (int32_t w = 2; w <= count - pass + 1; ++w)
-            if (place(w) < place(w - 1)) SwapItems(column, line, w, w - 1);
+    if (count < 2) return;
+    ItemList* list = CellItems(column, line);
+    if (list == nullptr || static_cast<int32_t>(list->Last()) < count) return;
+    // Each item's place: an item's place follows from its slot and the code of the cell's first
+    // item at that slot. Items of one slot share a place, so a stable sort keeps them in their
+    // order and that first item first.
+    const auto n = static_cast<size_t>(count);
+    std::array<std::pair<int32_t, uint8_t>, kMaxCellItems> places;  // place, item number - 1
+    bool ordered = true;
+    for (size_t w = 0; w < n; ++w) {
+        const int32_t slot = std::as_const(*list)[w + 1].slot;
+        int32_t code = 0;
+        for (size_t first = 0; first <= w; ++first) {
+            if (std::as_const(*list)[first + 1].slot == slot) {
+                code = std::as_const(*list)[first + 1].code;
+                break;
+            }
+        }
+        places[w] = {code == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot, static_cast<uint8_t>(w)};
+        if (w > 0 && places[w].first < places[w - 1].first) ordered = false;
+    }
+    if (ordered) return;
+    std::stable_sort(places.begin(), places.begin() + static_cast<std::ptrdiff_t>(n),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ScoreItem> items;
+    items.reserve(n);
+    for (size_t w = 0; w < n; ++w) items.push_back(std::move((*list)[places[w].second + 1u]));
+    for (size_t w = 0; w < n; ++w) (*list)[w + 1] = std::move(items[w]);
 }
 
 // What an import could not write as the file has it, counted for its report.
@@ -1619,20 +1640,19 @@ private:
         const int32_t s = kChordSlots[tones - 1];
         if (written) {
             if (degree == kDegreeRest) ++counts_.outOfRange;
-            Attr(column, line, s, 2, kCodeJianpuNote);
-            Attr(column, line, s, 7, octave);
-            Attr(column, line, s, 5, accidental);
-            Attr(column, line, s, 3, degree);
-            Attr(column, line, s, 6, duration);
-            Attr(column, line, s, 10, dots);
-            Attr(column, line, s, 8, group);
+            SetItemAttrs(column, line, s, {{kAttrCode, kCodeJianpuNote},
+                                           {kAttrOctave, octave},
+                                           {kAttrAccidental, accidental},
+                                           {kAttrPitch, degree},
+                                           {kAttrDuration, duration},
+                                           {kAttrDots, dots},
+                                           {kAttrGroup, group}});
         }
         if (n.时间 != 0 && chordIndex_ > 0) {
             // The end of a chord whose earlier notes had no time: they take this note's length,
             // also where this note is left out and a single tone stays (a key struck again).
             for (int32_t i = 0; i < tones; ++i) {
-                Attr(column, line, kChordSlots[i], 6, duration);
-                Attr(column, line, kChordSlots[i], 10, dots);
+                SetItemAttrs(column, line, kChordSlots[i], {{kAttrDuration, duration}, {kAttrDots, dots}});
             }
             if (tones > 1 && gOrderConvertedChord) {
                 gOrderConvertedChord(column, line, s);
@@ -1642,8 +1662,7 @@ private:
                 for (const int32_t slot : kChordSlots) {
                     if (GetItemCode(column, line, slot, 0) != kCodeJianpuNote || GetItemAttr(column, line, slot, 3) == 0)
                         continue;
-                    Attr(column, line, slot, 6, duration);
-                    Attr(column, line, slot, 10, dots);
+                    SetItemAttrs(column, line, slot, {{kAttrDuration, duration}, {kAttrDots, dots}});
                 }
             }
         }
@@ -1660,12 +1679,12 @@ private:
                 if (GetItemCode(prevColumn_, prevLine_, other, 0) == 0) continue;
                 const int32_t held = GetItemAttr(prevColumn_, prevLine_, other, 3);
                 if (held == 0 || GetItemCode(column, line, other, 0) != 0) continue;
-                Attr(column, line, other, 2, GetItemCode(prevColumn_, prevLine_, other, 0));
-                Attr(column, line, other, 7, GetItemAttr(prevColumn_, prevLine_, other, 7));
-                Attr(column, line, other, 5, GetItemAttr(prevColumn_, prevLine_, other, 5));
-                Attr(column, line, other, 3, held);
-                Attr(column, line, other, 6, duration);
-                Attr(column, line, other, 10, dots);
+                SetItemAttrs(column, line, other, {{kAttrCode, GetItemCode(prevColumn_, prevLine_, other, 0)},
+                                                   {kAttrOctave, GetItemAttr(prevColumn_, prevLine_, other, 7)},
+                                                   {kAttrAccidental, GetItemAttr(prevColumn_, prevLine_, other, 5)},
+                                                   {kAttrPitch, held},
+                                                   {kAttrDuration, duration},
+                                                   {kAttrDots, dots}});
                 if (n.延长 == 2) SetItemAttr(column, line, other, 4, TieMarks(u"延音尾"));
             }
         }
@@ -1695,13 +1714,13 @@ private:
         for (int32_t slot : kChordSlots) {
             const int32_t degree = GetItemAttr(prevColumn_, prevLine_, slot, 3);
             if (GetItemCode(prevColumn_, prevLine_, slot, 0) != kCodeJianpuNote || degree == 0) continue;
-            Attr(column, line, slot, 2, kCodeJianpuNote);
-            Attr(column, line, slot, 7, GetItemAttr(prevColumn_, prevLine_, slot, 7));
-            Attr(column, line, slot, 5, GetItemAttr(prevColumn_, prevLine_, slot, 5));
-            Attr(column, line, slot, 3, degree);
-            Attr(column, line, slot, 6, duration);
-            Attr(column, line, slot, 10, dots);
-            Attr(column, line, slot, 8, group);
+            SetItemAttrs(column, line, slot, {{kAttrCode, kCodeJianpuNote},
+                                              {kAttrOctave, GetItemAttr(prevColumn_, prevLine_, slot, 7)},
+                                              {kAttrAccidental, GetItemAttr(prevColumn_, prevLine_, slot, 5)},
+                                              {kAttrPitch, degree},
+                                              {kAttrDuration, duration},
+                                              {kAttrDots, dots},
+                                              {kAttrGroup, group}});
             if (n.延长 == 2) SetItemAttr(column, line, slot, 4, TieMarks(u"延音尾"));
             ++held;
         }
@@ -1754,12 +1773,12 @@ private:
             }
             // The mark comes before the note in the cell, so that it applies to this note.
             if (markCode != 0) Attr(column, line, markSlot, 2, markCode);
-            Attr(column, line, p, 2, kCodeStaffNote);
-            Attr(column, line, p, 3, 1);
-            Attr(column, line, p, 5, accidental);
-            Attr(column, line, p, 6, duration);
-            Attr(column, line, p, 10, dots);
-            Attr(column, line, p, 8, group);
+            SetItemAttrs(column, line, p, {{kAttrCode, kCodeStaffNote},
+                                           {kAttrPitch, 1},
+                                           {kAttrAccidental, accidental},
+                                           {kAttrDuration, duration},
+                                           {kAttrDots, dots},
+                                           {kAttrGroup, group}});
             if (n.延长 == 1 && n.时间 == 0) tiedMembers_[static_cast<size_t>(p - kSlotStaffTop)] = true;
         } else if (here_.IsNote(column, line, kSlotMiddle)) {
             // A tone beyond the staff beside a note of its chord on the middle line.
@@ -1767,10 +1786,10 @@ private:
         } else {
             // A tone beyond the staff becomes a rest on the middle line; FinishStaffChord decides
             // whether it stays one.
-            Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
-            Attr(column, line, kSlotMiddle, 3, 2);
-            Attr(column, line, kSlotMiddle, 6, duration);
-            Attr(column, line, kSlotMiddle, 10, dots);
+            SetItemAttrs(column, line, kSlotMiddle, {{kAttrCode, kCodeStaffNote},
+                                                     {kAttrPitch, 2},
+                                                     {kAttrDuration, duration},
+                                                     {kAttrDots, dots}});
             ++chordRests_;
         }
         if (n.延长 == 2 || n.延长 == 3) {
@@ -1879,11 +1898,11 @@ private:
             if (!StaffPositionIndex::IsNote(item) || here_.Code(column, line, s) != 0) return;
             const int32_t accidental = prevEndsMeasure_ ? item.accidental : 0;  // read before the writes move the lists
             if (!prevEndsMeasure_) counts_.heldInMeasure.emplace(column, line, s);
-            Attr(column, line, s, 2, kCodeStaffNote);
-            Attr(column, line, s, 3, 1);
-            Attr(column, line, s, 5, accidental);
-            Attr(column, line, s, 6, duration);
-            Attr(column, line, s, 10, dots);
+            SetItemAttrs(column, line, s, {{kAttrCode, kCodeStaffNote},
+                                           {kAttrPitch, 1},
+                                           {kAttrAccidental, accidental},
+                                           {kAttrDuration, duration},
+                                           {kAttrDots, dots}});
         });
     }
 
@@ -1891,26 +1910,30 @@ private:
         std::u16string direction = u"U";
         return BuildArcMarker(kind, id, direction, 0, 0, 0, 0);
     }
-    // The marks text of a numbered note with the tie head or tail set.
-    static std::u16string TieMarks(std::u16string_view kind) { return SetJianpuArcMark(u"", kind, 1, 0); }
+    // The marks text of a numbered note with the tie head or tail set: the same two texts for
+    // every tied note, made once.
+    static const std::u16string& TieMarks(std::u16string_view kind) {
+        static const std::u16string head = SetJianpuArcMark(u"", u"延音头", 1, 0);
+        static const std::u16string tail = SetJianpuArcMark(u"", u"延音尾", 1, 0);
+        return kind == u"延音头" ? head : tail;
+    }
 
     void Rest(const 循环链表节点& n) {
         const int32_t column = Column(), line = Line();
         const int32_t duration = q_.TicksToDurationCode(n.时间);
         const int32_t dots = q_.TicksToDots(n.时间);
         if (staff_) {
-            Attr(column, line, kSlotMiddle, 2, kCodeStaffNote);
-            Attr(column, line, kSlotMiddle, 3, 2);
-            Attr(column, line, kSlotMiddle, 5, 0);
+            SetItemAttrs(column, line, kSlotMiddle, {{kAttrCode, kCodeStaffNote},
+                                                     {kAttrPitch, 2},
+                                                     {kAttrAccidental, 0}});
         } else {
-            Attr(column, line, kJianpuChordStart, 2, kCodeJianpuNote);
-            Attr(column, line, kJianpuChordStart, 7, 0);
-            Attr(column, line, kJianpuChordStart, 5, 0);
-            Attr(column, line, kJianpuChordStart, 3, 128);
+            SetItemAttrs(column, line, kJianpuChordStart, {{kAttrCode, kCodeJianpuNote},
+                                                           {kAttrOctave, 0},
+                                                           {kAttrAccidental, 0},
+                                                           {kAttrPitch, 128}});
         }
         const int32_t slot = staff_ ? kSlotMiddle : kJianpuChordStart;
-        Attr(column, line, slot, 6, duration);
-        Attr(column, line, slot, 10, dots);
+        SetItemAttrs(column, line, slot, {{kAttrDuration, duration}, {kAttrDots, dots}});
         Advance(n);
         chordSlot_ = kJianpuChordStart;
         chordIndex_ = 0;
@@ -1965,9 +1988,13 @@ public:
         for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
             if (!CellInGrid(column, line)) continue;
             const int32_t count = gCellGrid(column, line).itemCount;
-            for (int32_t n = 1; n <= count; ++n) {
-                ScoreItem* item = CellItem(column, line, n);
-                if (item == nullptr) continue;
+            // An empty cell carries nothing on (the cell before it ended its signs).
+            if (count <= 0) continue;
+            ItemList* list = CellItems(column, line);
+            if (list == nullptr) continue;
+            const int32_t last = std::min(count, static_cast<int32_t>(list->Last()));
+            for (int32_t n = 1; n <= last; ++n) {
+                ScoreItem* item = &(*list)[static_cast<size_t>(n)];
                 if (IsBarlineCode(item->code)) {
                     carried_.fill(0);
                     numbered_.Clear();

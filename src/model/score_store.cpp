@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "base/numeric.h"
@@ -94,9 +95,15 @@ int32_t AppendItem(ScoreCell& cell) {
 template <typename V>
 void WriteCountedAttribute(ScoreItem& item, int attribute, const V& value) {
     if (attribute == 4) {
-        const std::u16string before = item.text;
-        WriteItemAttribute(item, attribute, value);
-        if (item.text.str() != before) ++gItemChangeCount;
+        // The text a write sets, compared with the one the item holds before it is written.
+        if constexpr (std::is_same_v<V, double>) {
+            const std::u16string text = NumberAsText(value);
+            if (item.text.str() != text) ++gItemChangeCount;
+            item.text = text;
+        } else {
+            if (item.text.str() != value) ++gItemChangeCount;
+            item.text = value;
+        }
         return;
     }
     const int32_t before = ReadItemAttribute(item, attribute);
@@ -173,7 +180,7 @@ bool WriteItemAttribute(ScoreItem& item, int attribute, double value) {
 
 bool WriteItemAttribute(ScoreItem& item, int attribute, std::u16string_view value) {
     if (attribute == 4) {
-        item.text = std::u16string(value);
+        item.text = value;
         return true;
     }
     double v = 0;
@@ -220,6 +227,63 @@ void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t cod
                  std::u16string_view value) {
     const uint64_t changesBefore = gItemChangeCount;
     SetItemAttrImpl(column, line, slotOrNumber, code, value);
+    UncountOutsideStoredColumns(column, changesBefore);
+}
+
+namespace {
+// A whole number into a field, as StoreRounded stores it (a whole number needs no rounding);
+// true when the field's value changed.
+template <typename T>
+bool StoreWhole(T& field, int64_t value, int64_t lo, int64_t hi) {
+    if (value < lo || value > hi || field == static_cast<T>(value)) return false;
+    field = static_cast<T>(value);
+    return true;
+}
+
+// WriteItemAttribute of a whole number (attribute 4, the text, excepted); true when the
+// attribute's value changed.
+bool WriteWholeAttribute(ScoreItem& item, int attribute, int32_t value) {
+    switch (attribute) {
+        case 1: return StoreWhole(item.attr1, value, 0, 255);
+        case 2: return StoreWhole(item.code, value, -32768, 32767);
+        case 3: return StoreWhole(item.pitch, value, -32768, 32767);
+        case 5: return StoreWhole(item.accidental, value, -32768, 32767);
+        case 6: return StoreWhole(item.duration, value, 0, 255);
+        case 7: return StoreWhole(item.octave, value, 0, 255);
+        case 8: return StoreWhole(item.group, value, 0, 255);
+        case 9: return StoreWhole(item.stem, value, 0, 255);
+        case 10: return StoreWhole(item.dots, value, 0, 255);
+        case 11: return StoreWhole(item.layer, value, 0, 255);
+        case 12: return StoreWhole(item.otherRow, value, 0, 255);
+        case 13: return StoreWhole(item.groupOffset, value, -32768, 32767);
+        case 14: return StoreWhole(item.flags, value, 0, 255);
+        case 15: return StoreWhole(item.color, value, INT32_MIN, INT32_MAX);
+        case 16: return StoreWhole(item.fineOffset, value, -32768, 32767);
+        default: return false;
+    }
+}
+}  // namespace
+
+void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const ItemAttrWrite> writes) {
+    const uint64_t changesBefore = gItemChangeCount;
+    ScoreItem* item = nullptr;  // the item at the slot, once found or added
+    for (const ItemAttrWrite& write : writes) {
+        if (write.code < 1 || write.code > 16 || write.code == kAttrText) {
+            SetItemAttr(column, line, slot, write.code, static_cast<double>(write.value));
+            item = nullptr;  // the write may have added the item or moved the list
+            continue;
+        }
+        if (item == nullptr) {
+            ScoreCell& cell = Cell(column, line);
+            if (!EnsureListFor(cell, static_cast<double>(write.value))) continue;
+            int32_t n = cell.itemCount == 0 ? 0 : FindItemBySlot(column, line, slot);
+            if (n == 0) n = AppendItem(cell);
+            if (n == 0) continue;
+            item = &gItemLists[static_cast<size_t>(cell.listNumber)][static_cast<size_t>(n)];
+            item->slot = static_cast<int16_t>(slot);
+        }
+        if (WriteWholeAttribute(*item, write.code, write.value)) ++gItemChangeCount;
+    }
     UncountOutsideStoredColumns(column, changesBefore);
 }
 

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -426,6 +428,20 @@ inline int32_t CellCodeAtSlot(const ScoreCell& cell, int32_t slot) {
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code, double value);
 void SetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code,
                  std::u16string_view value);
+// One whole-number write of SetItemAttrs: a code SetItemAttr takes (1..16 for the item at a
+// slot) and its value.
+struct ItemAttrWrite {
+    int32_t code = 0;
+    int32_t value = 0;
+};
+// Writes the values to the item at `slot` of a cell, in their order, as SetItemAttr called with
+// each in turn does (the same items, values and gItemChangeCount), but finds the item once: an
+// import writes each note's attributes one after another. A code outside 1..16, or the text's,
+// is written by SetItemAttr itself.
+void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::span<const ItemAttrWrite> writes);
+inline void SetItemAttrs(int32_t column, int32_t line, int32_t slot, std::initializer_list<ItemAttrWrite> writes) {
+    SetItemAttrs(column, line, slot, std::span<const ItemAttrWrite>(writes.begin(), writes.size()));
+}
 int32_t GetItemAttr(int32_t column, int32_t line, int32_t slotOrNumber, int32_t code);
 int32_t GetItemCode(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);
 std::u16string GetItemText(int32_t column, int32_t line, int32_t slotOrNumber, int32_t mode);

@@ -361,6 +361,58 @@ INSTANTIATE_TEST_SUITE_P(Notations, PerformedChords,
                          ::testing::Values(NotationCase{"Numbered", kVoiceJianpu}, NotationCase{"Staff", kVoiceStaff}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The items of every note cell of the score that holds more than one, as slot and element code
+// in the order of the cell: playback and the export read a cell's items in that order.
+using CellOrder = std::tuple<int32_t, int32_t, std::vector<std::pair<int32_t, int32_t>>>;
+std::vector<CellOrder> CellOrders() {
+    std::vector<CellOrder> cells;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
+            if (!CellInGrid(column, line) || ReadItemCount(column, line) < 2) continue;
+            std::vector<std::pair<int32_t, int32_t>> items;
+            for (int32_t n = 1; n <= ReadItemCount(column, line); ++n)
+                items.emplace_back(GetItemSlot(column, line, n), GetItemCode(column, line, n, ByNumber(kAttrCode)));
+            cells.emplace_back(column, line, items);
+        }
+    return cells;
+}
+
+// Whether a cell's items stand slot by slot upward, a one-note octave mark below a staff note
+// (two slots under it) right before that note.
+bool InSavedOrder(const std::vector<std::pair<int32_t, int32_t>>& items) {
+    const auto place = [](const std::pair<int32_t, int32_t>& item) {
+        return item.second == kCodeOctaveDownOne ? 2 * (item.first - 2) - 1 : 2 * item.first;
+    };
+    return std::is_sorted(items.begin(), items.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
+}
+
+// An imported chord's items stand in the order a save stores them, so that the score reads the
+// same before the save and after it is opened again: performed chords, whose cells a save and
+// reopen give back in their order, and keys under one-note octave marks, alone and in chords.
+TEST_P(PerformedChords, ChordItemsStandInTheOrderASaveKeeps) {
+    std::vector<FileNote> marked;
+    const std::vector<std::vector<int>> columns = {{30}, {60}, {30, 50}, {60}, {96}, {60}, {76, 96}, {50, 30, 96}};
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (const int key : columns[i])
+            marked.push_back({key, 480 * static_cast<int64_t>(i), 480 * static_cast<int64_t>(i + 1)});
+    const std::tuple<const char*, std::string, bool> files[] = {
+        {"performed", PerformedChordsFile(40, 1), true},
+        {"octave marks", miditest::NotesFile(480, {marked}), false},
+    };
+    for (const auto& [name, file, reopened] : files) {
+        SCOPED_TRACE(name);
+        StartScore(GetParam().notation);
+        Import(file);
+        const std::vector<CellOrder> imported = CellOrders();
+        EXPECT_FALSE(imported.empty());
+        for (const auto& [column, line, items] : imported)
+            EXPECT_TRUE(InSavedOrder(items)) << "the cell of column " << column << ", line " << line;
+        if (!reopened) continue;
+        SaveAndReopen();
+        EXPECT_EQ(CellOrders(), imported);
+    }
+}
+
 // --- Numbered chords with keys beyond the table ----------------------------------------------------
 
 // At 384 ticks a beat, numbered, in C: a quarter, then a chord whose tones are listed (and struck)

@@ -1,6 +1,9 @@
 #include "model_fixture.h"
 
 #include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace notarion {
 namespace {
@@ -268,6 +271,69 @@ TEST_F(StoreTest, CellHoldsNoteLyricAndBarlineTogether) {
 TEST_F(StoreTest, CellItemLimit) {
     for (int s = 0; s < kMaxCellItems + 5; ++s) SetItemAttr(20, 0, s, 2, 1);
     EXPECT_EQ(ItemCount(20, 0), kMaxCellItems);
+}
+
+// SetItemAttrs leaves a cell as the same writes made one by one with SetItemAttr do: the same
+// items and values, the same list made or not made, and the same count of changes.
+TEST_F(StoreTest, SetItemAttrsWritesAsSetItemAttrOneByOne) {
+    struct Case {
+        const char* what;
+        int column;
+        std::vector<ItemAttrWrite> before;  // written to the slot with SetItemAttr first
+        int otherSlots;                    // items at other slots first (a full cell at kMaxCellItems)
+        std::vector<ItemAttrWrite> writes;
+        int slot = 23;
+    };
+    const std::vector<ItemAttrWrite> aNote = {{kAttrCode, -1}, {kAttrOctave, 10}, {kAttrAccidental, -1},
+                                              {kAttrPitch, 4},  {kAttrDuration, 12}, {kAttrDots, 1},
+                                              {kAttrGroup, 2}};
+    const Case cases[] = {
+        {"a note into an empty cell", 10, {}, 0, aNote},
+        {"zeros first into a cell without a list", 10, {}, 0, {{kAttrOctave, 0}, {kAttrDots, 0}, {kAttrCode, -1}}},
+        {"only zeros into a cell without a list", 10, {}, 0, {{kAttrCode, 0}, {kAttrDots, 0}}},
+        {"a zero to a new slot of a cell with a list", 10, {}, 2, {{kAttrDots, 0}, {kAttrPitch, 0}}},
+        {"the values the item holds", 10, aNote, 0, aNote},
+        {"some values the item holds", 10, aNote, 1, {{kAttrCode, -1}, {kAttrDuration, 24}, {kAttrDots, 0}}},
+        {"values the fields cannot hold", 10, aNote, 0,
+         {{kAttrDuration, 300}, {kAttrDots, -1}, {kAttrCode, 40000}, {kAttrAccidental, -32768},
+          {kAttrColour, -2147483647 - 1}, {kAttrFineOffset, 32768}, {kAttrWork, 256}, {kAttrGroup, 255}}},
+        {"every attribute but the text", 10, {}, 0,
+         {{1, 3}, {2, 5}, {3, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 10}, {9, 11}, {10, 12}, {11, 13}, {12, 14},
+          {13, -15}, {14, 16}, {15, 17}, {16, -18}}},
+        {"a cell outside the stored columns", -1, {}, 0, aNote},
+        {"codes SetItemAttr writes itself between", 10, {}, 1,
+         {{kAttrCode, -1}, {kAttrText, 5}, {kAttrDuration, 12}, {0, 1}, {ByNumber(kAttrDots), 2}, {kAttrDots, 1},
+          {17, 3}, {100, 4}, {kAttrGroup, 1}}},
+        // The slot's item is the cell's 25th, the last its list has room for; the item SetItemAttr
+        // adds by its number, the slot's, moves the list.
+        {"an item SetItemAttr adds between, by its number", 10, aNote, 24,
+         {{kAttrCode, -2}, {ByNumber(kAttrDots), 2}, {kAttrDuration, 24}, {kAttrDots, 0}}, 26},
+        {"a full cell", 10, {}, kMaxCellItems, aNote},
+    };
+    // A cell's items as the store holds them, and whether it has a list.
+    const auto cell = [](int column, int line) {
+        std::vector<ScoreItem> items;
+        for (int n = 1; n <= ItemCount(column, line); ++n) items.push_back(*CellItem(column, line, n));
+        return std::make_pair(gCellGrid(column, line).listNumber != 0, items);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int column = c.column < 0 ? gEndColumn : c.column;
+        // Line 0 written one by one, line 1 in one call, from the same start.
+        for (const int line : {0, 1}) {
+            for (int s = 0; s < c.otherSlots; ++s) SetItemAttr(column, line, 100 + s, kAttrCode, 1);
+            for (const ItemAttrWrite& w : c.before) SetItemAttr(column, line, c.slot, w.code, w.value);
+        }
+        ASSERT_EQ(cell(column, 0), cell(column, 1));
+        const uint64_t start = gItemChangeCount;
+        for (const ItemAttrWrite& w : c.writes) SetItemAttr(column, 0, c.slot, w.code, static_cast<double>(w.value));
+        const uint64_t oneByOne = gItemChangeCount - start;
+        SetItemAttrs(column, 1, c.slot, std::span<const ItemAttrWrite>(c.writes));
+        EXPECT_EQ(gItemChangeCount - start - oneByOne, oneByOne);
+        EXPECT_EQ(cell(column, 0), cell(column, 1));
+        ClearLineCells(0);
+        ClearLineCells(1);
+    }
 }
 
 }  // namespace
