@@ -139,11 +139,22 @@ bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
     return false;
 }
 
+// True when a line of the system of `line` (its voices stand on consecutive lines) holds an arc
+// end of the kind with the id.
+bool SystemHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
+    const int32_t voices = std::max(gVoiceCount, 1);
+    const int32_t first = line / voices * voices;
+    for (int32_t l = first; l < first + voices; ++l)
+        if (LineHoldsArcEnd(l, kind, id)) return true;
+    return false;
+}
+
 // The ties and slurs whose ends a staff item at `y` (twips from the note line) holds, as high as
 // each can reach (staff_tie_shape.h), and a pixel of its line: a tie up or down by its marker, a
 // slur on the sides its shape numbers give it, over the line between its ends by as much as a
 // slur rises at most. A slur that runs on to the next row or comes in from the row before rises
-// to the row's edge first (its piece there ends or begins higher than its note).
+// to the row's edge first (its piece there ends or begins higher than its note); so does one
+// between two voices whose other end stands in another system.
 void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
     const double u = gLineUnit;
     const double pixel = PixelTwips();
@@ -169,7 +180,9 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
         if (twoVoices) sides = {true, true};
         if (sides.above) e.Add(y - slurReach, y);
         if (sides.below) e.Add(y, y + slurReach);
-        if (!twoVoices && !LineHoldsArcEnd(line, otherEnd, f.id)) e.Add(y - edgeRise * u - slurReach, y);
+        const bool otherEndInRow =
+            twoVoices ? SystemHoldsArcEnd(line, otherEnd, f.id) : LineHoldsArcEnd(line, otherEnd, f.id);
+        if (!otherEndInRow) e.Add(y - edgeRise * u - slurReach, y);
     }
 }
 

@@ -167,7 +167,9 @@ ArcGeometry ComputeArcGeometry(const ArcRequest& r, const ArcFrame& f) {
             } else {
                 g.pieces.push_back(EllipseArcPiece(ex, ey, rx, ry, kArcQuarterAngle, kArcHalfAngle));
             }
-        } else if (tail > f.endColumn) {
+        } else if (tail >= f.endColumn) {
+            // A piece that runs on to the next row: its left half, from its head up to its top
+            // over the row's last column (a head in the last note column reaches no further).
             if (flat) {
                 g.pieces.push_back(Line(f.x(head) + gw, yf, f.x(f.endColumn) - kRowEndInset, yf));
                 g.pieces.push_back(EllipseArcPiece(f.x(head) + gw, yf + kArcCornerRadius, kArcCornerRadius,

@@ -328,9 +328,15 @@ int32_t NextColumnWithItems(int32_t column, int32_t line) {
 // of a note right before it. Notes further off leave the barline its room.
 struct StaffMarksBesideBarline {
     bool signAfter = false, flagBefore = false;
+    // A note right before it, staff or numbered, has augmentation dots: a numbered note's stand in
+    // the barline's column, a staff note's may reach it.
+    bool dotsBefore = false;
 };
 StaffMarksBesideBarline FindStaffMarksBesideBarline(int32_t column, int32_t line) {
     StaffMarksBesideBarline found;
+    ForEachSystemColumnItem(column - 1, line, [&](int32_t, int32_t, const ScoreItem& item) {
+        if ((item.code == kCodeStaffNote || item.code == kCodeJianpuNote) && item.dots > 0) found.dotsBefore = true;
+    });
     ForEachSystemColumnItem(column + 1, line, [&](int32_t l, int32_t, const ScoreItem& item) {
         if (IsStaffVoiceRow(l) && item.code == kCodeStaffNote && item.accidental != 0) found.signAfter = true;
     });
@@ -361,26 +367,38 @@ double StaffSignsReach(int32_t column, int32_t line, double noteHalf) {
     return reach;
 }
 
+double ColumnInkRight(int32_t column, int32_t line, double noteHalf);
+
 // A plain or double barline at x, in `column`, between notes: where a staff accidental right
-// after it or a flag right before it reaches its strokes, it moves off that mark as far as the
-// notes on its other side allow, a pixel of white kept on both sides (a pixel more beside staff
-// heads, whose stems ink half a pixel beyond them); where the notes leave too little room for
-// it, it stands centred between them. At a row's end it stays, the row's edge; at its head the
-// clef, key and meter stand further left than a note of the column before would.
+// after it, or a flag or augmentation dots of a note right before it, reach its strokes, it moves
+// off that mark as far as the notes on its other side allow, a pixel of white kept on both sides
+// (a pixel more beside staff heads, whose stems ink half a pixel beyond them); where the notes
+// leave too little room for it, it stands centred between them. At a row's end it stays, the
+// row's edge; at its head the clef, key and meter stand further left than a note of the column
+// before would.
 RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x, int32_t column, int32_t line) {
     if (column + 1 >= gEndColumn) return place;
     const StaffMarksBesideBarline marks = FindStaffMarksBesideBarline(column, line);
-    if (!marks.signAfter && !marks.flagBefore) return place;
+    if (!marks.signAfter && !marks.flagBefore && !marks.dotsBefore) return place;
     const double t = ScreenTwips();
     const double gap = gZoom * t;
     const double noteHalf = NoteHalfWidth(line);
     const double nextX = ColumnToXReal(column + 1, line);
-    const double beside = gap + t;  // staff rows only come here
+    bool staffRows = false;
+    for (int32_t l = SystemOf(line) * gVoiceCount; l < SystemOf(line) * gVoiceCount + std::max(gVoiceCount, 1); ++l)
+        if (IsStaffVoiceRow(l)) staffRows = true;
+    const double beside = gap + (staffRows ? t : 0.0);
     const bool notesLeft = column - 1 >= gFirstNoteColumn;
     const double previousX = x - (nextX - x);  // the columns of a row are one width
-    const double leftLimit =
+    double leftLimit =
         previousX + (notesLeft && marks.flagBefore ? NoteRightReach(column - 1, line, noteHalf) : noteHalf) + beside;
-    const double rightLimit = nextX - (marks.signAfter ? StaffSignsReach(column + 1, line, noteHalf) : noteHalf) - beside;
+    double rightLimit = nextX - (marks.signAfter ? StaffSignsReach(column + 1, line, noteHalf) : noteHalf) - beside;
+    if (notesLeft && marks.dotsBefore) {
+        // The dots where their drawers put them; the signs of the notes after it, numbered ones
+        // too, which make no room for a barline that left its column.
+        leftLimit = std::max(leftLimit, ColumnInkRight(column - 1, line, noteHalf) + beside);
+        rightLimit = std::min(rightLimit, nextX - NoteLeftReach(column + 1, line, noteHalf) - beside);
+    }
     const double thinHalf = PenHalf(0, gBarlineWidthFactor);
     const double leftReach = thinHalf;
     const double rightReach = code == kCodeDoubleBarline ? 45.0 * gZoom + PenHalf(1, gRepeatLineWidthFactor) : thinHalf;
@@ -420,10 +438,10 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
             double centre = 0.0;
             if (item.code == kCodeStaffNote) {
                 const bool flagged = StaffDotAfterFlag(item.group, item.stem, item.duration);
-                const StaffDotPlace dot = StaffDotPlaceOf(ColumnToX(column, l), dots, flagged, which);
+                const StaffDotPlace dot = StaffDotPlaceAt(column, l, ColumnToX(column, l), dots, flagged, which);
                 centre = dot.x - dot.offset * t;
             } else {
-                centre = JianpuDotX(column, l, which);
+                centre = JianpuDotX(column, l, which, dots);
             }
             right = std::max(right, centre + dotHalf);
         }
@@ -607,6 +625,23 @@ double RowEndBarlineShiftOf(int32_t line) {
     const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
     const double x = ColumnToXReal(column, line) - (code == kCodeFinalBarline ? 30.0 * gZoom : 0.0);
     return RowEndBarlineShift(code, x, column, line);
+}
+
+double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, int32_t which, int32_t dots,
+                                  double centre, double lastCentre) {
+    const int32_t bar = column + 1;
+    if (bar >= gEndColumn - 1 || column < gFirstNoteColumn || !CellInGrid(bar, line)) return 0.0;
+    const int32_t code = ItemCodeAtSlot(bar, line, kSlotBarline);
+    if (code != kCodeBarline && code != kCodeDoubleBarline) return 0.0;
+    const double gap = gZoom * ScreenTwips();
+    const double half = AugmentationDotHalf() - gap;  // the dot's own half width
+    const double barLeft = ColumnToXReal(bar, line) - PenHalf(0, gBarlineWidthFactor);
+    if (lastCentre + half + gap <= barLeft) return 0.0;
+    // A staff note's dots stand level with its head, under a flag that points up.
+    const double noteRight = ColumnToXReal(column, line) + (staffNote ? NoteHalfWidth(line) : gDigitWidth / 2.0);
+    const int32_t n = std::clamp(dots, 1, 2);
+    const double place = noteRight + gap + half + (std::clamp(which, 1, n) - 1) * (2.0 * half + gap);
+    return std::min(0.0, place - centre);
 }
 
 BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line) {

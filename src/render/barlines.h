@@ -90,6 +90,17 @@ BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line);
 // The staff lines of the row end there.
 double RowEndBarlineShiftOf(int32_t line);
 
+// How far (twips, 0 or less) augmentation dot `which` of the `dots` of a note in `column` of
+// `line` moves left of `centre`, where its drawer puts it, when a plain or double barline stands
+// in the column right after the note inside the row and the note's last dot (centred at
+// `lastCentre`) would not keep a pixel of white from it: the dots then stand side by side, a
+// pixel apart, a pixel of white after the note's head or digit (a staff note's under a flag that
+// points up, level with its head), leaving the barline the room up to the next note. Where they
+// still reach the barline, the barline moves off them. The row's last barline keeps its own rule
+// (RowEndBarlineShiftOf).
+double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, int32_t which, int32_t dots,
+                                  double centre, double lastCentre);
+
 // What the barline drawer knows about the row when it closes a run; the line-start marker's
 // brackets and braces are drawn from it.
 struct BarlineRun {

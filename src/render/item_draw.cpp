@@ -217,6 +217,16 @@ StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, bool flagged, int32_t
     return place;
 }
 
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, bool flagged, int32_t which) {
+    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flagged, which);
+    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flagged, std::clamp(dots, 1, 2));
+    const double t = gScreenTwipsPerPixel;
+    const double shift = DotShiftBeforeInnerBarline(column, line, true, which, dots, place.x - place.offset * t,
+                                                    last.x - last.offset * t);
+    place.x += RoundToLong(shift);
+    return place;
+}
+
 namespace {
 
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
@@ -242,7 +252,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
             StaffDotAfterFlag(Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
         const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
         for (int32_t which = 1; which <= dots; ++which) {
-            const StaffDotPlace dot = StaffDotPlaceOf(it.x, dots, flagged, which);
+            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flagged, which);
             Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);
         }
     }

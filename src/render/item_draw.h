@@ -82,6 +82,9 @@ struct StaffDotPlace {
     float offset = 0;
 };
 StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, bool flagged, int32_t which);
+// The same for the note in cell (column, line): before a barline inside the row the dots stand
+// between the note and the barline (DotShiftBeforeInnerBarline).
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, bool flagged, int32_t which);
 // True for a staff note whose dot stands clear of its flag: unbeamed, stem up and shorter than an
 // eighth.
 bool StaffDotAfterFlag(int32_t group, int32_t stem, int32_t duration);

@@ -98,8 +98,10 @@ void DrawPlaceholder(double x, double y) {
 
 }  // namespace
 
-double JianpuDotX(int32_t column, int32_t line, int32_t which) {
-    return ColumnToX(column + which, line) + FineShift(gDotOffsetFactor);
+double JianpuDotX(int32_t column, int32_t line, int32_t which, int32_t dots) {
+    const auto inColumn = [&](int32_t k) { return ColumnToX(column + k, line) + FineShift(gDotOffsetFactor); };
+    const double centre = inColumn(which);
+    return centre + DotShiftBeforeInnerBarline(column, line, false, which, dots, centre, inColumn(std::clamp(dots, 1, 2)));
 }
 
 int32_t AccidentalGlyph(int32_t accidental) {
@@ -371,7 +373,7 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t s
 
     const int32_t dots = attr(kAttrDots);
     for (int32_t i = 1; i <= dots && i <= 2; ++i)
-        Draw(kGlyphAugmentationDot, JianpuDotX(column, line, i), y,
+        Draw(kGlyphAugmentationDot, JianpuDotX(column, line, i, dots), y,
              column, itemNumber, line);
 
     if (slot == kSlotMiddle) {

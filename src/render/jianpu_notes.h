@@ -17,9 +17,10 @@ inline constexpr int32_t kGlyphAugmentationDot = 96;
 inline constexpr int32_t kDegreeRest = 128;
 inline constexpr int32_t kDegreeLetterX = 129;
 
-// The x of the centre of augmentation dot `which` (1 or 2) of the numbered note in cell
-// (column, line): each dot stands in a column of its own after the note (twips).
-double JianpuDotX(int32_t column, int32_t line, int32_t which);
+// The x of the centre of augmentation dot `which` (1 or 2) of the `dots` of the numbered note in
+// cell (column, line): each dot stands in a column of its own after the note, but before a
+// barline inside the row they stand between the note and the barline (twips).
+double JianpuDotX(int32_t column, int32_t line, int32_t which, int32_t dots);
 // The music-face glyph of an accidental value (1 sharp, 2 double sharp, 3 natural, -1 flat,
 // -2 double flat), or 0 for none.
 int32_t AccidentalGlyph(int32_t accidental);

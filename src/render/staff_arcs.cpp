@@ -20,6 +20,7 @@
 #include "model/score_store.h"
 #include "render/render_device.h"
 #include "render/render_measure.h"
+#include "render/staff_frame.h"
 
 namespace notarion {
 
@@ -30,6 +31,7 @@ constexpr int32_t kPlusCode = 43;   // '+': width of the tuplet number
 constexpr int32_t kDigitCode = 34;  // '"': height of the tuplet number's line
 constexpr float kTieInset = 0.2f;   // columns between a tie segment and its notes
 constexpr float kRowStartInset = 0.9f;  // columns before the first note where an arc comes in
+constexpr double kRowEndFullRiseColumns = 3.0;  // a slur's piece to the row's end this long rises in full
 
 float ArcPen() { return static_cast<float>(gLineWidths[14]); }
 
@@ -105,6 +107,17 @@ void DrawRowStartPart(int32_t column, int32_t slot, int32_t shownRow) {
           kRowStartPartA1, kRowStartPartR1, kRowStartPartA2, kRowStartPartR2, 0, SlurMaxRise());
 }
 
+// The column, fractional, where the staff of `line` ends on the right (at its last barline, which
+// may stand right of its column): the piece of an arc that runs on to the next row ends there,
+// as the staff lines do, and never left of its head.
+float StaffEndColumn(int32_t line, float headColumn) {
+    const float base = ColumnToXReal(gEndColumn - 1, line);
+    const float step = ColumnToXReal(gEndColumn, line) - base;
+    const float end = step > 0 ? static_cast<float>(gEndColumn - 1) + (StaffLinesRightX(line) - base) / step
+                               : static_cast<float>(gEndColumn - 1);
+    return std::max(end, headColumn);
+}
+
 // The line of the system that holds a line: the systems' voices stand on consecutive lines.
 int32_t SystemOfArcLine(int32_t line) { return line / std::max(gVoiceCount, 1); }
 
@@ -144,19 +157,23 @@ void DrawTieFromRowStart(int32_t column, int32_t slot, int32_t line, bool up, in
     PaintTiePiece(gFirstNoteColumnReal - kRowStartInset, first - kTieInset, TieY(slot, up), up, shownRow);
 }
 
-// A tie whose tail stands on a later row: from the head over the notes it holds on its slot to
-// the row end, the last piece running on past the row's last column.
-// True when a line of the system of `line` holds the tail of the tie with the id: a tie between
-// two voices of one system is one curve from voice to voice; one whose tail stands in a later
-// system runs on to its row's end as any other tie.
-bool TieTailInSystem(int32_t id, int32_t line) {
+// True when a line of the system of `line` holds the tail of the arc with the id, a tie's tail
+// for a tie, a slur's or a tuplet's for the others: an arc between two voices of one system is
+// one curve from voice to voice; one whose tail stands in a later system runs on to its row's end
+// as any other arc.
+bool TailInSystem(int32_t id, int32_t line, bool tie) {
     const int32_t first = SystemOfArcLine(line) * std::max(gVoiceCount, 1);
-    return AnyArcMarkerOnLines(first, first + std::max(gVoiceCount, 1) - 1, [id](const ScoreItemText& text) {
+    return AnyArcMarkerOnLines(first, first + std::max(gVoiceCount, 1) - 1, [id, tie](const ScoreItemText& text) {
         ArcMarkerFields f;
-        return ParseArcMarker(text, kTieTailKind, f) && f.id == id;
+        if (tie) return ParseArcMarker(text, kTieTailKind, f) && f.id == id;
+        for (std::u16string_view kind : {kSlurTailKind, kTupletTailKind})
+            if (ParseArcMarker(text, kind, f) && f.id == id) return true;
+        return false;
     });
 }
 
+// A tie whose tail stands on a later row: from the head over the notes it holds on its slot to
+// the row end, the last piece running on to the staff's end.
 void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
     const bool up = head.tie == PendingArc::kTieUp;
     int32_t x = head.column;
@@ -165,7 +182,7 @@ void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
         PaintTiePiece(x + kTieInset, k - kTieInset, TieY(head.slot, up), up, shownRow);
         x = k;
     }
-    PaintTiePiece(x + kTieInset, static_cast<float>(gEndColumn + 1), TieY(head.slot, up), up, shownRow);
+    PaintTiePiece(x + kTieInset, StaffEndColumn(head.line, x + kTieInset), TieY(head.slot, up), up, shownRow);
 }
 
 }  // namespace
@@ -260,7 +277,7 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             // row to the tail's, each end at the tie's height beside its note.
             PaintTiePiece(hc + kTieInset, TieY(hs, up), LineToShown(hl), c - kTieInset, TieY(s, up), up,
                           shownRow);
-        } else if (twoVoices && !tie) {
+        } else if (twoVoices && !tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
             // An arc between two voices of one system: one curve from row to row.
             Paint(hc, hs, c, s, LineToShown(hl), shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
                   0, SlurMaxRise());
@@ -307,15 +324,18 @@ void DrawOpenArcsToRowEnd(StaffArcState& state, int32_t shownRow) {
         if (e.id == 0 || e.open != 1 || e.line != rowLine) continue;
         // An arc between two voices of one system is one curve from voice to voice.
         const bool twoVoices = GetBit(GetItemAttr(e.column, e.line, e.slot, kAttrFlags), 0) == 1;
-        if (twoVoices && (e.tie == PendingArc::kNoTie || TieTailInSystem(e.id, e.line))) continue;
+        if (twoVoices && TailInSystem(e.id, e.line, e.tie != PendingArc::kNoTie)) continue;
         e.open = 0;
         if (e.tie != PendingArc::kNoTie) {
             DrawTieToRowEnd(e, shownRow);
             continue;
         }
         float head = static_cast<float>(e.column);
-        float tail = static_cast<float>(gEndColumn + 1);
-        Paint(head, e.slot, tail, e.slot - kStaffSlurRowEndRiseSlots, shownRow, shownRow, kArcShaped,
+        float tail = StaffEndColumn(e.line, head);
+        // The piece rises to its end at the staff's end; a short one, from the row's last notes,
+        // rises less, at the slope of a piece of kRowEndFullRiseColumns.
+        const double rise = kStaffSlurRowEndRiseSlots * std::min(1.0, (tail - head) / kRowEndFullRiseColumns);
+        Paint(head, e.slot, tail, e.slot - rise, shownRow, shownRow, kArcShaped,
               kRowEndPartA1, kRowEndPartR1, kRowEndPartA2, kRowEndPartR2, 0, SlurMaxRise());
     }
 }

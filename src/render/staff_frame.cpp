@@ -99,6 +99,18 @@ void DrawGuideLine(float x1, int32_t y1, float x2, int32_t y2) {
     pic->SelectPen(layerPen);
 }
 
+}  // namespace
+
+float StaffLinesRightX(int32_t line) {
+    const bool finalSystem = SystemOf(line) == SystemOf(gRowEditFirst);
+    const int32_t endColumn = finalSystem ? gRowEditLast : gEndColumn - 1;
+    // A barline at the row's end may stand right of its column, off the last notes.
+    const double shift = endColumn == gEndColumn - 1 ? RowEndBarlineShiftOf(line) : 0.0;
+    return static_cast<float>(ColumnToX(endColumn, line) + shift);
+}
+
+namespace {
+
 void DrawStaffAndGuideLines(int32_t first, int32_t last) {
     SelectPen(static_cast<float>(gLineWidths[kStaffLineWidthEntry]) * gStaffLineWidthFactor);
     const auto& shown = gShownLineToLine;
@@ -112,12 +124,8 @@ void DrawStaffAndGuideLines(int32_t first, int32_t last) {
         const auto left = static_cast<float>(ColumnToX(gFirstColumn, l) + gZoomedNoteSpacingX / 6);
         const int32_t middle = LineSlotToY(0, kMiddleLine, s);
         if (IsStaffVoiceRow(l) && k != -1) {
-            const bool finalSystem = SystemOf(l) == SystemOf(gRowEditFirst);
-            const int32_t endColumn = finalSystem ? gRowEditLast : gEndColumn - 1;
             if (Filtered(l)) continue;
-            // A barline at the row's end may stand right of its column, off the last notes.
-            const double shift = endColumn == gEndColumn - 1 ? RowEndBarlineShiftOf(l) : 0.0;
-            const auto right = static_cast<float>(ColumnToX(endColumn, l) + shift);
+            const float right = StaffLinesRightX(l);
             for (int32_t j = -(k / 2); j <= (k - 1) / 2; ++j) {
                 const int32_t y = RoundToLong(middle + 2.0 * j * gLineUnit);
                 DrawLine(left, y, right, y);

@@ -14,6 +14,11 @@ extern int32_t gHideGuideLines;
 // Frames the rows of the system that holds `line` that lie on the current page.
 void DrawSystemFrame(int32_t line);
 
+// The x (zoomed twips) where the staff lines of the staff row `line` end on the right: at its
+// last barline, which may stand right of its column off the last notes; on the score's last
+// system at the final barline's column.
+float StaffLinesRightX(int32_t line);
+
 // A dotted line from the column after `column` to the next extension mark (code 127 or 129) in
 // the same slot of the line; nothing when no such mark follows.
 void DrawDottedExtension(int32_t column, int32_t slot, int32_t line);

@@ -125,7 +125,8 @@ TEST_F(StaffArcsTest, ASlurAcrossRowsIsDrawnInTwoParts) {
     auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(Start(b[0]), Point(At(50, 20, kStaffLine)));
-    EXPECT_NE(b[0].find(" " + Point(At(gEndColumn + 1, 13, kStaffLine)) + " "), std::string::npos)
+    // To the staff's end, at the row's last column.
+    EXPECT_NE(b[0].find(" " + Point(At(gEndColumn - 1, 13, kStaffLine)) + " "), std::string::npos)
         << b[0];
     screen.ClearCalls();
     DrawRow(kStaffLine2);
@@ -183,7 +184,7 @@ TEST_F(StaffArcsTest, ATieOverARowEndGoesFromNoteToNoteOnBothRows) {
     EXPECT_EQ(Start(b[0]), Point(At(50.2, y, kStaffLine)));
     EXPECT_NE(b[0].find(" " + Point(At(52.8, y, kStaffLine)) + " "), std::string::npos) << b[0];
     EXPECT_EQ(Start(b[2]), Point(At(53.2, y, kStaffLine)));
-    EXPECT_NE(b[2].find(" " + Point(At(gEndColumn + 1, y, kStaffLine))), std::string::npos) << b[2];
+    EXPECT_NE(b[2].find(" " + Point(At(gEndColumn - 1, y, kStaffLine))), std::string::npos) << b[2];
     screen.ClearCalls();
     DrawRow(kStaffLine2);
     b = Beziers();
@@ -235,7 +236,8 @@ TEST_F(StaffArcsTest, AnArcBetweenTwoVoicesJoinsTheirRowsAndIsNotSplit) {
 }
 
 // Slurs over long spans: in one row above and below their notes, the pieces of a slur split at a
-// row's end on both rows, and a slur from one voice to the other of a system. Each rises over the
+// row's end on both rows, a slur from one voice to the other of a system, and the pieces of one
+// from a voice to the other voice of the next system. Each rises over the
 // line between its ends up to two staff spaces (4 slots, 16 pixels at zoom 1) and no further, on
 // its own side; its ends stay where they were.
 TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenItsEnds) {
@@ -260,6 +262,10 @@ TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenIt
         {"from the row's start", 40, kStaffLine, 24, 52, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine2, true,
          rowStart, 18},
         {"between two voices", 5, 0, 20, 52, kStaffLine, 24, kSlurAboveShapeTail, true, kStaffLine, true, 5, 20},
+        {"between two voices, to the row's end", 5, 0, 20, 30, kStaffLine2, 24, kSlurAboveShapeTail, true, 0, true, 5,
+         20},
+        {"between two voices, from the next system's row start", 40, 0, 20, 52, kStaffLine2, 24, kSlurAboveShapeTail,
+         true, kStaffLine2, true, rowStart, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,7 +313,7 @@ TEST_F(StaffArcsTest, ATieBetweenTwoVoicesHasATiesShapeAndRunsOverARowEndFromNot
         int headColumn, headLine, tailColumn, tailLine;
         std::vector<Piece> pieces;  // the pieces drawn, row by row
     };
-    const double end = gEndColumn + 1, rowStart = gFirstNoteColumnReal - 0.9;
+    const double end = gEndColumn - 1, rowStart = gFirstNoteColumnReal - 0.9;  // the staff's end
     const Case cases[] = {
         {"one system", 5, 0, 52, kStaffLine, {{kStaffLine, 5.2, 20 - 1.2, 0, 51.8, 24 - 1.2}}},
         {"over a row's end", 40, 0, 12, kStaffLine2,
