@@ -123,13 +123,18 @@ void QtPainterDevice::DeletePen(PenHandle pen) {
     if (pen != selected_) pens_.erase(pen);  // a selected pen cannot be deleted
 }
 
-QPen QtPainterDevice::CurrentPen() const {
+QtPainterDevice::PenLook QtPainterDevice::CurrentPenLook() const {
     PenSpec spec{fore_, drawWidth_};
     auto it = pens_.find(selected_);
     if (it != pens_.end()) spec = it->second;
-    QPen pen(ToQColor(spec.colour));
-    pen.setWidth(std::max(0, spec.width));
-    pen.setStyle(selected_ == kDeviceOwnPen && ownPenDotted_ ? Qt::DotLine : Qt::SolidLine);
+    return PenLook{spec.colour, std::max(0, spec.width), selected_ == kDeviceOwnPen && ownPenDotted_};
+}
+
+QPen QtPainterDevice::CurrentPen() const {
+    const PenLook look = CurrentPenLook();
+    QPen pen(ToQColor(look.colour));
+    pen.setWidth(look.width);
+    pen.setStyle(look.dotted ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     return pen;
@@ -502,17 +507,19 @@ QtPrinterDevice::GatheredRun& QtPrinterDevice::SymbolRunOf(const QRawFont& font)
 }
 
 const QRawFont& QtPrinterDevice::SymbolFont(const char16_t* family, double pixelSize) {
-    if (lastSymbolFont_ != nullptr && family == lastSymbolFamily_ && pixelSize == lastSymbolPixelSize_)
-        return *lastSymbolFont_;
+    for (const RecentSymbolFont& recent : recentSymbolFonts_)
+        if (recent.family == family && recent.pixelSize == pixelSize) return *recent.font;
     auto key = std::make_pair(std::u16string(family), pixelSize);
     auto at = symbolFonts_.find(key);
     if (at == symbolFonts_.end()) {
-        if (symbolFonts_.size() > 64) symbolFonts_.clear();  // a gathered run keeps its own
+        if (symbolFonts_.size() > 64) {
+            symbolFonts_.clear();  // a gathered run keeps its own
+            recentSymbolFonts_.clear();
+        }
         at = symbolFonts_.emplace(std::move(key), SymbolPartFont(family, pixelSize)).first;
     }
-    lastSymbolFamily_ = family;
-    lastSymbolPixelSize_ = pixelSize;
-    lastSymbolFont_ = &at->second;
+    if (recentSymbolFonts_.size() >= 8) recentSymbolFonts_.erase(recentSymbolFonts_.begin());
+    recentSymbolFonts_.push_back(RecentSymbolFont{family, pixelSize, &at->second});
     return at->second;
 }
 
@@ -592,12 +599,14 @@ void QtPrinterDevice::LineTo(int x, int y) {
         return;
     }
     if (OpenPainter() == nullptr) return;
-    const QPen pen = CurrentPen();
-    GatherColour(pen.color());
+    // Pens that look alike are one pen: the pen is made only for the first line it draws.
+    const PenLook look = CurrentPenLook();
+    GatherColour(ToQColor(look.colour));
     auto same = std::find_if(gatheredLines_.begin(), gatheredLines_.end(),
-                             [&pen](const auto& lines) { return lines.first == pen; });
-    if (same == gatheredLines_.end()) same = gatheredLines_.insert(gatheredLines_.end(), {pen, {}});
-    same->second.append(QLine(pos_, QPoint(x, y)));
+                             [&look](const GatheredLines& lines) { return lines.look == look; });
+    if (same == gatheredLines_.end())
+        same = gatheredLines_.insert(gatheredLines_.end(), GatheredLines{look, CurrentPen(), {}});
+    same->segments.append(QLine(pos_, QPoint(x, y)));
     pos_ = QPoint(x, y);
 }
 
@@ -615,9 +624,9 @@ void QtPrinterDevice::WriteGatheredText() {
         symbolRuns_.clear();
         return;
     }
-    for (const auto& [pen, segments] : lines) {
-        p->setPen(pen);
-        p->drawLines(segments);
+    for (const GatheredLines& gathered : lines) {
+        p->setPen(gathered.pen);
+        p->drawLines(gathered.segments);
     }
     if (!fill.isEmpty()) p->fillPath(fill, gatheredColour_);
     WriteGatheredRun();

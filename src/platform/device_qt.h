@@ -91,6 +91,14 @@ protected:
     // took the text. The default writes every text at once.
     virtual bool GatherText(const QFont&, QPointF, std::u16string_view) { return false; }
     virtual QImage* Image() { return nullptr; }
+    // What the current pen draws with: its colour, its width in pixels and whether it dots.
+    struct PenLook {
+        Colour colour;
+        int width = 0;
+        bool dotted = false;
+        friend bool operator==(const PenLook&, const PenLook&) = default;
+    };
+    PenLook CurrentPenLook() const;
     QPen CurrentPen() const;
 
     FontSpec font_;
@@ -268,17 +276,27 @@ private:
     GatheredRun& RunOf(const QRawFont& font, QGlyphRun::GlyphRunFlags flags);
     // The real font of a symbol character's glyph at `pixelSize`, one for the job.
     const QRawFont& SymbolFont(const char16_t* family, double pixelSize);
-    // The font SymbolFont gave last, and what it was asked for.
-    const char16_t* lastSymbolFamily_ = nullptr;
-    double lastSymbolPixelSize_ = 0;
-    const QRawFont* lastSymbolFont_ = nullptr;
+    // The fonts SymbolFont gave lately, and what each was asked for: a page's glyphs come from
+    // a few families and sizes, asked for in turn.
+    struct RecentSymbolFont {
+        const char16_t* family;
+        double pixelSize;
+        const QRawFont* font;
+    };
+    std::vector<RecentSymbolFont> recentSymbolFonts_;
     bool NothingGathered() const;
     // The run that gathers the glyphs of symbol characters in `font`. Each font has its own
     // while the colour lasts, so that a page of notes and accidentals in two sizes of the music
     // font is written as two runs, not as a run for every change of size.
     GatheredRun& SymbolRunOf(const QRawFont& font);
     void WriteRun(GatheredRun& run);
-    std::vector<std::pair<QPen, QList<QLine>>> gatheredLines_;
+    // Lines gathered for one pen.
+    struct GatheredLines {
+        PenLook look;
+        QPen pen;
+        QList<QLine> segments;
+    };
+    std::vector<GatheredLines> gatheredLines_;
     GatheredRun gathered_;
     std::vector<GatheredRun> symbolRuns_;
     QPainterPath gatheredFill_;  // lines of symbol characters, one winding
