@@ -36,19 +36,74 @@ QtPainterDevice::FontMeasures* QtPainterDevice::KeptMeasures() {
     if (!KeepsFontMeasures()) return nullptr;
     // Measures hold for the resolution they were taken at.
     const double tpp = TwipsPerPixelY();
-    if (tpp != keptTpp_) {
+    const uint64_t fontSet = FontSetChanges();
+    if (tpp != keptTpp_ || fontSet != keptFontSet_) {
         kept_.clear();
         last_ = nullptr;
         keptTpp_ = tpp;
+        keptFontSet_ = fontSet;
     }
+    // A face is a symbol face or not by the table in use, whatever it was when last kept.
+    if (FontIsSymbolFace()) return nullptr;
     if (last_ != nullptr && lastSpec_ == font_) return last_;
-    if (IsSymbolFace(font_.face)) return nullptr;
     if (kept_.size() > 64) kept_.clear();
     auto& slot = kept_[FontKey(font_.face, font_.points, font_.bold, font_.italic)];
     if (!slot) slot = std::make_unique<FontMeasures>(MakeQFont(font_, PaintDevice()), PaintDevice());
     lastSpec_ = font_;
     last_ = slot.get();
     return last_;
+}
+
+bool QtPainterDevice::FontIsSymbolFace() {
+    const uint64_t serial = SymbolFaceMapSerial();
+    if (!symbolChecked_ || symbolCheckedSerial_ != serial || symbolCheckedFont_ != fontChanges_) {
+        symbolFace_ = IsSymbolFace(font_.face);
+        symbolCheckedFont_ = fontChanges_;
+        symbolCheckedSerial_ = serial;
+        symbolChecked_ = true;
+    }
+    return symbolFace_;
+}
+
+double QtPainterDevice::SymbolAdvance(char16_t code) {
+    const double tpp = TwipsPerPixelY();
+    const uint64_t serial = SymbolFaceMapSerial();
+    const auto fits = [&](const SymbolAdvances& t) {
+        return t.points == font_.points && t.tpp == tpp && t.serial == serial && t.face == font_.face;
+    };
+    // The table found last serves while the font has not changed since.
+    const bool lastFits =
+        lastSymbolAdvances_ < symbolAdvances_.size() &&
+        (lastSymbolAdvancesFont_ == fontChanges_
+             ? symbolAdvances_[lastSymbolAdvances_].tpp == tpp && symbolAdvances_[lastSymbolAdvances_].serial == serial
+             : fits(symbolAdvances_[lastSymbolAdvances_]));
+    if (!lastFits) {
+        auto found = std::find_if(symbolAdvances_.begin(), symbolAdvances_.end(), fits);
+        if (found == symbolAdvances_.end()) {
+            // A score uses a handful of sizes; a table outgrown starts afresh.
+            if (symbolAdvances_.size() >= 32) symbolAdvances_.clear();
+            SymbolAdvances fresh{font_.face, font_.points, tpp, serial, {}};
+            fresh.advance.fill(-1.0);
+            symbolAdvances_.push_back(std::move(fresh));
+            found = symbolAdvances_.end() - 1;
+        }
+        lastSymbolAdvances_ = static_cast<size_t>(found - symbolAdvances_.begin());
+    }
+    lastSymbolAdvancesFont_ = fontChanges_;
+    double& advance = symbolAdvances_[lastSymbolAdvances_].advance[code];
+    if (advance < 0) advance = QtCharAdvance(font_, PaintDevice(), tpp, code);
+    return advance;
+}
+
+const QtPainterDevice::LiveFont& QtPainterDevice::Live() {
+    const QPaintDevice* device = PaintDevice();
+    const double tpp = TwipsPerPixelY();
+    if (!live_ || live_->device != device || live_->tpp != tpp || !(live_->spec == font_)) {
+        QFont f = MakeQFont(font_, device);
+        QFontMetricsF metrics(f, const_cast<QPaintDevice*>(device));
+        live_ = std::make_unique<LiveFont>(LiveFont{font_, device, tpp, std::move(f), std::move(metrics)});
+    }
+    return *live_;
 }
 
 PenHandle QtPainterDevice::CreatePen(const PenSpec& pen) {
@@ -67,13 +122,18 @@ void QtPainterDevice::DeletePen(PenHandle pen) {
     if (pen != selected_) pens_.erase(pen);  // a selected pen cannot be deleted
 }
 
-QPen QtPainterDevice::CurrentPen() const {
+QtPainterDevice::PenLook QtPainterDevice::CurrentPenLook() const {
     PenSpec spec{fore_, drawWidth_};
     auto it = pens_.find(selected_);
     if (it != pens_.end()) spec = it->second;
-    QPen pen(ToQColor(spec.colour));
-    pen.setWidth(std::max(0, spec.width));
-    pen.setStyle(selected_ == kDeviceOwnPen && ownPenDotted_ ? Qt::DotLine : Qt::SolidLine);
+    return PenLook{spec.colour, std::max(0, spec.width), selected_ == kDeviceOwnPen && ownPenDotted_};
+}
+
+QPen QtPainterDevice::CurrentPen() const {
+    const PenLook look = CurrentPenLook();
+    QPen pen(ToQColor(look.colour));
+    pen.setWidth(look.width);
+    pen.setStyle(look.dotted ? Qt::DotLine : Qt::SolidLine);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::BevelJoin);
     return pen;
@@ -169,13 +229,13 @@ void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
     if (text.empty()) return;
     FontMeasures* kept = KeptMeasures();
     if (kept != nullptr && GatherText(kept->font, QPointF(x, y + kept->ascent), text)) return;
-    if (kept == nullptr && !IsSymbolFace(font_.face) &&
-        GatherText(MakeQFont(font_, PaintDevice()), QPointF(x, y + QtAscent(font_, PaintDevice())), text))
+    if (kept == nullptr && !FontIsSymbolFace() &&
+        GatherText(Live().font, QPointF(x, y + Live().metrics.ascent()), text))
         return;
     QPainter* p = Painter();
     if (p == nullptr) return;
     const double tpp = TwipsPerPixelY();
-    if (IsSymbolFace(font_.face)) {
+    if (FontIsSymbolFace()) {
         const double k = SymbolPixelsPerSpace(font_.points, tpp);
         const double baseline = y + kSymbolCellHeight / 2.0 * k;
         double left = x;
@@ -198,10 +258,10 @@ void QtPainterDevice::DrawText(int x, int y, std::u16string_view text) {
         p->drawText(QPointF(x, y + kept->ascent), Q(text));
         return;
     }
-    const QFont f = MakeQFont(font_, PaintDevice());
-    p->setFont(f);
+    const LiveFont& live = Live();
+    p->setFont(live.font);
     p->setPen(ToQColor(fore_));
-    p->drawText(QPointF(x, y + QtAscent(font_, PaintDevice())), Q(text));
+    p->drawText(QPointF(x, y + live.metrics.ascent()), Q(text));
 }
 
 bool QtPainterDevice::CopyAnd(const OutputDevice& source, int sx, int sy, int w, int h, int dx,
@@ -218,12 +278,14 @@ bool QtPainterDevice::CopyAnd(const OutputDevice& source, int sx, int sy, int w,
 }
 
 double QtPainterDevice::CharAdvance(char16_t code) {
+    if (code < 256 && FontIsSymbolFace()) return SymbolAdvance(code);
     if (FontMeasures* kept = KeptMeasures()) {
         auto [at, added] = kept->advances.try_emplace(code, 0.0);
         if (added) at->second = kept->metrics.horizontalAdvance(QChar(code));
         return at->second;
     }
-    return QtCharAdvance(font_, PaintDevice(), TwipsPerPixelY(), code);
+    if (FontIsSymbolFace()) return QtCharAdvance(font_, PaintDevice(), TwipsPerPixelY(), code);
+    return Live().metrics.horizontalAdvance(QChar(code));
 }
 
 double QtPainterDevice::TextWidth(std::u16string_view text) {
@@ -233,23 +295,24 @@ double QtPainterDevice::TextWidth(std::u16string_view text) {
         if (added) at->second = kept->metrics.horizontalAdvance(Q(text));
         return at->second;
     }
-    return QtTextWidth(font_, PaintDevice(), TwipsPerPixelY(), text);
+    if (FontIsSymbolFace()) return QtTextWidth(font_, PaintDevice(), TwipsPerPixelY(), text);
+    return Live().metrics.horizontalAdvance(Q(text));
 }
 
 double QtPainterDevice::TextHeight(std::u16string_view) {
+    if (FontIsSymbolFace()) return kSymbolCellHeight * SymbolPixelsPerSpace(font_.points, TwipsPerPixelY());
     if (FontMeasures* kept = KeptMeasures()) return kept->height;
-    return QtTextHeight(font_, PaintDevice(), TwipsPerPixelY());
+    return Live().metrics.height();
 }
 
 void QtPainterDevice::InkRows(std::u16string_view text, double& top, double& bottom) {
-    if (IsSymbolFace(font_.face) || text.empty()) {
+    if (FontIsSymbolFace() || text.empty()) {
         OutputDevice::InkRows(text, top, bottom);
         return;
     }
-    const QFont f = MakeQFont(font_, PaintDevice());
-    const QFontMetricsF fm(f, PaintDevice());
+    const QFontMetricsF& fm = Live().metrics;
     const QRectF ink = fm.tightBoundingRect(Q(text));
-    const double ascent = QtAscent(font_, PaintDevice());
+    const double ascent = fm.ascent();
     top = ascent + ink.top();
     bottom = ascent + ink.bottom();
 }
@@ -274,6 +337,14 @@ void QtImageDevice::Resize(int width, int height) {
     image_.setDotsPerMeterX(dpm);
     image_.setDotsPerMeterY(dpm);
     image_.fill(Qt::white);
+}
+
+void QtImageDevice::DrawText(int x, int y, std::u16string_view text) {
+    // Ink reaches at most a few ems left of and above the text's corner (a bearing, an italic
+    // overhang, a symbol's cell); four ems leave a wide margin.
+    const double reach = 4.0 * font_.points * 20.0 / tpp_;
+    if (x - reach >= image_.width() || y - reach >= image_.height()) return;
+    QtPainterDevice::DrawText(x, y, text);
 }
 
 void QtImageDevice::EndPainting() {
@@ -442,15 +513,24 @@ QtPrinterDevice::GatheredRun& QtPrinterDevice::SymbolRunOf(const QRawFont& font)
 }
 
 const QRawFont& QtPrinterDevice::SymbolFont(const char16_t* family, double pixelSize) {
+    for (const RecentSymbolFont& recent : recentSymbolFonts_)
+        if (recent.family == family && recent.pixelSize == pixelSize) return *recent.font;
     auto key = std::make_pair(std::u16string(family), pixelSize);
     auto at = symbolFonts_.find(key);
-    if (at != symbolFonts_.end()) return at->second;
-    if (symbolFonts_.size() > 64) symbolFonts_.clear();  // a gathered run keeps its own
-    return symbolFonts_.emplace(std::move(key), SymbolPartFont(family, pixelSize)).first->second;
+    if (at == symbolFonts_.end()) {
+        if (symbolFonts_.size() > 64) {
+            symbolFonts_.clear();  // a gathered run keeps its own
+            recentSymbolFonts_.clear();
+        }
+        at = symbolFonts_.emplace(std::move(key), SymbolPartFont(family, pixelSize)).first;
+    }
+    if (recentSymbolFonts_.size() >= 8) recentSymbolFonts_.erase(recentSymbolFonts_.begin());
+    recentSymbolFonts_.push_back(RecentSymbolFont{family, pixelSize, &at->second});
+    return at->second;
 }
 
 void QtPrinterDevice::DrawText(int x, int y, std::u16string_view text) {
-    if (text.empty() || !IsSymbolFace(font_.face)) {
+    if (text.empty() || !FontIsSymbolFace()) {
         QtPainterDevice::DrawText(x, y, text);
         return;
     }
@@ -525,12 +605,14 @@ void QtPrinterDevice::LineTo(int x, int y) {
         return;
     }
     if (OpenPainter() == nullptr) return;
-    const QPen pen = CurrentPen();
-    GatherColour(pen.color());
+    // Pens that look alike are one pen: the pen is made only for the first line it draws.
+    const PenLook look = CurrentPenLook();
+    GatherColour(ToQColor(look.colour));
     auto same = std::find_if(gatheredLines_.begin(), gatheredLines_.end(),
-                             [&pen](const auto& lines) { return lines.first == pen; });
-    if (same == gatheredLines_.end()) same = gatheredLines_.insert(gatheredLines_.end(), {pen, {}});
-    same->second.append(QLine(pos_, QPoint(x, y)));
+                             [&look](const GatheredLines& lines) { return lines.look == look; });
+    if (same == gatheredLines_.end())
+        same = gatheredLines_.insert(gatheredLines_.end(), GatheredLines{look, CurrentPen(), {}});
+    same->segments.append(QLine(pos_, QPoint(x, y)));
     pos_ = QPoint(x, y);
 }
 
@@ -548,9 +630,9 @@ void QtPrinterDevice::WriteGatheredText() {
         symbolRuns_.clear();
         return;
     }
-    for (const auto& [pen, segments] : lines) {
-        p->setPen(pen);
-        p->drawLines(segments);
+    for (const GatheredLines& gathered : lines) {
+        p->setPen(gathered.pen);
+        p->drawLines(gathered.segments);
     }
     if (!fill.isEmpty()) p->fillPath(fill, gatheredColour_);
     WriteGatheredRun();

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,7 +26,11 @@ namespace notarion {
 
 class QtPainterDevice : public OutputDevice {
 public:
-    void SetFont(const FontSpec& font) override { font_ = font; }
+    void SetFont(const FontSpec& font) override {
+        if (font == font_) return;
+        ++fontChanges_;
+        font_ = font;
+    }
     const FontSpec& Font() const override { return font_; }
     PenHandle CreatePen(const PenSpec& pen) override;
     PenHandle SelectPen(PenHandle pen) override;
@@ -74,8 +79,8 @@ protected:
         std::unordered_map<std::u16string, double> widths;
         std::unordered_map<std::u16string, Layout> layouts;
     };
-    // True for a device that keeps what fonts measure. Fonts added to the application while
-    // it keeps them are not seen, so only a device that lives for one job keeps them.
+    // True for a device that keeps what fonts measure. What it keeps is dropped whenever the
+    // application's fonts change.
     virtual bool KeepsFontMeasures() const { return false; }
     // The kept measures of the current font; null when the device keeps none or the face is a
     // symbol face (drawn from outlines, not through Qt's text).
@@ -87,9 +92,18 @@ protected:
     // took the text. The default writes every text at once.
     virtual bool GatherText(const QFont&, QPointF, std::u16string_view) { return false; }
     virtual QImage* Image() { return nullptr; }
+    // What the current pen draws with: its colour, its width in pixels and whether it dots.
+    struct PenLook {
+        Colour colour;
+        int width = 0;
+        bool dotted = false;
+        friend bool operator==(const PenLook&, const PenLook&) = default;
+    };
+    PenLook CurrentPenLook() const;
     QPen CurrentPen() const;
 
     FontSpec font_;
+    uint64_t fontChanges_ = 0;  // grows whenever font_ changes
     std::map<PenHandle, PenSpec> pens_;
     PenHandle nextPen_ = 1;
     PenHandle selected_ = kDeviceOwnPen;
@@ -97,12 +111,48 @@ protected:
     Colour fore_;
     QPoint pos_;
 
+    // True when the current font is a symbol face, looked up once for each face set and each
+    // table of symbol faces, not for every mark and measure.
+    bool FontIsSymbolFace();
+
 private:
+    // The advance of symbol character `code` (below 256, as every code of a symbol face is) in
+    // the current font, in device pixels: each face, size and resolution keeps a flat table of
+    // the codes measured, so a page's notes and rests measure their glyph with one look-up.
+    double SymbolAdvance(char16_t code);
+    struct SymbolAdvances {
+        std::u16string face;
+        double points = 0;
+        double tpp = 0;
+        uint64_t serial = 0;
+        std::array<double, 256> advance;  // negative: not measured yet
+    };
+    std::vector<SymbolAdvances> symbolAdvances_;
+    // The current font as Qt resolves it on this device, with its metrics, for a device that
+    // keeps no measures: the Qt objects are kept while the font stays, not the figures they give
+    // (Qt resolves a kept font again once the installed fonts change).
+    struct LiveFont {
+        FontSpec spec;
+        const QPaintDevice* device;
+        double tpp;
+        QFont font;
+        QFontMetricsF metrics;
+    };
+    const LiveFont& Live();
+    std::unique_ptr<LiveFont> live_;
+    size_t lastSymbolAdvances_ = 0;
+    uint64_t lastSymbolAdvancesFont_ = ~uint64_t{0};  // fontChanges_ when that table was found
+    uint64_t symbolCheckedFont_ = 0;                  // fontChanges_ when the face was checked
+    uint64_t symbolCheckedSerial_ = 0;
+    bool symbolChecked_ = false;
+    bool symbolFace_ = false;
+
     using FontKey = std::tuple<std::u16string, double, bool, bool>;
     std::map<FontKey, std::unique_ptr<FontMeasures>> kept_;
     FontSpec lastSpec_;
     FontMeasures* last_ = nullptr;
     double keptTpp_ = 0;
+    uint64_t keptFontSet_ = 0;  // FontSetChanges() when the measures were kept
 };
 
 // How a picture keeps its pixels: in colour (RGB32) for the page and the preview, or in grey
@@ -122,6 +172,8 @@ public:
     int WidthPixels() const override { return image_.width(); }
     int HeightPixels() const override { return image_.height(); }
 
+    // Text whose ink lies wholly right of or below the picture is not laid out at all.
+    void DrawText(int x, int y, std::u16string_view text) override;
     // A new size; the picture is white afterwards.
     void Resize(int width, int height);
     bool ResizePixels(int width, int height) override {
@@ -135,6 +187,8 @@ public:
     uint64_t Changes() const { return changes_; }
 
 protected:
+    // A picture measures the same texts in the same few fonts at every redraw.
+    bool KeepsFontMeasures() const override { return true; }
     QPainter* Painter() override;
     QPaintDevice* PaintDevice() const override { return const_cast<QImage*>(&image_); }
     QImage* Image() override {
@@ -236,13 +290,27 @@ private:
     GatheredRun& RunOf(const QRawFont& font, QGlyphRun::GlyphRunFlags flags);
     // The real font of a symbol character's glyph at `pixelSize`, one for the job.
     const QRawFont& SymbolFont(const char16_t* family, double pixelSize);
+    // The fonts SymbolFont gave lately, and what each was asked for: a page's glyphs come from
+    // a few families and sizes, asked for in turn.
+    struct RecentSymbolFont {
+        const char16_t* family;
+        double pixelSize;
+        const QRawFont* font;
+    };
+    std::vector<RecentSymbolFont> recentSymbolFonts_;
     bool NothingGathered() const;
     // The run that gathers the glyphs of symbol characters in `font`. Each font has its own
     // while the colour lasts, so that a page of notes and accidentals in two sizes of the music
     // font is written as two runs, not as a run for every change of size.
     GatheredRun& SymbolRunOf(const QRawFont& font);
     void WriteRun(GatheredRun& run);
-    std::vector<std::pair<QPen, QList<QLine>>> gatheredLines_;
+    // Lines gathered for one pen.
+    struct GatheredLines {
+        PenLook look;
+        QPen pen;
+        QList<QLine> segments;
+    };
+    std::vector<GatheredLines> gatheredLines_;
     GatheredRun gathered_;
     std::vector<GatheredRun> symbolRuns_;
     QPainterPath gatheredFill_;  // lines of symbol characters, one winding

@@ -2,10 +2,12 @@
 #include "platform/qt_text.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontMetricsF>
 #include <QRawFont>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -213,6 +215,20 @@ const SymbolShape& ShapeFromTable(std::map<std::pair<std::u16string, int>, Symbo
 }
 
 }  // namespace
+
+namespace {
+std::atomic<uint64_t> gFontSetChanges{0};
+}  // namespace
+
+uint64_t FontSetChanges() {
+    static const bool watched = [] {
+        if (qGuiApp == nullptr) return false;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++gFontSetChanges; });
+        return true;
+    }();
+    if (!watched) return ++gFontSetChanges;
+    return gFontSetChanges.load();
+}
 
 QFont MakeQFont(const FontSpec& spec, const QPaintDevice* device) {
     QFont f(Q(spec.face));

@@ -57,6 +57,11 @@ QRawFont SymbolPartFont(const char16_t* family, double pixelSize);
 // Pixels of one staff space of a symbol face at the given size on a device.
 double SymbolPixelsPerSpace(double points, double twipsPerPixelY);
 
+// A count that grows whenever the application's set of fonts changes (a font added or taken
+// away): what a font measured before may not hold after. Where it cannot be watched (no
+// application yet), it grows at every call.
+uint64_t FontSetChanges();
+
 // Measuring in device pixels for the font on a Qt paint device.
 double QtCharAdvance(const FontSpec& spec, const QPaintDevice* device, double tppY, char16_t code);
 double QtTextWidth(const FontSpec& spec, const QPaintDevice* device, double tppY,

@@ -56,6 +56,17 @@ int32_t BarExtentTable::Get(int32_t column, int32_t pageRow) const {
 void BarExtentTable::Set(int32_t column, int32_t pageRow, int32_t value) {
     if (!Contains(column, pageRow)) return;
     values_[static_cast<size_t>(pageRow) * kBarTableColumns + static_cast<size_t>(column)] = value;
+    firstWritten_ = std::min(firstWritten_, pageRow);
+    lastWritten_ = std::max(lastWritten_, pageRow);
+}
+
+void BarExtentTable::Clear() {
+    if (firstWritten_ <= lastWritten_) {
+        const auto begin = values_.begin() + static_cast<std::ptrdiff_t>(firstWritten_) * kBarTableColumns;
+        std::fill(begin, begin + static_cast<std::ptrdiff_t>(lastWritten_ - firstWritten_ + 1) * kBarTableColumns, 0);
+    }
+    firstWritten_ = kBarTablePageRows;
+    lastWritten_ = -1;
 }
 
 namespace {

@@ -21,13 +21,17 @@ class BarExtentTable {
 public:
     int32_t Get(int32_t column, int32_t pageRow) const;
     void Set(int32_t column, int32_t pageRow, int32_t value);
-    void Clear() { values_.fill(0); }
+    // Only the rows written since the last clear are cleared: a page writes a few of them.
+    void Clear();
     static bool Contains(int32_t column, int32_t pageRow) {
         return column >= 0 && column < kBarTableColumns && pageRow >= 0 && pageRow < kBarTablePageRows;
     }
 
 private:
     std::array<int32_t, static_cast<std::size_t>(kBarTableColumns) * kBarTablePageRows> values_{};
+    // The rows written since the last clear lie in [firstWritten_, lastWritten_].
+    int32_t firstWritten_ = 0;
+    int32_t lastWritten_ = kBarTablePageRows - 1;
 };
 
 extern BarExtentTable gBarTopY;     // top of the barline of a run that starts at the row

@@ -555,8 +555,12 @@ void DrawStaffClefKeyTime(int32_t clef, int32_t key, int32_t x, int32_t& y, int3
         gGlyphCode = glyph;
         const GlyphRect& r = GlyphRectOf(glyph);
         if (gPic0 != nullptr && gPic5 != nullptr && r.width > 0 && r.height > 0) {
-            gPic0->CopyAnd(*GlyphCachePicture(), r.x, r.y, r.width, r.height, RoundToLong(gPixelsIn75Twips + x / t),
-                           RoundToLong(y / t - r.height / 2.0));
+            const int32_t dx = RoundToLong(gPixelsIn75Twips + x / t);
+            const int32_t dy = RoundToLong(y / t - r.height / 2.0);
+            // A copy wholly outside the page picture would change nothing there (a print
+            // reaches rows below it): the glyph picture is then not even asked for.
+            if (dx < gPic0->WidthPixels() && dy < gPic0->HeightPixels() && dx + r.width > 0 && dy + r.height > 0)
+                gPic0->CopyAnd(*GlyphCachePicture(), r.x, r.y, r.width, r.height, dx, dy);
         }
         if (gDrawingToPrint != 0) {
             float size = gZoomedOrnamentFont.size * gFontZoom;

@@ -510,7 +510,10 @@ int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
     const int32_t clef = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrPitch);
     const int32_t keySignature = GetItemAttr(gFirstColumn, line, kSlotClefKey, kAttrAccidental);
     const int32_t p = std::clamp(slot, kSlotStaffTop, kSlotStaffBottom);
-    const int32_t keyAlteration = BuildStaffPitchTables(clef, keySignature, 0).KeyAccidental(p);
+    // Only the key signature's accidentals are wanted, not the keys of every position.
+    StaffPitchTables key;
+    BuildKeySignatureAccidentals(key, clef, keySignature);
+    const int32_t keyAlteration = key.KeyAccidental(p);
     return WalkSlot(column, line, slot, keyAlteration, true).drawn;
 }
 

@@ -7,11 +7,13 @@
 #include <string_view>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "platform/device_symbols.h"
 #include "platform/metrics_qt.h"
+#include "platform/paths.h"
 
 namespace notarion {
 namespace {
@@ -19,7 +21,8 @@ namespace {
 // A one-glyph symbol face: code 65 is the music font's filled note head.
 class OneHeadFace : public SymbolFaceMap {
 public:
-    OneHeadFace() {
+    // Without `head`, the face has no recipe at all: every code is the small box.
+    explicit OneHeadFace(bool head = true) : head_(head) {
         part_.family = u"Bravura";
         part_.codepoint = 0xE0A4;
         glyph_.parts = &part_;
@@ -27,10 +30,11 @@ public:
     }
     bool IsSymbolFace(std::u16string_view face) const override { return face == u"TestMusic"; }
     const SymbolGlyph* Find(std::u16string_view, int code) const override {
-        return code == 65 ? &glyph_ : nullptr;
+        return code == 65 && head_ ? &glyph_ : nullptr;
     }
 
 private:
+    bool head_;
     SymbolPart part_;
     SymbolGlyph glyph_;
 };
@@ -142,6 +146,65 @@ TEST(QtDeviceTest, ASymbolsShapeFollowsTheTableInUse) {
         }
     }
     SetSymbolFaceMap(nullptr);
+}
+
+// A picture and a printer keep what a symbol face's characters measure: going back and forth
+// between sizes of the face, a text face and tables of symbol faces, every answer is the one a
+// fresh measure gives.
+TEST(QtDeviceTest, EveryDeviceAnswersSymbolsAsAFreshMeasureDoes) {
+    ASSERT_TRUE(LoadNotationFonts());
+    OneHeadFace head, boxes(false);
+    QTemporaryDir dir;
+    QtImageDevice picture(200, 200, 15);
+    QtPrinterDevice printer(dir.filePath("s.pdf"), 600);
+    const FontSpec fonts[] = {{u"TestMusic", 20}, {u"TestMusic", 14}, {u"DejaVu Sans", 9}, {u"TestMusic", 20}};
+    const SymbolFaceMap* tables[] = {&head, &boxes, &head, nullptr, &head};
+    for (const SymbolFaceMap* table : tables) {
+        SetSymbolFaceMap(table);
+        for (const FontSpec& font : fonts) {
+            SCOPED_TRACE(QString::fromStdU16String(font.face).toStdString() + " " + std::to_string(font.points) +
+                         (table == &boxes ? " boxes" : table == nullptr ? " no table" : ""));
+            QtImageDevice fresh(200, 200, 15);
+            fresh.SetFont(font);
+            picture.SetFont(font);
+            printer.SetFont(font);
+            const double tpp = printer.TwipsPerPixelY();
+            for (char16_t c : std::u16string_view(u"AB1\u4E2D")) {
+                EXPECT_DOUBLE_EQ(picture.CharAdvance(c), fresh.CharAdvance(c)) << int(c);
+                EXPECT_DOUBLE_EQ(printer.CharAdvance(c), QtCharAdvance(font, &printer.Paper(), tpp, c)) << int(c);
+            }
+            EXPECT_DOUBLE_EQ(picture.TextHeight(u"A"), fresh.TextHeight(u"A"));
+            EXPECT_DOUBLE_EQ(printer.TextHeight(u"A"), QtTextHeight(font, &printer.Paper(), tpp));
+            EXPECT_DOUBLE_EQ(picture.TextWidth(u"AB"), fresh.TextWidth(u"AB"));
+        }
+    }
+    SetSymbolFaceMap(nullptr);
+}
+
+// A picture keeps what fonts measure only while the application's fonts stay: a face taken
+// away and given back is measured afresh each time.
+TEST(QtDeviceTest, APictureMeasuresAfreshOnceTheApplicationsFontsChange) {
+    ASSERT_TRUE(LoadNotationFonts());
+    const FontSpec music{u"Bravura", 20};
+    const std::u16string_view heads = u"\uE0A4\uE0A2\uE0A4";
+    const auto fresh = [&] {
+        QtImageDevice f(40, 40, 15);
+        f.SetFont(music);
+        return f.TextWidth(heads);
+    };
+    QtImageDevice picture(40, 40, 15);
+    picture.SetFont(music);
+    const double with = picture.TextWidth(heads);
+    EXPECT_DOUBLE_EQ(with, fresh());
+    const uint64_t changes = FontSetChanges();
+    QFontDatabase::removeAllApplicationFonts();
+    EXPECT_GT(FontSetChanges(), changes);
+    const double without = picture.TextWidth(heads);
+    EXPECT_DOUBLE_EQ(without, fresh());
+    EXPECT_NE(without, with);
+    const auto otf = MusicFontDir() / "bravura.otf";
+    ASSERT_GE(QFontDatabase::addApplicationFont(QString::fromStdString(otf.string())), 0);
+    EXPECT_DOUBLE_EQ(picture.TextWidth(heads), with);
 }
 
 TEST(QtDeviceTest, SymbolFaceCellsAreCentredOnTheirBaseline) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "model/score_texts.h"
 #include "model/voice_playback.h"
@@ -53,6 +55,33 @@ protected:
     }
     RecordingPlayback playback;
 };
+
+// A clear leaves no value in any row written since the clear before, however far apart the
+// rows, in one round of writing after another.
+TEST(BarExtentTableTest, AClearLeavesNothingInAnyRowWritten) {
+    const auto table = std::make_unique<BarExtentTable>();
+    const auto empty = [&table] {
+        for (int32_t row = 0; row < kBarTablePageRows; ++row)
+            for (int32_t column = 0; column < kBarTableColumns; ++column)
+                if (table->Get(column, row) != 0) return false;
+        return true;
+    };
+    struct Cell {
+        int32_t column, row;
+    };
+    const std::vector<std::vector<Cell>> rounds = {
+        {{3, 40}, {300, 41}},                      // a few rows in the middle
+        {{0, kBarTablePageRows - 1}, {7, 0}},      // the last row, then the first
+        {{150, 64}},                               // one row
+        {{12, 90}, {12, 2}, {299, 128}, {5, 70}},  // rows in no order
+    };
+    for (const auto& cells : rounds) {
+        for (const Cell& c : cells) table->Set(c.column, c.row, 100 + c.row);
+        for (const Cell& c : cells) EXPECT_EQ(table->Get(c.column, c.row), 100 + c.row);
+        table->Clear();
+        EXPECT_TRUE(empty()) << "after writing row " << cells.front().row;
+    }
+}
 
 TEST_F(BarlinesTest, ARunOfThreeRowsDrawsOneLineAndDotsOnEveryStaff) {
     MakeScore(3, 2);
