@@ -1401,32 +1401,22 @@ private:
     std::vector<RowNote> notes_;
 };
 
-// Puts the items of a written cell in the order a save stores them, slot by slot upward.
-// Playback and the export read a cell's items in their order (a chord's velocities and the
-// column's length come from it), so that the score plays the same before a save and after it is
-// opened again. A one-note octave mark below a staff note stays right before its note, which it
-// applies to.
+// Puts the items of a written cell in the order a save stores them, slot by slot upward (items
+// of one slot keep their order). Playback and the export read a cell's items in their order (a
+// chord's velocities and the column's length come from it), so that the score plays and reads
+// the same before a save and after it is opened again. A one-note octave mark thus stands where
+// its slot puts it: an upward mark above its note before it, a downward mark below its note
+// after it; playback finds a mark's note in its cell in either order.
 void OrderCellAsSaved(int32_t column, int32_t line) {
     const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
     if (count < 2) return;
     ItemList* list = CellItems(column, line);
     if (list == nullptr || static_cast<int32_t>(list->Last()) < count) return;
-    // Each item's place: an item's place follows from its slot and the code of the cell's first
-    // item at that slot. Items of one slot share a place, so a stable sort keeps them in their
-    // order and that first item first.
     const auto n = static_cast<size_t>(count);
-    std::array<std::pair<int32_t, uint8_t>, kMaxCellItems> places;  // place, item number - 1
+    std::array<std::pair<int32_t, uint8_t>, kMaxCellItems> places;  // slot, item number - 1
     bool ordered = true;
     for (size_t w = 0; w < n; ++w) {
-        const int32_t slot = std::as_const(*list)[w + 1].slot;
-        int32_t code = 0;
-        for (size_t first = 0; first <= w; ++first) {
-            if (std::as_const(*list)[first + 1].slot == slot) {
-                code = std::as_const(*list)[first + 1].code;
-                break;
-            }
-        }
-        places[w] = {code == kCodeOctaveDownOne ? 2 * (slot - 2) - 1 : 2 * slot, static_cast<uint8_t>(w)};
+        places[w] = {std::as_const(*list)[w + 1].slot, static_cast<uint8_t>(w)};
         if (w > 0 && places[w].first < places[w - 1].first) ordered = false;
     }
     if (ordered) return;
@@ -1771,7 +1761,7 @@ private:
                 counts_.chordOutOfRange += chordRests_;
                 chordRests_ = 0;
             }
-            // The mark comes before the note in the cell, so that it applies to this note.
+            // The chord's end puts the mark and its note in slot order (OrderCellAsSaved).
             if (markCode != 0) Attr(column, line, markSlot, 2, markCode);
             SetItemAttrs(column, line, p, {{kAttrCode, kCodeStaffNote},
                                            {kAttrPitch, 1},
@@ -1881,8 +1871,8 @@ private:
         return notes;
     }
     // Copies the notes of the previous note column that this column does not hold yet, with
-    // their octave marks, and their accidentals past a barline; the marks go first, so that they
-    // apply to their notes.
+    // their octave marks, and their accidentals past a barline; the chord's end puts them in slot
+    // order.
     void CopyHeldStaffNotes(int32_t column, int32_t line, int32_t duration, int32_t dots) {
         if (prevColumn_ < 0) return;
         before_.ForEach(prevColumn_, prevLine_, [&](int32_t s, int32_t, const ScoreItem& item) {

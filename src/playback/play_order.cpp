@@ -946,8 +946,8 @@ void TakeOneNoteMark(int32_t code) {
 }
 
 // The one-note octave marks of a cell with a note act on a note of that cell, whatever the order
-// of the cell's items (a save stores them slot by slot, the entry and the MIDI import write a
-// mark before its note): each on the compiled note two positions from it (below an upward mark,
+// of the cell's items (a save and the MIDI import put them slot by slot, a mark placed by hand
+// follows the cell's items): each on the compiled note two positions from it (below an upward mark,
 // above a downward one first: the MIDI import writes a downward mark under its note, the entry
 // over it), or else on the nearest one.
 void MatchCellOttavaMarks(int32_t column, int32_t line, bool staff, int32_t measureLayer) {

@@ -377,37 +377,42 @@ std::vector<CellOrder> CellOrders() {
     return cells;
 }
 
-// Whether a cell's items stand slot by slot upward, a one-note octave mark below a staff note
-// (two slots under it) right before that note.
+// Whether a cell's items stand slot by slot upward, as a save stores them: a one-note octave mark
+// below a staff note after that note, one above it before it.
 bool InSavedOrder(const std::vector<std::pair<int32_t, int32_t>>& items) {
-    const auto place = [](const std::pair<int32_t, int32_t>& item) {
-        return item.second == kCodeOctaveDownOne ? 2 * (item.first - 2) - 1 : 2 * item.first;
-    };
-    return std::is_sorted(items.begin(), items.end(), [&](const auto& a, const auto& b) { return place(a) < place(b); });
+    return std::is_sorted(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 // An imported chord's items stand in the order a save stores them, so that the score reads the
-// same before the save and after it is opened again: performed chords, whose cells a save and
-// reopen give back in their order, and keys under one-note octave marks, alone and in chords.
+// same before the save and after it is opened again, item for item: performed chords, and keys
+// under one-note octave marks, alone and in chords.
 TEST_P(PerformedChords, ChordItemsStandInTheOrderASaveKeeps) {
     std::vector<FileNote> marked;
     const std::vector<std::vector<int>> columns = {{30}, {60}, {30, 50}, {60}, {96}, {60}, {76, 96}, {50, 30, 96}};
     for (size_t i = 0; i < columns.size(); ++i)
         for (const int key : columns[i])
             marked.push_back({key, 480 * static_cast<int64_t>(i), 480 * static_cast<int64_t>(i + 1)});
-    const std::tuple<const char*, std::string, bool> files[] = {
-        {"performed", PerformedChordsFile(40, 1), true},
-        {"octave marks", miditest::NotesFile(480, {marked}), false},
+    // The downward marks the file's staff import writes, where the case counts them: one for
+    // each key 30 (a numbered row has no such marks).
+    const bool staff = GetParam().notation == kVoiceStaff;
+    const std::tuple<const char*, std::string, int> files[] = {
+        {"performed", PerformedChordsFile(40, 1), -1},
+        {"octave marks", miditest::NotesFile(480, {marked}), staff ? 3 : 0},
     };
-    for (const auto& [name, file, reopened] : files) {
+    for (const auto& [name, file, downMarks] : files) {
         SCOPED_TRACE(name);
         StartScore(GetParam().notation);
         Import(file);
         const std::vector<CellOrder> imported = CellOrders();
         EXPECT_FALSE(imported.empty());
+        if (downMarks >= 0) {
+            int marks = 0;
+            for (const auto& cell : imported)
+                for (const auto& item : std::get<2>(cell)) marks += item.second == kCodeOctaveDownOne ? 1 : 0;
+            EXPECT_EQ(marks, downMarks);
+        }
         for (const auto& [column, line, items] : imported)
             EXPECT_TRUE(InSavedOrder(items)) << "the cell of column " << column << ", line " << line;
-        if (!reopened) continue;
         SaveAndReopen();
         EXPECT_EQ(CellOrders(), imported);
     }
