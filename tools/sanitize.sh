@@ -23,8 +23,16 @@ san_check_clang sanitize || exit 1
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
 READER_TESTS="test_base test_files test_midi test_model"
-san_fuzz_configure
-san_configure
+# The two folders are configured side by side: configuring is one process that mostly waits on
+# the compiler checks and the package look-ups, so the two take about the time of one.
+san_fuzz_configure &
+fuzz_configure=$!
+san_configure &
+san_configure=$!
+configure_rc=0
+wait "$fuzz_configure" || configure_rc=$?
+wait "$san_configure" || configure_rc=$?
+[ "$configure_rc" -eq 0 ] || { echo "sanitize: configuring the sanitizer build folders failed" >&2; exit "$configure_rc"; }
 # shellcheck disable=SC2086
 cmake --build "$FUZZ_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS
 if [ "$SCOPE" = readers ]; then
