@@ -73,12 +73,15 @@ san_coverage_ignore_flags() {
 # Configures the sanitizer build folder of the test programs: tests on, fuzz targets, benchmarks
 # and picture tools off, each test program run by CTest as whole processes, shuffled and twice;
 # line tables only, which is all the sanitizer reports need, at a fraction of the full debug info.
+# The test programs' own sources compile at -O0, the libraries they test at -O1: under the
+# sanitizers a batch of test sources takes half the time to compile at -O0, the tests' run time
+# goes to the libraries, and the checks of unoptimised code are, if anything, more thorough.
 san_configure() {
   # shellcheck source=tools/generator.sh
   . "$SAN_ROOT/tools/generator.sh"
   cmake -S "$SAN_ROOT" -B "$SAN_BUILD" $(cmake_generator "$SAN_BUILD") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER=clang++ \
     -DNOTARION_FUZZ=OFF -DNOTARION_TESTS=ON -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF \
-    -DNOTARION_CTEST_WHOLE_PROGRAMS=ON ${NOTARION_SAN_CMAKE_ARGS:-} \
+    -DNOTARION_CTEST_WHOLE_PROGRAMS=ON -DNOTARION_TEST_CXX_FLAGS=-O0 ${NOTARION_SAN_CMAKE_ARGS:-} \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only $SAN_FLAGS" >/dev/null
 }
 

@@ -23,8 +23,17 @@ san_check_clang sanitize || exit 1
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
 READER_TESTS="test_base test_files test_midi test_model"
-san_fuzz_configure
-san_configure
+# The two folders are configured side by side: configuring is one process that spends more than
+# half its time waiting on the compiler checks and the package look-ups it starts, so the two
+# take little longer than one.
+san_fuzz_configure &
+fuzz_configure_pid=$!
+san_configure &
+san_configure_pid=$!
+configure_rc=0
+wait "$fuzz_configure_pid" || configure_rc=$?
+wait "$san_configure_pid" || configure_rc=$?
+[ "$configure_rc" -eq 0 ] || { echo "sanitize: configuring the sanitizer build folders failed" >&2; exit "$configure_rc"; }
 # shellcheck disable=SC2086
 cmake --build "$FUZZ_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS
 if [ "$SCOPE" = readers ]; then

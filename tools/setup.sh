@@ -7,7 +7,7 @@ BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 # shellcheck source=tools/stage_time.sh
 . "$ROOT/tools/stage_time.sh"
 
-APT_PACKAGES=(g++ cmake ccache ninja-build pkg-config make clang libclang-rt-14-dev
+APT_PACKAGES=(g++ cmake ccache ninja-build pkg-config make clang libclang-rt-14-dev lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev libfluidsynth-dev fluid-soundfont-gm
