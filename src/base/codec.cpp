@@ -24,10 +24,13 @@ std::string Convert(const char* to, const char* from, const char* data, size_t s
     while (inLeft > 0) {
         char* outPtr = buf.data();
         size_t outLeft = buf.size();
-        size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        // Why the converter stopped is read before the output grows: an allocation may set errno
+        // even when it succeeds, and a full buffer taken for a bad sequence would lose a character.
+        const int why = rc == static_cast<size_t>(-1) ? errno : 0;
         out.append(buf.data(), buf.size() - outLeft);
         if (rc == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
+            if (why == E2BIG) continue;
             // An unconvertible or truncated sequence: substitute and step over one unit.
             size_t step = unitSize < inLeft ? unitSize : inLeft;
             in += step;

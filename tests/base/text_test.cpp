@@ -170,8 +170,9 @@ std::u16string DecodeWithConverter(std::string_view bytes) {
         char* out = buf;
         size_t outLeft = sizeof buf;
         const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
+        const int why = rc == static_cast<size_t>(-1) ? errno : 0;
         raw.append(buf, sizeof buf - outLeft);
-        if (rc == static_cast<size_t>(-1) && errno != E2BIG) {
+        if (rc == static_cast<size_t>(-1) && why != E2BIG) {
             ++in;
             --inLeft;
             raw += "\xFD\xFF";
