@@ -169,6 +169,9 @@ BENCHMARK(PdfJobBesideMuseScore)->Arg(500)->Arg(1000)->ArgName("measures")->Iter
 }  // namespace notarion
 
 int main(int argc, char** argv) {
+    // Both programs run without a display: the page tool chooses the offscreen platform itself,
+    // the other program needs it from the environment.
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     notarion::BenchWorld();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
