@@ -51,6 +51,18 @@ protected:
         return FileBytes(p);
     }
 
+    // A small open score (title, path, a note, a lyric) that a failed open must leave as it was.
+    void MakeSmallOpenScore() {
+        gScoreTitle = u"mine";
+        gScoreFilePath = u"/scores/mine.mjp";
+        Note(5, 0, 4, 12);
+        LyricTextOfLine(0) = u"词";
+    }
+    static bool SmallOpenScoreKept() {
+        return gScoreTitle == u"mine" && gScoreFilePath == u"/scores/mine.mjp" &&
+               GetItemAttr(5, 0, 23, 3) == 4 && LyricTextOfLine(0) == u"词";
+    }
+
     std::filesystem::path dir;
 };
 

@@ -25,19 +25,7 @@
 namespace notarion {
 namespace {
 
-class ScoreFileProblemsTest : public FilesTest {
-protected:
-    void MakeOpenScore() {
-        gScoreTitle = u"mine";
-        gScoreFilePath = u"/scores/mine.mjp";
-        Note(5, 0, 4, 12);
-        LyricTextOfLine(0) = u"词";
-    }
-    bool OpenScoreKept() const {
-        return gScoreTitle == u"mine" && gScoreFilePath == u"/scores/mine.mjp" &&
-               GetItemAttr(5, 0, 23, 3) == 4 && LyricTextOfLine(0) == u"词";
-    }
-};
+class ScoreFileProblemsTest : public FilesTest {};
 
 TEST_F(ScoreFileProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
     namespace fs = std::filesystem;
@@ -71,11 +59,11 @@ TEST_F(ScoreFileProblemsTest, EachCauseHasItsMessageAndTheOpenScoreStays) {
         if (c.path == locked && rootReadsAll) continue;
         for (bool open : {true, false}) {
             ResetDocument();
-            MakeOpenScore();
+            MakeSmallOpenScore();
             boxes.boxes.shown.clear();
             const std::u16string path = PathText(c.path);
             EXPECT_FALSE(open ? OpenScoreFile(path) : ReadScoreFile(path, 0)) << c.name;
-            EXPECT_TRUE(OpenScoreKept()) << c.name;
+            EXPECT_TRUE(SmallOpenScoreKept()) << c.name;
             ASSERT_EQ(boxes.boxes.shown.size(), 1u) << c.name;
             EXPECT_EQ(boxes.boxes.shown[0].text, *c.message) << c.name;
         }
@@ -188,12 +176,12 @@ TEST_F(ScoreFileProblemsTest, ValidFileTooLargeForTheMemoryLeftIsRefused) {
     bytes = std::string();
 
     ResetDocument();
-    MakeOpenScore();
+    MakeSmallOpenScore();
     boxes.boxes.shown.clear();
     const std::u16string path = PathText(File("big.mjp"));
     const int result = RunWithMemoryLimit(size_t{64} << 20, [&] {
         if (OpenScoreFile(path)) return 1;
-        if (!OpenScoreKept()) return 2;
+        if (!SmallOpenScoreKept()) return 2;
         if (boxes.boxes.shown.size() != 1) return 3;
         if (boxes.boxes.shown[0].text != gMsgNotEnoughMemory) return 4;
         return 0;

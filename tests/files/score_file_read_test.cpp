@@ -14,19 +14,6 @@ namespace {
 
 class ScoreFileReadTest : public FilesTest {
 protected:
-    // The score open while a file is read.
-    void MakeOpenScore() {
-        gScoreTitle = u"mine";
-        gScoreFilePath = u"/scores/mine.mjp";
-        Note(5, 0, 4, 12);
-        LyricTextOfLine(0) = u"词";
-    }
-    void ExpectOpenScoreKept() {
-        EXPECT_EQ(gScoreTitle, u"mine");
-        EXPECT_EQ(gScoreFilePath, u"/scores/mine.mjp");
-        EXPECT_EQ(GetItemAttr(5, 0, 23, 3), 4);
-        EXPECT_EQ(LyricTextOfLine(0), u"词");
-    }
     // The texts of the message boxes shown.
     std::vector<std::u16string> Told() const {
         std::vector<std::u16string> texts;
@@ -55,10 +42,10 @@ TEST_F(ScoreFileReadTest, AFileReadAheadOpensAsTheSameFileOpenedByName) {
     const std::vector<std::u16string> toldByName = Told();
 
     ResetDocument();
-    MakeOpenScore();
+    MakeSmallOpenScore();
     boxes.boxes.shown.clear();
     ScoreFileRead read = ReadOnAnotherThread(path);
-    ExpectOpenScoreKept();
+    EXPECT_TRUE(SmallOpenScoreKept());
     EXPECT_TRUE(boxes.boxes.shown.empty());
 
     ASSERT_TRUE(OpenScoreFile(std::move(read)));
@@ -92,7 +79,7 @@ TEST_F(ScoreFileReadTest, WhatTheFileLacksIsToldWhenItIsOpenedAndOnlyThen) {
         SCOPED_TRACE(c.name);
         const std::u16string path = PathText(File(c.name));
         ResetDocument();
-        MakeOpenScore();
+        MakeSmallOpenScore();
         boxes.boxes.shown.clear();
         const bool byName = OpenScoreFile(path);
         ASSERT_EQ(byName, c.opens);
@@ -100,11 +87,11 @@ TEST_F(ScoreFileReadTest, WhatTheFileLacksIsToldWhenItIsOpenedAndOnlyThen) {
         const std::u16string told = boxes.boxes.shown[0].text;
 
         ResetDocument();
-        MakeOpenScore();
+        MakeSmallOpenScore();
         boxes.boxes.shown.clear();
         ScoreFileRead read = ReadOnAnotherThread(path);
         EXPECT_TRUE(boxes.boxes.shown.empty());
-        ExpectOpenScoreKept();
+        EXPECT_TRUE(SmallOpenScoreKept());
         EXPECT_EQ(OpenScoreFile(std::move(read)), c.opens);
         ASSERT_EQ(boxes.boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.boxes.shown[0].text, told);
@@ -112,7 +99,7 @@ TEST_F(ScoreFileReadTest, WhatTheFileLacksIsToldWhenItIsOpenedAndOnlyThen) {
             EXPECT_EQ(gScoreTitle, u"saved");
             EXPECT_TRUE(gScoreFilePath.empty());  // a score cut short is unnamed
         } else {
-            ExpectOpenScoreKept();
+            EXPECT_TRUE(SmallOpenScoreKept());
         }
     }
 }
