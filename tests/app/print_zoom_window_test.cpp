@@ -87,7 +87,7 @@ protected:
         std::vector<QImage> pages;
         {
             QtPrinterDevice printer(QString::fromStdString(pdf.string()), 600);
-            PdfJobWindow job(printer);
+            PdfFileJobWindow job(printer);
             job.chosenFrom = 0;
             job.chosenTo = 99;
             SetPrintJobWindow(&job);

@@ -56,7 +56,7 @@ TEST_F(PrintPagesTest, APageRangePrintsOneSheetPerPageWithStartPageNumbers) {
         QTemporaryDir dir;
         const std::string pdfPath = dir.filePath("print.pdf").toStdString();
         QtPrinterDevice pdf(QString::fromStdString(pdfPath), 300);
-        PdfJobWindow job(pdf);
+        PdfFileJobWindow job(pdf);
         job.startPageAnswer = c.startPage;
         job.chosenFrom = c.from;
         job.chosenTo = c.to;
@@ -94,7 +94,7 @@ TEST_F(PrintPagesTest, ThePageRedrawDrawsThePrintedPage) {
     const std::string pdfPath = dir.filePath("redraw.pdf").toStdString();
     {
         QtPrinterDevice pdf(QString::fromStdString(pdfPath), 300);
-        PdfJobWindow job(pdf);
+        PdfFileJobWindow job(pdf);
         job.chosenFrom = 0;
         job.chosenTo = 0;
         SetPrintJobWindow(&job);
@@ -119,7 +119,7 @@ TEST_F(PrintPagesTest, TheLayoutDecidesTheOrientationOfThePrint) {
         const std::string pdfPath = dir.filePath("print.pdf").toStdString();
         QtPrinterDevice pdf(QString::fromStdString(pdfPath), 300);
         pdf.SetLandscape(!landscape);  // what the user picked in the printer dialog
-        PdfJobWindow job(pdf);
+        PdfFileJobWindow job(pdf);
         job.chosenTo = 0;
         SetPrintJobWindow(&job);
         EXPECT_EQ(PrintPages(), PrintOutcome::Done);

@@ -1,27 +1,16 @@
 #pragma once
-// The print job window of the tests and benchmarks that print to a PDF file: the printer dialog
-// hands back the file, which turns as the layout asks.
+// The tests' and benchmarks' print to a PDF file through the print command's own page loop,
+// with the job window the page tool uses.
 #include <QString>
 
 #include <cstdint>
 
 #include "platform/device_qt.h"
+#include "render/pdf_file_job_qt.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
 
 namespace notarion {
-
-class PdfJobWindow : public RecordingPrintJobWindow {
-public:
-    explicit PdfJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override {
-        RecordingPrintJobWindow::SetPrinterLandscape(on);
-        pdf_.SetLandscape(on);
-    }
-
-private:
-    QtPrinterDevice& pdf_;
-};
 
 struct PdfPrintResult {
     PrintOutcome outcome;
@@ -36,7 +25,7 @@ inline PdfPrintResult PrintPagesToPdf(const QString& pdf, bool overstrike, int32
     QtPrinterDevice printer(pdf, 600);
     printer.overstrikeMarks = overstrike;
     printer.glyphOutlines = glyphOutlines;
-    PdfJobWindow job(printer);
+    PdfFileJobWindow job(printer);
     job.chosenFrom = 0;
     job.chosenTo = lastPage;
     SetPrintJobWindow(&job);

@@ -23,6 +23,7 @@
 #include "render/music_glyph_map.h"
 #include "render/page_redraw.h"
 #include "render/page_redraw_entry.h"
+#include "render/pdf_file_job_qt.h"
 #include "render/print_pages.h"
 #include "render/render_device.h"
 #include "texts/language.h"
@@ -190,20 +191,6 @@ bool DrawScreenPages(const std::string& scorePath, float zoom, const PictureMake
     }
     return true;
 }
-
-// The print command's job window for a PDF file: its printer dialog hands back the file with
-// the pages it offers (every page of the score) chosen, the file turned as the layout asks.
-class PdfFileJobWindow : public RecordingPrintJobWindow {
-public:
-    explicit PdfFileJobWindow(QtPrinterDevice& pdf) : pdf_(pdf) { printer = &pdf; }
-    void SetPrinterLandscape(bool on) override {
-        RecordingPrintJobWindow::SetPrinterLandscape(on);
-        pdf_.SetLandscape(on);
-    }
-
-private:
-    QtPrinterDevice& pdf_;
-};
 
 // The printed pages only: the tool has no window, so the print command's redraw of the screen
 // after the print draws nothing.
