@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the project needs (skipping what is already there) and builds it.
-# Used by ./run.sh and ./test.sh.
+# Used by ./run.sh and ./test.sh. With target names (`tools/setup.sh notarion`) it builds only
+# those and what they need: ./run.sh builds the editor alone, ./test.sh everything.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
@@ -42,5 +43,7 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # shellcheck source=tools/generator.sh
 . "$ROOT/tools/generator.sh"
 cmake -S "$ROOT" -B "$BUILD" $(cmake_generator "$BUILD") -DCMAKE_BUILD_TYPE=RelWithDebInfo ${NOTARION_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD" -j "$JOBS"
-stage_time "build"
+TARGET_ARGS=()
+[ $# -gt 0 ] && TARGET_ARGS=(--target "$@")
+cmake --build "$BUILD" -j "$JOBS" "${TARGET_ARGS[@]}"
+stage_time "build${1:+ ($*)}"
