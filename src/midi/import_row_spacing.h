@@ -15,9 +15,10 @@
 // column as a sixteenth does, so where a row has less than a spare column a sixteenth, a
 // thirty-second given one would stand wider than a sixteenth given none: the shortest notes
 // that would then get more than a longer one get none, and the stretches of the row in which
-// they sound earn none, so that their columns go to the rest of the row's beats. Where even that
-// leaves notes uneven, up to two columns stand after each inner barline, which no note reaches
-// over; the row's columns are then shared as evenly as they go.
+// they sound earn none: what they would earn goes over the rest of the row's time, to the beat
+// right after them, or part to each, whichever keeps the notes even. Where none does, up to two
+// columns stand after each inner barline, which no note reaches over; where the notes are still
+// uneven, single columns move from one stretch to another while that makes them more even.
 #include <cstdint>
 #include <span>
 #include <vector>

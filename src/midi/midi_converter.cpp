@@ -1067,7 +1067,7 @@ std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vec
 //     note that wants room for its accidental or for the flag before it one or two more;
 //   - a row holds whole measures (from a barline every voice has to the next): a measure that
 //     does not fit the rest of a row starts the next one, and the row's spare positions are
-//     shared over its notes by time (ShareRowSpareColumns), so that its last barline stands at
+//     shared over its beats (ShareRowSpareColumns), so that its last barline stands at
 //     the row's end; the last row keeps its spare positions after its music;
 //   - a measure wider than a row starts a row of its own (or goes on in the row the measure
 //     before it ends in, where that one was wider than a row too) and runs on into the next rows,
@@ -1372,7 +1372,7 @@ private:
             }
     }
 
-    // Shares the row's spare positions over its notes by time (see import_row_spacing.h), so
+    // Shares the row's spare positions over its beats (see import_row_spacing.h), so
     // that its last barline stands at the row's end.
     void Spread(const Row& row) {
         const int32_t spare = row_ - row.end;
