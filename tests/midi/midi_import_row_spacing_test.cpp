@@ -190,12 +190,12 @@ TEST(ShareRowSpareColumns, VoicesOfASystemMoveTogether) {
     ShareRowSpareColumns(spread, voiceNotes, 16);
     EXPECT_EQ(ExpectSharedOverBeats(narrow, spread, voiceNotes, lengths, 16), 32) << "each voice's notes get all 16";
     const std::vector<int32_t> room = RoomOf(narrow, spread, voiceNotes);
-    EXPECT_EQ(room[0], 8) << "a quarter of a row sharing one column a sixteenth gets four";
+    EXPECT_EQ(room[0], 8) << "a quarter of a row sharing one column a sixteenth gets four, eight in all";
     EXPECT_EQ(room[3], 2);
 }
 
-// Rows of short notes beside longer ones given every count of spare columns from one to two
-// a sixteenth: the notes stay even in room and no inner barline gets more than two of them.
+// Rows of short notes beside longer ones given every count of spare columns from one to two a
+// note: the notes stay even in room and no inner barline gets more than two of them.
 TEST(ShareRowSpareColumns, EveryCountOfSpareColumnsGoesToTheBeats) {
     const std::vector<int64_t> rows[] = {
         Join({{24, 72, 48, 48, 96, 96}, {48, 48, 48, 24, 24, 96, 96}}),
