@@ -5,14 +5,20 @@
 // as many columns to the next column of its voice as its length takes (a sixteenth one, a
 // quarter four), with an empty column more where a sign, a flag or a dot needs one. A row but
 // the last then ends with its barline at its right edge: the columns it has to spare are shared
-// by time. Every moment of the row moves right by the spare columns the music before it earns,
-// the same number for every tick, so that a note gets spare columns in proportion to its
-// written length wherever it stands and in whichever voice: notes of one length the same
-// (within one column, as whole columns are shared), a longer note never fewer than a shorter
-// one. The voices of a system move together, as one moment stands in one column in all of
-// them. Where whole columns cannot be shared so without a shorter note getting more than a
-// longer one, as few columns as that takes go to the space after the row's inner barlines
-// instead, which no note stands in.
+// over its beats. Every moment of the row moves right by the spare columns the music before it
+// earns, the same number for every tick, so that a note gets spare columns in proportion to its
+// written length wherever it stands and in whichever voice. The voices of a system move
+// together, as one moment stands in one column in all of them. A note's room is the columns its
+// length takes and the spare columns it gets (those a sign, flag or dot needs aside): notes of
+// one length get the same room within one column (as only whole columns are shared), and a
+// longer note never fewer columns than a shorter one. Notes shorter than a sixteenth take a
+// column as a sixteenth does, so where a row has less than a spare column a sixteenth, a
+// thirty-second given one would stand wider than a sixteenth given none: the shortest notes
+// that would then get more than a longer one get none, and the stretches of the row in which
+// they sound earn none: what they would earn goes over the rest of the row's time, to the beat
+// right after them, or part to each, whichever keeps the notes even. Where none does, up to two
+// columns stand after each inner barline, which no note reaches over; where the notes are still
+// uneven, single columns move from one stretch to another while that makes them more even.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,10 +34,22 @@ struct RowPlace {
 };
 
 // A note or rest of the row: the place it stands at and the place of the next column of its
-// voice, or of the barline after it. Its length is the ticks between the two.
+// voice, or of the barline after it, and the columns its length takes (a sixteenth and shorter
+// one, an eighth two, a quarter four). Its length is the ticks between the two places.
 struct RowNote {
     uint32_t from = 0, to = 0;
+    int32_t columns = 1;
 };
+
+// The empty columns a row of the import leaves before a note column for what stands beside the
+// heads: after a note or rest of one column in its measure (a sixteenth or shorter), one for an
+// accidental of the note (`sign`), left of its head, and one for the flag of the note before
+// (`flagBefore`), right of its stem; a longer note's own columns hold them. A numbered row has
+// neither.
+int32_t ColumnsForSign(bool afterOnePosition, bool sign, bool flagBefore);
+// The empty column before a barline after a note or rest of one column (`onePosition`) with a
+// dot or a flag, which would stand on the barline.
+int32_t ColumnsBeforeBarline(bool onePosition, bool dot, bool flag);
 
 // Shares `spare` columns over a row laid out as narrow as its music allows (`places`, positions
 // from its first), so that its last place moves `spare` columns to the right (see above).

@@ -1067,7 +1067,7 @@ std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vec
 //     note that wants room for its accidental or for the flag before it one or two more;
 //   - a row holds whole measures (from a barline every voice has to the next): a measure that
 //     does not fit the rest of a row starts the next one, and the row's spare positions are
-//     shared over its notes by time (ShareRowSpareColumns), so that its last barline stands at
+//     shared over its beats (ShareRowSpareColumns), so that its last barline stands at
 //     the row's end; the last row keeps its spare positions after its music;
 //   - a measure wider than a row starts a row of its own (or goes on in the row the measure
 //     before it ends in, where that one was wider than a row too) and runs on into the next rows,
@@ -1372,7 +1372,7 @@ private:
             }
     }
 
-    // Shares the row's spare positions over its notes by time (see import_row_spacing.h), so
+    // Shares the row's spare positions over its beats (see import_row_spacing.h), so
     // that its last barline stands at the row's end.
     void Spread(const Row& row) {
         const int32_t spare = row_ - row.end;
@@ -1387,7 +1387,7 @@ private:
         for (auto reach = firstReach; reach != reaches_.end() && static_cast<size_t>(reach->to) <= row.last; ++reach)
             if (reach->from >= 0 && static_cast<size_t>(reach->from) >= row.first)
                 notes_.push_back({static_cast<uint32_t>(static_cast<size_t>(reach->from) - row.first),
-                                  static_cast<uint32_t>(static_cast<size_t>(reach->to) - row.first)});
+                                  static_cast<uint32_t>(static_cast<size_t>(reach->to) - row.first), reach->least});
         ShareRowSpareColumns(places_, notes_, spare);
         for (size_t e = row.first; e <= row.last; ++e) events_[e].position = places_[e - row.first].position;
     }
@@ -2080,11 +2080,11 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
-            if (staff && afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            if (const int32_t gap = ColumnsForSign(afterOnePosition, staff && here.sign, staff && before.flag); gap > 0)
+                room[v].emplace_back(static_cast<int64_t>(k), gap);
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
-            if (beforeBarline && columns[k].positions == 1 && (here.dot || (staff && here.flag)))
-                room[v].emplace_back(static_cast<int64_t>(k + 1), 1);
+            const int32_t barGap = ColumnsBeforeBarline(columns[k].positions == 1, here.dot, staff && here.flag);
+            if (beforeBarline && barGap > 0) room[v].emplace_back(static_cast<int64_t>(k + 1), barGap);
             before = here;
         }
     }

@@ -1,12 +1,15 @@
-// How an import shares a row's spare columns among its notes: by time, every voice of a system
-// alike, so that notes of one written length stand equally apart in a row (within a column)
-// and a longer note never gets less room than a shorter one, while every row but the last ends
-// with its barline at its right edge.
+// How an import shares a row's spare columns among its notes: over its beats, every voice of a
+// system alike, so that notes of one written length stand equally apart in a row (within a
+// column), a longer note never in fewer columns than a shorter one and no heap of empty columns
+// after a barline, while every row but the last ends with its barline at its right edge.
 //   - ShareRowSpareColumns on small rows: a row of quarters beside a measure of sixteenths, two
-//     voices whose notes split each other's, a row whose whole columns cannot be shared evenly;
-//   - played pieces of real size imported as staff and numbered scores, one to four voices,
-//     counted from the score as the import writes it and as it opens again after a save: the
-//     columns each note gets beyond the narrowest layout its system's music allows.
+//     voices whose notes split each other's, thirty-seconds beside sixteenths and eighths, rows
+//     given every count of spare columns;
+//   - played pieces of real size imported as staff and numbered scores, one to four voices in
+//     2/4, 3/4 and 4/4, with thirty-seconds and sixteenths beside eighths and quarters, counted
+//     from the score as the import writes it and as it opens again after a save: the empty
+//     columns after each inner barline and each note's room beyond the narrowest layout its
+//     system's music allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/voices.h"
+#include "support/page_systems.h"
 #include "support/played_pieces.h"
 
 namespace notarion::import_row_spacing {
@@ -32,23 +36,27 @@ namespace {
 using miditest::NotationCase;
 using played::PlayedPiece;
 
-// The spare columns of each note of a row: its reach after the sharing less its reach before.
-std::vector<int32_t> SpareOf(const std::vector<RowPlace>& narrow, const std::vector<RowPlace>& spread,
-                             const std::vector<RowNote>& notes) {
+// The room of each note of a row: the columns its length takes and the spare columns the sharing
+// gave it (its reach after the sharing less its reach before).
+std::vector<int32_t> RoomOf(const std::vector<RowPlace>& narrow, const std::vector<RowPlace>& spread,
+                            const std::vector<RowNote>& notes) {
     std::vector<int32_t> out;
     for (const RowNote& n : notes)
-        out.push_back((spread[n.to].position - spread[n.from].position) - (narrow[n.to].position - narrow[n.from].position));
+        out.push_back(n.columns + (spread[n.to].position - spread[n.from].position) -
+                      (narrow[n.to].position - narrow[n.from].position));
     return out;
 }
 
-// What is uneven in the spare columns of notes of the given lengths: lengths whose notes differ
-// by more than one, and shorter notes with more than a longer one.
-std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndSpare) {
+// What is uneven in the room of notes of the given lengths: lengths whose notes differ by more
+// than a column, and longer notes in fewer columns than a shorter one.
+// `widest` gets the most columns by which a shorter note is wider than a longer one.
+std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndRoom,
+                                    int32_t* widest = nullptr) {
     std::map<int64_t, std::pair<int32_t, int32_t>> range;  // length -> least, most
-    for (const auto& [length, spare] : lengthAndSpare) {
-        auto [it, added] = range.try_emplace(length, spare, spare);
-        it->second.first = std::min(it->second.first, spare);
-        it->second.second = std::max(it->second.second, spare);
+    for (const auto& [length, room] : lengthAndRoom) {
+        auto [it, added] = range.try_emplace(length, room, room);
+        it->second.first = std::min(it->second.first, room);
+        it->second.second = std::max(it->second.second, room);
     }
     std::vector<std::string> faults;
     int32_t shorter = -1000;
@@ -56,7 +64,8 @@ std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t
     for (const auto& [length, r] : range) {
         if (r.second - r.first > 1)
             faults.push_back("notes of " + std::to_string(length) + " got " + std::to_string(r.first) + " to " +
-                             std::to_string(r.second) + " spare columns");
+                             std::to_string(r.second) + " columns");
+        if (shorter > r.first && widest != nullptr) *widest = std::max(*widest, shorter - r.first);
         if (shorter > r.first)
             faults.push_back("a note of " + std::to_string(shorterLength) + " got " + std::to_string(shorter) +
                              ", one of " + std::to_string(length) + " " + std::to_string(r.first));
@@ -69,7 +78,8 @@ std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t
 }
 
 // A row of one voice: notes of the given ticks, each as many positions as its sixteenths
-// (at least one), a barline after every `measure` ticks; the notes, narrow.
+// (at least one) and the empty columns `room` gives it, a barline after every `measure` ticks;
+// the notes, narrow.
 struct OneVoiceRow {
     std::vector<RowPlace> places;
     std::vector<RowNote> notes;
@@ -83,13 +93,12 @@ OneVoiceRow RowOf(const std::vector<int64_t>& ticks, int64_t measure, const std:
         const auto from = static_cast<uint32_t>(row.places.size());
         row.places.push_back({at, position, false});
         at += ticks[i];
-        position += std::max<int32_t>(static_cast<int32_t>(ticks[i] / 24), 1) + (i < room.size() ? room[i] : 0);
+        const int32_t columns = std::max<int32_t>(static_cast<int32_t>(ticks[i] / 24), 1);
+        position += columns + (i < room.size() ? room[i] : 0);
+        row.notes.push_back({from, static_cast<uint32_t>(row.places.size()), columns});
         if (at % measure == 0) {
-            row.notes.push_back({from, static_cast<uint32_t>(row.places.size())});
             row.places.push_back({at, position, true});
             ++position;
-        } else {
-            row.notes.push_back({from, static_cast<uint32_t>(row.places.size())});
         }
         row.lengths.push_back(ticks[i]);
     }
@@ -104,28 +113,41 @@ struct ShareCase {
 };
 void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
 
+// A shared row against its narrow layout: its last place moves by all `spare` columns, nothing
+// moves left or onto the place before it, notes of one length stand within a column of each
+// other in room and a longer note never in fewer columns than a shorter one, and no inner
+// barline has more than two spare columns after it. Returns the spare columns the notes got.
+int32_t ExpectSharedOverBeats(const std::vector<RowPlace>& narrow, const std::vector<RowPlace>& spread,
+                              const std::vector<RowNote>& notes, const std::vector<int64_t>& lengths, int32_t spare) {
+    EXPECT_EQ(spread.back().position, narrow.back().position + spare);
+    for (size_t e = 1; e < spread.size(); ++e) {
+        const int32_t added = (spread[e].position - spread[e - 1].position) - (narrow[e].position - narrow[e - 1].position);
+        EXPECT_GE(added, 0) << "place " << e;
+        if (narrow[e - 1].bar && e + 1 < spread.size()) {
+            EXPECT_LE(added, 2) << "after the barline at place " << e - 1;
+        }
+    }
+    const std::vector<int32_t> room = RoomOf(narrow, spread, notes);
+    std::vector<std::pair<int64_t, int32_t>> byLength;
+    int32_t given = 0;
+    for (size_t i = 0; i < room.size(); ++i) {
+        byLength.emplace_back(lengths[i], room[i]);
+        given += room[i] - notes[i].columns;
+    }
+    const auto faults = Unevenness(byLength);
+    EXPECT_TRUE(faults.empty()) << faults.front();
+    return given;
+}
+
 class SharedByTime : public ::testing::TestWithParam<ShareCase> {};
 
-// Every note's spare columns by its length are even, the last barline moves by all of them,
-// and nothing moves left or onto the place before it.
-TEST_P(SharedByTime, NotesOfOneLengthGetEvenSpareColumnsAndTheLastBarlineEndsTheRow) {
+TEST_P(SharedByTime, NotesOfOneLengthGetEvenRoomAndTheLastBarlineEndsTheRow) {
     const ShareCase& c = GetParam();
     const OneVoiceRow narrow = RowOf(c.ticks, 384, c.room);
     std::vector<RowPlace> spread = narrow.places;
     ShareRowSpareColumns(spread, narrow.notes, c.spare);
-    EXPECT_EQ(spread.back().position, narrow.places.back().position + c.spare);
-    for (size_t e = 1; e < spread.size(); ++e) {
-        EXPECT_GE(spread[e].position - spread[e - 1].position, narrow.places[e].position - narrow.places[e - 1].position)
-            << "place " << e;
-    }
-    const std::vector<int32_t> spare = SpareOf(narrow.places, spread, narrow.notes);
-    std::vector<std::pair<int64_t, int32_t>> byLength;
-    for (size_t i = 0; i < spare.size(); ++i) byLength.emplace_back(narrow.lengths[i], spare[i]);
-    const auto faults = Unevenness(byLength);
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    int32_t total = 0;
-    for (int32_t s : spare) total += s;
-    EXPECT_GT(total, c.spare / 2) << "most spare columns go to the notes";
+    const int32_t given = ExpectSharedOverBeats(narrow.places, spread, narrow.notes, narrow.lengths, c.spare);
+    EXPECT_GT(given, c.spare / 2) << "most spare columns go to the notes";
 }
 
 const std::vector<int64_t> kQuarters = {96, 96, 96, 96};
@@ -145,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"SixteenthsWithSignsBesideQuarters", Join({kSixteenths, kQuarters}), {1, 0, 1, 0, 0, 1, 0, 1}, 9},
         ShareCase{"EighthsAndQuartersFewColumns", Join({{48, 48, 96, 96, 48, 48}, kQuarters, {48, 48, 48, 48, 192}}), {}, 5},
         ShareCase{"DottedRhythms", Join({{72, 24, 72, 24, 144, 48}, {96, 72, 24, 192}}), {}, 11},
-        ShareCase{"OneMeasure", {48, 24, 24, 96, 192}, {}, 7}),
+        ShareCase{"OneMeasure", {48, 24, 24, 96, 192}, {}, 7},
+        // Thirty-seconds and sixteenths take a column each: with less than a spare column a
+        // sixteenth, a thirty-second gets none that a sixteenth goes without.
+        ShareCase{"ThirtySecondsBesideSixteenthsAndEighths",
+                  Join({{12, 12, 12, 12, 24, 24, 48, 48, 96, 96}, {24, 24, 24, 24, 12, 12, 12, 12, 24, 24, 48, 48, 96}}), {}, 6},
+        ShareCase{"SixteenthRunsBesideEighths", Join({kSixteenths, {48, 48, 48, 48, 24, 24, 24, 24, 48, 48}}), {}, 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two voices whose notes split each other's: a quarter above four sixteenths, a half above two
@@ -156,35 +183,32 @@ TEST(ShareRowSpareColumns, VoicesOfASystemMoveTogether) {
     std::vector<RowPlace> narrow = {{0, 0, false},  {24, 1, false},  {48, 2, false},  {72, 3, false},
                                     {96, 4, false}, {192, 8, false}, {288, 12, false}, {384, 16, true}};
     // Voice 1: quarter, quarter, half; voice 2: four sixteenths, half, quarter.
-    const std::vector<RowNote> voiceNotes = {{0, 4}, {4, 5}, {5, 7}, {0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {6, 7}};
+    const std::vector<RowNote> voiceNotes = {{0, 4, 4}, {4, 5, 4}, {5, 7, 8}, {0, 1, 1}, {1, 2, 1},
+                                             {2, 3, 1}, {3, 4, 1}, {4, 6, 8}, {6, 7, 4}};
     const std::vector<int64_t> lengths = {96, 96, 192, 24, 24, 24, 24, 192, 96};
     std::vector<RowPlace> spread = narrow;
     ShareRowSpareColumns(spread, voiceNotes, 16);
-    EXPECT_EQ(spread.back().position, 32);
-    const std::vector<int32_t> spare = SpareOf(narrow, spread, voiceNotes);
-    std::vector<std::pair<int64_t, int32_t>> byLength;
-    for (size_t i = 0; i < spare.size(); ++i) byLength.emplace_back(lengths[i], spare[i]);
-    const auto faults = Unevenness(byLength);
-    EXPECT_TRUE(faults.empty()) << faults.front();
-    EXPECT_EQ(spare[0], 4) << "a quarter of a row sharing one column a sixteenth gets four";
-    EXPECT_EQ(spare[3], 1);
+    EXPECT_EQ(ExpectSharedOverBeats(narrow, spread, voiceNotes, lengths, 16), 32) << "each voice's notes get all 16";
+    const std::vector<int32_t> room = RoomOf(narrow, spread, voiceNotes);
+    EXPECT_EQ(room[0], 8) << "a quarter of a row sharing one column a sixteenth gets four, eight in all";
+    EXPECT_EQ(room[3], 2);
 }
 
-// A row whose whole columns cannot go to its notes by time without a shorter note getting one
-// more than a longer one: the few left over stand after its inner barline, which no note
-// reaches over, and the notes stay even.
-TEST(ShareRowSpareColumns, ColumnsThatWouldMakeNotesUnevenStandAfterAnInnerBarline) {
-    const OneVoiceRow narrow = RowOf(Join({{24, 72, 48, 48, 96, 96}, {48, 48, 48, 24, 24, 96, 96}}), 384);
-    for (int32_t spare = 1; spare <= 12; ++spare) {
-        SCOPED_TRACE(spare);
-        std::vector<RowPlace> spread = narrow.places;
-        ShareRowSpareColumns(spread, narrow.notes, spare);
-        EXPECT_EQ(spread.back().position, narrow.places.back().position + spare);
-        std::vector<std::pair<int64_t, int32_t>> byLength;
-        const std::vector<int32_t> got = SpareOf(narrow.places, spread, narrow.notes);
-        for (size_t i = 0; i < got.size(); ++i) byLength.emplace_back(narrow.lengths[i], got[i]);
-        const auto faults = Unevenness(byLength);
-        EXPECT_TRUE(faults.empty()) << faults.front();
+// Rows of short notes beside longer ones given every count of spare columns from one to two a
+// note: the notes stay even in room and no inner barline gets more than two of them.
+TEST(ShareRowSpareColumns, EveryCountOfSpareColumnsGoesToTheBeats) {
+    const std::vector<int64_t> rows[] = {
+        Join({{24, 72, 48, 48, 96, 96}, {48, 48, 48, 24, 24, 96, 96}}),
+        Join({{12, 12, 24, 48, 24, 24, 48, 48, 12, 12, 12, 12, 48, 48}, {24, 24, 24, 24, 96, 72, 24, 96}, kSixteenths}),
+        Join({kSixteenths, {12, 12, 12, 12, 12, 12, 12, 12, 96, 48, 48, 96}, {36, 12, 48, 96, 192}})};
+    for (const auto& ticks : rows) {
+        const OneVoiceRow narrow = RowOf(ticks, 384);
+        for (int32_t spare = 1; spare <= static_cast<int32_t>(ticks.size()) * 2; ++spare) {
+            SCOPED_TRACE(spare);
+            std::vector<RowPlace> spread = narrow.places;
+            ShareRowSpareColumns(spread, narrow.notes, spare);
+            ExpectSharedOverBeats(narrow.places, spread, narrow.notes, narrow.lengths, spare);
+        }
     }
 }
 
@@ -248,86 +272,161 @@ std::vector<Written> WrittenOf(int32_t line) {
     return out;
 }
 
-// The rows of an import whose notes got uneven spare columns beyond the narrowest layout their
-// system's music allows: each note at least its positions from the next column of its voice (or
-// its barline), on a staff an empty column before a sign or after a flag of a one-position note,
+// The columns of a system: each line's note or rest columns and barlines, where each moment's
+// barline (0) and columns (1) stand, and where they would stand in the narrowest layout its
+// music allows: each note at least its positions from the next column of its voice (or its
+// barline), on a staff an empty column before a sign or after a flag of a one-position note,
 // and one before a barline after a one-position note with a flag or a dot, as the import gives
-// them. One line a faulty row.
-std::vector<std::string> UnevenRows() {
-    std::vector<std::string> faults;
+// them.
+struct SystemColumns {
+    using Place = std::pair<int64_t, int>;
+    std::vector<std::vector<Written>> lines;
+    std::map<Place, int32_t> places, narrow;
+    int32_t outOfStep = 0;  // moments that stand in different columns in different lines
+};
+SystemColumns ColumnsOfSystem(int32_t system) {
+    SystemColumns c;
     const int32_t voices = gVoiceCount;
-    const int32_t systems = ScoreLastLine() / voices + 1;
     const bool staff = IsStaffVoiceRow(0);
-    for (int32_t s = 0; s < systems; ++s) {
-        std::vector<std::vector<Written>> lines;
-        // The system's places: (moment, 0 barline / 1 note) -> the column it stands in.
-        std::map<std::pair<int64_t, int>, int32_t> places;
-        for (int32_t v = 0; v < voices; ++v) {
-            lines.push_back(WrittenOf(s * voices + v));
-            for (const Written& w : lines.back()) places[{w.at, w.length > 0 ? 1 : 0}] = w.column;
+    for (int32_t v = 0; v < voices; ++v) {
+        c.lines.push_back(WrittenOf(system * voices + v));
+        for (const Written& w : c.lines.back()) {
+            const auto [it, added] = c.places.try_emplace({w.at, w.length > 0 ? 1 : 0}, w.column);
+            if (!added && it->second != w.column) ++c.outOfStep;
         }
-        std::map<std::pair<int64_t, int>, int32_t> narrow;
-        // Each place as near the one before as the notes reaching it let it be.
-        std::map<std::pair<int64_t, int>, std::vector<std::pair<std::pair<int64_t, int>, int32_t>>> reaches;
-        for (const auto& line : lines)
-            for (size_t k = 0; k + 1 < line.size(); ++k) {
-                const Written& w = line[k];
-                if (w.length == 0) continue;
-                const Written& next = line[k + 1];
-                int32_t least = w.positions;
-                const bool flag = staff && w.note && w.flag;
-                if (staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (flag ? 1 : 0);
-                if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
-                reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});
-            }
-        int32_t before = -1;
-        for (const auto& [place, column] : places) {
-            int32_t at = before + 1;
-            for (const auto& [from, least] : reaches[place]) at = std::max(at, narrow[from] + least);
-            narrow[place] = before = at;
-        }
-        std::vector<std::pair<int64_t, int32_t>> byLength;
-        for (const auto& line : lines)
-            for (size_t k = 0; k + 1 < line.size(); ++k) {
-                const Written& w = line[k];
-                if (w.length == 0) continue;
-                const std::pair<int64_t, int> from{w.at, 1}, to{line[k + 1].at, line[k + 1].length > 0 ? 1 : 0};
-                byLength.emplace_back(w.length, (places[to] - places[from]) - (narrow[to] - narrow[from]));
-            }
-        const auto uneven = Unevenness(byLength);
-        if (!uneven.empty()) faults.push_back("system " + std::to_string(s + 1) + ": " + uneven.front());
     }
-    return faults;
+    // Each place as near the one before as the notes reaching it let it be.
+    std::map<SystemColumns::Place, std::vector<std::pair<SystemColumns::Place, int32_t>>> reaches;
+    for (const auto& line : c.lines)
+        for (size_t k = 0; k + 1 < line.size(); ++k) {
+            const Written& w = line[k];
+            if (w.length == 0) continue;
+            const Written& next = line[k + 1];
+            int32_t least = w.positions;
+            const bool flag = staff && w.note && w.flag;
+            if (staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (flag ? 1 : 0);
+            if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
+            reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});
+        }
+    int32_t before = -1;
+    for (const auto& [place, column] : c.places) {
+        int32_t at = before + 1;
+        for (const auto& [from, least] : reaches[place]) at = std::max(at, c.narrow[from] + least);
+        c.narrow[place] = before = at;
+    }
+    return c;
 }
 
-const PlayedPiece kPieces[] = {played::kTwoPianoStaves,         played::kFourStaves,
-                               played::kFugueWithAPickup,       played::kWaltzOfRolledChords,
-                               played::kOneVoiceOfSixteenthRuns, played::kQuartersBesideSixteenthRuns};
-
-class PlayedRows : public miditest::MidiImportWorldTest,
-                   public ::testing::WithParamInterface<std::tuple<PlayedPiece, NotationCase>> {
-protected:
-    static void ExpectEvenRows(const char* when) {
-        const auto faults = UnevenRows();
-        std::string first;
-        for (size_t i = 0; i < faults.size() && i < 6; ++i) first += faults[i] + "\n";
-        EXPECT_TRUE(faults.empty()) << when << ": " << faults.size() << " of " << ScoreLastLine() / gVoiceCount + 1
-                                    << " systems uneven:\n"
-                                    << first;
+// What an import's rows show of how their room is shared, counted over every system: inner
+// barlines followed by more than two empty columns beyond those a sign needs (before the next
+// note or rest of any line of the system), lengths whose notes differ by more than a column in
+// room, lengths with a note in fewer columns than a shorter note (the room of a note being the
+// columns its length takes and the spare columns its row gave it: what a sign, flag or dot
+// needs, or the notes of another voice, aside), rows but the last whose barline does not end
+// them at their right edge, moments out of step between the lines of a system, and pages that
+// cut a system.
+struct RoomCounts {
+    int32_t heaps = 0, uneven = 0, inverted = 0, rowEnds = 0, outOfStep = 0, pagesCut = 0;
+    int32_t widest = 0;  // the most columns a shorter note is wider than a longer one
+    std::vector<std::string> first;  // the first faults, to print
+    void Fault(int32_t& count, const std::string& what) {
+        ++count;
+        if (first.size() < 6) first.push_back(what);
+    }
+    // Nothing wrong; `inversions` where a row cannot avoid them, each by one column.
+    bool None(bool inversions = false) const {
+        return heaps + uneven + rowEnds + outOfStep + pagesCut == 0 && (inversions ? widest <= 1 : inverted == 0);
     }
 };
+void PrintTo(const RoomCounts& c, std::ostream* os) {
+    *os << c.heaps << " heaps after barlines, " << c.uneven << " uneven lengths, " << c.inverted
+        << " longer notes in fewer columns, " << c.rowEnds << " rows short of their edge, " << c.outOfStep
+        << " moments out of step, " << c.pagesCut << " pages cutting a system";
+    for (const std::string& f : c.first) *os << "\n  " << f;
+}
+RoomCounts CountRoom() {
+    RoomCounts counts;
+    const int32_t systems = ScoreLastLine() / gVoiceCount + 1;
+    for (int32_t s = 0; s < systems; ++s) {
+        const std::string system = "system " + std::to_string(s + 1) + ": ";
+        SystemColumns c = ColumnsOfSystem(s);
+        if (c.outOfStep > 0) counts.Fault(counts.outOfStep, system + std::to_string(c.outOfStep) + " moments");
+        if (c.places.empty()) continue;
+        for (auto it = std::next(c.places.begin()); it != c.places.end(); ++it) {
+            const auto next = std::next(it);
+            if (it->first.second != 0 || next == c.places.end()) continue;
+            const int32_t empty = (next->second - it->second) - (c.narrow[next->first] - c.narrow[it->first]);
+            if (empty > 2)
+                counts.Fault(counts.heaps, system + std::to_string(empty) + " empty columns after the barline in column " +
+                                               std::to_string(it->second));
+        }
+        if (s + 1 < systems)
+            for (const auto& line : c.lines)
+                if (line.empty() || line.back().length != 0 || line.back().column != gEndColumn - 1) {
+                    counts.Fault(counts.rowEnds, system + "ends in column " +
+                                                     std::to_string(line.empty() ? 0 : line.back().column));
+                    break;
+                }
+        std::vector<std::pair<int64_t, int32_t>> byLength;
+        for (const auto& line : c.lines)
+            for (size_t k = 0; k + 1 < line.size(); ++k) {
+                const Written& w = line[k];
+                if (w.length == 0) continue;
+                const SystemColumns::Place from{w.at, 1}, to{line[k + 1].at, line[k + 1].length > 0 ? 1 : 0};
+                const int32_t spare = (c.places[to] - c.places[from]) - (c.narrow[to] - c.narrow[from]);
+                byLength.emplace_back(w.length, w.positions + spare);
+            }
+        for (const std::string& fault : Unevenness(byLength, &counts.widest))
+            counts.Fault(fault.rfind("notes of", 0) == 0 ? counts.uneven : counts.inverted, system + fault);
+    }
+    for (const std::string& cut : PagesCuttingSystems("")) counts.Fault(counts.pagesCut, cut);
+    return counts;
+}
+
+const PlayedPiece kPieces[] = {played::kTwoPianoStaves,
+                               played::kFourStaves,
+                               played::kFugueWithAPickup,
+                               played::kWaltzOfRolledChords,
+                               played::kOneVoiceOfSixteenthRuns,
+                               played::kQuartersBesideSixteenthRuns,
+                               played::kThirtySecondsInOneVoice,
+                               played::kThirtySecondsOverEighthsInTwoFour,
+                               played::kThreeVoicesOfRunsInThreeFour,
+                               played::kFourVoicesOfRunsInFourFour};
+
+// Whether every row of a piece can give its notes even room. In some rows of four voices in
+// 4/4 a quarter of one voice stands over eight thirty-seconds of another, each in a column of
+// its own, beside sixteenths in one column each: a thirty-second given a spare column would
+// stand wider than a sixteenth given none, and with none the quarter over them gets none, so
+// that the quarters, and with them the halves, the row's room is shared over come apart by
+// more than a column. There a thirty-second gets a column more than a sixteenth, no more.
+bool RowsCanBeEven(const PlayedPiece& piece) {
+    return std::string(piece.name) != played::kFourVoicesOfRunsInFourFour.name;
+}
+
+class PlayedRows : public miditest::MidiImportWorldTest,
+                   public ::testing::WithParamInterface<std::tuple<PlayedPiece, NotationCase>> {};
 
 class DottedEndsOfMeasures : public miditest::MidiImportWorldTest, public ::testing::WithParamInterface<NotationCase> {};
 
-TEST_P(PlayedRows, NotesOfOneLengthGetTheSameSpareColumnsInEveryRow) {
+// Every row shares its room over its beats: no heap of empty columns after an inner barline,
+// notes of one length within a column of each other in room, a longer note never in fewer
+// columns than a shorter one; rows end at their right edge, voices in step, whole systems on
+// every page. Imported, and opened again after a save, the score playing the same notes.
+TEST_P(PlayedRows, ShareTheirRoomOverTheirBeats) {
     const auto& [piece, notation] = GetParam();
     StartScore(notation.notation);
     ASSERT_NO_FATAL_FAILURE(Import(played::PlayedPieceFile(piece)));
     ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     ASSERT_GE(ScoreLastLine() / gVoiceCount + 1, 6) << "a piece of many systems";
-    ExpectEvenRows("imported");
+    const bool inversions = !RowsCanBeEven(piece);
+    const RoomCounts imported = CountRoom();
+    EXPECT_TRUE(imported.None(inversions)) << "imported: " << ::testing::PrintToString(imported);
+    const std::vector<miditest::Sounding> notes = miditest::NotesOfBytes(Export());
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
-    ExpectEvenRows("saved and opened again");
+    const RoomCounts reopened = CountRoom();
+    EXPECT_TRUE(reopened.None(inversions)) << "saved and opened again: " << ::testing::PrintToString(reopened);
+    EXPECT_EQ(miditest::FirstDifference(miditest::NotesOfBytes(Export()), notes), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,9 @@
 // Every strike lies a few ticks off its beat, notes are released early or held into the next
 // one, chords are struck together or rolled, and now and then a measure's last note is held into
 // the next. Built from fixed seeds:
-// the same bytes each time. The tests of the MIDI import's rows and of their print share them.
+// the same bytes each time. Later pieces run thirty-seconds and sixteenths beside eighths and
+// quarters, in one to four voices. The tests of the MIDI import's rows and of their print share
+// them.
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -20,7 +22,8 @@ namespace notarion::played {
 inline constexpr int kDivision = 480;  // ticks of a quarter
 inline constexpr int kSixteenth = kDivision / 4;
 
-// One voice of a played piece: its range, its rhythms (one list of sixteenths a measure), how
+// One voice of a played piece: its range, its rhythms (one list of steps a measure, a step a
+// sixteenth unless the piece says otherwise), how
 // often a step leaves the scale, and how it plays.
 struct PlayedVoice {
     int low = 60, high = 79;
@@ -36,8 +39,9 @@ struct PlayedPiece {
     int beats;  // quarters a measure
     int measures;
     std::vector<PlayedVoice> voices;
-    int pickup = 0;  // sixteenths of music in the first measure, at its end; 0: a whole measure
+    int pickup = 0;  // steps of music in the first measure, at its end; 0: a whole measure
     uint32_t seed = 1;
+    int step = kSixteenth;  // ticks of one step of the rhythms and the pickup
 };
 inline void PrintTo(const PlayedPiece& piece, std::ostream* os) { *os << piece.name; }
 
@@ -61,9 +65,10 @@ inline std::string PlayedPieceFile(const PlayedPiece& piece) {
         for (int m = 0; m < piece.measures; ++m) {
             const auto& rhythm = voice.rhythms[static_cast<size_t>(next(static_cast<int>(voice.rhythms.size())))];
             int at = m * measure;
-            int skip = m == 0 && piece.pickup > 0 ? piece.beats * 4 - piece.pickup : 0;  // sixteenths before the pickup
+            // Steps before the pickup.
+            int skip = m == 0 && piece.pickup > 0 ? measure / piece.step - piece.pickup : 0;
             for (size_t i = 0; i < rhythm.size(); ++i) {
-                const int length = rhythm[i] * kSixteenth;
+                const int length = rhythm[i] * piece.step;
                 if (skip > 0) {
                     skip -= rhythm[i];
                     at += length;
@@ -163,6 +168,41 @@ inline const PlayedPiece kQuartersBesideSixteenthRuns = {"QuartersBesideSixteent
                                                           {60, 76, kQuartersOrRuns, 30, 0, false, 0},
                                                           {40, 57, kHalvesAndQuarters, 20, 30, false, 0}},
                                                          0, 66};
+// Rhythms in thirty-seconds: runs of thirty-seconds and sixteenths beside eighths and quarters,
+// in 2/4, 3/4 and 4/4, so that a row holds notes of one column and of many.
+inline constexpr int kThirtySecond = kDivision / 8;
+inline const std::vector<std::vector<int>> kTwoFourRuns = {{2, 2, 2, 2, 4, 4}, {1, 1, 1, 1, 2, 2, 4, 4}, {4, 4, 8},
+                                                           {1, 1, 2, 4, 8},    {8, 8},                   {2, 2, 4, 1, 1, 1, 1, 4},
+                                                           {3, 1, 4, 8}};
+inline const std::vector<std::vector<int>> kTwoFourSteps = {{4, 4, 4, 4}, {8, 8}, {4, 4, 8}, {16}};
+inline const std::vector<std::vector<int>> kThreeFourRuns = {{2, 2, 2, 2, 4, 4, 8}, {1, 1, 1, 1, 1, 1, 1, 1, 4, 4, 8},
+                                                             {8, 8, 8},             {4, 4, 2, 2, 2, 2, 8},
+                                                             {6, 2, 8, 8},          {16, 8}};
+inline const std::vector<std::vector<int>> kThreeFourSteps = {{4, 4, 4, 4, 4, 4}, {8, 4, 4, 8}, {2, 2, 4, 8, 8}};
+inline const std::vector<std::vector<int>> kThreeFourBass = {{8, 8, 8}, {24}, {8, 16}};
+inline const std::vector<std::vector<int>> kFourFourRuns = {{1, 1, 1, 1, 2, 2, 4, 4, 4, 4, 8},
+                                                            {2, 2, 2, 2, 2, 2, 2, 2, 8, 8},
+                                                            {8, 8, 8, 8},
+                                                            {4, 4, 4, 4, 1, 1, 1, 1, 1, 1, 1, 1, 8},
+                                                            {3, 1, 4, 8, 16}};
+inline const std::vector<std::vector<int>> kFourFourSteps = {{8, 8, 8, 8}, {4, 4, 8, 16}, {16, 16}, {8, 4, 4, 2, 2, 4, 8}};
+inline const PlayedPiece kThirtySecondsInOneVoice = {"ThirtySecondsInOneVoice", 4, 40,
+                                                     {{60, 84, kFourFourRuns, 40, 0, false, 0}}, 0, 77, kThirtySecond};
+inline const PlayedPiece kThirtySecondsOverEighthsInTwoFour = {"ThirtySecondsOverEighthsInTwoFour", 2, 80,
+                                                               {{67, 86, kTwoFourRuns, 40, 20, false, 10},
+                                                                {40, 60, kTwoFourSteps, 20, 0, false, 0}},
+                                                               0, 88, kThirtySecond};
+inline const PlayedPiece kThreeVoicesOfRunsInThreeFour = {"ThreeVoicesOfRunsInThreeFour", 3, 60,
+                                                          {{67, 86, kThreeFourRuns, 40, 0, false, 10},
+                                                           {55, 72, kThreeFourSteps, 30, 0, false, 0},
+                                                           {36, 55, kThreeFourBass, 20, 30, false, 0}},
+                                                          0, 99, kThirtySecond};
+inline const PlayedPiece kFourVoicesOfRunsInFourFour = {"FourVoicesOfRunsInFourFour", 4, 40,
+                                                        {{70, 88, kFourFourRuns, 40, 0, false, 10},
+                                                         {62, 77, kFourFourSteps, 30, 0, false, 10},
+                                                         {52, 67, kFourFourRuns, 30, 0, false, 0},
+                                                         {36, 52, kFourFourSteps, 20, 30, false, 0}},
+                                                        0, 111, kThirtySecond};
 inline const PlayedPiece kOneVoiceOfSixteenthRuns = {"OneVoiceOfSixteenthRuns", 4, 70,
                                                      {{60, 84, kFugue, 50, 0, false, 0}}, 1, 55};
 
