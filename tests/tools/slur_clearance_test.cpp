@@ -118,19 +118,25 @@ const InkMark* HeadNear(const std::vector<InkMark>& marks, int row, double x) {
 // a slur over all of it; slurs over and under stemmed quarters split at a row's end; a tie up
 // over a higher note between its ends and a tie down over a lower one with its stem up.
 TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
-    constexpr int kSystems = 7;
+    constexpr int kSystems = 10;
     NewScore({kVoiceStaff}, kSystems);
     SetOpeningMeter(4, 4, 96);
     const int32_t n = gFirstNoteColumn;
-    // Line 0: the falling line, every second column, a barline after the fourth note.
-    StaffHead(0);
+    // Line 0: the falling line, every second column, a barline after the fourth note. Lines 7 to 9:
+    // the same with its notes further apart in the first measure than in the second.
     const int32_t falling[] = {kG4, kG4, kF4, kF4, 0, kE4, kE4, kD4};
-    for (int32_t k = 0; k < 8; ++k) {
-        if (falling[k] == 0) Barline(n + 2 * k, 0);
-        else Note(kVoiceStaff, n + 2 * k, 0, falling[k]);
+    for (const auto& [line, first, second] : {std::tuple{0, 1, 1}, std::tuple{7, 2, 2}, std::tuple{8, 6, 3},
+                                              std::tuple{9, 6, 2}}) {
+        StaffHead(line);
+        int32_t c = n;
+        for (int32_t k = 0; k < 8; ++k) {
+            if (falling[k] == 0) Barline(c, line);
+            else Note(kVoiceStaff, c, line, falling[k]);
+            c += k < 4 ? first : second;
+        }
+        Barline(gEndColumn - 1, line, line == kSystems - 1 ? kCodeFinalBarline : kCodeBarline);
+        Arc(false, 10 + line, n, line, kG4, c - second, line, kD4, kBelow);
     }
-    Barline(gEndColumn - 1, 0);
-    Arc(false, 1, n, 0, kG4, n + 14, 0, kD4, kBelow);
     // Line 1: a slur over the whole row of stem-up quarters.
     QuarterRow(1, kG4, false);
     const int32_t lastNote = n + (gEndColumn - 2 - n) / 2 * 2;
@@ -155,7 +161,7 @@ TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
     Note(kVoiceStaff, n + 13, 6, kG4);
     Note(kVoiceStaff, n + 16, 6, kD5);
     Arc(true, 6, n + 10, 6, kD5, n + 16, 6, kD5, kBelow, u"X");
-    Barline(gEndColumn - 1, 6, kCodeFinalBarline);
+    Barline(gEndColumn - 1, 6);
     const fs::path score = WrittenFilesFolder("slur_clearance") / "slurs_over_notes.mjp";
     ASSERT_TRUE(WriteOpenScore(score));
 
@@ -176,7 +182,7 @@ TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
                 << " runs up over its note at " << Box(*head);
         }
     });
-    EXPECT_GE(curves, 3 * 9) << "every slur and tie (nine curves) is drawn on the screen twice and in print";
+    EXPECT_GE(curves, 3 * 12) << "every slur and tie (twelve curves) is drawn on the screen twice and in print";
 }
 
 // Two staff voices, two systems: a slur from the upper voice's note to the lower voice's note ten
