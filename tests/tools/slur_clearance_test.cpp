@@ -55,9 +55,11 @@ void QuarterRow(int32_t line, int32_t slot, bool last) {
     Barline(gEndColumn - 1, line, last ? kCodeFinalBarline : kCodeBarline);
 }
 
-// A point of the curve inside the box, shrunk by half a pixel (the pen's own width aside).
+// A point of the curve inside the box, shrunk by half a pixel each way (the pen's own width
+// aside), a mark a pixel wide (a stem on the screen) to its middle half pixel.
 bool CurveEnters(const InkMark& arc, const QRectF& box) {
-    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    const double dx = std::min(0.5, box.width() / 4), dy = std::min(0.5, box.height() / 4);
+    const QRectF inner = box.adjusted(dx, dy, -dx, -dy);
     for (size_t i = 0; i + 1 < arc.curve.size(); ++i) {
         const QPointF a = arc.curve[i], b = arc.curve[i + 1];
         const int steps = std::max(1, static_cast<int>(std::hypot(b.x() - a.x(), b.y() - a.y()) * 4));
@@ -186,8 +188,9 @@ TEST(SlurClearance, AStaffSlurOrTieClearsTheHeadsAndStemsOfTheNotesItSpans) {
 }
 
 // Two staff voices, two systems: a slur from the upper voice's note to the lower voice's note ten
-// columns on, over the lower voice's stem-up notes between, and one under the upper voice's
-// stem-down notes from the upper voice to the lower. The other voice rests between the ends.
+// columns on, over the lower voice's stem-up notes in every column between, and one under the
+// upper voice's stem-down notes from the upper voice to the lower. The other voice rests between
+// the ends.
 TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
     NewScore({kVoiceStaff, kVoiceStaff}, 2);
     SetOpeningMeter(4, 4, 96);
@@ -199,8 +202,9 @@ TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
         const int32_t slot = line % 2 == 0 ? kD5 : kG4;
         const bool between = (line == 1) || (line == 2);
         StaffHead(line);
-        for (int32_t c = n; c < gEndColumn - 1; c += 2) {
-            if (between || c < head || c > tail) Note(kVoiceStaff, c, line, slot);
+        for (int32_t c = n; c < gEndColumn - 1; ++c) {
+            if (between ? c > head && c < tail : (c < head || c > tail) && (c - n) % 2 == 0)
+                Note(kVoiceStaff, c, line, slot);
         }
         Barline(gEndColumn - 1, line, line >= 2 ? kCodeFinalBarline : kCodeBarline);
     }
