@@ -140,16 +140,14 @@ int32_t ArcEndColumn(int32_t line, std::u16string_view kind, int32_t id) {
     return -1;
 }
 
-bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) { return ArcEndColumn(line, kind, id) >= 0; }
-
-// True when a line of the system of `line` (its voices stand on consecutive lines) holds an arc
-// end of the kind with the id.
-bool SystemHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
+// The column of the arc end of the kind with the id on a line of the system of `line` (its voices
+// stand on consecutive lines), -1 where none holds it.
+int32_t SystemArcEndColumn(int32_t line, std::u16string_view kind, int32_t id) {
     const int32_t voices = std::max(gVoiceCount, 1);
     const int32_t first = line / voices * voices;
     for (int32_t l = first; l < first + voices; ++l)
-        if (LineHoldsArcEnd(l, kind, id)) return true;
-    return false;
+        if (const int32_t c = ArcEndColumn(l, kind, id); c >= 0) return c;
+    return -1;
 }
 
 // The heads and stems of the staff notes of the line's columns from `first` to `last`.
@@ -189,18 +187,18 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, int32_t colu
         if (twoVoices) sides = {true, true};
         if (sides.above) e.Add(y - slurReach, y);
         if (sides.below) e.Add(y, y + slurReach);
-        const int32_t otherColumn = twoVoices ? -1 : ArcEndColumn(line, otherEnd, f.id);
-        const bool otherEndInRow = twoVoices ? SystemHoldsArcEnd(line, otherEnd, f.id) : otherColumn >= 0;
+        const int32_t otherColumn =
+            twoVoices ? SystemArcEndColumn(line, otherEnd, f.id) : ArcEndColumn(line, otherEnd, f.id);
+        const bool otherEndInRow = otherColumn >= 0;
         const double clear = kStaffArcClearanceSlots * u;
         const Extent own = HeadsAndStems(line, column, column);
-        if (!twoVoices) {
-            const bool head = kind == kSlurHeadKind;
-            const int32_t first = head ? column : otherEndInRow ? otherColumn : gFirstNoteColumn;
-            const int32_t last = !head ? column : otherEndInRow ? otherColumn : gEndColumn - 1;
-            const Extent span = HeadsAndStems(line, std::min(first, last), std::max(first, last));
-            if (span.any && sides.above) e.Add(span.top - clear - slurReach, y);
-            if (span.any && sides.below) e.Add(y, span.bottom + clear + slurReach);
-        }
+        // The notes of its own line it spans, to the other end's column or the row's edge.
+        const bool head = kind == kSlurHeadKind;
+        const int32_t first = head ? column : otherEndInRow ? otherColumn : gFirstNoteColumn;
+        const int32_t last = !head ? column : otherEndInRow ? otherColumn : gEndColumn - 1;
+        const Extent span = HeadsAndStems(line, std::min(first, last), std::max(first, last));
+        if (span.any && sides.above) e.Add(span.top - clear - slurReach, y);
+        if (span.any && sides.below) e.Add(y, span.bottom + clear + slurReach);
         if (otherEndInRow) continue;
         const double endAbove = own.any ? std::min(y, own.top - clear) : y;
         const double endBelow = own.any ? std::max(y, own.bottom + clear) : y;
@@ -250,13 +248,12 @@ bool CellHasItems(const ScoreCell& cell) {
     return cell.listNumber > 0 && cell.listNumber < static_cast<int32_t>(gItemLists.size());
 }
 
-// What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
-// only the notes count (digits, heads and stems with their dots and signs, and the arcs over
-// them): what an ending's bracket keeps clear of.
 // What CellExtent counts of a cell: all its ink; its notes with their signs and the arcs over
 // them (what an ending's bracket keeps clear of); or its notes' heads, stems and signs alone
 // (what a slur or tie keeps clear of).
 enum class CellInk { kAll, kNotes, kHeadsAndStems };
+
+// What a cell's items draw, as far as it reaches above and below the note line, as `what` says.
 
 Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32_t column, CellInk what = CellInk::kAll) {
     const bool notesOnly = what != CellInk::kAll;

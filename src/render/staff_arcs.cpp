@@ -194,9 +194,8 @@ float StaffEndColumn(int32_t line, float headColumn) {
 int32_t SystemOfArcLine(int32_t line) { return line / std::max(gVoiceCount, 1); }
 
 // One piece of a tie from column `from` at slot `fromY` of shown row `fromRow` to column `to` at
-// slot `toY` of the row being drawn, up or down.
-// It keeps clear of the notes of the tail's line between its ends (and of the head's line,
-// where the head stands on another row).
+// slot `toY` of the row being drawn, up or down, clear of the notes of the row between its ends
+// (and of the first row's, where it comes from another row of the system).
 void PaintTiePiece(float from, double fromY, int32_t fromRow, float to, double toY, bool up, int32_t shownRow) {
     const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
     const int32_t line = ShownToLine(shownRow);
@@ -395,7 +394,6 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
         double headSlot = hs, tailSlot = s;
         const ArcAvoidance avoid = NotesBetween(line, shownRow, hc, c, below);
         if (continuation) {
-            hs = s;
             headSlot = s;
             hc = hc - (c - hc);
         } else {
