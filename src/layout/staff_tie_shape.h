@@ -27,8 +27,8 @@ inline constexpr double kStaffSlurRowStartRiseSlots = 6.0;
 
 // A slur or tie keeps this many slots (half a staff space) clear of the heads and stems of the
 // notes it spans: where its shape would cross one, it rises further (falls, under its notes), as
-// far as it needs within its row's band. A slur's end on a note whose stem (or another head of
-// its chord) reaches out on the slur's side stands this far past that stem's end, over the stem.
+// far as it needs within its row's band. A slur's end on a note whose stem points to the slur's
+// side stands this far past that stem's end, over the stem.
 inline constexpr double kStaffArcClearanceSlots = 1.0;
 // Half the width of a staff head, in slots: the stem stands at its edge.
 inline constexpr double kStaffHeadHalfWidthSlots = 1.2;
