@@ -99,6 +99,7 @@ struct Extent {
     bool any = false;
     bool arcs = false;  // arcs or tuplet brackets stand over the cell's notes
     bool barline = false;  // a barline stands in the cell
+    bool stemUp = false, stemDown = false;  // staff stems drawn up, down
     void Add(double t, double b) {
         if (!any) {
             top = t;
@@ -121,8 +122,8 @@ bool ParseMarkerOfKind(std::u16string_view text, std::u16string_view kind, ArcMa
     return !kind.empty() && text.find(kind) != std::u16string_view::npos && ParseArcMarker(text, kind, f);
 }
 
-// True when a cell of the line holds an arc end of the kind with the id.
-bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
+// The column of the line whose cell holds an arc end of the kind with the id, -1 where none does.
+int32_t ArcEndColumn(int32_t line, std::u16string_view kind, int32_t id) {
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
         if (!grid.Contains(c, line)) continue;
@@ -133,29 +134,35 @@ bool LineHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
         for (size_t n = 1; n <= count; ++n) {
             if (items[n].text.empty()) continue;
             ArcMarkerFields f;
-            if (ParseMarkerOfKind(items[n].text, kind, f) && f.id == id) return true;
+            if (ParseMarkerOfKind(items[n].text, kind, f) && f.id == id) return c;
         }
     }
-    return false;
+    return -1;
 }
 
-// True when a line of the system of `line` (its voices stand on consecutive lines) holds an arc
-// end of the kind with the id.
-bool SystemHoldsArcEnd(int32_t line, std::u16string_view kind, int32_t id) {
+// The column of the arc end of the kind with the id on a line of the system of `line` (its voices
+// stand on consecutive lines), -1 where none holds it.
+int32_t SystemArcEndColumn(int32_t line, std::u16string_view kind, int32_t id) {
     const int32_t voices = std::max(gVoiceCount, 1);
     const int32_t first = line / voices * voices;
     for (int32_t l = first; l < first + voices; ++l)
-        if (LineHoldsArcEnd(l, kind, id)) return true;
-    return false;
+        if (const int32_t c = ArcEndColumn(l, kind, id); c >= 0) return c;
+    return -1;
 }
 
-// The ties and slurs whose ends a staff item at `y` (twips from the note line) holds, as high as
-// each can reach (staff_tie_shape.h), and a pixel of its line: a tie up or down by its marker, a
-// slur on the sides its shape numbers give it, over the line between its ends by as much as a
-// slur rises at most. A slur that runs on to the next row or comes in from the row before rises
-// to the row's edge first (its piece there ends or begins higher than its note); so does one
-// between two voices whose other end stands in another system.
-void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
+// The heads and stems of the staff notes of the line's columns from `first` to `last`.
+Extent HeadsAndStems(int32_t line, int32_t first, int32_t last);
+
+// The ties and slurs whose ends a staff item at `y` (twips from the note line) in `column` holds,
+// as high as each can reach (staff_tie_shape.h), and a pixel of its line: a tie up or down by its
+// marker, a slur on the sides its shape numbers give it, over the line between its ends by as
+// much as a slur rises at most. A slur rises over the heads and stems of the notes it spans, and
+// its end stands over its note's stem where that points to the slur's side (staff_tie_shape.h):
+// it reaches as far past the highest of them as past its ends. A slur that runs on to the next
+// row or comes in from the row before rises (or falls, under its notes) to the row's edge first
+// (its piece there ends or begins further out than its note); so does one between two voices
+// whose other end stands in another system.
+void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, int32_t column, double y) {
     const double u = gLineUnit;
     const double pixel = PixelTwips();
     const double tieReach = (kStaffTieLiftSlots + kStaffTieMaxRiseSlots) * u + pixel;
@@ -180,9 +187,23 @@ void AddStaffArcReach(Extent& e, const ScoreItem& it, int32_t line, double y) {
         if (twoVoices) sides = {true, true};
         if (sides.above) e.Add(y - slurReach, y);
         if (sides.below) e.Add(y, y + slurReach);
-        const bool otherEndInRow =
-            twoVoices ? SystemHoldsArcEnd(line, otherEnd, f.id) : LineHoldsArcEnd(line, otherEnd, f.id);
-        if (!otherEndInRow) e.Add(y - edgeRise * u - slurReach, y);
+        const int32_t otherColumn =
+            twoVoices ? SystemArcEndColumn(line, otherEnd, f.id) : ArcEndColumn(line, otherEnd, f.id);
+        const bool otherEndInRow = otherColumn >= 0;
+        const double clear = kStaffArcClearanceSlots * u;
+        const Extent own = HeadsAndStems(line, column, column);
+        // The notes of its own line it spans, to the other end's column or the row's edge.
+        const bool head = kind == kSlurHeadKind;
+        const int32_t first = head ? column : otherEndInRow ? otherColumn : gFirstNoteColumn;
+        const int32_t last = !head ? column : otherEndInRow ? otherColumn : gEndColumn - 1;
+        const Extent span = HeadsAndStems(line, std::min(first, last), std::max(first, last));
+        if (span.any && sides.above) e.Add(span.top - clear - slurReach, y);
+        if (span.any && sides.below) e.Add(y, span.bottom + clear + slurReach);
+        if (otherEndInRow) continue;
+        const double endAbove = own.any ? std::min(y, own.top - clear) : y;
+        const double endBelow = own.any ? std::max(y, own.bottom + clear) : y;
+        if (sides.above || !sides.below) e.Add(endAbove - edgeRise * u - slurReach, y);
+        if (sides.below) e.Add(y, endBelow + edgeRise * u + slurReach);
     }
 }
 
@@ -227,10 +248,16 @@ bool CellHasItems(const ScoreCell& cell) {
     return cell.listNumber > 0 && cell.listNumber < static_cast<int32_t>(gItemLists.size());
 }
 
-// What a cell's items draw, as far as it reaches above and below the note line. With `notesOnly`
-// only the notes count (digits, heads and stems with their dots and signs, and the arcs over
-// them): what an ending's bracket keeps clear of.
-Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32_t column, bool notesOnly = false) {
+// What CellExtent counts of a cell: all its ink; its notes with their signs and the arcs over
+// them (what an ending's bracket keeps clear of); or its notes' heads, stems and signs alone
+// (what a slur or tie keeps clear of).
+enum class CellInk { kAll, kNotes, kHeadsAndStems };
+
+// What a cell's items draw, as far as it reaches above and below the note line, as `what` says.
+
+Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32_t column, CellInk what = CellInk::kAll) {
+    const bool notesOnly = what != CellInk::kAll;
+    const bool arcs = what != CellInk::kHeadsAndStems;
     Extent e;
     if (!CellHasItems(cell)) return e;
     const ItemList& items = gItemLists[static_cast<size_t>(cell.listNumber)];
@@ -277,8 +304,9 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
             continue;
         const double y = (slot - kNoteLine) * u;
         if (IsArcCode(it.code)) {
+            if (!arcs) continue;
             e.arcs = true;
-            if (staff && !it.text.empty()) AddStaffArcReach(e, it, line, y);
+            if (staff && !it.text.empty()) AddStaffArcReach(e, it, line, column, y);
             continue;
         }
         if (notesOnly && it.code != kCodeJianpuNote && it.code != kCodeStaffNote) continue;
@@ -290,7 +318,7 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
         }
         if (it.code == kCodeJianpuNote) {
             if (staff || (slot - kNoteLine) % kJianpuToneStep != 0) continue;
-            if (!it.text.empty()) e.arcs = true;
+            if (!it.text.empty() && arcs) e.arcs = true;
             const bool chord = jianpuTones > 1;
             const size_t k = SlotIndexInChord(slot);
             const double lifted = chord && k < lifts.size() ? lifts[k] : 0.0;
@@ -335,7 +363,7 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
                 bottom = std::max(bottom, y + kAccidentalSlotsBelow * u);
             }
             e.Add(top, bottom);
-            if (!it.text.empty()) AddStaffArcReach(e, it, line, y);
+            if (!it.text.empty() && arcs) AddStaffArcReach(e, it, line, column, y);
             if (it.pitch == kStaffKindRest || it.duration == kDurationWhole) continue;
             staffTop = std::min(staffTop, y);
             staffBottom = std::max(staffBottom, y);
@@ -357,6 +385,23 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
     if (e.arcs && headsTop < 1e9) e.Add(headsTop - kArcSlots * u, headsTop);
     if (stemUp) e.Add(staffTop - kStemSlots * u, staffTop);
     if (stemDown) e.Add(staffBottom, staffBottom + kStemSlots * u);
+    e.stemUp = stemUp;
+    e.stemDown = stemDown;
+    return e;
+}
+
+Extent HeadsAndStems(int32_t line, int32_t first, int32_t last) {
+    Extent e;
+    const auto& grid = std::as_const(gCellGrid);
+    if (line < GridTable<ScoreCell>::kFirstLine || line > grid.LastLine() || !IsStaffVoiceRow(line)) return e;
+    const MarkSizes sizes = MarkSizesFor(line, true);
+    for (int32_t c = std::max(first, grid.FirstColumn()); c <= std::min(last, grid.LastColumn()); ++c) {
+        const Extent ce = CellExtent(grid(c, line), sizes, line, c, CellInk::kHeadsAndStems);
+        if (!ce.any) continue;
+        e.Add(ce.top, ce.bottom);
+        e.stemUp = e.stemUp || ce.stemUp;
+        e.stemDown = e.stemDown || ce.stemDown;
+    }
     return e;
 }
 
@@ -412,7 +457,7 @@ double EndingLiftAt(int32_t line, int32_t column, double slot) {
     const auto& grid = std::as_const(gCellGrid);
     for (int32_t c = std::max(from, gFirstNoteColumn); c <= to; ++c) {
         if (!grid.Contains(c, line)) break;
-        const Extent ce = CellExtent(grid(c, line), sizes, line, c, true);
+        const Extent ce = CellExtent(grid(c, line), sizes, line, c, CellInk::kNotes);
         if (ce.any) notesTop = std::min(notesTop, ce.top);
     }
     return std::max(0.0, numberBottom + kEndingGapPixels * PixelTwips() - notesTop);
@@ -593,6 +638,11 @@ InkReach CellInkReach(int32_t column, int32_t line) {
     if (e.barline) e.Add((kBarlineTopSlot - kNoteLine) * gLineUnit, 0);
     if (!e.any) return {};
     return {std::max(0.0, -e.top), std::max(0.0, e.bottom)};
+}
+
+StaffColumnNotes StaffNotesOfColumn(int32_t column, int32_t line) {
+    const Extent e = HeadsAndStems(line, column, column);
+    return {e.any, e.top, e.bottom, e.stemUp, e.stemDown};
 }
 
 InkReach LineNoteInkReach(int32_t line) { return Line(line).notes; }

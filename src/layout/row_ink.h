@@ -26,6 +26,18 @@ struct InkReach {
 // The ink of one cell of a line: its notes, signs, marks, texts and barline (not the row's staff,
 // not its lyrics).
 InkReach CellInkReach(int32_t column, int32_t line);
+// The heads and stems (with their signs) of the staff notes in one column of a staff line, as far
+// as they reach above and below the note line (zoomed twips, negative above), and the ways their
+// stems point: what a slur or tie over the column keeps clear of. `any` is false where the column
+// holds no staff note.
+struct StaffColumnNotes {
+    bool any = false;
+    double top = 0;
+    double bottom = 0;
+    bool stemUp = false;
+    bool stemDown = false;
+};
+StaffColumnNotes StaffNotesOfColumn(int32_t column, int32_t line);
 // The ink of the whole line without its lyrics and barlines, kept per line (see above).
 InkReach LineNoteInkReach(int32_t line);
 // The highest verse of lyrics the line holds (1 to 10), 0 for none.

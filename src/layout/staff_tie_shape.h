@@ -4,7 +4,8 @@
 // their middles, and rises over its ends as an engraved tie does, with its span up to a bound of
 // one staff space, however far apart its notes stand, so that it stays in its row. A slur keeps
 // the curve its shape numbers give it up to a bound of two staff spaces over the line between its
-// ends: a long slur leaves its ends at their angle and runs flatter between them.
+// ends: a long slur leaves its ends at their angle and runs flatter between them. Both rise over
+// the notes they span as far as they need to clear them.
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,14 @@ inline constexpr double kStaffSlurMaxRiseSlots = 4.0;
 // head; its piece on the next row comes in from this many slots above its tail.
 inline constexpr double kStaffSlurRowEndRiseSlots = 7.0;
 inline constexpr double kStaffSlurRowStartRiseSlots = 6.0;
+
+// A slur or tie keeps this many slots (half a staff space) clear of the heads and stems of the
+// notes it spans: where its shape would cross one, it rises further (falls, under its notes), as
+// far as it needs within its row's band. A slur's end on a note whose stem points to the slur's
+// side stands this far past that stem's end, over the stem.
+inline constexpr double kStaffArcClearanceSlots = 1.0;
+// Half the width of a staff head, in slots: the stem stands at its edge.
+inline constexpr double kStaffHeadHalfWidthSlots = 1.2;
 
 // Whether a tie whose marker has the direction letter (`S` up, `X` down, `U` by its place) at
 // `slot` stands above its heads: by its place, above the middle line ties go up.

@@ -1,5 +1,7 @@
 #include "render/arc_geometry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/numeric.h"
@@ -36,6 +38,112 @@ ArcPiece Line(double x1, double y1, double x2, double y2) {
 
 int Px(double twips, double tpp) { return RoundToLong(twips / tpp); }
 
+struct CurvePoint {
+    double x = 0, y = 0;
+};
+using CurvePoints = std::array<CurvePoint, 4>;
+
+CurvePoint CurveAt(const CurvePoints& p, double t) {
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * t * u * u, b2 = 3 * t * t * u, b3 = t * t * t;
+    return {b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
+            b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
+}
+
+// Samples of a curve's parameter where the curve is checked against the boxes it clears.
+constexpr int kClearanceSamples = 96;
+// Shares of the lift between the two handles that are tried: angles from all on the first
+// handle (0) to all on the second (a quarter turn).
+constexpr int kLiftShares = 24;
+
+// Moves the control points of the curve out on the side of its chord they stand (see
+// ArcAvoidance), in pixels of the screen. Moving the control points straight up or down
+// leaves every point of the curve at its x and moves it by w1(t) x L1 + w2(t) x L2, so the lift
+// each box needs is known at each sample.
+void ClearObstacles(CurvePoints& p, const ArcAvoidance& r, double tpp) {
+    if (r.obstacles.empty()) return;
+    const double dx = p[3].x - p[0].x, dy = p[3].y - p[0].y;
+    if (dx <= 0) return;
+    // y grows downwards: handles with a negative cross product stand above the chord.
+    const double cross = dx * (p[1].y - p[0].y) - dy * (p[1].x - p[0].x) + dx * (p[2].y - p[0].y) -
+                         dy * (p[2].x - p[0].x);
+    const bool above = cross <= 0;
+    const double out = above ? -1 : 1;  // the way the curve's side lies, in y
+    const double clear = r.clearance / tpp;
+    struct Need {
+        double w1, w2, deficit;
+    };
+    std::vector<Need> needs;
+    std::array<CurvePoint, kClearanceSamples + 1> at{};
+    for (int i = 0; i <= kClearanceSamples; ++i) {
+        const double t = static_cast<double>(i) / kClearanceSamples;
+        at[static_cast<size_t>(i)] = CurveAt(p, t);
+        const CurvePoint q = at[static_cast<size_t>(i)];
+        double deficit = 0;
+        for (const ArcObstacle& o : r.obstacles) {
+            if (q.x < o.left / tpp - clear || q.x > o.right / tpp + clear) continue;
+            deficit = std::max(deficit, above ? q.y - (o.top / tpp - clear) : (o.bottom / tpp + clear) - q.y);
+        }
+        if (deficit > 0) needs.push_back({3 * t * (1 - t) * (1 - t), 3 * t * t * (1 - t), deficit});
+    }
+    if (needs.empty()) return;
+    // The curve's furthest point out on its side after a lift of (l1, l2), as a y.
+    const auto extreme = [&](double l1, double l2) {
+        double e = above ? 1e18 : -1e18;
+        for (int i = 0; i <= kClearanceSamples; ++i) {
+            const double t = static_cast<double>(i) / kClearanceSamples;
+            const double y = at[static_cast<size_t>(i)].y +
+                             out * (3 * t * (1 - t) * (1 - t) * l1 + 3 * t * t * (1 - t) * l2);
+            e = above ? std::min(e, y) : std::max(e, y);
+        }
+        return e;
+    };
+    double best1 = 0, best2 = 0, bestExtreme = 0;
+    bool found = false;
+    for (int k = 0; k <= kLiftShares; ++k) {
+        const double angle = kArcHalfAngle * k / kLiftShares;
+        const double c = std::cos(angle), s = std::sin(angle);
+        double lift = 0;
+        bool feasible = true;
+        for (const Need& n : needs) {
+            const double gain = n.w1 * c + n.w2 * s;
+            if (gain < 1e-9) {
+                feasible = false;
+                break;
+            }
+            lift = std::max(lift, n.deficit / gain);
+        }
+        if (!feasible) continue;
+        const double e = extreme(lift * c, lift * s);
+        if (!found || (above ? e > bestExtreme : e < bestExtreme)) {
+            found = true;
+            bestExtreme = e;
+            best1 = lift * c;
+            best2 = lift * s;
+        }
+    }
+    if (!found) return;
+    if (r.limit) {
+        // Within the limit: the largest share of the lift that stays inside it.
+        const double limit = *r.limit / tpp;
+        const auto inside = [&](double share) {
+            const double e = extreme(best1 * share, best2 * share);
+            return above ? e >= limit : e <= limit;
+        };
+        if (!inside(1)) {
+            double lo = 0, hi = 1;
+            for (int i = 0; i < 24; ++i) {
+                const double mid = (lo + hi) / 2;
+                (inside(mid) ? lo : hi) = mid;
+            }
+            best1 *= lo;
+            best2 *= lo;
+        }
+    }
+    p[1].y += out * best1;
+    p[2].y += out * best2;
+}
+
 void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
     float head = r.headColumn, tail = r.tailColumn;
     if (f.beautify) {
@@ -68,10 +176,13 @@ void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
         l1 = bounded(l1, r.a1);
         l2 = bounded(l2, r.a2);
     }
-    const std::pair<int, int> p1{RoundToLong(p0.first + std::cos(t + r.a1) * l1),
-                                 RoundToLong(p0.second + std::sin(t + r.a1) * l1)};
-    const std::pair<int, int> p2{RoundToLong(p3.first + std::cos(t2 + r.a2) * l2),
-                                 RoundToLong(p3.second + std::sin(t2 + r.a2) * l2)};
+    CurvePoints c{CurvePoint{static_cast<double>(p0.first), static_cast<double>(p0.second)},
+                  CurvePoint{p0.first + std::cos(t + r.a1) * l1, p0.second + std::sin(t + r.a1) * l1},
+                  CurvePoint{p3.first + std::cos(t2 + r.a2) * l2, p3.second + std::sin(t2 + r.a2) * l2},
+                  CurvePoint{static_cast<double>(p3.first), static_cast<double>(p3.second)}};
+    ClearObstacles(c, r.avoid, tpp);
+    const std::pair<int, int> p1{RoundToLong(c[1].x), RoundToLong(c[1].y)};
+    const std::pair<int, int> p2{RoundToLong(c[2].x), RoundToLong(c[2].y)};
     ArcPiece p;
     p.type = ArcPiece::kBezier;
     p.points = {p0, p1, p2, p3};

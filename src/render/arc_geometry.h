@@ -8,6 +8,7 @@
 // downwards, 23 the middle line); lengths are page twips; Bezier points are whole screen pixels.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,22 @@ struct ArcFrame {
     bool beautify = false;      // staff curves start a column later and end a column earlier
 };
 
+// The ink box of something a staff curve keeps clear of (a note's heads and stem), page twips.
+struct ArcObstacle {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// What a Bezier curve keeps `clearance` twips clear of, on the side of its chord its handles
+// stand: where its shape would cross one of the boxes, its handles are moved further out on that
+// side, as little as clears them all, the lift shared between the two handles so that the curve
+// reaches out least. It never passes `limit` (page twips: the highest y a curve above its chord
+// may reach, the lowest for one below), even where that leaves a box uncleared.
+struct ArcAvoidance {
+    std::vector<ArcObstacle> obstacles;
+    double clearance = 0;
+    std::optional<double> limit;
+};
+
 // One arc as the callers hand it over.
 struct ArcRequest {
     double shift = 0;       // twips added to every y of a span-derived arc and of an ending's bracket
@@ -62,6 +79,7 @@ struct ArcRequest {
     // shape numbers would lift the curve higher is shortened along its own direction, so that a
     // long curve leaves its ends at their angle and runs flat between them, as an engraved tie.
     double maxRise = 0;
+    ArcAvoidance avoid{};  // what a Bezier curve keeps clear of
 };
 
 struct ArcPiece {

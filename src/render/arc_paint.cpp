@@ -116,7 +116,7 @@ void DrawArcPieces(const ArcGeometry& g, float penWidth) {
 float PaintArc(double shift, float& headColumn, double headSlot, float& tailColumn, double tailSlot,
                int32_t headShownLine, int32_t rowShownLine, int32_t kind, float& clearance,
                double a1, double r1, double a2, double r2, int32_t directionFlag, float penWidth,
-               double maxRise) {
+               double maxRise, const ArcAvoidance* avoid) {
     const ArcFrame frame = ArcFrameForRow(headShownLine, rowShownLine);
     gZoomedNoteSpacingX = static_cast<float>(frame.columnWidth);
     ArcRequest r;
@@ -132,6 +132,7 @@ float PaintArc(double shift, float& headColumn, double headSlot, float& tailColu
     r.r2 = r2;
     r.directionFlag = directionFlag;
     r.maxRise = maxRise;
+    if (avoid != nullptr) r.avoid = *avoid;
     if (kind == kArcVoltaClosed || kind == kArcVoltaOpen) {
         const int32_t line = ShownToLine(rowShownLine);
         const int32_t column = RoundToLong(tailColumn);

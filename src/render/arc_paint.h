@@ -15,11 +15,11 @@ namespace notarion {
 // curves). The column variables receive the ends as the painter moved them. Nothing is drawn,
 // and 0 is returned, when both ends lie in one column. `penWidth` is the width of the straight
 // and circle pieces (a zoomed line width). `maxRise` (twips, 0 for none) bounds how high a
-// Bezier curve rises over its chord (see ArcRequest).
+// Bezier curve rises over its chord (see ArcRequest); `avoid`, what it keeps clear of.
 float PaintArc(double shift, float& headColumn, double headSlot, float& tailColumn, double tailSlot,
                int32_t headShownLine, int32_t rowShownLine, int32_t kind, float& clearance,
                double a1, double r1, double a2, double r2, int32_t directionFlag, float penWidth,
-               double maxRise = 0);
+               double maxRise = 0, const ArcAvoidance* avoid = nullptr);
 
 // The row values the painter uses, read from the layout for a row and the head's row.
 ArcFrame ArcFrameForRow(int32_t headShownLine, int32_t rowShownLine);

@@ -5,8 +5,11 @@
 // when the row is finished, and from the row start to the tail on the tail's row. A tie is drawn
 // piece by piece between the notes on its slot that it holds (the notes a long tone is written
 // as), each piece rising no more than a staff space however long; a slur rises no more than two
-// staff spaces over the line between its ends (layout/staff_tie_shape.h). A tie between two
-// voices of one system is one tie-shaped curve from voice to voice.
+// staff spaces over the line between its ends (layout/staff_tie_shape.h). Every slur and tie
+// keeps clear of the heads and stems of the notes between its ends, rising (falling, under its
+// notes) further where it must, within its row's band; a slur's end stands over its note's stem
+// where the stem points to the slur's side. A tie between two voices of one system is one
+// tie-shaped curve from voice to voice.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,7 @@ struct PendingArc {
     int32_t open = 0;  // 1 while the arc still waits for its row end
     int32_t id = 0;
     int32_t tie = kNoTie;  // a tie's head: whether it goes up or down; kNoTie for other arcs
+    bool below = false;    // a slur's head: the slur is drawn under its notes
     static constexpr int32_t kNoTie = 0, kTieUp = -1, kTieDown = 1;
 };
 
@@ -30,7 +34,8 @@ struct PendingArc {
 struct StaffArcState {
     std::vector<PendingArc> pending;
     void Clear() { pending.clear(); }  // before every page
-    void Push(int32_t column, int32_t slot, int32_t line, int32_t id, int32_t tie = PendingArc::kNoTie);
+    void Push(int32_t column, int32_t slot, int32_t line, int32_t id, int32_t tie = PendingArc::kNoTie,
+              bool below = false);
     // Index of the oldest pending head with the id, -1 when none.
     int32_t Find(int32_t id) const;
     void Remove(int32_t index);  // nothing for -1
@@ -46,9 +51,10 @@ inline constexpr double kRowStartPartA1 = 6.06, kRowStartPartR1 = 0.37, kRowStar
 // 31): heads are remembered, tails draw their arcs. Hints (t12 / w12) are drawn on the screen
 // when ArcHintsShown().
 void DrawStaffArcMarks(StaffArcState& state, int32_t column, int32_t itemNumber, int32_t line);
-// `tie` tells a tie's head (PendingArc::kTieUp or kTieDown) from other heads.
+// `tie` tells a tie's head (PendingArc::kTieUp or kTieDown) from other heads; `below`, a slur's
+// head drawn under its notes.
 void DrawStaffArcHint(StaffArcState& state, int32_t column, int32_t slot, int32_t line, int32_t id,
-                      int32_t shownRow, int32_t tie = PendingArc::kNoTie);
+                      int32_t shownRow, int32_t tie = PendingArc::kNoTie, bool below = false);
 void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int32_t line,
                         int32_t id, int32_t shownRow, std::u16string_view kind,
                         const ArcMarkerFields& marker);

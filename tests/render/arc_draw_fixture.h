@@ -135,8 +135,11 @@ protected:
         }
         return out;
     }
+    // An item of the code at the slot; a staff note over the middle line has its stem down, as
+    // notes are entered.
     static void Item(int column, int line, int slot, int code, std::u16string_view text = {}) {
         SetItemAttr(column, line, slot, kAttrCode, code);
+        if (code == kCodeStaffNote && slot < kSlotMiddle) SetItemAttr(column, line, slot, kAttrStem, kStemDown);
         if (!text.empty()) SetItemAttr(column, line, slot, kAttrText, text);
     }
     static std::u16string Marker(std::u16string_view kind, int id,

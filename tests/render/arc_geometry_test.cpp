@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace notarion {
 namespace {
@@ -115,6 +117,91 @@ TEST(ArcGeometry, ABoundKeepsLongCurvesAsLowAsItSaysAndShortOnesAsTheyAre) {
             }
         }
     }
+}
+
+// The curve's y at x (pixels), along the curve; NaN where the curve does not reach x.
+double CurveYAt(const Points& p, double x) {
+    double best = std::nan(""), gap = 1e9;
+    for (int i = 0; i <= 2000; ++i) {
+        const double t = i / 2000.0, u = 1 - t;
+        const auto at = [&](auto member) {
+            return u * u * u * member(p[0]) + 3 * u * u * t * member(p[1]) + 3 * u * t * t * member(p[2]) +
+                   t * t * t * member(p[3]);
+        };
+        const double cx = at([](const auto& q) { return double(q.first); });
+        if (std::abs(cx - x) < gap) {
+            gap = std::abs(cx - x);
+            best = at([](const auto& q) { return double(q.second); });
+        }
+    }
+    return gap <= 1 ? best : std::nan("");
+}
+
+// A slur over 20 columns of the row (pixels 133 to 453 at slot 23, y 292) above and below, with
+// boxes standing in its way: one in its middle, one near its first end, one near each end. Its
+// curve keeps the clearance from each box over the box's whole width, on its own side; without
+// boxes it is the curve it was; with a limit it reaches no further than the limit, even where a
+// box then stays in its way.
+TEST(ArcGeometry, AStaffCurveRisesOverTheBoxesInItsWayAsFarAsItsLimitLetsIt) {
+    struct Case {
+        const char* what;
+        std::vector<ArcObstacle> boxes;  // twips, above the chord (below it for the slur under)
+    };
+    // Twips: x = 15 px, the chord at y 292 px = 4380 twips; a stem-like box 30 px tall.
+    const auto box = [](double column, double height) {
+        const double x = 1000 + 200 * column;
+        return ArcObstacle{x - 60, 4380 - height, x + 60, 4380 + 60};
+    };
+    const Case cases[] = {{"a tall box in the middle", {box(15, 450)}},
+                          {"a tall box near the first end", {box(7, 450)}},
+                          {"boxes near both ends and between", {box(7, 400), box(11, 300), box(21, 450)}}};
+    for (bool below : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (below ? ", slur below" : ", slur above"));
+            ArcRequest r = Shaped(5, 25, below ? -5.95 : 5.95, 0.38, below ? -0.33 : 0.33, 0.38);
+            r.maxRise = 240;
+            const Points plain = ComputeArcGeometry(r, Row(true)).pieces.at(0).points;
+            r.avoid.clearance = 60;
+            for (ArcObstacle b : c.boxes) {
+                if (below) {  // mirrored about the chord
+                    const double top = b.top;
+                    b.top = 2 * 4380 - b.bottom;
+                    b.bottom = 2 * 4380 - top;
+                }
+                r.avoid.obstacles.push_back(b);
+            }
+            const Points cleared = ComputeArcGeometry(r, Row(true)).pieces.at(0).points;
+            EXPECT_EQ(cleared.front(), plain.front());
+            EXPECT_EQ(cleared.back(), plain.back());
+            for (const ArcObstacle& b : r.avoid.obstacles) {
+                for (double x = b.left / 15; x <= b.right / 15; x += 1) {
+                    const double y = CurveYAt(cleared, x);
+                    ASSERT_FALSE(std::isnan(y)) << x;
+                    if (below) {
+                        EXPECT_GE(y, b.bottom / 15 + 60 / 15 - 1.5) << "at x " << x;
+                    } else {
+                        EXPECT_LE(y, b.top / 15 - 60 / 15 + 1.5) << "at x " << x;
+                    }
+                }
+                // The plain curve ran through the box.
+                const double y = CurveYAt(plain, (b.left + b.right) / 30);
+                EXPECT_TRUE(below ? y < b.bottom / 15 : y > b.top / 15) << "the box stood in the plain curve's way";
+            }
+            EXPECT_LE(RiseOf(cleared, !below), 1e-9) << "the curve stays on its side";
+            // Within a limit 40 pixels past the chord, short of the clearance the boxes ask for.
+            r.avoid.limit = below ? 4380 + 600 : 4380 - 600;
+            const Points limited = ComputeArcGeometry(r, Row(true)).pieces.at(0).points;
+            EXPECT_LE(RiseOf(limited, below), 40 + 1);
+            EXPECT_GE(RiseOf(limited, below), RiseOf(plain, below)) << "it rises as far as the limit lets it";
+        }
+    }
+    // No box in its way: the curve it was.
+    ArcRequest r = Shaped(5, 25, 5.95, 0.38, 0.33, 0.38);
+    r.maxRise = 240;
+    const Points plain = ComputeArcGeometry(r, Row(true)).pieces.at(0).points;
+    r.avoid.clearance = 60;
+    r.avoid.obstacles.push_back({1000 + 200 * 15 - 60, 4380 + 100, 1000 + 200 * 15 + 60, 4380 + 300});
+    EXPECT_EQ(ComputeArcGeometry(r, Row(true)).pieces.at(0).points, plain) << "a box under a slur above";
 }
 
 TEST(ArcGeometry, AChordPointingLeftKeepsItsHandlesOnTheFarSides) {

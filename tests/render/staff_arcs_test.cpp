@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arc_draw_fixture.h"
+#include "layout/staff_tie_shape.h"
 
 namespace notarion {
 namespace {
@@ -152,8 +153,13 @@ TEST_F(StaffArcsTest, ATieChainOfThreeNotesIsDrawnAsTwoSegmentsOnItsSide) {
         std::u16string_view direction;
         double y;
     };
+    // Notes under the middle line have their stems up: a tie over them leaves each note past its
+    // stem, half a head and half a slot right of the note's middle (more than 0.2 columns here).
+    const double pastStem = (kStaffHeadHalfWidthSlots + kStaffArcClearanceSlots / 2) * gLineUnit / ColumnWidth(kStaffLine);
+    ASSERT_GT(pastStem, 0.2);
     const Case cases[] = {{u"~U~-0.00~0.00~-0.00~0.00", 24 + 1.2}, {u"~S~-0.00~0.00~-0.00~0.00", 24 - 1.2}};
     for (const Case& c : cases) {
+        const double inset = c.y < 24 ? pastStem : 0.2;
         screen.ClearCalls();
         Item(5, kStaffLine, 24, kCodeStaffNote, Marker(kTieHeadKind, 2, c.direction));
         Item(6, kStaffLine, 24, kCodeStaffNote);
@@ -161,8 +167,8 @@ TEST_F(StaffArcsTest, ATieChainOfThreeNotesIsDrawnAsTwoSegmentsOnItsSide) {
         DrawRow(kStaffLine);
         const auto b = Beziers();
         ASSERT_EQ(b.size(), 4u);
-        EXPECT_EQ(Start(b[0]), Point(At(6.2, c.y, kStaffLine)));
-        EXPECT_EQ(Start(b[2]), Point(At(5.2, c.y, kStaffLine)));
+        EXPECT_EQ(Start(b[0]), Point(At(6 + inset, c.y, kStaffLine)));
+        EXPECT_EQ(Start(b[2]), Point(At(5 + inset, c.y, kStaffLine)));
         EXPECT_NE(b[2].find(" " + Point(At(5.8, c.y, kStaffLine)) + " "), std::string::npos);
     }
 }
@@ -239,7 +245,7 @@ TEST_F(StaffArcsTest, AnArcBetweenTwoVoicesJoinsTheirRowsAndIsNotSplit) {
 // row's end on both rows, a slur from one voice to the other of a system, and the pieces of one
 // from a voice to the other voice of the next system. Each rises over the
 // line between its ends up to two staff spaces (4 slots, 16 pixels at zoom 1) and no further, on
-// its own side; its ends stay where they were.
+// its own side; its ends stay where they were, or over their notes' stems where those point up.
 TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenItsEnds) {
     gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
     const double bound = 4 * gLineUnit / 15.0;
@@ -253,19 +259,24 @@ TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenIt
         double startColumn, startSlot;  // its first end
     };
     const double rowStart = gFirstNoteColumnReal - 0.9;
+    // A note under the middle line has its stem up: a slur over it ends over the stem, half a head
+    // right of the note's middle, a slot over the stem's end 7.5 slots over its head; the piece
+    // coming in from the row before begins 6 slots over that.
+    const double overStem = 5 + kStaffHeadHalfWidthSlots * gLineUnit / ColumnWidth(kStaffLine);
+    const double stemTip = 24 - 7.5 - kStaffArcClearanceSlots;
     const Case cases[] = {
         {"above in one row", 5, kStaffLine, 20, 52, kStaffLine, 20, kSlurAboveShapeTail, false, kStaffLine, true, 5, 20},
         {"below in one row", 5, kStaffLine, 26, 52, kStaffLine, 26, kSlurBelowShapeTail, false, kStaffLine, false, 5,
          26},
-        {"to the row's end", 5, kStaffLine, 24, 30, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine, true, 5,
-         24},
+        {"to the row's end", 5, kStaffLine, 24, 30, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine, true,
+         overStem, stemTip},
         {"from the row's start", 40, kStaffLine, 24, 52, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine2, true,
-         rowStart, 18},
+         rowStart, stemTip - 6},
         {"between two voices", 5, 0, 20, 52, kStaffLine, 24, kSlurAboveShapeTail, true, kStaffLine, true, 5, 20},
         {"between two voices, to the row's end", 5, 0, 20, 30, kStaffLine2, 24, kSlurAboveShapeTail, true, 0, true, 5,
          20},
         {"between two voices, from the next system's row start", 40, 0, 20, 52, kStaffLine2, 24, kSlurAboveShapeTail,
-         true, kStaffLine2, true, rowStart, 18},
+         true, kStaffLine2, true, rowStart, stemTip - 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QString>
 #include <QTransform>
 
@@ -104,7 +105,7 @@ void InkBoxDevice::Add(MarkKind kind, const QRectF& box, std::string what) {
     // The row being drawn, as the page redraw tells its window.
     int row = -1;
     if (auto* window = dynamic_cast<RecordingPageRedrawWindow*>(&CurrentPageRedrawWindow())) row = window->drawingRow;
-    marks.push_back(InkMark{kind, box, std::move(what), row});
+    marks.push_back(InkMark{kind, box, std::move(what), row, {}});
 }
 
 // Screen aids are drawn in colour; the notation is black.
@@ -165,7 +166,11 @@ void InkBoxDevice::DrawBezier(const std::vector<std::pair<int, int>>& points) {
         for (size_t i = 1; i + 2 < points.size(); i += 3)
             path.cubicTo(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second,
                          points[i + 2].first, points[i + 2].second);
+        const size_t before = marks.size();
         Add(InColour() ? MarkKind::kGuide : MarkKind::kArc, path.boundingRect(), "curve");
+        if (marks.size() > before)
+            for (const QPolygonF& polygon : path.toSubpathPolygons())
+                marks.back().curve.insert(marks.back().curve.end(), polygon.begin(), polygon.end());
     }
     QtImageDevice::DrawBezier(points);
 }

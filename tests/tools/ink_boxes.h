@@ -4,6 +4,7 @@
 // characters by their outlines, text by its font metrics, lines with their width) with the kind
 // of the mark, and the pairs of marks of different kinds whose ink boxes overlap, less the joins
 // the notation makes.
+#include <QPointF>
 #include <QRectF>
 
 #include <string>
@@ -43,6 +44,7 @@ struct InkMark {
     QRectF box;        // device pixels, ink only
     std::string what;  // the text or glyph code, for messages
     int row = -1;      // the shown row whose drawing made it; -1 for the page's own (headings)
+    std::vector<QPointF> curve;  // a Bezier curve's line, flattened (device pixels); empty else
 };
 
 class InkBoxDevice : public QtImageDevice {
