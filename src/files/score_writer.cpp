@@ -229,6 +229,8 @@ void TakePendingScoreDigest() {
     saved.stamp = StampNow();
 }
 
+bool ScoreFileTextKnown() { return gSavedScoreText && gSavedScoreText->resets == gDocumentResetCount; }
+
 bool ScoreDiffersFromSaved() {
     if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
     TakePendingScoreDigest();
