@@ -72,12 +72,15 @@ int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16strin
 }
 
 int32_t AskSaveIfModified() {
-    // The question goes by what a save would write. A change that no command marked counts all
-    // the same, and from then on the score is marked; an edit and its undo, after which a save
-    // writes what the file holds, ask nothing. A marked score whose file text is not known (a
-    // file cut short, a recovered autosave) is asked about.
-    if (ScoreDiffersFromSaved()) gScoreModified = 1;
-    else if (gScoreModified != 1 || ScoreFileTextKnown()) return 0;
+    // The mark follows the edits; a change of what a save writes that no command marked counts
+    // all the same, and from then on the score is marked. Edits all undone, after which a save
+    // writes what the file holds, ask nothing.
+    if (gScoreModified != 1) {
+        if (!ScoreDiffersFromSaved()) return 0;
+        gScoreModified = 1;
+    } else if (ScoreEditsUndoneToItsFile()) {
+        return 0;
+    }
     return AskYesNoCancelQuestion(gMsgFileModifiedSave, gTitleSaveFileInfo);
 }
 

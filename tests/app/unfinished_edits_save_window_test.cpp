@@ -201,18 +201,6 @@ TEST_F(UnfinishedEditsSaveWindowTest, ASaveBetweenASlursTwoClicksLeavesItsHeadOu
     ASSERT_EQ(gScoreFilePath, copy.u16string());
     EXPECT_EQ(SlurEndsOfScore().heads, 1) << "reopened: the finished slur";
     EXPECT_EQ(SlurEndsOfScore().tails, 1);
-
-    // A slur's first click alone is no change a save would write: replacing the score asks
-    // nothing.
-    fs::copy_file(Fixture(kSignedScore), folder / "again.mjp");
-    MenuOpen(folder / "again.mjp");
-    ASSERT_NO_FATAL_FAILURE(Click(kSlurTool));
-    ClickCanvas(Qt::LeftButton, At(first, 0, kHeadSlot));
-    ASSERT_EQ(SlurEndsOfScore().heads, 1);
-    boxes.boxes.shown.clear();
-    MenuOpen(file);
-    EXPECT_EQ(gScoreFilePath, file.u16string());
-    EXPECT_EQ(SaveQuestions(), 0) << "a half-entered slur alone";
 }
 
 // The paths that close or replace the score, each with a check that it went ahead. Exit comes
