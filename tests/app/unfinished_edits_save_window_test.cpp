@@ -2,7 +2,7 @@
 // main window at 1024 x 768 over tests/files/row_start_barline/signed_after_sixteenth.mjp (two
 // staff voices in 2/4).
 //
-// A slur between its two clicks: the first click writes the slur's head into the score, where the
+// A slur between its two clicks (or a numbered slur between its keys "[" and "]"): the first click writes the slur's head into the score, where the
 // second click finds it. "存盘", "另存为" and the autosave made then write what a save of the score
 // as opened writes, without the head, and the files reopen with no slur begun and left open; the
 // page keeps the head, and the second click still finishes the slur, which the next save writes
@@ -30,6 +30,11 @@
 #include "app/recent_files.h"
 #include "base/codec.h"
 #include "files/score_file.h"
+#include "input/key_entry.h"
+#include "input/tool_state.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/input_modes.h"
 #include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/score_helpers.h"
@@ -71,6 +76,15 @@ SlurEnds SlurEndsOfScore() {
                 ArcMarkerFields f;
                 if (ParseArcMarker(text, kSlurHeadKind, f) || JianpuArcMarkNames(text, u"圆滑头") == 1) ++ends.heads;
                 if (ParseArcMarker(text, kSlurTailKind, f) || JianpuArcMarkNames(text, u"圆滑尾") == 1) ++ends.tails;
+            }
+    // A numbered slur end on a slot without a note: an anchor without text.
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn && !IsStaffVoiceRow(line); ++column)
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || !item->text.empty()) continue;
+                if (item->code == kCodeSlurStart) ++ends.heads;
+                if (item->code == kCodeSlurEnd) ++ends.tails;
             }
     return ends;
 }
@@ -201,6 +215,54 @@ TEST_F(UnfinishedEditsSaveWindowTest, ASaveBetweenASlursTwoClicksLeavesItsHeadOu
     ASSERT_EQ(gScoreFilePath, copy.u16string());
     EXPECT_EQ(SlurEndsOfScore().heads, 1) << "reopened: the finished slur";
     EXPECT_EQ(SlurEndsOfScore().tails, 1);
+}
+
+// The keys of a numbered slur on tests/files/golden/one_voice.mjp (one numbered voice): a note,
+// "[", a note typed; "存盘" then writes the notes without the slur's head, and the file reopens
+// with no slur begun. "]" ends the slur, and the next save writes it whole.
+TEST_F(UnfinishedEditsSaveWindowTest, ASaveBeforeATypedSlursClosingKeyLeavesItsHeadOut) {
+    const fs::path file = folder / "one_voice.mjp";
+    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "one_voice.mjp", file);
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    ASSERT_FALSE(IsStaffVoiceRow(0));
+    const SlurEnds opened = SlurEndsOfScore();
+    constexpr int32_t kColumn = 12;  // a column the score's first row leaves empty
+    gClickOnlyInput = 0;
+    gSlideInputMode = 0;
+    gJianpuKeyInput = 1;
+    ResetEntryModes();
+    gCursorColumn = kColumn;
+    gCursorLine = 0;
+    for (Qt::Key key : {Qt::Key_3, Qt::Key_BracketLeft, Qt::Key_5}) {
+        QTest::keyClick(Canvas(), key);
+        SettleEventLoop();
+    }
+    ASSERT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "the head typed";
+    ASSERT_EQ(SlurEndsOfScore().tails, opened.tails);
+    const int32_t cursor = gCursorColumn;
+
+    Menu("m14");  // "存盘"
+    const fs::path copy = folder / "typed_half.mjp";
+    fs::copy_file(file, copy);
+    QTest::keyClick(Canvas(), Qt::Key_BracketRight);
+    SettleEventLoop();
+    ASSERT_EQ(SlurEndsOfScore().heads, opened.heads + 1);
+    ASSERT_EQ(SlurEndsOfScore().tails, opened.tails + 1) << "the slur ended";
+    Menu("m14");
+
+    MenuOpen(copy);
+    ASSERT_EQ(gScoreFilePath, copy.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, opened.heads) << "reopened: no slur begun";
+    EXPECT_EQ(SlurEndsOfScore().tails, opened.tails);
+    int notes = 0;
+    for (int32_t column = kColumn; column < cursor; ++column)
+        if (ItemCodeAtSlot(column, 0, kSlotMiddle) == kCodeJianpuNote) ++notes;
+    EXPECT_EQ(notes, 2) << "the notes typed are saved";
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "reopened: the ended slur";
+    EXPECT_EQ(SlurEndsOfScore().tails, opened.tails + 1);
 }
 
 // The paths that close or replace the score, each with a check that it went ahead. Exit comes
