@@ -211,11 +211,13 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
 void RememberScoreAsSaved() {
     // The writer may set a chord's tones to one length as it writes: the stamp is taken after.
     const uint64_t digest = ComparedDigest(ScoreParts::Whole);
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), digest, false, UndoRingsGeneration(), gUndoIndex};
+    gSavedScoreText =
+        SavedScoreText{gDocumentResetCount, StampNow(), digest, false, UndoRingsGeneration(), gUndoIndex};
 }
 
 void RememberScoreAsSavedWhenIdle() {
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), std::nullopt, false, UndoRingsGeneration(), gUndoIndex};
+    gSavedScoreText =
+        SavedScoreText{gDocumentResetCount, StampNow(), std::nullopt, false, UndoRingsGeneration(), gUndoIndex};
     SetBeforeScoreChange(&TakeDigestBeforeChange);
 }
 
@@ -248,7 +250,8 @@ bool ScoreDiffersFromSaved() {
 
 bool ScoreEditsUndoneToItsFile() {
     if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
-    if (gSavedScoreText->undoRings != UndoRingsGeneration() || gSavedScoreText->undoIndex != gUndoIndex) return false;
+    if (gSavedScoreText->undoRings != UndoRingsGeneration() || gSavedScoreText->undoIndex != gUndoIndex)
+        return false;
     return !ScoreDiffersFromSaved();
 }
 
