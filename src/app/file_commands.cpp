@@ -79,7 +79,8 @@ bool RefuseRetiredFile(const std::u16string& path, const std::u16string& message
 
 // Loads a chosen or recent file. A refused or unreadable file leaves the open score, its path,
 // its modified mark and the recent list as they were. The caller remembers a loaded score as
-// its file holds it once the page is drawn (RememberScoreAsSavedWhenIdle).
+// its file holds it once the page is drawn (RememberScoreAsSavedWhenIdle), unless the file was
+// cut short: that score holds less than its file and stays changed until it is saved.
 bool LoadScore(const std::u16string& path, const std::u16string& retiredMessage) {
     if (RefuseRetiredFile(path, retiredMessage)) return false;
     if (!OpenScoreKeepingOpenOne(path)) return false;
@@ -110,7 +111,7 @@ void KSLQM_Click(int32_t index) {
     if (path == gTextBlank || path.empty()) return;
     const bool loaded = LoadScore(path, gMsgFormatNoLongerSupported);
     FullRedraw();
-    if (loaded) RememberScoreAsSavedWhenIdle();
+    if (loaded && !LastScoreReadCutShort()) RememberScoreAsSavedWhenIdle();
 }
 
 void M12_Click() {
@@ -120,7 +121,7 @@ void M12_Click() {
     if (!path) return;
     const bool loaded = LoadScore(*path, gMsgFormatNoLongerSupported2);
     FullRedraw();
-    if (loaded) RememberScoreAsSavedWhenIdle();
+    if (loaded && !LastScoreReadCutShort()) RememberScoreAsSavedWhenIdle();
 }
 
 std::u16string ImportedScorePath(const std::u16string& midiPath) {

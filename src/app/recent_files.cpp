@@ -73,10 +73,13 @@ int32_t AskYesNoCancelQuestion(const std::u16string& prompt, const std::u16strin
 
 int32_t AskSaveIfModified() {
     // The mark follows the edits; a change of what a save writes that no command marked counts
-    // all the same, and from then on the score is marked.
+    // all the same, and from then on the score is marked. Edits all undone, after which a save
+    // writes what the file holds, ask nothing.
     if (gScoreModified != 1) {
         if (!ScoreDiffersFromSaved()) return 0;
         gScoreModified = 1;
+    } else if (ScoreEditsUndoneToItsFile()) {
+        return 0;
     }
     return AskYesNoCancelQuestion(gMsgFileModifiedSave, gTitleSaveFileInfo);
 }

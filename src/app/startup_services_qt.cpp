@@ -155,7 +155,7 @@ bool QtStartupServices::OpenScore(const std::u16string& path) {
     if (!OpenScoreFile(path)) return false;
     notarion::ComputeLineHeights(0);
     RedrawWholePage();
-    RememberScoreAsSavedWhenIdle();
+    if (!LastScoreReadCutShort()) RememberScoreAsSavedWhenIdle();
     return true;
 }
 

@@ -108,6 +108,10 @@ void TakePendingScoreDigest();
 // True when a save of the open score would write other than its file holds, as last remembered;
 // false when nothing was remembered for this score (it replaced the remembered one since).
 bool ScoreDiffersFromSaved();
+// True when the edits made since the open score's file was remembered (opened, imported, made
+// new or saved) were all undone: the undo history stands where it stood then, and a save would
+// write what the file holds.
+bool ScoreEditsUndoneToItsFile();
 // A score put back as it stood before the reset numbered `resetsBefore` (an open that failed
 // after it had reset the score) keeps what was remembered of its file.
 void CarrySavedScoreOverReset(uint64_t resetsBefore);

@@ -176,6 +176,9 @@ struct SavedScoreText {
     ComparedStamp stamp;
     std::optional<uint64_t> digest;
     bool changedBeforeDigest = false;
+    // Where the undo history stood: back there, with the same text, every edit since was undone.
+    uint64_t undoRings = 0;
+    int32_t undoIndex = 0;
 };
 std::optional<SavedScoreText> gSavedScoreText;
 
@@ -208,11 +211,13 @@ bool WriteScoreFile(const std::u16string& path, int32_t firstLine, int32_t lastL
 void RememberScoreAsSaved() {
     // The writer may set a chord's tones to one length as it writes: the stamp is taken after.
     const uint64_t digest = ComparedDigest(ScoreParts::Whole);
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), digest, false};
+    gSavedScoreText =
+        SavedScoreText{gDocumentResetCount, StampNow(), digest, false, UndoRingsGeneration(), gUndoIndex};
 }
 
 void RememberScoreAsSavedWhenIdle() {
-    gSavedScoreText = SavedScoreText{gDocumentResetCount, StampNow(), std::nullopt, false};
+    gSavedScoreText =
+        SavedScoreText{gDocumentResetCount, StampNow(), std::nullopt, false, UndoRingsGeneration(), gUndoIndex};
     SetBeforeScoreChange(&TakeDigestBeforeChange);
 }
 
@@ -241,6 +246,13 @@ bool ScoreDiffersFromSaved() {
     // Changed and changed back: the next question starts from here.
     saved.stamp = StampNow();
     return false;
+}
+
+bool ScoreEditsUndoneToItsFile() {
+    if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
+    if (gSavedScoreText->undoRings != UndoRingsGeneration() || gSavedScoreText->undoIndex != gUndoIndex)
+        return false;
+    return !ScoreDiffersFromSaved();
 }
 
 void CarrySavedScoreOverReset(uint64_t resetsBefore) {

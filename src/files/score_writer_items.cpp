@@ -1,4 +1,5 @@
 // The items of a score file: ScoreSection::Items.
+#include <algorithm>
 #include <optional>
 
 #include "base/codec.h"
@@ -41,6 +42,14 @@
 namespace notarion::score_writer {
 
 namespace {
+
+// The item of a cell snapshot at `slot`, the first one there as the cell's own lookup finds it.
+const ScoreItem* HeldItemAtSlot(const UndoCellSnapshot& cell, int32_t slot) {
+    const size_t count = cell.listNumber != 0 ? static_cast<size_t>(std::max(cell.itemCount, 0)) : 0;
+    for (size_t i = 0; i < count && i < cell.items.size(); ++i)
+        if (cell.items[i].slot == slot) return &cell.items[i];
+    return nullptr;
+}
 
 void WriteItem(ScoreWriter& w, int32_t column, int32_t slot, const ScoreItem& item, int32_t code,
                int32_t fileLine) {
@@ -107,16 +116,25 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
         for (int32_t column = gFirstColumn; column < gEndColumn; ++column) {
             bool finalWritten = false;
             const bool newHead = column == gFirstColumn && head.replaced;
-            const bool hasItems = CellInGrid(column, line) && CellItems(column, line);
+            // The cell an arc's first click wrote, while its second has not come, as it stood
+            // before the click.
+            const std::optional<UndoCellSnapshot> held = CellHeldBackFromSaves(column, line);
+            const bool hasItems = held ? held->listNumber != 0 && held->itemCount > 0
+                                       : CellInGrid(column, line) && CellItems(column, line);
             if (hasItems || (newHead && head.key)) {
                 bool haveNote = false;
                 int32_t duration = 0, layer = 0;
+                std::optional<ScoreItem> heldTone;
                 for (int32_t slot = kSlotStaffTop; slot <= kSlotBarline; ++slot) {
                     if (newHead && head.key && slot == kSlotClefKey)
                         WriteItem(w, column, slot, *head.key, kCodeClefKey, line - firstLine);
-                    const int32_t number = hasItems ? LocateItemBySlot(column, line, slot) : 0;
-                    if (number == 0) continue;
-                    ScoreItem* item = CellItem(column, line, number);
+                    const ScoreItem* item = nullptr;
+                    if (held) {
+                        item = HeldItemAtSlot(*held, slot);
+                    } else {
+                        const int32_t number = hasItems ? LocateItemBySlot(column, line, slot) : 0;
+                        if (number != 0) item = CellItem(column, line, number);
+                    }
                     if (!item || item->code == kCodeNone) continue;
                     if (newHead && item->code == kCodeClefKey) continue;
                     if (!voiceStarts && item->code == kCodeVoiceStart && column == gFirstColumn &&
@@ -127,10 +145,17 @@ void WriteItems(ScoreWriter& w, int32_t firstLine, int32_t lastLine, MovedFinalB
                     if (takesPart && IsNoteCode(code)) {
                         if (!haveNote) {
                             haveNote = true;
-                            duration = GetItemAttr(column, line, slot, kAttrDuration);
-                            layer = GetItemAttr(column, line, slot, kAttrLayer);
-                        } else if (GetItemAttr(column, line, slot, kAttrLayer) == layer) {
-                            SetItemAttr(column, line, slot, kAttrDuration, static_cast<double>(duration));
+                            duration = ReadItemAttribute(*item, kAttrDuration);
+                            layer = ReadItemAttribute(*item, kAttrLayer);
+                        } else if (ReadItemAttribute(*item, kAttrLayer) == layer) {
+                            if (held) {
+                                // The held-back cell as it stood: the score is left alone.
+                                heldTone = *item;
+                                WriteItemAttribute(*heldTone, kAttrDuration, static_cast<double>(duration));
+                                item = &*heldTone;
+                            } else {
+                                SetItemAttr(column, line, slot, kAttrDuration, static_cast<double>(duration));
+                            }
                         }
                     }
                     // The final barline at the row's end of a system that gives it to the

@@ -135,16 +135,33 @@ void WriteStaffEnd(int32_t column, int32_t line, int32_t slot, int32_t anchorCod
     SetItemAttr(column, line, slot, kAttrText, marker);
 }
 
+// What a save writes for the cell of the half arc: the cell as it stood before the first
+// click, while it shows what that click wrote.
+std::optional<UndoCellSnapshot> HalfCellBeforeFirstClick() {
+    if (!gHalf || !gHalf->wrote || !CellMatchesSnapshot(gHalf->headAfter)) return std::nullopt;
+    return gHalf->headBefore;
+}
+
+// The half arc is over: finished, taken back or given up. A save writes its cell as it stands.
+void DropHalf() {
+    gHalf.reset();
+    ReleaseCellHeldBack(&HalfCellBeforeFirstClick);
+}
+
 void BeginHalf(int32_t column, int32_t line) {
+    ReleaseCellHeldBack(&HalfCellBeforeFirstClick);
     HalfArc half;
     if (CellInGrid(column, line)) half.headBefore = TakeCellSnapshot(column, line);
     half.undoIndex = gUndoIndex;
     gHalf = std::move(half);
 }
-void EndHalfWrites(int32_t column, int32_t line) {
+// `heldBack`: a save leaves out what the first click wrote until the second click finishes the
+// arc (a volta's start, written through its system, is saved as it stands).
+void EndHalfWrites(int32_t column, int32_t line, bool heldBack = true) {
     if (!gHalf) return;
     gHalf->headAfter = CellInGrid(column, line) ? TakeCellSnapshot(column, line) : UndoCellSnapshot{};
     gHalf->wrote = CellInGrid(column, line) && !CellMatchesSnapshot(gHalf->headBefore);
+    if (gHalf->wrote && heldBack) HoldCellBackFromSaves(column, line, &HalfCellBeforeFirstClick);
 }
 
 // True when the first click's step is still the newest one, so the arc can be finished.
@@ -167,7 +184,7 @@ void TakeBackHalfWrites() {
 // The second click joins the first click's step: one step for the whole arc.
 void JoinFirstClick() {
     if (gHalf && gHalf->wrote) JoinPreviousUndoStep(gHalf->undoIndex);
-    gHalf.reset();
+    DropHalf();
 }
 
 void RearmStates() {
@@ -269,7 +286,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         // An undo or another edit came between the clicks: the half arc is gone; this click
         // starts a new one.
         TakeBackHalfWrites();
-        gHalf.reset();
+        DropHalf();
         RearmStates();
         StartStaffArcEntry(column, line, slot);
         return;
@@ -520,7 +537,7 @@ void StartJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         slot = AnchorSlot(column, line, slot);
         PutAnchor(column, line, slot, kSpanHead);
     }
-    EndHalfWrites(column, line);
+    EndHalfWrites(column, line, tool != kToolVolta);
     TakeFirstPoint(column, line, slot);
     if (tool != kToolVolta && tool != kToolSpanArc)
         CurrentArcEntryView().SetPromptLabel(PromptFor(tool));
@@ -531,7 +548,7 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     const int32_t tool = gLastButton;
     if (!HalfStillStanding()) {
         TakeBackHalfWrites();
-        gHalf.reset();
+        DropHalf();
         RearmStates();
         CurrentArcEntryView().SetPromptLabel(kPromptIdle);
         StartJianpuArcEntry(column, line, slot);
@@ -641,7 +658,7 @@ void CancelHalfEnteredArc() {
             BeginUndoStep();
             TakeBackHalfWrites();
         }
-        gHalf.reset();
+        DropHalf();
         CurrentArcEntryView().SetPromptLabel(kPromptIdle);
     }
     gSlurEntryState = gTieEntryState = gTupletEntryState = 0;
@@ -649,7 +666,7 @@ void CancelHalfEnteredArc() {
 }
 
 void ResetArcEntry() {
-    gHalf.reset();
+    DropHalf();
     gCurrentArcId = 0;
     gArcStartColumn = 0;
     gArcStartLine = 0;

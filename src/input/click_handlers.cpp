@@ -244,8 +244,8 @@ void PlaceBarlineByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t t
         }
         // At a row's start the barline goes where it reads: beside the barline that ends the
         // row before it begins the row's first measure, after music running on it closes it. So
-        // a click on the row's first note, at the place after the first note place, puts it
-        // there too. Elsewhere a click on a note writes nothing.
+        // a click on the row's first note, wherever it stands, puts it there too. Elsewhere a
+        // click on a note writes nothing.
         const int32_t at = RowStartBarlineColumn(column, line);
         if (CellHasNote(at, line)) return;
         for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)

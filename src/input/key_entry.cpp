@@ -180,13 +180,27 @@ std::optional<UndoCellSnapshot> StartCellWithoutHead(const TypedArcHead& head) {
     return snapshot;
 }
 
+// What a save writes for the start cell while the closing key has not come: the cell less the
+// typed head, so that no file holds a slur or tie begun and never ended.
+std::optional<UndoCellSnapshot> StartCellBeforeClosingKey() {
+    if (!gTypedHead || gTwoClickStep != 1 || gTypedHead->column != gArcStartColumn ||
+        gTypedHead->line != gArcStartLine)
+        return std::nullopt;
+    return StartCellWithoutHead(*gTypedHead);
+}
+
+void ForgetTypedHead() {
+    gTypedHead.reset();
+    ReleaseCellHeldBack(&StartCellBeforeClosingKey);
+}
+
 // Opens the closing key's step with the start cell as it was before its head was typed.
 void JoinTypedHead(bool tie) {
     if (!gTypedHead || gTypedHead->tie != tie) return;
     if (gTypedHead->column == gArcStartColumn && gTypedHead->line == gArcStartLine)
         if (std::optional<UndoCellSnapshot> before = StartCellWithoutHead(*gTypedHead))
             RecordCellSnapshotForUndo(std::move(*before));
-    gTypedHead.reset();
+    ForgetTypedHead();
 }
 
 void ArcHeadKey(bool tie) {
@@ -200,7 +214,10 @@ void ArcHeadKey(bool tie) {
     gArcStartColumn = column;
     gArcStartLine = line;
     gArcStartSlot = kCursorSlot;
-    if (written || HasItemList(column, line)) gTypedHead = TypedArcHead{tie, column, line};
+    if (written || HasItemList(column, line)) {
+        gTypedHead = TypedArcHead{tie, column, line};
+        HoldCellBackFromSaves(column, line, &StartCellBeforeClosingKey);
+    }
 }
 
 bool CursorAfterStart() {
@@ -640,7 +657,7 @@ void ResetKeyEntry() {
     gMovePending = 0;
     gKeyOctaveIndex = 0;
     gKeyValueIndex = 0;
-    gTypedHead.reset();
+    ForgetTypedHead();
     PianoFormKeyDown = &NoPianoKey;
     PianoFormKeyUp = &NoPianoKey;
 }

@@ -260,7 +260,10 @@ bool BeginsRowsFirstMeasure(int32_t column, int32_t line) {
 
 int32_t RowStartBarlineColumn(int32_t column, int32_t line) {
     const int32_t first = gFirstNoteColumn, counted = gFirstColumn + 2;
-    if (column < first || column > counted || !CellInGrid(column, line)) return column;
+    if (column < first || !CellInGrid(column, line)) return column;
+    // Further in, only the row's first note stands at its start: an import puts it a place or
+    // two after the place after the first note place.
+    if (column > counted && !CellHasNote(column, line)) return column;
     const int32_t system = FirstLineOfSystem(line);
     for (int32_t c = first; c < column; ++c)
         if (SystemHoldsMusicAt(c, system)) return column;

@@ -38,8 +38,9 @@ void ShiftStaffItemsUpOnPage(int32_t line);
 // and the export play no measure of silence there.
 bool BeginsRowsFirstMeasure(int32_t column, int32_t line);
 // The column a barline put at `column` of `line`'s row goes into. A barline put at the row's
-// start (its first note column, or the first column the measure numbering counts, with nothing
-// but barlines before it in the row) stands where it reads: where the measure before it holds
+// start (its first note column, the first column the measure numbering counts, or the cell of
+// the row's first note wherever that stands, with nothing but barlines before it in the row)
+// stands where it reads: where the measure before it holds
 // nothing (the row before ends with its barline and nothing after it, or the score starts
 // there), in the first note column, where it begins the row's first measure with the barline
 // before it (the numbering does not count it, and it plays no measure of silence); where music

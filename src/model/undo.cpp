@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "base/numeric.h"
@@ -539,6 +540,30 @@ void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
     CountScoreChange();
     RestoreSnapshot(snapshot);
     if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+}
+
+namespace {
+struct HeldBackCell {
+    int32_t column = 0;
+    int32_t line = 0;
+    CellWithoutHalfEdit without = nullptr;
+};
+std::optional<HeldBackCell> gHeldBackCell;
+}  // namespace
+
+void HoldCellBackFromSaves(int32_t column, int32_t line, CellWithoutHalfEdit without) {
+    gHeldBackCell = HeldBackCell{column, line, without};
+}
+
+void ReleaseCellHeldBack(CellWithoutHalfEdit without) {
+    if (gHeldBackCell && gHeldBackCell->without == without) gHeldBackCell.reset();
+}
+
+std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t line) {
+    if (!gHeldBackCell || gHeldBackCell->column != column || gHeldBackCell->line != line) return std::nullopt;
+    std::optional<UndoCellSnapshot> cell = gHeldBackCell->without();
+    if (cell && (cell->column != column || cell->line != line)) return std::nullopt;
+    return cell;
 }
 
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {

@@ -155,6 +155,19 @@ bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot);
 void RestoreCellSnapshot(const UndoCellSnapshot& snapshot);
 // Records a snapshot taken before the open step's first change of its cell.
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot);
+
+// An edit left half done: the cell an arc's head was written into (by the first click of the
+// arc tools, or by the key that types a head), while the arc's other end has not come. A save,
+// the autosave, a part written out and the save question write that cell without the head, as
+// `without` gives it (nothing: the cell as it stands, the head gone meanwhile), so that no file
+// holds an arc's head without its tail; the score keeps the head for the other end. One cell at
+// a time: a new one replaces it; a release by another `without` than the one held is ignored.
+using CellWithoutHalfEdit = std::optional<UndoCellSnapshot> (*)();
+void HoldCellBackFromSaves(int32_t column, int32_t line, CellWithoutHalfEdit without);
+void ReleaseCellHeldBack(CellWithoutHalfEdit without);
+// The cell (column, line) as a save writes it, when it is the held-back cell and still holds the
+// half-done edit; nothing otherwise (the cell as it stands).
+std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t line);
 // The open (newest) step.
 const Ctrlz& OpenUndoStep();
 // True when the open step changed the score: a cell it recorded no longer matches what it

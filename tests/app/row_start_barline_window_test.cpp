@@ -25,6 +25,7 @@
 
 #include "../tools/ink_boxes.h"
 #include "abc_midi_notes.h"
+#include "app/application.h"
 #include "base/numeric.h"
 #include "files/score_file.h"
 #include "midi/midi_file_reader.h"
@@ -390,6 +391,71 @@ TEST_F(RowStartBarlineWindowTest, ABarlineClickedOnAStaffRowsFirstHeadGoesToTheR
     ASSERT_EQ(gScoreFilePath, file.u16string());
     EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, row, kSlotBarline), kCodeBarline) << "reopened";
     EXPECT_EQ(ExportedVoiceNotes("head_reopened.mid"), exported) << "after a save and a reopen";
+}
+
+// The file tests/files/row_start_barline/thirty_two_quarters.mid (32 quarters in 4/4, one track)
+// imported with "调入MIDI" into a new staff score: the import begins each row after the first a
+// place or more after the place after the first note place. The barline tool clicked on the head
+// of each such row's first note puts the row-start barline at the row's first note place, through
+// the system, the note staying; the notes play and export as imported, the measures keep their
+// numbers, and a save and a reopen keep every barline so.
+TEST_F(RowStartBarlineWindowTest, ABarlineClickedOnAnImportedStaffRowsFirstHeadGoesToTheRowsStart) {
+    InstallMidiFileWindows();
+    ASSERT_NO_FATAL_FAILURE(NewWizardScore(true));
+    const fs::path midi = folder / "thirty_two_quarters.mid";
+    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_start_barline" / "thirty_two_quarters.mid", midi);
+    MenuImportMidi(dialogs, midi);
+    ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_EQ(gScoreFilePath, fs::path(midi).replace_extension(".mus").u16string()) << "imported";
+    ASSERT_TRUE(IsStaffVoiceRow(0));
+    const int32_t systems = (ScoreLastLine() + 1) / gVoiceCount;
+    ASSERT_GE(systems, 2) << "rows to click on";
+    const abc_notes::VoiceNotes exported = ExportedVoiceNotes("imported_before.mid");
+    ASSERT_EQ(exported[0].size(), 32u);
+    const int32_t measures = MeasureCount();
+
+    // The column of the first note of each system's first line, and its head's slot.
+    const auto firstHead = [](int32_t line, int32_t& slot) {
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n)
+                if (const ScoreItem* item = CellItem(column, line, n); item && item->code == kCodeStaffNote) {
+                    slot = item->slot;
+                    return column;
+                }
+        return -1;
+    };
+    int clicked = 0;
+    for (int32_t row = 1; row < systems; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row + 1));
+        const int32_t line = row * gVoiceCount;
+        int32_t slot = 0;
+        const int32_t head = firstHead(line, slot);
+        ASSERT_GT(head, gFirstNoteColumn) << "the row's notes begin after its first note place";
+        ASSERT_EQ(ItemCodeAtSlot(gFirstNoteColumn, line, kSlotBarline), 0);
+        ASSERT_NE(ItemCodeAtSlot(gEndColumn - 1, line - gVoiceCount, kSlotBarline), 0) << "the row before ends with its barline";
+        if (head > gFirstColumn + 2) ++clicked;
+        const int32_t undo = gUndoIndex;
+        ASSERT_NO_FATAL_FAILURE(Click(kBarlineTool));
+        ClickCanvas(Qt::LeftButton, At(head, line, slot));
+        for (int32_t l = line; l < line + gVoiceCount; ++l)
+            EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, l, kSlotBarline), kCodeBarline) << "line " << l;
+        EXPECT_EQ(ItemCodeAtSlot(head, line, kSlotBarline), 0) << "none at the head";
+        EXPECT_EQ(ItemCodeAtSlot(head, line, slot), kCodeStaffNote) << "the note stays";
+        EXPECT_NE(gUndoIndex, undo) << "one step to undo";
+        if (row == 1) Shoot(*form_, "barline_on_an_imported_rows_first_head");
+    }
+    EXPECT_GT(clicked, 0) << "a row whose first head stands two places after the first note place";
+    EXPECT_EQ(ExportedVoiceNotes("imported_after.mid"), exported) << "the export";
+    EXPECT_EQ(abc_notes::PlayedVoiceNotes(), exported) << "the playback queues";
+    EXPECT_EQ(MeasureCount(), measures) << "the measures keep their numbers";
+
+    const fs::path file = folder / "imported_with_barlines.mus";
+    MenuSaveAs(file);
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    for (int32_t row = 1; row < systems; ++row)
+        EXPECT_EQ(ItemCodeAtSlot(gFirstNoteColumn, row * gVoiceCount, kSlotBarline), kCodeBarline) << "reopened, row " << row + 1;
+    EXPECT_EQ(ExportedVoiceNotes("imported_reopened.mid"), exported) << "after a save and a reopen";
 }
 
 }  // namespace

@@ -145,10 +145,17 @@ TEST_F(DispatchTest, BarlinesGoThroughTheSystem) {
         EXPECT_EQ(GetItemCode(10, 2, 45, kAttrCode), 0);
         ExpectOneStep(before, 0);
     }
-    // On a cell with a note nothing is written; tool 25 writes only the clicked slot.
+    // On a cell with a note after the row's first nothing is written; on the row's first note
+    // the barline goes to the row's start. Tool 25 writes only the clicked slot.
     Build(kVoiceJianpu, 3);
+    Note(9, 4, 2);
     Note(10, 4, 1);
     ExpectNothing(54, 10, 4, 30);
+    const Snapshot before = TakeSnapshot(7);
+    ASSERT_TRUE(Click(54, 9, 4, 23));
+    for (int line = 3; line <= 5; ++line) EXPECT_EQ(GetItemCode(gFirstNoteColumn, line, 45, kAttrCode), 4) << line;
+    EXPECT_EQ(GetItemCode(9, 4, 45, kAttrCode), 0);
+    ExpectOneStep(before, 0);
     ASSERT_TRUE(Click(25, 11, 4, 30));
     EXPECT_EQ(GetItemCode(11, 4, 30, kAttrCode), 91);
     EXPECT_EQ(GetItemCode(11, 3, 45, kAttrCode), 0);

@@ -1,0 +1,351 @@
+// What a save writes and what closing asks after edits left half done or taken back, on the real
+// main window at 1024 x 768 over tests/files/row_start_barline/signed_after_sixteenth.mjp (two
+// staff voices in 2/4).
+//
+// A slur between its two clicks (or a numbered slur between its keys "[" and "]"): the first click writes the slur's head into the score, where the
+// second click finds it. "存盘", "另存为" and the autosave made then write what a save of the score
+// as opened writes, without the head, and the files reopen with no slur begun and left open; the
+// page keeps the head, and the second click still finishes the slur, which the next save writes
+// whole.
+//
+// A `::` clicked on a barline and undone: a save would write the file as opened, so replacing or
+// closing the score ("调入旧曲", a recent file, "开始新曲", "调入MIDI", "退出系统") asks nothing; the
+// same `::` left standing is asked about on every one of those paths.
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "app/main_window_timers.h"
+#include "app/options.h"
+#include "app/recent_files.h"
+#include "base/codec.h"
+#include "files/score_file.h"
+#include "input/key_entry.h"
+#include "input/tool_state.h"
+#include "layout/view_state.h"
+#include "model/edit_state.h"
+#include "model/input_modes.h"
+#include "model/arc_marks.h"
+#include "model/element_codes.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/settings.h"
+#include "score_folder_fixture.h"
+#include "support/test_world.h"
+#include "texts/global_texts.h"
+
+namespace notarion {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSlurTool = 52;
+constexpr int kRepeatEndStartTool = 56;  // "::"
+constexpr const char* kSignedScore = "signed_after_sixteenth.mjp";
+constexpr const char* kOtherScore = "thirty_two_quarters.mjp";
+constexpr const char* kMidiFile = "thirty_two_quarters.mid";
+
+fs::path Fixture(const char* name) {
+    return fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_start_barline" / name;
+}
+
+// The slur ends the score holds: heads and tails of every item's text, staff markers and
+// numbered marks alike.
+struct SlurEnds {
+    int heads = 0;
+    int tails = 0;
+};
+SlurEnds SlurEndsOfScore() {
+    SlurEnds ends;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn; ++column)
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || item->text.empty()) continue;
+                const std::u16string text(item->text.str());
+                ArcMarkerFields f;
+                if (ParseArcMarker(text, kSlurHeadKind, f) || JianpuArcMarkNames(text, u"圆滑头") == 1) ++ends.heads;
+                if (ParseArcMarker(text, kSlurTailKind, f) || JianpuArcMarkNames(text, u"圆滑尾") == 1) ++ends.tails;
+            }
+    // A numbered slur end on a slot without a note: an anchor without text.
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+        for (int32_t column = gFirstColumn; column < gEndColumn && !IsStaffVoiceRow(line); ++column)
+            for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item == nullptr || !item->text.empty()) continue;
+                if (item->code == kCodeSlurStart) ++ends.heads;
+                if (item->code == kCodeSlurEnd) ++ends.tails;
+            }
+    return ends;
+}
+
+// Closes the next modal window as its close box does (the slur's curve dialog).
+void CloseNextModalWindow() {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            window->close();
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+class UnfinishedEditsSaveWindowTest : public VoiceSettingsWindowTest {
+protected:
+    UnfinishedEditsSaveWindowTest() : VoiceSettingsWindowTest("unfinished_edits_save") {}
+    void SetUp() override {
+        VoiceSettingsWindowTest::SetUp();
+        InstallMidiFileWindows();
+        // As much room as a 1024 x 768 screen gives the window.
+        form_->resize(1024, 740);
+        SettleEventLoop();
+    }
+    void TearDown() override {
+        gSettingsFloats[kSettingExiting] = 0.0f;
+        VoiceSettingsWindowTest::TearDown();
+    }
+
+    // A fresh copy of the fixture `name` in the test's folder, opened through "调入旧曲".
+    fs::path OpenCopy(const char* name) {
+        const fs::path copy = folder / name;
+        fs::remove(copy);
+        fs::copy_file(Fixture(name), copy);
+        MenuOpen(copy);
+        EXPECT_EQ(gScoreFilePath, copy.u16string()) << "opened";
+        return copy;
+    }
+    void Menu(const char* name) {
+        QAction* action = MenuEntry(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+        SettleEventLoop();
+    }
+    // The bytes a save of the open score writes.
+    static std::string SaveBytes() {
+        return EncodeGb18030(ScoreFileText(gScoreFilePath, 0, ScoreLastLine(), false));
+    }
+    // The times the save question was shown since the boxes were last cleared.
+    int SaveQuestions() const {
+        int asked = 0;
+        for (const auto& box : boxes.boxes.shown)
+            if (box.text == gMsgFileModifiedSave) ++asked;
+        return asked;
+    }
+    // Lets the window's own timer run through the end of an autosave period.
+    static void OneAutosavePeriod() {
+        const uint64_t end = (gTimer1Ticks / kAutosaveTicks + 1) * kAutosaveTicks;
+        gTimer1Ticks = end - 1;
+        QElapsedTimer waited;
+        waited.start();
+        while (gTimer1Ticks < end && waited.elapsed() < 5000) QTest::qWait(20);
+        ASSERT_GE(gTimer1Ticks, end) << "the window's timer did not run";
+    }
+};
+
+// The first quarter of the score's first row, voice 1, and the eighth after it.
+constexpr int kHeadSlot = 20, kTailSlot = 21;
+
+TEST_F(UnfinishedEditsSaveWindowTest, ASaveBetweenASlursTwoClicksLeavesItsHeadOut) {
+    const fs::path file = OpenCopy(kSignedScore);
+    const int32_t first = gFirstNoteColumn, second = gFirstNoteColumn + 1;
+    ASSERT_EQ(ItemCodeAtSlot(first, 0, kHeadSlot), kCodeStaffNote);
+    ASSERT_EQ(ItemCodeAtSlot(second, 0, kTailSlot), kCodeStaffNote);
+    ASSERT_EQ(SlurEndsOfScore().heads, 0);
+    // What a save of the score as opened writes.
+    Menu("m14");  // "存盘"
+    const std::string original = FileBytes(file);
+    ASSERT_FALSE(original.empty());
+
+    // The first click: the score holds the head for the second click.
+    ASSERT_NO_FATAL_FAILURE(Click(kSlurTool));
+    ClickCanvas(Qt::LeftButton, At(first, 0, kHeadSlot));
+    ASSERT_EQ(gTwoClickStep, 1) << "the slur waits for its second click";
+    ASSERT_EQ(SlurEndsOfScore().heads, 1) << "the head is in the score";
+    Shoot(*form_, "slur_half_entered");
+
+    // "存盘", "另存为" and the autosave write the file as opened.
+    boxes.boxes.shown.clear();
+    Menu("m14");
+    EXPECT_TRUE(FileBytes(file) == original) << "存盘";
+    const fs::path copy = folder / "saved_half_entered.mjp";
+    MenuSaveAs(copy);
+    EXPECT_TRUE(FileBytes(copy) == original) << "另存为";
+    const int32_t autosaveOff = gAutosaveOff;
+    ResetMainWindowTimers();
+    gAutosaveOff = 0;
+    fs::remove(AutosavePath());
+    ASSERT_NO_FATAL_FAILURE(OneAutosavePeriod());
+    gAutosaveOff = autosaveOff;
+    ASSERT_TRUE(fs::exists(AutosavePath())) << "autosaved";
+    EXPECT_TRUE(FileBytes(AutosavePath()) == original) << "the autosave";
+    fs::remove(AutosavePath());
+    EXPECT_EQ(SaveQuestions(), 0);
+
+    // The page kept the head: the second click finishes the slur, and a save writes it whole.
+    EXPECT_EQ(gTwoClickStep, 1) << "the slur still waits for its second click";
+    CloseNextModalWindow();  // the curve dialog
+    ClickCanvas(Qt::LeftButton, At(second, 0, kTailSlot));
+    ASSERT_EQ(gTwoClickStep, 2) << "the slur finished";
+    ASSERT_EQ(SlurEndsOfScore().heads, 1);
+    ASSERT_EQ(SlurEndsOfScore().tails, 1);
+    ASSERT_EQ(gScoreFilePath, copy.u16string()) << "the score is the one saved last";
+    Menu("m14");
+    EXPECT_FALSE(FileBytes(copy) == original) << "the slur saved";
+
+    // The file saved between the clicks reopens with no slur; the one saved after, with the slur.
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, 0) << "reopened: no slur begun";
+    EXPECT_EQ(SlurEndsOfScore().tails, 0);
+    MenuOpen(copy);
+    ASSERT_EQ(gScoreFilePath, copy.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, 1) << "reopened: the finished slur";
+    EXPECT_EQ(SlurEndsOfScore().tails, 1);
+}
+
+// The keys of a numbered slur on tests/files/golden/one_voice.mjp (one numbered voice): a note,
+// "[", a note typed; "存盘" then writes the notes without the slur's head, and the file reopens
+// with no slur begun. "]" ends the slur, and the next save writes it whole.
+TEST_F(UnfinishedEditsSaveWindowTest, ASaveBeforeATypedSlursClosingKeyLeavesItsHeadOut) {
+    const fs::path file = folder / "one_voice.mjp";
+    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "one_voice.mjp", file);
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    ASSERT_FALSE(IsStaffVoiceRow(0));
+    const SlurEnds opened = SlurEndsOfScore();
+    constexpr int32_t kColumn = 12;  // a column the score's first row leaves empty
+    gClickOnlyInput = 0;
+    gSlideInputMode = 0;
+    gJianpuKeyInput = 1;
+    ResetEntryModes();
+    gCursorColumn = kColumn;
+    gCursorLine = 0;
+    for (Qt::Key key : {Qt::Key_3, Qt::Key_BracketLeft, Qt::Key_5}) {
+        QTest::keyClick(Canvas(), key);
+        SettleEventLoop();
+    }
+    ASSERT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "the head typed";
+    ASSERT_EQ(SlurEndsOfScore().tails, opened.tails);
+    const int32_t cursor = gCursorColumn;
+
+    Menu("m14");  // "存盘"
+    const fs::path copy = folder / "typed_half.mjp";
+    fs::copy_file(file, copy);
+    QTest::keyClick(Canvas(), Qt::Key_BracketRight);
+    SettleEventLoop();
+    ASSERT_EQ(SlurEndsOfScore().heads, opened.heads + 1);
+    ASSERT_EQ(SlurEndsOfScore().tails, opened.tails + 1) << "the slur ended";
+    Menu("m14");
+
+    MenuOpen(copy);
+    ASSERT_EQ(gScoreFilePath, copy.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, opened.heads) << "reopened: no slur begun";
+    EXPECT_EQ(SlurEndsOfScore().tails, opened.tails);
+    int notes = 0;
+    for (int32_t column = kColumn; column < cursor; ++column)
+        if (ItemCodeAtSlot(column, 0, kSlotMiddle) == kCodeJianpuNote) ++notes;
+    EXPECT_EQ(notes, 2) << "the notes typed are saved";
+    MenuOpen(file);
+    ASSERT_EQ(gScoreFilePath, file.u16string());
+    EXPECT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "reopened: the ended slur";
+    EXPECT_EQ(SlurEndsOfScore().tails, opened.tails + 1);
+}
+
+// The paths that close or replace the score, each with a check that it went ahead. Exit comes
+// last: after it the window is gone.
+struct LeavingPath {
+    const char* name;
+    std::function<void()> run;
+};
+
+class SaveQuestionAfterUndo : public UnfinishedEditsSaveWindowTest {
+protected:
+    // The fixture opened with kOtherScore opened before it (the recent file), and a `::` clicked
+    // on the barline before the first row's sharp; `undo` takes it back.
+    void EditScore(bool undo) {
+        OpenCopy(kOtherScore);
+        OpenCopy(kSignedScore);
+        const std::string asOpened = SaveBytes();
+        ASSERT_EQ(KSLQM[1], (folder / kOtherScore).u16string()) << "the recent file";
+        const int32_t bar = gFirstNoteColumn + 4;
+        ASSERT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeBarline);
+        ASSERT_NO_FATAL_FAILURE(Click(kRepeatEndStartTool));
+        ClickCanvas(Qt::LeftButton, At(bar, 0, kSlotMiddle));
+        ASSERT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeRepeatEndStart) << "the :: given";
+        if (undo) {
+            Menu("undofh");
+            ASSERT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeBarline) << "undone";
+            ASSERT_TRUE(SaveBytes() == asOpened) << "a save writes the score as opened";
+        }
+        boxes.boxes.shown.clear();
+    }
+};
+
+TEST_F(SaveQuestionAfterUndo, AsksNothingWhereASaveWritesTheFileAsOpened) {
+    const fs::path midi = folder / kMidiFile;
+    fs::copy_file(Fixture(kMidiFile), midi);
+    const std::vector<LeavingPath> paths = {
+        {"调入旧曲",
+         [this] {
+             MenuOpen(folder / kOtherScore);
+             EXPECT_EQ(gScoreFilePath, (folder / kOtherScore).u16string());
+         }},
+        {"a recent file",
+         [this] {
+             Menu("KSLQM_1");
+             EXPECT_EQ(gScoreFilePath, (folder / kOtherScore).u16string());
+         }},
+        {"开始新曲",
+         [this] {
+             NewPresetScore(0, true);
+             EXPECT_TRUE(gScoreFilePath.empty());
+         }},
+        {"调入MIDI",
+         [this, &midi] {
+             MenuImportMidi(dialogs, midi);
+             EXPECT_EQ(gScoreFilePath, fs::path(midi).replace_extension(".mus").u16string());
+         }},
+    };
+    for (const LeavingPath& path : paths) {
+        SCOPED_TRACE(path.name);
+        // Left standing, the :: is asked about ("否": the path goes on without saving).
+        ASSERT_NO_FATAL_FAILURE(EditScore(false));
+        path.run();
+        EXPECT_EQ(SaveQuestions(), 1) << "the edit left standing";
+        // Undone, a save writes the file as opened: nothing is asked.
+        ASSERT_NO_FATAL_FAILURE(EditScore(true));
+        path.run();
+        EXPECT_EQ(SaveQuestions(), 0) << "the edit undone";
+        EXPECT_TRUE(FileBytes(folder / kSignedScore) == FileBytes(Fixture(kSignedScore))) << "nothing saved";
+    }
+
+    // "退出系统": the :: left standing is asked about ("取消" keeps the window); undone, the
+    // program closes without a question.
+    ASSERT_NO_FATAL_FAILURE(EditScore(false));
+    boxes.boxes.QueueAnswer(kAnswerCancel);
+    Menu("m16");
+    EXPECT_EQ(SaveQuestions(), 1) << "exit, the edit left standing";
+    ASSERT_TRUE(form_->isVisible()) << "cancelled";
+    ASSERT_NO_FATAL_FAILURE(EditScore(true));
+    Menu("m16");
+    EXPECT_EQ(SaveQuestions(), 0) << "exit, the edit undone";
+    EXPECT_FALSE(form_->isVisible()) << "the program closed";
+    EXPECT_TRUE(FileBytes(folder / kSignedScore) == FileBytes(Fixture(kSignedScore))) << "nothing saved";
+}
+
+}  // namespace
+}  // namespace notarion
