@@ -115,7 +115,11 @@ int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
         int32_t take = -1;
         int64_t spare = 0, length = 0;
     };
-    Run best, nearest;
+    Run best, shortened;
+    // Where no run has spare columns: the one that keeps the largest part of its note's own
+    // columns after giving one (a quarter three of four before an eighth one of two), the nearer
+    // on a tie.
+    int64_t keptColumns = 0, keptOf = 1;
     // True when run r has more spare columns for its length than best (the shorter length on a
     // tie, as a longer note keeps at least a shorter one's room; the nearer on a full tie).
     const auto better = [](const Run& r, const Run& b) {
@@ -140,14 +144,19 @@ int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
                 const int32_t least = (at.length == kNoLength ? 1 : at.positions) + room;
                 const Run run{b - 1, (b - a) - least, at.length};
                 if (run.spare > 0 && better(run, best)) best = run;
-                if (nearest.take < 0 && empties > room) nearest = run;
+                const int64_t kept = empties - room, of = at.positions;
+                if (kept > 0 && (shortened.take < 0 || kept * keptOf > keptColumns * of)) {
+                    shortened = run;
+                    keptColumns = kept;
+                    keptOf = of;
+                }
             }
         }
         if (end) break;
         a = b;
         at = ReadSystemColumn(a, first, last);
     }
-    return best.take >= 0 ? best.take : nearest.take;
+    return best.take >= 0 ? best.take : shortened.take;
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ bool SystemColumnEmpty(int32_t column, int32_t line);
 // their signs, flags and dots want by the rules above. The run with the most spare columns for
 // its length gives first (the room after a barline or after the row's music, which no note's
 // length holds, before any), so that notes of one length stay within a column of each other;
-// where the row has no spare room, the nearest empty column that no sign wants gives. The row
+// where the row has no spare room, a note's own empty column that no sign wants gives, of the
+// note that keeps the largest part of its columns (a quarter before an eighth). The row
 // keeps its end. Returns the columns made (fewer where the row has no more); every cell moved is
 // recorded for undo.
 int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count);
