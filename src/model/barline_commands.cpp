@@ -526,12 +526,10 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
 void MakeRoomForStaffSign(int32_t column, int32_t line) {
     if (!StaffSignCrowded(column, line)) return;
     const int32_t before = column - 1;
-    int32_t wanted = 1;  // the sign's own column
-    if (HoldsRepeatSignDottedRight(before, line))
-        wanted = RoomAfterRepeatSignAt(before, column, line);
-    else
-        wanted = RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line));
-    MakeRoomBefore(column, line, wanted);
+    MakeRoomBefore(column, line,
+                   HoldsRepeatSignDottedRight(before, line)
+                       ? RoomAfterRepeatSignAt(before, column, line)
+                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line)));
 }
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
