@@ -6,13 +6,6 @@
 
 namespace notarion {
 
-int32_t ColumnsForSign(bool afterOnePosition, bool sign, bool flagBefore) {
-    if (!afterOnePosition) return 0;
-    return (sign ? 1 : 0) + (flagBefore ? 1 : 0);
-}
-
-int32_t ColumnsBeforeBarline(bool onePosition, bool dot, bool flag) { return onePosition && (dot || flag) ? 1 : 0; }
-
 namespace {
 
 // Whole columns shared by time: the columns `n` spare columns give the first `t` of a row of

@@ -41,16 +41,6 @@ struct RowNote {
     int32_t columns = 1;
 };
 
-// The empty columns a row of the import leaves before a note column for what stands beside the
-// heads: after a note or rest of one column in its measure (a sixteenth or shorter), one for an
-// accidental of the note (`sign`), left of its head, and one for the flag of the note before
-// (`flagBefore`), right of its stem; a longer note's own columns hold them. A numbered row has
-// neither.
-int32_t ColumnsForSign(bool afterOnePosition, bool sign, bool flagBefore);
-// The empty column before a barline after a note or rest of one column (`onePosition`) with a
-// dot or a flag, which would stand on the barline.
-int32_t ColumnsBeforeBarline(bool onePosition, bool dot, bool flag);
-
 // Shares `spare` columns over a row laid out as narrow as its music allows (`places`, positions
 // from its first), so that its last place moves `spare` columns to the right (see above).
 // `notes` are those of every voice of the row.

@@ -21,6 +21,7 @@
 #include "model/arc_marks.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -991,10 +992,7 @@ int32_t ImportKeyCode(int32_t tonic) {
 // or rest shorter than that still takes a position of its own, so that the next one is not
 // written over it.
 int64_t PositionsOf(const MidiQuantiser& q, int64_t ticks) {
-    const int32_t duration = q.TicksToDurationCode(ticks);
-    int64_t step = RoundHalfEven(48.0 / duration);
-    if (q.TicksToDots(ticks) == 1) step += RoundHalfEven(24.0 / duration);
-    return std::max<int64_t>(step, 1);
+    return PositionsOfLength(q.TicksToDurationCode(ticks), q.TicksToDots(ticks));
 }
 
 // The note columns of each voice, counted from 0 in the order the voice writes them, that want
@@ -2037,32 +2035,6 @@ private:
     CarriedAccidentals numbered_;
 };
 
-// What a note column holds that needs room beside it: a staff note with an accidental of its
-// own, which stands left of its head, a staff note with a flag (shorter than an eighth and not
-// beamed), which reaches right of its stem, and a dotted note or rest, whose dot stands right
-// of it.
-struct ColumnMarks {
-    bool sign = false;
-    bool flag = false;
-    bool dot = false;
-};
-ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
-    ColumnMarks marks;
-    bool beamed = false, shortNote = false;
-    const int32_t count = CellInGrid(column, line) ? std::as_const(gCellGrid)(column, line).itemCount : 0;
-    for (int32_t n = 1; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
-        if (item == nullptr) continue;
-        if ((item->code == kCodeStaffNote || item->code == kCodeJianpuNote) && item->dots > 0) marks.dot = true;
-        if (!StaffPositionIndex::IsNote(*item)) continue;
-        marks.sign = marks.sign || item->accidental != 0;
-        beamed = beamed || item->group != kGroupMarkNone;
-        shortNote = shortNote || item->duration > kDurationEighth;
-    }
-    marks.flag = shortNote && !beamed;
-    return marks;
-}
-
 // The columns of each voice that follow, in their measure, a note or rest of one position, and
 // whose note carries an accidental or the note before a flag: the sign would stand under the head
 // and stem before it, the flag over the head after it. Each wants an empty position before it,
@@ -2080,11 +2052,11 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            if (const int32_t gap = ColumnsForSign(afterOnePosition, staff && here.sign, staff && before.flag); gap > 0)
-                room[v].emplace_back(static_cast<int64_t>(k), gap);
+            const int64_t gap = RoomAfterOneColumn(before, here);
+            if (staff && afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
-            const int32_t barGap = ColumnsBeforeBarline(columns[k].positions == 1, here.dot, staff && here.flag);
-            if (beforeBarline && barGap > 0) room[v].emplace_back(static_cast<int64_t>(k + 1), barGap);
+            if (beforeBarline && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
+                room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));
             before = here;
         }
     }

@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
 #include "model/edit_copy.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
@@ -495,75 +496,52 @@ void GlobalTidyStep4() {
 
 namespace {
 
-// Moves the cells of `column` on every line of `line`'s system into the column after it, where
-// that is empty on every line of the system; false where it holds anything (nothing moves).
-bool MoveSystemColumnIntoEmptyNext(int32_t column, int32_t line) {
-    const int32_t after = column + 1;
-    if (after >= gEndColumn) return false;
-    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
-    const auto holdsItems = [](int32_t c, int32_t l) {
-        return CellInGrid(c, l) && gCellGrid(c, l).listNumber != 0 && gCellGrid(c, l).itemCount > 0;
-    };
-    for (int32_t l = first; l <= last; ++l)
-        if (!CellInGrid(after, l) || holdsItems(after, l)) return false;
-    // The syllables of lyrics that follow the notes go with their cells.
-    DistributeAllLyrics();
-    for (int32_t l = first; l <= last; ++l) {
-        if (!holdsItems(column, l)) continue;
-        RecordCellForUndo(after, l);
-        RecordCellForUndo(column, l);
-        MoveCell(after, l, column, l);
+// The staff notes and rests at `column` of the system of `line`, its marks gathered over its
+// staff lines; false where it holds none.
+bool StaffColumnMarks(int32_t column, int32_t line, ColumnMarks& marks) {
+    bool any = false;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!CellInGrid(column, l) || !IsStaffVoiceRow(l)) continue;
+        for (int32_t n = 1, count = gCellGrid(column, l).itemCount; n <= count && !any; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            any = item != nullptr && item->code == kCodeStaffNote;
+        }
+        const ColumnMarks here = MarksOfColumn(column, l);
+        marks.sign = marks.sign || here.sign;
+        marks.flag = marks.flag || here.flag;
+        marks.flagUp = marks.flagUp || here.flagUp;
+        marks.dot = marks.dot || here.dot;
     }
-    gGridRebuildPending = 1;
-    return true;
+    return any;
+}
+
+// The room a repeat sign with dots on its right at `sign` wants before the staff column `column`
+// after it (see RoomAfterRepeatSign); 0 where that column holds no staff note or rest.
+int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
+    ColumnMarks beforeSign, here;
+    StaffColumnMarks(sign - 1, line, beforeSign);
+    if (!StaffColumnMarks(column, line, here)) return 0;
+    return RoomAfterRepeatSign(beforeSign, here);
 }
 
 }  // namespace
 
 void MakeRoomForStaffSign(int32_t column, int32_t line) {
-    if (StaffSignCrowded(column, line)) MoveSystemColumnIntoEmptyNext(column, line);
+    if (!StaffSignCrowded(column, line)) return;
+    const int32_t before = column - 1;
+    MakeRoomBefore(column, line,
+                   HoldsRepeatSignDottedRight(before, line)
+                       ? RoomAfterRepeatSignAt(before, column, line)
+                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line)));
 }
-
-namespace {
-
-// True when the cell (column, line) of a staff row holds an unbeamed note with a flag (an eighth
-// or shorter) whose stem points up: the flag stands right of its head, towards the next column.
-bool HoldsFlagPointingUp(int32_t column, int32_t line) {
-    if (!CellInGrid(column, line) || !IsStaffVoiceRow(line)) return false;
-    for (int32_t n = 1, count = gCellGrid(column, line).itemCount; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
-        if (item == nullptr || item->code != kCodeStaffNote || item->group != kGroupMarkNone ||
-            item->pitch == kStaffKindRest || item->duration < kDurationEighth)
-            continue;
-        if (LayerStemDirection(item->layer, item->stem) != kStemDown) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
-    const int32_t note = column + 1;
-    // A flag that points up right before the sign leaves the dots on its left no room: the
-    // sign needs the room of the note after it too.
-    bool flagBefore = false;
-    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
-        if (HoldsFlagPointingUp(column - 1, l)) flagBefore = true;
-    bool move = false, signedNote = false;
-    int32_t staffLine = line;
-    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
-        if (!CellInGrid(note, l) || !IsStaffVoiceRow(l)) continue;
-        for (int32_t n = 1, count = gCellGrid(note, l).itemCount; n <= count; ++n) {
-            const ScoreItem* item = CellItem(note, l, n);
-            if (item == nullptr || item->code != kCodeStaffNote) continue;
-            if (!move) staffLine = l;
-            move = move || item->accidental != 0 || flagBefore;
-            signedNote = signedNote || item->accidental != 0;
-        }
-    }
-    if (!move || !StaffSignCrowded(note, staffLine) || !MoveSystemColumnIntoEmptyNext(note, line)) return;
-    // After a flag the sign and the accidental need a column more, where it is empty.
-    if (flagBefore && signedNote) MoveSystemColumnIntoEmptyNext(note + 1, line);
+    // The first column after the sign that holds anything, and the empty columns before it.
+    int32_t next = column + 1;
+    while (next < gEndColumn && SystemColumnEmpty(next, line)) ++next;
+    if (next >= gEndColumn) return;
+    const int32_t wanted = RoomAfterRepeatSignAt(column, next, line) - (next - column - 1);
+    if (wanted > 0) MakeRoomBefore(next, line, wanted);
 }
 
 }  // namespace notarion

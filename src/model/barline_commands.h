@@ -55,19 +55,19 @@ void GlobalTidyStep3();
 void GlobalTidyStep4();
 
 // A staff note given an accidental a column after a note, a rest or a repeat start of its row
-// leaves its sign no room (every column of a row has one width): where the column after it is
-// empty on every line of its system, the note's column moves into it, the whole system's, so
-// that the beats stay over each other and the column it leaves stands empty for the sign. The
-// empty column takes no time. Where the column after holds anything, everything stays.
+// leaves its sign no room (every column of a row has one width): the note's column moves right,
+// the whole system's with the row's later columns, as far as the sign wants by the rules of
+// model/column_room.h (a column, two after an unbeamed note with a flag), into the row's spare
+// room, so that the beats stay over each other and the columns it leaves stand empty for the
+// sign. The empty columns take no time. Where the row has no empty column left after the note,
+// everything stays.
 void MakeRoomForStaffSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
-// `line`'s system: a staff note with an accidental in the column after it moves, with its
-// system's column, into the next column where that is empty on every line of the system, as for
-// a sign given with the accidental tools, so that the sign's dots, the white and the accidental
-// each have room; so does any staff note there where an unbeamed staff note right before the
-// sign has a flag that points up, so that the sign moves off the flag into the room the note
-// left, a note with an accidental then a column further where that is empty too. The empty
-// columns take no time.
+// `line`'s system: the first staff note or rest after it moves right, with the row's later
+// columns of every line of the system, as for a sign given with the accidental tools, until a
+// column stands empty between the sign and a note with an accidental, and a column more where an
+// unbeamed staff note right before the sign has a flag that points up (so that the sign moves
+// off the flag into the room the note left). The empty columns take no time.
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line);
 
 }  // namespace notarion

@@ -170,8 +170,11 @@ protected:
         return device->marks;
     }
     // The repeat signs' dots on the window's page at 100 % and 200 % and in print: `dots` of
-    // them on the first row, each a pixel clear of every head, stem, flag and accidental.
-    void ExpectDotsClear(int dots) {
+    // them, each a pixel clear of every head, stem, flag and accidental.
+    void ExpectDotsClear(int dots) { ExpectSignsClear(dots, false); }
+    // The same, and with `strokes` every barline stroke and accidental of the first system too: no
+    // stroke through a head or stem, no accidental over another mark.
+    void ExpectSignsClear(int dots, bool strokes = true) {
         for (const char* zoom : {"200%", "100%", "print"}) {
             const bool print = std::string(zoom) == "print";
             if (!print) {
@@ -183,8 +186,12 @@ protected:
             for (const InkMark& m : marks)
                 if (IsRepeatDotMark(m)) ++drawn;
             EXPECT_EQ(drawn, dots) << zoom;
+            const auto stroke = [&](const InkMark& m) {
+                return strokes && m.row >= 0 && m.row < gVoiceCount && (m.kind == MarkKind::kVLine || m.kind == MarkKind::kAccidental);
+            };
             for (const Collision& c : FindCollisions(marks, 0.5, pixel))
-                if (IsRepeatDotMark(c.a) || IsRepeatDotMark(c.b)) ADD_FAILURE() << zoom << ": " << c.Describe();
+                if (IsRepeatDotMark(c.a) || IsRepeatDotMark(c.b) || stroke(c.a) || stroke(c.b))
+                    ADD_FAILURE() << zoom << ": " << c.Describe();
         }
     }
     static int32_t MeasureCount() {
@@ -281,15 +288,15 @@ constexpr const char* kSignedScore = "signed_after_sixteenth.mjp";
 constexpr int kSharpOffset = 5;  // the sharp's column from the first note column
 constexpr int kSharpSlot = 24;
 
-// The notes of `notes` with the score's first measure (2/4: a half note of ticks, its first four
-// notes in each voice) played twice, as a repeat end after it plays them.
-abc_notes::VoiceNotes FirstMeasureTwice(const abc_notes::VoiceNotes& notes) {
-    constexpr size_t kFirstMeasureNotes = 4;
-    constexpr int64_t kMeasureTicks = 2 * kExportBeat;
+// The notes of `notes` with the score's first `ticks` played twice, as a repeat end there plays
+// them.
+abc_notes::VoiceNotes StartPlayedTwice(const abc_notes::VoiceNotes& notes, int64_t ticks) {
     abc_notes::VoiceNotes out;
     for (const auto& voice : notes) {
-        std::vector<abc_notes::SoundingNote> played(voice.begin(), voice.begin() + kFirstMeasureNotes);
-        for (auto [key, start, length] : voice) played.emplace_back(key, start + kMeasureTicks, length);
+        std::vector<abc_notes::SoundingNote> played;
+        for (auto note : voice)
+            if (std::get<1>(note) < ticks) played.push_back(note);
+        for (auto [key, start, length] : voice) played.emplace_back(key, start + ticks, length);
         out.push_back(played);
     }
     return out;
@@ -326,7 +333,7 @@ TEST_F(RowStartBarlineWindowTest, ARepeatSignClickedBeforeASignedStaffNoteMovesI
         if (tool == kRepeatEndStartTool) Shoot(*form_, "repeat_sign_before_a_sharp");
         // Two dots a side on each staff row.
         ASSERT_NO_FATAL_FAILURE(ExpectDotsClear(code == kCodeRepeatEndStart ? 8 : 4));
-        const abc_notes::VoiceNotes played = code == kCodeRepeatEndStart ? FirstMeasureTwice(exported) : exported;
+        const abc_notes::VoiceNotes played = code == kCodeRepeatEndStart ? StartPlayedTwice(exported, 2 * kExportBeat) : exported;
         EXPECT_EQ(ExportedVoiceNotes(name + "_after.mid"), played) << "the export";
         EXPECT_EQ(abc_notes::PlayedVoiceNotes(), played) << "the playback queues";
 
@@ -347,6 +354,192 @@ TEST_F(RowStartBarlineWindowTest, ARepeatSignClickedBeforeASignedStaffNoteMovesI
         EXPECT_EQ(ItemCodeAtSlot(bar, 0, kSlotBarline), code) << "reopened";
         EXPECT_EQ(GetItemAttr(to, 0, kSharpSlot, kAttrAccidental), 1) << "reopened";
         EXPECT_EQ(ExportedVoiceNotes(name + "_reopened.mid"), played) << "after a save and a reopen";
+    }
+}
+
+// The score tests/files/row_start_barline/sixteenth_runs.mjp: a MIDI file of two tracks in 4/4
+// (eight measures of F#4 G4 A4 B4 as sixteenths, C5 and E5 as quarters and F5 E5 D5 C5 as
+// sixteenths over two half notes), imported staff with "调入MIDI" and saved by the program. Each
+// measure after the first opens with its F# a column after the barline, which follows the four
+// sixteenths ending the measure before; the sixteenth runs stand a column apart, and the row's
+// spare columns are shared over its notes.
+constexpr const char* kRunsScore = "sixteenth_runs.mjp";
+constexpr int kSharpTool = 58;
+
+// The items of a cell that a move keeps: code, slot, length and sign of each.
+using CellItems = std::vector<std::tuple<int, int, int, int>>;
+// The cells of a system's lines that hold anything, by line, each with its column.
+using SystemCells = std::vector<std::vector<std::pair<int32_t, CellItems>>>;
+
+SystemCells CellsOfSystem(int32_t system) {
+    SystemCells cells;
+    for (int32_t line = system; line < system + gVoiceCount; ++line) {
+        cells.emplace_back();
+        for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column) {
+            CellItems items;
+            const int32_t count = CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0
+                                      ? gCellGrid(column, line).itemCount : 0;
+            for (int32_t n = 1; n <= count; ++n) {
+                const ScoreItem* item = CellItem(column, line, n);
+                if (item != nullptr && item->code != 0) items.emplace_back(item->code, item->slot, item->duration, item->accidental);
+            }
+            if (!items.empty()) cells.back().emplace_back(column, items);
+        }
+    }
+    return cells;
+}
+
+// The slot of the staff note of the cell, 0 where it holds none; `accidental` is its sign.
+int32_t StaffNoteSlot(int32_t column, int32_t line, int32_t* accidental = nullptr) {
+    const int32_t count = CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 ? gCellGrid(column, line).itemCount : 0;
+    for (int32_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || item->code != kCodeStaffNote || item->pitch != kStaffKindHead) continue;
+        if (accidental != nullptr) *accidental = item->accidental;
+        return item->slot;
+    }
+    return 0;
+}
+
+// The music's columns before an edit that moved the system's cells from `from` on: each cell of
+// each line comes again in its order, its column moved one right from `from` up to the empty
+// column the row gave, the same on every line (the voices in step), nothing moved before `from`
+// or from the row's last barline on.
+void ExpectLaterColumnsMovedRight(const SystemCells& before, const SystemCells& after, int32_t from) {
+    ASSERT_EQ(before.size(), after.size());
+    int32_t given = -1;  // the first column of the row that no longer moved
+    for (size_t line = 0; line < before.size(); ++line) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        ASSERT_EQ(before[line].size(), after[line].size()) << "the cells";
+        for (size_t i = 0; i < before[line].size(); ++i) {
+            const auto& [was, items] = before[line][i];
+            const auto& [is, moved] = after[line][i];
+            EXPECT_EQ(moved, items) << "column " << was;
+            const int32_t shift = is - was;
+            if (was < from) {
+                EXPECT_EQ(shift, 0) << "before the note, column " << was;
+            } else if (shift == 0) {
+                if (given < 0 || was < given) given = was;
+            } else {
+                EXPECT_EQ(shift, 1) << "column " << was;
+                if (given >= 0) {
+                    EXPECT_LT(was, given) << "a column moved after one that stayed";
+                }
+            }
+        }
+    }
+    EXPECT_GT(given, from + 1) << "the row gave a column after the note's next";
+    // The row's last barline stays.
+    const int32_t system = FirstLineOfSystem(0);
+    EXPECT_TRUE(IsBarlineCode(ItemCodeAtSlot(gEndColumn - 1, system, kSlotBarline))) << "the row's end";
+}
+
+// The first barline of the first row that a staff note with an accidental follows a column after.
+int32_t BarlineBeforeTheSharp() {
+    for (int32_t column = gFirstNoteColumn + 1; column + 1 < gEndColumn; ++column) {
+        int32_t accidental = 0;
+        if (ItemCodeAtSlot(column, 0, kSlotBarline) == kCodeBarline && StaffNoteSlot(column + 1, 0, &accidental) != 0 &&
+            accidental != 0)
+            return column;
+    }
+    return -1;
+}
+
+// In an imported row of sixteenth runs, where the columns after the signed note hold the rest of
+// its run: a `::` or a `|:` clicked with its barline tool on the barline before the F# moves the
+// F# and the row's later columns of both voices a column right, into the row's spare room, so
+// that the sign's dots and strokes keep a pixel of white from the heads and the sharp beside
+// them at 100 % and 200 % and in print; the sharp tool given to the sixteenth after the F# does
+// the same for its new sharp. The row keeps its end; an undo gives the row back; the export and
+// the playback queues differ by the repeat only; a save and a reopen keep the room.
+TEST_F(RowStartBarlineWindowTest, ASignGivenInARunOfSixteenthsMovesTheRowsLaterColumnsRight) {
+    constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80;
+    constexpr int64_t kMeasureTicks = kMeasureBeats * kExportBeat;
+    const int tools[] = {kRepeatEndStartTool, kRepeatStartTool, kSharpTool};
+    for (const int tool : tools) {
+        SCOPED_TRACE(tool);
+        ASSERT_NO_FATAL_FAILURE(OpenScore(kRunsScore, 3));
+        const int32_t bar = BarlineBeforeTheSharp();
+        ASSERT_GT(bar, gFirstNoteColumn) << "a barline before a sharp";
+        const int32_t sharp = bar + 1;
+        const int32_t next = tool == kSharpTool ? sharp + 1 : sharp;  // the note given its room
+        for (int32_t line = 0; line < gVoiceCount; ++line)
+            ASSERT_TRUE(CellHasNote(next + 1, line) || line > 0) << "the column after the note holds its run";
+        ASSERT_TRUE(CellHasNote(next + 1, 0));
+        const SystemCells before = CellsOfSystem(0);
+        const std::string name = std::to_string(tool);
+        const abc_notes::VoiceNotes exported = ExportedVoiceNotes(name + "_runs_before.mid");
+        ASSERT_EQ(exported[0].size(), 80u);
+
+        Click(tool);
+        if (tool == kSharpTool) ClickCanvas(Qt::LeftButton, At(next, 0, StaffNoteSlot(next, 0)));
+        else ClickCanvas(Qt::LeftButton, At(bar, 0, kSlotMiddle));
+        if (tool == kSharpTool) {
+            int32_t accidental = 0;
+            EXPECT_NE(StaffNoteSlot(next + 1, 0, &accidental), 0) << "the note moved a column";
+            EXPECT_EQ(accidental, 1) << "with its sharp";
+        } else {
+            EXPECT_NE(ItemCodeAtSlot(bar, 0, kSlotBarline), kCodeBarline) << "the sign is written";
+        }
+        for (int32_t line = 0; line < gVoiceCount; ++line)
+            EXPECT_FALSE(CellHasNote(next, line)) << "line " << line << ": the column before the note is empty";
+        SystemCells after = CellsOfSystem(0);
+        if (tool != kSharpTool) {
+            // The sign itself is the one change in place.
+            for (auto& line : after)
+                for (auto& [column, items] : line)
+                    if (column == bar)
+                        for (auto& item : items)
+                            if (std::get<1>(item) == kSlotBarline) std::get<0>(item) = kCodeBarline;
+        } else {
+            for (auto& [column, items] : after[0])
+                if (column == next + 1)
+                    for (auto& item : items) std::get<3>(item) = 0;
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLaterColumnsMovedRight(before, after, next));
+        if (tool == kRepeatEndStartTool) Shoot(*form_, "repeat_sign_in_a_sixteenth_run");
+        if (tool == kSharpTool) Shoot(*form_, "sharp_in_a_sixteenth_run");
+        ASSERT_NO_FATAL_FAILURE(ExpectSignsClear(tool == kRepeatEndStartTool ? 8 : tool == kRepeatStartTool ? 4 : 0));
+        // A `::` repeats the measures before it, from the score's start.
+        int64_t measures = 0;
+        for (int32_t column = gFirstNoteColumn; column <= bar; ++column)
+            if (IsBarlineCode(ItemCodeAtSlot(column, 0, kSlotBarline))) ++measures;
+        const abc_notes::VoiceNotes played =
+            tool == kRepeatEndStartTool ? StartPlayedTwice(exported, measures * kMeasureTicks) : exported;
+        if (tool == kSharpTool) {
+            // The G a half tone higher, the rest as before.
+            const abc_notes::VoiceNotes notes = ExportedVoiceNotes(name + "_runs_after.mid");
+            ASSERT_EQ(notes.size(), exported.size());
+            ASSERT_EQ(notes[0].size(), exported[0].size());
+            size_t changed = 0;
+            for (size_t i = 0; i < notes[0].size(); ++i)
+                if (notes[0][i] != exported[0][i]) {
+                    ++changed;
+                    EXPECT_EQ(std::get<0>(notes[0][i]), std::get<0>(exported[0][i]) + 1);
+                    EXPECT_EQ(std::get<1>(notes[0][i]), std::get<1>(exported[0][i]));
+                }
+            EXPECT_GE(changed, 1u);
+            EXPECT_EQ(notes[1], exported[1]);
+        } else {
+            EXPECT_EQ(ExportedVoiceNotes(name + "_runs_after.mid"), played) << "the export";
+            EXPECT_EQ(abc_notes::PlayedVoiceNotes(), played) << "the playback queues";
+        }
+
+        MenuEntry("undofh")->trigger();
+        SettleEventLoop();
+        EXPECT_EQ(CellsOfSystem(0), before) << "undone";
+        EXPECT_EQ(ExportedVoiceNotes(name + "_runs_undone.mid"), exported) << "undone";
+
+        if (tool != kRepeatEndStartTool) continue;
+        Click(tool);
+        ClickCanvas(Qt::LeftButton, At(bar, 0, kSlotMiddle));
+        const SystemCells edited = CellsOfSystem(0);
+        const fs::path file = folder / ("saved_runs_" + name + ".mjp");
+        MenuSaveAs(file);
+        MenuOpen(file);
+        ASSERT_EQ(gScoreFilePath, file.u16string());
+        EXPECT_EQ(CellsOfSystem(0), edited) << "reopened";
+        EXPECT_EQ(ExportedVoiceNotes(name + "_runs_reopened.mid"), played) << "after a save and a reopen";
     }
 }
 

@@ -1,6 +1,8 @@
 // Numbered and staff notes entered by click: chords, rests, dots, accidentals and the sound.
 #include "input/note_entry.h"
 
+#include <functional>
+
 #include "click_fixture.h"
 #include "model/voice_playback.h"
 #include "texts/global_texts.h"
@@ -204,49 +206,151 @@ TEST_F(NoteEntryTest, AccidentalToolsSetTheNearestNote) {
 }
 
 // A staff note given a sign a column after a note, a rest or a repeat start of its row moves,
-// with its whole system's column, into the column after it where that is empty on every line:
-// the column it leaves stands empty for the sign. Where the column after holds anything, on any
-// line, and where the column before leaves room, the note stays. An undo puts it back.
-TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnIntoAnEmptyOneAfter) {
-    constexpr int kNote = 1, kRest = 2;
+// with its whole system's column and the row's later columns, right by the room the sign wants
+// (the import's rule: a column for the sign, one more after an unbeamed note's flag), into the
+// row's room after its music: the columns it leaves stand empty for the sign, whatever the
+// columns after it hold, on any line. Where the column before leaves room, or the row has no
+// empty column left after the note, the note stays. An undo puts it back.
+TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItWants) {
+    constexpr int kNote = 1, kRest = 2, kBeamed = 3;
     struct Case {
         const char* name;
         int ahead;        // what stands in column 8, before the note in column 9
         int blockedLine;  // a line of the system whose column 10 holds a note; -1 none
-        bool moves;
+        int columns;      // how far the note moves
+        bool rowFull = false;  // every column of both lines after 10 holds a note
     };
     const Case cases[] = {
-        {"after a note", kNote, -1, true},
-        {"after a rest", kRest, -1, true},
-        {"after a repeat start", kCodeRepeatStart, -1, true},
-        {"after a repeat end that starts the next", kCodeRepeatEndStart, -1, true},
-        {"after a plain barline", kCodeBarline, -1, false},
-        {"after an empty column", 0, -1, false},
-        {"the column after full on the note's line", kNote, 0, false},
-        {"the column after full on the other voice's line", kNote, 1, false},
+        {"after a note with a flag", kNote, -1, 2},
+        {"after a beamed note", kBeamed, -1, 1},
+        {"after a rest", kRest, -1, 1},
+        {"after a repeat start", kCodeRepeatStart, -1, 1},
+        {"after a repeat end that starts the next", kCodeRepeatEndStart, -1, 1},
+        {"after a plain barline", kCodeBarline, -1, 0},
+        {"after an empty column", 0, -1, 0},
+        {"the column after full on the note's line", kBeamed, 0, 1},
+        {"the column after full on the other voice's line", kNote, 1, 2},
+        {"the row full after the note", kBeamed, 0, 0, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Build(kVoiceStaff, 2);
-        if (k.ahead == kNote || k.ahead == kRest) {
+        if (k.ahead == kNote || k.ahead == kRest || k.ahead == kBeamed) {
             StaffNote(8, 0, 22, 48);
             if (k.ahead == kRest) SetItemAttr(8, 0, 22, kAttrPitch, kStaffKindRest);
+            if (k.ahead == kBeamed) SetItemAttr(8, 0, 22, kAttrGroup, kGroupMarkFirst);
         } else if (k.ahead != 0) {
             for (int line : {0, 1}) Bar(8, line, k.ahead);
         }
         StaffNote(9, 0, 20, 48);
         StaffNote(9, 1, 26, 48);  // the other voice's note of the same beat
         if (k.blockedLine >= 0) StaffNote(10, k.blockedLine, 24, 48);
+        if (k.rowFull)
+            for (int column = 11; column < gEndColumn; ++column) StaffNote(column, 1, 27, 48);
         const Snapshot before = TakeSnapshot(7);
         BeginUndoStep();
         EXPECT_TRUE(Click(58, 9, 0, 20));
-        const int at = k.moves ? 10 : 9;
+        const int at = 9 + k.columns;
         EXPECT_EQ(Attr(at, 0, 20, kAttrCode), kCodeStaffNote);
         EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), 1);
         EXPECT_EQ(Attr(at, 1, 26, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
-        if (k.moves) {
-            EXPECT_FALSE(CellHasNote(9, 0));
-            EXPECT_FALSE(CellHasNote(9, 1));
+        for (int c = 9; c < at; ++c) {
+            EXPECT_FALSE(CellHasNote(c, 0)) << c;
+            EXPECT_FALSE(CellHasNote(c, 1)) << c;
+        }
+        if (k.blockedLine >= 0)
+            EXPECT_EQ(Attr(10 + k.columns, k.blockedLine, 24, kAttrCode), kCodeStaffNote) << "the later column moves along";
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
+// Where a signed note's next columns are taken, the columns its sign wants come from the row's
+// spare room by the import's rule: the room after an inner barline, which no note's length
+// holds, first; else the run with the most spare columns for its note's length (a quarter takes
+// four columns, a sixteenth one); never the columns a sign or a flag wants. Where the row has no
+// spare room, the nearest empty column no sign wants gives; where it has none, nothing moves.
+// The columns between the note and the room taken move right, on both lines; the row's last
+// barline stays. A cell emptied by a double click counts as empty.
+TEST_F(NoteEntryTest, ASignInARunTakesItsRoomFromTheRowsSpareColumns) {
+    constexpr int kSigned = 9;
+    const int end = gEndColumn - 1;  // the row's last barline
+    // Notes of `duration` from `from` every `step` columns up to the row's last barline, on both
+    // lines, the last one's columns full.
+    const auto fill = [end](int from, int duration, int step) {
+        int column = from;
+        for (; column + step <= end; column += step) {
+            StaffNote(column, 0, 22, duration);
+            StaffNote(column, 1, 27, duration);
+        }
+        ASSERT_EQ(column, end) << "the notes fill the row";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> after;  // what stands after the run
+        int taken;                    // the empty column expected to give, 0 none
+    };
+    const Case cases[] = {
+        {"the room after an inner barline",
+         [&] {
+             for (int line : {0, 1}) Bar(12, line);
+             fill(16, 12, 4);
+         },
+         15},
+        {"a sixteenth's spare before a quarter's",
+         [&] {
+             StaffNote(13, 0, 22, 12);  // a quarter with a spare column
+             StaffNote(18, 0, 22, 24);
+             fill(20, 12, 4);
+         },
+         12},
+        {"no spare: the sign's room after a sixteenth stays, the nearest quarter gives",
+         [&] {
+             StaffNote(13, 0, 22, 48, 1);
+             StaffNote(14, 0, 22, 48);
+             StaffNote(15, 0, 22, 48);
+             fill(16, 12, 4);
+         },
+         19},
+        {"the row full", [&] { fill(12, 48, 1); }, 0},
+        {"a note cleared by a double click",
+         [&] {
+             StaffNote(12, 0, 24, 48);
+             ResetSlotItem(12, 0, 24);
+             fill(13, 48, 1);
+         },
+         12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff, 2);
+        // The run: beamed sixteenths at 8 to 11 over a quarter, the one at 9 given the sharp.
+        for (int column = 8; column <= 11; ++column) {
+            StaffNote(column, 0, 20 + column % 2, 48);
+            SetItemAttr(column, 0, 20 + column % 2, kAttrGroup,
+                        column == 8 ? kGroupMarkFirst : column == 11 ? kGroupMarkLast : kGroupMarkMiddle);
+        }
+        StaffNote(8, 1, 27, 12);
+        ASSERT_NO_FATAL_FAILURE(k.after());
+        for (int line : {0, 1}) Bar(end, line);
+        const Snapshot before = TakeSnapshot(7);
+        const auto held = [&](int column, int line) {
+            const auto cell = before.find({column, line});
+            if (cell == before.end()) return false;
+            for (const ScoreItem& item : cell->second)
+                if (item.code != 0) return true;
+            return false;
+        };
+        BeginUndoStep();
+        EXPECT_TRUE(Click(58, kSigned, 0, 21));
+        EXPECT_EQ(Attr(k.taken != 0 ? kSigned + 1 : kSigned, 0, 21, kAttrAccidental), 1);
+        for (int c = 8; c <= end; ++c) {
+            // Where each cell stood before: a column left from the note's up to the one taken; the
+            // note's column is left empty.
+            const int from = k.taken != 0 && c > kSigned && c <= k.taken ? c - 1 : c;
+            const bool moved = k.taken != 0 && c == kSigned;
+            for (int line : {0, 1})
+                EXPECT_EQ(CellHasNote(c, line) || IsBar(c, line), !moved && held(from, line)) << "column " << c << ", line " << line;
         }
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
@@ -255,12 +359,13 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnIntoAnEmptyOneAft
 
 // A repeat sign whose dots stand on the right, given with its barline tool on a barline between
 // a sixteenth and a signed staff note a column after it, moves the note, with its system's
-// column, into the column after it where that is empty on every line: the column it leaves holds
-// the dots, the white and the sign. So does a note without a sign after an unbeamed sixteenth
-// whose flag points up, whose flag leaves the sign's left dots no room; a signed note there moves
-// two columns, where both are empty. A sign without dots on
-// the right, a note without an accidental after notes whose stems point down, or a full column
-// after it leave the note where it is. An undo puts it back.
+// column and the row's later columns, a column right: the column it leaves holds the dots, the
+// white and the sign. So does a note without a sign after an unbeamed sixteenth or eighth whose
+// flag points up, whose flag leaves the sign's left dots no room; a signed note there moves two
+// columns. The columns after the note move along where they hold anything, a column emptied by a
+// double click counting as empty. A sign without dots on the right, a note without an accidental
+// after notes whose stems point down, or a row with no empty column left after the note leave
+// the note where it is. An undo puts it back.
 TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn) {
     constexpr int kRepeatEndStartTool = 56, kRepeatStartTool = 80, kRepeatEndTool = 81, kDoubleBarlineTool = 55;
     struct Case {
@@ -271,6 +376,8 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         bool moves;
         int flagUpLine = -2;  // the line whose sixteenth before the barline keeps its stem up; -1 none, -2 both
         int columns = 1;      // how far a moving note moves
+        int before = 48;      // the length of the notes before the barline
+        bool emptied = false;  // column 11 holds a note cleared by a double click, every column after it a note
     };
     const Case cases[] = {
         {"a repeat end that starts the next", kRepeatEndStartTool, 1, -1, true, -1},
@@ -283,16 +390,18 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         {"a note without a sign", kRepeatEndStartTool, 0, -1, false, -1},
         {"a note without a sign after a flag up", kRepeatEndStartTool, 0, -1, true},
         {"a note without a sign after the other voice's flag up", kRepeatStartTool, 0, -1, true, 1},
-        {"a note without a sign after a flag up, the column after full", kRepeatStartTool, 0, 1, false},
+        {"a note without a sign after a flag up, the column after full", kRepeatStartTool, 0, 1, true},
         {"a note without a sign after a flag up, a repeat end", kRepeatEndTool, 0, -1, false},
-        {"the column after full on the note's line", kRepeatEndStartTool, 1, 0, false},
-        {"the column after full on the other voice's line", kRepeatEndStartTool, 1, 1, false},
+        {"the column after full on the note's line", kRepeatEndStartTool, 1, 0, true, -2, 2},
+        {"the column after full on the other voice's line", kRepeatEndStartTool, 1, 1, true, -1},
+        {"after an eighth's flag up, the column after emptied by a double click", kRepeatStartTool, 0, -1, true, -2, 1, 24, true},
+        {"after an eighth's flag up, the row full", kRepeatStartTool, 0, 11, false, -2, 1, 24},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Build(kVoiceStaff, 2);
-        StaffNote(8, 0, 22, 48);
-        StaffNote(8, 1, 26, 48);
+        StaffNote(8, 0, 22, k.before);
+        StaffNote(8, 1, 26, k.before);
         // A stem that points down draws its flag at the left of the stem, away from the barline.
         if (k.flagUpLine != -2)
             for (int line : {0, 1})
@@ -300,7 +409,18 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         for (int line : {0, 1}) Bar(9, line);
         StaffNote(10, 0, 20, 48, k.accidental);
         StaffNote(10, 1, 27, 48);  // the other voice's note of the same beat
-        if (k.blockedLine >= 0) StaffNote(11, k.blockedLine, 24, 48);
+        if (k.blockedLine >= 0 && k.blockedLine < 2) StaffNote(11, k.blockedLine, 24, 48);
+        // Every column from `blockedLine` on holds a note of the other voice: the row is full.
+        if (k.blockedLine >= 2)
+            for (int column = k.blockedLine; column < gEndColumn; ++column) StaffNote(column, 1, 24, 48);
+        if (k.emptied) {
+            // Eighths, whose flags want no column before the notes two columns on.
+            SetItemAttr(10, 0, 20, kAttrDuration, 24);
+            SetItemAttr(10, 1, 27, kAttrDuration, 24);
+            StaffNote(11, 0, 24, 48);
+            ResetSlotItem(11, 0, 24);
+            for (int column = 12; column < gEndColumn; ++column) StaffNote(column, 1, 24, 48);
+        }
         const Snapshot before = TakeSnapshot(7);
         ASSERT_TRUE(Click(k.tool, 9, 0, 30));
         ASSERT_NE(Attr(9, 0, kSlotBarline, kAttrCode), kCodeBarline) << "the sign is written";
@@ -313,6 +433,9 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
             EXPECT_FALSE(CellHasNote(c, 0)) << c;
             EXPECT_FALSE(CellHasNote(c, 1)) << c;
         }
+        if (k.blockedLine >= 0 && k.blockedLine < 2)
+            EXPECT_EQ(Attr(at + 1, k.blockedLine, 24, kAttrCode), kCodeStaffNote) << "the later column moves along";
+        if (k.emptied) EXPECT_EQ(Attr(12, 1, 24, kAttrCode), kCodeStaffNote) << "the full columns stay";
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
     }

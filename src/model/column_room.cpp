@@ -1,0 +1,234 @@
+#include "model/column_room.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "base/numeric.h"
+#include "model/cell_ops.h"
+#include "model/cell_predicates.h"
+#include "model/edit_state.h"
+#include "model/element_codes.h"
+#include "model/lyrics.h"
+#include "model/score_helpers.h"
+#include "model/score_store.h"
+#include "model/staff_chord.h"
+#include "model/undo.h"
+
+namespace notarion {
+
+namespace {
+
+int32_t ItemsOf(int32_t column, int32_t line) {
+    return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 ? gCellGrid(column, line).itemCount : 0;
+}
+
+bool CellHoldsSomething(int32_t column, int32_t line) {
+    for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item != nullptr && item->code != 0) return true;
+    }
+    return false;
+}
+
+bool IsNoteOrRest(const ScoreItem& item) { return item.code == kCodeStaffNote || item.code == kCodeJianpuNote; }
+
+// A length in 64ths of a beat, to compare the lengths of notes and rests.
+int64_t LengthOf(int32_t duration, int32_t dots) {
+    if (duration <= 0) return 64;
+    const int64_t plain = 768 / duration;
+    return plain + (dots >= 1 ? plain / 2 : 0) + (dots >= 2 ? plain / 4 : 0);
+}
+
+// No note's length holds a run after a barline or after the row's music: it gives first.
+constexpr int64_t kNoLength = std::numeric_limits<int64_t>::max();
+
+// What one column of a system holds, for the share of the row's room.
+struct SystemColumn {
+    int32_t positions = 1;       // the columns its shortest note or rest reaches, 1 without one
+    int64_t length = kNoLength;  // that note's length
+};
+
+SystemColumn ReadSystemColumn(int32_t column, int32_t first, int32_t last) {
+    SystemColumn read;
+    for (int32_t l = first; l <= last; ++l)
+        for (int32_t n = 1, count = ItemsOf(column, l); n <= count; ++n) {
+            const ScoreItem* item = CellItem(column, l, n);
+            if (item == nullptr || !IsNoteOrRest(*item)) continue;
+            const int64_t length = LengthOf(item->duration, item->dots);
+            if (length < read.length) {
+                read.length = length;
+                read.positions = PositionsOfLength(item->duration, item->dots);
+            }
+        }
+    return read;
+}
+
+bool HoldsNoteOrRest(int32_t column, int32_t line) {
+    for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item != nullptr && IsNoteOrRest(*item)) return true;
+    }
+    return false;
+}
+
+bool HoldsStaffNoteOrRest(int32_t column, int32_t line) {
+    for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item != nullptr && item->code == kCodeStaffNote) return true;
+    }
+    return false;
+}
+
+bool HoldsBarline(int32_t column, int32_t line) {
+    return CellInGrid(column, line) && IsBarlineCode(ItemCodeAtSlot(column, line, kSlotBarline));
+}
+
+// The empty columns the rules want between the system's columns `a` and `b` (b after a, nothing
+// between them), on any line of the system: beside a note or rest one column long, after a
+// repeat sign with dots on its right, before a barline.
+int32_t RoomWantedBetween(int32_t a, int32_t b, const SystemColumn& at, int32_t first, int32_t last) {
+    int32_t room = 0;
+    ColumnMarks beforeSign;
+    for (int32_t l = first; l <= last; ++l) {
+        const ColumnMarks marks = MarksOfColumn(a - 1, l);
+        beforeSign.flagUp = beforeSign.flagUp || marks.flagUp;
+    }
+    for (int32_t l = first; l <= last; ++l) {
+        const bool staff = IsStaffVoiceRow(l);
+        const ColumnMarks before = MarksOfColumn(a, l), here = MarksOfColumn(b, l);
+        if (at.positions == 1 && HoldsNoteOrRest(a, l)) {
+            if (staff && HoldsStaffNoteOrRest(b, l)) room = std::max(room, RoomAfterOneColumn(before, here));
+            if (HoldsBarline(b, l)) room = std::max(room, RoomBeforeBarline(before, staff));
+        }
+        if (staff && HoldsRepeatSignDottedRight(a, l) && HoldsStaffNoteOrRest(b, l))
+            room = std::max(room, RoomAfterRepeatSign(beforeSign, here));
+    }
+    return room;
+}
+
+// The empty column of the row after `column` that gives the next column of room (see
+// MakeRoomBefore), or -1 where none does.
+int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
+    struct Run {
+        int32_t take = -1;
+        int64_t spare = 0, length = 0;
+    };
+    Run best, shortened;
+    // Where no run has spare columns: the one that keeps the largest part of its note's own
+    // columns after giving one (a quarter three of four before an eighth one of two), the nearer
+    // on a tie.
+    int64_t keptColumns = 0, keptOf = 1;
+    // True when run r has more spare columns for its length than best (the shorter length on a
+    // tie, as a longer note keeps at least a shorter one's room; the nearer on a full tie).
+    const auto better = [](const Run& r, const Run& b) {
+        if (b.take < 0) return true;
+        if (r.length == kNoLength || b.length == kNoLength) return r.length == kNoLength && b.length != kNoLength;
+        const int64_t left = r.spare * b.length, right = b.spare * r.length;
+        return left != right ? left > right : r.length < b.length;
+    };
+    int32_t a = column;
+    SystemColumn at = ReadSystemColumn(a, first, last);
+    for (int32_t b = column + 1; b <= gEndColumn; ++b) {
+        const bool end = b == gEndColumn;
+        if (!end && SystemColumnEmpty(b, first)) continue;
+        const int32_t empties = b - a - 1;
+        if (empties > 0) {
+            if (end) {
+                // The row's room after its music.
+                const Run run{b - 1, empties, kNoLength};
+                if (better(run, best)) best = run;
+            } else {
+                const int32_t room = RoomWantedBetween(a, b, at, first, last);
+                const int32_t least = (at.length == kNoLength ? 1 : at.positions) + room;
+                const Run run{b - 1, (b - a) - least, at.length};
+                if (run.spare > 0 && better(run, best)) best = run;
+                const int64_t kept = empties - room, of = at.positions;
+                if (kept > 0 && (shortened.take < 0 || kept * keptOf > keptColumns * of)) {
+                    shortened = run;
+                    keptColumns = kept;
+                    keptOf = of;
+                }
+            }
+        }
+        if (end) break;
+        a = b;
+        at = ReadSystemColumn(a, first, last);
+    }
+    return best.take >= 0 ? best.take : shortened.take;
+}
+
+}  // namespace
+
+ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
+    ColumnMarks marks;
+    bool beamed = false, shortNote = false;
+    for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr) continue;
+        if (IsNoteOrRest(*item) && item->dots > 0) marks.dot = true;
+        if (item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
+        if (item->group == kGroupMarkNone && item->duration >= kDurationEighth &&
+            LayerStemDirection(item->layer, item->stem) != kStemDown)
+            marks.flagUp = true;
+        marks.sign = marks.sign || item->accidental != 0;
+        beamed = beamed || item->group != kGroupMarkNone;
+        shortNote = shortNote || item->duration > kDurationEighth;
+    }
+    marks.flag = shortNote && !beamed;
+    return marks;
+}
+
+int32_t PositionsOfLength(int32_t duration, int32_t dots) {
+    if (duration <= 0) return 1;
+    int32_t step = RoundHalfEven(48.0 / duration);
+    if (dots == 1) step += RoundHalfEven(24.0 / duration);
+    return std::max(step, 1);
+}
+
+int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here) {
+    return (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
+}
+
+int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
+    return (here.sign ? 1 : 0) + (beforeSign.flagUp ? 1 : 0);
+}
+
+int32_t RoomBeforeBarline(const ColumnMarks& before, bool staff) {
+    return before.dot || (staff && before.flag) ? 1 : 0;
+}
+
+bool HoldsRepeatSignDottedRight(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line)) return false;
+    const int32_t bar = ItemCodeAtSlot(column, line, kSlotBarline);
+    return bar == kCodeRepeatStart || bar == kCodeRepeatEndStart;
+}
+
+bool SystemColumnEmpty(int32_t column, int32_t line) {
+    for (int32_t l = FirstLineOfSystem(line), last = LastLineOfSystem(line); l <= last; ++l)
+        if (CellHoldsSomething(column, l)) return false;
+    return true;
+}
+
+int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count) {
+    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
+    int32_t made = 0;
+    for (; made < count; ++made, ++column) {
+        const int32_t take = ColumnToGive(column, first, last);
+        if (take < 0) break;
+        // The syllables of lyrics that follow the notes go with their cells.
+        if (made == 0) DistributeAllLyrics();
+        for (int32_t c = take - 1; c >= column; --c)
+            for (int32_t l = first; l <= last; ++l) {
+                if (!CellInGrid(c + 1, l) || (ItemsOf(c, l) == 0 && ItemsOf(c + 1, l) == 0)) continue;
+                RecordCellForUndo(c + 1, l);
+                RecordCellForUndo(c, l);
+                MoveCell(c + 1, l, c, l);
+            }
+    }
+    if (made > 0) gGridRebuildPending = 1;
+    return made;
+}
+
+}  // namespace notarion

@@ -1,0 +1,61 @@
+#pragma once
+// The room a column of a row wants, and the move that makes it.
+//
+// Every column of a row has one width, and a head fills most of it. A note or rest reaches as
+// many columns to the next column of its voice as its length takes (a sixteenth one, a quarter
+// four); beside a note or rest one column long a staff sign, a flag or a dot has no room, and a
+// repeat sign with dots on its right has none before a signed note or after a flag that points
+// up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
+// hand makes its room by them too, moving the later columns of its row right into the row's
+// spare room (MakeRoomBefore).
+#include <cstdint>
+
+namespace notarion {
+
+// What a column of a line holds that needs room beside it.
+struct ColumnMarks {
+    bool sign = false;    // a staff note with an accidental of its own, left of its head
+    bool flag = false;    // an unbeamed staff note shorter than an eighth: its flag reaches over the next column
+    bool flagUp = false;  // an unbeamed staff note of an eighth or shorter with its stem up: its flag reaches right
+    bool dot = false;     // a dotted note or rest (staff or numbered), its dot right of it
+};
+ColumnMarks MarksOfColumn(int32_t column, int32_t line);
+
+// The columns a note or rest of `duration` (a duration code) and `dots` reaches to the next
+// column of its voice: four a quarter, one at least; one dot adds half of it (the import's
+// lengths: a note of two dots takes the columns of its plain length).
+int32_t PositionsOfLength(int32_t duration, int32_t dots);
+
+// The empty columns a staff column wants before it where the column right before it holds a note
+// or rest one column long of its line, in its measure: one for its own accidental, one more for
+// the flag of the note before.
+int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here);
+// The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
+// start or a repeat end that starts the next) and itself: one for its own accidental, one more
+// where the flag of the note right before the sign points up, so that the sign moves off it.
+int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here);
+// The empty column a barline wants after a note or rest one column long with a dot (or, on a
+// staff row, a flag), which would lie on it.
+int32_t RoomBeforeBarline(const ColumnMarks& before, bool staff);
+
+// True where the barline slot of the cell holds a repeat start or a repeat end that starts the
+// next, whose dots stand on its right.
+bool HoldsRepeatSignDottedRight(int32_t column, int32_t line);
+
+// True where no line of `line`'s system holds anything at `column`: no cell, or a cell whose
+// items were all cleared (a double click clears an item and leaves its place in the cell).
+bool SystemColumnEmpty(int32_t column, int32_t line);
+
+// Moves the cells of `column` and of the row's columns after it, on every line of `line`'s
+// system, `count` columns to the right, so that the voices stay in step: each column comes from
+// the row's spare room after `column`, the empty columns beyond what the notes' lengths and
+// their signs, flags and dots want by the rules above. The run with the most spare columns for
+// its length gives first (the room after a barline or after the row's music, which no note's
+// length holds, before any), so that notes of one length stay within a column of each other;
+// where the row has no spare room, a note's own empty column that no sign wants gives, of the
+// note that keeps the largest part of its columns (a quarter before an eighth). The row
+// keeps its end. Returns the columns made (fewer where the row has no more); every cell moved is
+// recorded for undo.
+int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count);
+
+}  // namespace notarion
