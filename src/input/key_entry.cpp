@@ -13,11 +13,14 @@
 #include "input/click_handlers.h"
 #include "input/input_cursor.h"
 #include "input/input_window.h"
+#include "input/note_entry.h"
 #include "input/page_click.h"
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
+#include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
+#include "layout/length_marks.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -303,6 +306,20 @@ bool CursorOffTheRowEnd() {
     return false;
 }
 
+// A note never goes into a barline column: the cursor passes every barline in its way, as a
+// typed barline may stand right before a preset one, where the note would be refused and lost;
+// a barline in the row's last column takes it on to the next row. A row of nothing but barlines
+// stops the walk after one row's width. False where the cursor found no row to go on to.
+bool CursorPastBarlines() {
+    for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
+                             ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
+         ++passed) {
+        gCursorColumn += 1;
+        if (!CursorOffTheRowEnd()) return false;
+    }
+    return true;
+}
+
 void BarlineKey() {
     // A measure that ends at the row's end is closed at the start of the next row: the barline is
     // never written past the row's last column.
@@ -503,16 +520,13 @@ void EnterNoteAtCursor(int32_t, int32_t) {
     InputWindow& w = Window();
     // The cursor left standing at the row's end, where nothing can be entered, goes on to the
     // next row of its voice first, so that the key's note is not lost.
-    if (!CursorOffTheRowEnd()) return;
-    // A note never goes into a barline column: the cursor passes every barline in its way, as a
-    // typed barline may stand right before a preset one, where the note would be refused and
-    // lost; a barline in the row's last column takes it on to the next row. A row of nothing but
-    // barlines stops the walk after one row's width.
-    for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
-                             ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
-         ++passed) {
-        gCursorColumn += 1;
-        if (!CursorOffTheRowEnd()) return;
+    if (!CursorOffTheRowEnd() || !CursorPastBarlines()) return;
+    // A long note whose dashes would stand past the row's end starts the voice's next row, where
+    // the cursor goes first (a new page turned to, as for any note there).
+    if (CategoryOfTool(gCurrentTool) == kCategoryJianpuNote && IsJianpuFamilyLine(CursorLine()) &&
+        !CellHasNote(gCursorColumn, CursorLine()) && !JianpuDashesFitRow(gCursorColumn, gInputTicks)) {
+        gCursorColumn = gEndColumn;
+        if (!CursorOffTheRowEnd() || !CursorPastBarlines()) return;
     }
     std::optional<ScopedUndoStep> grown;
     if (CursorLine() > KeyEntryLastLine()) {
