@@ -127,6 +127,15 @@ void RedrawPage() { Window().RedrawPage(false); }
 
 // --- cursor note ----------------------------------------------------------------------------
 
+// The page of the cursor's row is turned to where the cursor went past the page's last row.
+void TurnToCursorPage() {
+    if (gCursorLine <= gPageFirstLine + CurrentPageLineCount() - 1) return;
+    const int32_t kept = gCursorLine;
+    gPageFirstLine = kept;
+    Window().SetPageScroll(gLineLayouts[CursorLine()].page);
+    gCursorLine = kept;
+}
+
 void SetCursorNoteAttr(int32_t attribute, int32_t value) {
     const int32_t column = gCursorColumn, line = CursorLine();
     if (!HasItemList(column, line) || ItemCodeAtSlot(column, line, kCursorSlot) != kCodeJianpuNote) return;
@@ -517,7 +526,6 @@ void HandleEntryKeyDown(int32_t keyCode, int32_t shift) {
 }
 
 void EnterNoteAtCursor(int32_t, int32_t) {
-    InputWindow& w = Window();
     // The cursor left standing at the row's end, where nothing can be entered, goes on to the
     // next row of its voice first, so that the key's note is not lost.
     if (!CursorOffTheRowEnd() || !CursorPastBarlines()) return;
@@ -543,12 +551,7 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         gCursorLine = kept;
         MarkScoreModified();
     }
-    if (gCursorLine > gPageFirstLine + CurrentPageLineCount() - 1) {
-        const int32_t kept = gCursorLine;
-        gPageFirstLine = kept;
-        w.SetPageScroll(gLineLayouts[CursorLine()].page);
-        gCursorLine = kept;
-    }
+    TurnToCursorPage();
     gClickX = ColumnToX(gCursorColumn, CursorLine());
     gClickY = LineSlotToY(static_cast<double>(kCursorSlot), gCursorLine);
     int32_t x = gClickX, y = gClickY;
@@ -569,7 +572,30 @@ void EnterNoteAtCursor(int32_t, int32_t) {
 }
 
 void SetCursorNoteOctave() { SetCursorNoteAttr(kAttrOctave, gInputOctave); }
-void SetCursorNoteTicks() { SetCursorNoteAttr(kAttrDuration, gInputTicks); }
+void SetCursorNoteTicks() {
+    const int32_t column = gCursorColumn, line = CursorLine();
+    if (!HasItemList(column, line) || ItemCodeAtSlot(column, line, kCursorSlot) != kCodeJianpuNote ||
+        JianpuDashesFitRow(column, gInputTicks))
+        return SetCursorNoteAttr(kAttrDuration, gInputTicks);
+    // Lengthened so that its dashes would pass the row's end, the row's last note moves on to the
+    // start of the voice's next row; where it is not the row's last note, or that row has no room
+    // at its start, it keeps its length and the status bar says why.
+    std::optional<NoteCell> to = LongNoteRowStart(column, line, gInputTicks);
+    for (int32_t later = column + 1; to && later < gEndColumn; ++later)
+        if (CellHasNote(later, line)) to.reset();
+    if (!to) return SayLongNoteHasNoRoom();
+    AsOneUndoStep([&] {
+        RecordCellForUndo(to->column, to->line);
+        RecordCellForUndo(column, line);
+        MoveCell(to->column, to->line, column, line);
+        SetItemAttr(to->column, to->line, kCursorSlot, kAttrDuration, static_cast<double>(gInputTicks));
+    });
+    gCursorColumn = to->column;
+    gCursorLine = LineToShown(to->line);
+    if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
+    TurnToCursorPage();
+    RedrawPage();
+}
 
 void RepressStepKindButtons() {
     for (int32_t code : {73, 74, 75, 77, 78, 79})

@@ -183,6 +183,8 @@ std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t d
     return NoteCell{at, next};
 }
 
+void SayLongNoteHasNoRoom() { CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgLongNoteNoRowStart); }
+
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (column <= gFirstColumn) return 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) {
@@ -200,7 +202,7 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
         // The dashes would stand past the row's end: the note starts the voice's next row.
         const std::optional<NoteCell> next = LongNoteRowStart(column, line, gInputTicks);
         if (!next) {
-            CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgLongNoteNoRowStart);
+            SayLongNoteHasNoRoom();
             return 0;
         }
         column = next->column;

@@ -22,6 +22,8 @@ struct NoteCell {
     int32_t line = 0;
 };
 std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t duration);
+// The status bar's word that a long note had no room: not in its row, nor at the next row's start.
+void SayLongNoteHasNoRoom();
 
 // -1 when a note was written and sounded, else 0. A long note whose dashes do not fit the rest
 // of its row is written at the start of the voice's next row (LongNoteRowStart), the cursor and

@@ -206,6 +206,42 @@ TEST_F(KeyEntryTest, ALongNoteWhoseDashesPassTheRowEndStartsTheNextRow) {
     }
 }
 
+// A–J on the row's last note: a length whose dashes fit changes the note in place; a longer one
+// moves the note to the start of the voice's next row, one undo step; with a note after it in
+// the row the note keeps its length, and the status bar says why.
+TEST_F(KeyEntryTest, LengtheningTheRowsLastNotePastItsRoomMovesItToTheNextRow) {
+    struct Case {
+        const char* name;
+        char letter;
+        bool noteAfter;
+        int column, line, duration;  // where the note stands afterwards, and its length
+    };
+    const int c = gEndColumn - 4;
+    const Case cases[] = {
+        {"a half fits", 'G', false, c, 1, 6},
+        {"a whole moves on", 'J', false, gFirstNoteColumn, 3, 3},
+        {"a note after it keeps it", 'J', true, c, 1, 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Start(2, 7);
+        testworld::Note(c, 1, kRe, 12);
+        if (k.noteAfter) testworld::Note(gEndColumn - 1, 1, kMi, 12);
+        const Snapshot before = Cells();
+        Window().StatusBar1.Panels[1].clear();
+        PutCursor(c, 1);
+        Key(LetterKey(k.letter));
+        EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrPitch), kRe);
+        EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrDuration), k.duration);
+        EXPECT_EQ(Window().StatusBar1.Panels[1] == gMsgLongNoteNoRowStart, k.noteAfter);
+        if (k.line != 1) EXPECT_EQ(CodeAt(c, 1, 23), 0);
+        EXPECT_EQ(gShownLineToLine[gCursorLine], k.line);
+        if (k.noteAfter) continue;
+        UndoStep();
+        EXPECT_EQ(Cells(), before);
+    }
+}
+
 // The row a long note does not fit is the last of its page: the note opens the next page, which
 // is turned to, and the barline typed after it closes its measure there.
 TEST_F(KeyEntryTest, ALongNoteThatDoesNotFitTheLastRowOfAPageOpensTheNextPage) {
