@@ -109,8 +109,8 @@ TEST_F(RealtimeEntryTest, ALongNoteWhoseDashesPassTheRowEndGoesToTheNextRow) {
             const bool fits = column + 2 * c.dashes <= last;
             const int at = fits ? column : gFirstNoteColumn, line = fits ? kJianpuLine : kJianpuLine + 2;
             for (int slot : {23, 17}) {
-                ASSERT_NE(Item(at, line, slot), nullptr) << slot;
-                EXPECT_EQ(Item(at, line, slot)->duration, c.code) << slot;
+                const ScoreItem* tone = Item(at, line, slot);
+                EXPECT_EQ(tone != nullptr ? tone->duration : 0, c.code) << slot;
             }
             if (!fits) EXPECT_FALSE(CellHasNote(column, kJianpuLine)) << "no tone is left behind";
             const EntryCursor after = Cursor();
