@@ -2097,7 +2097,6 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
     return room;
 }
 
-// The score's lines made up to the last system's.
 // The barline after each voice's last measure becomes the final barline, as the last measure of
 // a typed score is closed.
 void CloseWithFinalBarline(int32_t voices) {
@@ -2114,6 +2113,7 @@ void CloseWithFinalBarline(int32_t voices) {
         }
 }
 
+// The score's lines made up to the last system's.
 void MakeSystems(int32_t lastSystem, int32_t voices) {
     const int32_t last = (lastSystem + 1) * voices - 1;
     if (last <= ScoreLastLine()) return;
