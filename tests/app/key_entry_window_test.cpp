@@ -2,6 +2,7 @@
 // key routing through the window's key preview, and the tables below check the cells, the input
 // cursor and the toolbar buttons they leave; every key that changes the score is one undo step.
 #include <QAction>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -574,19 +575,27 @@ TEST_F(KeyEntryWindowTest, AWholeNoteTypedAtAPagesLastRowEndOpensTheNextPageWith
     EXPECT_EQ(CodeAt(gFirstNoteColumn + 8, next, 45), kCodeBarline);
     EXPECT_EQ(gPageFirstLine, lastShown + 1);
     EXPECT_EQ(form_->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->value(), gLineLayouts[next].page);
-    // The dashes: level strokes at the note's height right of its digit, in pixels.
-    const double t = gScreenTwipsPerPixel;
-    const int y = static_cast<int>(std::lround(LineSlotToY(23, gLineToShownLine[next]) / t));
-    const double digit = ColumnToX(gFirstNoteColumn, next) / t, rowEnd = ColumnToX(gEndColumn - 1, next) / t;
-    int dashes = 0;
-    for (const std::string& call : PageDrawing()) {
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (std::sscanf(call.c_str(), "line %d,%d %d,%d", &x1, &y1, &x2, &y2) != 4) continue;
-        if (y1 != y2 || std::abs(y1 - y) > 1 || std::min(x1, x2) < digit + 1) continue;
-        ++dashes;
-        EXPECT_LE(std::max(x1, x2), rowEnd + gDigitWidth / t / 2) << call;
+    // The dashes: level strokes at the note's height right of its digit, in pixels, at 100 % and
+    // at 200 % chosen in the zoom box.
+    auto* zoom = form_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_NE(zoom, nullptr);
+    for (const char* percent : {"100%", "200%"}) {
+        SCOPED_TRACE(percent);
+        emit zoom->textActivated(QString::fromLatin1(percent));
+        SettleEventLoop();
+        const double t = gScreenTwipsPerPixel;
+        const int y = static_cast<int>(std::lround(LineSlotToY(23, gLineToShownLine[next]) / t));
+        const double digit = ColumnToX(gFirstNoteColumn, next) / t, rowEnd = ColumnToX(gEndColumn - 1, next) / t;
+        int dashes = 0;
+        for (const std::string& call : PageDrawing()) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "line %d,%d %d,%d", &x1, &y1, &x2, &y2) != 4) continue;
+            if (y1 != y2 || std::abs(y1 - y) > 1 || std::min(x1, x2) < digit + 1) continue;
+            ++dashes;
+            EXPECT_LE(std::max(x1, x2), rowEnd + gDigitWidth / t / 2) << call;
+        }
+        EXPECT_EQ(dashes, 3);
     }
-    EXPECT_EQ(dashes, 3);
 }
 
 }  // namespace
