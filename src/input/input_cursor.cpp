@@ -5,8 +5,10 @@
 #include "input/input_window.h"
 #include "input/key_entry.h"  // the key codes
 #include "input/pointer_tracking.h"
+#include "layout/length_marks.h"
 #include "layout/page_coords.h"
 #include "layout/view_state.h"
+#include "model/element_codes.h"
 #include "model/line_tables.h"
 #include "model/page_layout.h"
 #include "model/score_store.h"
@@ -148,12 +150,16 @@ void EditHoveredNoteByKey(int32_t keyCode) {
         int32_t o = GetItemAttr(column, line, slot, 7);
         int32_t p = GetItemAttr(column, line, slot, 3);
         const int32_t oldD = d, oldO = o, oldP = p;
+        const auto longer = [](int32_t v) { return v == 3 ? 192 : v == 4 ? 3 : v == 6 ? 4 : v / 2; };
+        const auto shorter = [](int32_t v) { return v == 3 ? 4 : v == 4 ? 6 : v == 192 ? 3 : v * 2; };
+        // A length whose dashes would stand past the row's last column is passed over.
+        const auto fits = [&](int32_t v) { return slot != kSlotMiddle || JianpuDashesFitRow(column, v); };
         switch (keyCode) {
             case kKeyLeft:
-                d = d == 3 ? 4 : d == 4 ? 6 : d == 192 ? 3 : d * 2;
+                do d = shorter(d); while (!fits(d) && d != oldD);
                 break;
             case kKeyRight:
-                d = d == 3 ? 192 : d == 4 ? 3 : d == 6 ? 4 : d / 2;
+                do d = longer(d); while (!fits(d) && d != oldD);
                 break;
             case kKeyUp: p *= 2; break;
             case kKeyDown: p /= 2; break;

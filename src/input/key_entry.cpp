@@ -13,11 +13,14 @@
 #include "input/click_handlers.h"
 #include "input/input_cursor.h"
 #include "input/input_window.h"
+#include "input/note_entry.h"
 #include "input/page_click.h"
 #include "input/page_mouse.h"
 #include "input/pointer_tracking.h"
+#include "input/tool_category.h"
 #include "input/tool_state.h"
 #include "input/toolbar_state.h"
+#include "layout/length_marks.h"
 #include "layout/page_coords.h"
 #include "layout/systems.h"
 #include "layout/view_state.h"
@@ -123,6 +126,15 @@ void PressIfUp(int32_t toolbar, int32_t code) {
 void RedrawPage() { Window().RedrawPage(false); }
 
 // --- cursor note ----------------------------------------------------------------------------
+
+// The page of the cursor's row is turned to where the cursor went past the page's last row.
+void TurnToCursorPage() {
+    if (gCursorLine <= gPageFirstLine + CurrentPageLineCount() - 1) return;
+    const int32_t kept = gCursorLine;
+    gPageFirstLine = kept;
+    Window().SetPageScroll(gLineLayouts[CursorLine()].page);
+    gCursorLine = kept;
+}
 
 void SetCursorNoteAttr(int32_t attribute, int32_t value) {
     const int32_t column = gCursorColumn, line = CursorLine();
@@ -318,6 +330,20 @@ bool CursorOffTheRowEnd() {
     if (gCursorLine != row) return true;
     gCursorColumn = column;  // no row to go on to (it said so): the cursor stays
     return false;
+}
+
+// A note never goes into a barline column: the cursor passes every barline in its way, as a
+// typed barline may stand right before a preset one, where the note would be refused and lost;
+// a barline in the row's last column takes it on to the next row. A row of nothing but barlines
+// stops the walk after one row's width. False where the cursor found no row to go on to.
+bool CursorPastBarlines() {
+    for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
+                             ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
+         ++passed) {
+        gCursorColumn += 1;
+        if (!CursorOffTheRowEnd()) return false;
+    }
+    return true;
 }
 
 void BarlineKey() {
@@ -517,19 +543,15 @@ void HandleEntryKeyDown(int32_t keyCode, int32_t shift) {
 }
 
 void EnterNoteAtCursor(int32_t, int32_t) {
-    InputWindow& w = Window();
     // The cursor left standing at the row's end, where nothing can be entered, goes on to the
     // next row of its voice first, so that the key's note is not lost.
-    if (!CursorOffTheRowEnd()) return;
-    // A note never goes into a barline column: the cursor passes every barline in its way, as a
-    // typed barline may stand right before a preset one, where the note would be refused and
-    // lost; a barline in the row's last column takes it on to the next row. A row of nothing but
-    // barlines stops the walk after one row's width.
-    for (int32_t passed = 0; passed <= gEndColumn - gFirstColumn &&
-                             ItemCodeAtSlot(gCursorColumn, CursorLine(), kBarSlot) != 0;
-         ++passed) {
-        gCursorColumn += 1;
-        if (!CursorOffTheRowEnd()) return;
+    if (!CursorOffTheRowEnd() || !CursorPastBarlines()) return;
+    // A long note whose dashes would stand past the row's end starts the voice's next row, where
+    // the cursor goes first (a new page turned to, as for any note there).
+    if (CategoryOfTool(gCurrentTool) == kCategoryJianpuNote && IsJianpuFamilyLine(CursorLine()) &&
+        !CellHasNote(gCursorColumn, CursorLine()) && !JianpuDashesFitRow(gCursorColumn, gInputTicks)) {
+        gCursorColumn = gEndColumn;
+        if (!CursorOffTheRowEnd() || !CursorPastBarlines()) return;
     }
     std::optional<ScopedUndoStep> grown;
     if (CursorLine() > KeyEntryLastLine()) {
@@ -546,12 +568,7 @@ void EnterNoteAtCursor(int32_t, int32_t) {
         gCursorLine = kept;
         MarkScoreModified();
     }
-    if (gCursorLine > gPageFirstLine + CurrentPageLineCount() - 1) {
-        const int32_t kept = gCursorLine;
-        gPageFirstLine = kept;
-        w.SetPageScroll(gLineLayouts[CursorLine()].page);
-        gCursorLine = kept;
-    }
+    TurnToCursorPage();
     gClickX = ColumnToX(gCursorColumn, CursorLine());
     gClickY = LineSlotToY(static_cast<double>(kCursorSlot), gCursorLine);
     int32_t x = gClickX, y = gClickY;
@@ -572,7 +589,30 @@ void EnterNoteAtCursor(int32_t, int32_t) {
 }
 
 void SetCursorNoteOctave() { SetCursorNoteAttr(kAttrOctave, gInputOctave); }
-void SetCursorNoteTicks() { SetCursorNoteAttr(kAttrDuration, gInputTicks); }
+void SetCursorNoteTicks() {
+    const int32_t column = gCursorColumn, line = CursorLine();
+    if (!HasItemList(column, line) || ItemCodeAtSlot(column, line, kCursorSlot) != kCodeJianpuNote ||
+        JianpuDashesFitRow(column, gInputTicks))
+        return SetCursorNoteAttr(kAttrDuration, gInputTicks);
+    // Lengthened so that its dashes would pass the row's end, the row's last note moves on to the
+    // start of the voice's next row; where it is not the row's last note, or that row has no room
+    // at its start, it keeps its length and the status bar says why.
+    std::optional<NoteCell> to = LongNoteRowStart(column, line, gInputTicks);
+    for (int32_t later = column + 1; to && later < gEndColumn; ++later)
+        if (CellHasNote(later, line)) to.reset();
+    if (!to) return SayLongNoteHasNoRoom();
+    AsOneUndoStep([&] {
+        RecordCellForUndo(to->column, to->line);
+        RecordCellForUndo(column, line);
+        MoveCell(to->column, to->line, column, line);
+        SetItemAttr(to->column, to->line, kCursorSlot, kAttrDuration, static_cast<double>(gInputTicks));
+    });
+    gCursorColumn = to->column;
+    gCursorLine = LineToShown(to->line);
+    if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
+    TurnToCursorPage();
+    RedrawPage();
+}
 
 void RepressStepKindButtons() {
     for (int32_t code : {73, 74, 75, 77, 78, 79})

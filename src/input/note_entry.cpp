@@ -8,7 +8,9 @@
 #include "input/audition.h"
 #include "input/click_undo.h"
 #include "input/input_services.h"
+#include "input/pointer_tracking.h"
 #include "input/tool_state.h"
+#include "layout/length_marks.h"
 #include "layout/view_state.h"
 #include "model/arc_marks.h"
 #include "model/barline_commands.h"
@@ -19,6 +21,7 @@
 #include "model/line_tables.h"
 #include "model/lyrics.h"
 #include "model/measure_check.h"
+#include "model/score_window.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -32,6 +35,8 @@
 namespace notarion {
 
 namespace {
+
+constexpr int32_t kStatusPanel = 1;  // the status bar's message panel
 
 // The mark name of the slur or tie end that an anchor code stands for; empty for other codes.
 std::u16string_view ArcEndOfAnchor(int32_t code) {
@@ -167,6 +172,19 @@ void OrderChordTones(int32_t column, int32_t line, int32_t slot) {
                 SetItemAttr(column, line, s, kAttrDuration, duration);
 }
 
+std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t duration) {
+    if (JianpuDashesFitRow(column, duration)) return NoteCell{column, line};
+    const int32_t next = line + std::max(gVoiceCount, 1);
+    if (next > ScoreLastLine()) return std::nullopt;
+    // The first column of the row that holds no barline (a row may open with a repeat start).
+    int32_t at = gFirstNoteColumn;
+    while (at < gEndColumn - 1 && IsBarlineColumn(at, next)) ++at;
+    if (!CellInGrid(at, next) || CellHasNote(at, next) || !JianpuDashesFitRow(at, duration)) return std::nullopt;
+    return NoteCell{at, next};
+}
+
+void SayLongNoteHasNoRoom() { CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgLongNoteNoRowStart); }
+
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (column <= gFirstColumn) return 0;
     if (gSlideInputMode == 0 && gClickOnlyInput == 0) {
@@ -180,6 +198,23 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
         line = marked;
     }
     if (!CellInGrid(column, line)) return 0;
+    if (!CellHasNote(column, line) && !JianpuDashesFitRow(column, gInputTicks)) {
+        // The dashes would stand past the row's end: the note starts the voice's next row.
+        const std::optional<NoteCell> next = LongNoteRowStart(column, line, gInputTicks);
+        if (!next) {
+            SayLongNoteHasNoRoom();
+            return 0;
+        }
+        column = next->column;
+        line = next->line;
+        slot = kSlotMiddle;
+        RecordCellForUndo(column, line);
+        RememberClickedCell(column, line);
+        // The keyboard's cursor and the entry line go on from there.
+        gCursorColumn = column;
+        gCursorLine = LineToShown(line);
+        if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
+    }
     const std::optional<int32_t> free = FindFreeNoteSlot(column, slot, line);
     if (!free) return 0;
     slot = *free;

@@ -5,6 +5,7 @@
 // note next to the click. Positions are (column, line, slot); the entry may rewrite line and
 // slot to the place it used.
 #include <cstdint>
+#include <optional>
 
 namespace notarion {
 
@@ -13,7 +14,20 @@ bool IsJianpuFamilyLine(int32_t line);
 // The measure check of the line's notation for the changed note.
 void CheckMeasureOfLine(int32_t column, int32_t line, int32_t slot);
 
-// -1 when a note was written and sounded, else 0.
+// Where a numbered note of `duration` typed or clicked into a cell is written: that cell where
+// its dashes stand within the row, else the first column without a barline of its voice's next
+// row; none where that row does not exist or already holds a note there.
+struct NoteCell {
+    int32_t column = 0;
+    int32_t line = 0;
+};
+std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t duration);
+// The status bar's word that a long note had no room: not in its row, nor at the next row's start.
+void SayLongNoteHasNoRoom();
+
+// -1 when a note was written and sounded, else 0. A long note whose dashes do not fit the rest
+// of its row is written at the start of the voice's next row (LongNoteRowStart), the cursor and
+// the entry line following it; where it has none, nothing is written and the status bar says so.
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot);
 int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot);
 // The numbered-note tools do nothing on a staff line, the staff tools nothing on a numbered one.

@@ -815,6 +815,12 @@ void MidiQuantiser::MarkMeasureEnds(MidiNodeList& l) const {
         sum += n.时间;
         n.后小节线 = (n.时间 != 0 && sum % M() == 0) ? 1 : 0;
     }
+    // The piece's last measure is closed by a barline too where it is short of a whole measure.
+    for (auto n = l.rbegin(); n != l.rend(); ++n)
+        if (n->时间 != 0) {
+            n->后小节线 = 1;
+            break;
+        }
 }
 
 void MidiQuantiser::MarkBeatGroups(MidiNodeList& l) const {
@@ -2063,6 +2069,22 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
     return room;
 }
 
+// The barline after each voice's last measure becomes the final barline, as the last measure of
+// a typed score is closed.
+void CloseWithFinalBarline(int32_t voices) {
+    for (int32_t v = 0; v < voices; ++v)
+        for (int32_t line = ScoreLastLine() - (voices - 1 - v); line >= v; line -= voices) {
+            int32_t column = gEndColumn - 1;
+            while (column >= gFirstNoteColumn && ItemCodeAtSlot(column, line, kSlotBarline) == 0 &&
+                   !CellHasNote(column, line))
+                --column;
+            if (column < gFirstNoteColumn) continue;  // an empty row: the voice ends in a row before
+            if (ItemCodeAtSlot(column, line, kSlotBarline) == kCodeBarline)
+                SetItemAttr(column, line, kSlotBarline, kAttrCode, kCodeFinalBarline);
+            break;
+        }
+}
+
 // The score's lines made up to the last system's.
 void MakeSystems(int32_t lastSystem, int32_t voices) {
     const int32_t last = (lastSystem + 1) * voices - 1;
@@ -2273,6 +2295,7 @@ MidiConversion ConvertMidiToScore(const MidiFileData& data, const MidiImportOpti
     MakeSystems(layout.LastSystem(), voices);
     MoveToLayout(q, voices, packed, layout.Moments());
     if (layout.LastSystem() != lastSystem) lineHeads(layout.LastSystem());
+    CloseWithFinalBarline(voices);
     const std::pair<MidiText, int32_t> reported[] = {
         {MidiText::OutOfRangeRests, counts.outOfRange},
         {MidiText::ChordOutOfRangeDropped, counts.chordOutOfRange},

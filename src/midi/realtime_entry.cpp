@@ -6,6 +6,8 @@
 #include "base/numeric.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
+#include "layout/length_marks.h"
+#include "model/cell_ops.h"
 #include "model/cell_predicates.h"
 #include "model/edit_copy.h"
 #include "model/element_codes.h"
@@ -167,6 +169,23 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
     Hooks().redraw(column, line, occupied);
 }
 
+// A numbered note (or chord) of duration `code` at the cursor whose dashes would stand past the
+// row's last column goes to the start of the voice's next row, with the tones its keys wrote at
+// the cursor while held; where that row's start holds a note already it stays.
+void MoveLongNoteToNextRow(int32_t code) {
+    const EntryCursor cursor = Hooks().readCursor();
+    if (IsStaffVoiceRow(cursor.line) || JianpuDashesFitRow(cursor.column, code)) return;
+    EntryCursor next{gFirstNoteColumn, cursor.line + (gVoiceCount > 0 ? gVoiceCount : 1)};
+    PrepareEntryCursor(next, false);
+    if (CellHasNote(next.column, next.line) || !JianpuDashesFitRow(next.column, code)) return;
+    if (CellInGrid(cursor.column, cursor.line) && CellItems(cursor.column, cursor.line) != nullptr) {
+        RecordCellForUndo(next.column, next.line);
+        RecordCellForUndo(cursor.column, cursor.line);
+        MoveCell(next.column, next.line, cursor.column, cursor.line);
+    }
+    Hooks().writeCursor(next);
+}
+
 void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t heldMs, int32_t onOff) {
     Twin& twin = gJianpuTwin;
     if (count < first || count <= 0) return;
@@ -181,6 +200,11 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
             if (folded) CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgMidiOctaveLimited);
         }
     } foldNote{folded};
+    if (slotArg == 0) {
+        PreparedCursor(twin, false);
+        const int32_t length = NoteValue(heldMs, false, 0);
+        MoveLongNoteToNextRow(length == 0 ? 12 : RealtimeValueCode(length));
+    }
     for (int32_t i = first; i <= count; ++i) {
         const EntryCursor cursor = PreparedCursor(twin, false);
         column = cursor.column;

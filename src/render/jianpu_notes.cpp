@@ -5,6 +5,7 @@
 #include "base/numeric.h"
 #include "layout/chord_tones.h"
 #include "layout/layout_params.h"
+#include "layout/length_marks.h"
 #include "layout/view_state.h"
 #include "model/page_layout.h"
 #include "model/score_texts.h"
@@ -61,14 +62,6 @@ int32_t Underlines(int32_t duration) {
         case 48: return 2;
         case 96: return 3;
         case 192: return 4;
-        default: return 0;
-    }
-}
-int32_t Dashes(int32_t duration) {
-    switch (duration) {
-        case 3: return 3;
-        case 4: return 2;
-        case 6: return 1;
         default: return 0;
     }
 }
@@ -326,7 +319,7 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t s
     const int32_t degree = attr(kAttrPitch);
     const int32_t duration = attr(kAttrDuration);
     int32_t glyph = Glyph(degree);
-    if (degree == kDegreeRest && Dashes(duration) > 0 && line >= -1 &&
+    if (degree == kDegreeRest && JianpuDashCount(duration) > 0 && line >= -1 &&
         LineRecord(line).kind == kLineCounterMelody)
         return;
     const int32_t voice = VoiceOfLine(line);
@@ -378,8 +371,8 @@ void DrawJianpuElement(JianpuArcState& arcs, int32_t x, int32_t slotY, int32_t s
 
     if (slot == kSlotMiddle) {
         SelectPen(static_cast<float>(gLineWidths[12]));
-        const int32_t dashes = Dashes(duration);
-        const double spacing = 2 + gPageOptions[23] / 5.0;
+        const int32_t dashes = JianpuDashCount(duration);
+        const double spacing = JianpuDashSpacing();
         // A dash is as long as a digit's advance (the length of the line under a digit), but it
         // keeps one pen width clear of the digit cell a column further on. The advance of the
         // digits of our faces fills nearly the whole column at the narrow spacing of a full row

@@ -77,6 +77,7 @@ std::u16string gMsgFirstRunNotice;
 std::u16string gMsgPathHasSpaces;
 std::u16string gMsgNoMidiInputDevice;
 std::u16string gMsgMidiOctaveLimited;
+std::u16string gMsgLongNoteNoRowStart;
 std::u16string gMsgSysInfoUnavailable;
 std::u16string gMsgRecoveredFile;
 std::u16string gMsgSetupDoneRestart;
@@ -426,6 +427,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgMidiOctaveLimited", &gMsgMidiOctaveLimited,
      u"超出三个八度的音已按八度移入可记范围",
      u"超出三個八度的音已按八度移入可記範圍"},
+    {"gMsgLongNoteNoRowStart", &gMsgLongNoteNoRowStart,
+     u"这个音的延长线在本行放不下，下一行开头也没有空位，没有写入",
+     u"這個音的延長線在本行放不下，下一行開頭也沒有空位，沒有寫入"},
     {"gMsgSysInfoUnavailable", &gMsgSysInfoUnavailable,
      u"此时系统信息无效",
      u"此時系統信息無效"},

@@ -88,6 +88,7 @@ extern std::u16string gMsgFirstRunNotice;
 extern std::u16string gMsgPathHasSpaces;
 extern std::u16string gMsgNoMidiInputDevice;
 extern std::u16string gMsgMidiOctaveLimited;
+extern std::u16string gMsgLongNoteNoRowStart;
 extern std::u16string gMsgSysInfoUnavailable;
 extern std::u16string gMsgRecoveredFile;
 extern std::u16string gMsgSetupDoneRestart;

@@ -2,6 +2,7 @@
 // key routing through the window's key preview, and the tables below check the cells, the input
 // cursor and the toolbar buttons they leave; every key that changes the score is one undo step.
 #include <QAction>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -26,6 +27,7 @@
 #include "platform/device.h"
 #include "render/page_redraw.h"
 #include "render/render_device.h"
+#include "render/render_measure.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/score_store.h"
@@ -554,6 +556,45 @@ TEST_F(KeyEntryWindowTest, ANoteTypedAfterABarlineBeforeAPresetOnePassesBoth) {
         EXPECT_EQ(AttrAt(c + 2, 1, 23, kAttrPitch), 16);
         EXPECT_EQ(AttrAt(c + 5, 1, 23, kAttrPitch), kMi) << "the alto's 3 after both barlines";
         EXPECT_EQ(AttrAt(c + 5, 0, 23, kAttrPitch), kRe) << "the soprano keeps its 2";
+    }
+}
+
+// "J 5 \" typed three columns before the end of a page's last row, as a user types a whole note
+// there: the note and its barline open the next page, which the window turns to, and the page
+// draws the note's three dashes within its row, none past the row's last column.
+TEST_F(KeyEntryWindowTest, AWholeNoteTypedAtAPagesLastRowEndOpensTheNextPageWithItsDashes) {
+    Restart(1, 80);
+    ASSERT_GT(gLastPageIndex, 0);
+    const int lastShown = gPageFirstLine + CurrentPageLineCount() - 1;
+    const int line = gShownLineToLine[lastShown], next = gShownLineToLine[lastShown + 1];
+    PutCursor(gEndColumn - 3, line);
+    Type({{Qt::Key_J}, {Qt::Key_5}, {Qt::Key_Backslash}});
+    EXPECT_EQ(CodeAt(gEndColumn - 3, line, 23), 0);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn, next, 23, kAttrDuration), 3);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn, next, 23, kAttrPitch), 16);
+    EXPECT_EQ(CodeAt(gFirstNoteColumn + 8, next, 45), kCodeBarline);
+    EXPECT_EQ(gPageFirstLine, lastShown + 1);
+    EXPECT_EQ(form_->findChild<QScrollBar*>(QStringLiteral("VScroll1"))->value(), gLineLayouts[next].page);
+    // The dashes: level strokes at the note's height right of its digit, in pixels, at 100 % and
+    // at 200 % chosen in the zoom box.
+    auto* zoom = form_->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_NE(zoom, nullptr);
+    for (const char* percent : {"100%", "200%"}) {
+        SCOPED_TRACE(percent);
+        emit zoom->textActivated(QString::fromLatin1(percent));
+        SettleEventLoop();
+        const double t = gScreenTwipsPerPixel;
+        const int y = static_cast<int>(std::lround(LineSlotToY(23, gLineToShownLine[next]) / t));
+        const double digit = ColumnToX(gFirstNoteColumn, next) / t, rowEnd = ColumnToX(gEndColumn - 1, next) / t;
+        int dashes = 0;
+        for (const std::string& call : PageDrawing()) {
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            if (std::sscanf(call.c_str(), "line %d,%d %d,%d", &x1, &y1, &x2, &y2) != 4) continue;
+            if (y1 != y2 || std::abs(y1 - y) > 1 || std::min(x1, x2) < digit + 1) continue;
+            ++dashes;
+            EXPECT_LE(std::max(x1, x2), rowEnd + gDigitWidth / t / 2) << call;
+        }
+        EXPECT_EQ(dashes, 3);
     }
 }
 

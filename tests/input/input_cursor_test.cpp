@@ -165,5 +165,25 @@ TEST_F(InputCursorTest, EditHoveredNoteByKeyTable) {
     EXPECT_EQ(W().redraws, redraws + 1);
 }
 
+// Near the row's end the arrow keys pass over the lengths whose dashes would stand past the
+// row's last column: from a half two columns before it, a longer length is a sixty-fourth and a
+// shorter one from a sixty-fourth is a half again; three columns before it the half is passed.
+TEST_F(InputCursorTest, HoveredNoteLengthsPassOverDashesPastTheRowEnd) {
+    const int last = gEndColumn - 1;
+    const struct { int column; int32_t key, d, d2; } cases[] = {
+        {last - 2, 39, 6, 192}, {last - 2, 37, 192, 6}, {last - 2, 37, 6, 12},
+        {last - 1, 39, 12, 192}, {last - 1, 37, 192, 12}, {last - 4, 39, 6, 4}, {last - 4, 39, 4, 192},
+        {last - 6, 39, 4, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " key " << c.key << " from " << c.d);
+        testworld::Note(c.column, 0, 4, c.d);
+        gHoverColumn = c.column;
+        gHoverLine = 0;
+        gHoverSlot = 23;
+        EditHoveredNoteByKey(c.key);
+        EXPECT_EQ(GetItemAttr(c.column, 0, 23, 6), c.d2);
+    }
+}
+
 }  // namespace
 }  // namespace notarion

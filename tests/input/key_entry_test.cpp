@@ -172,6 +172,98 @@ TEST_F(KeyEntryTest, EntryBelowThePageTurnsToTheCursorRow) {
     EXPECT_EQ(AttrAt(gFirstNoteColumn + 1, gShownLineToLine[first], 23, kAttrPitch), kMi);
 }
 
+// A long note typed where its dashes (two columns apart) would stand past the row's last column
+// starts the voice's next row, the cursor going on after it; where they fit it stays. One undo
+// step gives the rows back.
+TEST_F(KeyEntryTest, ALongNoteWhoseDashesPassTheRowEndStartsTheNextRow) {
+    struct Case {
+        char letter;
+        int duration, dashes, advance;
+    };
+    const int last = gEndColumn - 1;  // the row's last note column
+    for (const Case& k : {Case{'G', 6, 1, 4}, Case{'H', 4, 2, 6}, Case{'J', 3, 3, 8}}) {
+        for (const int column : {last - 2 * k.dashes, last - 2 * k.dashes + 1, last}) {
+            SCOPED_TRACE(std::string(1, k.letter) + " in column " + std::to_string(column));
+            Start(2, 7);
+            const Snapshot before = Cells();
+            const int from = gUndoIndex;
+            PutCursor(column, 1);  // voice 2 of the first system
+            Keys({LetterKey(k.letter), kKeyDigit0 + 5});
+            const bool fits = column + 2 * k.dashes <= last;
+            const int noteColumn = fits ? column : gFirstNoteColumn, noteLine = fits ? 1 : 3;
+            EXPECT_EQ(AttrAt(noteColumn, noteLine, 23, kAttrDuration), k.duration);
+            EXPECT_EQ(AttrAt(noteColumn, noteLine, 23, kAttrPitch), 16);
+            EXPECT_LE(noteColumn + 2 * k.dashes, last);
+            if (!fits) EXPECT_EQ(CodeAt(column, 1, 23), 0) << "nothing is left in the row it did not fit";
+            // The cursor goes on by the note's value, into the voice's next row past the end.
+            const bool wraps = noteColumn + k.advance > gEndColumn;
+            EXPECT_EQ(gShownLineToLine[gCursorLine], wraps ? noteLine + 2 : noteLine);
+            EXPECT_EQ(gCursorColumn, wraps ? gFirstNoteColumn : noteColumn + k.advance);
+            EXPECT_EQ(UndoSteps(from), 1);
+            UndoStep();
+            EXPECT_EQ(Cells(), before);
+        }
+    }
+}
+
+// A–J on the row's last note: a length whose dashes fit changes the note in place; a longer one
+// moves the note to the start of the voice's next row, one undo step; with a note after it in
+// the row the note keeps its length, and the status bar says why.
+TEST_F(KeyEntryTest, LengtheningTheRowsLastNotePastItsRoomMovesItToTheNextRow) {
+    struct Case {
+        const char* name;
+        char letter;
+        bool noteAfter;
+        int column, line, duration;  // where the note stands afterwards, and its length
+    };
+    const int c = gEndColumn - 4;
+    const Case cases[] = {
+        {"a half fits", 'G', false, c, 1, 6},
+        {"a whole moves on", 'J', false, gFirstNoteColumn, 3, 3},
+        {"a note after it keeps it", 'J', true, c, 1, 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Start(2, 7);
+        testworld::Note(c, 1, kRe, 12);
+        if (k.noteAfter) testworld::Note(gEndColumn - 1, 1, kMi, 12);
+        const Snapshot before = Cells();
+        Window().StatusBar1.Panels[1].clear();
+        PutCursor(c, 1);
+        Key(LetterKey(k.letter));
+        EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrPitch), kRe);
+        EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrDuration), k.duration);
+        EXPECT_EQ(Window().StatusBar1.Panels[1] == gMsgLongNoteNoRowStart, k.noteAfter);
+        if (k.line != 1) EXPECT_EQ(CodeAt(c, 1, 23), 0);
+        EXPECT_EQ(gShownLineToLine[gCursorLine], k.line);
+        if (k.noteAfter) continue;
+        UndoStep();
+        EXPECT_EQ(Cells(), before);
+    }
+}
+
+// The row a long note does not fit is the last of its page: the note opens the next page, which
+// is turned to, and the barline typed after it closes its measure there.
+TEST_F(KeyEntryTest, ALongNoteThatDoesNotFitTheLastRowOfAPageOpensTheNextPage) {
+    Start(1, 80);
+    ASSERT_GT(gLastPageIndex, 0);
+    const int lastShown = gPageFirstLine + CurrentPageLineCount() - 1;
+    const int line = gShownLineToLine[lastShown];
+    const int next = gShownLineToLine[lastShown + 1];
+    ASSERT_NE(gLineLayouts[line].page, gLineLayouts[next].page);
+    const Snapshot before = Cells();
+    PutCursor(gEndColumn - 3, line);
+    Keys({LetterKey('J'), kKeyDigit0 + 1, kKeyBackslash});
+    EXPECT_EQ(CodeAt(gEndColumn - 3, line, 23), 0);
+    EXPECT_EQ(AttrAt(gFirstNoteColumn, next, 23, kAttrDuration), 3);
+    EXPECT_EQ(gPageFirstLine, lastShown + 1);
+    EXPECT_EQ(W().pageScroll, gLineLayouts[next].page);
+    EXPECT_NE(IsBarOrJumpCode(CodeAt(gFirstNoteColumn + 8, next, kSlotBarline)), 0);
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(Cells(), before);
+}
+
 TEST_F(KeyEntryTest, LettersSetTheOctaveAndValueOfTheCursorNote) {
     struct Case {
         char letter;

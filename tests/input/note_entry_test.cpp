@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "click_fixture.h"
+#include "support/entry_probes.h"
 #include "model/voice_playback.h"
 #include "texts/global_texts.h"
 
@@ -524,6 +525,57 @@ TEST_F(NoteEntryTest, ANoteToolOfTheOtherNotationEntersNothing) {
     const auto jianpu = TakeSnapshot(7);
     EXPECT_FALSE(Click(-3, 6, 0, 23));
     EXPECT_EQ(TakeSnapshot(7), jianpu);
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// A long note clicked where its dashes would pass the row's last column is written at the start
+// of its voice's next row (past a barline opening it), one undo step; where that row has no room
+// or the score no next row, nothing is written and the status bar says why.
+TEST_F(NoteEntryTest, ALongNoteClickedPastItsRoomStartsTheVoicesNextRow) {
+    const int last = gEndColumn - 1;
+    struct Case {
+        const char* name;
+        int line;
+        std::function<void()> setup;
+        int column, toLine;  // where the note goes; toLine -1: nowhere
+    };
+    const Case cases[] = {
+        {"voice 2 to its next row", 1, [] {}, gFirstNoteColumn, 3},
+        {"past a repeat start opening the row", 0,
+         [] { testworld::Bar(gFirstNoteColumn, 2, kCodeRepeatStart); }, gFirstNoteColumn + 1, 2},
+        {"the row's start already holds a note", 0, [] { testworld::Note(gFirstNoteColumn, 2, 1, 12); }, 0, -1},
+        {"the last row of the score", 6, [] {}, 0, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceJianpu, 2);
+        k.setup();
+        const auto before = TakeSnapshot(7);
+        const int from = gUndoIndex;
+        Window().StatusBar1.Panels[1].clear();
+        PressButton(79);  // whole notes: dashes at two, four and six columns
+        Click(kMiTool, last - 5, k.line, 23);
+        EXPECT_EQ(CodeAt(last - 5, k.line, 23), 0);
+        if (k.toLine < 0) {
+            EXPECT_EQ(TakeSnapshot(7), before);
+            EXPECT_EQ(Window().StatusBar1.Panels[1], gMsgLongNoteNoRowStart);
+            continue;
+        }
+        EXPECT_EQ(Attr(k.column, k.toLine, 23, kAttrPitch), 4);
+        EXPECT_EQ(Attr(k.column, k.toLine, 23, kAttrDuration), 3);
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before);
+        EXPECT_EQ((gUndoIndex - from + kUndoRingSize) % kUndoRingSize, 0);
+    }
+    // Where the dashes fit, the note stays where it was clicked.
+    Build(kVoiceJianpu, 2);
+    Click(kMiTool, last - 6, 0, 23);
+    EXPECT_EQ(Attr(last - 6, 0, 23, kAttrDuration), 3);
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ std::vector<Written> WrittenOf(int32_t line) {
     int64_t at = 0;
     for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
         if (!CellInGrid(column, line)) continue;
-        if (GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline) out.push_back({column, at, 0, 0});
+        if (miditest::IsPlainOrFinal(GetItemCode(column, line, kSlotBarline, kAttrCode))) out.push_back({column, at, 0, 0});
         Written w{column, at};
         bool beamed = false, found = false;
         for (int32_t n = 1; n <= gCellGrid(column, line).itemCount; ++n) {

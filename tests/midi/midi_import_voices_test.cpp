@@ -105,7 +105,7 @@ protected:
         std::vector<std::set<int32_t>> lines(static_cast<size_t>(ScoreLastLine()) + 1);
         for (int32_t line = 0; line <= ScoreLastLine(); ++line)
             for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column)
-                if (CellInGrid(column, line) && GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline)
+                if (CellInGrid(column, line) && miditest::IsPlainOrFinal(GetItemCode(column, line, kSlotBarline, kAttrCode)))
                     lines[static_cast<size_t>(line)].insert(column);
         return lines;
     }
@@ -231,7 +231,7 @@ TEST_F(MidiImportVoicesTest, SignsOfImportedSixteenthsHaveAnEmptyColumnBeforeThe
                 int32_t measureStart = -1;  // the first note column of the measure in the row
                 for (int32_t column = gFirstNoteColumn; column <= gEndColumn; ++column) {
                     const bool thirtySeconds = voice == 0 && measure % 5 >= 3;
-                    if (CellInGrid(column, line) && GetItemCode(column, line, kSlotBarline, kAttrCode) == kCodeBarline) {
+                    if (CellInGrid(column, line) && miditest::IsPlainOrFinal(GetItemCode(column, line, kSlotBarline, kAttrCode))) {
                         if (measureStart >= 0) widest = std::max(widest, column - measureStart);
                         measureStart = -1;
                         ++measure;

@@ -22,6 +22,7 @@
 #include "midi/midi_file_writer.h"
 #include "midi/midi_import_options.h"
 #include "model/cell_predicates.h"
+#include "model/element_codes.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
 #include "platform/file_dialog.h"
@@ -39,6 +40,9 @@ inline std::optional<MidiFileData> ExportedMidiData() {
     EXPECT_TRUE(read.data.has_value());
     return std::move(read.data);
 }
+
+// A barline that closes a measure of an import: plain, or the final barline after its last.
+inline bool IsPlainOrFinal(int32_t code) { return code == kCodeBarline || code == kCodeFinalBarline; }
 
 // Bytes from a list of numbers 0..255.
 inline std::string Bytes(std::initializer_list<int> list) {

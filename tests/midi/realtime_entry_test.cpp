@@ -93,6 +93,34 @@ TEST_F(RealtimeEntryTest, HeldTimeGivesCodeAndAdvanceInBothTwins) {
     gSettingsFloats[1224] = 0;
 }
 
+// A note or chord held for a half, three beats or a whole near the row's end, where its dashes
+// (two columns apart) would pass the row's last column, is written at the start of the voice's
+// next row with all its tones, and the cursor goes on from there; where they fit it stays.
+TEST_F(RealtimeEntryTest, ALongNoteWhoseDashesPassTheRowEndGoesToTheNextRow) {
+    struct Case { uint32_t held; int code, dashes, advance; };
+    const int last = gEndColumn - 1;
+    for (const Case& c : {Case{1500, 6, 1, 8}, Case{2500, 4, 2, 12}, Case{4000, 3, 3, 16}}) {
+        for (const int column : {last - 2 * c.dashes, last - 2 * c.dashes + 1}) {
+            SCOPED_TRACE(testing::Message() << "held " << c.held << " at column " << column);
+            ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+            ResetRealtimeEntry();
+            At(kJianpuLine, column);
+            Play({{0, 60, +1}, {20, 67, +1}, {c.held, 60, -1}, {c.held, 67, -1}});
+            const bool fits = column + 2 * c.dashes <= last;
+            const int at = fits ? column : gFirstNoteColumn, line = fits ? kJianpuLine : kJianpuLine + 2;
+            for (int slot : {23, 17}) {
+                const ScoreItem* tone = Item(at, line, slot);
+                EXPECT_EQ(tone != nullptr ? tone->duration : 0, c.code) << slot;
+            }
+            if (!fits) EXPECT_FALSE(CellHasNote(column, kJianpuLine)) << "no tone is left behind";
+            const EntryCursor after = Cursor();
+            const bool wraps = at + c.advance > last;
+            EXPECT_EQ(after.line, wraps ? line + 2 : line);
+            EXPECT_EQ(after.column, wraps ? gFirstNoteColumn : at + c.advance);
+        }
+    }
+}
+
 TEST_F(RealtimeEntryTest, KeysWithinTheWindowReleasedTogetherMakeOneChord) {
     Play({{0, 60, +1}, {30, 64, +1}, {60, 67, +1}, {700, 64, -1}, {700, 60, -1}, {710, 67, -1}});
     const int c = gFirstNoteColumn;
