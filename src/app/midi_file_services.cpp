@@ -34,6 +34,7 @@ public:
     bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line) override {
         return notarion::PlayedOnThisPass(voice, column, line);
     }
+    bool PassArrivedByJump(int32_t voice) override { return notarion::PassArrivedByJump(voice); }
 };
 
 }  // namespace

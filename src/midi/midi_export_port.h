@@ -27,6 +27,8 @@ public:
     // During a visit of the walk: true when the voice's current pass (from the start, or from
     // where its last jump arrived) has played the cell at (column, line).
     virtual bool PlayedOnThisPass(int32_t /*voice*/, int32_t /*column*/, int32_t /*line*/) { return true; }
+    // During a visit of the walk: true when the voice's current pass began where a jump arrived.
+    virtual bool PassArrivedByJump(int32_t /*voice*/) { return true; }
 };
 
 // The services in use; nullptr until the application installs them.

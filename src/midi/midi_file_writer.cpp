@@ -251,9 +251,9 @@ void EmitCell(VoiceTrack& t, int32_t voice, int32_t column, int32_t line, bool m
         // A tone a tie holds over is struck after all where this pass did not play the note the
         // tie comes from (the walk arrived between them by a jump).
         const TiedOverTone* tied = !barLike && rec.ItemOrZero(f).Length == 0 ? rec.TiedOver(f) : nullptr;
-        const CellSlotEntry& e = tied && !services.PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine)
-                                     ? tied->sound
-                                     : rec.ItemOrZero(f);
+        const CellSlotEntry e = tied && !services.PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine)
+                                    ? tied->Struck(services.PassArrivedByJump(voice))
+                                    : rec.ItemOrZero(f);
         const bool note = !barLike && columnBeats != 0;
         if (note) timedNote = true;
         if (e.Length == 0) continue;  // nothing, or a tone a tie holds over: not struck again

@@ -340,12 +340,22 @@ struct CellSlotEntry {
 };
 
 // A tone a tie holds over (its entry has no length: the chain's first note sounds for it), as
-// it sounds on a pass that did not play the note the tie comes from (the walk arrived between
-// them by a jump): struck with its own length and the rest of its chain.
+// it sounds on a pass that did not play the note the tie comes from: struck with its own length
+// and the rest of its chain.
 struct TiedOverTone {
     int32_t item = 0;                        // its number in the cell
     int32_t fromColumn = 0, fromLine = 0;    // the chain's note just before it
-    CellSlotEntry sound;                     // Length, Gate, Velocity to the chain's end
+    CellSlotEntry sound;                     // Length and Gate to the chain's end; Velocity of its beat
+    uint8_t chainVelocity = 0;               // the velocity the chain's first note is struck with
+
+    // Its sound on such a pass. A pass that arrived by a jump strikes it afresh, at the velocity
+    // of the beat it stands on; a run that begins inside the held tone sounds the tone the chain
+    // holds, at the chain's velocity.
+    CellSlotEntry Struck(bool afterJump) const {
+        CellSlotEntry struck = sound;
+        if (!afterJump) struck.Velocity = chainVelocity;
+        return struck;
+    }
 };
 
 // The compiled performance data of one cell: one entry per item (any number of items) and the

@@ -36,6 +36,7 @@ struct WalkPosition {
     // Where the voice's current pass began: the walk's start, or where its last jump arrived.
     // Since then it has played every cell in score order up to where it is.
     int32_t passColumn = 0, passLine = 0;
+    bool passAfterJump = false;  // the current pass began where a jump arrived
 };
 
 std::vector<WalkPosition> gWalk(kWalkMaxVoices + 1);
@@ -51,6 +52,7 @@ int32_t Voices() { return std::clamp(gVoiceCount, 1, kWalkMaxVoices); }
 
 void JumpTo(WalkPosition& w, int32_t voice, int32_t column, int32_t line) {
     w.jumped = true;
+    w.passAfterJump = true;
     w.passColumn = column;
     w.passLine = line;
     w.column = column;
@@ -294,8 +296,9 @@ void BuildVoiceEventQueue(int32_t voice, int32_t column, int32_t line) {
         // A tone a tie holds over is struck after all where this pass did not play the note the
         // tie comes from (the walk arrived between them by a jump).
         const TiedOverTone* tied = IsSoundingCode(code) && entry.Length == 0 ? rec.TiedOver(o) : nullptr;
-        const CellSlotEntry& sound =
-            tied && !PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine) ? tied->sound : entry;
+        const CellSlotEntry sound = tied && !PlayedOnThisPass(voice, tied->fromColumn, tied->fromLine)
+                                        ? tied->Struck(PassArrivedByJump(voice))
+                                        : entry;
         if (IsSoundingCode(code) && sound.Length != 0) {
             e.noteOns.push_back(0x90 + channel + 256 * entry.Key + 65536 * sound.Velocity);
             e.releases.push_back(0x90 + channel + 256 * entry.Key);
@@ -341,10 +344,11 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end, WalkFr
     bool anyStarted = !leadIn;
     // The voice stands in the start row's system for the first time: what it gave before is
     // dropped, and its pass begins here, so that a tone a tie holds over from the row before
-    // is struck.
-    const auto startHere = [&](WalkPosition& w, int32_t v) {
+    // is struck (afresh where a jump brought the voice there, as in the run from the first row).
+    const auto startHere = [&](WalkPosition& w, int32_t v, bool afterJump) {
         if (!w.leadIn || w.rowBase != firstRow) return;
         w.leadIn = false;
+        w.passAfterJump = afterJump;
         w.passColumn = w.column;
         w.passLine = w.line;
         anyStarted = true;
@@ -377,10 +381,10 @@ WalkResult WalkPerformance(WalkSink& sink, int32_t startRow, WalkEnd end, WalkFr
             }
             w.line = w.rowBase + v - 1;
             const int32_t column = w.column, line = w.line;
-            startHere(w, v);
+            startHere(w, v, false);
             w.jumped = false;
             ApplyJumpRules(w, v);
-            if (w.jumped) startHere(w, v);
+            if (w.jumped) startHere(w, v, true);
             if (w.finished) {
                 // "FINE" ends the voice after the measure it closes: an empty or short measure
                 // before it takes its time on the last pass too.
@@ -421,6 +425,10 @@ bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line) {
     if (voice < 1 || voice > kWalkMaxVoices) return true;
     const WalkPosition& w = gWalk[static_cast<size_t>(voice)];
     return line > w.passLine || (line == w.passLine && column >= w.passColumn);
+}
+
+bool PassArrivedByJump(int32_t voice) {
+    return voice >= 1 && voice <= kWalkMaxVoices && gWalk[static_cast<size_t>(voice)].passAfterJump;
 }
 
 bool IsMeasureEndVisit(int32_t voice) {

@@ -57,6 +57,9 @@ bool IsMeasureEndVisit(int32_t voice);
 // True when the voice's current pass (from the walk's start, or from where its last jump
 // arrived, to where it is) has played the cell at (column, line) of its own lines.
 bool PlayedOnThisPass(int32_t voice, int32_t column, int32_t line);
+// True when the voice's current pass began where a jump arrived (not at the walk's start, nor
+// where a run started at a later row begins on its own way there).
+bool PassArrivedByJump(int32_t voice);
 
 // One playback event: the notes of one cell of a voice, struck together.
 struct PlayEvent {

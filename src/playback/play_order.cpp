@@ -398,6 +398,7 @@ void RecordTiedOverTone(int32_t column, int32_t itemNo, int32_t line, int32_t sl
     tone.fromColumn = members.empty() ? chain.headColumn : members.back().column;
     tone.fromLine = members.empty() ? chain.headLine : members.back().line;
     tone.sound = own;
+    tone.chainVelocity = static_cast<uint8_t>(Clamp(chain.velocity, 0, 127));
     std::vector<TiedOverTone>& tones = CellRecord(column, line).tiedOver;
     std::erase_if(tones, [itemNo](const TiedOverTone& t) { return t.item == itemNo; });
     tones.push_back(tone);
@@ -411,8 +412,9 @@ void FinishTiedOverTones(int32_t slot) {
     std::vector<TiedMember>& members = TiedMembersAt(slot);
     double length = 0, beats = 0;
     int64_t gate = 0;
-    // Struck in the chain's place, a tone sounds as loud as the chain does from its first note.
-    const int32_t velocity = Clamp(TieChainAt(slot).velocity, 0, 127);
+    // Struck in the chain's place (a run begins inside the held tone), a tone sounds as loud as
+    // the chain does from its first note; struck afresh, at its own beat's velocity.
+    const auto velocity = static_cast<uint8_t>(Clamp(TieChainAt(slot).velocity, 0, 127));
     for (auto m = members.rbegin(); m != members.rend(); ++m) {
         const double written = NoteBeats(m->column, m->line, m->item);
         CellSlotEntry sound = m->own;
@@ -425,9 +427,11 @@ void FinishTiedOverTones(int32_t slot) {
             beats += written * m->own.Length / 1000;
             sound.Length = written != 0 ? static_cast<float>(1000 * beats / written) : m->own.Length;
         }
-        sound.Velocity = static_cast<uint8_t>(velocity);
         for (TiedOverTone& t : CellRecord(m->column, m->line).tiedOver)
-            if (t.item == m->item) t.sound = sound;
+            if (t.item == m->item) {
+                t.sound = sound;
+                t.chainVelocity = velocity;
+            }
     }
     members.clear();
 }

@@ -105,6 +105,11 @@ TEST(ValTest, DecimalsReadAsStrtodReadsThem) {
         {u"0.333333333333333", "0.333333333333333"},
         {u"999999999999999", "999999999999999"},
         {u"9007199254740993", "9007199254740993"},
+        // Sixteen and seventeen digits: their sum is no longer an exact double, and dividing
+        // the rounded sum would round twice, a unit off in the last place.
+        {u"9.340840935354411", "9.340840935354411"},
+        {u"93146098614063.17", "93146098614063.17"},
+        {u"-8057497473268.3723", "-8057497473268.3723"},
         {u"0.1234567890123456789", "0.1234567890123456789"},
         {u"2.5e-3", "2.5e-3"},
         {u"0001.10", "0001.10"},

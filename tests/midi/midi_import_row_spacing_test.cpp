@@ -25,7 +25,9 @@
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
 #include "model/page_layout.h"
+#include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/untouched_rows.h"
 #include "model/voices.h"
 #include "support/page_systems.h"
 #include "support/played_pieces.h"
@@ -464,6 +466,35 @@ TEST_P(DottedEndsOfMeasures, StandAColumnClearOfTheBarline) {
     }
     EXPECT_GE(barlines, 16);
     EXPECT_GE(rowEnds, 2) << "rows that end with a dotted sixteenth at their right edge";
+}
+
+// The same measures, then a last measure cut short (the piece ends inside it, so no barline of
+// its own follows its last note) of up to fourteen sixteenths and a dotted sixteenth, which bring
+// that last note to the last row's end (eight after six measures in staff, thirteen in numbered
+// rows) or the last measure to a row of its own: the column before the final barline, which a
+// save puts at the row's end, stays empty, so that the dot stands clear of it.
+TEST_P(DottedEndsOfMeasures, TheLastStandsAColumnClearOfTheFinalBarline) {
+    for (int measures : {6, 7}) {
+        for (int sixteenths = 0; sixteenths <= 14; ++sixteenths) {
+            SCOPED_TRACE(std::to_string(measures) + " measures, " + std::to_string(sixteenths) + " sixteenths");
+            std::vector<std::pair<int, int>> notes;
+            for (int m = 0; m < measures; ++m)
+                for (const auto& [key, ticks] : std::vector<std::pair<int, int>>{{60, 480}, {62, 480}, {64, 480}, {65, 240}, {67, 60}, {69, 180}})
+                    notes.emplace_back(key + m % 3, ticks);
+            for (int k = 0; k < sixteenths; ++k) notes.emplace_back(60 + k % 5, 120);
+            notes.emplace_back(67, 180);
+            StartScore(GetParam().notation);
+            ASSERT_NO_FATAL_FAILURE(Import(miditest::Header(1, 1, played::kDivision) + miditest::Line(notes, 0)));
+            const int32_t last = ScoreLastLine();
+            int32_t lastNote = 0;
+            for (int32_t column = gFirstNoteColumn; column < gEndColumn; ++column)
+                if (CellInGrid(column, last) && CellHasNote(column, last)) lastNote = column;
+            ASSERT_NE(lastNote, 0);
+            const int32_t finalBarline = ColumnTakingFinalBarline(FirstLineOfSystem(last));
+            EXPECT_GE(finalBarline - lastNote, 2) << "the last note at column " << lastNote << ", the final barline at "
+                                                   << finalBarline;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Notations, DottedEndsOfMeasures,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <string>
@@ -93,8 +94,17 @@ struct Tone {
 };
 void PrintTo(const Tone& t, std::ostream* os) { *os << "key " << t.key << " at " << t.tick << " for " << t.length; }
 using Notes = std::vector<Tone>;
+// A tone's strike: its tick, key and velocity.
+struct Strike {
+    int tick, key, velocity;
+    bool operator==(const Strike&) const = default;
+    bool operator<(const Strike& o) const { return std::tie(tick, key, velocity) < std::tie(o.tick, o.key, o.velocity); }
+};
+void PrintTo(const Strike& s, std::ostream* os) { *os << "key " << s.key << " at " << s.tick << " velocity " << s.velocity; }
+using Strikes = std::vector<Strike>;
 
-class PickupTest : public WorldTest, public ::testing::WithParamInterface<PickupCase> {
+// Writes a case's score and hears it as playback sends it and as the export holds it.
+class ScoreRuns : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
@@ -220,8 +230,9 @@ protected:
     // What the playback engine sends for every voice, run from the play command's fresh start on
     // a clock the test moves a millisecond a cycle: each tone from its strike to its release; with
     // `programs`, every program change of the voice's channel (its tick, and the program as the
-    // key).
-    static std::vector<Notes> Played(int voices, int startRow = 1, std::vector<Notes>* programs = nullptr) {
+    // key); with `strikes`, every strike of the voice with its velocity.
+    static std::vector<Notes> Played(int voices, int startRow = 1, std::vector<Notes>* programs = nullptr,
+                                     std::vector<Strikes>* strikes = nullptr) {
         FakeClock clock;
         SetClock(&clock);
         ScopedUiPoster ui;
@@ -239,6 +250,7 @@ protected:
             clock.Advance(1);
         }
         std::vector<Notes> notes(static_cast<size_t>(voices));
+        if (strikes) strikes->assign(static_cast<size_t>(voices), {});
         const auto ticks = [start](uint32_t ms) { return static_cast<int>((ms - start) * kTicks / 1000.0 + 0.5); };
         for (int v = 1; v <= voices; ++v) {
             std::map<int, uint32_t> on;  // key: strike time
@@ -249,6 +261,7 @@ protected:
                 if (m.bytes[2] > 0) {
                     EXPECT_EQ(on.count(key), 0u) << "voice " << v << ": key " << key << " struck again while it sounds";
                     on[key] = m.time;
+                    if (strikes) (*strikes)[static_cast<size_t>(v - 1)].push_back({ticks(m.time), key, m.bytes[2]});
                 } else if (on.count(key)) {
                     notes[static_cast<size_t>(v - 1)].push_back({ticks(on[key]), key, ticks(m.time) - ticks(on[key])});
                     on.erase(key);
@@ -269,10 +282,12 @@ protected:
         return notes;
     }
 
-    // The notes and the end of every voice's track of the exported file, in ticks.
-    static std::pair<std::vector<Notes>, std::vector<int>> Exported(int voices) {
+    // The notes and the end of every voice's track of the exported file, in ticks; with
+    // `strikes`, every strike of the voice with its velocity.
+    static std::pair<std::vector<Notes>, std::vector<int>> Exported(int voices, std::vector<Strikes>* strikes = nullptr) {
         std::vector<Notes> notes(static_cast<size_t>(voices));
         std::vector<int> ends(static_cast<size_t>(voices));
+        if (strikes) strikes->assign(static_cast<size_t>(voices), {});
         const auto bytes = BuildMidiFileBytes();
         EXPECT_TRUE(bytes.has_value());
         if (!bytes) return {notes, ends};
@@ -289,6 +304,7 @@ protected:
                 if (e.类别 == 1) {
                     EXPECT_EQ(on.count(e.音高), 0u) << "track " << t << ": key " << e.音高 << " struck again while it sounds";
                     on[e.音高] = tick;
+                    if (strikes) (*strikes)[t - 1].push_back({tick, e.音高, e.力度 - 100});
                 } else if (on.count(e.音高)) {
                     notes[t - 1].push_back({on[e.音高], e.音高, tick - on[e.音高]});
                     on.erase(e.音高);
@@ -329,6 +345,8 @@ protected:
 
     miditest::TempFolder folder;
 };
+
+class PickupTest : public ScoreRuns, public ::testing::WithParamInterface<PickupCase> {};
 
 TEST_P(PickupTest, EveryVoiceStartsItsSecondMeasureWhereTheScoresFirstMeasureEnds) {
     const PickupCase& c = GetParam();
@@ -683,6 +701,96 @@ INSTANTIATE_TEST_SUITE_P(TiesNumbered, MeasureEndTest, ::testing::ValuesIn(TiesA
                          [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(TiesStaff, MeasureEndTest, ::testing::ValuesIn(TiesAJumpArrivesAt(kVoiceStaff)),
                          [](const ::testing::TestParamInfo<PickupCase>& info) { return std::string(info.param.name); });
+
+// A tied note that a jump arrives at, where the pass did not play the note the tie comes from,
+// is struck afresh: at the velocity of the beat it stands on (the downbeat's, louder than the
+// fourth beat the tie comes from), in playback and in the export, before and after a save and
+// reopen; back to a repeat start, on to a second ending after the skip, back to the segno. A
+// run started inside the tied tone (the start-row box) sounds the tone its chain holds, at the
+// velocity of the note the tie comes from, and strikes it afresh when a jump comes back to it.
+// In numbered and staff scores.
+struct TiedVelocityCase {
+    const char* name;
+    std::vector<std::string> measures;  // one voice, written as a PickupCase's
+    int startRow = 1;
+    Strikes played = {};    // every strike of degree 5 (G4) as the run from the start row plays it
+    Strikes exported = {};  // and as the export holds it, from the first row
+    int notation = kVoiceJianpu;
+};
+void PrintTo(const TiedVelocityCase& c, std::ostream* os) { *os << c.name; }
+
+// The beat velocities of the cases' measures, at the voice's full volume.
+constexpr int kBeatVelocity[4] = {110, 70, 96, 82};
+
+class TiedVelocityTest : public ScoreRuns, public ::testing::WithParamInterface<TiedVelocityCase> {
+protected:
+    // The strikes of `key` among a voice's strikes.
+    static Strikes Of(const Strikes& all, int key) {
+        Strikes out;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(out), [key](const Strike& s) { return s.key == key; });
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_P(TiedVelocityTest, ATiedNoteAJumpArrivesAtIsStruckAtItsBeatsVelocity) {
+    const TiedVelocityCase& c = GetParam();
+    PickupCase score{c.name, {c.measures}};
+    score.notation = c.notation;
+    ASSERT_NO_FATAL_FAILURE(Write(score));
+    MeasureState& opening = MeasureStateAt(0);
+    for (size_t b = 0; b < 4; ++b) opening.beatVelocity[b] = kBeatVelocity[b];
+    constexpr int kG4 = kDegreeKey[5];
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "after a save and reopen" : "as written");
+        if (reopened) {
+            const std::filesystem::path file = folder.path / "tied_velocity.mjp";
+            ASSERT_TRUE(WriteScoreFile(file.u16string(), 0, ScoreLastLine(), false));
+            ASSERT_TRUE(OpenScoreFile(file.u16string()));
+            gNormalGateSlider = 8;
+        }
+        std::vector<Strikes> played, exported;
+        Played(1, c.startRow, nullptr, &played);
+        Exported(1, &exported);
+        EXPECT_EQ(Of(played[0], kG4), c.played) << "playback";
+        EXPECT_EQ(Of(exported[0], kG4), c.exported) << "export";
+    }
+}
+
+std::vector<TiedVelocityCase> TiedVelocityCases(int notation) {
+    const auto in = [notation](TiedVelocityCase c) {
+        c.notation = notation;
+        return c;
+    };
+    const int down = kBeatVelocity[0], fourth = kBeatVelocity[3];
+    const int g = kDegreeKey[5];
+    return {
+        // "1 2 3 5~|: 5 4 3 2 :| 1111": the tie's 5 on the fourth beat; the tied 5 struck on the
+        // downbeat after the jump back.
+        in({"ATieIntoARepeat", {"1235~[", "5432:", "1111"}, 1, {{3 * B, g, fourth}, {8 * B, g, down}},
+            {{3 * B, g, fourth}, {8 * B, g, down}}}),
+        // The first ending's last 5 tied into the second ending's first 5: struck on the second
+        // ending's downbeat after the skip.
+        in({"ATieIntoTheSecondEnding", {"1234[", "2222", "(15675~:", "(25432", "1111"}, 1,
+            {{8 * B, g, down}, {11 * B, g, fourth}, {16 * B, g, down}},
+            {{8 * B, g, down}, {11 * B, g, fourth}, {16 * B, g, down}}}),
+        // "1 2 3 5~S| 5 4 3 2 | 6666 D.S.": the tied 5 struck after the "D.S.".
+        in({"ATieIntoTheSegno", {"1235~S", "5432", "6666D"}, 1, {{3 * B, g, fourth}, {12 * B, g, down}},
+            {{3 * B, g, fourth}, {12 * B, g, down}}}),
+        // Playback started at the second row, inside the tone the tie holds over the row's end:
+        // it sounds at the fourth beat's velocity it was struck with; after the jump back to the
+        // repeat start it is struck afresh on the downbeat.
+        in({"ARunStartedInsideTheTiedTone", {"1235~[", "/5432:", "1111"}, 2, {{0, g, fourth}, {4 * B, g, down}},
+            {{3 * B, g, fourth}, {8 * B, g, down}}}),
+        // The same without a jump: held at the chain's velocity.
+        in({"ARunStartedInsideATiedToneWithoutAJump", {"1235~", "/5432"}, 2, {{0, g, fourth}}, {{3 * B, g, fourth}}}),
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbered, TiedVelocityTest, ::testing::ValuesIn(TiedVelocityCases(kVoiceJianpu)),
+                         [](const ::testing::TestParamInfo<TiedVelocityCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Staff, TiedVelocityTest, ::testing::ValuesIn(TiedVelocityCases(kVoiceStaff)),
+                         [](const ::testing::TestParamInfo<TiedVelocityCase>& info) { return std::string(info.param.name); });
 
 // A run started at any row (the start-row box) plays from there exactly what the run from the
 // first row plays from the moment it first comes to that row: the passes of its repeats and

@@ -458,6 +458,43 @@ TEST_F(BarlinesTest, RepeatSignsAtARowsEndOrHeadStandBesideTheirBarline) {
     }
 }
 
+// The plain barline at a row's end stays at the row's edge beside a note that leaves it room,
+// moves right off a note that reaches it, a pixel of white kept, and by one column at most
+// however far the note reaches (digits of a face far wider than a column), at both zooms.
+TEST_F(BarlinesTest, TheBarlineAtARowsEndMovesOffItsLastNoteByAColumnAtMost) {
+    const int32_t typeArea = gZoomedTypeAreaWidth;
+    for (float zoom : {1.0f, 2.0f}) {
+        for (double digitColumns : {0.5, 2.6, 6.0}) {
+            gZoom = zoom;
+            gZoomedTypeAreaWidth = RoundToLong(typeArea * zoom);
+            MakeScore(1, 0, kVoiceJianpu);
+            const int32_t column = gEndColumn - 1;
+            SetItemAttr(column - 1, 0, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+            SetItemAttr(column - 1, 0, kSlotMiddle, kAttrPitch, 1);
+            SetItemAttr(column - 1, 0, kSlotMiddle, kAttrDuration, kDurationQuarter);
+            const double x = ColumnToXReal(column, 0);
+            const double columnWidth = ColumnToXReal(column + 1, 0) - x;
+            gDigitWidth = RoundToLong(digitColumns * columnWidth);
+            const std::string what = "zoom " + std::to_string(zoom) + " digits " + std::to_string(digitColumns) + " columns";
+            screen.ClearCalls();
+            ResetRepeatSignState();
+            DrawBarlineAndRepeats(0, column, 1, 0, 0, kCodeBarline, 0);
+            const std::vector<Line> lines = Lines(screen);
+            ASSERT_FALSE(lines.empty()) << what;
+            const int drawn = lines.front().x1;
+            const double noteRight = ColumnToXReal(column - 1, 0) + gDigitWidth / 2.0;
+            if (digitColumns < 1) {
+                EXPECT_EQ(drawn, BarX(column)) << what << ": the note leaves it room";
+            } else if (noteRight + 2 * 15 * zoom < x + columnWidth) {
+                EXPECT_GT(drawn, BarX(column)) << what;
+                EXPECT_GE(drawn - noteRight / 15, zoom - 1) << what << ": a pixel of white from the note";
+            } else {
+                EXPECT_NEAR(drawn, BarX(column, 0, columnWidth), 1) << what << ": a column at most";
+            }
+        }
+    }
+}
+
 // A sharp, flat or natural before the first note after a repeat start, or after a repeat end
 // that starts the next repeat: the sign stands left of the accidental as drawn by the note, at
 // both zooms, on columns wide enough for both (half as wide again as the fixture's), where it

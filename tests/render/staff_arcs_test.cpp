@@ -305,6 +305,40 @@ TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenIt
     }
 }
 
+// A slur's piece that runs on to the next row ends at the staff's end, rising towards it; a piece
+// three columns long or more rises in full, a shorter one (from the row's last notes) at the same
+// slope, so that it does not stand up steeply beside the barline.
+TEST_F(StaffArcsTest, ASlurPieceAtTheRowsEndRisesAtMostAtTheSlopeOfAThreeColumnPiece) {
+    constexpr double kFullRise = 7.0;  // staff positions
+    struct Case {
+        const char* what;
+        int headColumn;
+    };
+    const int lastNote = gEndColumn - 2;
+    const Case cases[] = {{"six columns back", lastNote - 5}, {"three columns back", lastNote - 2},
+                          {"two columns back", lastNote - 1}, {"from the row's last note", lastNote}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetItemPool();
+        AllocateCellGrid(40);
+        state.Clear();
+        Item(c.headColumn, kStaffLine, 20, kCodeStaffNote, Marker(kSlurHeadKind, 4));
+        Item(5, kStaffLine2, 20, kCodeStaffNote, Marker(kSlurTailKind, 4));
+        screen.ClearCalls();
+        DrawRow(kStaffLine);
+        const auto b = Beziers();
+        ASSERT_EQ(b.size(), 2u);
+        const auto q = Points(b[0]);
+        ASSERT_EQ(q.size(), 4u) << b[0];
+        const double end = gEndColumn - 1;
+        const double rise = kFullRise * std::min(1.0, (end - c.headColumn) / 3.0);
+        EXPECT_EQ(Start(b[0]), Point(At(c.headColumn, 20, kStaffLine))) << b[0];
+        const auto [x, y] = At(end, 20 - rise, kStaffLine);
+        EXPECT_NEAR(q[3].first, x, 1) << b[0];
+        EXPECT_NEAR(q[3].second, y, 1) << b[0] << ": the piece ends " << rise << " positions up";
+    }
+}
+
 // A tie between two voices: in one system it is one tie-shaped piece from beside the head of one
 // voice's note to beside the other's, rising a staff space at most; where its second note stands
 // in the next system it runs from its first note to the row's end and comes in on the next row

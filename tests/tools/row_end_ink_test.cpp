@@ -5,7 +5,8 @@
 // guide barlines of a new score stand) or the final barline. Each is written by the program's own
 // writer, drawn on the screen at zoom 1 and 2, in the print preview at 200 % and through the
 // print path, and checked: every head, stem, flag, dot, accidental, rest and digit of the row,
-// with the numbered notation's lines, keeps a pixel of white from the row's last barline. Runs
+// with the numbered notation's lines, keeps a pixel of white from the row's last barline, and a
+// staff row's lines reach that barline where it stands. Runs
 // typed on the MIDI keyboard's step entry up to a row's end are checked the same way.
 #include <gtest/gtest.h>
 
@@ -124,6 +125,14 @@ void ExpectRowsClearOfTheirLastBarline(const std::string& where, const std::vect
         for (const InkMark& m : marks)
             if (m.row == row && m.kind == MarkKind::kVLine && m.box.left() >= barRight - 8 * unit)
                 barLeft = std::min(barLeft, m.box.left());
+        // A staff row's lines reach the barline where it stands, moved off the notes or not.
+        double staffRight = -1;
+        for (const InkMark& m : marks)
+            if (m.row == row && m.kind == MarkKind::kStaffLine) staffRight = std::max(staffRight, m.box.right());
+        if (staffRight >= 0) {
+            EXPECT_GE(staffRight, barLeft) << where << " " << rows[r].name << ": the staff lines end at x " << staffRight
+                                           << ", short of the last barline at x " << barLeft;
+        }
         const InkMark* furthest = nullptr;
         for (const InkMark& m : marks)
             if (m.row == row && IsNoteInk(m.kind) && (furthest == nullptr || m.box.right() > furthest->box.right()))
