@@ -2037,10 +2037,13 @@ private:
     CarriedAccidentals numbered_;
 };
 
-// What a note column holds that needs room beside it: a staff note with an accidental of its
-// own, which stands left of its head, a staff note with a flag (shorter than an eighth and not
-// beamed), which reaches right of its stem, and a dotted note or rest, whose dot stands right
-// of it.
+// The degree flag of a numbered rest, which is drawn without a sign.
+constexpr int32_t kNumberedRestDegree = 128;
+
+// What a note column holds that needs room beside it: a staff note or a numbered digit with an
+// accidental of its own, which stands left of its head or digit, a staff note with a flag
+// (shorter than an eighth and not beamed), which reaches right of its stem, and a dotted note or
+// rest, whose dot stands right of it.
 struct ColumnMarks {
     bool sign = false;
     bool flag = false;
@@ -2054,6 +2057,9 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
         const ScoreItem* item = CellItem(column, line, n);
         if (item == nullptr) continue;
         if ((item->code == kCodeStaffNote || item->code == kCodeJianpuNote) && item->dots > 0) marks.dot = true;
+        // A numbered digit's sign stands left of it too.
+        if (item->code == kCodeJianpuNote && item->pitch != kNumberedRestDegree && item->accidental != 0)
+            marks.sign = true;
         if (!StaffPositionIndex::IsNote(*item)) continue;
         marks.sign = marks.sign || item->accidental != 0;
         beamed = beamed || item->group != kGroupMarkNone;
@@ -2064,12 +2070,14 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
 }
 
 // The columns of each voice that follow, in their measure, a note or rest of one position, and
-// whose note carries an accidental or the note before a flag: the sign would stand under the head
-// and stem before it, the flag over the head after it. Each wants an empty position before it,
-// two where a sign follows a flag. So does the barline after a note or rest of one position
-// with a flag or a dot, which would lie on the barline (at a row's end, on the staff's end); its
-// room is keyed by the column after the barline. On a numbered row (`staff` false) only dots
-// want room. The layout gives them as far as the measure stays within a row.
+// whose note carries an accidental or the note before a flag or a dot: the sign would stand
+// under the head and stem before it, the flag over the head after it, the dot (a column right
+// of its note, or right of its flag) on the head, sign or stem after it. Each wants an empty
+// position before it, one more for each of them (a dot after a flag two). So does the barline
+// after a note or rest of one position with a flag or a dot, which would lie on the barline (at
+// a row's end, on the staff's end); its room is keyed by the column after the barline. On a
+// numbered row (`staff` false) only dots want room, a position more where the digit after the
+// dot carries a sign. The layout gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                               const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
@@ -2080,8 +2088,9 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            const int64_t gap = (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
-            if (staff && afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            const int64_t gap = staff ? (here.sign ? 1 : 0) + (before.flag ? 1 : 0) + (before.dot ? 1 : 0)
+                                      : (before.dot ? 1 + (here.sign ? 1 : 0) : 0);
+            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
             if (beforeBarline && columns[k].positions == 1 && (here.dot || (staff && here.flag)))
                 room[v].emplace_back(static_cast<int64_t>(k + 1), 1);
