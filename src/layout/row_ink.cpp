@@ -68,6 +68,12 @@ constexpr double kEndingNumberTop = 40;
 constexpr double kEndingNumberSize = 0.8;
 constexpr double kEndingNumberEms = 1.3;
 constexpr double kEndingGapPixels = 2;      // white kept between the number and the notes under it
+// A numbered key change ("1=D", "1= E" with its flag): its ink below its text's top and its
+// width, in ems of the key face (at most: the face's ascent, and four characters), and the white
+// kept between it and the notes and barline under it.
+constexpr double kKeyTextInkBottomEms = 1.2;
+constexpr double kKeyTextWidthEms = 3.0;
+constexpr double kKeyTextGapPixels = 1;
 // Lyrics: a verse's ink from the top of its text line, in ems of the lyric face.
 constexpr double kLyricInkTop = 0.1;
 constexpr double kLyricInkBottom = 1.2;
@@ -115,6 +121,7 @@ struct Extent {
 bool IsEndingCode(int32_t code) { return code == kCodeVoltaStart || code == kCodeVoltaEnd; }
 
 double EndingLiftAt(int32_t line, int32_t column, double slot);
+double KeyChangeLiftAt(int32_t line, int32_t column, double slot);
 
 // ParseArcMarker for an item's text, its fields read only where the text holds a marker of the
 // kind (most texts hold one kind or none): true when it does.
@@ -379,6 +386,12 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
             e.Add(y - kTextAboveSlots * u, y + m.textBelow);
             continue;
         }
+        if (it.code == kCodeClefKey && !staff) {
+            // A key change's text, raised over the notes under it.
+            const double top = y - KeyChangeLiftAt(line, column, slot);
+            e.Add(top, top + kKeyTextInkBottomEms * Em(gZoomedKeyTempoFont));
+            continue;
+        }
         if (it.code == kCodeNone || it.code == kCodeDot || it.code == kCodeMark) continue;
         e.Add(y - kMarkHalfSlots * u, y + kMarkHalfSlots * u);
     }
@@ -444,6 +457,27 @@ std::pair<int32_t, int32_t> EndingSpan(int32_t line, int32_t column) {
         }
     }
     return {from, to};
+}
+
+double KeyChangeLiftAt(int32_t line, int32_t column, double slot) {
+    const double u = gLineUnit;
+    const double em = Em(gZoomedKeyTempoFont);
+    const double bottom = (slot - kNoteLine) * u + kKeyTextInkBottomEms * em;
+    // The notes and barlines under the text: from the column before (a barline there, a sign
+    // of the note) to the last column the text reaches over.
+    double notesTop = 0;
+    const MarkSizes sizes = MarkSizesFor(line, false);
+    const auto& grid = std::as_const(gCellGrid);
+    const double left = ColumnToXReal(column, line);
+    for (int32_t c = std::max(column - 1, gFirstNoteColumn); c < gEndColumn; ++c) {
+        if (c > column && ColumnToXReal(c, line) - left > kKeyTextWidthEms * em) break;
+        if (!grid.Contains(c, line)) break;
+        const Extent ce = CellExtent(grid(c, line), sizes, line, c, CellInk::kNotes);
+        if (ce.any) notesTop = std::min(notesTop, ce.top);
+        if (IsStrokeBarline(ItemCodeAtSlot(c, line, kSlotBarline)))
+            notesTop = std::min(notesTop, (kBarlineTopSlot - kNoteLine) * u);
+    }
+    return std::max(0.0, bottom + kKeyTextGapPixels * PixelTwips() - notesTop);
 }
 
 double EndingLiftAt(int32_t line, int32_t column, double slot) {
@@ -650,6 +684,11 @@ InkReach LineNoteInkReach(int32_t line) { return Line(line).notes; }
 int32_t LineLyricVerses(int32_t line) { return Line(line).verses; }
 
 double LyricsDrop(int32_t line) { return DropFor(Line(line)); }
+
+double KeyChangeLift(int32_t line, int32_t column, int32_t slot) {
+    if (!gCellGrid.Contains(column, line)) return 0;
+    return KeyChangeLiftAt(line, column, slot);
+}
 
 double EndingLift(int32_t line, int32_t column, double slot) {
     if (!gCellGrid.Contains(column, line)) return 0;

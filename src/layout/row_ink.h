@@ -64,6 +64,12 @@ double LyricsDrop(int32_t line);
 // it comes from the row before or runs on to the next. The row's ink counts the bracket so raised.
 double EndingLift(int32_t line, int32_t column, double slot);
 
+// Zoomed twips a numbered key change's text ("1=D", written at `slot` of `column` inside a row or
+// at a row's first note) stands higher than the top its slot gives it, so that its ink keeps a
+// pixel of white above the notes (their octave dots and signs) and the barlines of the columns
+// under it; 0 where they stay below it. The row's ink counts the text so raised.
+double KeyChangeLift(int32_t line, int32_t column, int32_t slot);
+
 // Changes whenever a line's reach or verse count, read again after a write, differs from what it
 // was, whenever every line's reach is read anew (the zoom, the fonts, the grid made anew) and
 // whenever a value the bands are found with besides the lines (the line spacing, the lyrics' place

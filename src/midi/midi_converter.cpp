@@ -2042,12 +2042,14 @@ private:
 };
 
 // The columns of each voice that follow, in their measure, a note or rest of one position, and
-// whose note carries an accidental or the note before a flag: the sign would stand under the head
-// and stem before it, the flag over the head after it. Each wants an empty position before it,
-// two where a sign follows a flag. So does the barline after a note or rest of one position
-// with a flag or a dot, which would lie on the barline (at a row's end, on the staff's end); its
-// room is keyed by the column after the barline. On a numbered row (`staff` false) only dots
-// want room. The layout gives them as far as the measure stays within a row.
+// whose note carries an accidental or the note before a flag or a dot: the sign would stand
+// under the head and stem before it, the flag over the head after it, the dot (a column right
+// of its note, or right of its flag) on the head, sign or stem after it. Each wants an empty
+// position before it, one more for each of them (a dot after a flag two). So does the barline
+// after a note or rest of one position with a flag or a dot, which would lie on the barline (at
+// a row's end, on the staff's end); its room is keyed by the column after the barline. On a
+// numbered row (`staff` false) only dots want room, a position more where the digit after the
+// dot carries a sign. The layout gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                               const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
@@ -2058,8 +2060,8 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
             const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            const int64_t gap = RoomAfterOneColumn(before, here);
-            if (staff && afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            const int64_t gap = RoomAfterOneColumn(before, here, staff);
+            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
             if (beforeBarline && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
                 room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));

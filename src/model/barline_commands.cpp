@@ -532,7 +532,7 @@ void MakeRoomForStaffSign(int32_t column, int32_t line) {
     MakeRoomBefore(column, line,
                    HoldsRepeatSignDottedRight(before, line)
                        ? RoomAfterRepeatSignAt(before, column, line)
-                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line)));
+                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
 }
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {

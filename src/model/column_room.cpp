@@ -99,7 +99,8 @@ int32_t RoomWantedBetween(int32_t a, int32_t b, const SystemColumn& at, int32_t 
         const bool staff = IsStaffVoiceRow(l);
         const ColumnMarks before = MarksOfColumn(a, l), here = MarksOfColumn(b, l);
         if (at.positions == 1 && HoldsNoteOrRest(a, l)) {
-            if (staff && HoldsStaffNoteOrRest(b, l)) room = std::max(room, RoomAfterOneColumn(before, here));
+            if (staff ? HoldsStaffNoteOrRest(b, l) : HoldsNoteOrRest(b, l))
+                room = std::max(room, RoomAfterOneColumn(before, here, staff));
             if (HoldsBarline(b, l)) room = std::max(room, RoomBeforeBarline(before, staff));
         }
         if (staff && HoldsRepeatSignDottedRight(a, l) && HoldsStaffNoteOrRest(b, l))
@@ -168,6 +169,9 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
         const ScoreItem* item = CellItem(column, line, n);
         if (item == nullptr) continue;
         if (IsNoteOrRest(*item) && item->dots > 0) marks.dot = true;
+        // A numbered digit's sign stands left of it too (a rest has none).
+        if (item->code == kCodeJianpuNote && item->pitch != kJianpuRestDegree && item->accidental != 0)
+            marks.sign = true;
         if (item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         if (item->group == kGroupMarkNone && item->duration >= kDurationEighth &&
             LayerStemDirection(item->layer, item->stem) != kStemDown)
@@ -187,8 +191,9 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots) {
     return std::max(step, 1);
 }
 
-int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here) {
-    return (here.sign ? 1 : 0) + (before.flag ? 1 : 0);
+int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
+    if (!staff) return before.dot ? 1 + (here.sign ? 1 : 0) : 0;
+    return (here.sign ? 1 : 0) + (before.flag ? 1 : 0) + (before.dot ? 1 : 0);
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {

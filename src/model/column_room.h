@@ -13,8 +13,11 @@
 namespace notarion {
 
 // What a column of a line holds that needs room beside it.
+// The degree flag of a numbered rest, which is drawn without a sign.
+inline constexpr int32_t kJianpuRestDegree = 128;
+
 struct ColumnMarks {
-    bool sign = false;    // a staff note with an accidental of its own, left of its head
+    bool sign = false;    // a staff note or numbered digit with an accidental of its own, left of it
     bool flag = false;    // an unbeamed staff note shorter than an eighth: its flag reaches over the next column
     bool flagUp = false;  // an unbeamed staff note of an eighth or shorter with its stem up: its flag reaches right
     bool dot = false;     // a dotted note or rest (staff or numbered), its dot right of it
@@ -26,10 +29,12 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line);
 // lengths: a note of two dots takes the columns of its plain length).
 int32_t PositionsOfLength(int32_t duration, int32_t dots);
 
-// The empty columns a staff column wants before it where the column right before it holds a note
-// or rest one column long of its line, in its measure: one for its own accidental, one more for
-// the flag of the note before.
-int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here);
+// The empty columns a column wants before it where the column right before it holds a note or
+// rest one column long of its line, in its measure. On a staff row (`staff`): one for its own
+// accidental, one more for the flag of the note before, one more for the dot of the note before
+// (which stands right of its head, or right of its flag). On a numbered row only a dot wants
+// room: one column, two where the digit after it carries a sign.
+int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
 // The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
 // start or a repeat end that starts the next) and itself: one for its own accidental, one more
 // where the flag of the note right before the sign points up, so that the sign moves off it.

@@ -250,20 +250,15 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numbere
 double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
     double reach = noteHalf;
     const int32_t first = SystemOf(line) * gVoiceCount;
-    const float size = gFontZoom * gZoomedStaffSymbolFont.size;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         if (!IsStaffVoiceRow(l)) continue;
         for (int32_t n = 1;; ++n) {
             const ScoreItem* item = CellItem(column, l, n);
             if (item == nullptr) break;
             if (item->code != kCodeStaffNote || item->group != kGroupMarkNone) continue;
-            if (item->pitch == kStaffKindRest) continue;
-            int32_t flags = 0;
-            for (int32_t d = kDurationEighth; d <= kDurationSixtyFourth && d <= item->duration; d *= 2) ++flags;
-            if (flags == 0 || LayerStemDirection(item->layer, item->stem) == kStemDown) continue;
-            const int32_t glyph = kGlyphStemDownBase + flags + kGlyphStemUpOffset;
-            const double head = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphFilledHead);
-            reach = std::max(reach, head / 2.0 + MeasureCharWidthInFont(kBaseMusicFace, size, glyph) / 2.0);
+            if (item->pitch == kStaffKindRest || item->duration < kDurationEighth) continue;
+            if (LayerStemDirection(item->layer, item->stem) == kStemDown) continue;
+            reach = std::max(reach, UpFlagReach(item->duration));
         }
     }
     return reach;
@@ -448,8 +443,8 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
         for (int32_t which = 1; which <= dots; ++which) {
             double centre = 0.0;
             if (item.code == kCodeStaffNote) {
-                const bool flagged = StaffDotAfterFlag(item.group, item.stem, item.duration);
-                const StaffDotPlace dot = StaffDotPlaceAt(column, l, ColumnToX(column, l), dots, flagged, which);
+                const int32_t flag = StaffDotFlag(item.group, item.stem, item.duration);
+                const StaffDotPlace dot = StaffDotPlaceAt(column, l, ColumnToX(column, l), dots, flag, which);
                 centre = dot.x - dot.offset * t;
             } else {
                 centre = JianpuDotX(column, l, which, dots);

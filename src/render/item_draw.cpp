@@ -5,6 +5,7 @@
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
+#include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
@@ -201,25 +202,36 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
 
 }  // namespace
 
-bool StaffDotAfterFlag(int32_t group, int32_t stem, int32_t duration) {
-    return group == 0 && stem == 0 && duration > kDurationEighth;
+int32_t StaffDotFlag(int32_t group, int32_t stem, int32_t duration) {
+    return group == kGroupMarkNone && stem == 0 && duration >= kDurationEighth ? duration : 0;
 }
 
-StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, bool flagged, int32_t which) {
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
     const float t = static_cast<float>(gScreenTwipsPerPixel);
     const float d = static_cast<float>(gColumnWidthInt) / t;
-    const float firstX = flagged ? -14.0f : -d;
     const double back = dots == 1 ? 150.0 : gScreenTwipsPerPixel * 10.0;
+    const double fineTune = static_cast<double>(gDotOffsetFactor) * gScreenTwipsPerPixel * 10 - back;
     StaffDotPlace place;
-    place.x = RoundToLong(static_cast<double>(gDotOffsetFactor) * gScreenTwipsPerPixel * 10 - back + noteX);
+    if (flag != 0) {
+        // Right of the flag's tip: a pixel of white at the zoom, and a pixel more for the flag
+        // and the dot each set on whole pixels of the screen.
+        const double white = (gZoom + (gDrawingToPrint == 0 ? 1.0 : 0.0)) * gScreenTwipsPerPixel;
+        const double dotHalf =
+            MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size, kGlyphDot) / 2.0;
+        place.x = RoundToLong(fineTune + noteX + UpFlagReach(flag) + white + dotHalf);
+        // The second dot stands a column right of the first.
+        place.offset = which == 2 ? -d : 0.0f;
+        return place;
+    }
+    place.x = RoundToLong(fineTune + noteX);
     // The second dot stands one dot step right of the first.
-    place.offset = which == 2 ? firstX - d : firstX;
+    place.offset = which == 2 ? -2 * d : -d;
     return place;
 }
 
-StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, bool flagged, int32_t which) {
-    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flagged, which);
-    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flagged, std::clamp(dots, 1, 2));
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
+    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flag, which);
+    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flag, std::clamp(dots, 1, 2));
     const double t = gScreenTwipsPerPixel;
     const double shift = DotShiftBeforeInnerBarline(column, line, true, which, dots, place.x - place.offset * t,
                                                     last.x - last.offset * t);
@@ -248,11 +260,10 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
 
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
-        const bool flagged =
-            StaffDotAfterFlag(Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
+        const int32_t flag = StaffDotFlag(Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
         const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
         for (int32_t which = 1; which <= dots; ++which) {
-            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flagged, which);
+            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flag, which);
             Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);
         }
     }
@@ -293,7 +304,9 @@ void DrawClefOrKeyChange(const ItemPlace& it) {
             ? it.column + 1
             : it.column;
     if (gPageOptions[kOptionShowKey] != 0) return;
-    int32_t yk = LineSlotToY(it.slot, it.shownLine);
+    // Inside a row (and at a row's first note outside the first system) the text stands over
+    // the notes and barline under it, clear of them.
+    int32_t yk = RoundToLong(LineSlotToY(it.slot, it.shownLine) - KeyChangeLift(it.line, it.column, it.slot));
     double headShift = 0;
     if (it.shownLine < gVoiceCount && it.column < gFirstNoteColumn + 1) {
         const HeadMarksPlace place = HeadMarksPlacement();

@@ -75,19 +75,20 @@ void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run);
 // Where the augmentation dot `which` (1 or 2) of a staff note with `dots` dots whose head stands
 // at `noteX` is drawn: the x handed to the glyph drawer (twips) and the glyph's offset (pixels;
 // a negative offset moves it right), so that its centre stands at x - offset pixels. The first
-// dot of a flagged note (unbeamed, stem up, shorter than an eighth) stands clear of its flag,
-// any other a column right of its head; a second dot a column further.
+// dot of a note whose flag points up (`flag`, its duration, see StaffDotFlag) stands a pixel of
+// white right of the flag's tip, at every zoom and in print; any other a column right of its
+// head; a second dot a column further.
 struct StaffDotPlace {
     int32_t x = 0;
     float offset = 0;
 };
-StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, bool flagged, int32_t which);
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which);
 // The same for the note in cell (column, line): before a barline inside the row the dots stand
 // between the note and the barline (DotShiftBeforeInnerBarline).
-StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, bool flagged, int32_t which);
-// True for a staff note whose dot stands clear of its flag: unbeamed, stem up and shorter than an
-// eighth.
-bool StaffDotAfterFlag(int32_t group, int32_t stem, int32_t duration);
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which);
+// The duration of a staff note whose dots stand after its flag (unbeamed, stem up, an eighth or
+// shorter), else 0.
+int32_t StaffDotFlag(int32_t group, int32_t stem, int32_t duration);
 
 // How far left of its head's x the accidental `sign` (a music-face code) of the staff note
 // `itemNumber` of cell (column, line) stands, twips to the sign's centre.

@@ -79,6 +79,20 @@ double HeadWidth(int32_t layer, float scale) {
     return MeasureCharWidthInFont(kBaseMusicFace, NoteFontSize(scale), kGlyphFilledHead);
 }
 
+}  // namespace
+
+double UpFlagReach(int32_t duration) {
+    int32_t flags = 0;
+    for (int32_t d = kDurationEighth; d <= kDurationSixtyFourth && d <= duration; d *= 2) ++flags;
+    const float size = NoteFontSize(1.0f);
+    const double head = MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphFilledHead) / 2.0;
+    if (flags == 0) return head;
+    // The flag glyph's cell is centred on the stem at the head's right edge.
+    return head + MeasureCharWidthInFont(kBaseMusicFace, size, kGlyphStemDownBase + flags + kGlyphStemUpOffset) / 2.0;
+}
+
+namespace {
+
 // The neighbouring line of a cross-row value, when it lies in the same system.
 std::optional<int32_t> NeighbourLine(int32_t line, int32_t value) {
     if (value != kCrossRowPrevious && value != kCrossRowNext) return std::nullopt;

@@ -88,4 +88,9 @@ extern const 跨行类 gCrossRow;
 // neighbouring line, else 0 (values from a file other than 99 and 101 count as 0).
 int32_t DrawnCrossRow(int32_t column, int32_t line, int32_t itemNumber);
 
+// How far right of its head's x (twips, as the current target measures) a staff note of
+// `duration` reaches when its flag points up and is drawn (unbeamed, an eighth or shorter): the
+// right edge of its flag; half its head for a note without a flag.
+double UpFlagReach(int32_t duration);
+
 }  // namespace notarion

@@ -21,6 +21,8 @@
 #include "render/grace_notes.h"
 #include "render/item_draw.h"
 #include "render/page_redraw.h"
+#include "render/render_measure.h"
+#include "render/staff_notes.h"
 #include "painter_fixture.h"
 #include "texts/global_texts.h"
 #include "texts/language.h"
@@ -441,9 +443,13 @@ TEST_F(ItemDraw, StaffNoteAccidentalAndDotsStandBesideTheNote) {
         int32_t duration, dots, accidental;
         std::vector<int> dotShifts;  // pixels right of the dot place
     };
-    // A flagged sixteenth keeps its dot 14 pixels out; its second dot stands one step further.
-    for (const Case& k : {Case{kDurationQuarter, 1, 2, {d}}, Case{kDurationSixteenth, 1, 0, {14}},
-                          Case{kDurationSixteenth, 2, 0, {14, 14 + d}},
+    // A flagged sixteenth keeps its dot right of its flag's tip, a pixel of white and a pixel for
+    // the rounding between; its second dot stands a column further.
+    const double dotHalf = MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size, 96) / 2;
+    const int flagged = RoundToLong((UpFlagReach(kDurationSixteenth) + 2 * 15.0 + dotHalf) / 15.0);
+    EXPECT_GT(flagged * 15.0 - dotHalf, UpFlagReach(kDurationSixteenth) + 15.0);
+    for (const Case& k : {Case{kDurationQuarter, 1, 2, {d}}, Case{kDurationSixteenth, 1, 0, {flagged}},
+                          Case{kDurationSixteenth, 2, 0, {flagged, flagged + d}},
                           Case{kDurationQuarter, 2, 0, {d, 2 * d}}}) {
         ClearLineCells(0);
         SetItemAttr(c, 0, 24, kAttrCode, kCodeStaffNote);

@@ -16,11 +16,13 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/midi_file_bytes.h"
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "drawn_scores.h"
 #include "ink_boxes.h"
+#include "midi/midi_import.h"
 #include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
@@ -57,11 +59,6 @@ constexpr KeptMeeting kKeptMeetings[] = {
     // The file keeps a slur head without a tail (a damaged file's open slur), which the drawing
     // carries from its note to the row end, across the measure's barline.
     {"one_voice.mjp", MarkKind::kVLine, MarkKind::kArc},
-    // The key change "1=G" in the middle of a row stands over the first note of its measure,
-    // touching that measure's barline and the top of the note's digit by a pixel; the file is
-    // about the key each split part starts in.
-    {"d_to_g.mjp", MarkKind::kVLine, MarkKind::kKeyText},
-    {"d_to_g.mjp", MarkKind::kKeyText, MarkKind::kDigit},
     // The compact template's staff lines stand 7 px apart at zoom 1: the meter's digits, sized
     // for the usual spacing, touch each other by a pixel, and the tempo number reaches the stem
     // of the first note; the file is about the layout a reopened score keeps.
@@ -84,12 +81,14 @@ constexpr KeptMeeting kKeptMeetings[] = {
     {"four_to_three0.mjp", MarkKind::kStroke, MarkKind::kDigit},
     {"back_to_four.mjp", MarkKind::kStroke, MarkKind::kDigit},
     // The tied-sixteenth scores were written a column a note, with no room between the notes:
-    // stems, dots, the tempo mark and the tie chain over the barlines touch. The files are about
+    // stems, dots (a dot right of its flag on the next head), the tempo mark and the tie chain
+    // over the barlines touch. The files are about
     // how long a tie chain plays and exports.
     {"tied_sixteenth_numbered.mus", MarkKind::kVLine, MarkKind::kArc},
     {"tied_sixteenth_staff.mus", MarkKind::kDigit, MarkKind::kStem},
     {"tied_sixteenth_staff.mus", MarkKind::kTempoNote, MarkKind::kStem},
     {"tied_sixteenth_staff.mus", MarkKind::kStem, MarkKind::kDot},
+    {"tied_sixteenth_staff.mus", MarkKind::kDot, MarkKind::kHead},
     {"tied_sixteenth_staff.mus", MarkKind::kStem, MarkKind::kArc},
     {"tied_sixteenth_staff.mus", MarkKind::kArc, MarkKind::kArc},
 };
@@ -1211,6 +1210,228 @@ TEST_F(CollisionCheck, TallChordsInTheFirstRowStandBelowTheHeading) {
                     EXPECT_GE(d.box.top(), h.box.bottom()) << where << ": " << Collision{d, h}.Describe();
                 }
         });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// A typed staff note: `dots` augmentation dots, its stem as given (0 up).
+void DottedStaffNote(int32_t c, int32_t line, int32_t position, int32_t duration, int32_t dots, int32_t stem = 0) {
+    StaffNote(c, line, position, duration);
+    SetItemAttr(c, line, position, kAttrDots, dots);
+    SetItemAttr(c, line, position, kAttrStem, stem);
+}
+
+// The flags that point up: the stem-and-flag glyphs of the up set with one to four flags.
+bool IsUpFlag(const InkMark& m) {
+    for (int code = 135; code <= 138; ++code)
+        if (m.what == "glyph " + std::to_string(code)) return true;
+    return false;
+}
+
+// Dotted notes whose flags point up, typed with room after them (the next note three columns on,
+// as a row with columns to spare gives them): eighths, sixteenths, thirty-seconds and
+// sixty-fourths on lines (the dot raised into the space above, level with the flag's tip) and in
+// spaces, with one and two dots, and chords of dotted sixteenths whose top tone's dot stands by
+// the flag. Every dot stands right of its own flag's tip with white between, and nothing meets,
+// on the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, DotsOfNotesWhoseFlagsPointUpStandClearOfTheirFlags) {
+    NewScore({kVoiceStaff}, 2);
+    StartState(4, 4, 96);
+    int dotted = 0;
+    for (int32_t line = 0; line < 2; ++line) {
+        StaffHead(line, 0);
+        int32_t c = gFirstNoteColumn;
+        int k = 0;
+        const int32_t durations[] = {kDurationEighth, kDurationSixteenth, kDurationThirtySecond, kDurationSixtyFourth};
+        while (c + 4 < gEndColumn - 1) {
+            const int32_t duration = durations[k % 4];
+            const int32_t position = 24 + (k % 5);  // A4 down to E4: spaces and lines
+            const int32_t dots = line == 1 && k % 3 == 0 ? 2 : 1;
+            DottedStaffNote(c, line, position, duration, dots);
+            dotted += dots;
+            if (k % 4 == 1) {  // a chord: the top tone's dot stands by the flag
+                DottedStaffNote(c, line, position - 2, duration, dots);
+                dotted += dots;
+            }
+            c += 4;
+            ++k;
+        }
+        SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode, line == 1 ? kCodeFinalBarline : kCodeBarline);
+    }
+    Write("dotted_flags.mjp");
+    CheckScreenAndPrint(out / "dotted_flags.mjp", "dotted_flags.mjp",
+                        [&](const std::string& where, const std::vector<InkMark>& marks) {
+                            const std::vector<InkMark> dots = MarksOf(marks, MarkKind::kDot);
+                            EXPECT_EQ(static_cast<int>(dots.size()), dotted) << where;
+                            std::vector<InkMark> flags;
+                            for (const InkMark& m : marks)
+                                if (IsUpFlag(m)) flags.push_back(m);
+                            ASSERT_FALSE(flags.empty()) << where;
+                            int beside = 0;
+                            for (const InkMark& d : dots) {
+                                // The flag of the dot's note: the nearest to its left whose stem
+                                // reaches down to the dot's height.
+                                const InkMark* own = nullptr;
+                                for (const InkMark& f : flags) {
+                                    if (f.box.left() > d.box.center().x() || d.box.top() > f.box.bottom() + f.box.height() / 4)
+                                        continue;
+                                    if (d.box.bottom() < f.box.top()) continue;
+                                    if (own == nullptr || f.box.left() > own->box.left()) own = &f;
+                                }
+                                if (own == nullptr) continue;
+                                ++beside;
+                                EXPECT_GT(d.box.left(), own->box.right())
+                                    << where << ": " << Collision{d, *own}.Describe();
+                            }
+                            EXPECT_EQ(beside, dotted) << where << ": every dot beside its own flag";
+                        });
+}
+
+// A key change chosen with the key tool and clicked at a row's first note outside the first
+// system ("1=D" over the digits, or under them where the click was low, with low and high octave
+// dots and a sharp on the first notes), and one inside a row right after a barline: the key text
+// stands over the notes and the barline under it, a pixel clear of them, and meets nothing, on
+// the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, AKeyChangeAtARowsHeadOrInsideARowStandsOverTheNotesUnderIt) {
+    struct Case {
+        const char* name;
+        int32_t slot;  // where the click put the key item
+    };
+    for (const Case& k : {Case{"key_change_over.mjp", 17}, Case{"key_change_low.mjp", 29},
+                          Case{"key_change_high.mjp", 11}}) {
+        NewScore({kVoiceJianpu}, 3);
+        StartState(4, 4, 96);
+        const int32_t c0 = gFirstNoteColumn;
+        int keys = 0;
+        for (int32_t line = 0; line < 3; ++line) {
+            for (int32_t m = 0; m < 2; ++m) {
+                const int32_t first = c0 + 9 * m;
+                // 1̣ ♯2 3̇ 5 (a low dot, a sign, a high dot): the notes under the key.
+                JianpuNote(first, line, 1, kDurationQuarter, 0, 9);
+                JianpuNote(first + 2, line, 2, kDurationQuarter, 0, 0, 1);
+                JianpuNote(first + 4, line, 4, kDurationQuarter, 0, 11);
+                JianpuNote(first + 6, line, 16, kDurationQuarter);
+                SetItemAttr(first + 8, line, kSlotBarline, kAttrCode, kCodeBarline);
+            }
+            // At the first note of rows 2 and 3; inside row 1, after its first barline.
+            const int32_t at = line == 0 ? c0 + 9 : c0;
+            SetItemAttr(at, line, k.slot, kAttrCode, kCodeClefKey);
+            SetItemAttr(at, line, k.slot, kAttrPitch, 2);
+            ++keys;
+        }
+        SetItemAttr(gEndColumn - 1, 2, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            std::vector<InkMark> parts;
+            for (const InkMark& m : marks)
+                if (m.kind == MarkKind::kKeyText && m.what.find("of \"1=D\"") != std::string::npos) parts.push_back(m);
+            // "1", "=" and "D" of each change.
+            EXPECT_EQ(static_cast<int>(parts.size()), 3 * keys) << where;
+            // Each part of a change stands above every digit, dot and sign of its row that it
+            // shares a column with.
+            int over = 0;
+            for (const InkMark& p : parts) {
+                if (p.row < 0) continue;  // the default key of the heading
+                for (const InkMark& m : marks) {
+                    if (m.row != p.row || (m.kind != MarkKind::kDigit && m.kind != MarkKind::kDot &&
+                                           m.kind != MarkKind::kAccidental))
+                        continue;
+                    if (m.box.right() <= p.box.left() || p.box.right() <= m.box.left()) continue;
+                    ++over;
+                    EXPECT_LT(p.box.bottom(), m.box.top()) << where << ": " << Collision{p, m}.Describe();
+                }
+            }
+            EXPECT_GT(over, 0) << where;
+        });
+    }
+}
+
+// A played piece in 2/4 of one voice (imported in D major): dotted sixteenths each followed by a
+// thirty-second, a sign on the thirty-second after the second (E5 F♯5, G5 F♮5, A4 C♯5), an eighth
+// on D5 after them, whose stem points down; every other measure two eighths, C5 with its sign,
+// and G4. F♯4 B4. D5.
+std::string DottedRunsFile() {
+    constexpr int kDivision = 480;
+    struct Tone {
+        int start, length, key;
+    };
+    std::vector<Tone> tones;
+    for (int m = 0; m < 8; ++m) {
+        const int at = m * 2 * kDivision;
+        if (m % 2 == 0) {
+            for (const Tone& t : {Tone{0, 180, 76}, Tone{180, 60, 78}, Tone{240, 180, 79}, Tone{420, 60, 77},
+                                  Tone{480, 180, 69}, Tone{660, 60, 73}, Tone{720, 240, 74}})
+                tones.push_back({at + t.start, t.length, t.key});
+        } else {
+            for (const Tone& t : {Tone{0, 180, 72}, Tone{240, 180, 76}, Tone{480, 180, 67}, Tone{660, 60, 66},
+                                  Tone{720, 180, 71}, Tone{900, 60, 74}})
+                tones.push_back({at + t.start, t.length, t.key});
+        }
+    }
+    std::string tempo = std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04\x02\x02\x18\x08", 15);
+    std::string file = midi_bytes::Format1Header(2, kDivision);
+    file += midi_bytes::Chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
+    std::vector<std::tuple<int, int, int>> events;  // tick, on (1) or off (0), key
+    for (const Tone& t : tones) {
+        events.emplace_back(t.start, 1, t.key);
+        events.emplace_back(t.start + t.length, 0, t.key);
+    }
+    std::sort(events.begin(), events.end());
+    std::string track;
+    int now = 0;
+    for (const auto& [tick, on, key] : events) {
+        midi_bytes::AppendVlq(track, static_cast<uint32_t>(tick - now));
+        now = tick;
+        track += {static_cast<char>(on ? 0x90 : 0x80), static_cast<char>(key), static_cast<char>(on ? 80 : 0)};
+    }
+    track += std::string("\0\xFF\x2F\0", 4);
+    file += midi_bytes::Chunk("MTrk", track);
+    return file;
+}
+
+// The piece imported with "调入MIDI" into a staff and a numbered score: the import leaves an
+// empty column after a dotted note of one column where a note follows it (two after a dot that
+// stands right of its flag), so no dot meets the sign, head, digit or stem after it, nor its own
+// flag, and nothing of the notes meets, on the screen at zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, ImportedDottedSixteenthsKeepTheirDotsClearOfTheNextNote) {
+    const fs::path midi = out / "dotted_runs.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << DottedRunsFile();
+    }
+    for (const int32_t type : {kVoiceStaff, kVoiceJianpu}) {
+        gLanguage = 0;
+        ResetDocument();
+        gVoiceCount = 1;
+        gVoiceInfo[0] = VoiceInfo{type, 5};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportMidiFile(U16(midi)));
+        }
+        const std::string name = type == kVoiceStaff ? "dotted_runs_staff.mus" : "dotted_runs_numbered.mus";
+        Write(name);
+        const auto notes = [](const Collision& c) {
+            for (MarkKind kind : {c.a.kind, c.b.kind})
+                if (kind != MarkKind::kHead && kind != MarkKind::kStem && kind != MarkKind::kDot &&
+                    kind != MarkKind::kAccidental && kind != MarkKind::kRest && kind != MarkKind::kDigit &&
+                    kind != MarkKind::kKeyText)
+                    return false;
+            return true;
+        };
+        CheckScreenAndPrint(
+            out / name, name,
+            [&](const std::string& where, const std::vector<InkMark>& marks) {
+                const std::vector<InkMark> dots = MarksOf(marks, MarkKind::kDot);
+                EXPECT_EQ(std::count_if(dots.begin(), dots.end(), [](const InkMark& m) { return m.what == "glyph 96"; }), 20)
+                    << where << ": the augmentation dots drawn";
+                EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 8u) << where << ": the signs drawn";
+            },
+            notes);
     }
 }
 
