@@ -379,7 +379,10 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
                 }
             }
             if (found != l.end()) {
-                const int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                // The release of a key struck again while it sounded, among the releases of its
+                // chord, ends the earlier strike: the strike again sounds on through it, as above.
+                if (t == 0 && struckAgain && found->音高 == n->音高) t = n->时间 + found->时间;
                 if (t != 0) {
                     found->时间 = t;
                     found->标志 = 2;
