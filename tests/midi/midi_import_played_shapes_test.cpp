@@ -536,23 +536,15 @@ TEST_P(RollPlayedIntoABarline, KeepsTheToneStruckOnTheBarlineOnIt) {
             const int64_t firstPoint = NearestThirtySecond(firstAt, fileG) * kExport / 8;
             ASSERT_GE(imported.size(), 3u);
             EXPECT_EQ(Times({imported[0], imported[1]}), "48 0-192\n52 192-" + std::to_string(firstPoint) + "\n");
-            // A staff chord holds one note a staff position: a tone a semitone from one struck
-            // before it in its chord (B-flat3 and B3, D4 and E-flat4 spelled as D-sharp4) may be
-            // left out, its place taken by that tone.
-            const bool staff = notation.notation == kVoiceStaff;
-            const auto heldBySemitone = [&](int i, int64_t at) {
-                if (!staff) return false;
-                for (int k = 0; k < i; ++k)
-                    if (std::abs(kRolledUp[k] - kRolledUp[i]) == 1 && StartOf(imported, kRolledUp[k]) == at) return true;
-                return false;
-            };
+            // Every tone is written, in staff too: a tone a semitone from one struck with it (B-flat3
+            // beside B3, E-flat4 beside D4 in the G major found from the notes) is spelled on a
+            // staff place of its own.
             const int64_t onThePoint = r.point * kExport / d;
-            EXPECT_TRUE(StartOf(imported, kRolledUp[r.on]) == onThePoint || heldBySemitone(r.on, onThePoint));
+            EXPECT_EQ(StartOf(imported, kRolledUp[r.on]), onThePoint);
             for (int i = 0; i < r.tones; ++i) {
                 const int64_t struck = At(division, r.point + (i - r.on) * r.step);
                 const int64_t nearest = NearestThirtySecond(struck, fileG) * kExport / 8;
                 const int64_t at = StartOf(imported, kRolledUp[i]);
-                if (at < 0 && (heldBySemitone(i, nearest) || heldBySemitone(i, firstPoint))) continue;
                 if (struck - firstAt >= fileG)
                     EXPECT_EQ(at, nearest) << kRolledUp[i] << " struck at " << struck;
                 else
