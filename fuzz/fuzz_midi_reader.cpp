@@ -538,7 +538,8 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                                 first = std::min(first, strikes[tone]);
                             }
                             events[lastReleases.front()].tick = first + (amount * 5) % (on + h - first + 1);
-                            file.heldChords.push_back({{voice, exported(at), keys}, {voice, lastKey, exported(lastPlainAt), exported(at)}});
+                            file.heldChords.push_back(
+                                {{voice, exported(at), keys}, {voice, lastKey, exported(lastPlainAt), exported(at)}, {}});
                         }
                         break;
                     case 1:  // a key of the chord struck again a little later, held with it
