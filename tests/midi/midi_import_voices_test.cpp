@@ -435,23 +435,25 @@ TEST_F(SemitonePairsTest, AStaffChordHoldsBothTonesOfEverySemitonePairInEveryKey
             EXPECT_EQ(signature, sharps);
             // Each chord's places, row by row.
             size_t chord = 0;
-            for (int32_t line = 0; line <= ScoreLastLine(); ++line)
-            for (int32_t column = gFirstNoteColumn; column < gEndColumn && chord < notes.size() / 2; ++column) {
-                std::vector<int32_t> places;
-                for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot)
-                    if (GetItemCode(column, line, slot, kAttrCode) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1)
-                        places.push_back(slot);
-                if (places.empty()) continue;
-                SCOPED_TRACE("the chord of " + std::to_string(notes[2 * chord].key) + " and " +
-                             std::to_string(notes[2 * chord + 1].key));
-                EXPECT_EQ(places.size(), 2u);
-                for (const int key : {notes[2 * chord].key, notes[2 * chord + 1].key}) {
-                    int32_t accidental = 0;
-                    const int32_t own = MidiKeyToStaffPosition(0, sharps, key, accidental);
-                    if (accidental == kAccidentalNone)
-                        EXPECT_NE(std::find(places.begin(), places.end(), own), places.end()) << key << " keeps its place";
+            for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+                for (int32_t column = gFirstNoteColumn; column < gEndColumn && chord < notes.size() / 2; ++column) {
+                    std::vector<int32_t> places;
+                    for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot)
+                        if (GetItemCode(column, line, slot, kAttrCode) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1)
+                            places.push_back(slot);
+                    if (places.empty()) continue;
+                    SCOPED_TRACE("the chord of " + std::to_string(notes[2 * chord].key) + " and " +
+                                 std::to_string(notes[2 * chord + 1].key));
+                    EXPECT_EQ(places.size(), 2u);
+                    for (const int key : {notes[2 * chord].key, notes[2 * chord + 1].key}) {
+                        int32_t accidental = 0;
+                        const int32_t own = MidiKeyToStaffPosition(0, sharps, key, accidental);
+                        if (accidental == kAccidentalNone) {
+                            EXPECT_NE(std::find(places.begin(), places.end(), own), places.end()) << key << " keeps its place";
+                        }
+                    }
+                    ++chord;
                 }
-                ++chord;
             }
             EXPECT_EQ(chord, notes.size() / 2);
         }
