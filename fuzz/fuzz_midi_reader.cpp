@@ -48,8 +48,8 @@
 //     later tone struck exactly on a thirty-second after it are written where they are struck,
 //     the tones of a chord of six or more struck together that come back all last as long, and
 //     a chord struck before a barline under a held note is one chord on the barline, the note
-//     before it whole where it is a single note (no other strike of its voice within a
-//     sixty-fourth of it, which would make it a tone of a chord the score may not keep whole).
+//     before it whole unless the strikes of its voice near it make it a tone of a chord the
+//     import's rules may leave it out of (midi_held_chords.h).
 //   - Every converted score, saved and opened again, exports what it exported right after the
 //     conversion: every note with its start, end and velocity.
 //   - An input of one to seven bytes (not "MThd") is the start of a longer one: past its end the
@@ -79,6 +79,7 @@
 #include "files/new_score.h"
 #include "fuzz_files.h"
 #include "fuzz_scores.h"
+#include "midi_held_chords.h"
 #include "midi/midi_converter.h"
 #include "midi/midi_export_port.h"
 #include "midi/midi_file_reader.h"
@@ -189,6 +190,9 @@ struct GridFile {
     struct ChordUnderAHeldNote {
         StruckChord chord;
         HeardNote before;
+        // The strikes of its voice written on the note before's point with it, and whether one
+        // ends it.
+        fuzz::NoteBeforeNeighbours near;
     };
     std::vector<ChordUnderAHeldNote> heldChords;
 };
@@ -534,7 +538,8 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
                                 first = std::min(first, strikes[tone]);
                             }
                             events[lastReleases.front()].tick = first + (amount * 5) % (on + h - first + 1);
-                            file.heldChords.push_back({{voice, exported(at), keys}, {voice, lastKey, exported(lastPlainAt), exported(at)}});
+                            file.heldChords.push_back(
+                                {{voice, exported(at), keys}, {voice, lastKey, exported(lastPlainAt), exported(at)}, {}});
                         }
                         break;
                     case 1:  // a key of the chord struck again a little later, held with it
@@ -801,21 +806,15 @@ GridFile BuildGridFile(fuzz::ByteStream& in) {
         if (!joined) wide.push_back(chord);
     }
     file.wideChords = std::move(wide);
-    // Nor is a chord under a held note claimed where the note before is not a single note: a
-    // strike of its voice within a sixty-fourth of it (a wide chord struck a sixty-fourth late
-    // before its beat) is written on its point with it, one chord, of which a numbered score
-    // keeps five tones and a staff score one a staff position, so the note before may be left
-    // out of the score.
-    std::vector<GridFile::ChordUnderAHeldNote> held;
-    for (const GridFile::ChordUnderAHeldNote& chord : file.heldChords) {
+    // The strikes of its voice near the note before a chord under a held note.
+    for (GridFile::ChordUnderAHeldNote& chord : file.heldChords) {
         const int64_t struck = std::get<2>(chord.before) * division / kMidiExportDivision;
-        const int voiceOf = std::get<0>(chord.before);
-        const bool single = std::none_of(strikeTicks.begin(), strikeTicks.end(), [&](const std::pair<int, int64_t>& other) {
-            return other.first == voiceOf && other.second != struck && std::llabs(other.second - struck) * 16 <= division;
-        });
-        if (single) held.push_back(chord);
+        std::vector<fuzz::NearStrike> strikes;
+        for (const KeyTime& k : keyTimes)
+            if (k.voice == std::get<0>(chord.before)) strikes.push_back({k.key, k.on - struck});
+        chord.near = fuzz::NeighboursOfNoteBefore(strikes, division,
+                                                  (std::get<2>(chord.before) / (kMidiExportDivision / 8)) % 2 == 0);
     }
-    file.heldChords = std::move(held);
     return file;
 }
 
@@ -988,7 +987,7 @@ void RequirePlayedStarts(const std::vector<HeardNote>& got, const GridFile& file
 
 // Stops the run when a chord struck a little before a barline under the note before held into
 // it is not one chord on the barline, or the note before does not last up to it.
-void RequireChordsUnderHeldNotes(const std::vector<HeardNote>& got, const GridFile& file, const char* what) {
+void RequireChordsUnderHeldNotes(const std::vector<HeardNote>& got, const GridFile& file, bool staff, const char* what) {
     const auto has = [&](const HeardNote& note, bool whole) {
         return std::any_of(got.begin(), got.end(), [&](const HeardNote& h) {
             return std::get<0>(h) == std::get<0>(note) && std::get<1>(h) == std::get<1>(note) &&
@@ -996,6 +995,7 @@ void RequireChordsUnderHeldNotes(const std::vector<HeardNote>& got, const GridFi
         });
     };
     for (const GridFile::ChordUnderAHeldNote& held : file.heldChords) {
+        if (!fuzz::NoteBeforeKeptWhole(std::get<1>(held.before), held.near, staff)) continue;
         const auto& [voice, key, start, end] = held.before;
         bool holds = has(held.before, true);
         for (const int tone : held.chord.keys) holds = holds && has({voice, tone, held.chord.start, 0}, false);
@@ -1287,7 +1287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                        : "a played strike of a numbered score is written where the import's rules put it");
             RequireWideChordsKeepOneLength(*exported, grid, staff ? "a staff chord of six tones or more keeps one length"
                                                                   : "a numbered chord of six tones or more keeps one length");
-            RequireChordsUnderHeldNotes(*exported, grid,
+            RequireChordsUnderHeldNotes(*exported, grid, staff,
                                         staff ? "a staff chord struck before a barline under a held note is one chord on it"
                                               : "a numbered chord struck before a barline under a held note is one chord on it");
         } else if (grid.offGrid) {

@@ -380,7 +380,10 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
                 }
             }
             if (found != l.end()) {
-                const int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                int64_t t = n->时间 < found->时间 ? StandardDurationTicks(n->时间 + found->时间) : 0;
+                // The release of a key struck again while it sounded, among the releases of its
+                // chord, ends the earlier strike: the strike again sounds on through it, as above.
+                if (t == 0 && struckAgain && found->音高 == n->音高) t = n->时间 + found->时间;
                 if (t != 0) {
                     found->时间 = t;
                     found->标志 = 2;
@@ -1754,6 +1757,13 @@ private:
         // of its octave mark, taken by another tone), it stays out, and takes no place from the
         // tones the column before holds.
         const bool continues = n.延长 == 2 || n.延长 == 3;
+        // A tone whose place another tone of its chord holds is spelled so that it stands on a
+        // place of its own (C-sharp beside C as D-flat), or that tone is, where it is not the
+        // key's own spelling and the new tone is: the key's spelling stays wherever no two tones
+        // meet. A key the chord holds already stays one tone.
+        if (!(continues && PreviousColumnHoldsNotes()) && inRange && markCode == 0 &&
+            (here_.IsNote(column, line, p) || isOctaveMark(p)))
+            SpellApart(column, line, key, p, accidental);
         if (continues && PreviousColumnHoldsNotes()) {
         } else if (inRange && (here_.IsNote(column, line, p) || isOctaveMark(p) ||
                                (markCode != 0 && here_.Code(column, line, markSlot) != 0))) {
@@ -1774,6 +1784,7 @@ private:
                                            {kAttrDots, dots},
                                            {kAttrGroup, group}});
             if (n.延长 == 1 && n.时间 == 0) tiedMembers_[static_cast<size_t>(p - kSlotStaffTop)] = true;
+            chordTones_.push_back({key, p, accidental, markCode != 0});
         } else if (here_.IsNote(column, line, kSlotMiddle)) {
             // A tone beyond the staff beside a note of its chord on the middle line.
             ++counts_.chordOutOfRange;
@@ -1812,8 +1823,88 @@ private:
             SetItemAttr(column, line, number, ByNumber(kAttrDots), dots);
         });
         tiedMembers_.fill(false);
+        chordTones_.clear();
         StartStaffTies(column, line, tied);
         OrderCellAsSaved(column, line);
+    }
+
+    // The accidental that names `key` on staff place `q` (none where the key signature gives it),
+    // or nothing when no flat, natural or sharp of that place sounds it.
+    std::optional<int32_t> NameOn(const StaffPitchTables& t, int32_t key, int32_t q) const {
+        if (q < kSlotStaffTop || q > kSlotStaffBottom) return std::nullopt;
+        const int32_t natural = t.NaturalKey(q);
+        if (t.InKeyKey(q) == key) return kAccidentalNone;
+        if (natural == key) return kAccidentalNatural;
+        if (natural + 1 == key) return kAccidentalSharp;
+        if (natural - 1 == key) return kAccidentalFlat;
+        return std::nullopt;
+    }
+
+    // Moves chord tone `i` to another of its names, first onto a place that holds nothing, else
+    // onto one another tone holds that moves on in turn (each tone moved once at most).
+    bool MoveToneAside(int32_t column, int32_t line, const StaffPitchTables& t, size_t i, std::vector<bool>& moved) {
+        moved[i] = true;
+        const int32_t from = chordTones_[i].slot;
+        for (const bool through : {false, true})
+            for (const int32_t q : {from - 1, from + 1}) {
+                const std::optional<int32_t> accidental = NameOn(t, chordTones_[i].key, q);
+                if (!accidental) continue;
+                if (here_.Code(column, line, q) != 0) {
+                    if (!through) continue;
+                    const auto other = std::find_if(chordTones_.begin(), chordTones_.end(),
+                                                    [&](const ChordTone& c) { return c.slot == q && !c.marked; });
+                    if (other == chordTones_.end() || moved[static_cast<size_t>(other - chordTones_.begin())] ||
+                        !MoveToneAside(column, line, t, static_cast<size_t>(other - chordTones_.begin()), moved))
+                        continue;
+                }
+                const ScoreItem* item = here_.Item(column, line, from);
+                SetItemAttrs(column, line, q, {{kAttrCode, kCodeStaffNote},
+                                               {kAttrPitch, 1},
+                                               {kAttrAccidental, *accidental},
+                                               {kAttrDuration, item->duration},
+                                               {kAttrDots, item->dots},
+                                               {kAttrGroup, item->group}});
+                RemoveCellItem(column, line, here_.Number(column, line, from));
+                tiedMembers_[static_cast<size_t>(q - kSlotStaffTop)] = tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)];
+                tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)] = false;
+                chordTones_[i].slot = q;
+                chordTones_[i].accidental = *accidental;
+                return true;
+            }
+        return false;
+    }
+
+    // A tone of `key` whose key spelling's place `p` another tone of its chord holds (a semitone
+    // beside it) is given a place of its own where a name of it finds one, the key's spelling
+    // first: the tone there moves to another name of its own where it is not spelled as the key
+    // signature gives it and this one is; else this one takes another name on a place that holds
+    // nothing (C-sharp beside C as D-flat); else the tones in the way move to other names of
+    // theirs. `p` and `accidental` give the place found; where none is, `p` stays taken and the
+    // tone is left out. A key the chord holds already stays one tone.
+    void SpellApart(int32_t column, int32_t line, int32_t key, int32_t& p, int32_t& accidental) {
+        if (std::any_of(chordTones_.begin(), chordTones_.end(), [&](const ChordTone& c) { return c.key == key; })) return;
+        const StaffPitchTables t = BuildStaffPitchTables(clef_, sharps_, gOctaveShift);
+        // Moves the tone on place q (not one an octave mark writes) aside; false where none is.
+        const auto moveAside = [&](int32_t q) {
+            const auto c = std::find_if(chordTones_.begin(), chordTones_.end(),
+                                        [&](const ChordTone& tone) { return tone.slot == q && !tone.marked; });
+            if (c == chordTones_.end() || !here_.IsNote(column, line, q)) return false;
+            std::vector<bool> moved(chordTones_.size(), false);
+            return MoveToneAside(column, line, t, static_cast<size_t>(c - chordTones_.begin()), moved);
+        };
+        const auto there = std::find_if(chordTones_.begin(), chordTones_.end(), [&](const ChordTone& c) { return c.slot == p; });
+        if (there != chordTones_.end() && accidental == kAccidentalNone && there->accidental != kAccidentalNone &&
+            moveAside(p))
+            return;
+        for (const bool through : {false, true})
+            for (const int32_t q : {p, p - 1, p + 1}) {
+                const std::optional<int32_t> name = NameOn(t, key, q);
+                if (!name) continue;
+                if (here_.Code(column, line, q) != 0 && (!through || !moveAside(q))) continue;
+                p = q;
+                accidental = *name;
+                return;
+            }
     }
 
     // At a chord's end: a rest left by tones beyond the staff stands for them only where the
@@ -1954,6 +2045,13 @@ private:
     std::array<int32_t, kSlotStaffBottom - kSlotStaffTop + 1> tieIds_{};
     // The tones of the chord being written that were struck as tie starts of their own.
     std::array<bool, kSlotStaffBottom - kSlotStaffTop + 1> tiedMembers_{};
+    // The tones the staff chord being written holds so far: key, place, accidental and whether
+    // an octave mark writes it.
+    struct ChordTone {
+        int32_t key, slot, accidental;
+        bool marked;
+    };
+    std::vector<ChordTone> chordTones_;
     // The staff positions of the cell being written and of the note column before it.
     StaffPositionIndex here_, before_;
 };

@@ -24,6 +24,7 @@
 #include "model/arc_marks.h"
 #include "model/cell_predicates.h"
 #include "model/score_texts.h"
+#include "model/staff_pitch.h"
 #include "model/voices.h"
 #include "platform/device.h"
 #include "platform/file_dialog.h"
@@ -129,12 +130,13 @@ TEST_F(MidiLongTiesWindowTest, ASixteenthTiedOverTwoWholeNotesExportsAsLongAsItP
 }
 
 // A grace F sharp struck a little before its main note F on beat 4 and held into it, in a full
-// measure of a staff score at 1024 × 768, imported with "调入MIDI": the main note shares the
-// grace's staff position and is left out, and the F sharp sounds from the thirty-second before
-// the beat to the barline. It is written a thirty-second before the beat, in the beat's beam
-// group, tied to a quarter on the beat: the continuation is drawn as the quarter it sounds, and
-// no note of the tune is drawn with a flag, at 100 % and 200 % and in print. Playback, the
-// export and the score after a save and reopen agree.
+// measure of a staff score at 1024 × 768, imported with "调入MIDI": the two are one chord, the F on
+// its staff position and the F sharp, whose key spelling would stand there too, written as G
+// flat, both sounding from the thirty-second before the beat to the barline. They are written a
+// thirty-second before the beat, in the beat's beam group, tied to a quarter on the beat: the
+// continuation is drawn as the quarter it sounds, and no note of the tune is drawn with a flag,
+// at 100 % and 200 % and in print. Playback, the export and the score after a save and reopen
+// agree.
 TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBeat) {
     form_->resize(1024, 768);
     ASSERT_NO_FATAL_FAILURE(NewStaffScore());
@@ -159,7 +161,7 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
     ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(gScoreFilePath, fs::path(midi).replace_extension(".mus").u16string()) << "imported";
 
-    constexpr int kF4 = 26;  // the staff position of F4 and F sharp 4
+    constexpr int kF4 = 26, kG4 = 25;  // the staff positions of F4 and of G4 and G flat 4
     const auto expectWritten = [&] {
         std::vector<int> columns;  // the cells of the F position, in the first system
         int later = 0;             // and after it
@@ -169,16 +171,20 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
                     if (l == 0) columns.push_back(c);
                     else ++later;
                 }
-        ASSERT_EQ(columns.size() + later, 4u) << "F in measures 1 and 3, the F sharp's two pieces";
+        ASSERT_EQ(columns.size() + later, 4u) << "F in measures 1 and 3, the main note's two pieces";
         ASSERT_GE(columns.size(), 3u) << "measures 1 and 2 in the first system";
         const int head = columns[1], tail = columns[2];
-        EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond) << "the grace's piece";
-        EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1) << "drawn F sharp";
-        EXPECT_NE(GetItemAttr(head, 0, kF4, 8), 0) << "in the beat's beam group";
-        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 6), kDurationQuarter) << "the continuation on the beat";
-        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 10), 0);
-        EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 0) << "no sign of its own: the head's sharp holds";
-        EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "read as the F sharp it sounds";
+        EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 0) << "drawn F";
+        EXPECT_EQ(StaffAccidentalToDraw(head, 0, kG4), kAccidentalFlat) << "drawn G flat";
+        for (const int place : {kF4, kG4}) {
+            SCOPED_TRACE(place == kF4 ? "F" : "G flat");
+            EXPECT_EQ(GetItemAttr(head, 0, place, 6), kDurationThirtySecond) << "the chord's piece before the beat";
+            EXPECT_NE(GetItemAttr(head, 0, place, 8), 0) << "in the beat's beam group";
+            EXPECT_EQ(GetItemAttr(tail, 0, place, 6), kDurationQuarter) << "the continuation on the beat";
+            EXPECT_EQ(GetItemAttr(tail, 0, place, 10), 0);
+            EXPECT_EQ(GetItemAttr(tail, 0, place, 5), 0) << "no sign of its own: the head's holds";
+            EXPECT_EQ(StaffAccidentalToDraw(tail, 0, place), 0) << "read as the head it continues";
+        }
     };
     ASSERT_NO_FATAL_FAILURE(expectWritten());
     const auto expectDrawnWithoutFlags = [&] {
@@ -200,14 +206,19 @@ TEST_F(MidiLongTiesWindowTest, AGraceHeldIntoItsMainNoteIsDrawnAsItSoundsOnTheBe
     }
     ASSERT_NO_FATAL_FAILURE(Zoom(QStringLiteral("100%")));
 
-    // The F sharp from the thirty-second before beat 4 to the barline; no F in measure 2.
+    // The F sharp and the F from the thirty-second before beat 4 to the barline.
     const std::vector<SoundingNote> played = PlayedNotes();
-    const SoundingNote grace{66, 384 + 276, 108};
-    EXPECT_EQ(std::count(played.begin(), played.end(), grace), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), SoundingNote{66, 384 + 276, 108}), 1);
+    EXPECT_EQ(std::count(played.begin(), played.end(), SoundingNote{65, 384 + 276, 108}), 1);
     EXPECT_EQ(std::count_if(played.begin(), played.end(),
                             [](const SoundingNote& n) { return std::get<1>(n) >= 384 && std::get<1>(n) < 768 && std::get<0>(n) == 65; }),
-              0);
-    EXPECT_EQ(Exported("grace_held_export.mid"), played);
+              1);
+    // The chord's two tones start together, listed in either order.
+    const auto sorted = [](std::vector<SoundingNote> notes) {
+        std::sort(notes.begin(), notes.end());
+        return notes;
+    };
+    EXPECT_EQ(sorted(Exported("grace_held_export.mid")), sorted(played));
 
     const fs::path saved = folder / "grace_held_saved.mus";
     MenuSaveAs(saved);

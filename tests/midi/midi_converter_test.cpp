@@ -344,12 +344,12 @@ namespace {
 
 // A grace F sharp struck just before its main note F, the F struck a little early too (both
 // nearer the thirty-second before the beat than the beat, so the two sound as one chord there),
-// the F sharp held into the F, after C D E F in C major, into a staff voice: the two share a
-// staff position, so the main note is left out (and reported), and the F sharp is tied into the
-// column where the F stood. The continuation holds its head's F sharp, not the F left out, and
-// the page draws what plays: the sharp on the head, which holds for the continuation in its
-// measure.
-TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
+// the F sharp held into the F, after C D E F in C major, into a staff voice: the F sharp's place
+// is the F's, which the key spells without a sign, so the F sharp moves to G flat, and nothing is
+// left out or reported. The chord is tied into the column on the beat, whose continuation holds
+// the same two tones, and the page draws what plays: the flat on the head, which holds for the
+// continuation in its measure.
+TEST_F(MidiConverterTest, AGraceHeldIntoItsMainNoteASemitoneBelowIsSpelledOnAPlaceOfItsOwn) {
     gVoiceInfo[0].notationType = kVoiceStaff;
     std::vector<std::tuple<int, int, int, int>> events = {
         {384 + 89, 0x90, 66, 80}, {384 + 100, 0x80, 66, 0}, {384 + 91, 0x90, 65, 80}, {384 + 192, 0x80, 65, 0}};
@@ -367,26 +367,32 @@ TEST_F(MidiConverterTest, AGraceHeldIntoItsLeftOutMainNoteIsDrawnAsItSounds) {
     }
     const MidiConversion done = Convert(Header(0, 1) + Track(t + kEnd));
     ASSERT_TRUE(done.ok);
-    EXPECT_TRUE(std::any_of(done.report.begin(), done.report.end(), [](const std::u16string& line) {
-        return line.find(u"没有转换") != std::u16string::npos;
-    })) << "the main note left out is reported";
-    constexpr int kF4 = 26;
+    EXPECT_TRUE(done.report.empty()) << "no tone left out";
+    constexpr int kF4 = 26, kG4 = 25;
     std::vector<int> columns;  // the columns of the F position after the scale's F
     for (int c = gFirstNoteColumn; c < gEndColumn; ++c)
         if (GetItemCode(c, 0, kF4, 0) == kCodeStaffNote && GetItemAttr(c, 0, kF4, 3) == 1) columns.push_back(c);
     ASSERT_EQ(columns.size(), 3u);
     const int head = columns[1], tail = columns[2];
-    ArcMarkerFields fields;
-    ASSERT_TRUE(ParseArcMarker(GetItemText(head, 0, kF4, 4), kTieHeadKind, fields));
-    ASSERT_TRUE(ParseArcMarker(GetItemText(tail, 0, kF4, 4), kTieTailKind, fields));
-    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 5), 0) << "the continuation holds its head's F sharp, not the main note left out";
-    EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 1);
-    EXPECT_EQ(StaffAccidentalToDraw(tail, 0, kF4), 0) << "the continuation reads and sounds its head's F sharp";
-    // The grace is written a thirty-second before the beat and tied to a quarter on it: the
-    // continuation is drawn as long as it sounds after the beat, not with a thirty-second's flags.
-    EXPECT_EQ(GetItemAttr(head, 0, kF4, 6), kDurationThirtySecond);
-    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 6), kDurationQuarter);
-    EXPECT_EQ(GetItemAttr(tail, 0, kF4, 10), 0);
+    for (const int place : {kF4, kG4}) {
+        SCOPED_TRACE(place == kF4 ? "F" : "G flat");
+        ArcMarkerFields fields;
+        ASSERT_EQ(GetItemCode(head, 0, place, 0), kCodeStaffNote);
+        ASSERT_EQ(GetItemCode(tail, 0, place, 0), kCodeStaffNote);
+        ASSERT_TRUE(ParseArcMarker(GetItemText(head, 0, place, 4), kTieHeadKind, fields));
+        ASSERT_TRUE(ParseArcMarker(GetItemText(tail, 0, place, 4), kTieTailKind, fields));
+        EXPECT_EQ(GetItemAttr(tail, 0, place, 5), 0) << "the continuation holds its head's spelling";
+        EXPECT_EQ(StaffAccidentalToDraw(tail, 0, place), 0) << "the continuation reads and sounds its head's pitch";
+        // The grace is written a thirty-second before the beat and tied to a quarter on it: the
+        // continuation is drawn as long as it sounds after the beat, not with a thirty-second's
+        // flags.
+        EXPECT_EQ(GetItemAttr(head, 0, place, 6), kDurationThirtySecond);
+        EXPECT_EQ(GetItemAttr(tail, 0, place, 6), kDurationQuarter);
+        EXPECT_EQ(GetItemAttr(tail, 0, place, 10), 0);
+    }
+    EXPECT_EQ(GetItemAttr(head, 0, kG4, 5), kAccidentalFlat);
+    EXPECT_EQ(StaffAccidentalToDraw(head, 0, kG4), kAccidentalFlat);
+    EXPECT_EQ(StaffAccidentalToDraw(head, 0, kF4), 0);
 }
 
 // A note that needs tied pieces and starts off the beat starts with the piece that reaches the

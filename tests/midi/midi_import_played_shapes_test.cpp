@@ -536,23 +536,15 @@ TEST_P(RollPlayedIntoABarline, KeepsTheToneStruckOnTheBarlineOnIt) {
             const int64_t firstPoint = NearestThirtySecond(firstAt, fileG) * kExport / 8;
             ASSERT_GE(imported.size(), 3u);
             EXPECT_EQ(Times({imported[0], imported[1]}), "48 0-192\n52 192-" + std::to_string(firstPoint) + "\n");
-            // A staff chord holds one note a staff position: a tone a semitone from one struck
-            // before it in its chord (B-flat3 and B3, D4 and E-flat4 spelled as D-sharp4) may be
-            // left out, its place taken by that tone.
-            const bool staff = notation.notation == kVoiceStaff;
-            const auto heldBySemitone = [&](int i, int64_t at) {
-                if (!staff) return false;
-                for (int k = 0; k < i; ++k)
-                    if (std::abs(kRolledUp[k] - kRolledUp[i]) == 1 && StartOf(imported, kRolledUp[k]) == at) return true;
-                return false;
-            };
+            // Every tone is written, in staff too: a tone a semitone from one struck with it (B-flat3
+            // beside B3, E-flat4 beside D4 in the G major found from the notes) is spelled on a
+            // staff place of its own.
             const int64_t onThePoint = r.point * kExport / d;
-            EXPECT_TRUE(StartOf(imported, kRolledUp[r.on]) == onThePoint || heldBySemitone(r.on, onThePoint));
+            EXPECT_EQ(StartOf(imported, kRolledUp[r.on]), onThePoint);
             for (int i = 0; i < r.tones; ++i) {
                 const int64_t struck = At(division, r.point + (i - r.on) * r.step);
                 const int64_t nearest = NearestThirtySecond(struck, fileG) * kExport / 8;
                 const int64_t at = StartOf(imported, kRolledUp[i]);
-                if (at < 0 && (heldBySemitone(i, nearest) || heldBySemitone(i, firstPoint))) continue;
                 if (struck - firstAt >= fileG)
                     EXPECT_EQ(at, nearest) << kRolledUp[i] << " struck at " << struck;
                 else
@@ -611,6 +603,97 @@ TEST_P(ShortEndsAndEarlyReleases, ANoteReleasedJustBeforeAChordStruckBeforeTheBa
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisions, ShortEndsAndEarlyReleases, ::testing::Combine(kEveryDivision, kNotations),
+                         PrintedNotation);
+
+// At `d` ticks a beat, the last note of a track released exactly a thirty-second of a beat before
+// a dotted thirty-second (at a division of no whole thirty-seconds of a beat, the nearest tick
+// within it) and a tick earlier: within the bound it is given that length and comes in as a
+// sixteenth, as above; past it, it keeps its own length, a thirty-second.
+TEST_P(ShortEndsAndEarlyReleases, AReleaseUpToExactlyAThirtySecondOfABeatEarlyIsTakenBack) {
+    const auto& [division, notation] = GetParam();
+    const int64_t d = division;
+    const int64_t within = (5 * d + 31) / 32;  // a dotted thirty-second (6/32) less 1/32, rounded up
+    for (const auto& [held, end] : {std::pair<int64_t, int64_t>{within, 216}, {within - 1, 204}}) {
+        SCOPED_TRACE("the last note held " + std::to_string(held) + " of " + std::to_string(d) + " ticks a beat");
+        const std::vector<Sounding> imported =
+            ImportSaveAndReopen(notation.notation, division, {{60, 0, d}, {62, d, 2 * d}, {69, 2 * d, 2 * d + held}});
+        EXPECT_EQ(Times(imported), "60 0-96\n62 96-192\n69 192-" + std::to_string(end) + "\n");
+    }
+}
+
+// --- A key struck again before its chord lets go -------------------------------------------------
+
+// How long the silence before the next strike is: given at 480 ticks a beat, exactly a
+// thirty-second of a beat (at a division of no whole thirty-seconds of a beat, the most ticks
+// within it), or a tick more.
+enum class Silence { Given, AtTheBound, PastTheBound };
+
+// At `d` ticks a beat: C3 up to a chord of C4 and D5 (listed in that order, or D5 first) struck
+// 10 ticks (at 480 a beat) before the second beat; D5 struck again 5 ticks before the half beat,
+// 4 ticks before the chord lets go, and released `release` ticks after the third beat's half;
+// then E4 a beat, struck after the silence.
+struct Restrike {
+    const char* name;
+    bool d5First;
+    int64_t release;  // ticks at 480 a beat after 2.5 beats
+    Silence silence;
+    int64_t given;       // the silence at 480 a beat, for Silence::Given
+    int64_t d5End, e4At;  // where the second D5 ends and E4 starts, in the export's ticks
+};
+
+std::vector<FileNote> StruckAgainBeforeTheChordLetsGo(int division, const Restrike& r) {
+    const int64_t d = division;
+    const int64_t chord = d - At(division, 10), again = 3 * d / 2 - At(division, 5);
+    const int64_t letGo = 3 * d / 2 - At(division, 5) + At(division, 4);
+    const int64_t release = 5 * d / 2 + At(division, r.release);
+    const int64_t silence = r.silence == Silence::Given ? At(division, r.given) : d / 32 + (r.silence == Silence::PastTheBound);
+    std::vector<FileNote> notes = {{48, 0, chord}};
+    if (r.d5First) notes.push_back({74, chord, letGo});
+    notes.push_back({60, chord, letGo});
+    if (!r.d5First) notes.push_back({74, chord, letGo});
+    notes.push_back({74, again, release});
+    notes.push_back({64, release + silence, release + silence + d});
+    return notes;
+}
+
+using KeyStruckAgainBeforeItsChordLetsGo = PlayedShapes;
+
+// The second D5 is written from the half beat up to the next strike where the silence before it
+// is a thirty-second of a beat or less, wherever that strike is written, and up to its own
+// release, a rest after it, where the silence is longer: whichever tone of the chord the file
+// lists first, however long the second D5 is held, numbered and staff, directly and after a save.
+TEST_P(KeyStruckAgainBeforeItsChordLetsGo, SoundsUpToTheNextStrikeOrItsOwnRelease) {
+    const auto& [division, notation] = GetParam();
+    static const Restrike kCases[] = {
+        // Released 5 ticks before the third beat's half, E4 struck after it.
+        {"no silence", false, -5, Silence::Given, 0, 240, 240},
+        {"a silence of 5 ticks", false, -5, Silence::Given, 5, 240, 240},
+        {"a silence of 12 ticks", false, -5, Silence::Given, 12, 240, 240},
+        {"a silence of 12 ticks, D5 listed first", true, -5, Silence::Given, 12, 240, 240},
+        {"a silence of a thirty-second of a beat", false, -5, Silence::AtTheBound, 0, 240, 240},
+        {"a silence of 45 ticks", false, -5, Silence::Given, 45, 240, 252},
+        {"a silence of 45 ticks, D5 listed first", true, -5, Silence::Given, 45, 240, 252},
+        // Held a beat and a half, to 5 ticks before the fourth beat.
+        {"held longer, no silence", false, 235, Silence::Given, 0, 288, 288},
+        {"held longer, a silence of 9 ticks", false, 235, Silence::Given, 9, 288, 288},
+        {"held longer, a silence of 45 ticks", false, 235, Silence::Given, 45, 288, 300},
+        // Released 20 ticks past the third beat's half: a strike a thirty-second of a beat after
+        // it is written on the thirty-second after the half beat, which the note reaches; one a
+        // tick later leaves the note at its own release and a thirty-second rest.
+        {"released past the half beat, a silence of a thirty-second of a beat", false, 20, Silence::AtTheBound, 0, 252, 252},
+        {"released past the half beat, a silence a tick longer", false, 20, Silence::PastTheBound, 0, 240, 252},
+        {"released past the half beat, D5 listed first, a silence a tick longer", true, 20, Silence::PastTheBound, 0, 240, 252},
+    };
+    for (const Restrike& r : kCases) {
+        SCOPED_TRACE(r.name);
+        const std::vector<Sounding> imported =
+            ImportSaveAndReopen(notation.notation, division, StruckAgainBeforeTheChordLetsGo(division, r));
+        EXPECT_EQ(Times(imported), "48 0-96\n60 96-144\n74 96-144\n74 144-" + std::to_string(r.d5End) + "\n64 " +
+                                       std::to_string(r.e4At) + "-" + std::to_string(r.e4At + 96) + "\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisions, KeyStruckAgainBeforeItsChordLetsGo, ::testing::Combine(kEveryDivision, kNotations),
                          PrintedNotation);
 
 INSTANTIATE_TEST_SUITE_P(Notations, SameScoreAtEveryDivisionThatHoldsIt, kNotations,

@@ -2,9 +2,9 @@
 // barline stands in every line of its system, so the voices of a system share their barline
 // columns, a measure as wide as its fullest voice needs (thirty-seconds take a column each), and
 // the score saved and opened again plays as it played right after the import, note for note, in
-// numbered and staff scores. The import's report counts the tones it cannot write: in a staff
-// chord two tones a semitone apart share one staff position, which holds one note; a note
-// beyond its row's range becomes a rest, and the report says so.
+// numbered and staff scores. The import's report counts the tones it cannot write: a staff chord
+// spells two tones a semitone apart on places of their own and leaves out only a tone no name
+// can place; a note beyond its row's range becomes a rest, and the report says so.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -25,6 +25,7 @@
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
 #include "midi/midi_file_writer.h"
+#include "midi/midi_import_options.h"
 #include "model/arc_marks.h"
 #include "midi_test_support.h"
 #include "model/cell_predicates.h"
@@ -32,6 +33,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/staff_pitch.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/file_dialog.h"
@@ -348,22 +350,114 @@ std::string ReportText(const MidiConversion& done) {
     return QString::fromStdU16String(all).toStdString();
 }
 
-// C and C-sharp, F and F-sharp struck together: a staff chord keeps one tone of each pair and the
-// report names the two it left out; a numbered chord writes all four, with no report.
-TEST_F(MidiImportReportTest, TonesSharingAStaffPositionAreCountedInTheReport) {
-    const std::string file = Chords({{60, 61}, {64}, {65, 66}, {67}});
-    const MidiConversion staff = Convert(kVoiceStaff, file);
+// C and C-sharp, F and F-sharp struck together: a staff chord spells the tone beside its key's
+// own as the next letter's flat (D-flat, G-flat), so both stand on places of their own and the
+// report names none; six keys from C to F struck together (six tones on the five places a flat,
+// none or a sharp of theirs can name) leave out one, which the report counts, as it counts a key
+// struck twice. A numbered chord writes every tone of the pairs, with no report.
+TEST_F(MidiImportReportTest, OnlyTonesNoNameCanPlaceAreLeftOutOfAStaffChordAndCounted) {
+    const std::string pairs = Chords({{60, 61}, {64}, {65, 66}, {67}});
+    const MidiConversion staff = Convert(kVoiceStaff, pairs);
     ASSERT_TRUE(staff.ok);
-    EXPECT_TRUE(Reports(staff, MidiText::StaffPositionShared, u"2")) << ReportText(staff);
-    EXPECT_EQ(staff.report.size(), 1u) << ReportText(staff);
+    EXPECT_TRUE(staff.report.empty()) << ReportText(staff);
     const auto columns = StaffColumns();
     ASSERT_EQ(columns.size(), 4u);
-    EXPECT_EQ(columns[0].size(), 1u) << "one note of the C pair";
-    EXPECT_EQ(columns[2].size(), 1u) << "one note of the F pair";
+    EXPECT_EQ(columns[0].size(), 2u) << "both tones of the C pair";
+    EXPECT_EQ(columns[2].size(), 2u) << "both tones of the F pair";
 
-    const MidiConversion numbered = Convert(kVoiceJianpu, file);
+    const MidiConversion cluster = Convert(kVoiceStaff, Chords({{60, 61, 62, 63, 64, 65}, {67}, {60, 60, 64}}));
+    ASSERT_TRUE(cluster.ok);
+    EXPECT_TRUE(Reports(cluster, MidiText::StaffPositionShared, u"2")) << ReportText(cluster);
+    const auto clustered = StaffColumns();
+    ASSERT_EQ(clustered.size(), 3u);
+    EXPECT_EQ(clustered[0].size(), 5u) << "five of the six tones";
+    EXPECT_EQ(clustered[2].size(), 2u) << "C once, and E";
+
+    const MidiConversion numbered = Convert(kVoiceJianpu, pairs);
     ASSERT_TRUE(numbered.ok);
     EXPECT_TRUE(numbered.report.empty()) << ReportText(numbered);
+}
+
+// Every semitone pair from C4 and C-sharp4 to B4 and C5 struck together, each listed lower tone
+// first and upper tone first, in every key signature from seven flats to seven sharps (C major
+// chosen in the import's options, the others the file's): the staff chord holds both tones, each
+// on a place of its own, with no report; a tone the key signature spells without a sign keeps its
+// place (C4 and C-sharp4 in C major are C4 and D-flat4), and the score plays every tone as the
+// file does, directly and after a save. A numbered import of the same file writes both too.
+using miditest::FileNote;
+
+class SemitonePairsTest : public miditest::MidiImportWorldTest {};
+
+TEST_F(SemitonePairsTest, AStaffChordHoldsBothTonesOfEverySemitonePairInEveryKey) {
+    std::vector<FileNote> notes;
+    for (int key = 60; key < 72; ++key)
+        for (const bool upperFirst : {false, true}) {
+            const int64_t at = static_cast<int64_t>(notes.size() / 2) * 96;
+            notes.push_back({upperFirst ? key + 1 : key, at, at + 96});
+            notes.push_back({upperFirst ? key : key + 1, at, at + 96});
+        }
+    const std::string body = miditest::NotesFile(96, {notes}).substr(14);  // the one track
+    for (int sharps = -7; sharps <= 7; ++sharps) {
+        SCOPED_TRACE("key signature " + std::to_string(sharps));
+        const std::string conductor =
+            miditest::Track(miditest::Bytes({0x00, 0xFF, 0x59, 0x02, sharps & 0xFF, 0x00}) + miditest::kEnd);
+        const std::string file = miditest::Header(1, 2, 96) + conductor + body;
+        for (const int notation : {kVoiceJianpu, kVoiceStaff}) {
+            SCOPED_TRACE(notation == kVoiceStaff ? "staff" : "numbered");
+            StartScore(notation);
+            // A signature of no sharps or flats reads as none: C major is chosen instead.
+            miditest::ScopedImportOptions options(sharps == 0 ? +[](MidiImportOptionsDialog& d) { d.Combo1_Click(u"C"); }
+                                                              : +[](MidiImportOptionsDialog&) {});
+            boxes.boxes.shown.clear();
+            Import(file);
+            // No tone left out: the import shows no report.
+            for (const auto& box : boxes.boxes.shown)
+                EXPECT_EQ(box.text.find(u"同位的音符"), std::u16string::npos) << "a tone left out";
+            if (notation == kVoiceStaff && sharps == 0) {
+                // The first chord, C4 and C-sharp4: C4 and D-flat4.
+                int32_t accidental = 0;
+                const int32_t c4 = MidiKeyToStaffPosition(0, 0, 60, accidental);
+                int32_t first = gFirstNoteColumn;
+                while (first < gEndColumn && GetItemCode(first, 0, c4, kAttrCode) != kCodeStaffNote) ++first;
+                EXPECT_EQ(GetItemAttr(first, 0, c4, kAttrAccidental), kAccidentalNone);
+                EXPECT_EQ(GetItemCode(first, 0, c4 - 1, kAttrCode), kCodeStaffNote);
+                EXPECT_EQ(GetItemAttr(first, 0, c4 - 1, kAttrAccidental), kAccidentalFlat);
+            }
+            const std::vector<Sounding> imported = NotesOfBytes(Export());
+            std::vector<Sounding> expected;
+            for (const FileNote& n : notes) expected.push_back({0, n.key, n.on, n.off});
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(FirstDifference(imported, expected), "");
+            ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
+            EXPECT_EQ(FirstDifference(NotesOfBytes(Export()), expected), "") << "after save and reopen";
+            if (notation != kVoiceStaff) continue;
+            const int32_t signature = GetItemAttr(gFirstColumn, 0, kSlotClefKey, kAttrAccidental);
+            EXPECT_EQ(signature, sharps);
+            // Each chord's places, row by row.
+            size_t chord = 0;
+            for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+                for (int32_t column = gFirstNoteColumn; column < gEndColumn && chord < notes.size() / 2; ++column) {
+                    std::vector<int32_t> places;
+                    for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot)
+                        if (GetItemCode(column, line, slot, kAttrCode) == kCodeStaffNote && GetItemAttr(column, line, slot, 3) == 1)
+                            places.push_back(slot);
+                    if (places.empty()) continue;
+                    SCOPED_TRACE("the chord of " + std::to_string(notes[2 * chord].key) + " and " +
+                                 std::to_string(notes[2 * chord + 1].key));
+                    EXPECT_EQ(places.size(), 2u);
+                    for (const int key : {notes[2 * chord].key, notes[2 * chord + 1].key}) {
+                        int32_t accidental = 0;
+                        const int32_t own = MidiKeyToStaffPosition(0, sharps, key, accidental);
+                        if (accidental == kAccidentalNone) {
+                            EXPECT_NE(std::find(places.begin(), places.end(), own), places.end()) << key << " keeps its place";
+                        }
+                    }
+                    ++chord;
+                }
+            }
+            EXPECT_EQ(chord, notes.size() / 2);
+        }
+    }
 }
 
 // Keys beyond a staff and its octave mark: a note alone becomes a rest, and the report says so

@@ -25,6 +25,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
+#include "model/voice_playback.h"
 #include "model/voices.h"
 #include "playback/performance_records.h"
 #include "playback/performance_walk.h"
