@@ -55,7 +55,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kBeat = 96;  // ticks of a beat, in the comparisons
-constexpr int kQuarterNote = 76;
 constexpr int kScoreBeats = 4;  // the wizard's 4/4, which the tests leave as it is
 constexpr int kDegreeKeys[7] = {60, 62, 64, 65, 67, 69, 71};
 

@@ -49,6 +49,9 @@
 
 namespace notarion {
 
+// The tool code of the quarter note's value button, which window tests click before a note.
+inline constexpr int kQuarterNote = 76;
+
 class MainWindowTest : public AppTest {
 protected:
     void SetUp() override {

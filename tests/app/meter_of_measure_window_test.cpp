@@ -55,7 +55,6 @@ namespace meter_of_measure {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuarterNote = 76;
 constexpr int kStaffQuarter = -3;
 
 struct Setting {

@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuarterNote = 76;
 constexpr int kDigit3 = 46;  // the tool a numbered score starts with, in the combined method
 constexpr int kStaffQuarter = -3;  // the tool a staff score starts with
 

@@ -25,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuarterNote = 76;
-
 class OpenThenNewClickWindowTest : public MainWindowTest {
 protected:
     void SetUp() override {
