@@ -194,7 +194,9 @@ TEST_F(KeyEntryTest, ALongNoteWhoseDashesPassTheRowEndStartsTheNextRow) {
             EXPECT_EQ(AttrAt(noteColumn, noteLine, 23, kAttrDuration), k.duration);
             EXPECT_EQ(AttrAt(noteColumn, noteLine, 23, kAttrPitch), 16);
             EXPECT_LE(noteColumn + 2 * k.dashes, last);
-            if (!fits) EXPECT_EQ(CodeAt(column, 1, 23), 0) << "nothing is left in the row it did not fit";
+            if (!fits) {
+                EXPECT_EQ(CodeAt(column, 1, 23), 0) << "nothing is left in the row it did not fit";
+            }
             // The cursor goes on by the note's value, into the voice's next row past the end.
             const bool wraps = noteColumn + k.advance > gEndColumn;
             EXPECT_EQ(gShownLineToLine[gCursorLine], wraps ? noteLine + 2 : noteLine);
@@ -234,7 +236,9 @@ TEST_F(KeyEntryTest, LengtheningTheRowsLastNotePastItsRoomMovesItToTheNextRow) {
         EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrPitch), kRe);
         EXPECT_EQ(AttrAt(k.column, k.line, 23, kAttrDuration), k.duration);
         EXPECT_EQ(Window().StatusBar1.Panels[1] == gMsgLongNoteNoRowStart, k.noteAfter);
-        if (k.line != 1) EXPECT_EQ(CodeAt(c, 1, 23), 0);
+        if (k.line != 1) {
+            EXPECT_EQ(CodeAt(c, 1, 23), 0);
+        }
         EXPECT_EQ(gShownLineToLine[gCursorLine], k.line);
         if (k.noteAfter) continue;
         UndoStep();

@@ -436,7 +436,9 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
         }
         if (k.blockedLine >= 0 && k.blockedLine < 2)
             EXPECT_EQ(Attr(at + 1, k.blockedLine, 24, kAttrCode), kCodeStaffNote) << "the later column moves along";
-        if (k.emptied) EXPECT_EQ(Attr(12, 1, 24, kAttrCode), kCodeStaffNote) << "the full columns stay";
+        if (k.emptied) {
+            EXPECT_EQ(Attr(12, 1, 24, kAttrCode), kCodeStaffNote) << "the full columns stay";
+        }
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
     }

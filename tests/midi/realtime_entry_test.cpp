@@ -112,7 +112,9 @@ TEST_F(RealtimeEntryTest, ALongNoteWhoseDashesPassTheRowEndGoesToTheNextRow) {
                 const ScoreItem* tone = Item(at, line, slot);
                 EXPECT_EQ(tone != nullptr ? tone->duration : 0, c.code) << slot;
             }
-            if (!fits) EXPECT_FALSE(CellHasNote(column, kJianpuLine)) << "no tone is left behind";
+            if (!fits) {
+                EXPECT_FALSE(CellHasNote(column, kJianpuLine)) << "no tone is left behind";
+            }
             const EntryCursor after = Cursor();
             const bool wraps = at + c.advance > last;
             EXPECT_EQ(after.line, wraps ? line + 2 : line);

@@ -451,7 +451,9 @@ TEST_F(BarlinesTest, RepeatSignsAtARowsEndOrHeadStandBesideTheirBarline) {
                     EXPECT_NEAR(offsets[k], kept[k], 1) << what;
                 EXPECT_EQ(offsets.size(), kept.size()) << what;
                 // Clear of the note on its one side.
-                if (atEnd) EXPECT_GE(ink.left - (ColumnToXReal(column - 1, 0) + gDigitWidth / 2.0) / 15, 0.5) << what;
+                if (atEnd) {
+                    EXPECT_GE(ink.left - (ColumnToXReal(column - 1, 0) + gDigitWidth / 2.0) / 15, 0.5) << what;
+                }
                 else EXPECT_GE((ColumnToXReal(column + 1, 0) - gDigitWidth / 2.0) / 15 - ink.right, 0.5) << what;
             }
         }
