@@ -259,8 +259,9 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItW
             EXPECT_FALSE(CellHasNote(c, 0)) << c;
             EXPECT_FALSE(CellHasNote(c, 1)) << c;
         }
-        if (k.blockedLine >= 0)
+        if (k.blockedLine >= 0) {
             EXPECT_EQ(Attr(10 + k.columns, k.blockedLine, 24, kAttrCode), kCodeStaffNote) << "the later column moves along";
+        }
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
     }
@@ -434,8 +435,9 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
             EXPECT_FALSE(CellHasNote(c, 0)) << c;
             EXPECT_FALSE(CellHasNote(c, 1)) << c;
         }
-        if (k.blockedLine >= 0 && k.blockedLine < 2)
+        if (k.blockedLine >= 0 && k.blockedLine < 2) {
             EXPECT_EQ(Attr(at + 1, k.blockedLine, 24, kAttrCode), kCodeStaffNote) << "the later column moves along";
+        }
         if (k.emptied) {
             EXPECT_EQ(Attr(12, 1, 24, kAttrCode), kCodeStaffNote) << "the full columns stay";
         }
