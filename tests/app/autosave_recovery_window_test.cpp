@@ -95,16 +95,6 @@ protected:
         EXPECT_EQ(ItemCodeAtSlot(column, 0, 23), kCodeJianpuNote);
         return column;
     }
-    // Lets the window's own timer run through the end of an autosave period: the ticks before
-    // its last one are counted as done.
-    static void OneAutosavePeriod() {
-        const uint64_t end = (gTimer1Ticks / kAutosaveTicks + 1) * kAutosaveTicks;
-        gTimer1Ticks = end - 1;
-        QElapsedTimer waited;
-        waited.start();
-        while (gTimer1Ticks < end && waited.elapsed() < 5000) QTest::qWait(20);
-        ASSERT_GE(gTimer1Ticks, end) << "the window's timer did not run";
-    }
     // The file's identity on disk: the autosave replaces its file, so a write gives a new one.
     static ino_t FileId(const fs::path& path) {
         struct stat info {};

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "app/main_window.h"
 #include "app/main_window_input.h"
 #include "app/main_window_life.h"
+#include "app/main_window_timers.h"
 #include "app/print_commands_qt.h"
 #include "app_fixture.h"
 #include "input/button_dispatch.h"
@@ -312,6 +314,17 @@ protected:
             if (auto next = self.lock()) QTimer::singleShot(10, [next] { (*next)(); });
         };
         QTimer::singleShot(0, [poll] { (*poll)(); });
+    }
+
+    // Lets the window's own timer run through the end of an autosave period: the ticks before
+    // its last one are counted as done.
+    static void OneAutosavePeriod() {
+        const uint64_t end = (gTimer1Ticks / kAutosaveTicks + 1) * kAutosaveTicks;
+        gTimer1Ticks = end - 1;
+        QElapsedTimer waited;
+        waited.start();
+        while (gTimer1Ticks < end && waited.elapsed() < 5000) QTest::qWait(20);
+        ASSERT_GE(gTimer1Ticks, end) << "the window's timer did not run";
     }
 
     Form1Window* form_ = nullptr;

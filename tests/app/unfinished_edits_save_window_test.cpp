@@ -145,15 +145,6 @@ protected:
             if (box.text == gMsgFileModifiedSave) ++asked;
         return asked;
     }
-    // Lets the window's own timer run through the end of an autosave period.
-    static void OneAutosavePeriod() {
-        const uint64_t end = (gTimer1Ticks / kAutosaveTicks + 1) * kAutosaveTicks;
-        gTimer1Ticks = end - 1;
-        QElapsedTimer waited;
-        waited.start();
-        while (gTimer1Ticks < end && waited.elapsed() < 5000) QTest::qWait(20);
-        ASSERT_GE(gTimer1Ticks, end) << "the window's timer did not run";
-    }
 };
 
 // The first quarter of the score's first row, voice 1, and the eighth after it.
