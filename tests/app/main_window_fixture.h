@@ -151,6 +151,15 @@ protected:
             if (action->objectName() == QString::fromUtf8(name)) return action;
         return nullptr;
     }
+    // Chooses the menu entry with this object name, which must be there and enabled, and runs
+    // the event loop after it.
+    void Menu(const char* name) {
+        QAction* action = MenuEntry(name);
+        ASSERT_NE(action, nullptr) << name;
+        ASSERT_TRUE(action->isEnabled()) << name;
+        action->trigger();
+        SettleEventLoop();
+    }
     // "调入MIDI" with `file` named in the scripted file dialog and its options window
     // ("选择midi特性") confirmed as it comes; the event loop run after.
     void MenuImportMidi(ScopedFileDialogs& dialogs, const std::filesystem::path& file) {

@@ -127,13 +127,6 @@ protected:
         EXPECT_EQ(gScoreFilePath, copy.u16string()) << "opened";
         return copy;
     }
-    void Menu(const char* name) {
-        QAction* action = MenuEntry(name);
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-        SettleEventLoop();
-    }
     // The bytes a save of the open score writes.
     static std::string SaveBytes() {
         return EncodeGb18030(ScoreFileText(gScoreFilePath, 0, ScoreLastLine(), false));

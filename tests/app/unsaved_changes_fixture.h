@@ -53,13 +53,8 @@ public:
         MainWindowTest::TearDown();
     }
 
-    void Menu(const char* name) {
-        QAction* action = MenuEntry(name);
-        ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(action->isEnabled()) << name;
-        action->trigger();
-        SettleEventLoop();
-    }
+    // The cases' steps choose menu entries from outside the fixture.
+    using MainWindowTest::Menu;
     template <class W>
     static W* Child(QWidget* window, const QString& name) {
         W* widget = window->findChild<W*>(name);
