@@ -543,27 +543,54 @@ void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
 }
 
 namespace {
-struct HeldBackCell {
+struct HeldBackCells {
     int32_t column = 0;
-    int32_t line = 0;
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
     CellWithoutHalfEdit without = nullptr;
+    // The step that wrote the half-done edit.
+    uint64_t rings = 0;
+    int32_t step = 0;
+    bool Holds(int32_t c, int32_t l) const { return c == column && l >= firstLine && l <= lastLine; }
 };
-std::optional<HeldBackCell> gHeldBackCell;
+std::optional<HeldBackCells> gHeldBackCells;
 }  // namespace
 
-void HoldCellBackFromSaves(int32_t column, int32_t line, CellWithoutHalfEdit without) {
-    gHeldBackCell = HeldBackCell{column, line, without};
+void HoldCellsBackFromSaves(int32_t column, int32_t firstLine, int32_t lastLine, CellWithoutHalfEdit without) {
+    gHeldBackCells = HeldBackCells{column, firstLine, lastLine, without, gUndoRingsGeneration, gUndoIndex};
 }
 
 void ReleaseCellHeldBack(CellWithoutHalfEdit without) {
-    if (gHeldBackCell && gHeldBackCell->without == without) gHeldBackCell.reset();
+    if (gHeldBackCells && gHeldBackCells->without == without) gHeldBackCells.reset();
 }
 
 std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t line) {
-    if (!gHeldBackCell || gHeldBackCell->column != column || gHeldBackCell->line != line) return std::nullopt;
-    std::optional<UndoCellSnapshot> cell = gHeldBackCell->without();
+    // Cells held back in a score replaced or rebuilt whole since are no longer there.
+    if (!gHeldBackCells || gHeldBackCells->rings != gUndoRingsGeneration || !gHeldBackCells->Holds(column, line))
+        return std::nullopt;
+    std::optional<UndoCellSnapshot> cell = gHeldBackCells->without(column, line);
     if (cell && (cell->column != column || cell->line != line)) return std::nullopt;
     return cell;
+}
+
+bool OnlyHeldBackEditSince(uint64_t rings, int32_t step) {
+    if (!gHeldBackCells || rings != gUndoRingsGeneration || gHeldBackCells->rings != rings) return false;
+    if (gHeldBackCells->step != gUndoIndex || NextSlot(step) != gUndoIndex) return false;
+    const Ctrlz& newest = OpenUndoStep();
+    if (newest.state || (newest.titleBefore && *newest.titleBefore != gScoreTitle)) return false;
+    for (const auto& [index, record] : newest.measuresBefore)
+        if (!(MeasureStateAt(index) == record)) return false;
+    for (const auto& [number, value] : newest.settingsBefore)
+        if (gSettingsFloats[number] != value) return false;
+    bool others = false;
+    newest.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
+        if (gHeldBackCells->Holds(snapshot.column, snapshot.line))
+            others = others || (!CellHeldBackFromSaves(snapshot.column, snapshot.line) &&
+                                !CellMatchesSnapshot(snapshot));
+        else
+            others = others || !CellMatchesSnapshot(snapshot);
+    });
+    return !others;
 }
 
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
