@@ -66,6 +66,9 @@ constexpr int kHeadSlot = 20, kTailSlot = 21;
 fs::path Fixture(const char* name) {
     return fs::path(NOTARION_TEST_DIR) / ".." / "files" / "row_start_barline" / name;
 }
+constexpr const char* kKeysScore = "one_voice.mjp";
+fs::path KeysFixture() { return fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / kKeysScore; }
+constexpr int32_t kKeysColumn = 12;  // a column the keys score's first row leaves empty
 
 // The slur ends the score holds: heads and tails of every item's text, staff markers and
 // numbered marks alike.
@@ -169,6 +172,23 @@ protected:
         for (const auto& box : boxes.boxes.shown)
             if (box.text.ends_with(gMsgVoltaUnpaired)) ++asked;
         return asked;
+    }
+    // A copy of tests/files/golden/one_voice.mjp (one numbered voice) opened, numbered notes
+    // typed with the keys, the cursor on kKeysColumn of the first row.
+    fs::path OpenForKeys() {
+        const fs::path file = folder / kKeysScore;
+        fs::remove(file);
+        fs::copy_file(KeysFixture(), file);
+        MenuOpen(file);
+        EXPECT_EQ(gScoreFilePath, file.u16string());
+        EXPECT_FALSE(IsStaffVoiceRow(0));
+        gClickOnlyInput = 0;
+        gSlideInputMode = 0;
+        gJianpuKeyInput = 1;
+        ResetEntryModes();
+        gCursorColumn = kKeysColumn;
+        gCursorLine = 0;
+        return file;
     }
     // The volta tool, its number "1." chosen in its window 设置跳转.
     void ChooseVoltaTool() {
@@ -290,19 +310,8 @@ TEST_F(UnfinishedEditsSaveWindowTest, ASaveBetweenAVoltasTwoClicksLeavesItsStart
 // "[", a note typed; "存盘" then writes the notes without the slur's head, and the file reopens
 // with no slur begun. "]" ends the slur, and the next save writes it whole.
 TEST_F(UnfinishedEditsSaveWindowTest, ASaveBeforeATypedSlursClosingKeyLeavesItsHeadOut) {
-    const fs::path file = folder / "one_voice.mjp";
-    fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "golden" / "one_voice.mjp", file);
-    MenuOpen(file);
-    ASSERT_EQ(gScoreFilePath, file.u16string());
-    ASSERT_FALSE(IsStaffVoiceRow(0));
+    const fs::path file = OpenForKeys();
     const SlurEnds opened = SlurEndsOfScore();
-    constexpr int32_t kColumn = 12;  // a column the score's first row leaves empty
-    gClickOnlyInput = 0;
-    gSlideInputMode = 0;
-    gJianpuKeyInput = 1;
-    ResetEntryModes();
-    gCursorColumn = kColumn;
-    gCursorLine = 0;
     for (Qt::Key key : {Qt::Key_3, Qt::Key_BracketLeft, Qt::Key_5}) {
         QTest::keyClick(Canvas(), key);
         SettleEventLoop();
@@ -325,13 +334,59 @@ TEST_F(UnfinishedEditsSaveWindowTest, ASaveBeforeATypedSlursClosingKeyLeavesItsH
     EXPECT_EQ(SlurEndsOfScore().heads, opened.heads) << "reopened: no slur begun";
     EXPECT_EQ(SlurEndsOfScore().tails, opened.tails);
     int notes = 0;
-    for (int32_t column = kColumn; column < cursor; ++column)
+    for (int32_t column = kKeysColumn; column < cursor; ++column)
         if (ItemCodeAtSlot(column, 0, kSlotMiddle) == kCodeJianpuNote) ++notes;
     EXPECT_EQ(notes, 2) << "the notes typed are saved";
     MenuOpen(file);
     ASSERT_EQ(gScoreFilePath, file.u16string());
     EXPECT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "reopened: the ended slur";
     EXPECT_EQ(SlurEndsOfScore().tails, opened.tails + 1);
+}
+
+// A slur head typed with "[" alone, its closing key not come: a save would write the file as
+// opened, and "调入旧曲" asks nothing.
+TEST_F(UnfinishedEditsSaveWindowTest, ATypedSlurHeadAloneAsksNothingWhenTheScoreIsReplaced) {
+    const fs::path other = folder / kSignedScore;
+    fs::copy_file(Fixture(kSignedScore), other);
+    const fs::path file = OpenForKeys();
+    const SlurEnds opened = SlurEndsOfScore();
+    QTest::keyClick(Canvas(), Qt::Key_BracketLeft);
+    SettleEventLoop();
+    ASSERT_EQ(SlurEndsOfScore().heads, opened.heads + 1) << "the head typed";
+    ASSERT_EQ(gTwoClickStep, 1) << "the slur waits for its closing key";
+    boxes.boxes.shown.clear();
+    MenuOpen(other);
+    EXPECT_EQ(gScoreFilePath, other.u16string()) << "replaced";
+    EXPECT_EQ(SaveQuestions(), 0) << "the head alone";
+    EXPECT_TRUE(FileBytes(file) == FileBytes(KeysFixture())) << "nothing saved";
+}
+
+// A slur head typed in one score ("3 [") whose closing key never came, the score replaced ("否"
+// to the save question) by a score with a whole slur begun in the same place: "存盘" writes that
+// score's slur whole.
+TEST_F(UnfinishedEditsSaveWindowTest, AHeadTypedInAReplacedScoreLeavesNothingOutOfTheNextOne) {
+    const fs::path other = folder / "whole_slur.mjp";
+    OpenForKeys();
+    for (Qt::Key key : {Qt::Key_3, Qt::Key_BracketLeft, Qt::Key_5, Qt::Key_BracketRight}) {
+        QTest::keyClick(Canvas(), key);
+        SettleEventLoop();
+    }
+    MenuSaveAs(other);
+    ASSERT_EQ(gScoreFilePath, other.u16string());
+    const SlurEnds whole = SlurEndsOfScore();
+    const std::string saved = FileBytes(other);
+
+    OpenForKeys();
+    for (Qt::Key key : {Qt::Key_3, Qt::Key_BracketLeft}) {
+        QTest::keyClick(Canvas(), key);
+        SettleEventLoop();
+    }
+    ASSERT_EQ(gTwoClickStep, 1) << "the slur waits for its closing key";
+    MenuOpen(other);
+    ASSERT_EQ(gScoreFilePath, other.u16string());
+    ASSERT_EQ(SlurEndsOfScore().heads, whole.heads);
+    Menu("m14");  // "存盘"
+    EXPECT_TRUE(FileBytes(other) == saved) << "the slur saved whole";
 }
 
 // The paths that close or replace the score, each with a check that it went ahead. Exit comes
