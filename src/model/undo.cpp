@@ -573,24 +573,32 @@ std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t li
     return cell;
 }
 
+namespace {
+// True when the step's title, a measure record or a setting it recorded is changed since, or a
+// cell it recorded no longer matches it, the cells `unchanged` names aside.
+template <class Unchanged>
+bool StepLeftChanges(const Ctrlz& step, Unchanged unchanged) {
+    if (step.titleBefore && *step.titleBefore != gScoreTitle) return true;
+    for (const auto& [index, record] : step.measuresBefore)
+        if (!(MeasureStateAt(index) == record)) return true;
+    for (const auto& [number, value] : step.settingsBefore)
+        if (gSettingsFloats[number] != value) return true;
+    bool changed = false;
+    step.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
+        changed = changed || (!unchanged(snapshot) && !CellMatchesSnapshot(snapshot));
+    });
+    return changed;
+}
+}  // namespace
+
 bool OnlyHeldBackEditSince(uint64_t rings, int32_t step) {
     if (!gHeldBackCells || rings != gUndoRingsGeneration || gHeldBackCells->rings != rings) return false;
     if (gHeldBackCells->step != gUndoIndex || NextSlot(step) != gUndoIndex) return false;
-    const Ctrlz& newest = OpenUndoStep();
-    if (newest.state || (newest.titleBefore && *newest.titleBefore != gScoreTitle)) return false;
-    for (const auto& [index, record] : newest.measuresBefore)
-        if (!(MeasureStateAt(index) == record)) return false;
-    for (const auto& [number, value] : newest.settingsBefore)
-        if (gSettingsFloats[number] != value) return false;
-    bool others = false;
-    newest.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
-        if (gHeldBackCells->Holds(snapshot.column, snapshot.line))
-            others = others || (!CellHeldBackFromSaves(snapshot.column, snapshot.line) &&
-                                !CellMatchesSnapshot(snapshot));
-        else
-            others = others || !CellMatchesSnapshot(snapshot);
+    if (OpenUndoStep().state) return false;
+    // A held-back cell that still holds the half-done edit is saved as the step recorded it.
+    return !StepLeftChanges(OpenUndoStep(), [](const UndoCellSnapshot& snapshot) {
+        return CellHeldBackFromSaves(snapshot.column, snapshot.line).has_value();
     });
-    return !others;
 }
 
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
@@ -603,16 +611,7 @@ const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)];
 
 bool OpenUndoStepChangedScore(float lastLineBefore) {
     if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
-    if (OpenUndoStep().titleBefore && *OpenUndoStep().titleBefore != gScoreTitle) return true;
-    for (const auto& [index, record] : OpenUndoStep().measuresBefore)
-        if (!(MeasureStateAt(index) == record)) return true;
-    for (const auto& [number, value] : OpenUndoStep().settingsBefore)
-        if (gSettingsFloats[number] != value) return true;
-    bool changed = false;
-    OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
-        changed = changed || !CellMatchesSnapshot(snapshot);
-    });
-    return changed;
+    return StepLeftChanges(OpenUndoStep(), [](const UndoCellSnapshot&) { return false; });
 }
 
 void KeepOpenUndoStep(int32_t column, int32_t line) {
