@@ -109,8 +109,9 @@ void TakePendingScoreDigest();
 // false when nothing was remembered for this score (it replaced the remembered one since).
 bool ScoreDiffersFromSaved();
 // True when the edits made since the open score's file was remembered (opened, imported, made
-// new or saved) were all undone: the undo history stands where it stood then, and a save would
-// write what the file holds.
+// new or saved) were all undone, and a save would write what the file holds: the undo history
+// stands where it stood then, or one step on by the first end of an arc or volta alone, which a
+// save leaves out while its other end has not come.
 bool ScoreEditsUndoneToItsFile();
 // A score put back as it stood before the reset numbered `resetsBefore` (an open that failed
 // after it had reset the score) keeps what was remembered of its file.

@@ -250,8 +250,10 @@ bool ScoreDiffersFromSaved() {
 
 bool ScoreEditsUndoneToItsFile() {
     if (!gSavedScoreText || gSavedScoreText->resets != gDocumentResetCount) return false;
-    if (gSavedScoreText->undoRings != UndoRingsGeneration() || gSavedScoreText->undoIndex != gUndoIndex)
-        return false;
+    // Back where the history stood, or one step on by an arc's or volta's first end alone, which
+    // a save leaves out until the other end comes.
+    const bool back = gSavedScoreText->undoRings == UndoRingsGeneration() && gSavedScoreText->undoIndex == gUndoIndex;
+    if (!back && !OnlyHeldBackEditSince(gSavedScoreText->undoRings, gSavedScoreText->undoIndex)) return false;
     return !ScoreDiffersFromSaved();
 }
 

@@ -1,8 +1,9 @@
 #include "input/arc_entry.h"
 
 #include <optional>
-#include <tuple>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "arcs/arc_entry_view.h"
 #include "arcs/arc_options.h"
@@ -72,9 +73,15 @@ constexpr std::u16string_view kCrossRowTitle = u"请选择弧线的类型";
 // What the first click of the arc being entered wrote, so that it can be taken back exactly
 // and so that the second click can tell whether anything came between.
 struct HalfArc {
-    UndoCellSnapshot headBefore;
-    UndoCellSnapshot headAfter;
+    // The cells the first click writes, as they stood before it and after it: the clicked cell
+    // first, then (a volta's start, written through its system) the other lines of the system.
+    std::vector<UndoCellSnapshot> before;
+    std::vector<UndoCellSnapshot> after;
+    int32_t column = 0;
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
     int32_t undoIndex = 0;  // the first click's step
+    uint64_t rings = 0;     // the undo rings' generation of that step
     bool wrote = false;
     // The first click was on a note that ends a tie: it took that tie's id, for a tie that
     // continues the chain to the right.
@@ -135,11 +142,26 @@ void WriteStaffEnd(int32_t column, int32_t line, int32_t slot, int32_t anchorCod
     SetItemAttr(column, line, slot, kAttrText, marker);
 }
 
-// What a save writes for the cell of the half arc: the cell as it stood before the first
-// click, while it shows what that click wrote.
-std::optional<UndoCellSnapshot> HalfCellBeforeFirstClick() {
-    if (!gHalf || !gHalf->wrote || !CellMatchesSnapshot(gHalf->headAfter)) return std::nullopt;
-    return gHalf->headBefore;
+// True while the half arc belongs to the score as it stands: the undo rings are emptied when the
+// score is replaced or rebuilt whole (another score opened, a new score, an import, a change of
+// voices), and the first click's step and cells go with them.
+bool HalfOfThisScore() { return gHalf && gHalf->rings == UndoRingsGeneration(); }
+
+// True when the cells of the half arc show what the first click wrote, all of them.
+bool HalfWritesStand() {
+    if (!HalfOfThisScore() || !gHalf->wrote) return false;
+    for (const UndoCellSnapshot& cell : gHalf->after)
+        if (!CellMatchesSnapshot(cell)) return false;
+    return true;
+}
+
+// What a save writes for a cell of the half arc: the cell as it stood before the first click,
+// while the cells show what that click wrote.
+std::optional<UndoCellSnapshot> HalfCellBeforeFirstClick(int32_t column, int32_t line) {
+    if (!HalfWritesStand()) return std::nullopt;
+    for (const UndoCellSnapshot& cell : gHalf->before)
+        if (cell.column == column && cell.line == line) return cell;
+    return std::nullopt;
 }
 
 // The half arc is over: finished, taken back or given up. A save writes its cell as it stands.
@@ -148,37 +170,59 @@ void DropHalf() {
     ReleaseCellHeldBack(&HalfCellBeforeFirstClick);
 }
 
-void BeginHalf(int32_t column, int32_t line) {
+// The clicked cell as it stood before the first click.
+UndoCellSnapshot HeadCellBefore() { return gHalf->before.empty() ? UndoCellSnapshot{} : gHalf->before.front(); }
+
+// The snapshots of the half arc's cells as they stand now, the clicked cell first.
+std::vector<UndoCellSnapshot> HalfCells(const HalfArc& half, int32_t line) {
+    std::vector<UndoCellSnapshot> cells;
+    if (!CellInGrid(half.column, line)) return cells;
+    cells.push_back(TakeCellSnapshot(half.column, line));
+    for (int32_t l = half.firstLine; l <= half.lastLine; ++l)
+        if (l != line && CellInGrid(half.column, l)) cells.push_back(TakeCellSnapshot(half.column, l));
+    return cells;
+}
+
+// `wholeSystem`: the first click writes the column through every line of the clicked line's
+// system (a volta's start).
+void BeginHalf(int32_t column, int32_t line, bool wholeSystem = false) {
     ReleaseCellHeldBack(&HalfCellBeforeFirstClick);
     HalfArc half;
-    if (CellInGrid(column, line)) half.headBefore = TakeCellSnapshot(column, line);
+    half.column = column;
+    half.firstLine = wholeSystem ? FirstLineOfSystem(line) : line;
+    half.lastLine = wholeSystem ? LastLineOfSystem(line) : line;
+    half.before = HalfCells(half, line);
     half.undoIndex = gUndoIndex;
+    half.rings = UndoRingsGeneration();
     gHalf = std::move(half);
 }
-// `heldBack`: a save leaves out what the first click wrote until the second click finishes the
-// arc (a volta's start, written through its system, is saved as it stands).
-void EndHalfWrites(int32_t column, int32_t line, bool heldBack = true) {
+
+// A save leaves out what the first click wrote until the second click finishes the arc, so that
+// no file holds an arc's or a volta's start without its end.
+void EndHalfWrites(int32_t line) {
     if (!gHalf) return;
-    gHalf->headAfter = CellInGrid(column, line) ? TakeCellSnapshot(column, line) : UndoCellSnapshot{};
-    gHalf->wrote = CellInGrid(column, line) && !CellMatchesSnapshot(gHalf->headBefore);
-    if (gHalf->wrote && heldBack) HoldCellBackFromSaves(column, line, &HalfCellBeforeFirstClick);
+    gHalf->after = HalfCells(*gHalf, line);
+    gHalf->wrote = false;
+    for (const UndoCellSnapshot& cell : gHalf->before) gHalf->wrote = gHalf->wrote || !CellMatchesSnapshot(cell);
+    if (gHalf->wrote)
+        HoldCellsBackFromSaves(gHalf->column, gHalf->firstLine, gHalf->lastLine, &HalfCellBeforeFirstClick);
 }
 
 // True when the first click's step is still the newest one, so the arc can be finished.
 bool HalfStillStanding() {
-    if (!gHalf) return false;
+    if (!HalfOfThisScore()) return false;
     const int32_t expected = gHalf->wrote ? gHalf->undoIndex : PreviousRingSlot(gHalf->undoIndex);
     if (PreviousRingSlot(gUndoIndex) != expected) return false;
-    if (gHalf->wrote && !CellMatchesSnapshot(gHalf->headAfter)) return false;
-    return true;
+    return !gHalf->wrote || HalfWritesStand();
 }
 
 // Takes back what the first click wrote when its cell still shows it (inside the open step).
 void TakeBackHalfWrites() {
-    if (!gHalf || !gHalf->wrote) return;
-    if (!CellMatchesSnapshot(gHalf->headAfter)) return;
-    RecordCellForUndo(gHalf->headBefore.column, gHalf->headBefore.line);
-    RestoreCellSnapshot(gHalf->headBefore);
+    if (!HalfWritesStand()) return;
+    for (const UndoCellSnapshot& cell : gHalf->before) {
+        RecordCellForUndo(cell.column, cell.line);
+        RestoreCellSnapshot(cell);
+    }
 }
 
 // The second click joins the first click's step: one step for the whole arc.
@@ -269,7 +313,7 @@ void StartStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         BeginHalf(column, line);
         WriteStaffEnd(column, line, slot, kAnchorHead, Marker(head, 0, 0, 0, 0));
     }
-    EndHalfWrites(column, line);
+    EndHalfWrites(line);
     RearmStates();
     for (int32_t* state : {&gSlurEntryState, &gTieEntryState, &gTupletEntryState})
         if (*state == 2) *state = 1;
@@ -296,7 +340,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
     if (VoiceOfLine(line) != hl % voices && line / voices != hl / voices) {
         ShowMessage(gMsgInputError, {}, MsgIcon::Warning);
         // Refused: exactly what the first click wrote goes; a note keeps its place.
-        const UndoCellSnapshot headBefore = gHalf->headBefore;
+        const UndoCellSnapshot headBefore = HeadCellBefore();
         JoinFirstClick();
         RestoreCellSnapshot(headBefore);
         RearmStates();
@@ -334,7 +378,7 @@ void FinishStaffArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         CurrentArcEntryView().ShowBezierDialog(dialog);
     }
     a1 = dialog.a1(), r1 = dialog.r1(), a2 = dialog.a2(), r2 = dialog.r2();
-    const UndoCellSnapshot firstBefore = gHalf->headBefore;
+    const UndoCellSnapshot firstBefore = HeadCellBefore();
     const bool continuesTie = gHalf->continuesTie;
     JoinFirstClick();
     // A tie entered right to left whose first point is a note that began a tie before the first
@@ -520,7 +564,7 @@ void StartJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         }
         slot = kVoltaSlot;
     }
-    BeginHalf(column, line);
+    BeginHalf(column, line, tool == kToolVolta);
     if (tool == kToolOldArc) {
         RecordCellForUndo(column, line);
         if (IsJianpuNoteAt(column, line, slot) && TextAt(column, line, slot).empty()) {
@@ -537,7 +581,7 @@ void StartJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
         slot = AnchorSlot(column, line, slot);
         PutAnchor(column, line, slot, kSpanHead);
     }
-    EndHalfWrites(column, line, tool != kToolVolta);
+    EndHalfWrites(line);
     TakeFirstPoint(column, line, slot);
     if (tool != kToolVolta && tool != kToolSpanArc)
         CurrentArcEntryView().SetPromptLabel(PromptFor(tool));
@@ -650,11 +694,11 @@ void FinishJianpuArcEntry(int32_t& column, int32_t& line, int32_t& slot) {
 }
 
 void CancelHalfEnteredArc() {
+    if (gHalf && !HalfOfThisScore()) DropHalf();
     if (gHalf) {
         // The first click's step is still the newest: withdraw it; otherwise take its writes
         // back in a step of their own.
-        if (!(gHalf->wrote && WithdrawUndoStep(gHalf->undoIndex)) && gHalf->wrote &&
-            CellMatchesSnapshot(gHalf->headAfter)) {
+        if (!(gHalf->wrote && WithdrawUndoStep(gHalf->undoIndex)) && HalfWritesStand()) {
             BeginUndoStep();
             TakeBackHalfWrites();
         }

@@ -194,9 +194,9 @@ std::optional<UndoCellSnapshot> StartCellWithoutHead(const TypedArcHead& head) {
 
 // What a save writes for the start cell while the closing key has not come: the cell less the
 // typed head, so that no file holds a slur or tie begun and never ended.
-std::optional<UndoCellSnapshot> StartCellBeforeClosingKey() {
+std::optional<UndoCellSnapshot> StartCellBeforeClosingKey(int32_t column, int32_t line) {
     if (!gTypedHead || gTwoClickStep != 1 || gTypedHead->column != gArcStartColumn ||
-        gTypedHead->line != gArcStartLine)
+        gTypedHead->line != gArcStartLine || gTypedHead->column != column || gTypedHead->line != line)
         return std::nullopt;
     return StartCellWithoutHead(*gTypedHead);
 }
@@ -228,7 +228,7 @@ void ArcHeadKey(bool tie) {
     gArcStartSlot = kCursorSlot;
     if (written || HasItemList(column, line)) {
         gTypedHead = TypedArcHead{tie, column, line};
-        HoldCellBackFromSaves(column, line, &StartCellBeforeClosingKey);
+        HoldCellsBackFromSaves(column, line, line, &StartCellBeforeClosingKey);
     }
 }
 

@@ -543,27 +543,62 @@ void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
 }
 
 namespace {
-struct HeldBackCell {
+struct HeldBackCells {
     int32_t column = 0;
-    int32_t line = 0;
+    int32_t firstLine = 0;
+    int32_t lastLine = 0;
     CellWithoutHalfEdit without = nullptr;
+    // The step that wrote the half-done edit.
+    uint64_t rings = 0;
+    int32_t step = 0;
+    bool Holds(int32_t c, int32_t l) const { return c == column && l >= firstLine && l <= lastLine; }
 };
-std::optional<HeldBackCell> gHeldBackCell;
+std::optional<HeldBackCells> gHeldBackCells;
 }  // namespace
 
-void HoldCellBackFromSaves(int32_t column, int32_t line, CellWithoutHalfEdit without) {
-    gHeldBackCell = HeldBackCell{column, line, without};
+void HoldCellsBackFromSaves(int32_t column, int32_t firstLine, int32_t lastLine, CellWithoutHalfEdit without) {
+    gHeldBackCells = HeldBackCells{column, firstLine, lastLine, without, gUndoRingsGeneration, gUndoIndex};
 }
 
 void ReleaseCellHeldBack(CellWithoutHalfEdit without) {
-    if (gHeldBackCell && gHeldBackCell->without == without) gHeldBackCell.reset();
+    if (gHeldBackCells && gHeldBackCells->without == without) gHeldBackCells.reset();
 }
 
 std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t line) {
-    if (!gHeldBackCell || gHeldBackCell->column != column || gHeldBackCell->line != line) return std::nullopt;
-    std::optional<UndoCellSnapshot> cell = gHeldBackCell->without();
+    // Cells held back in a score replaced or rebuilt whole since are no longer there.
+    if (!gHeldBackCells || gHeldBackCells->rings != gUndoRingsGeneration || !gHeldBackCells->Holds(column, line))
+        return std::nullopt;
+    std::optional<UndoCellSnapshot> cell = gHeldBackCells->without(column, line);
     if (cell && (cell->column != column || cell->line != line)) return std::nullopt;
     return cell;
+}
+
+namespace {
+// True when the step's title, a measure record or a setting it recorded is changed since, or a
+// cell it recorded no longer matches it, the cells `unchanged` names aside.
+template <class Unchanged>
+bool StepLeftChanges(const Ctrlz& step, Unchanged unchanged) {
+    if (step.titleBefore && *step.titleBefore != gScoreTitle) return true;
+    for (const auto& [index, record] : step.measuresBefore)
+        if (!(MeasureStateAt(index) == record)) return true;
+    for (const auto& [number, value] : step.settingsBefore)
+        if (gSettingsFloats[number] != value) return true;
+    bool changed = false;
+    step.ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
+        changed = changed || (!unchanged(snapshot) && !CellMatchesSnapshot(snapshot));
+    });
+    return changed;
+}
+}  // namespace
+
+bool OnlyHeldBackEditSince(uint64_t rings, int32_t step) {
+    if (!gHeldBackCells || rings != gUndoRingsGeneration || gHeldBackCells->rings != rings) return false;
+    if (gHeldBackCells->step != gUndoIndex || NextSlot(step) != gUndoIndex) return false;
+    if (OpenUndoStep().state) return false;
+    // A held-back cell that still holds the half-done edit is saved as the step recorded it.
+    return !StepLeftChanges(OpenUndoStep(), [](const UndoCellSnapshot& snapshot) {
+        return CellHeldBackFromSaves(snapshot.column, snapshot.line).has_value();
+    });
 }
 
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot) {
@@ -576,16 +611,7 @@ const Ctrlz& OpenUndoStep() { return gUndoRing[static_cast<size_t>(gUndoIndex)];
 
 bool OpenUndoStepChangedScore(float lastLineBefore) {
     if (gSettingsFloats[kSettingLastLine] != lastLineBefore) return true;
-    if (OpenUndoStep().titleBefore && *OpenUndoStep().titleBefore != gScoreTitle) return true;
-    for (const auto& [index, record] : OpenUndoStep().measuresBefore)
-        if (!(MeasureStateAt(index) == record)) return true;
-    for (const auto& [number, value] : OpenUndoStep().settingsBefore)
-        if (gSettingsFloats[number] != value) return true;
-    bool changed = false;
-    OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
-        changed = changed || !CellMatchesSnapshot(snapshot);
-    });
-    return changed;
+    return StepLeftChanges(OpenUndoStep(), [](const UndoCellSnapshot&) { return false; });
 }
 
 void KeepOpenUndoStep(int32_t column, int32_t line) {

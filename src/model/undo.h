@@ -156,18 +156,25 @@ void RestoreCellSnapshot(const UndoCellSnapshot& snapshot);
 // Records a snapshot taken before the open step's first change of its cell.
 void RecordCellSnapshotForUndo(UndoCellSnapshot snapshot);
 
-// An edit left half done: the cell an arc's head was written into (by the first click of the
-// arc tools, or by the key that types a head), while the arc's other end has not come. A save,
-// the autosave, a part written out and the save question write that cell without the head, as
-// `without` gives it (nothing: the cell as it stands, the head gone meanwhile), so that no file
-// holds an arc's head without its tail; the score keeps the head for the other end. One cell at
-// a time: a new one replaces it; a release by another `without` than the one held is ignored.
-using CellWithoutHalfEdit = std::optional<UndoCellSnapshot> (*)();
-void HoldCellBackFromSaves(int32_t column, int32_t line, CellWithoutHalfEdit without);
+// An edit left half done: the cells an arc's first end was written into (by the first click of
+// the arc tools, the volta's start through the lines of its system, or by the key that types a
+// head), while the arc's other end has not come. A save, the autosave, a part written out and
+// the save question write those cells without the first end, as `without` gives each of them
+// (nothing: the cell as it stands, the first end gone meanwhile), so that no file holds an arc's
+// or volta's start without its end; the score keeps the start for the other end. One edit at a
+// time: a new one replaces it; a release by another `without` than the one held is ignored.
+// The newest step, when the cells are held, is the one that wrote the half-done edit.
+using CellWithoutHalfEdit = std::optional<UndoCellSnapshot> (*)(int32_t column, int32_t line);
+void HoldCellsBackFromSaves(int32_t column, int32_t firstLine, int32_t lastLine, CellWithoutHalfEdit without);
 void ReleaseCellHeldBack(CellWithoutHalfEdit without);
-// The cell (column, line) as a save writes it, when it is the held-back cell and still holds the
+// The cell (column, line) as a save writes it, when it is a held-back cell and still holds the
 // half-done edit; nothing otherwise (the cell as it stands).
 std::optional<UndoCellSnapshot> CellHeldBackFromSaves(int32_t column, int32_t line);
+// True when the newest step is the one after the slot `step` of the rings' generation `rings`,
+// and that step wrote nothing a save writes: only the half-done edit held back from saves (its
+// cells still holding it), no other cell, title, measure or setting left changed. A save then
+// writes what it wrote with the history at `step`.
+bool OnlyHeldBackEditSince(uint64_t rings, int32_t step);
 // The open (newest) step.
 const Ctrlz& OpenUndoStep();
 // True when the open step changed the score: a cell it recorded no longer matches what it

@@ -8,9 +8,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/options.h"
@@ -86,6 +91,27 @@ bool RunEventLoopUntil(Done done, int ms) {
 inline void SettleEventLoop() {
     for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
     LetEventLoopWaitOnce();
+}
+
+// What the user does in the next modal dialog: press buttons (by their names), type into the
+// text box ("type:" and the text); the dialog is then closed if it is still shown.
+inline void ArmDialog(std::vector<std::string> steps) {
+    QTimer::singleShot(0, [steps] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        for (const std::string& step : steps) {
+            if (step.rfind("type:", 0) == 0) {
+                auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
+                ASSERT_NE(box, nullptr);
+                box->setText(QString::fromStdString(step.substr(5)));
+                continue;
+            }
+            auto* button = dialog->findChild<QPushButton*>(QString::fromStdString(step));
+            ASSERT_NE(button, nullptr) << step;
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        if (dialog->isVisible()) dialog->close();
+    });
 }
 
 }  // namespace notarion

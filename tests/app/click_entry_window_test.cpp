@@ -73,26 +73,6 @@ void ClickMenuEntryAndSettle(Form1Window& form, const char* name) {
     SettleEventLoop();
 }
 
-// What the user does in the next modal dialog: press buttons, type into the text box.
-void ArmDialog(std::vector<std::string> steps) {
-    QTimer::singleShot(0, [steps] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        for (const std::string& step : steps) {
-            if (step.rfind("type:", 0) == 0) {
-                auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Text1"));
-                ASSERT_NE(box, nullptr);
-                box->setText(QString::fromStdString(step.substr(5)));
-                continue;
-            }
-            auto* button = dialog->findChild<QPushButton*>(QString::fromStdString(step));
-            ASSERT_NE(button, nullptr) << step;
-            QTest::mouseClick(button, Qt::LeftButton);
-        }
-        if (dialog->isVisible()) dialog->close();
-    });
-}
-
 class ClickEntryWindowTest : public AppTest {
 protected:
     void SetUp() override {
