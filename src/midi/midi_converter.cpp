@@ -1310,33 +1310,33 @@ private:
         // Measures that start a row because the row before could not share its room evenly
         // with them, by their first event.
         std::vector<bool> breakBefore(events_.size(), false);
-        size_t r = 0;
-        // The open row, full, shares its spare positions over its beats. Where its notes cannot
-        // get even room that way and it holds whole measures from its start, its last measure
-        // goes to the next row: false, and the rows are placed again from the open row's start.
-        const auto shared = [&] {
-            if (!any || !spread || !open.whole || open.measures < 2) return true;
-            open.spread = Spread(open, false);
-            if (open.spread) return true;
-            breakBefore[open.lastMeasure] = true;
-            r = open.reach;
-            any = false;
-            return false;
+        size_t r = 0, first = 0;
+        // Closes the open row, full, sharing its spare positions over its beats. Where its notes
+        // cannot get even room that way and it holds whole measures from its start, its last
+        // measure goes to the next row instead: false, the rows are placed again from the open
+        // row's start.
+        const auto closeEvenly = [&] {
+            if (any && spread && open.whole && open.measures >= 2) {
+                open.spread = Spread(open, false);
+                if (!open.spread) {
+                    breakBefore[open.lastMeasure] = true;
+                    first = open.first;
+                    r = open.reach;
+                    any = false;
+                    return false;
+                }
+            }
+            close();
+            return true;
         };
-        for (size_t first = 0; first < events_.size();) {
+        while (first < events_.size()) {
             size_t last = first;
             while (!(events_[last].bar && events_[last].everyVoice)) ++last;
             size_t rEnd = r;
             while (rEnd < reaches_.size() && static_cast<size_t>(reaches_[rEnd].to) <= last) ++rEnd;
             const int32_t width = PackMeasure(first, last, r, rEnd);
             if (width + 1 <= row_) {
-                if (any && (open.end + width + 1 > row_ || breakBefore[first])) {
-                    if (!shared()) {
-                        first = open.first;
-                        continue;
-                    }
-                    close();
-                }
+                if (any && (open.end + width + 1 > row_ || breakBefore[first]) && !closeEvenly()) continue;
                 wideOnly = false;
                 if (!any) {
                     open = {first, last, 0, r, first, 0, true, false};
@@ -1353,13 +1353,7 @@ private:
                 // for the next one). It starts in the row that stands open where that row holds
                 // only such measures, whose places no room changes, else in a row of its own: so
                 // it breaks at the same moments whatever room the measures before it take.
-                if (!wideOnly) {
-                    if (!shared()) {
-                        first = open.first;
-                        continue;
-                    }
-                    close();
-                }
+                if (!wideOnly && !closeEvenly()) continue;
                 wideOnly = true;
                 size_t start = first;
                 const auto from = [&](size_t e) { return events_[e].position - events_[start].position; };
