@@ -80,6 +80,7 @@ public:
                             }
                             if (faults == 0) {
                                 Fill(best);
+                                even_ = true;
                                 return shift_;
                             }
                         }
@@ -88,8 +89,12 @@ public:
         }
         Fill(best);
         Mend();
+        even_ = Unevenness(true, false) == 0;
         return shift_;
     }
+
+    // Whether the shifts Shifts gave keep the notes even.
+    bool Even() const { return even_; }
 
 private:
     // The most spare columns an inner barline gets after it.
@@ -264,19 +269,21 @@ private:
     size_t levels_ = 0;                        // the lengths of the row's notes
     std::vector<std::vector<int64_t>> warps_;  // per level, the row's time as the share counts it
     std::vector<int64_t> shift_;   // per place, the columns it moves right
+    bool even_ = false;
 };
 
 }  // namespace
 
-void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> notes, int32_t spare) {
-    if (spare <= 0 || places.size() < 2) return;
+bool ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> notes, int32_t spare) {
+    if (spare <= 0 || places.size() < 2) return true;
     if (places.back().tick <= places.front().tick) {
         places.back().position += spare;
-        return;
+        return true;
     }
     RowShare share(places, notes, spare);
     const std::vector<int64_t>& shifts = share.Shifts();
     for (size_t e = 0; e < places.size(); ++e) places[e].position += static_cast<int32_t>(shifts[e]);
+    return share.Even();
 }
 
 }  // namespace notarion

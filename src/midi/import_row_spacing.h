@@ -18,7 +18,8 @@
 // they sound earn none: what they would earn goes over the rest of the row's time, to the beat
 // right after them, or part to each, whichever keeps the notes even. Where none does, up to two
 // columns stand after each inner barline, which no note reaches over; where the notes are still
-// uneven, single columns move from one stretch to another while that makes them more even.
+// uneven, single columns move from one stretch to another while that makes them more even, and
+// the share says so: the import then gives the row fewer measures (see midi_converter.cpp).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -43,7 +44,9 @@ struct RowNote {
 
 // Shares `spare` columns over a row laid out as narrow as its music allows (`places`, positions
 // from its first), so that its last place moves `spare` columns to the right (see above).
-// `notes` are those of every voice of the row.
-void ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> notes, int32_t spare);
+// `notes` are those of every voice of the row. Returns whether the notes got even room: those of
+// one length within a column of each other, a longer note never in fewer columns than a shorter
+// one; where not, the share is the one that misses by the fewest columns.
+bool ShareRowSpareColumns(std::span<RowPlace> places, std::span<const RowNote> notes, int32_t spare);
 
 }  // namespace notarion

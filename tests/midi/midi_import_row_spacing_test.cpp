@@ -4,12 +4,14 @@
 // after a barline, while every row but the last ends with its barline at its right edge.
 //   - ShareRowSpareColumns on small rows: a row of quarters beside a measure of sixteenths, two
 //     voices whose notes split each other's, thirty-seconds beside sixteenths and eighths, rows
-//     given every count of spare columns;
+//     given every count of spare columns, and whether the share of a quarter over
+//     thirty-seconds beside sixteenths kept its notes even;
 //   - played pieces of real size imported as staff and numbered scores, one to four voices in
 //     2/4, 3/4 and 4/4, with thirty-seconds and sixteenths beside eighths and quarters, counted
 //     from the score as the import writes it and as it opens again after a save: the empty
 //     columns after each inner barline and each note's room beyond the narrowest layout its
-//     system's music allows.
+//     system's music allows (a row that cannot share its room evenly gives a measure to the
+//     next row).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,9 +53,7 @@ std::vector<int32_t> RoomOf(const std::vector<RowPlace>& narrow, const std::vect
 
 // What is uneven in the room of notes of the given lengths: lengths whose notes differ by more
 // than a column, and longer notes in fewer columns than a shorter one.
-// `widest` gets the most columns by which a shorter note is wider than a longer one.
-std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndRoom,
-                                    int32_t* widest = nullptr) {
+std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndRoom) {
     std::map<int64_t, std::pair<int32_t, int32_t>> range;  // length -> least, most
     for (const auto& [length, room] : lengthAndRoom) {
         auto [it, added] = range.try_emplace(length, room, room);
@@ -67,7 +67,6 @@ std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t
         if (r.second - r.first > 1)
             faults.push_back("notes of " + std::to_string(length) + " got " + std::to_string(r.first) + " to " +
                              std::to_string(r.second) + " columns");
-        if (shorter > r.first && widest != nullptr) *widest = std::max(*widest, shorter - r.first);
         if (shorter > r.first)
             faults.push_back("a note of " + std::to_string(shorterLength) + " got " + std::to_string(shorter) +
                              ", one of " + std::to_string(length) + " " + std::to_string(r.first));
@@ -147,7 +146,7 @@ TEST_P(SharedByTime, NotesOfOneLengthGetEvenRoomAndTheLastBarlineEndsTheRow) {
     const ShareCase& c = GetParam();
     const OneVoiceRow narrow = RowOf(c.ticks, 384, c.room);
     std::vector<RowPlace> spread = narrow.places;
-    ShareRowSpareColumns(spread, narrow.notes, c.spare);
+    EXPECT_TRUE(ShareRowSpareColumns(spread, narrow.notes, c.spare));
     const int32_t given = ExpectSharedOverBeats(narrow.places, spread, narrow.notes, narrow.lengths, c.spare);
     EXPECT_GT(given, c.spare / 2) << "most spare columns go to the notes";
 }
@@ -189,7 +188,7 @@ TEST(ShareRowSpareColumns, VoicesOfASystemMoveTogether) {
                                              {2, 3, 1}, {3, 4, 1}, {4, 6, 8}, {6, 7, 4}};
     const std::vector<int64_t> lengths = {96, 96, 192, 24, 24, 24, 24, 192, 96};
     std::vector<RowPlace> spread = narrow;
-    ShareRowSpareColumns(spread, voiceNotes, 16);
+    EXPECT_TRUE(ShareRowSpareColumns(spread, voiceNotes, 16));
     EXPECT_EQ(ExpectSharedOverBeats(narrow, spread, voiceNotes, lengths, 16), 32) << "each voice's notes get all 16";
     const std::vector<int32_t> room = RoomOf(narrow, spread, voiceNotes);
     EXPECT_EQ(room[0], 8) << "a quarter of a row sharing one column a sixteenth gets four, eight in all";
@@ -208,9 +207,68 @@ TEST(ShareRowSpareColumns, EveryCountOfSpareColumnsGoesToTheBeats) {
         for (int32_t spare = 1; spare <= static_cast<int32_t>(ticks.size()) * 2; ++spare) {
             SCOPED_TRACE(spare);
             std::vector<RowPlace> spread = narrow.places;
-            ShareRowSpareColumns(spread, narrow.notes, spare);
+            EXPECT_TRUE(ShareRowSpareColumns(spread, narrow.notes, spare));
             ExpectSharedOverBeats(narrow.places, spread, narrow.notes, narrow.lengths, spare);
         }
+    }
+}
+
+// Measures of two voices in 4/4 where a quarter stands over eight thirty-seconds, each in a
+// column of its own, and three quarters over twelve sixteenths: the row as narrow as they allow,
+// its notes and their lengths.
+struct ManyVoiceRow {
+    std::vector<RowPlace> places;
+    std::vector<RowNote> notes;
+    std::vector<int64_t> lengths;
+};
+ManyVoiceRow QuarterOverThirtySeconds(int measures) {
+    ManyVoiceRow row;
+    int32_t position = 0;
+    for (int m = 0; m < measures; ++m) {
+        const int64_t at = m * 384;
+        const auto first = static_cast<uint32_t>(row.places.size());
+        for (int k = 0; k < 8; ++k) row.places.push_back({at + 12 * k, position++, false});
+        for (int k = 0; k < 12; ++k) row.places.push_back({at + 96 + 24 * k, position++, false});
+        row.places.push_back({at + 384, position++, true});
+        for (uint32_t k = 0; k < 20; ++k) {
+            row.notes.push_back({first + k, first + k + 1, 1});
+            row.lengths.push_back(k < 8 ? 12 : 24);
+        }
+        for (uint32_t q = 0; q < 4; ++q) {
+            row.notes.push_back({q == 0 ? first : first + 4 + 4 * q, first + 8 + 4 * q, 4});
+            row.lengths.push_back(96);
+        }
+    }
+    return row;
+}
+
+// The share says whether it kept the notes even, as the import asks before it gives a row fewer
+// measures. A measure where a quarter stands over eight thirty-seconds beside sixteenths cannot
+// be even with 4 to 14 spare columns: the twelve sixteenths must each get one before a
+// thirty-second may, and with fewer the quarter over the thirty-seconds gets none while the
+// others get more than one.
+TEST(ShareRowSpareColumns, SaysWhetherItsNotesGotEvenRoom) {
+    for (const int measures : {1, 2}) {
+        const ManyVoiceRow narrow = QuarterOverThirtySeconds(measures);
+        std::vector<int32_t> unevenAt;
+        for (int32_t spare = 1; spare <= 40; ++spare) {
+            SCOPED_TRACE(std::to_string(measures) + " measures, " + std::to_string(spare) + " spare columns");
+            std::vector<RowPlace> spread = narrow.places;
+            const bool even = ShareRowSpareColumns(spread, narrow.notes, spare);
+            const std::vector<int32_t> room = RoomOf(narrow.places, spread, narrow.notes);
+            std::vector<std::pair<int64_t, int32_t>> byLength;
+            for (size_t i = 0; i < room.size(); ++i) byLength.emplace_back(narrow.lengths[i], room[i]);
+            const auto faults = Unevenness(byLength);
+            EXPECT_EQ(even, faults.empty()) << (faults.empty() ? std::string("even") : faults.front());
+            EXPECT_EQ(spread.back().position, narrow.places.back().position + spare);
+            if (!even) unevenAt.push_back(spare);
+        }
+        if (measures == 1) {
+            std::vector<int32_t> band;
+            for (int32_t spare = 4; spare <= 14; ++spare) band.push_back(spare);
+            EXPECT_EQ(unevenAt, band);
+        }
+        EXPECT_FALSE(unevenAt.empty()) << measures << " measures";
     }
 }
 
@@ -333,16 +391,12 @@ SystemColumns ColumnsOfSystem(int32_t system) {
 // cut a system.
 struct RoomCounts {
     int32_t heaps = 0, uneven = 0, inverted = 0, rowEnds = 0, outOfStep = 0, pagesCut = 0;
-    int32_t widest = 0;  // the most columns a shorter note is wider than a longer one
     std::vector<std::string> first;  // the first faults, to print
     void Fault(int32_t& count, const std::string& what) {
         ++count;
         if (first.size() < 6) first.push_back(what);
     }
-    // Nothing wrong; `inversions` where a row cannot avoid them, each by one column.
-    bool None(bool inversions = false) const {
-        return heaps + uneven + rowEnds + outOfStep + pagesCut == 0 && (inversions ? widest <= 1 : inverted == 0);
-    }
+    bool None() const { return heaps + uneven + inverted + rowEnds + outOfStep + pagesCut == 0; }
 };
 void PrintTo(const RoomCounts& c, std::ostream* os) {
     *os << c.heaps << " heaps after barlines, " << c.uneven << " uneven lengths, " << c.inverted
@@ -382,7 +436,7 @@ RoomCounts CountRoom() {
                 const int32_t spare = (c.places[to] - c.places[from]) - (c.narrow[to] - c.narrow[from]);
                 byLength.emplace_back(w.length, w.positions + spare);
             }
-        for (const std::string& fault : Unevenness(byLength, &counts.widest))
+        for (const std::string& fault : Unevenness(byLength))
             counts.Fault(fault.rfind("notes of", 0) == 0 ? counts.uneven : counts.inverted, system + fault);
     }
     for (const std::string& cut : PagesCuttingSystems("")) counts.Fault(counts.pagesCut, cut);
@@ -400,16 +454,6 @@ const PlayedPiece kPieces[] = {played::kTwoPianoStaves,
                                played::kThreeVoicesOfRunsInThreeFour,
                                played::kFourVoicesOfRunsInFourFour};
 
-// Whether every row of a piece can give its notes even room. In some rows of four voices in
-// 4/4 a quarter of one voice stands over eight thirty-seconds of another, each in a column of
-// its own, beside sixteenths in one column each: a thirty-second given a spare column would
-// stand wider than a sixteenth given none, and with none the quarter over them gets none, so
-// that the quarters, and with them the halves, the row's room is shared over come apart by
-// more than a column. There a thirty-second gets a column more than a sixteenth, no more.
-bool RowsCanBeEven(const PlayedPiece& piece) {
-    return std::string(piece.name) != played::kFourVoicesOfRunsInFourFour.name;
-}
-
 class PlayedRows : public miditest::MidiImportWorldTest,
                    public ::testing::WithParamInterface<std::tuple<PlayedPiece, NotationCase>> {};
 
@@ -425,13 +469,12 @@ TEST_P(PlayedRows, ShareTheirRoomOverTheirBeats) {
     ASSERT_NO_FATAL_FAILURE(Import(played::PlayedPieceFile(piece)));
     ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     ASSERT_GE(ScoreLastLine() / gVoiceCount + 1, 6) << "a piece of many systems";
-    const bool inversions = !RowsCanBeEven(piece);
     const RoomCounts imported = CountRoom();
-    EXPECT_TRUE(imported.None(inversions)) << "imported: " << ::testing::PrintToString(imported);
+    EXPECT_TRUE(imported.None()) << "imported: " << ::testing::PrintToString(imported);
     const std::vector<miditest::Sounding> notes = miditest::NotesOfBytes(Export());
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     const RoomCounts reopened = CountRoom();
-    EXPECT_TRUE(reopened.None(inversions)) << "saved and opened again: " << ::testing::PrintToString(reopened);
+    EXPECT_TRUE(reopened.None()) << "saved and opened again: " << ::testing::PrintToString(reopened);
     EXPECT_EQ(miditest::FirstDifference(miditest::NotesOfBytes(Export()), notes), "");
 }
 
@@ -507,3 +550,4 @@ INSTANTIATE_TEST_SUITE_P(Notations, DottedEndsOfMeasures,
 
 }  // namespace
 }  // namespace notarion::import_row_spacing
+
