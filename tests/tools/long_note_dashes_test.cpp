@@ -136,7 +136,9 @@ TEST(LongNoteDashes, LongNotesPlayedNearARowsEndDrawTheirDashesWithinARow) {
     SetOpeningMeter(4, 4, 96);
     ResetRealtimeEntry();
     uint32_t time = 0;
+    // Every row but the last, each with the dashes it should hold: none but where a note went.
     std::vector<LongNoteRow> rows;
+    for (int32_t line = 0; line < kRows - 1; ++line) rows.push_back({line, 0, false});
     for (const Played& p : played) {
         DefaultRealtimeCursor() = EntryCursor{gEndColumn - 1 + p.column, p.line};
         RealtimeEntryHooks hooks;
@@ -150,7 +152,7 @@ TEST(LongNoteDashes, LongNotesPlayedNearARowsEndDrawTheirDashesWithinARow) {
         const int32_t column = p.moves ? gFirstNoteColumn : gEndColumn - 1 + p.column;
         EXPECT_EQ(CellHasNote(gEndColumn - 1 + p.column, p.line), !p.moves) << "line " << p.line;
         EXPECT_TRUE(CellHasNote(column, line)) << "line " << line;
-        rows.push_back({line, p.dashes, false});
+        rows[static_cast<size_t>(line)].dashes = p.dashes;
     }
     SetRealtimeEntryHooks({});
     const fs::path score = WrittenFilesFolder("long_note_dashes") / "played_long_notes.mjp";
