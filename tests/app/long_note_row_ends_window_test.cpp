@@ -38,17 +38,6 @@ class LongNoteRowEndsWindowTest : public ScoreFolderWindowTest {
 protected:
     LongNoteRowEndsWindowTest() : ScoreFolderWindowTest("long_note_row_ends") {}
 
-    // The calls a redraw of the current page makes on a recording device.
-    static std::vector<std::string> PageDrawing() {
-        OutputDevice* const page = gPic0;
-        RecordingDevice device(gScreenTwipsPerPixel, gScreenTwipsPerPixel, false, page->WidthPixels(),
-                               page->HeightPixels());
-        gPic0 = &device;
-        int32_t a = 0, b = 0, d = 0, p = 0;
-        RedrawPage(a, b, d, p);
-        gPic0 = page;
-        return device.calls;
-    }
     int SaveQuestions() const {
         return static_cast<int>(std::count_if(boxes.boxes.shown.begin(), boxes.boxes.shown.end(),
                                               [](const auto& box) { return box.text == gMsgFileModifiedSave; }));
@@ -75,7 +64,7 @@ TEST_F(LongNoteRowEndsWindowTest, AScoreSavedWithLongNotesAtItsRowsEndsDrawsThei
         SettleEventLoop();
         const double t = gScreenTwipsPerPixel;
         const double rowEnd = ColumnToX(gEndColumn - 1, kFullRow) / t;
-        const std::vector<std::string> calls = PageDrawing();
+        const std::vector<std::string> calls = CallsOfARedraw();
         for (const LongNoteRow& row : kRows) {
             SCOPED_TRACE("line " + std::to_string(row.line));
             const int y = static_cast<int>(std::lround(LineSlotToY(23, gLineToShownLine[row.line]) / t));
