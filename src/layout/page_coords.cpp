@@ -345,8 +345,10 @@ int32_t ColumnWidth(int32_t line) {
     // A system holding a long note whose dashes would pass the row's end lays out its columns
     // narrower, so that the column `room` columns past its last one stands where the last column
     // of a full row does; rounded down, so that no dash stands past it.
+    // The first system's columns step by their width less its indent (ColumnStep).
+    const double indent = InFirstSystem(line) ? gFirstLineIndent : 0.0;
     const double span = gEndColumn - 1 - gFirstColumn;
-    return static_cast<int32_t>(Int(full * span / (span + room)));
+    return static_cast<int32_t>(Int(indent + (full - indent) * span / (span + room)));
 }
 
 float RowEdgeX(int32_t line) {
