@@ -344,8 +344,8 @@ int32_t ColumnWidth(int32_t line) {
     if (room <= 0) return full;
     // A system holding a long note whose dashes would pass the row's end lays out its columns
     // narrower, so that the column `room` columns past its last one stands where the last column
-    // of a full row does; rounded down, so that no dash stands past it.
-    // The first system's columns step by their width less its indent (ColumnStep).
+    // of a full row does (the first system's columns step by their width less its indent, see
+    // ColumnStep); rounded down, so that no dash stands past it.
     const double indent = InFirstSystem(line) ? gFirstLineIndent : 0.0;
     const double span = gEndColumn - 1 - gFirstColumn;
     return static_cast<int32_t>(Int(indent + (full - indent) * span / (span + room)));

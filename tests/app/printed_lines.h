@@ -24,7 +24,8 @@ inline std::vector<PrintedStroke> PrintedStrokes(const std::filesystem::path& pd
                                                  int page = 1) {
     std::vector<PrintedStroke> strokes;
     const std::string n = std::to_string(page);
-    const std::string command = "pdftocairo -svg -f " + n + " -l " + n + " '" + pdf.string() + "' '" + svg.string() + "'";
+    const std::string command =
+        "pdftocairo -svg -f " + n + " -l " + n + " '" + pdf.string() + "' '" + svg.string() + "'";
     if (std::system(command.c_str()) != 0) return strokes;
     const std::string text = testworld::FileBytes(svg);
     static const std::regex path(

@@ -66,9 +66,9 @@ void ExpectDashesInTheirRows(const std::string& where, const std::vector<InkMark
         }
         if (r.barlineAtEnd) {
             ASSERT_NE(lastBarline, nullptr) << row << ": the row's last barline";
-            EXPECT_GE(lastBarline->box.left(), rowEnd - 2 * unit) << row << ": the row's last barline stands at x "
-                                                                   << lastBarline->box.left() << ", before the row's end "
-                                                                   << rowEnd;
+            EXPECT_GE(lastBarline->box.left(), rowEnd - 2 * unit)
+                << row << ": the row's last barline stands at x " << lastBarline->box.left()
+                << ", before the row's end " << rowEnd;
             EXPECT_LE(lastBarline->box.right(), margin) << row << ": the row's last barline in the margin";
         }
         for (const InkMark& m : marks) {
@@ -76,13 +76,14 @@ void ExpectDashesInTheirRows(const std::string& where, const std::vector<InkMark
             const bool dash = m.kind == MarkKind::kHLine && m.box.center().y() > digitsTop &&
                               m.box.center().y() < digitsBottom;
             if (m.row != shown || (!dash && m.kind != MarkKind::kDigit)) continue;
-            const std::string what = row + ": the " + (dash ? "dash" : "digit") + std::string(" at x ") + std::to_string(m.box.left()) +
-                                     ".." + std::to_string(m.box.right());
+            const std::string what = row + (dash ? ": the dash at x " : ": the digit at x ") +
+                                     std::to_string(m.box.left()) + ".." + std::to_string(m.box.right());
             if (dash) {
                 ++dashes;
                 EXPECT_LE(m.box.center().x(), rowEnd + unit) << what << " stands past the row's end at x " << rowEnd;
             } else {
-                EXPECT_LE(m.box.right(), rowEnd + digitHalf + unit) << what << " stands past the row's end at x " << rowEnd;
+                EXPECT_LE(m.box.right(), rowEnd + digitHalf + unit)
+                    << what << " stands past the row's end at x " << rowEnd;
             }
             EXPECT_LE(m.box.right(), margin - unit) << what << " reaches into the paper's margin at x " << margin;
             if (r.barlineAtEnd && lastBarline != nullptr) {
