@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "arc_scores.h"
 #include "drawn_scores.h"
 #include "ink_boxes.h"
 #include "layout/page_coords.h"
@@ -168,6 +169,41 @@ TEST(LongNoteDashes, LongNotesPlayedNearARowsEndDrawTheirDashesWithinARow) {
 TEST(LongNoteDashes, AScoreSavedWithLongNotesInItsRowsLastColumnsDrawsTheirDashesWithinTheRows) {
     const fs::path score = fs::path(NOTARION_TEST_DIR) / ".." / "files" / "long_note_row_ends" / "old_row_ends.mjp";
     CheckEverywhere(score, 3, {{0, 3, false}, {1, 1, true}, {2, 1, false}});
+}
+
+// Two numbered voices: the upper ends its row with a whole note in the row's last column, the
+// lower with quarters before a barline there. The whole system makes the room, so the voices stay
+// in step: a quarter of each voice in one column stands at one x, everywhere.
+TEST(LongNoteDashes, TheVoicesOfASystemMakingRoomForALongNoteStayInStep) {
+    using arc_scores::Barline;
+    using arc_scores::Note;
+    NewScore({kVoiceJianpu, kVoiceJianpu}, 2);
+    SetOpeningMeter(4, 4, 96);
+    const int32_t last = gEndColumn - 1, together = last - 9;
+    Note(kVoiceJianpu, together, 0, kSlotMiddle);
+    Note(kVoiceJianpu, last, 0, kSlotMiddle, kDurationWhole);
+    for (int32_t c : {together, last - 6, last - 3}) Note(kVoiceJianpu, c, 1, kSlotMiddle);
+    Barline(last, 1);
+    // The second system: quarters at the row's start, a row of full width.
+    for (int32_t line : {2, 3}) Note(kVoiceJianpu, gFirstNoteColumn, line, kSlotMiddle);
+    const fs::path score = WrittenFilesFolder("long_note_dashes") / "two_voices_in_step.mjp";
+    ASSERT_TRUE(WriteOpenScore(score));
+    CheckEverywhere(score, 2, {{0, 3, false}, {1, 0, true}});
+    const auto inStep = [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        // The digits of each row of the first system (the upper's after the heading's numbers),
+        // right to left: the upper's second and the lower's third stand in one column.
+        std::vector<double> upper, lower;
+        for (const InkMark& m : marks) {
+            if (m.kind != MarkKind::kDigit || m.row < 0 || m.row > 1) continue;
+            (m.row == 0 ? upper : lower).push_back(m.box.center().x());
+        }
+        std::sort(upper.rbegin(), upper.rend());
+        std::sort(lower.rbegin(), lower.rend());
+        ASSERT_GE(upper.size(), 2u) << where;
+        ASSERT_EQ(lower.size(), 3u) << where;
+        EXPECT_NEAR(upper[1], lower[2], 1.0) << where << ": the quarters of one column";
+    };
+    arc_scores::DrawEverywhere(score, inStep);
 }
 
 }  // namespace
