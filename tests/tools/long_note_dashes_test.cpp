@@ -5,9 +5,9 @@
 // (tests/files/long_note_row_ends/old_row_ends.mjp: a whole note and a half note in a row's last
 // column, their barlines at the next row's start, and a half note in the last note column before
 // the row's last barline) draws each note's dashes within its row, and the barline after them
-// stays at the row's end. No dash stands past the row's end (its centre no further right than
-// the row's last column, as a digit's there), nor in the paper's margin, nor on the row's last
-// barline.
+// stays at the row's end; in a system of two voices the whole system makes that room, its voices
+// in step. No dash stands past the row's end (its centre no further right than the row's last
+// column, as a digit's there), nor in the paper's margin, nor on the row's last barline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
