@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/numeric.h"
+#include "layout/length_marks.h"
 #include "layout/row_ink.h"
 #include "layout/view_state.h"
 #include "model/element_codes.h"
@@ -331,8 +332,28 @@ double LineHeadWidth(int32_t line) {
     return static_cast<double>(gZoom) * std::max(fixed, measured);
 }
 
-int32_t ColumnWidth(int32_t line) {
+namespace {
+int32_t FullRowColumnWidth(int32_t line) {
     return RoundToLong((gZoomedTypeAreaWidth - LineHeadWidth(line)) / (gEndColumn - gFirstColumn));
+}
+}  // namespace
+
+int32_t ColumnWidth(int32_t line) {
+    const int32_t full = FullRowColumnWidth(line);
+    const double room = JianpuDashRoomOfSystem(line);
+    if (room <= 0) return full;
+    // A system holding a long note whose dashes would pass the row's end lays out its columns
+    // narrower, so that the column `room` columns past its last one stands where the last column
+    // of a full row does (the first system's columns step by their width less its indent, see
+    // ColumnStep); rounded down, so that no dash stands past it.
+    const double indent = InFirstSystem(line) ? gFirstLineIndent : 0.0;
+    const double span = gEndColumn - 1 - gFirstColumn;
+    return static_cast<int32_t>(Int(indent + (full - indent) * span / (span + room)));
+}
+
+float RowEdgeX(int32_t line) {
+    const double width = gFixedColumnWidth != 0 ? gDefaultNoteSpacingX : FullRowColumnWidth(line);
+    return static_cast<float>(ColumnXAt(gEndColumn - 1, false, line, width));
 }
 
 int32_t FirstLineColumnWidth() { return ColumnWidth(0); }

@@ -55,9 +55,14 @@ double StaffMeterLeft(int32_t line);
 // score at least wide enough to hold the clef, key signature and meter as measured, so that the
 // first note stands after them.
 double LineHeadWidth(int32_t line);
-// Width of a note column of the line: (type area - line head) / (gEndColumn - gFirstColumn).
+// Width of a note column of the line: (type area - line head) / (gEndColumn - gFirstColumn), the
+// columns the long notes of its system need past the row's end added (JianpuDashRoomOfSystem).
 int32_t ColumnWidth(int32_t line);
 int32_t FirstLineColumnWidth();
+// The x of a row's edge: where the last column of a row of full width stands, and with it the
+// row's last barline, also in a system whose columns are narrower for the dashes of its long
+// notes (JianpuDashRoomOfSystem).
+float RowEdgeX(int32_t line);
 
 // The x of a column of a score line. A fractional column other than 0 is used instead of the
 // whole column; callers that have only a whole column use the two-argument form.

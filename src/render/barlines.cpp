@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/numeric.h"
+#include "layout/length_marks.h"
 #include "layout/page_coords.h"
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
@@ -484,7 +485,7 @@ double RowEndBarlineShift(int32_t code, double x, int32_t column, int32_t line) 
 // leaves too little room (a repeat end that starts the next repeat, on narrow columns) its dots
 // also move towards its strokes, keeping one pixel of white from them. Where the sign stands
 // clear it keeps the offsets and the barline's x.
-RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t line) {
+RepeatSignPlace PlaceSignInRow(int32_t code, double x, int32_t column, int32_t line) {
     const double z = gZoom;
     const double t = ScreenTwips();
     RepeatSignPlace place;
@@ -623,14 +624,32 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
     return place;
 }
 
+// Twips the row's edge stands right of its last column: 0 in a row of full width; in a system
+// whose columns are narrower for the dashes of its long notes, the room they need past the row's
+// last column.
+double DashRoomAtRowEnd(int32_t line) {
+    if (JianpuDashRoomOfSystem(line) <= 0) return 0.0;
+    return std::max(0.0, static_cast<double>(RowEdgeX(line)) - ColumnToXReal(gEndColumn - 1, line));
+}
+
+// The sign of `code` at x in `column` placed as PlaceSignInRow places it; in the row's last
+// column it stands at the row's edge, after the dashes of a long note that need room there.
+RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t line) {
+    const double room = column == gEndColumn - 1 ? DashRoomAtRowEnd(line) : 0.0;
+    RepeatSignPlace place = PlaceSignInRow(code, x + room, column, line);
+    place.shift += room;
+    return place;
+}
+
 }  // namespace
 
 double RowEndBarlineShiftOf(int32_t line) {
     const int32_t column = gEndColumn - 1;
     if (!CellInGrid(column, line)) return 0.0;
     const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
-    const double x = ColumnToXReal(column, line) - (code == kCodeFinalBarline ? 30.0 * gZoom : 0.0);
-    return RowEndBarlineShift(code, x, column, line);
+    const double room = DashRoomAtRowEnd(line);
+    const double x = ColumnToXReal(column, line) - (code == kCodeFinalBarline ? 30.0 * gZoom : 0.0) + room;
+    return room + RowEndBarlineShift(code, x, column, line);
 }
 
 double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, int32_t which, int32_t dots,

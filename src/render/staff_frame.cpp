@@ -134,7 +134,8 @@ void DrawStaffAndGuideLines(int32_t first, int32_t last) {
             gPic0->SetForeColour(PaletteColour(kColourGuideLine));
             gPenColour = kColourGuideLine;
             gPic0->SetOwnPenDotted(true);
-            DrawGuideLine(left, middle, static_cast<float>(ColumnToX(gEndColumn - 1, l)), middle);
+            const auto end = static_cast<float>(ColumnToX(gEndColumn - 1, l) + RowEndBarlineShiftOf(l));
+            DrawGuideLine(left, middle, end, middle);
             gPic0->SetOwnPenDotted(false);
             gPic0->SetForeColour(PaletteColour(kColourBlack));
             gPenColour = kColourBlack;

@@ -33,6 +33,9 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/undo.h"
+#include "printed_lines.h"
+#include "support/pdf_job_window.h"
+#include "support/run_tool.h"
 #include "support/entry_probes.h"
 #include "platform/midi_out.h"
 #include "texts/global_texts.h"
@@ -596,6 +599,27 @@ TEST_F(KeyEntryWindowTest, AWholeNoteTypedAtAPagesLastRowEndOpensTheNextPageWith
         }
         EXPECT_EQ(dashes, 3);
     }
+    // On paper (the next page, printed through the print command): the three dashes, each within
+    // the type area and left of the barline typed after the note, the page's one upright stroke.
+    if (RunTool("command -v pdftocairo").empty()) return;
+    const std::filesystem::path pdf = dataDir.Path() / "whole_note.pdf";
+    const PdfPrintResult printed = PrintPagesToPdf(QString::fromStdString(pdf.string()), false, gLastPageIndex);
+    SettleEventLoop();
+    EXPECT_EQ(printed.outcome, PrintOutcome::Done);
+    const std::vector<PrintedStroke> strokes =
+        PrintedStrokes(pdf, dataDir.Path() / "whole_note.svg", gLineLayouts[next].page + 1);
+    double barline = 1e9;
+    for (const PrintedStroke& s : strokes)
+        if (s.Upright()) barline = std::min(barline, s.x1 - s.width / 2);
+    const double margin = (gPaperWidth - gMarginRight) / 20.0;  // points
+    int printedDashes = 0;
+    for (const PrintedStroke& s : strokes) {
+        if (!s.Level()) continue;
+        ++printedDashes;
+        EXPECT_LT(std::max(s.x1, s.x2) + s.width, barline) << "a printed dash at x " << s.x1 << ".." << s.x2;
+        EXPECT_LE(std::max(s.x1, s.x2), margin) << "a printed dash in the paper's margin";
+    }
+    EXPECT_EQ(printedDashes, 3);
 }
 
 }  // namespace
