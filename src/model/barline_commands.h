@@ -60,8 +60,8 @@ void GlobalTidyStep4();
 // model/column_room.h (a column, two after an unbeamed note with a flag), into the row's spare
 // room, so that the beats stay over each other and the columns it leaves stand empty for the
 // sign. The empty columns take no time. Where the row has no empty column left after the note,
-// everything stays.
-void MakeRoomForStaffSign(int32_t column, int32_t line);
+// everything stays. Returns the columns the note moved.
+int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
 // `line`'s system: the first staff note or rest after it moves right, with the row's later
 // columns of every line of the system, as for a sign given with the accidental tools, until a
