@@ -34,6 +34,16 @@ struct Key {
     int32_t onOff;
 };
 
+// The step-input manner's fixed value of a sixteenth while it lives.
+struct SixteenthSteps {
+    SixteenthSteps() {
+        RealtimeEntryHooks hooks;
+        hooks.stepInputValue = [] { return 16; };
+        SetRealtimeEntryHooks(hooks);
+    }
+    ~SixteenthSteps() { SetRealtimeEntryHooks({}); }
+};
+
 class RealtimeEntryTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -194,14 +204,7 @@ TEST_F(RealtimeEntryTest, OverABarlineStaffSkipsTwoColumnsNumberedOne) {
 // on from the note. A note without a sign, and a sign with an empty column or a plain barline
 // before it, stay where the cursor is.
 TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty) {
-    struct StepValue {
-        StepValue() {
-            RealtimeEntryHooks hooks;
-            hooks.stepInputValue = [] { return 16; };
-            SetRealtimeEntryHooks(hooks);
-        }
-        ~StepValue() { SetRealtimeEntryHooks({}); }
-    } sixteenths;
+    const SixteenthSteps sixteenths;
     const int c0 = gFirstNoteColumn;
     struct Case {
         const char* name;
@@ -254,14 +257,7 @@ TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty)
 // stands right of; on a numbered row one, two before a signed digit), and the cursor goes on from
 // it. With room enough, the note stays at the cursor.
 TEST_F(RealtimeEntryTest, AKeyPlayedBesideADottedNoteLeavesTheDotItsRoom) {
-    struct StepValue {
-        StepValue() {
-            RealtimeEntryHooks hooks;
-            hooks.stepInputValue = [] { return 16; };
-            SetRealtimeEntryHooks(hooks);
-        }
-        ~StepValue() { SetRealtimeEntryHooks({}); }
-    } sixteenths;
+    const SixteenthSteps sixteenths;
     const int c0 = gFirstNoteColumn;
     struct Case {
         const char* name;
