@@ -530,9 +530,9 @@ int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
     if (!StaffSignCrowded(column, line)) return 0;
     const int32_t before = column - 1;
     return MakeRoomBefore(column, line,
-                   HoldsRepeatSignDottedRight(before, line)
-                       ? RoomAfterRepeatSignAt(before, column, line)
-                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
+                          HoldsRepeatSignDottedRight(before, line)
+                              ? RoomAfterRepeatSignAt(before, column, line)
+                              : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
 }
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
