@@ -16,6 +16,7 @@
 #include "model/barline_commands.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -96,6 +97,17 @@ int32_t DotsAt(int32_t column, int32_t line, int32_t slot) {
 bool IsNoteAt(int32_t column, int32_t line, int32_t slot) {
     return CellInGrid(column, line) && LocateItemBySlot(column, line, slot) != 0 &&
            IsNoteCode(GetItemCode(column, line, slot, kAttrCode));
+}
+
+// A note written or dotted at `column` keeps the dots beside it their room: it, or the note
+// after it, moves right with the row's later columns where they stood too near (see
+// MakeRoomBesideDots). The cursor, which the click put on the column, follows the note it stood
+// on, so that the keyboard's next note comes after it and overwrites none.
+void KeepDotsClear(int32_t& column, int32_t line) {
+    const DotRoomMade made = MakeRoomBesideDots(column, line);
+    if (made.moved > 0 && gCursorColumn == column) gCursorColumn += made.moved;
+    else if (made.nextMoved > 0 && gCursorColumn == made.next) gCursorColumn += made.nextMoved;
+    column += made.moved;
 }
 
 }  // namespace
@@ -223,6 +235,8 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     // A slur or tie end typed onto the empty cell waits there as an anchor; the note entered
     // into that slot takes the end as its own mark instead of wiping it out.
     const std::u16string_view anchoredEnd = ArcEndOfAnchor(ItemCodeAtSlot(column, line, slot));
+    // The cell as it stood, for the undo of a move that makes room for a dot (KeepDotsClear).
+    RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrDots, 0);
     SetItemAttr(column, line, slot, kAttrPitch, gInputDegree);
     SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
@@ -232,12 +246,14 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     SetItemAttr(column, line, slot, kAttrOctave, gInputOctave);
     SetItemAttr(column, line, slot, kAttrDuration, gInputTicks);
     if (GetItemAttr(column, line, slot, kAttrPitch) == kRestDegree) {
+        KeepDotsClear(column, line);
         if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
         return 0;
     }
     NormalizeChordColumn(column, line, slot);
     SetGroupNoteLength(column, line, gInputLayer, gInputTicks, DotsAt(column, line, slot));
     SortCellNotesBySlot(column, line);
+    KeepDotsClear(column, line);
     if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return 0;
     const int32_t key = CurrentInputServices().JianpuDegreeToMidiKey(
@@ -261,6 +277,8 @@ int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (!CellInGrid(column, line)) return 0;
     slot = StaffRestSlotRule(gStaffNoteKind, gStaffInputTicks, slot);
     if (IsBarlineColumn(column, line)) return 0;
+    // The cell as it stood, for the undo of a move that makes room for a dot (KeepDotsClear).
+    RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrDots, 0);
     SetItemAttr(column, line, slot, kAttrCode, kCodeStaffNote);
     if (gStaffNoteKind == 0) gStaffNoteKind = kStaffKindHead;
@@ -271,6 +289,7 @@ int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
     SetItemAttr(column, line, slot, kAttrLayer, gInputLayer);
     SetGroupNoteLength(column, line, gInputLayer, gStaffInputTicks, DotsAt(column, line, slot));
     SortCellNotesBySlot(column, line);
+    KeepDotsClear(column, line);
     if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
     int32_t key = 0;
     if (VoiceType(line) == kVoiceStaffDrum) {
@@ -306,6 +325,9 @@ void AddDotToPreviousNote(int32_t column, int32_t line, int32_t slot) {
         if (!IsNoteAt(c, line, slot) || DotsAt(c, line, slot) != rule.dotsFound) continue;
         SetGroupNoteLength(c, line, GetItemAttr(c, line, slot, kAttrLayer),
                            GetItemAttr(c, line, slot, kAttrDuration), rule.dotsNew);
+        // The next note, where it stands on the new dot, moves right with the row's later columns.
+        int32_t dotted = c;
+        KeepDotsClear(dotted, line);
         break;
     }
     if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
@@ -337,13 +359,18 @@ void SetNoteAccidentalStaff(int32_t column, int32_t line, int32_t slot, int32_t 
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeStaffNote) return;
     RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
-    if (value != 0) MakeRoomForStaffSign(column, line);
+    if (value == 0) return;
+    int32_t at = column + MakeRoomForStaffSign(column, line);
+    // Two columns after a dotted note the sign stands on its dot: the note moves on.
+    KeepDotsClear(at, line);
 }
 
 void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t value) {
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return;
     RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
+    // A sign after a dotted digit wants a column more than the dot: the digit moves on.
+    if (value != 0) KeepDotsClear(column, line);
 }
 
 }  // namespace notarion

@@ -9,6 +9,7 @@
 #include "layout/length_marks.h"
 #include "model/cell_ops.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
 #include "model/edit_copy.h"
 #include "model/element_codes.h"
 #include "model/input_modes.h"
@@ -156,7 +157,9 @@ void EnterStaffChord(int32_t first, int32_t count, int32_t provisional, int64_t 
         // The writer leaves the column at the cursor empty for a sign that has no room after the
         // note before: the cursor follows the note, so that the rest of its chord joins it and
         // the next note comes after it.
-        const EntryCursor written{at.column - EntryAdvance({code, 0}), at.line};
+        EntryCursor written{at.column - EntryAdvance({code, 0}), at.line};
+        // A note too near the dotted note before it moves on with the row's later columns.
+        written.column += MakeRoomBesideDots(written.column, written.line).moved;
         if (written.column != cursor.column || written.line != cursor.line) {
             Hooks().writeCursor(written);
             column = written.column;
@@ -235,6 +238,12 @@ void EnterJianpuChord(int32_t first, int32_t count, int32_t slotArg, int64_t hel
         value = NoteValue(heldMs, slotArg != 0, value);
         SetItemAttr(column, line, slot, kAttrDuration, value == 0 ? 12 : RealtimeValueCode(value));
         SetItemAttr(column, line, slot, kAttrDots, 0);
+        // A digit too near the dotted note before it moves on with the row's later columns, the
+        // cursor with it, so that the rest of its chord joins it.
+        if (const int32_t moved = MakeRoomBesideDots(column, line).moved; moved > 0) {
+            column += moved;
+            Hooks().writeCursor(EntryCursor{column, line});
+        }
         if (i == count && value != 0 && !(slotArg != 0 && value == 4))
             AdvanceCursor(RealtimeValueAdvance(value));
     }

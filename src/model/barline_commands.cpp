@@ -526,13 +526,13 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
 
 }  // namespace
 
-void MakeRoomForStaffSign(int32_t column, int32_t line) {
-    if (!StaffSignCrowded(column, line)) return;
+int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
+    if (!StaffSignCrowded(column, line)) return 0;
     const int32_t before = column - 1;
-    MakeRoomBefore(column, line,
-                   HoldsRepeatSignDottedRight(before, line)
-                       ? RoomAfterRepeatSignAt(before, column, line)
-                       : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
+    return MakeRoomBefore(column, line,
+                          HoldsRepeatSignDottedRight(before, line)
+                              ? RoomAfterRepeatSignAt(before, column, line)
+                              : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
 }
 
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {

@@ -57,11 +57,11 @@ void GlobalTidyStep4();
 // A staff note given an accidental a column after a note, a rest or a repeat start of its row
 // leaves its sign no room (every column of a row has one width): the note's column moves right,
 // the whole system's with the row's later columns, as far as the sign wants by the rules of
-// model/column_room.h (a column, two after an unbeamed note with a flag), into the row's spare
-// room, so that the beats stay over each other and the columns it leaves stand empty for the
-// sign. The empty columns take no time. Where the row has no empty column left after the note,
-// everything stays.
-void MakeRoomForStaffSign(int32_t column, int32_t line);
+// model/column_room.h (a column, two after an unbeamed note with a flag, one more after a dot),
+// into the row's spare room, so that the beats stay over each other and the columns it leaves
+// stand empty for the sign. The empty columns take no time. Where the row has no empty column left after the note,
+// everything stays. Returns the columns the note moved.
+int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
 // `line`'s system: the first staff note or rest after it moves right, with the row's later
 // columns of every line of the system, as for a sign given with the accidental tools, until a

@@ -160,6 +160,25 @@ int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
     return best.take >= 0 ? best.take : shortened.take;
 }
 
+// The nearest column of `line` from `column` on in `step`'s direction that holds a note or rest,
+// within the measure (a barline ends the search); -1 where there is none.
+int32_t NoteColumnFrom(int32_t column, int32_t line, int32_t step) {
+    for (int32_t c = column; c >= gFirstNoteColumn && c < gEndColumn; c += step) {
+        if (HoldsBarline(c, line)) return -1;
+        if (HoldsNoteOrRest(c, line)) return c;
+    }
+    return -1;
+}
+
+// The columns missing between the note or rest at `a` and the next one of its line at `b` for the
+// dot of the one at `a`; 0 where it has none.
+int32_t DotRoomMissing(int32_t a, int32_t b, int32_t line) {
+    const ColumnMarks before = MarksOfColumn(a, line);
+    if (!before.dot) return 0;
+    const int32_t wanted = RoomAfterOneColumn(before, MarksOfColumn(b, line), IsStaffVoiceRow(line));
+    return std::max(wanted - (b - a - 1), 0);
+}
+
 }  // namespace
 
 ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
@@ -193,7 +212,8 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots) {
 
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
     if (!staff) return before.dot ? 1 + (here.sign ? 1 : 0) : 0;
-    return (here.sign ? 1 : 0) + (before.flag ? 1 : 0) + (before.dot ? 1 : 0);
+    const bool flagReaches = before.flag || (before.flagUp && before.dot);
+    return (here.sign ? 1 : 0) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
@@ -224,15 +244,39 @@ int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count) {
         if (take < 0) break;
         // The syllables of lyrics that follow the notes go with their cells.
         if (made == 0) DistributeAllLyrics();
+        // Every cell of the stretch is recorded before any moves, from left to right: a move
+        // hands a cell's item list on to the cell right of it, and an undo, which gives the cells
+        // back newest first, then gives each list back to its own cell only after the cell right
+        // of it, which held it, was given back its own (so the redo keeps what later edits of the
+        // moved cells, such as the measure check's stems, wrote).
+        for (int32_t c = column; c <= take; ++c)
+            for (int32_t l = first; l <= last; ++l)
+                if (CellInGrid(c, l)) RecordCellForUndo(c, l);
         for (int32_t c = take - 1; c >= column; --c)
             for (int32_t l = first; l <= last; ++l) {
                 if (!CellInGrid(c + 1, l) || (ItemsOf(c, l) == 0 && ItemsOf(c + 1, l) == 0)) continue;
-                RecordCellForUndo(c + 1, l);
-                RecordCellForUndo(c, l);
                 MoveCell(c + 1, l, c, l);
             }
     }
     if (made > 0) gGridRebuildPending = 1;
+    return made;
+}
+
+DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line) {
+    DotRoomMade made;
+    if (!CellInGrid(column, line) || !HoldsNoteOrRest(column, line)) return made;
+    const int32_t before = NoteColumnFrom(column - 1, line, -1);
+    if (before >= 0) {
+        const int32_t missing = DotRoomMissing(before, column, line);
+        if (missing > 0) made.moved = MakeRoomBefore(column, line, missing);
+    }
+    const int32_t at = column + made.moved;
+    const int32_t after = NoteColumnFrom(at + 1, line, 1);
+    if (after >= 0) {
+        const int32_t missing = DotRoomMissing(at, after, line);
+        if (missing > 0) made.nextMoved = MakeRoomBefore(after, line, missing);
+        if (made.nextMoved > 0) made.next = after;
+    }
     return made;
 }
 

@@ -7,7 +7,8 @@
 // repeat sign with dots on its right has none before a signed note or after a flag that points
 // up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
 // hand makes its room by them too, moving the later columns of its row right into the row's
-// spare room (MakeRoomBefore).
+// spare room (MakeRoomBefore), and so does a note written by hand beside a dotted one
+// (MakeRoomBesideDots).
 #include <cstdint>
 
 namespace notarion {
@@ -31,7 +32,8 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 
 // The empty columns a column wants before it where the column right before it holds a note or
 // rest one column long of its line, in its measure. On a staff row (`staff`): one for its own
-// accidental, one more for the flag of the note before, one more for the dot of the note before
+// accidental, one more for the flag of the note before (a dotted eighth's too where its flag
+// points up, as its dot stands right of the flag's tip), one more for the dot of the note before
 // (which stands right of its head, or right of its flag). On a numbered row only a dot wants
 // room: one column, two where the digit after it carries a sign.
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
@@ -62,5 +64,18 @@ bool SystemColumnEmpty(int32_t column, int32_t line);
 // keeps its end. Returns the columns made (fewer where the row has no more); every cell moved is
 // recorded for undo.
 int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count);
+
+// A note or rest written by hand at `column` of `line` (clicked, typed at the cursor, entered from
+// the MIDI keyboard, given a dot or a sign) and the dotted note or rest of its row's measure
+// right before it, or the next one after it where it is dotted itself, stand as far apart as
+// RoomAfterOneColumn wants for the dot, whatever their lengths: where they stand nearer, the
+// later one moves right with the row's later columns, on every line of the system, by
+// MakeRoomBefore (recorded for undo). Nothing moves where the row has no spare room left.
+struct DotRoomMade {
+    int32_t moved = 0;      // the columns the note or rest at `column` moved
+    int32_t next = -1;      // the column the next one stood in, where it moved
+    int32_t nextMoved = 0;  // the columns it moved
+};
+DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line);
 
 }  // namespace notarion

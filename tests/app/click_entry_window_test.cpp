@@ -781,7 +781,6 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     EXPECT_GT(clicks, 20);
     // What the session wrote.
     EXPECT_EQ(GetItemAttr(4, 0, 23, kAttrPitch), 1);
-    EXPECT_EQ(GetItemAttr(4, 0, 23, kAttrDots), 1);
     EXPECT_EQ(GetItemAttr(5, 0, 23, kAttrAccidental), 1);
     EXPECT_EQ(GetItemAttr(6, 0, 17, kAttrPitch), 4);    // the chord: mi above
     EXPECT_EQ(GetItemAttr(7, 0, 23, kAttrCode), 0);     // the erased rest
@@ -794,6 +793,8 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     EXPECT_EQ(GetItemCode(4, 1, 24, kAttrCode), kCodeStaffNote);
     EXPECT_EQ(GetItemAttr(6, 1, 21, kAttrDots), 0);
     EXPECT_EQ(GetItemAttr(7, 1, 23, kAttrPitch), kStaffKindRest);
+    EXPECT_EQ(GetItemAttr(7, 1, 23, kAttrDots), 1);   // the dotted rest
+    EXPECT_EQ(GetItemAttr(17, 0, 23, kAttrDots), 1);  // the pasted measure's dotted rest
     EXPECT_EQ(GetItemAttr(14, 0, 23, kAttrPitch), 1);   // the pasted measure
     EXPECT_EQ(GetItemCode(14, 1, 20, kAttrCode), kCodeStaffNote);
     Shoot(form, "session");

@@ -129,6 +129,26 @@ TEST_F(KeyEntryTest, ThePeriodDotsTheNoteBeforeTheCursor) {
     EXPECT_EQ(AttrAt(c, 0, 23, kAttrPitch), kDo);
 }
 
+// The period typed on a note whose next column is taken ("1 2", left, ".") gives the dot its
+// column: the 2 moves on with the row's later columns, the cursor after it, so the next digit
+// follows the 2 and overwrites nothing. One undo step takes back the dot and the move.
+TEST_F(KeyEntryTest, ThePeriodOnANoteWhoseNextColumnIsTakenMovesTheNextNoteOn) {
+    const int c = gFirstNoteColumn + 1;
+    Keys({49, 50});
+    const Snapshot typed = Cells();
+    Keys({kKeyLeft, kKeyPeriod});
+    EXPECT_EQ(AttrAt(c, 0, 23, kAttrDots), 1);
+    EXPECT_EQ(CodeAt(c + 1, 0, 23), 0) << "the dot's column";
+    EXPECT_EQ(AttrAt(c + 2, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(gCursorColumn, c + 3);
+    Key(51);
+    EXPECT_EQ(AttrAt(c + 2, 0, 23, kAttrPitch), kRe);
+    EXPECT_EQ(AttrAt(c + 3, 0, 23, kAttrPitch), kMi);
+    UndoStep();
+    UndoStep();
+    EXPECT_EQ(Cells(), typed);
+}
+
 TEST_F(KeyEntryTest, TheRowEndWrapsIntoTheNextRowOfTheVoice) {
     PutCursor(gEndColumn - 1, 1);  // voice 2 of the first system
     Key(49);

@@ -5,6 +5,8 @@
 
 #include "click_fixture.h"
 #include "support/entry_probes.h"
+#include "model/measure_check.h"
+#include "model/score_helpers.h"
 #include "model/voice_playback.h"
 #include "texts/global_texts.h"
 
@@ -208,12 +210,13 @@ TEST_F(NoteEntryTest, AccidentalToolsSetTheNearestNote) {
 
 // A staff note given a sign a column after a note, a rest or a repeat start of its row moves,
 // with its whole system's column and the row's later columns, right by the room the sign wants
-// (the import's rule: a column for the sign, one more after an unbeamed note's flag), into the
-// row's room after its music: the columns it leaves stand empty for the sign, whatever the
-// columns after it hold, on any line. Where the column before leaves room, or the row has no
-// empty column left after the note, the note stays. An undo puts it back.
+// (the import's rule: a column for the sign, one more after an unbeamed note's flag, one more
+// after a dotted note's dot), into the row's room after its music: the columns it leaves stand
+// empty for the sign, whatever the columns after it hold, on any line. Where the column before
+// leaves room, or the row has no empty column left after the note, the note stays. An undo puts
+// it back.
 TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItWants) {
-    constexpr int kNote = 1, kRest = 2, kBeamed = 3;
+    constexpr int kNote = 1, kRest = 2, kBeamed = 3, kDotted = -1, kDottedBeamed = -2;  // beside barline codes
     struct Case {
         const char* name;
         int ahead;        // what stands in column 8, before the note in column 9
@@ -224,6 +227,8 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItW
     const Case cases[] = {
         {"after a note with a flag", kNote, -1, 2},
         {"after a beamed note", kBeamed, -1, 1},
+        {"after a dotted note with a flag", kDotted, -1, 3},
+        {"after a dotted beamed note", kDottedBeamed, -1, 2},
         {"after a rest", kRest, -1, 1},
         {"after a repeat start", kCodeRepeatStart, -1, 1},
         {"after a repeat end that starts the next", kCodeRepeatEndStart, -1, 1},
@@ -236,10 +241,12 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItW
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Build(kVoiceStaff, 2);
-        if (k.ahead == kNote || k.ahead == kRest || k.ahead == kBeamed) {
+        const bool noteAhead = k.ahead == kNote || k.ahead == kRest || k.ahead == kBeamed;
+        if (noteAhead || k.ahead == kDotted || k.ahead == kDottedBeamed) {
             StaffNote(8, 0, 22, 48);
             if (k.ahead == kRest) SetItemAttr(8, 0, 22, kAttrPitch, kStaffKindRest);
-            if (k.ahead == kBeamed) SetItemAttr(8, 0, 22, kAttrGroup, kGroupMarkFirst);
+            if (k.ahead == kBeamed || k.ahead == kDottedBeamed) SetItemAttr(8, 0, 22, kAttrGroup, kGroupMarkFirst);
+            if (k.ahead == kDotted || k.ahead == kDottedBeamed) SetItemAttr(8, 0, 22, kAttrDots, 1);
         } else if (k.ahead != 0) {
             for (int line : {0, 1}) Bar(8, line, k.ahead);
         }
@@ -264,6 +271,124 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItW
         }
         UndoStep();
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
+// A note clicked beside a dotted note of its measure, a note dotted with the dot tool where the
+// next note stands, or a note given a sign two columns after a dotted one, keeps the dot its room
+// by the rule a sign given by hand and the import follow (on a staff row a column for the dot,
+// one more for the flag it stands right of, one more for the sign after it; on a numbered row
+// one, two before a signed digit), whatever the notes' lengths: the later note moves right with
+// its system's column and the row's later columns, the other voice's note going with it. Far
+// enough apart, across a barline, after a note without a dot, or in a row with no empty column
+// left, nothing moves. One undo puts it back.
+TEST_F(NoteEntryTest, ANoteWrittenBesideADottedNoteLeavesTheDotItsRoom) {
+    constexpr int kDotTool = 19, kSharpTool = 58, kSixteenthTool = -5, kEighthTool = -4, kQuarterTool = -3;
+    // A dotted staff note in column 8 of line 0, its stem up; a beamed one where `beamed`.
+    const auto dottedStaff = [](int duration, bool beamed = false) {
+        StaffNote(8, 0, 22, duration);
+        SetItemAttr(8, 0, 22, kAttrDots, 1);
+        if (beamed) SetItemAttr(8, 0, 22, kAttrGroup, kGroupMarkFirst);
+    };
+    const auto dottedDigit = [] {
+        Note(8, 0, 1);
+        SetItemAttr(8, 0, kSlotMiddle, kAttrDots, 1);
+    };
+    struct Case {
+        const char* name;
+        int notation;
+        std::function<void()> setup;  // what stands before the click, beside the notes in `from`
+        int tool, column, slot;       // the click
+        int from, to;                 // the column of the note that keeps clear, before and after
+        int noteSlot = 20;            // its slot on line 0
+    };
+    const int staffSlot = 20, digitSlot = kSlotMiddle;
+    const Case cases[] = {
+        {"a sixteenth two columns after a dotted sixteenth with a flag", kVoiceStaff, [&] { dottedStaff(48); },
+         kSixteenthTool, 10, staffSlot, 10, 11},
+        {"a sixteenth a column after a dotted beamed sixteenth", kVoiceStaff, [&] { dottedStaff(48, true); },
+         kSixteenthTool, 9, staffSlot, 9, 10},
+        {"an eighth two columns after a dotted eighth whose flag points up", kVoiceStaff, [&] { dottedStaff(24); },
+         kEighthTool, 10, staffSlot, 10, 11},
+        {"a quarter a column after a dotted quarter", kVoiceStaff, [&] { dottedStaff(12); },
+         kQuarterTool, 9, staffSlot, 9, 10},
+        {"three columns after a dotted sixteenth with a flag", kVoiceStaff, [&] { dottedStaff(48); },
+         kSixteenthTool, 11, staffSlot, 11, 11},
+        {"a column after a sixteenth without a dot", kVoiceStaff, [&] { StaffNote(8, 0, 22, 48, 0); },
+         kSixteenthTool, 9, staffSlot, 9, 9},
+        {"across a barline", kVoiceStaff,
+         [&] {
+             dottedStaff(48);
+             for (int line : {0, 1}) Bar(9, line);
+         },
+         kSixteenthTool, 10, staffSlot, 10, 10},
+        {"the row full", kVoiceStaff,
+         [&] {
+             dottedStaff(48);
+             for (int column = 11; column < gEndColumn; ++column) StaffNote(column, 1, 27, 48);
+         },
+         kSixteenthTool, 10, staffSlot, 10, 10},
+        {"the dot tool on a sixteenth whose next column is taken", kVoiceStaff,
+         [&] {
+             StaffNote(8, 0, 22, 48);
+             SetItemAttr(8, 0, 22, kAttrGroup, kGroupMarkFirst);
+             StaffNote(9, 0, 20, 48);
+             SetItemAttr(9, 0, 20, kAttrGroup, kGroupMarkLast);
+         },
+         kDotTool, 8, 22, 9, 10},
+        {"a sign two columns after a dotted sixteenth with a flag", kVoiceStaff,
+         [&] {
+             dottedStaff(48);
+             StaffNote(10, 0, 20, 48);
+         },
+         kSharpTool, 10, staffSlot, 10, 12},
+        {"a digit a column after a dotted digit", kVoiceJianpu, dottedDigit, kReTool, 9, digitSlot, 9, 10,
+         digitSlot},
+        {"a digit two columns after a dotted digit", kVoiceJianpu, dottedDigit, kReTool, 10, digitSlot, 10, 10,
+         digitSlot},
+        {"a sign on a digit two columns after a dotted digit", kVoiceJianpu,
+         [&] {
+             dottedDigit();
+             Note(10, 0, 2);
+         },
+         kSharpTool, 10, digitSlot, 10, 11, digitSlot},
+        {"the dot tool on a digit before a grouped eighth and rest", kVoiceJianpu,
+         [&] {
+             Note(8, 0, 1);
+             Note(9, 0, 2);
+             Note(10, 0, 4, 24);
+             Note(11, 0, 128, 24);
+             CheckMeasureJianpu(10, 0, kSlotMiddle);
+         },
+         kDotTool, 9, digitSlot, 9, 10, digitSlot},
+        {"the dot tool on a digit whose next column is taken", kVoiceJianpu,
+         [&] {
+             Note(8, 0, 1);
+             Note(9, 0, 2);
+         },
+         kDotTool, 9, digitSlot, 9, 10, digitSlot},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(k.notation, 2);
+        k.setup();
+        // The other voice's note of the same beat.
+        if (k.notation == kVoiceStaff) StaffNote(k.from, 1, 27, 48);
+        else Note(k.from, 1, 4);
+        const Snapshot before = TakeSnapshot(7);
+        BeginUndoStep();
+        EXPECT_TRUE(Click(k.tool, k.column, 0, k.slot));
+        EXPECT_TRUE(IsNoteCode(Attr(k.to, 0, k.noteSlot, kAttrCode))) << "the note in column " << k.to;
+        EXPECT_TRUE(CellHasNote(k.to, 1)) << "the other voice's note in column " << k.to;
+        for (int c = k.from; c < k.to; ++c)
+            for (int line : {0, 1}) {
+                EXPECT_FALSE(CellHasNote(c, line)) << "column " << c << ", line " << line;
+            }
+        const Snapshot after = TakeSnapshot(7);
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+        RedoStep();
+        EXPECT_EQ(TakeSnapshot(7), after) << "redone";
     }
 }
 

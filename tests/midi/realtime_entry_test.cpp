@@ -34,6 +34,16 @@ struct Key {
     int32_t onOff;
 };
 
+// The step-input manner's fixed value of a sixteenth while it lives.
+struct SixteenthSteps {
+    SixteenthSteps() {
+        RealtimeEntryHooks hooks;
+        hooks.stepInputValue = [] { return 16; };
+        SetRealtimeEntryHooks(hooks);
+    }
+    ~SixteenthSteps() { SetRealtimeEntryHooks({}); }
+};
+
 class RealtimeEntryTest : public WorldTest {
 protected:
     void SetUp() override {
@@ -194,14 +204,7 @@ TEST_F(RealtimeEntryTest, OverABarlineStaffSkipsTwoColumnsNumberedOne) {
 // on from the note. A note without a sign, and a sign with an empty column or a plain barline
 // before it, stay where the cursor is.
 TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty) {
-    struct StepValue {
-        StepValue() {
-            RealtimeEntryHooks hooks;
-            hooks.stepInputValue = [] { return 16; };
-            SetRealtimeEntryHooks(hooks);
-        }
-        ~StepValue() { SetRealtimeEntryHooks({}); }
-    } sixteenths;
+    const SixteenthSteps sixteenths;
     const int c0 = gFirstNoteColumn;
     struct Case {
         const char* name;
@@ -246,6 +249,49 @@ TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty)
                 EXPECT_FALSE(CellHasNote(c, kStaffLine)) << "the column for a sign at " << c;
             }
         }
+    }
+}
+
+// A key played with the cursor beside a note dotted by hand keeps the dot its room: the note
+// moves on as far as the dot wants (on a staff row a column for the dot and one for the flag it
+// stands right of; on a numbered row one, two before a signed digit), and the cursor goes on from
+// it. With room enough, the note stays at the cursor.
+TEST_F(RealtimeEntryTest, AKeyPlayedBesideADottedNoteLeavesTheDotItsRoom) {
+    const SixteenthSteps sixteenths;
+    const int c0 = gFirstNoteColumn;
+    struct Case {
+        const char* name;
+        int line, cursor, key, column;  // cursor and column counted from the dotted note's
+    };
+    const Case cases[] = {
+        {"staff, two columns after a dotted sixteenth with a flag", kStaffLine, 2, 67, 3},
+        {"staff, three columns after it", kStaffLine, 3, 67, 3},
+        {"numbered, a column after a dotted digit", kJianpuLine, 1, 62, 2},
+        {"numbered, a signed digit two columns after it", kJianpuLine, 2, 61, 3},
+        {"numbered, a plain digit two columns after it", kJianpuLine, 2, 62, 2},
+    };
+    uint32_t time = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        StaffHead(kStaffLine, 0, 0);
+        ResetRealtimeEntry();
+        At(k.line, c0);
+        Play({{time, 60, +1}, {time + 100, 60, -1}});
+        time += 1000;
+        const int slot = k.line == kStaffLine ? StaffSlot(60) : kSlotMiddle;
+        ASSERT_NE(Item(c0, k.line, slot), nullptr);
+        SetItemAttr(c0, k.line, slot, kAttrDots, 1);
+        At(k.line, c0 + k.cursor);
+        Play({{time, k.key, +1}, {time + 100, k.key, -1}});
+        time += 1000;
+        const int keySlot = k.line == kStaffLine ? StaffSlot(k.key) : kSlotMiddle;
+        EXPECT_NE(Item(c0 + k.column, k.line, keySlot), nullptr) << "the note at " << k.column;
+        for (int c = c0 + 1; c < c0 + k.column; ++c) {
+            EXPECT_FALSE(CellHasNote(c, k.line)) << c;
+        }
+        EXPECT_EQ(Cursor().column, c0 + k.column + 1);
     }
 }
 

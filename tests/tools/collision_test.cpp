@@ -30,6 +30,7 @@
 #include "model/page_layout.h"
 #include "model/score_store.h"
 #include "model/score_texts.h"
+#include "model/staff_chord.h"
 #include "model/staff_pitch.h"
 #include "model/settings.h"
 #include "model/voices.h"
@@ -1233,6 +1234,28 @@ bool IsUpFlag(const InkMark& m) {
     return false;
 }
 
+// Checks that every augmentation dot beside a flag that points up (its note's: the nearest flag
+// to its left whose stem reaches down to the dot's height) stands right of the flag's tip, and
+// returns how many do.
+int DotsRightOfTheirFlags(const std::string& where, const std::vector<InkMark>& marks) {
+    std::vector<InkMark> flags;
+    for (const InkMark& m : marks)
+        if (IsUpFlag(m)) flags.push_back(m);
+    int beside = 0;
+    for (const InkMark& d : MarksOf(marks, MarkKind::kDot)) {
+        const InkMark* own = nullptr;
+        for (const InkMark& f : flags) {
+            if (f.box.left() > d.box.center().x() || d.box.top() > f.box.bottom() + f.box.height() / 4) continue;
+            if (d.box.bottom() < f.box.top()) continue;
+            if (own == nullptr || f.box.left() > own->box.left()) own = &f;
+        }
+        if (own == nullptr) continue;
+        ++beside;
+        EXPECT_GT(d.box.left(), own->box.right()) << where << ": " << Collision{d, *own}.Describe();
+    }
+    return beside;
+}
+
 // Dotted notes whose flags point up, typed with room after them (the next note three columns on,
 // as a row with columns to spare gives them): eighths, sixteenths, thirty-seconds and
 // sixty-fourths on lines (the dot raised into the space above, level with the flag's tip) and in
@@ -1268,27 +1291,8 @@ TEST_F(CollisionCheck, DotsOfNotesWhoseFlagsPointUpStandClearOfTheirFlags) {
                         [&](const std::string& where, const std::vector<InkMark>& marks) {
                             const std::vector<InkMark> dots = MarksOf(marks, MarkKind::kDot);
                             EXPECT_EQ(static_cast<int>(dots.size()), dotted) << where;
-                            std::vector<InkMark> flags;
-                            for (const InkMark& m : marks)
-                                if (IsUpFlag(m)) flags.push_back(m);
-                            ASSERT_FALSE(flags.empty()) << where;
-                            int beside = 0;
-                            for (const InkMark& d : dots) {
-                                // The flag of the dot's note: the nearest to its left whose stem
-                                // reaches down to the dot's height.
-                                const InkMark* own = nullptr;
-                                for (const InkMark& f : flags) {
-                                    if (f.box.left() > d.box.center().x() || d.box.top() > f.box.bottom() + f.box.height() / 4)
-                                        continue;
-                                    if (d.box.bottom() < f.box.top()) continue;
-                                    if (own == nullptr || f.box.left() > own->box.left()) own = &f;
-                                }
-                                if (own == nullptr) continue;
-                                ++beside;
-                                EXPECT_GT(d.box.left(), own->box.right())
-                                    << where << ": " << Collision{d, *own}.Describe();
-                            }
-                            EXPECT_EQ(beside, dotted) << where << ": every dot beside its own flag";
+                            EXPECT_EQ(DotsRightOfTheirFlags(where, marks), dotted)
+                                << where << ": every dot beside its own flag";
                         });
 }
 
@@ -1351,33 +1355,19 @@ TEST_F(CollisionCheck, AKeyChangeAtARowsHeadOrInsideARowStandsOverTheNotesUnderI
     }
 }
 
-// A played piece in 2/4 of one voice (imported in D major): dotted sixteenths each followed by a
-// thirty-second, a sign on the thirty-second after the second (E5 F♯5, G5 F♮5, A4 C♯5), an eighth
-// on D5 after them, whose stem points down; every other measure two eighths, C5 with its sign,
-// and G4. F♯4 B4. D5.
-std::string DottedRunsFile() {
+// A tone of a played file: its start and length in ticks of 480 a quarter, and its key.
+struct PlayedTone {
+    int start, length, key;
+};
+
+// A played file of one voice in 2/4, 120 quarters a minute, holding `tones`.
+std::string PlayedTwoFourFile(const std::vector<PlayedTone>& tones) {
     constexpr int kDivision = 480;
-    struct Tone {
-        int start, length, key;
-    };
-    std::vector<Tone> tones;
-    for (int m = 0; m < 8; ++m) {
-        const int at = m * 2 * kDivision;
-        if (m % 2 == 0) {
-            for (const Tone& t : {Tone{0, 180, 76}, Tone{180, 60, 78}, Tone{240, 180, 79}, Tone{420, 60, 77},
-                                  Tone{480, 180, 69}, Tone{660, 60, 73}, Tone{720, 240, 74}})
-                tones.push_back({at + t.start, t.length, t.key});
-        } else {
-            for (const Tone& t : {Tone{0, 180, 72}, Tone{240, 180, 76}, Tone{480, 180, 67}, Tone{660, 60, 66},
-                                  Tone{720, 180, 71}, Tone{900, 60, 74}})
-                tones.push_back({at + t.start, t.length, t.key});
-        }
-    }
     std::string tempo = std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04\x02\x02\x18\x08", 15);
     std::string file = midi_bytes::Format1Header(2, kDivision);
     file += midi_bytes::Chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
     std::vector<std::tuple<int, int, int>> events;  // tick, on (1) or off (0), key
-    for (const Tone& t : tones) {
+    for (const PlayedTone& t : tones) {
         events.emplace_back(t.start, 1, t.key);
         events.emplace_back(t.start + t.length, 0, t.key);
     }
@@ -1392,6 +1382,28 @@ std::string DottedRunsFile() {
     track += std::string("\0\xFF\x2F\0", 4);
     file += midi_bytes::Chunk("MTrk", track);
     return file;
+}
+
+// A played piece in 2/4 of one voice (imported in D major): dotted sixteenths each followed by a
+// thirty-second, a sign on the thirty-second after the second (E5 F♯5, G5 F♮5, A4 C♯5), an eighth
+// on D5 after them, whose stem points down; every other measure two eighths, C5 with its sign,
+// and G4. F♯4 B4. D5.
+std::string DottedRunsFile() {
+    std::vector<PlayedTone> tones;
+    for (int m = 0; m < 8; ++m) {
+        const int at = m * 960;
+        if (m % 2 == 0) {
+            for (const PlayedTone& t : {PlayedTone{0, 180, 76}, PlayedTone{180, 60, 78}, PlayedTone{240, 180, 79},
+                                        PlayedTone{420, 60, 77}, PlayedTone{480, 180, 69}, PlayedTone{660, 60, 73},
+                                        PlayedTone{720, 240, 74}})
+                tones.push_back({at + t.start, t.length, t.key});
+        } else {
+            for (const PlayedTone& t : {PlayedTone{0, 180, 72}, PlayedTone{240, 180, 76}, PlayedTone{480, 180, 67},
+                                        PlayedTone{660, 60, 66}, PlayedTone{720, 180, 71}, PlayedTone{900, 60, 74}})
+                tones.push_back({at + t.start, t.length, t.key});
+        }
+    }
+    return PlayedTwoFourFile(tones);
 }
 
 // The piece imported with "调入MIDI" into a staff and a numbered score: the import leaves an
@@ -1432,6 +1444,78 @@ TEST_F(CollisionCheck, ImportedDottedSixteenthsKeepTheirDotsClearOfTheNextNote) 
                 EXPECT_GE(MarksOf(marks, MarkKind::kAccidental).size(), 8u) << where << ": the signs drawn";
             },
             notes);
+    }
+}
+
+// A played piece in 2/4 of one voice whose dotted sixteenths stand alone in their beats, so that
+// the import writes them with flags: one opens a measure, rests after it, before an F♯4 quarter
+// (G4, stem up; F♯5, stem down, itself signed); one ends a measure after a quarter and rests,
+// before the barline and the next measure's first note (A4 before G4; B♭4 before F♯5).
+std::string FlaggedDottedSixteenthsFile() {
+    std::vector<PlayedTone> tones;
+    for (int pair = 0; pair < 4; ++pair) {
+        const int at = pair * 1920;
+        const bool up = pair % 2 == 0;
+        for (const PlayedTone& t : {PlayedTone{0, 180, up ? 67 : 78}, PlayedTone{480, 480, 66},
+                                    PlayedTone{960, 480, 72}, PlayedTone{1740, 180, up ? 69 : 70}})
+            tones.push_back({at + t.start, t.length, t.key});
+    }
+    tones.push_back({4 * 1920, 960, 67});
+    return PlayedTwoFourFile(tones);
+}
+
+// The piece imported with "调入MIDI" into a staff and a numbered score: its dotted sixteenths
+// stand with flags (no beam), each with the columns its flag and dot want before the rest, note
+// or barline after it, so no dot meets its own flag, nor the rest, sign, head, digit or stem
+// after it, and nothing of the notes meets, on the screen at zoom 1 and 2 and on the printed
+// page; every dot stands right of its own flag's tip.
+TEST_F(CollisionCheck, ImportedFlaggedDottedSixteenthsKeepTheirDotsClearOfTheirFlagsAndTheNextNote) {
+    const fs::path midi = out / "flagged_dotted.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << FlaggedDottedSixteenthsFile();
+    }
+    for (const int32_t type : {kVoiceStaff, kVoiceJianpu}) {
+        gLanguage = 0;
+        ResetDocument();
+        gVoiceCount = 1;
+        gVoiceInfo[0] = VoiceInfo{type, 5};
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportMidiFile(U16(midi)));
+        }
+        // The import wrote the eight dotted sixteenths, on the staff row none of them beamed; count
+        // those whose flags point up.
+        int dotted = 0, flagsUp = 0;
+        for (int32_t line = 0; line <= ScoreLastLine(); ++line)
+            for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c)
+                for (int32_t n = 1; CellInGrid(c, line) && gCellGrid(c, line).listNumber != 0 &&
+                                    n <= gCellGrid(c, line).itemCount;
+                     ++n) {
+                    const ScoreItem* item = CellItem(c, line, n);
+                    if (item == nullptr || (item->code != kCodeStaffNote && item->code != kCodeJianpuNote) ||
+                        item->duration != kDurationSixteenth || item->dots != 1)
+                        continue;
+                    ++dotted;
+                    if (item->code != kCodeStaffNote) continue;
+                    EXPECT_EQ(item->group, kGroupMarkNone) << "column " << c;
+                    if (LayerStemDirection(item->layer, item->stem) != kStemDown) ++flagsUp;
+                }
+        EXPECT_EQ(dotted, 8) << (type == kVoiceStaff ? "staff" : "numbered");
+        const std::string name = type == kVoiceStaff ? "flagged_dotted_staff.mus" : "flagged_dotted_numbered.mus";
+        Write(name);
+        CheckScreenAndPrint(
+            out / name, name,
+            [&](const std::string& where, const std::vector<InkMark>& marks) {
+                const std::vector<InkMark> dots = MarksOf(marks, MarkKind::kDot);
+                const auto dotGlyphs =
+                    std::count_if(dots.begin(), dots.end(), [](const InkMark& m) { return m.what == "glyph 96"; });
+                EXPECT_EQ(dotGlyphs, 8) << where << ": the augmentation dots drawn";
+                if (type == kVoiceStaff) {
+                    EXPECT_EQ(DotsRightOfTheirFlags(where, marks), flagsUp)
+                        << where << ": the dots beside flags that point up";
+                }
+            });
     }
 }
 
