@@ -344,6 +344,7 @@ void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return;
     RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
+    if (value != 0) MakeRoomForJianpuSign(column, line);
 }
 
 }  // namespace notarion

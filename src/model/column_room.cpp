@@ -192,8 +192,8 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots) {
 }
 
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
-    if (!staff) return before.dot ? 1 + (here.sign ? 1 : 0) : 0;
-    return (here.sign ? 1 : 0) + (before.flag ? 1 : 0) + (before.dot ? 1 : 0);
+    const int32_t room = (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
+    return staff ? room + (before.flag ? 1 : 0) : room;
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
