@@ -369,8 +369,10 @@ void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return;
     RecordCellForUndo(column, line);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
-    // A sign after a dotted digit wants a column more than the dot: the digit moves on.
-    if (value != 0) KeepDotsClear(column, line);
+    if (value == 0) return;
+    int32_t at = column + MakeRoomForJianpuSign(column, line);
+    // Two columns after a dotted digit the sign wants a column more than the dot: the digit moves on.
+    KeepDotsClear(at, line);
 }
 
 }  // namespace notarion

@@ -535,6 +535,13 @@ int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
                               : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
 }
 
+int32_t MakeRoomForJianpuSign(int32_t column, int32_t line) {
+    const int32_t before = column - 1;
+    if (before < gFirstNoteColumn || !CellInGrid(before, line) || !CellHasNote(before, line)) return 0;
+    return MakeRoomBefore(column, line,
+                          RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), false));
+}
+
 void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
     // The first column after the sign that holds anything, and the empty columns before it.
     int32_t next = column + 1;

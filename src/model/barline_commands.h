@@ -62,6 +62,11 @@ void GlobalTidyStep4();
 // stand empty for the sign. The empty columns take no time. Where the row has no empty column left after the note,
 // everything stays. Returns the columns the note moved.
 int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
+// The same for a numbered digit given an accidental a column after a digit or rest of its row:
+// the digit moves a column right (two after a dotted digit, whose dot wants the column after it),
+// so that its sign stands in the empty column clear of the digit before. Returns the columns the
+// digit moved.
+int32_t MakeRoomForJianpuSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
 // `line`'s system: the first staff note or rest after it moves right, with the row's later
 // columns of every line of the system, as for a sign given with the accidental tools, until a

@@ -211,9 +211,10 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots) {
 }
 
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
-    if (!staff) return before.dot ? 1 + (here.sign ? 1 : 0) : 0;
+    const int32_t room = (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
+    if (!staff) return room;
     const bool flagReaches = before.flag || (before.flagUp && before.dot);
-    return (here.sign ? 1 : 0) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
+    return room + (flagReaches ? 1 : 0);
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {

@@ -34,8 +34,9 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 // rest one column long of its line, in its measure. On a staff row (`staff`): one for its own
 // accidental, one more for the flag of the note before (a dotted eighth's too where its flag
 // points up, as its dot stands right of the flag's tip), one more for the dot of the note before
-// (which stands right of its head, or right of its flag). On a numbered row only a dot wants
-// room: one column, two where the digit after it carries a sign.
+// (which stands right of its head, or right of its flag). On a numbered row: one for its own
+// accidental (a digit leaves no room for a sign in its column), one more for the dot of the note
+// before.
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
 // The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
 // start or a repeat end that starts the next) and itself: one for its own accidental, one more

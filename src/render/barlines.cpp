@@ -444,7 +444,7 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
         for (int32_t which = 1; which <= dots; ++which) {
             double centre = 0.0;
             if (item.code == kCodeStaffNote) {
-                const int32_t flag = StaffDotFlag(item.group, item.stem, item.duration);
+                const int32_t flag = StaffDotFlag(item.pitch, item.group, item.stem, item.duration);
                 const StaffDotPlace dot = StaffDotPlaceAt(column, l, ColumnToX(column, l), dots, flag, which);
                 centre = dot.x - dot.offset * t;
             } else {

@@ -20,6 +20,9 @@ namespace notarion {
 
 namespace {
 
+// The system line stands this far right of the line-head column's x (twips at zoom 1).
+constexpr double kSystemLineShift = 25.0;
+
 constexpr double kBracketTopLine = 19;
 constexpr double kBracketMiddleLine = 23;
 constexpr double kBracketBottomLine = 27;
@@ -124,9 +127,14 @@ void DrawLineStartBrackets(const BarlineRun& run) {
         if (before >= 0 && layouts[before].kind == kLineCounterMelody) return;
     }
     if (CountShownLinesOfSystem(run.line) > 1 || run.mode != kBarlineModeSystemFrame) {
-        const auto x = static_cast<float>(firstX + 25.0 * gZoom);
+        const auto x = static_cast<float>(firstX + kSystemLineShift * gZoom);
         DrawLine(x, gBarTopY.Get(run.column, run.topRow), x, gBarBottomY.Get(run.column, run.pageRow));
     }
+}
+
+double SystemLineInkRight() {
+    const double t = gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0;
+    return kSystemLineShift * gZoom + gLineWidths[1] * gRepeatLineWidthFactor * t / 2.0;
 }
 
 }  // namespace notarion

@@ -10,6 +10,10 @@ namespace notarion {
 // group other than 0: the bracket marks (not in the system frame's pass), then the system line.
 void DrawLineStartBrackets(const BarlineRun& run);
 
+// How far right of the x of a row's line-head column (gFirstColumn) the ink of the system line
+// reaches, twips on the current target: a sign before the row's first note keeps clear of it.
+double SystemLineInkRight();
+
 // Glyphs of the base music face.
 inline constexpr int32_t kBraceUpperGlyph = 115;
 inline constexpr int32_t kBraceLowerGlyph = 116;

@@ -202,8 +202,8 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
 
 }  // namespace
 
-int32_t StaffDotFlag(int32_t group, int32_t stem, int32_t duration) {
-    return group == kGroupMarkNone && stem == 0 && duration >= kDurationEighth ? duration : 0;
+int32_t StaffDotFlag(int32_t kind, int32_t group, int32_t stem, int32_t duration) {
+    return kind != kStaffKindRest && group == kGroupMarkNone && stem == 0 && duration >= kDurationEighth ? duration : 0;
 }
 
 StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
@@ -260,7 +260,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
 
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
-        const int32_t flag = StaffDotFlag(Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
+        const int32_t flag = StaffDotFlag(Attr(it, kAttrPitch), Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
         const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
         for (int32_t which = 1; which <= dots; ++which) {
             const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flag, which);

@@ -87,8 +87,9 @@ StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t
 // between the note and the barline (DotShiftBeforeInnerBarline).
 StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which);
 // The duration of a staff note whose dots stand after its flag (unbeamed, stem up, an eighth or
-// shorter), else 0.
-int32_t StaffDotFlag(int32_t group, int32_t stem, int32_t duration);
+// shorter), else 0. `kind` is the staff item's kind (its pitch field): a rest has no flag, and
+// its dots stand a column right of it as a head's do.
+int32_t StaffDotFlag(int32_t kind, int32_t group, int32_t stem, int32_t duration);
 
 // How far left of its head's x the accidental `sign` (a music-face code) of the staff note
 // `itemNumber` of cell (column, line) stands, twips to the sign's centre.

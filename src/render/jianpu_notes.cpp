@@ -19,6 +19,7 @@
 #include "model/score_store.h"
 #include "model/voices.h"
 #include "render/barlines.h"
+#include "render/brackets.h"
 #include "render/glyph_draw.h"
 #include "render/music_glyph_map.h"
 #include "render/render_device.h"
@@ -116,12 +117,13 @@ constexpr double kSmallestAccidentalScale = 0.5;
 constexpr double kRaisedAccidentalScale = 0.7;
 
 // What stands in the column before a note's, on its row and slot, that the note's accidental
-// must keep clear of.
-enum class LeftNeighbour { kNone, kBarline, kDigit, kOther };
+// must keep clear of: the row's first note column has the system line before it.
+enum class LeftNeighbour { kNone, kBarline, kRowStart, kDigit, kOther };
 
 LeftNeighbour LeftNeighbourOf(int32_t column, int32_t line, int32_t slot) {
     const int32_t before = column - 1;
-    if (before < gFirstNoteColumn || !CellInGrid(before, line)) return LeftNeighbour::kNone;
+    if (before < gFirstNoteColumn) return column == gFirstNoteColumn ? LeftNeighbour::kRowStart : LeftNeighbour::kNone;
+    if (!CellInGrid(before, line)) return LeftNeighbour::kNone;
     if (const int32_t code = ItemCodeAtSlot(before, line, kSlotBarline); code != 0)
         return IsBarlineCode(code) ? LeftNeighbour::kBarline : LeftNeighbour::kOther;
     if (ItemCodeAtSlot(before, line, slot) != kCodeJianpuNote) return LeftNeighbour::kNone;
@@ -191,9 +193,10 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     JianpuAccidentalPlace place;
     const LeftNeighbour neighbour = LeftNeighbourOf(column, line, slot);
     if (neighbour == LeftNeighbour::kNone || neighbour == LeftNeighbour::kOther) return FreePlace(glyph, line);
-    // A digit or a barline in the column before: the sign stands in the room between its ink
-    // (a barline's strokes, a repeat sign's dots, where the sign's place among the notes puts
-    // them) and the note's digit, a pixel clear of each. Where the room is narrower than the
+    // A digit or a barline in the column before, or the system line before the row's first
+    // note: the sign stands in the room between its ink (a barline's strokes, a repeat sign's
+    // dots, where the sign's place among the notes puts them) and the note's digit, a pixel
+    // clear of each. Where the room is narrower than the
     // sign, it is drawn smaller to fit; where it leaves hardly any room (a run of sixteenths, a
     // column a note, a repeat sign on narrow columns), the sign is drawn smaller still, at the
     // upper left of its digit, raised above the digit before, the repeat sign's dots and the
@@ -202,7 +205,11 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     double neighbourRight = -columnWidth + gDigitWidth / 2.0;
     double strokesRight = -columnWidth;  // no stroke: the digit before's middle
     double dotsTop = 0;
-    if (neighbour == LeftNeighbour::kBarline) {
+    const bool lineBefore = neighbour == LeftNeighbour::kBarline || neighbour == LeftNeighbour::kRowStart;
+    if (neighbour == LeftNeighbour::kRowStart) {
+        neighbourRight = ColumnToXReal(gFirstColumn, line) - ColumnToXReal(column, line) + SystemLineInkRight();
+        strokesRight = neighbourRight;
+    } else if (neighbour == LeftNeighbour::kBarline) {
         const BarlineRightInk ink = BarlineInkRightOf(column - 1, line);
         const double barX = ColumnToXReal(column - 1, line) - ColumnToXReal(column, line);
         neighbourRight = barX + ink.right;
@@ -211,7 +218,7 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     }
     // More white from a barline: the sign and the strokes are drawn at whole pixels, and half
     // a pixel may be lost on the way.
-    const double before = neighbour == LeftNeighbour::kBarline ? 1.5 * gap : gap;
+    const double before = lineBefore ? 1.5 * gap : gap;
     const double room = digitLeft - neighbourRight - before - gap;
     if (room >= 2 * half) {
         place.back = std::min(offset, -(neighbourRight + before + half));
@@ -229,7 +236,7 @@ JianpuAccidentalPlace PlaceJianpuAccidental(int32_t glyph, int32_t column, int32
     const double scaledHalf = half * place.scale;
     place.back = gDigitWidth / 2.0;
     const int32_t ownDots = HighDots(column, line, slot);
-    if (neighbour == LeftNeighbour::kBarline) {
+    if (lineBefore) {
         // The raised sign is drawn smaller, its ink a pixel off its measured centre at most.
         place.back = std::min(place.back, -(strokesRight + 2 * gap + scaledHalf));
     } else if (ownDots > 0) {

@@ -781,7 +781,7 @@ TEST_F(ClickEntryWindowTest, ARecordedSessionIsSavedAndReadBackCellByCell) {
     EXPECT_GT(clicks, 20);
     // What the session wrote.
     EXPECT_EQ(GetItemAttr(4, 0, 23, kAttrPitch), 1);
-    EXPECT_EQ(GetItemAttr(5, 0, 23, kAttrAccidental), 1);
+    EXPECT_EQ(GetItemAttr(4, 0, 23, kAttrAccidental), 1);
     EXPECT_EQ(GetItemAttr(6, 0, 17, kAttrPitch), 4);    // the chord: mi above
     EXPECT_EQ(GetItemAttr(7, 0, 23, kAttrCode), 0);     // the erased rest
     EXPECT_EQ(GetItemCode(8, 1, 45, kAttrCode), kCodeBarline);

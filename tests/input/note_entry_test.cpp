@@ -5,6 +5,7 @@
 
 #include "click_fixture.h"
 #include "support/entry_probes.h"
+#include "model/column_room.h"
 #include "model/measure_check.h"
 #include "model/score_helpers.h"
 #include "model/voice_playback.h"
@@ -389,6 +390,53 @@ TEST_F(NoteEntryTest, ANoteWrittenBesideADottedNoteLeavesTheDotItsRoom) {
         EXPECT_EQ(TakeSnapshot(7), before) << "undone";
         RedoStep();
         EXPECT_EQ(TakeSnapshot(7), after) << "redone";
+    }
+}
+
+// A numbered digit given a sign a column after a digit or rest of its row moves right, with its
+// system's column and the row's later columns, by the room the import gives such a sign: a
+// column for the sign, one more after a dotted digit (whose dot stands a column right of it).
+// After an empty column or a barline it stays; an undo puts it back.
+TEST_F(NoteEntryTest, ANumberedSignAColumnAfterADigitMovesItsColumnRightByTheRoomItWants) {
+    constexpr int kDigit = 1, kDotted = 2, kRest = 3, kBarline = 4;
+    struct Case {
+        const char* name;
+        int ahead;    // what stands in column 8, before the digit in column 9
+        int columns;  // how far the digit moves
+    };
+    const Case cases[] = {
+        {"after a digit", kDigit, 1},
+        {"after a dotted digit", kDotted, 2},
+        {"after a rest", kRest, 1},
+        {"after a barline", kBarline, 0},
+        {"after an empty column", 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceJianpu, 2);
+        if (k.ahead == kBarline) {
+            for (int line : {0, 1}) Bar(8, line);
+        } else if (k.ahead != 0) {
+            Note(8, 0, k.ahead == kRest ? kJianpuRestDegree : 1, 48);
+            if (k.ahead == kDotted) SetItemAttr(8, 0, kSlotMiddle, kAttrDots, 1);
+        }
+        Note(9, 0, 8, 48);
+        Note(9, 1, 4, 48);  // the other voice's digit of the same beat
+        Note(10, 0, 2, 48);
+        const Snapshot before = TakeSnapshot(7);
+        BeginUndoStep();
+        EXPECT_TRUE(Click(59, 9, 0, kSlotMiddle));
+        const int at = 9 + k.columns;
+        EXPECT_EQ(Attr(at, 0, kSlotMiddle, kAttrPitch), 8);
+        EXPECT_EQ(Attr(at, 0, kSlotMiddle, kAttrAccidental), -1);
+        EXPECT_EQ(Attr(at, 1, kSlotMiddle, kAttrPitch), 4) << "the other voice's digit goes with it";
+        EXPECT_EQ(Attr(10 + k.columns, 0, kSlotMiddle, kAttrPitch), 2) << "the later column moves along";
+        for (int c = 9; c < at; ++c) {
+            EXPECT_FALSE(CellHasNote(c, 0)) << c;
+            EXPECT_FALSE(CellHasNote(c, 1)) << c;
+        }
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
     }
 }
 

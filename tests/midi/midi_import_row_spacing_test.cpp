@@ -338,7 +338,7 @@ std::vector<Written> WrittenOf(int32_t line) {
 // barline (0) and columns (1) stand, and where they would stand in the narrowest layout its
 // music allows: each note at least its positions from the next column of its voice (or its
 // barline), on a staff an empty column before a sign or after a flag or a dot of a one-position
-// note, on a numbered row one after a dot of a one-position note (two before a sign), and one
+// note, on a numbered row one before a sign and one after a dot of a one-position note, and one
 // before a barline after a one-position note with a flag or a dot, as the import gives them.
 struct SystemColumns {
     using Place = std::pair<int64_t, int>;
@@ -368,7 +368,7 @@ SystemColumns ColumnsOfSystem(int32_t system) {
             const bool flag = staff && w.note && w.flag;
             if (staff && w.positions == 1 && next.length > 0)
                 least += (next.sign ? 1 : 0) + (flag ? 1 : 0) + (w.dot ? 1 : 0);
-            if (!staff && w.positions == 1 && next.length > 0 && w.dot) least += 1 + (next.sign ? 1 : 0);
+            if (!staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (w.dot ? 1 : 0);
             if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
             reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../support/midi_file_bytes.h"
+#include "../support/played_pieces.h"
 #include "files/abc_reader.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
@@ -1518,6 +1519,89 @@ TEST_F(CollisionCheck, ImportedFlaggedDottedSixteenthsKeepTheirDotsClearOfTheirF
             });
     }
 }
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// The marks of notes, their signs and dots, and the lines they stand between.
+bool NoteMarksMeet(const Collision& c) {
+    for (MarkKind kind : {c.a.kind, c.b.kind})
+        if (kind != MarkKind::kHead && kind != MarkKind::kStem && kind != MarkKind::kDot && kind != MarkKind::kAccidental &&
+            kind != MarkKind::kRest && kind != MarkKind::kDigit && kind != MarkKind::kKeyText &&
+            kind != MarkKind::kStroke && kind != MarkKind::kVLine)
+            return false;
+    return true;
+}
+
+struct ImportedPiece {
+    std::string name;
+    std::function<std::string()> bytes;  // the MIDI file
+};
+void PrintTo(const ImportedPiece& piece, std::ostream* os) { *os << piece.name; }
+
+std::string FixtureBytes(const char* path) {
+    std::ifstream in(fs::path(NOTARION_TEST_DIR).parent_path() / path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<ImportedPiece> ImportedPieces() {
+    std::vector<ImportedPiece> pieces;
+    for (const played::PlayedPiece* piece :
+         {&played::kTwoPianoStaves, &played::kFourStaves, &played::kFugueWithAPickup, &played::kWaltzOfRolledChords,
+          &played::kQuartersBesideSixteenthRuns, &played::kThirtySecondsInOneVoice,
+          &played::kThirtySecondsOverEighthsInTwoFour, &played::kThreeVoicesOfRunsInThreeFour,
+          &played::kFourVoicesOfRunsInFourFour, &played::kOneVoiceOfSixteenthRuns})
+        pieces.push_back({piece->name, [piece] { return played::PlayedPieceFile(*piece); }});
+    // Dotted rests before notes; a chord of two signs a second apart.
+    pieces.push_back({"ReleasedOnTime", [] { return FixtureBytes("midi/import_timing/released_on_time_480.mid"); }});
+    pieces.push_back({"ChordOfTwoSigns", [] { return FixtureBytes("midi/chord_key_files/chord_two_signs_top_first.mid"); }});
+    return pieces;
+}
+
+class ImportedPieceMarks : public ::testing::TestWithParam<std::tuple<ImportedPiece, int32_t>> {
+protected:
+    void SetUp() override { out = WrittenFilesFolder("collisions"); }
+    fs::path out;
+};
+
+// Played pieces of one to four voices and the import's own fixtures, imported with "调入MIDI"
+// into a staff and a numbered score: no head, stem, flag, rest, dot, accidental or digit meets
+// another, nor a barline, on any page on the screen at zoom 1 and 2 nor on the printed page.
+TEST_P(ImportedPieceMarks, NoNoteMarkMeetsAnother) {
+    const auto& [piece, type] = GetParam();
+    const fs::path midi = out / (piece.name + ".mid");
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << piece.bytes();
+    }
+    gLanguage = 0;
+    ResetDocument();
+    gVoiceCount = 1;
+    gVoiceInfo[0] = VoiceInfo{type, 5};
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    const std::string name = piece.name + (type == kVoiceStaff ? "_staff.mus" : "_numbered.mus");
+    ASSERT_TRUE(WriteOpenScore(out / name));
+    CheckScreenAndPrint(
+        out / name, name,
+        [&](const std::string& where, const std::vector<InkMark>& marks) {
+            EXPECT_FALSE(MarksOf(marks, type == kVoiceStaff ? MarkKind::kHead : MarkKind::kDigit).empty()) << where;
+        },
+        NoteMarksMeet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, ImportedPieceMarks,
+                         ::testing::Combine(::testing::ValuesIn(ImportedPieces()),
+                                            ::testing::Values(kVoiceStaff, kVoiceJianpu)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).name +
+                                    (std::get<1>(info.param) == kVoiceStaff ? "Staff" : "Numbered");
+                         });
 
 }  // namespace
 }  // namespace notarion
