@@ -59,7 +59,9 @@ void GlobalTidyStep4();
 // the whole system's with the row's later columns, as far as the sign wants by the rules of
 // model/column_room.h (a column, two after an unbeamed note with a flag), into the row's spare
 // room, so that the beats stay over each other and the columns it leaves stand empty for the
-// sign. The empty columns take no time. Where the row has no empty column left after the note,
+// sign. The empty columns take no time. A further sign of a chord, whose signs then stand in
+// columns of their own, counts the empty columns already before the chord and moves it as far as
+// the stacked signs want more. Where the row has no empty column left after the note,
 // everything stays.
 void MakeRoomForStaffSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of

@@ -15,6 +15,7 @@
 #include "model/score_texts.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/staff_chord.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
@@ -177,7 +178,7 @@ constexpr double kAccidentalStemGap = 60;
 // left edge, beside the accidental, and there two thirds of a narrow column put the accidental's
 // right side on the stem (a natural read as part of it): that accidental stands a gap left of
 // the stem instead.
-float AccidentalOffset(const ItemPlace& it, int32_t sign) {
+double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     const double t = gScreenTwipsPerPixel;
     const double offset = gColumnWidthInt / 1.5;
     const int32_t layer = Attr(it, kAttrLayer);
@@ -194,10 +195,47 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
     // more: the sign's ink may stand a pixel right of its measured centre; on the screen half a
     // pixel more, where the sign and the head are placed at whole pixels.
     const double besideHead = head / 2 + (gDrawingToPrint != 0 ? 2.0 : 2.5) * gZoom * t + signWidth / 2;
-    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return static_cast<float>(std::max(offset, besideHead) / t);
+    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return std::max(offset, besideHead);
     // The stem stands at the head's left edge.
     const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
-    return static_cast<float>(std::max({offset, clear, besideHead}) / t);
+    return std::max({offset, clear, besideHead});
+}
+
+// How far left of its note a staff note's sign stands, in pixels. The signs of one column whose
+// ink would meet stand in columns of their own (ChordSignColumns): the nearest column where one
+// sign alone would stand (the furthest the cell's signs want, so that the column is one line),
+// each further column a step left of it: the widest of the cell's signs and a pixel and a half of
+// white.
+float AccidentalOffset(const ItemPlace& it, int32_t sign) {
+    std::vector<ChordSign> signs;
+    std::vector<ItemPlace> notes;  // the signed notes, with their glyphs
+    std::vector<int32_t> glyphs;
+    size_t own = 0;
+    for (int32_t n = 1, count = CellInGrid(it.column, it.line) ? gCellGrid(it.column, it.line).itemCount : 0;
+         n <= count; ++n) {
+        const ScoreItem* item = CellItem(it.column, it.line, n);
+        if (item == nullptr || item->code != kCodeStaffNote) continue;
+        const int32_t accidental = StaffAccidentalToDraw(it.column, it.line, item->slot);
+        const int32_t glyph = n == it.itemNumber ? sign : AccidentalGlyph(accidental);
+        if (glyph == 0) continue;
+        if (n == it.itemNumber) own = signs.size();
+        signs.push_back({item->slot, accidental});
+        ItemPlace note = it;
+        note.itemNumber = n;
+        note.slot = item->slot;
+        notes.push_back(note);
+        glyphs.push_back(glyph);
+    }
+    const double t = gScreenTwipsPerPixel;
+    if (signs.size() < 2) return static_cast<float>(SignBesideHeads(it, sign) / t);
+    const std::vector<int32_t> columns = ChordSignColumns(signs);
+    double nearest = 0, widest = 0;
+    for (size_t i = 0; i < signs.size(); ++i) {
+        nearest = std::max(nearest, SignBesideHeads(notes[i], glyphs[i]));
+        widest = std::max(widest, 2 * AccidentalHalfWidth(glyphs[i]));
+    }
+    const double step = widest + 1.5 * gZoom * t;
+    return static_cast<float>((nearest + columns[own] * step) / t);
 }
 
 }  // namespace
@@ -616,6 +654,7 @@ double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int
     it.column = column;
     it.line = line;
     it.itemNumber = itemNumber;
+    if (const ScoreItem* item = CellItem(column, line, itemNumber)) it.slot = item->slot;
     return AccidentalOffset(it, sign) * gScreenTwipsPerPixel;
 }
 
