@@ -1459,7 +1459,8 @@ int NoteSigns() {
 // struck top first and middle first) imported with "调入MIDI", and typed rows with a chord of
 // three signs right after a quarter, given one by one as the sign tool gives them (the chord
 // moves right as far as its stacked signs want), and a chord of three signs right after a
-// barline with two empty columns before the barline.
+// barline with two empty columns before the barline, and chords whose stems go down, one with
+// tones a second apart (the lower head left of the stem, its sign left of that head).
 // The signs that would meet stand in columns of their own left of the heads, so no two signs
 // meet, nor a sign the head, stem or barline before it; every sign is drawn, on the screen at
 // zoom 1 and 2 and on the printed page.
@@ -1471,7 +1472,8 @@ TEST_F(CollisionCheck, StackedSignsOfAChordStandInColumnsOfTheirOwn) {
     const Case cases[] = {{"chord_two_signs_top_first.mus", "chord_two_signs_top_first.mid"},
                           {"chord_two_signs_middle_first.mus", "chord_two_signs_middle_first.mid"},
                           {"chord_three_signs.mjp", nullptr},
-                          {"chord_signs_after_barline.mjp", nullptr}};
+                          {"chord_signs_after_barline.mjp", nullptr},
+                          {"chord_second_stem_down.mjp", nullptr}};
     for (const Case& k : cases) {
         if (k.midi != nullptr) {
             gLanguage = 0;
@@ -1501,6 +1503,18 @@ TEST_F(CollisionCheck, StackedSignsOfAChordStandInColumnsOfTheirOwn) {
                     MakeRoomForStaffSign(chord, 0);
                 }
                 EXPECT_EQ(GetItemAttr(c + 3, 0, 21, kAttrCode), kCodeStaffNote) << "two empty columns before the chord";
+            } else if (std::string(k.name) == "chord_second_stem_down.mjp") {
+                // G5 natural over F5 sharp, a second apart with the stem down, three empty
+                // columns after G4: the F5 head stands left of the stem, the signs left of it;
+                // after it D5 flat over B4 natural, a third apart.
+                for (const auto& [slot, sign] : {std::pair{18, 3}, std::pair{19, 1}}) {
+                    StaffNote(c + 4, 0, slot, kDurationQuarter, 0, sign);
+                    SetItemAttr(c + 4, 0, slot, kAttrStem, kStemDown);
+                }
+                for (const auto& [slot, sign] : {std::pair{21, -1}, std::pair{23, 3}}) {
+                    StaffNote(c + 8, 0, slot, kDurationQuarter, 0, sign);
+                    SetItemAttr(c + 8, 0, slot, kAttrStem, kStemDown);
+                }
             } else {
                 // G4 A4 | C5 natural over A4 flat over F4 natural, right after the barline; two
                 // empty columns before the barline leave it room to move left.
