@@ -172,12 +172,6 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 // (half a staff space), so that the two read as two marks.
 constexpr double kAccidentalStemGap = 60;
 
-// How far left of its note a staff note's accidental stands, in pixels: two thirds of a column,
-// or further where that leaves no pixel of white between the accidental and its own head (our
-// heads fill most of a narrow column). A note whose stem goes down has the stem at its head's
-// left edge, beside the accidental, and there two thirds of a narrow column put the accidental's
-// right side on the stem (a natural read as part of it): that accidental stands a gap left of
-// the stem instead.
 // The width of a staff note's head as drawn (twips).
 double HeadWidthOf(const ItemPlace& it) {
     const int32_t layer = Attr(it, kAttrLayer);
@@ -190,6 +184,12 @@ double HeadWidthOf(const ItemPlace& it) {
                                         kGlyphFilledHead);
 }
 
+// How far left of its note a staff note's accidental stands alone, in twips: two thirds of a column,
+// or further where that leaves no pixel of white between the accidental and its own head (our
+// heads fill most of a narrow column). A note whose stem goes down has the stem at its head's
+// left edge, beside the accidental, and there two thirds of a narrow column put the accidental's
+// right side on the stem (a natural read as part of it): that accidental stands a gap left of
+// the stem instead.
 double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     const double t = gScreenTwipsPerPixel;
     const double offset = gColumnWidthInt / 1.5;
