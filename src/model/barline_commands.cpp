@@ -508,6 +508,7 @@ bool StaffColumnMarks(int32_t column, int32_t line, ColumnMarks& marks) {
         }
         const ColumnMarks here = MarksOfColumn(column, l);
         marks.sign = marks.sign || here.sign;
+        marks.signColumns = std::max(marks.signColumns, here.signColumns);
         marks.flag = marks.flag || here.flag;
         marks.flagUp = marks.flagUp || here.flagUp;
         marks.dot = marks.dot || here.dot;
@@ -527,12 +528,16 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
 }  // namespace
 
 int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
-    if (!StaffSignCrowded(column, line)) return 0;
-    const int32_t before = column - 1;
-    return MakeRoomBefore(column, line,
-                          HoldsRepeatSignDottedRight(before, line)
-                              ? RoomAfterRepeatSignAt(before, column, line)
-                              : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true));
+    // The nearest column before that holds anything, and the empty columns already between: a
+    // further sign of a chord (stacked left of the first) may want more than they give.
+    int32_t before = column - 1;
+    while (before > gFirstNoteColumn && SystemColumnEmpty(before, line)) --before;
+    if (!StaffSignCrowded(before + 1, line)) return 0;
+    const int32_t wanted =
+        HoldsRepeatSignDottedRight(before, line)
+            ? RoomAfterRepeatSignAt(before, column, line)
+            : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true);
+    return wanted > column - before - 1 ? MakeRoomBefore(column, line, wanted - (column - before - 1)) : 0;
 }
 
 int32_t MakeRoomForJianpuSign(int32_t column, int32_t line) {

@@ -59,8 +59,10 @@ void GlobalTidyStep4();
 // the whole system's with the row's later columns, as far as the sign wants by the rules of
 // model/column_room.h (a column, two after an unbeamed note with a flag, one more after a dot),
 // into the row's spare room, so that the beats stay over each other and the columns it leaves
-// stand empty for the sign. The empty columns take no time. Where the row has no empty column left after the note,
-// everything stays. Returns the columns the note moved.
+// stand empty for the sign. The empty columns take no time. A further sign of a chord, whose
+// signs then stand in columns of their own, counts the empty columns already before the chord
+// and moves it as far as the stacked signs want more. Where the row has no empty column left
+// after the note, everything stays. Returns the columns the note moved.
 int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
 // The same for a numbered digit given an accidental a column after a digit or rest of its row:
 // the digit moves a column right (two after a dotted digit, whose dot wants the column after it),

@@ -200,6 +200,7 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
         shortNote = shortNote || item->duration > kDurationEighth;
     }
     marks.flag = shortNote && !beamed;
+    marks.signColumns = SignColumnsOfCell(column, line);
     return marks;
 }
 
@@ -210,15 +211,25 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots) {
     return std::max(step, 1);
 }
 
+namespace {
+
+// The empty columns a staff column's own signs want before it: one for a sign, a column more for
+// each two further columns of stacked signs (a column of signs is narrower than a note column).
+int32_t RoomForSigns(const ColumnMarks& here) {
+    if (!here.sign) return 0;
+    return 1 + here.signColumns / 2;
+}
+
+}  // namespace
+
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
-    const int32_t room = (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
-    if (!staff) return room;
+    if (!staff) return (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
     const bool flagReaches = before.flag || (before.flagUp && before.dot);
-    return room + (flagReaches ? 1 : 0);
+    return RoomForSigns(here) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
-    return (here.sign ? 1 : 0) + (beforeSign.flagUp ? 1 : 0);
+    return RoomForSigns(here) + (beforeSign.flagUp ? 1 : 0);
 }
 
 int32_t RoomBeforeBarline(const ColumnMarks& before, bool staff) {

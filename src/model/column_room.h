@@ -19,6 +19,7 @@ inline constexpr int32_t kJianpuRestDegree = 128;
 
 struct ColumnMarks {
     bool sign = false;    // a staff note or numbered digit with an accidental of its own, left of it
+    int32_t signColumns = 0;  // the columns a staff chord's signs stand in (model/staff_chord.h)
     bool flag = false;    // an unbeamed staff note shorter than an eighth: its flag reaches over the next column
     bool flagUp = false;  // an unbeamed staff note of an eighth or shorter with its stem up: its flag reaches right
     bool dot = false;     // a dotted note or rest (staff or numbered), its dot right of it
@@ -34,13 +35,15 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 // rest one column long of its line, in its measure. On a staff row (`staff`): one for its own
 // accidental, one more for the flag of the note before (a dotted eighth's too where its flag
 // points up, as its dot stands right of the flag's tip), one more for the dot of the note before
-// (which stands right of its head, or right of its flag). On a numbered row: one for its own
-// accidental (a digit leaves no room for a sign in its column), one more for the dot of the note
-// before.
+// (which stands right of its head, or right of its flag); a staff chord whose signs stand in two
+// or three columns wants one column more for them, four or five two more. On a numbered row: one
+// for its own accidental (a digit leaves no room for a sign in its column), one more for the dot
+// of the note before.
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
 // The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
 // start or a repeat end that starts the next) and itself: one for its own accidental, one more
-// where the flag of the note right before the sign points up, so that the sign moves off it.
+// where the flag of the note right before the sign points up, so that the sign moves off it;
+// stacked signs want more, as after a note.
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here);
 // The empty column a barline wants after a note or rest one column long with a dot (or, on a
 // staff row, a flag), which would lie on it.

@@ -2,6 +2,7 @@
 // The chord of one layer of a staff-note cell and the rule that gives its notes their stem
 // direction after note entry.
 #include <cstdint>
+#include <vector>
 
 namespace notarion {
 
@@ -26,5 +27,24 @@ int32_t LayerStemDirection(int32_t layer, int32_t ownDirection);
 // up otherwise, then the layer's forced direction. Writes attribute 9; returns the chord's
 // item count.
 int32_t SetChordStemDirections(int32_t column, int32_t line, int32_t layer);
+
+// A sign before a note of a staff column: the note's staff position and its accidental (1 sharp,
+// 2 double sharp, 3 natural, -1 flat, -2 double flat).
+struct ChordSign {
+    int32_t slot = 0;
+    int32_t accidental = 0;
+};
+
+// The columns the signs of one staff column stand in, left of its heads, for each sign as given:
+// 0 nearest the heads. Taken from the top down, each sign stands in the nearest column whose
+// signs it clears by a staff position of white, so that the top sign stands nearest, a sign that
+// would touch it one column further left, and signs far enough apart (two sharps a sixth apart)
+// share a column. All the notes of the column count, whatever their layer: their signs stand in
+// one place.
+std::vector<int32_t> ChordSignColumns(const std::vector<ChordSign>& signs);
+
+// How many columns the signs of the staff notes of a cell take by that rule (their own
+// accidentals); 0 where none has one.
+int32_t SignColumnsOfCell(int32_t column, int32_t line);
 
 }  // namespace notarion

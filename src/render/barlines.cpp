@@ -406,6 +406,19 @@ RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x,
         leftLimit = std::max(leftLimit, ColumnInkRight(column - 1, line, noteHalf) + beside);
         rightLimit = std::min(rightLimit, nextX - NoteLeftReach(column + 1, line, noteHalf) - beside);
     }
+    if (marks.signAfter && notesLeft && !SystemColumnHoldsItems(column - 1, line)) {
+        // The column before stands empty: the barline may move into it, off signs stacked in
+        // columns of their own, as far as the marks of the nearest notes before it reach (their
+        // heads, flags and dots; not where a numbered note's dashes stand in those columns).
+        const int32_t previous = PreviousColumnWithItems(column, line);
+        bool dashes = false;
+        if (previous >= 0) {
+            ForEachSystemColumnItem(previous, line, [&](int32_t, int32_t, const ScoreItem& item) {
+                if (item.code == kCodeJianpuNote && item.duration > 0 && item.duration <= kDurationHalf) dashes = true;
+            });
+        }
+        if (previous >= 0 && !dashes) leftLimit = ColumnInkRight(previous, line, noteHalf) + beside;
+    }
     const double thinHalf = PenHalf(0, gBarlineWidthFactor);
     const double leftReach = thinHalf;
     const double rightReach = code == kCodeDoubleBarline ? 45.0 * gZoom + PenHalf(1, gRepeatLineWidthFactor) : thinHalf;

@@ -15,6 +15,7 @@
 #include "model/score_texts.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/staff_chord.h"
 #include "model/voice_playback.h"
 #include "model/voices.h"
 #include "platform/msgbox.h"
@@ -171,33 +172,92 @@ void DrawUserSymbol(int32_t code, const ItemPlace& it) {
 // (half a staff space), so that the two read as two marks.
 constexpr double kAccidentalStemGap = 60;
 
-// How far left of its note a staff note's accidental stands, in pixels: two thirds of a column,
+// The width of a staff note's head as drawn (twips).
+double HeadWidthOf(const ItemPlace& it) {
+    const int32_t layer = Attr(it, kAttrLayer);
+    const double scale = layer == kLayerSmall ? kSmallNoteScale : 1.0;
+    const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
+    return gDrawingToPrint == 0 && layer != kLayerSmall && cached.width > 0
+               ? cached.width * gScreenTwipsPerPixel
+               : MeasureCharWidthInFont(kBaseMusicFace,
+                                        static_cast<float>(gFontZoom * gZoomedStaffSymbolFont.size * scale),
+                                        kGlyphFilledHead);
+}
+
+// How far left of its note a staff note's accidental stands alone, in twips: two thirds of a column,
 // or further where that leaves no pixel of white between the accidental and its own head (our
 // heads fill most of a narrow column). A note whose stem goes down has the stem at its head's
 // left edge, beside the accidental, and there two thirds of a narrow column put the accidental's
 // right side on the stem (a natural read as part of it): that accidental stands a gap left of
 // the stem instead.
-float AccidentalOffset(const ItemPlace& it, int32_t sign) {
+double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     const double t = gScreenTwipsPerPixel;
     const double offset = gColumnWidthInt / 1.5;
     const int32_t layer = Attr(it, kAttrLayer);
     const bool stemDown = Attr(it, kAttrStem) == 1 || layer == 1 || layer == 5;
-    const double scale = layer == kLayerSmall ? kSmallNoteScale : 1.0;
-    const GlyphRect& cached = GlyphRectOf(kGlyphFilledHead);
-    const double head = gDrawingToPrint == 0 && layer != kLayerSmall && cached.width > 0
-                            ? cached.width * t
-                            : MeasureCharWidthInFont(kBaseMusicFace,
-                                                     static_cast<float>(gFontZoom * gZoomedStaffSymbolFont.size * scale),
-                                                     kGlyphFilledHead);
+    const double head = HeadWidthOf(it);
     const double signWidth = MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, sign);
     // The accidental is centred on its x, the head on the note's. A pixel of white, and a pixel
     // more: the sign's ink may stand a pixel right of its measured centre; on the screen half a
     // pixel more, where the sign and the head are placed at whole pixels.
     const double besideHead = head / 2 + (gDrawingToPrint != 0 ? 2.0 : 2.5) * gZoom * t + signWidth / 2;
-    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return static_cast<float>(std::max(offset, besideHead) / t);
+    if (!stemDown || Attr(it, kAttrDuration) < kDurationHalf) return std::max(offset, besideHead);
     // The stem stands at the head's left edge.
     const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
-    return static_cast<float>(std::max({offset, clear, besideHead}) / t);
+    return std::max({offset, clear, besideHead});
+}
+
+// True where a head of the staff chord in the cell stands left of its stem: the lower head of two
+// a second apart whose stem goes down (as the staff note drawing puts it).
+bool HeadLeftOfStem(int32_t column, int32_t line) {
+    for (int32_t n = 1, count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
+        const int32_t above = LocateItemBySlot(column, line, item->slot - 1);
+        const ScoreItem* upper = above > 0 ? CellItem(column, line, above) : nullptr;
+        if (upper != nullptr && upper->code == kCodeStaffNote && upper->layer == item->layer &&
+            DrawnStemDirection(column, line, above) == kStemDown)
+            return true;
+    }
+    return false;
+}
+
+// How far left of its note a staff note's sign stands, in pixels. The signs of one column whose
+// ink would meet stand in columns of their own (ChordSignColumns): the nearest column where one
+// sign alone would stand (the furthest the cell's signs want, so that the column is one line, and
+// a head's width further where a head stands left of the stem), each further column a step left
+// of it: the widest of the cell's signs and a pixel and a half of white.
+float AccidentalOffset(const ItemPlace& it, int32_t sign) {
+    std::vector<ChordSign> signs;
+    std::vector<ItemPlace> notes;  // the signed notes, with their glyphs
+    std::vector<int32_t> glyphs;
+    size_t own = 0;
+    for (int32_t n = 1, count = CellInGrid(it.column, it.line) ? gCellGrid(it.column, it.line).itemCount : 0;
+         n <= count; ++n) {
+        const ScoreItem* item = CellItem(it.column, it.line, n);
+        if (item == nullptr || item->code != kCodeStaffNote) continue;
+        const int32_t accidental = StaffAccidentalToDraw(it.column, it.line, item->slot);
+        const int32_t glyph = n == it.itemNumber ? sign : AccidentalGlyph(accidental);
+        if (glyph == 0) continue;
+        if (n == it.itemNumber) own = signs.size();
+        signs.push_back({item->slot, accidental});
+        ItemPlace note = it;
+        note.itemNumber = n;
+        note.slot = item->slot;
+        notes.push_back(note);
+        glyphs.push_back(glyph);
+    }
+    const double t = gScreenTwipsPerPixel;
+    const double leftHead = HeadLeftOfStem(it.column, it.line) ? HeadWidthOf(it) : 0.0;
+    if (signs.size() < 2) return static_cast<float>((SignBesideHeads(it, sign) + leftHead) / t);
+    const std::vector<int32_t> columns = ChordSignColumns(signs);
+    double nearest = leftHead, widest = 0;
+    for (size_t i = 0; i < signs.size(); ++i) {
+        nearest = std::max(nearest, SignBesideHeads(notes[i], glyphs[i]) + leftHead);
+        widest = std::max(widest, 2 * AccidentalHalfWidth(glyphs[i]));
+    }
+    const double step = widest + 1.5 * gZoom * t;
+    return static_cast<float>((nearest + columns[own] * step) / t);
 }
 
 }  // namespace
@@ -616,6 +676,7 @@ double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int
     it.column = column;
     it.line = line;
     it.itemNumber = itemNumber;
+    if (const ScoreItem* item = CellItem(column, line, itemNumber)) it.slot = item->slot;
     return AccidentalOffset(it, sign) * gScreenTwipsPerPixel;
 }
 

@@ -440,6 +440,36 @@ TEST_F(NoteEntryTest, ANumberedSignAColumnAfterADigitMovesItsColumnRightByTheRoo
     }
 }
 
+// A chord given its signs one by one right after a quarter: the first sign moves the chord a
+// column right; a second that stands a column left of the first (a third below it) moves it one
+// more, counting the empty column already before it; a second far enough below to share the
+// first one's column moves nothing. An undo puts the chord back.
+TEST_F(NoteEntryTest, AChordsStackedSignsMoveItAsFarAsTheirColumnsWant) {
+    constexpr int kSharpTool = 58, kFlatTool = 59;
+    struct Case {
+        const char* name;
+        int secondSlot;  // the tone given a flat after the top tone's sharp
+        int column;      // where the chord stands then
+    };
+    const Case cases[] = {{"a flat a third under the sharp", 23, 11}, {"a flat a seventh under the sharp", 27, 10}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff);
+        StaffNote(8, 0, 25, 12);
+        for (const int slot : {21, k.secondSlot}) StaffNote(9, 0, slot, 12);
+        const Snapshot before = TakeSnapshot(3);
+        EXPECT_TRUE(Click(kSharpTool, 9, 0, 21));
+        ASSERT_EQ(Attr(10, 0, 21, kAttrAccidental), 1);
+        EXPECT_TRUE(Click(kFlatTool, 10, 0, k.secondSlot));
+        EXPECT_EQ(Attr(k.column, 0, 21, kAttrAccidental), 1);
+        EXPECT_EQ(Attr(k.column, 0, k.secondSlot, kAttrAccidental), -1);
+        for (int c = 9; c < k.column; ++c) EXPECT_FALSE(CellHasNote(c, 0)) << c;
+        UndoStep();
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(3), before) << "undone";
+    }
+}
+
 // Where a signed note's next columns are taken, the columns its sign wants come from the row's
 // spare room by the import's rule: the room after an inner barline, which no note's length
 // holds, first; else the run with the most spare columns for its note's length (a quarter takes

@@ -26,6 +26,7 @@
 #include "midi_test_support.h"
 #include "model/cell_predicates.h"
 #include "model/element_codes.h"
+#include "model/staff_chord.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -292,6 +293,7 @@ struct Written {
     int64_t length = 0;  // 0: a barline
     int32_t positions = 0;
     bool note = false, sign = false, flag = false, dot = false;
+    int32_t signColumns = 0;  // the columns a staff chord's signs stand in
 };
 
 // The note or rest columns and the barlines of a line, in order.
@@ -328,6 +330,7 @@ std::vector<Written> WrittenOf(int32_t line) {
         }
         if (!found || w.length == 0) continue;
         w.flag = w.flag && !beamed;
+        w.signColumns = SignColumnsOfCell(column, line);
         out.push_back(w);
         at += w.length;
     }
@@ -337,8 +340,9 @@ std::vector<Written> WrittenOf(int32_t line) {
 // The columns of a system: each line's note or rest columns and barlines, where each moment's
 // barline (0) and columns (1) stand, and where they would stand in the narrowest layout its
 // music allows: each note at least its positions from the next column of its voice (or its
-// barline), on a staff an empty column before a sign or after a flag or a dot of a one-position
-// note, on a numbered row one before a sign and one after a dot of a one-position note, and one
+// barline), on a staff an empty column before a sign (one more for signs stacked in two or three
+// columns, two for four or five) or after a flag or a dot of a one-position note, on a numbered
+// row one before a sign and one after a dot of a one-position note, and one
 // before a barline after a one-position note with a flag or a dot, as the import gives them.
 struct SystemColumns {
     using Place = std::pair<int64_t, int>;
@@ -367,7 +371,7 @@ SystemColumns ColumnsOfSystem(int32_t system) {
             int32_t least = w.positions;
             const bool flag = staff && w.note && w.flag;
             if (staff && w.positions == 1 && next.length > 0)
-                least += (next.sign ? 1 : 0) + (flag ? 1 : 0) + (w.dot ? 1 : 0);
+                least += (next.sign ? 1 + next.signColumns / 2 : 0) + (flag ? 1 : 0) + (w.dot ? 1 : 0);
             if (!staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (w.dot ? 1 : 0);
             if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
             reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});

@@ -1,5 +1,7 @@
 #include "render/staff_notes.h"
 
+#include <algorithm>
+
 #include "model/staff_chord.h"
 #include "staff_fixture.h"
 
@@ -172,6 +174,40 @@ TEST_F(StaffNotesTest, StemRuleLeavesGroupedNotesAndOtherLayersAlone) {
     EXPECT_EQ(GetItemAttr(kColumn, 0, 17, kAttrStem), kStemDown);
     EXPECT_EQ(GetItemAttr(kColumn, 0, 30, kAttrStem), kStemDown);
     EXPECT_EQ(SetChordStemDirections(kColumn + 1, 0, 0), 0);  // an empty cell
+}
+
+// The columns of a chord's signs, the top sign nearest the heads: a sign that would touch one
+// above it goes a column further left; signs a staff position of white apart share the nearest
+// column, whichever order the chord lists them in. The cell's count is that of its columns.
+TEST_F(StaffNotesTest, SignsOfAChordThatWouldMeetStandInColumnsOfTheirOwn) {
+    struct Case {
+        const char* name;
+        std::vector<ChordSign> signs;
+        std::vector<int32_t> columns;
+    };
+    const Case cases[] = {
+        {"one sign", {{24, 1}}, {0}},
+        {"a sharp over a natural a third apart", {{24, 1}, {26, 3}}, {0, 1}},
+        {"the same listed bottom first", {{26, 3}, {24, 1}}, {1, 0}},
+        {"two sharps a fifth apart touch", {{21, 1}, {25, 1}}, {0, 1}},
+        {"two sharps a sixth apart share", {{20, 1}, {25, 1}}, {0, 0}},
+        {"a flat a fifth over a sharp shares", {{21, -1}, {25, 1}}, {0, 0}},
+        {"a sharp a fifth over a flat does not", {{21, 1}, {25, -1}}, {0, 1}},
+        {"three signs a third apart", {{21, 1}, {23, -1}, {25, 1}}, {0, 1, 2}},
+        {"a sixth under the top shares its column", {{18, 1}, {20, 3}, {23, 1}}, {0, 1, 0}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(ChordSignColumns(k.signs), k.columns) << k.name;
+        ClearLineCells(0);
+        for (const ChordSign& s : k.signs) {
+            Note(kColumn, 0, {.slot = s.slot});
+            SetItemAttr(kColumn, 0, s.slot, kAttrAccidental, s.accidental);
+        }
+        Note(kColumn, 0, {.slot = 30});  // a tone without a sign takes no column
+        EXPECT_EQ(SignColumnsOfCell(kColumn, 0), *std::max_element(k.columns.begin(), k.columns.end()) + 1) << k.name;
+    }
+    ClearLineCells(0);
+    EXPECT_EQ(SignColumnsOfCell(kColumn, 0), 0);
 }
 
 TEST_F(StaffNotesTest, DrawingNeverChangesTheScore) {

@@ -25,6 +25,7 @@
 #include "ink_boxes.h"
 #include "midi/midi_import.h"
 #include "model/arc_marks.h"
+#include "model/barline_commands.h"
 #include "model/element_codes.h"
 #include "model/lyrics.h"
 #include "model/measures.h"
@@ -1602,6 +1603,112 @@ INSTANTIATE_TEST_SUITE_P(Pieces, ImportedPieceMarks,
                              return std::get<0>(info.param).name +
                                     (std::get<1>(info.param) == kVoiceStaff ? "Staff" : "Numbered");
                          });
+
+}  // namespace
+}  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// The staff signs the score's notes carry (the key signatures left out).
+int NoteSigns() {
+    int signs = 0;
+    for (int32_t line = 0; line <= gCellGridLines; ++line)
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c)
+            for (int32_t slot = kSlotStaffTop; slot <= kSlotStaffBottom; ++slot)
+                if (CellInGrid(c, line) && GetItemAttr(c, line, slot, kAttrCode) == kCodeStaffNote &&
+                    GetItemAttr(c, line, slot, kAttrAccidental) != 0)
+                    ++signs;
+    return signs;
+}
+
+// Staff chords whose tones stand a second or a third apart with a sign on two or three of them:
+// the two played chords of three tones under one sharp (B flat and F natural with D between,
+// struck top first and middle first) imported with "调入MIDI", and typed rows with a chord of
+// three signs right after a quarter, given one by one as the sign tool gives them (the chord
+// moves right as far as its stacked signs want), and a chord of three signs right after a
+// barline with two empty columns before the barline, and chords whose stems go down, one with
+// tones a second apart (the lower head left of the stem, its sign left of that head).
+// The signs that would meet stand in columns of their own left of the heads, so no two signs
+// meet, nor a sign the head, stem or barline before it; every sign is drawn, on the screen at
+// zoom 1 and 2 and on the printed page.
+TEST_F(CollisionCheck, StackedSignsOfAChordStandInColumnsOfTheirOwn) {
+    struct Case {
+        const char* name;
+        const char* midi;  // a played file of tests/midi/chord_key_files, or nullptr: typed
+    };
+    const Case cases[] = {{"chord_two_signs_top_first.mus", "chord_two_signs_top_first.mid"},
+                          {"chord_two_signs_middle_first.mus", "chord_two_signs_middle_first.mid"},
+                          {"chord_three_signs.mjp", nullptr},
+                          {"chord_signs_after_barline.mjp", nullptr},
+                          {"chord_second_stem_down.mjp", nullptr}};
+    for (const Case& k : cases) {
+        if (k.midi != nullptr) {
+            gLanguage = 0;
+            ResetDocument();
+            gVoiceCount = 1;
+            gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportMidiFile(
+                U16(fs::path(NOTARION_TEST_DIR).parent_path() / "midi" / "chord_key_files" / k.midi)))
+                << k.midi;
+        } else {
+            NewScore({kVoiceStaff}, 1);
+            StartState(4, 4, 96);
+            StaffHead(0, 1);
+            const int32_t c = gFirstNoteColumn;
+            StaffNote(c, 0, 25, kDurationQuarter);
+            if (std::string(k.name) == "chord_three_signs.mjp") {
+                // G4, then right after it D5, B4, G4 and an A4 after them; the chord's tones given
+                // a sharp, a flat and a sharp one by one as the sign tool gives them, each making
+                // the room its signs want.
+                for (const int32_t slot : {21, 23, 25}) StaffNote(c + 1, 0, slot, kDurationQuarter);
+                StaffNote(c + 3, 0, 24, kDurationHalf);
+                for (const auto& [slot, sign] : {std::pair{21, 1}, std::pair{23, -1}, std::pair{25, 1}}) {
+                    int32_t chord = c + 1;
+                    while (GetItemAttr(chord, 0, 21, kAttrCode) != kCodeStaffNote) ++chord;
+                    SetItemAttr(chord, 0, slot, kAttrAccidental, sign);
+                    MakeRoomForStaffSign(chord, 0);
+                }
+                EXPECT_EQ(GetItemAttr(c + 3, 0, 21, kAttrCode), kCodeStaffNote) << "two empty columns before the chord";
+            } else if (std::string(k.name) == "chord_second_stem_down.mjp") {
+                // G5 natural over F5 sharp, a second apart with the stem down, three empty
+                // columns after G4: the F5 head stands left of the stem, the signs left of it;
+                // after it D5 flat over B4 natural, a third apart.
+                for (const auto& [slot, sign] : {std::pair{18, 3}, std::pair{19, 1}}) {
+                    StaffNote(c + 4, 0, slot, kDurationQuarter, 0, sign);
+                    SetItemAttr(c + 4, 0, slot, kAttrStem, kStemDown);
+                }
+                for (const auto& [slot, sign] : {std::pair{21, -1}, std::pair{23, 3}}) {
+                    StaffNote(c + 8, 0, slot, kDurationQuarter, 0, sign);
+                    SetItemAttr(c + 8, 0, slot, kAttrStem, kStemDown);
+                }
+            } else {
+                // G4 A4 | C5 natural over A4 flat over F4 natural, right after the barline; two
+                // empty columns before the barline leave it room to move left.
+                StaffNote(c + 1, 0, 24, kDurationQuarter);
+                SetItemAttr(c + 4, 0, kSlotBarline, kAttrCode, kCodeBarline);
+                for (const auto& [slot, sign] : {std::pair{22, 3}, std::pair{24, -1}, std::pair{26, 3}})
+                    StaffNote(c + 5, 0, slot, kDurationHalf, 0, sign);
+            }
+            SetItemAttr(gEndColumn - 1, 0, kSlotBarline, kAttrCode, kCodeFinalBarline);
+        }
+        const int signs = NoteSigns();
+        ASSERT_GE(signs, 2) << k.name;
+        Write(k.name);
+        CheckScreenAndPrint(out / k.name, k.name, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            // The key signature stands left of the first note; the notes' signs right of it.
+            const std::vector<InkMark> heads = MarksOf(marks, MarkKind::kHead);
+            ASSERT_FALSE(heads.empty()) << where;
+            double first = heads.front().box.right();
+            for (const InkMark& h : heads) first = std::min(first, h.box.right());
+            const std::vector<InkMark> drawn = MarksOf(marks, MarkKind::kAccidental);
+            EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [&](const InkMark& m) { return m.box.left() > first; }),
+                      signs)
+                << where << ": every sign drawn";
+        });
+    }
+}
 
 }  // namespace
 }  // namespace notarion
