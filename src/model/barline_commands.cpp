@@ -527,7 +527,13 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
 }  // namespace
 
 void MakeRoomForStaffSign(int32_t column, int32_t line) {
-    if (!StaffSignCrowded(column, line)) return;
+    if (!StaffSignCrowded(column, line)) {
+        // Two columns after an eighth, the empty column between: its flag may point up over it.
+        const int32_t eighth = column - 2;
+        if (eighth >= gFirstNoteColumn && CellPositions(eighth, line) == 2 && SystemColumnEmpty(column - 1, line))
+            MakeRoomBefore(column, line, RoomAfterTwoColumns(MarksOfColumn(eighth, line), MarksOfColumn(column, line)));
+        return;
+    }
     const int32_t before = column - 1;
     MakeRoomBefore(column, line,
                    HoldsRepeatSignDottedRight(before, line)

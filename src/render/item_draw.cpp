@@ -206,7 +206,7 @@ int32_t StaffDotFlag(int32_t kind, int32_t group, int32_t stem, int32_t duration
     return kind != kStaffKindRest && group == kGroupMarkNone && stem == 0 && duration >= kDurationEighth ? duration : 0;
 }
 
-StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which, double headShift) {
     const float t = static_cast<float>(gScreenTwipsPerPixel);
     const float d = static_cast<float>(gColumnWidthInt) / t;
     const double back = dots == 1 ? 150.0 : gScreenTwipsPerPixel * 10.0;
@@ -218,23 +218,28 @@ StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t
         const double white = (gZoom + (gDrawingToPrint == 0 ? 1.0 : 0.0)) * gScreenTwipsPerPixel;
         const double dotHalf =
             MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size, kGlyphDot) / 2.0;
-        place.x = RoundToLong(fineTune + noteX + UpFlagReach(flag) + white + dotHalf);
+        const double reach = std::max(UpFlagReach(flag), headShift + UpFlagReach(0));
+        place.x = RoundToLong(fineTune + noteX + reach + white + dotHalf);
         // The second dot stands a column right of the first.
         place.offset = which == 2 ? -d : 0.0f;
         return place;
     }
-    place.x = RoundToLong(fineTune + noteX);
+    place.x = RoundToLong(fineTune + noteX + headShift);
     // The second dot stands one dot step right of the first.
     place.offset = which == 2 ? -2 * d : -d;
     return place;
 }
 
-StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
-    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flag, which);
-    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flag, std::clamp(dots, 1, 2));
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t layer, int32_t noteX, int32_t dots, int32_t flag,
+                             int32_t which) {
+    // Every dot of a chord stands right of its rightmost head: a head a second above one whose
+    // stem points up stands right of the stem, and the chord's dots a head's width further.
+    const double headShift = ChordHeadShift(column, line, layer, 1);
+    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flag, which, headShift);
+    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flag, std::clamp(dots, 1, 2), headShift);
     const double t = gScreenTwipsPerPixel;
     const double shift = DotShiftBeforeInnerBarline(column, line, true, which, dots, place.x - place.offset * t,
-                                                    last.x - last.offset * t);
+                                                    last.x - last.offset * t, headShift);
     place.x += RoundToLong(shift);
     return place;
 }
@@ -263,7 +268,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
         const int32_t flag = StaffDotFlag(Attr(it, kAttrPitch), Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
         const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
         for (int32_t which = 1; which <= dots; ++which) {
-            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flag, which);
+            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, Attr(it, kAttrLayer), it.x, dots, flag, which);
             Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);
         }
     }
