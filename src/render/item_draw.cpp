@@ -246,6 +246,22 @@ StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t layer, int32
 
 namespace {
 
+// True where the staff note at `slot` of the item's cell is of the item's layer and dotted.
+bool DottedNoteOfLayerAt(const ItemPlace& it, int32_t slot) {
+    const int32_t item = FindItemBySlot(it.column, it.line, slot);
+    return item > 0 && GetItemAttr(it.column, it.line, item, ByNumber(kAttrCode)) == kCodeStaffNote &&
+           GetItemAttr(it.column, it.line, item, ByNumber(kAttrLayer)) == Attr(it, kAttrLayer) &&
+           GetItemAttr(it.column, it.line, item, ByNumber(kAttrDots)) > 0;
+}
+
+// Staff positions a staff note's dots stand above its own (negative: below): a note on a line has
+// its dots in the space above, or in the space below where the chord's dotted note a second
+// above has its own there; a note in a space in that space.
+int32_t StaffDotRise(const ItemPlace& it) {
+    if (it.slot % 2 == 0) return 0;
+    return DottedNoteOfLayerAt(it, it.slot - 1) && !DottedNoteOfLayerAt(it, it.slot + 1) ? -1 : 1;
+}
+
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
     if (!GetItemText(it.column, it.line, it.itemNumber, ByNumber(kAttrText)).empty() && IsStaffVoiceRow(it.line)) {
@@ -266,7 +282,7 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
         const int32_t flag = StaffDotFlag(Attr(it, kAttrPitch), Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
-        const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
+        const float dotY = StaffDotRise(it) * gLineUnit / t;
         for (int32_t which = 1; which <= dots; ++which) {
             const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, Attr(it, kAttrLayer), it.x, dots, flag, which);
             Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);

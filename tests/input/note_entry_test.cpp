@@ -267,6 +267,46 @@ TEST_F(NoteEntryTest, AStaffSignAColumnAfterANoteMovesItsColumnRightByTheRoomItW
     }
 }
 
+// A staff note given a sign two columns after an unbeamed eighth whose stem points up, the column
+// between them empty, moves a column right with its system's column: the eighth's flag reaches
+// over the empty column and would stand on the sign (the import's rule). After an eighth whose
+// stem points down, a beamed one or a quarter, the note stays. An undo puts it back.
+TEST_F(NoteEntryTest, AStaffSignTwoColumnsAfterAnEighthWhoseFlagPointsUpMovesItsColumnRight) {
+    struct Case {
+        const char* name;
+        int duration, stem, group;
+        int columns;  // how far the note moves
+    };
+    const Case cases[] = {
+        {"an eighth, stem up", kDurationEighth, kStemUp, kGroupMarkNone, 1},
+        {"an eighth, stem down", kDurationEighth, kStemDown, kGroupMarkNone, 0},
+        {"a beamed eighth", kDurationEighth, kStemUp, kGroupMarkFirst, 0},
+        {"a quarter", kDurationQuarter, kStemUp, kGroupMarkNone, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff, 2);
+        StaffNote(7, 0, 22, k.duration);
+        SetItemAttr(7, 0, 22, kAttrStem, k.stem);
+        SetItemAttr(7, 0, 22, kAttrGroup, k.group);
+        StaffNote(9, 0, 20, kDurationEighth);
+        StaffNote(9, 1, 26, kDurationEighth);  // the other voice's note of the same beat
+        const Snapshot before = TakeSnapshot(7);
+        BeginUndoStep();
+        EXPECT_TRUE(Click(58, 9, 0, 20));
+        const int at = 9 + k.columns;
+        EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), 1);
+        EXPECT_EQ(Attr(at, 1, 26, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
+        EXPECT_EQ(Attr(7, 0, 22, kAttrCode), kCodeStaffNote) << "the eighth stays";
+        for (int c = 8; c < at; ++c) {
+            EXPECT_FALSE(CellHasNote(c, 0)) << c;
+            EXPECT_FALSE(CellHasNote(c, 1)) << c;
+        }
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
 // Where a signed note's next columns are taken, the columns its sign wants come from the row's
 // spare room by the import's rule: the room after an inner barline, which no note's length
 // holds, first; else the run with the most spare columns for its note's length (a quarter takes
