@@ -4,8 +4,8 @@
 // Every column of a row has one width, and a head fills most of it. A note or rest reaches as
 // many columns to the next column of its voice as its length takes (a sixteenth one, a quarter
 // four); beside a note or rest one column long a staff sign, a flag or a dot has no room, nor has
-// a sign two columns after an eighth whose flag points up, and a repeat sign with dots on its right has none before a signed note or after a flag that points
-// up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
+// a sign two columns after an eighth whose flag points up, and a repeat sign with dots on its
+// right has none before a signed note or after a flag that points up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
 // hand makes its room by them too, moving the later columns of its row right into the row's
 // spare room (MakeRoomBefore).
 #include <cstdint>

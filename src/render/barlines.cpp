@@ -235,8 +235,8 @@ double SecondHeadsReach(int32_t column, int32_t line, int32_t side, double noteH
 }
 
 // How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
-// reach: half the note glyph (a head left of its stem's), or an accidental drawn in front of the note, whichever reaches
-// further (a numbered note's only with `numberedSigns`). Twips.
+// reach: half the note glyph (a head left of its stem's), or an accidental drawn in front of the
+// note, whichever reaches further (a numbered note's only with `numberedSigns`). Twips.
 double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
     double reach = SecondHeadsReach(column, line, -1, noteHalf);
     ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t n, const ScoreItem& item) {
