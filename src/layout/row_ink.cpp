@@ -370,6 +370,20 @@ Extent CellExtent(const ScoreCell& cell, const MarkSizes& m, int32_t line, int32
                 bottom = std::max(bottom, y + kAccidentalSlotsBelow * u);
             }
             e.Add(top, bottom);
+            if (it.dots > 0 && slot % 2 != 0) {
+                // A note on a line has its dots in the space above, or below where the chord's
+                // dotted note a second above has its own there (as the item drawing puts them).
+                const auto dottedAt = [&](int32_t at) {
+                    for (size_t k = 1; k <= count; ++k)
+                        if (items[k].slot == at && items[k].code == kCodeStaffNote && items[k].layer == it.layer &&
+                            items[k].dots > 0)
+                            return true;
+                    return false;
+                };
+                const double reach = u + kDotRadiusTwips * gZoom;
+                if (dottedAt(slot - 1) && !dottedAt(slot + 1)) e.Add(y, y + reach);
+                else e.Add(y - reach, y);
+            }
             if (!it.text.empty() && arcs) AddStaffArcReach(e, it, line, column, y);
             if (it.pitch == kStaffKindRest || it.duration == kDurationWhole) continue;
             staffTop = std::min(staffTop, y);

@@ -533,11 +533,13 @@ int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
     int32_t before = column - 1;
     while (before > gFirstNoteColumn && SystemColumnEmpty(before, line)) --before;
     if (!StaffSignCrowded(before + 1, line)) return 0;
-    const int32_t wanted =
-        HoldsRepeatSignDottedRight(before, line)
-            ? RoomAfterRepeatSignAt(before, column, line)
-            : RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), true);
-    return wanted > column - before - 1 ? MakeRoomBefore(column, line, wanted - (column - before - 1)) : 0;
+    const int32_t empty = column - before - 1;
+    const ColumnMarks marks = MarksOfColumn(before, line), here = MarksOfColumn(column, line);
+    int32_t wanted = HoldsRepeatSignDottedRight(before, line) ? RoomAfterRepeatSignAt(before, column, line)
+                                                              : RoomAfterOneColumn(marks, here, true);
+    // Two columns after an eighth, the column between empty: its flag may point up over it.
+    if (empty >= 1 && CellPositions(before, line) == 2) wanted = std::max(wanted, 1 + RoomAfterTwoColumns(marks, here));
+    return wanted > empty ? MakeRoomBefore(column, line, wanted - empty) : 0;
 }
 
 int32_t MakeRoomForJianpuSign(int32_t column, int32_t line) {

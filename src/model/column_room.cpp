@@ -103,6 +103,9 @@ int32_t RoomWantedBetween(int32_t a, int32_t b, const SystemColumn& at, int32_t 
                 room = std::max(room, RoomAfterOneColumn(before, here, staff));
             if (HoldsBarline(b, l)) room = std::max(room, RoomBeforeBarline(before, staff));
         }
+        // A flag that points up reaches over the empty column after a note of two columns.
+        if (staff && CellPositions(a, l) == 2 && HoldsStaffNoteOrRest(b, l) && RoomAfterTwoColumns(before, here) > 0)
+            room = std::max(room, 2 - at.positions + RoomAfterTwoColumns(before, here));
         if (staff && HoldsRepeatSignDottedRight(a, l) && HoldsStaffNoteOrRest(b, l))
             room = std::max(room, RoomAfterRepeatSign(beforeSign, here));
     }
@@ -226,6 +229,25 @@ int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, b
     if (!staff) return (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
     const bool flagReaches = before.flag || (before.flagUp && before.dot);
     return RoomForSigns(here) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
+}
+
+int32_t RoomAfterTwoColumns(const ColumnMarks& before, const ColumnMarks& here) {
+    return before.flagUp && here.sign ? 1 : 0;
+}
+
+int32_t CellPositions(int32_t column, int32_t line) {
+    int32_t positions = 0;
+    int64_t shortest = kNoLength;
+    for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || !IsNoteOrRest(*item)) continue;
+        const int64_t length = LengthOf(item->duration, item->dots);
+        if (length < shortest) {
+            shortest = length;
+            positions = PositionsOfLength(item->duration, item->dots);
+        }
+    }
+    return positions;
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {

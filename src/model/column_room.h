@@ -3,9 +3,9 @@
 //
 // Every column of a row has one width, and a head fills most of it. A note or rest reaches as
 // many columns to the next column of its voice as its length takes (a sixteenth one, a quarter
-// four); beside a note or rest one column long a staff sign, a flag or a dot has no room, and a
-// repeat sign with dots on its right has none before a signed note or after a flag that points
-// up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
+// four); beside a note or rest one column long a staff sign, a flag or a dot has no room, nor has
+// a sign two columns after an eighth whose flag points up, and a repeat sign with dots on its
+// right has none before a signed note or after a flag that points up. The MIDI import lays its rows out by these rules; a repeat sign or an accidental given by
 // hand makes its room by them too, moving the later columns of its row right into the row's
 // spare room (MakeRoomBefore), and so does a note written by hand beside a dotted one
 // (MakeRoomBesideDots).
@@ -40,6 +40,13 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 // for its own accidental (a digit leaves no room for a sign in its column), one more for the dot
 // of the note before.
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
+// The empty columns a staff column wants before it where the column before it, two columns away,
+// holds a note two columns long of its line (an eighth), in its measure: one for its own
+// accidental where the flag of that note points up, as the flag reaches over the next column.
+int32_t RoomAfterTwoColumns(const ColumnMarks& before, const ColumnMarks& here);
+// The columns the shortest note or rest of cell (column, line) reaches to the next column of its
+// voice (PositionsOfLength); 0 where the cell holds none.
+int32_t CellPositions(int32_t column, int32_t line);
 // The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
 // start or a repeat end that starts the next) and itself: one for its own accidental, one more
 // where the flag of the note right before the sign points up, so that the sign moves off it;

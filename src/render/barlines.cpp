@@ -222,11 +222,24 @@ void ForEachSystemColumnItem(int32_t column, int32_t line, Visit&& visit) {
     }
 }
 
-// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
-// reach: half the note glyph, or an accidental drawn in front of the note, whichever reaches
-// further (a numbered note's only with `numberedSigns`). Twips.
-double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
+// How far from a note's x, on `side` (-1 left, 1 right), the staff heads in `column` on the lines
+// of `line`'s system reach: half the note glyph, or where a head a second from another stands on
+// that side of its stem (ChordHeadShift), that head's far edge. Twips.
+double SecondHeadsReach(int32_t column, int32_t line, int32_t side, double noteHalf) {
     double reach = noteHalf;
+    ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t, const ScoreItem& item) {
+        if (!IsStaffVoiceRow(l) || item.code != kCodeStaffNote || item.pitch == kStaffKindRest) return;
+        if (HeadSideOfStem(column, l, item.slot, item.layer) == side)
+            reach = std::max(reach, ChordHeadShift(column, l, item.layer, side) + noteHalf);
+    });
+    return reach;
+}
+
+// How far left of a note's x the marks of the notes in `column` on the lines of `line`'s system
+// reach: half the note glyph (a head left of its stem's), or an accidental drawn in front of the
+// note, whichever reaches further (a numbered note's only with `numberedSigns`). Twips.
+double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numberedSigns = true) {
+    double reach = SecondHeadsReach(column, line, -1, noteHalf);
     ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t n, const ScoreItem& item) {
         if (item.code != kCodeStaffNote && item.code != kCodeJianpuNote) return;
         const int32_t sign = AccidentalGlyph(
@@ -246,10 +259,10 @@ double NoteLeftReach(int32_t column, int32_t line, double noteHalf, bool numbere
 }
 
 // How far right of a note's x the marks of the notes in `column` on the lines of `line`'s system
-// reach: half the note glyph, or the flag of an unbeamed note with its stem up, which stands at
-// the head's right edge. Twips.
+// reach: half the note glyph (a head right of its stem's), or the flag of an unbeamed note with
+// its stem up, which stands at the head's right edge. Twips.
 double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
-    double reach = noteHalf;
+    double reach = SecondHeadsReach(column, line, 1, noteHalf);
     const int32_t first = SystemOf(line) * gVoiceCount;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         if (!IsStaffVoiceRow(l)) continue;
@@ -332,9 +345,11 @@ int32_t NextColumnWithItems(int32_t column, int32_t line) {
 
 // The marks of staff notes that reach a plain barline's column from the columns right beside it:
 // an accidental of a note right after it, a flag that points up (an unbeamed eighth or shorter)
-// of a note right before it. Notes further off leave the barline its room.
+// of a note right before it, a head that stands right of its stem before it or left of its stem
+// after it (a second in a chord). Notes further off leave the barline its room.
 struct StaffMarksBesideBarline {
     bool signAfter = false, flagBefore = false;
+    bool headBefore = false, headAfter = false;
     // A note right before it, staff or numbered, has augmentation dots: a numbered note's stand in
     // the barline's column, a staff note's may reach it.
     bool dotsBefore = false;
@@ -354,15 +369,17 @@ StaffMarksBesideBarline FindStaffMarksBesideBarline(int32_t column, int32_t line
         if (item.duration >= kDurationEighth && LayerStemDirection(item.layer, item.stem) != kStemDown)
             found.flagBefore = true;
     });
+    found.headBefore = SecondHeadsReach(column - 1, line, 1, 0.0) > 0.0;
+    found.headAfter = SecondHeadsReach(column + 1, line, -1, 0.0) > 0.0;
     return found;
 }
 
 // How far left of its x the accidentals of the staff notes in `column`, right after a barline,
-// reach on the lines of `line`'s system, half a note glyph at least: what NoteLeftReach finds in
-// the first column of a measure, where a note draws its own sign, without walking the measure (a
-// tie's continuation that draws none counts with it all the same).
+// reach on the lines of `line`'s system, half a note glyph (a head left of its stem's) at least:
+// what NoteLeftReach finds in the first column of a measure, where a note draws its own sign,
+// without walking the measure (a tie's continuation that draws none counts with it all the same).
 double StaffSignsReach(int32_t column, int32_t line, double noteHalf) {
-    double reach = noteHalf;
+    double reach = SecondHeadsReach(column, line, -1, noteHalf);
     ForEachSystemColumnItem(column, line, [&](int32_t l, int32_t n, const ScoreItem& item) {
         if (item.code != kCodeStaffNote || item.accidental == 0) return;
         const int32_t sign = AccidentalGlyph(item.accidental);
@@ -386,7 +403,8 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf);
 RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x, int32_t column, int32_t line) {
     if (column + 1 >= gEndColumn) return place;
     const StaffMarksBesideBarline marks = FindStaffMarksBesideBarline(column, line);
-    if (!marks.signAfter && !marks.flagBefore && !marks.dotsBefore) return place;
+    if (!marks.signAfter && !marks.flagBefore && !marks.dotsBefore && !marks.headBefore && !marks.headAfter)
+        return place;
     const double t = ScreenTwips();
     const double gap = gZoom * t;
     const double noteHalf = NoteHalfWidth(line);
@@ -398,8 +416,11 @@ RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x,
     const bool notesLeft = column - 1 >= gFirstNoteColumn;
     const double previousX = x - (nextX - x);  // the columns of a row are one width
     double leftLimit =
-        previousX + (notesLeft && marks.flagBefore ? NoteRightReach(column - 1, line, noteHalf) : noteHalf) + beside;
-    double rightLimit = nextX - (marks.signAfter ? StaffSignsReach(column + 1, line, noteHalf) : noteHalf) - beside;
+        previousX +
+        (notesLeft && (marks.flagBefore || marks.headBefore) ? NoteRightReach(column - 1, line, noteHalf) : noteHalf) +
+        beside;
+    double rightLimit =
+        nextX - (marks.signAfter || marks.headAfter ? StaffSignsReach(column + 1, line, noteHalf) : noteHalf) - beside;
     if (notesLeft && marks.dotsBefore) {
         // The dots where their drawers put them; the signs of the notes after it, numbered ones
         // too, which make no room for a barline that left its column.
@@ -458,7 +479,7 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
             double centre = 0.0;
             if (item.code == kCodeStaffNote) {
                 const int32_t flag = StaffDotFlag(item.pitch, item.group, item.stem, item.duration);
-                const StaffDotPlace dot = StaffDotPlaceAt(column, l, ColumnToX(column, l), dots, flag, which);
+                const StaffDotPlace dot = StaffDotPlaceAt(column, l, item.layer, ColumnToX(column, l), dots, flag, which);
                 centre = dot.x - dot.offset * t;
             } else {
                 centre = JianpuDotX(column, l, which, dots);
@@ -469,13 +490,21 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
     return right;
 }
 
+}  // namespace
+
+int32_t RowLastColumn(int32_t line) {
+    return SystemOf(line) == SystemOf(gRowEditFirst) ? gRowEditLast : gEndColumn - 1;
+}
+
+namespace {
+
 // A plain, double or final barline in a row's last column stands at the row's edge. Where the
 // notes of the column before it reach it (a flag that points up, augmentation dots), it moves
 // right off them, a pixel of white kept (a pixel more beside staff notes, whose stems ink half
 // a pixel beyond them), by a column at most: the room between the row's edge and the right
 // edge of the type area. The staff lines end where it stands. Twips, 0 where it stays.
 double RowEndBarlineShift(int32_t code, double x, int32_t column, int32_t line) {
-    if (column != gEndColumn - 1 || column - 1 < gFirstNoteColumn) return 0.0;
+    if (column != RowLastColumn(line) || column - 1 < gFirstNoteColumn) return 0.0;
     if (code != kCodeBarline && code != kCodeDoubleBarline && code != kCodeFinalBarline) return 0.0;
     const double t = ScreenTwips();
     bool staffRows = false;
@@ -507,7 +536,8 @@ RepeatSignPlace PlaceSignInRow(int32_t code, double x, int32_t column, int32_t l
         place.right = RepeatDotsPlace{121.0 * z, 22.0 * z, 121.0 * z, (gDrawingToPrint != 0 ? 80.0 : 75.0) * z};
     if (code == kCodeRepeatEnd) place.left = RepeatDotsPlace{-59.0 * z, 22.0 * z * gPaperScale, -45.0 * z, 0.0};
     if (code == kCodeRepeatEndStart) place.left = RepeatDotsPlace{-46.0 * z, 22.0 * z, -45.0 * z, 0.0};
-    if (column == gEndColumn - 1 && (code == kCodeBarline || code == kCodeDoubleBarline || code == kCodeFinalBarline)) {
+    if (column == RowLastColumn(line) &&
+        (code == kCodeBarline || code == kCodeDoubleBarline || code == kCodeFinalBarline)) {
         place.shift = RowEndBarlineShift(code, x, column, line);
         return place;
     }
@@ -657,7 +687,7 @@ RepeatSignPlace PlaceRepeatSign(int32_t code, double x, int32_t column, int32_t 
 }  // namespace
 
 double RowEndBarlineShiftOf(int32_t line) {
-    const int32_t column = gEndColumn - 1;
+    const int32_t column = RowLastColumn(line);
     if (!CellInGrid(column, line)) return 0.0;
     const int32_t code = ItemCodeAtSlot(column, line, kSlotBarline);
     const double room = DashRoomAtRowEnd(line);
@@ -666,7 +696,7 @@ double RowEndBarlineShiftOf(int32_t line) {
 }
 
 double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, int32_t which, int32_t dots,
-                                  double centre, double lastCentre) {
+                                  double centre, double lastCentre, double headShift) {
     const int32_t bar = column + 1;
     if (bar >= gEndColumn - 1 || column < gFirstNoteColumn || !CellInGrid(bar, line)) return 0.0;
     const int32_t code = ItemCodeAtSlot(bar, line, kSlotBarline);
@@ -676,7 +706,8 @@ double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, 
     const double barLeft = ColumnToXReal(bar, line) - PenHalf(0, gBarlineWidthFactor);
     if (lastCentre + half + gap <= barLeft) return 0.0;
     // A staff note's dots stand level with its head, under a flag that points up.
-    const double noteRight = ColumnToXReal(column, line) + (staffNote ? NoteHalfWidth(line) : gDigitWidth / 2.0);
+    const double noteRight =
+        ColumnToXReal(column, line) + (staffNote ? headShift + NoteHalfWidth(line) : gDigitWidth / 2.0);
     const int32_t n = std::clamp(dots, 1, 2);
     const double place = noteRight + gap + half + (std::clamp(which, 1, n) - 1) * (2.0 * half + gap);
     return std::min(0.0, place - centre);

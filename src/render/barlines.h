@@ -88,6 +88,9 @@ struct BarlineRightInk {
 };
 BarlineRightInk BarlineInkRightOf(int32_t column, int32_t line);
 
+// The last column of `line`'s row: the final barline's in the score's last system, the column
+// before the row's end column in any other.
+int32_t RowLastColumn(int32_t line);
 // How far right of its column's x the plain, double or final barline in the last column of
 // `line`'s row is drawn, on the current target (twips): off the flags and augmentation dots of
 // the notes of the column before it, a column at most; 0 where it stands at the row's edge.
@@ -101,9 +104,10 @@ double RowEndBarlineShiftOf(int32_t line);
 // pixel apart, a pixel of white after the note's head or digit (a staff note's under a flag that
 // points up, level with its head), leaving the barline the room up to the next note. Where they
 // still reach the barline, the barline moves off them. The row's last barline keeps its own rule
-// (RowEndBarlineShiftOf).
+// (RowEndBarlineShiftOf). `headShift` (twips): how far right of the column's x a head of the
+// staff chord stands (ChordHeadShift), which its dots keep clear of too.
 double DotShiftBeforeInnerBarline(int32_t column, int32_t line, bool staffNote, int32_t which, int32_t dots,
-                                  double centre, double lastCentre);
+                                  double centre, double lastCentre, double headShift = 0.0);
 
 // What the barline drawer knows about the row when it closes a run; the line-start marker's
 // brackets and braces are drawn from it.

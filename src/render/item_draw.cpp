@@ -266,7 +266,7 @@ int32_t StaffDotFlag(int32_t kind, int32_t group, int32_t stem, int32_t duration
     return kind != kStaffKindRest && group == kGroupMarkNone && stem == 0 && duration >= kDurationEighth ? duration : 0;
 }
 
-StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which, double headShift) {
     const float t = static_cast<float>(gScreenTwipsPerPixel);
     const float d = static_cast<float>(gColumnWidthInt) / t;
     const double back = dots == 1 ? 150.0 : gScreenTwipsPerPixel * 10.0;
@@ -278,28 +278,49 @@ StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t
         const double white = (gZoom + (gDrawingToPrint == 0 ? 1.0 : 0.0)) * gScreenTwipsPerPixel;
         const double dotHalf =
             MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size, kGlyphDot) / 2.0;
-        place.x = RoundToLong(fineTune + noteX + UpFlagReach(flag) + white + dotHalf);
+        const double reach = std::max(UpFlagReach(flag), headShift + UpFlagReach(0));
+        place.x = RoundToLong(fineTune + noteX + reach + white + dotHalf);
         // The second dot stands a column right of the first.
         place.offset = which == 2 ? -d : 0.0f;
         return place;
     }
-    place.x = RoundToLong(fineTune + noteX);
+    place.x = RoundToLong(fineTune + noteX + headShift);
     // The second dot stands one dot step right of the first.
     place.offset = which == 2 ? -2 * d : -d;
     return place;
 }
 
-StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which) {
-    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flag, which);
-    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flag, std::clamp(dots, 1, 2));
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t layer, int32_t noteX, int32_t dots, int32_t flag,
+                             int32_t which) {
+    // Every dot of a chord stands right of its rightmost head: a head a second above one whose
+    // stem points up stands right of the stem, and the chord's dots a head's width further.
+    const double headShift = ChordHeadShift(column, line, layer, 1);
+    StaffDotPlace place = StaffDotPlaceOf(noteX, dots, flag, which, headShift);
+    const StaffDotPlace last = StaffDotPlaceOf(noteX, dots, flag, std::clamp(dots, 1, 2), headShift);
     const double t = gScreenTwipsPerPixel;
     const double shift = DotShiftBeforeInnerBarline(column, line, true, which, dots, place.x - place.offset * t,
-                                                    last.x - last.offset * t);
+                                                    last.x - last.offset * t, headShift);
     place.x += RoundToLong(shift);
     return place;
 }
 
 namespace {
+
+// True where the staff note at `slot` of the item's cell is of the item's layer and dotted.
+bool DottedNoteOfLayerAt(const ItemPlace& it, int32_t slot) {
+    const int32_t item = FindItemBySlot(it.column, it.line, slot);
+    return item > 0 && GetItemAttr(it.column, it.line, item, ByNumber(kAttrCode)) == kCodeStaffNote &&
+           GetItemAttr(it.column, it.line, item, ByNumber(kAttrLayer)) == Attr(it, kAttrLayer) &&
+           GetItemAttr(it.column, it.line, item, ByNumber(kAttrDots)) > 0;
+}
+
+// Staff positions a staff note's dots stand above its own (negative: below): a note on a line has
+// its dots in the space above, or in the space below where the chord's dotted note a second
+// above has its own there; a note in a space in that space.
+int32_t StaffDotRise(const ItemPlace& it) {
+    if (it.slot % 2 == 0) return 0;
+    return DottedNoteOfLayerAt(it, it.slot - 1) && !DottedNoteOfLayerAt(it, it.slot + 1) ? -1 : 1;
+}
 
 void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     DrawStaffNoteOnce(it.shownLine, it.column, it.itemNumber, it.line);
@@ -321,9 +342,9 @@ void DrawStaffNoteItem(const ItemPlace& it, PageDrawRun& run) {
     const int32_t dots = Attr(it, kAttrDots);
     if (dots == 1 || dots == 2) {
         const int32_t flag = StaffDotFlag(Attr(it, kAttrPitch), Attr(it, kAttrGroup), Attr(it, kAttrStem), Attr(it, kAttrDuration));
-        const float dotY = (it.slot % 2 != 0) ? gLineUnit / t : 0.0f;
+        const float dotY = StaffDotRise(it) * gLineUnit / t;
         for (int32_t which = 1; which <= dots; ++which) {
-            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, it.x, dots, flag, which);
+            const StaffDotPlace dot = StaffDotPlaceAt(it.column, it.line, Attr(it, kAttrLayer), it.x, dots, flag, which);
             Glyph(kGlyphDot, it, dot.offset, dotY, dot.x);
         }
     }

@@ -77,15 +77,18 @@ void DrawItem(int32_t code, const ItemPlace& item, PageDrawRun& run);
 // a negative offset moves it right), so that its centre stands at x - offset pixels. The first
 // dot of a note whose flag points up (`flag`, its duration, see StaffDotFlag) stands a pixel of
 // white right of the flag's tip, at every zoom and in print; any other a column right of its
-// head; a second dot a column further.
+// head; a second dot a column further. `headShift` (twips) moves them with a head of the chord
+// that stands that far right of `noteX` (a second above a note whose stem points up).
 struct StaffDotPlace {
     int32_t x = 0;
     float offset = 0;
 };
-StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which);
-// The same for the note in cell (column, line): before a barline inside the row the dots stand
-// between the note and the barline (DotShiftBeforeInnerBarline).
-StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t noteX, int32_t dots, int32_t flag, int32_t which);
+StaffDotPlace StaffDotPlaceOf(int32_t noteX, int32_t dots, int32_t flag, int32_t which, double headShift = 0.0);
+// The same for the note in cell (column, line) of `layer`: the dots of every tone of a chord
+// stand in one column right of its rightmost head (ChordHeadShift), and before a barline inside
+// the row between the note and the barline (DotShiftBeforeInnerBarline).
+StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t layer, int32_t noteX, int32_t dots, int32_t flag,
+                              int32_t which);
 // The duration of a staff note whose dots stand after its flag (unbeamed, stem up, an eighth or
 // shorter), else 0. `kind` is the staff item's kind (its pitch field): a rest has no flag, and
 // its dots stand a column right of it as a head's do.

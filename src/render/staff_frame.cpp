@@ -44,8 +44,6 @@ constexpr int32_t kMeasureEmpty = 2;
 constexpr int32_t kSystemLineColumn = 1;
 constexpr int32_t kSystemLineItem = 35;
 
-int32_t SystemOf(int32_t line) { return gVoiceCount > 0 ? line / gVoiceCount : 0; }
-
 int32_t LastScoreLine() { return RoundToLong(gSettingsFloats[kSettingLastLine]); }
 
 bool Filtered(int32_t line) {
@@ -102,11 +100,8 @@ void DrawGuideLine(float x1, int32_t y1, float x2, int32_t y2) {
 }  // namespace
 
 float StaffLinesRightX(int32_t line) {
-    const bool finalSystem = SystemOf(line) == SystemOf(gRowEditFirst);
-    const int32_t endColumn = finalSystem ? gRowEditLast : gEndColumn - 1;
     // A barline at the row's end may stand right of its column, off the last notes.
-    const double shift = endColumn == gEndColumn - 1 ? RowEndBarlineShiftOf(line) : 0.0;
-    return static_cast<float>(ColumnToX(endColumn, line) + shift);
+    return static_cast<float>(ColumnToX(RowLastColumn(line), line) + RowEndBarlineShiftOf(line));
 }
 
 namespace {

@@ -79,7 +79,44 @@ double HeadWidth(int32_t layer, float scale) {
     return MeasureCharWidthInFont(kBaseMusicFace, NoteFontSize(scale), kGlyphFilledHead);
 }
 
+// The stem direction the drawing gives a note of the chord of `layer`: a beamed note's own, an
+// unbeamed one's as its layer forces it (as AnalyseStaffChord does).
+int32_t ChordItemStem(int32_t column, int32_t line, int32_t item, int32_t layer) {
+    const int32_t own = Attr(column, line, item, kAttrStem);
+    return Attr(column, line, item, kAttrGroup) != kGroupMarkNone ? own : LayerStemDirection(layer, own);
+}
+
+// True where the staff note at `position` of the cell is of `layer` and its stem points `stem`.
+bool NoteOfLayerWithStem(int32_t column, int32_t line, int32_t position, int32_t layer, int32_t stem) {
+    const int32_t item = FindItemBySlot(column, line, position);
+    return item > 0 && Attr(column, line, item, kAttrCode) == kCodeStaffNote &&
+           Attr(column, line, item, kAttrLayer) == layer && ChordItemStem(column, line, item, layer) == stem;
+}
+
 }  // namespace
+
+int32_t HeadSideOfStem(int32_t column, int32_t line, int32_t position, int32_t layer) {
+    // A second below a note whose stem points down stands left of the stem; a second above a
+    // note whose stem points up, right of it; between two such notes, where it stands.
+    int32_t side = 0;
+    if (NoteOfLayerWithStem(column, line, position - 1, layer, kStemDown)) --side;
+    if (NoteOfLayerWithStem(column, line, position + 1, layer, kStemUp)) ++side;
+    return side;
+}
+
+double ChordHeadShift(int32_t column, int32_t line, int32_t layer, int32_t side) {
+    if (layer == kLayerSmall) return 0.0;
+    const StaffChord chord = FindStaffChord(column, line, layer);
+    for (int32_t i = chord.firstNote; i >= 1 && i <= chord.lastNote; ++i) {
+        if (Attr(column, line, i, kAttrCode) != kCodeStaffNote || Attr(column, line, i, kAttrPitch) == kStaffKindRest)
+            continue;
+        const int32_t own = Attr(column, line, i, kAttrLayer);
+        if (own != layer && own != kLayerShared) continue;
+        if (HeadSideOfStem(column, line, SlotOf(column, line, i), layer) == side)
+            return static_cast<double>(RoundToLong(HeadWidth(layer, LayerScale(layer))));
+    }
+    return 0.0;
+}
 
 double UpFlagReach(int32_t duration) {
     int32_t flags = 0;
@@ -329,18 +366,9 @@ void DrawStaffNote(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
                              RoundToLong(y - h / 2 + dy), gGlyphCode);
         } else {
             // Heads a second apart stand on either side of the stem.
-            const int32_t aboveItem = FindItemBySlot(c, l, position - 1);
-            if (aboveItem > 0 && Attr(c, l, aboveItem, kAttrCode) == kCodeStaffNote &&
-                Attr(c, l, aboveItem, kAttrLayer) == layer &&
-                DrawnStemDirection(c, l, aboveItem) == kStemDown) {
-                gStaffNoteX = RoundToLong(gStaffNoteX - w);
-            }
-            const int32_t belowItem = FindItemBySlot(c, l, position + 1);
-            if (belowItem > 0 && Attr(c, l, belowItem, kAttrCode) == kCodeStaffNote &&
-                Attr(c, l, belowItem, kAttrLayer) == layer &&
-                DrawnStemDirection(c, l, belowItem) == kStemUp) {
-                gStaffNoteX = RoundToLong(gStaffNoteX + w);
-            }
+            const int32_t side = HeadSideOfStem(c, l, position, layer);
+            if (side < 0) gStaffNoteX = RoundToLong(gStaffNoteX - w);
+            if (side > 0) gStaffNoteX = RoundToLong(gStaffNoteX + w);
             DrawCentredMusicGlyph(static_cast<float>(gStaffNoteX), static_cast<float>(y + dy),
                                   target, scale, ox, oy);
             // On the screen a small circle marks where a note shown elsewhere belongs.

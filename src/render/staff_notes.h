@@ -92,5 +92,14 @@ int32_t DrawnCrossRow(int32_t column, int32_t line, int32_t itemNumber);
 // `duration` reaches when its flag points up and is drawn (unbeamed, an eighth or shorter): the
 // right edge of its flag; half its head for a note without a flag.
 double UpFlagReach(int32_t duration);
+// Which side of its chord's stem the head of the staff note at `position` of cell (column, line)
+// in `layer` stands, with a note a second from it: -1 left of the stem (a second below a note
+// whose stem points down), 1 right of it (a second above a note whose stem points up), 0 the
+// chord's own side.
+int32_t HeadSideOfStem(int32_t column, int32_t line, int32_t position, int32_t layer);
+// How far (twips, as the current target measures a head) the heads of the chord of `layer` in
+// the cell that stand on `side` of the stem (-1 or 1) are moved from the column's x: a head's
+// width where one does, else 0. Small notes are not moved.
+double ChordHeadShift(int32_t column, int32_t line, int32_t layer, int32_t side);
 
 }  // namespace notarion

@@ -440,6 +440,46 @@ TEST_F(NoteEntryTest, ANumberedSignAColumnAfterADigitMovesItsColumnRightByTheRoo
     }
 }
 
+// A staff note given a sign two columns after an unbeamed eighth whose stem points up, the column
+// between them empty, moves a column right with its system's column: the eighth's flag reaches
+// over the empty column and would stand on the sign (the import's rule). After an eighth whose
+// stem points down, a beamed one or a quarter, the note stays. An undo puts it back.
+TEST_F(NoteEntryTest, AStaffSignTwoColumnsAfterAnEighthWhoseFlagPointsUpMovesItsColumnRight) {
+    struct Case {
+        const char* name;
+        int duration, stem, group;
+        int columns;  // how far the note moves
+    };
+    const Case cases[] = {
+        {"an eighth, stem up", kDurationEighth, kStemUp, kGroupMarkNone, 1},
+        {"an eighth, stem down", kDurationEighth, kStemDown, kGroupMarkNone, 0},
+        {"a beamed eighth", kDurationEighth, kStemUp, kGroupMarkFirst, 0},
+        {"a quarter", kDurationQuarter, kStemUp, kGroupMarkNone, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff, 2);
+        StaffNote(7, 0, 22, k.duration);
+        SetItemAttr(7, 0, 22, kAttrStem, k.stem);
+        SetItemAttr(7, 0, 22, kAttrGroup, k.group);
+        StaffNote(9, 0, 20, kDurationEighth);
+        StaffNote(9, 1, 26, kDurationEighth);  // the other voice's note of the same beat
+        const Snapshot before = TakeSnapshot(7);
+        BeginUndoStep();
+        EXPECT_TRUE(Click(58, 9, 0, 20));
+        const int at = 9 + k.columns;
+        EXPECT_EQ(Attr(at, 0, 20, kAttrAccidental), 1);
+        EXPECT_EQ(Attr(at, 1, 26, kAttrCode), kCodeStaffNote) << "the other voice's note goes with it";
+        EXPECT_EQ(Attr(7, 0, 22, kAttrCode), kCodeStaffNote) << "the eighth stays";
+        for (int c = 8; c < at; ++c) {
+            EXPECT_FALSE(CellHasNote(c, 0)) << c;
+            EXPECT_FALSE(CellHasNote(c, 1)) << c;
+        }
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+    }
+}
+
 // A chord given its signs one by one right after a quarter: the first sign moves the chord a
 // column right; a second that stands a column left of the first (a third below it) moves it one
 // more, counting the empty column already before it; a second far enough below to share the

@@ -30,6 +30,7 @@
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
+#include "model/staff_chord.h"
 #include "model/untouched_rows.h"
 #include "model/voices.h"
 #include "support/page_systems.h"
@@ -294,6 +295,7 @@ struct Written {
     int32_t positions = 0;
     bool note = false, sign = false, flag = false, dot = false;
     int32_t signColumns = 0;  // the columns a staff chord's signs stand in
+    bool flagUp = false;      // an unbeamed note of an eighth or shorter whose stem points up
 };
 
 // The note or rest columns and the barlines of a line, in order.
@@ -326,11 +328,14 @@ std::vector<Written> WrittenOf(int32_t line) {
                 w.sign = w.sign || item->accidental != 0;
                 beamed = beamed || item->group != kGroupMarkNone;
                 w.flag = w.flag || item->duration > kDurationEighth;
+                w.flagUp = w.flagUp || (item->group == kGroupMarkNone && item->duration >= kDurationEighth &&
+                                        LayerStemDirection(item->layer, item->stem) != kStemDown);
             }
         }
         if (!found || w.length == 0) continue;
         w.flag = w.flag && !beamed;
         w.signColumns = SignColumnsOfCell(column, line);
+        w.flagUp = w.flagUp && !beamed;
         out.push_back(w);
         at += w.length;
     }
@@ -341,9 +346,10 @@ std::vector<Written> WrittenOf(int32_t line) {
 // barline (0) and columns (1) stand, and where they would stand in the narrowest layout its
 // music allows: each note at least its positions from the next column of its voice (or its
 // barline), on a staff an empty column before a sign (one more for signs stacked in two or three
-// columns, two for four or five) or after a flag or a dot of a one-position note, on a numbered
-// row one before a sign and one after a dot of a one-position note, and one
-// before a barline after a one-position note with a flag or a dot, as the import gives them.
+// columns, two for four or five) or after a flag or a dot of a one-position note and before a
+// sign after a two-position note whose flag points up, on a numbered row one before a sign and
+// one after a dot of a one-position note, and one before a barline after a one-position note
+// with a flag or a dot, as the import gives them.
 struct SystemColumns {
     using Place = std::pair<int64_t, int>;
     std::vector<std::vector<Written>> lines;
@@ -372,6 +378,7 @@ SystemColumns ColumnsOfSystem(int32_t system) {
             const bool flag = staff && w.note && w.flag;
             if (staff && w.positions == 1 && next.length > 0)
                 least += (next.sign ? 1 + next.signColumns / 2 : 0) + (flag ? 1 : 0) + (w.dot ? 1 : 0);
+            if (staff && w.positions == 2 && next.length > 0 && w.flagUp && next.sign) ++least;
             if (!staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (w.dot ? 1 : 0);
             if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
             reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});

@@ -475,6 +475,42 @@ TEST_F(ItemDraw, StaffNoteAccidentalAndDotsStandBesideTheNote) {
     }
 }
 
+// A dotted chord of two tones a second apart, its stem up: the upper head stands right of the
+// stem, and the dots of both tones stand in one column, a column right of that head; the lower
+// tone's, on a line, in the space under it, as the upper tone's has the space above.
+TEST_F(ItemDraw, AChordsDotsStandRightOfItsHeadRightOfTheStem) {
+    MakeScore(1, 3, kVoiceStaff);
+    Redraw();  // takes the column width of the layout
+    const int32_t c = gFirstNoteColumn + 2;
+    const int d = RoundToLong(gZoomedNoteSpacingX / 15.0);  // one column in pixels
+    const int head = GlyphRectOf(kGlyphFilledHead).width;   // pixels
+    ASSERT_GT(head, 0);
+    ClearLineCells(0);
+    for (const int32_t slot : {20, 21}) {  // E5 in a space, D5 on a line
+        SetItemAttr(c, 0, slot, kAttrCode, kCodeStaffNote);
+        SetItemAttr(c, 0, slot, kAttrPitch, 1);
+        SetItemAttr(c, 0, slot, kAttrDuration, kDurationHalf);
+        SetItemAttr(c, 0, slot, kAttrDots, 1);
+        SetItemAttr(c, 0, slot, kAttrStem, kStemUp);
+    }
+    screen.ClearCalls();
+    DrawAt(c, 0, 20);
+    DrawAt(c, 0, 21);
+    const double dotPlace = RoundToLong(gDotOffsetFactor * 15 * 10 - 150 + ColumnToX(c, 0)) / 15.0;
+    std::vector<int> shifts, ys;
+    for (const auto& call : screen.calls) {
+        int sx = 0, dx = 0, dy = 0;
+        if (std::sscanf(call.c_str(), "copyand pic5 %d,0 8x8 -> %d,%d", &sx, &dx, &dy) == 3 && sx == 96 * kRectBase) {
+            shifts.push_back(RoundToLong(dx + 4 - dotPlace));
+            ys.push_back(dy);
+        }
+    }
+    ASSERT_EQ(shifts.size(), 2u);
+    EXPECT_EQ(shifts[0], shifts[1]) << "one column";
+    EXPECT_NEAR(shifts[0], d + head, 1) << "a column right of the head right of the stem";
+    EXPECT_EQ(ys[1] - ys[0], RoundToLong(2 * gLineUnit / 15.0)) << "the line's dot in the space under it";
+}
+
 TEST_F(ItemDraw, GraceGroupCollectsItsNotesWithTheFirstNotesDuration) {
     const int32_t c = gFirstNoteColumn + 1;
     Note(c, 0, kDurationQuarter, 0);
