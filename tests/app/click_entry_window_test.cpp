@@ -919,7 +919,7 @@ TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShap
 // six_eight.mjp in 6/8. Opened at 1024 x 768 through the open command, each edit beside the beam
 // is a click on the page with the tool pressed on its toolbar: the beam stays where the eighths
 // fill a beat and goes where their beat holds a rest, and Ctrl+Z gives back every cell exactly,
-// "重做" the edit.
+// "恢复输入" the edit.
 TEST_F(ClickEntryWindowTest, AnEditBesideBeamedEighthsKeepsTheBeamWhereTheBeatSaysSoAndCtrlZGivesItBack) {
     constexpr int kEighthTool = -4, kDotTool = 19, kEraser = 38;
     struct Case {
