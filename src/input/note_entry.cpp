@@ -115,8 +115,8 @@ void KeepDotsClear(int32_t& column, int32_t line) {
 bool IsJianpuFamilyLine(int32_t line) { return !IsStaffFamilyType(VoiceType(line)); }
 
 void CheckMeasureOfLine(int32_t column, int32_t line, int32_t slot) {
-    if (IsStaffVoiceRow(line)) CheckMeasureStaff(column, line, slot);
-    else CheckMeasureJianpu(column, line, slot);
+    if (IsStaffVoiceRow(line)) CheckMeasureStaffForUndo(column, line, slot);
+    else CheckMeasureJianpuForUndo(column, line, slot);
 }
 
 void NormalizeChordColumn(int32_t column, int32_t line, int32_t slot) {

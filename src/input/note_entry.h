@@ -11,7 +11,8 @@ namespace notarion {
 
 // 1 numbered family, 0 staff family: whether a line takes numbered notes.
 bool IsJianpuFamilyLine(int32_t line);
-// The measure check of the line's notation for the changed note.
+// The measure check of the line's notation for the changed note; every cell it regroups goes
+// into the open undo step as it was before the check.
 void CheckMeasureOfLine(int32_t column, int32_t line, int32_t slot);
 
 // Where a numbered note of `duration` typed or clicked into a cell is written: that cell where

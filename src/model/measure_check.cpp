@@ -192,6 +192,7 @@ void CheckMeasureJianpu(int32_t column, int32_t line, int32_t slot, const CheckM
 }
 
 void RegroupUndoWatch::Watch(int32_t line, int32_t first, int32_t last) {
+    if (!UndoStepOpen()) return;
     if (!stepScanned_) {
         // The cells the step recorded already keep their older snapshots.
         OpenUndoStep().ForEachNewestFirst([this](const UndoCellSnapshot& snapshot) {
@@ -207,8 +208,18 @@ void RegroupUndoWatch::Watch(int32_t line, int32_t first, int32_t last) {
 }
 
 void RegroupUndoWatch::Record() {
+    if (before_.empty()) return;
+    // The grouping records the notes it marks, but only after the check has cleared the
+    // measure's marks: such a snapshot holds the cleared marks, and undo would write them back
+    // even where the check gave the notes their old marks again. The watched cell as it was
+    // goes in front of it, so that undo gives back that.
+    std::unordered_set<int64_t> recordedDuring;
+    OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& snapshot) {
+        recordedDuring.insert(CellKey(snapshot.column, snapshot.line));
+    });
     for (UndoCellSnapshot& snapshot : before_)
-        if (!CellMatchesSnapshot(snapshot)) RecordCellSnapshotForUndo(std::move(snapshot));
+        if (!CellMatchesSnapshot(snapshot) || recordedDuring.count(CellKey(snapshot.column, snapshot.line)) != 0)
+            RecordCellSnapshotForUndo(std::move(snapshot));
     before_.clear();
 }
 

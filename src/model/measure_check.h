@@ -43,8 +43,10 @@ void CheckMeasureStaff(int32_t column, int32_t line, int32_t slot, const CheckMe
 // A measure check regroups every note of the measure, also notes the running command neither
 // changed nor recorded for undo (an earlier import's eighths next to the new notes). A watch
 // takes the cells that hold items and that the open undo step has not recorded yet; Record()
-// adds to the step those the check changed, as they were before it, so that undo gives their
-// group marks and stems back.
+// adds to the step those the check changed, and those it recorded itself on the way (the
+// grouping records a note after the check cleared its marks), as they were before it, so that
+// undo gives their group marks and stems back exactly. With no step open (a whole-score
+// command emptied the rings) it records nothing.
 class RegroupUndoWatch {
 public:
     // Watches the columns first..last of the line.

@@ -123,6 +123,52 @@ protected:
         ResetUndoRings();
         return form;
     }
+    // A copy of tests/files/beamed_eighths/`name` opened through the open command in the
+    // window at 1024 x 768.
+    Form1Window& OpenFixture(const char* name) {
+        DestroyPrintPreviewForm();
+        DestroyMainForm();
+        UninstallPrintCommands();
+        ResetDocument();
+        const fs::path file = folder / name;
+        fs::copy_file(fs::path(NOTARION_TEST_DIR) / ".." / "files" / "beamed_eighths" / name, file,
+                      fs::copy_options::overwrite_existing);
+        InstallPrintCommands();
+        Form1Window& form = CreateMainForm();
+        InstallMainWindowPorts();
+        Form_Load();
+        ResetDocument();
+        form.resize(1024, 740);
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        dialogs.dialogs.QueuePath(file.u16string());
+        boxes.boxes.QueueAnswer(kAnswerNo);
+        ClickMenuEntryAndSettle(form, "m12");
+        EXPECT_EQ(gScoreFilePath, file.u16string());
+        gClickOnlyInput = 1;
+        return form;
+    }
+    // Presses the note-head bar's button of the staff note kind, as the user does.
+    static void ClickNoteKind(Form1Window& form, int kind) {
+        auto* bar = form.findChild<QToolBar*>(QStringLiteral("Toolbar4"));
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = nullptr;
+        for (QAction* action : bar->actions())
+            if (action->objectName() == QStringLiteral("a%1").arg(kind)) button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        SettleEventLoop();
+        ASSERT_EQ(gStaffNoteKind, kind);
+    }
+    // Ctrl+Z typed into the window.
+    static void TypeCtrlZ(Form1Window& form) {
+        form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&form);
+        QWidget* focus = form.focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &form, Qt::Key_Z, Qt::ControlModifier);
+        SettleEventLoop();
+    }
     static QWidget& Page(Form1Window& form) { return *form.findChild<QWidget*>(QStringLiteral("Pic0")); }
     // The pixel of the page picture where (column, line, slot) is drawn.
     static QPoint PointOf(int column, int line, int slot) {
@@ -865,6 +911,51 @@ TEST_F(ClickEntryWindowTest, ARecordedArcSessionIsSavedAndReadBackWithIdsAndShap
     ASSERT_NO_FATAL_FAILURE(SaveAsAndReadBack(form, "arcs.mjp", "arc_entry_session.mjp", [] { gArcIdCounter = 0; }));
     // The next arc gets a new id.
     EXPECT_GE(gArcIdCounter, 4);
+}
+
+// tests/files/beamed_eighths holds one treble staff voice at tempo 100, four systems: in its
+// first measure two eighths the user beamed (the beam's stems down) at columns 6 and 7, column 8
+// empty, a quarter at column 9 and the barline at column 14; four_four.mjp is in 4/4,
+// six_eight.mjp in 6/8. Opened at 1024 x 768 through the open command, each edit beside the beam
+// is a click on the page with the tool pressed on its toolbar: the beam stays where the eighths
+// fill a beat and goes where their beat holds a rest, and Ctrl+Z gives back every cell exactly,
+// "恢复输入" the edit.
+TEST_F(ClickEntryWindowTest, AnEditBesideBeamedEighthsKeepsTheBeamWhereTheBeatSaysSoAndCtrlZGivesItBack) {
+    constexpr int kEighthTool = -4, kDotTool = 19, kEraser = 38;
+    struct Case {
+        const char* name;
+        const char* file;
+        bool rest;  // the note-head bar's rest pressed before the click
+        int tool, column, slot;
+        int firstMark, lastMark;  // of the eighths after the edit
+    };
+    const Case cases[] = {
+        {"an eighth rest after them in 4/4", "four_four.mjp", true, kEighthTool, 8, 23, kGroupMarkFirst, kGroupMarkLast},
+        {"an eighth rest after them in 6/8", "six_eight.mjp", true, kEighthTool, 8, 23, kGroupMarkNone, kGroupMarkNone},
+        {"an eighth note after them in 4/4", "four_four.mjp", false, kEighthTool, 8, 19, kGroupMarkFirst, kGroupMarkLast},
+        {"the quarter after them erased in 4/4", "four_four.mjp", false, kEraser, 9, 19, kGroupMarkFirst, kGroupMarkLast},
+        {"the quarter after them dotted in 4/4", "four_four.mjp", false, kDotTool, 10, 19, kGroupMarkFirst, kGroupMarkLast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form1Window& form = OpenFixture(c.file);
+        ASSERT_EQ(GetItemAttr(6, 0, 20, kAttrGroup), kGroupMarkFirst);
+        ASSERT_EQ(GetItemAttr(7, 0, 21, kAttrGroup), kGroupMarkLast);
+        ClickTool(form, c.tool);
+        ClickNoteKind(form, c.rest ? kStaffKindRest : kStaffKindHead);
+        const Snapshot before = Cells();
+        ClickPage(form, c.column, 0, c.slot);
+        const Snapshot after = Cells();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(GetItemAttr(6, 0, 20, kAttrGroup), c.firstMark);
+        EXPECT_EQ(GetItemAttr(7, 0, 21, kAttrGroup), c.lastMark);
+        TypeCtrlZ(form);
+        EXPECT_EQ(Cells(), before) << "undone";
+        EXPECT_EQ(GetItemAttr(6, 0, 20, kAttrGroup), kGroupMarkFirst);
+        EXPECT_EQ(GetItemAttr(7, 0, 21, kAttrGroup), kGroupMarkLast);
+        ClickMenuEntryAndSettle(form, "redofh");
+        EXPECT_EQ(Cells(), after) << "redone";
+    }
 }
 
 }  // namespace

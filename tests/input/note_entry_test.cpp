@@ -1,6 +1,7 @@
 // Numbered and staff notes entered by click: chords, rests, dots, accidentals and the sound.
 #include "input/note_entry.h"
 
+#include <array>
 #include <functional>
 
 #include "click_fixture.h"
@@ -823,6 +824,62 @@ TEST_F(NoteEntryTest, ALongNoteClickedPastItsRoomStartsTheVoicesNextRow) {
     Build(kVoiceJianpu, 2);
     Click(kMiTool, last - 6, 0, 23);
     EXPECT_EQ(Attr(last - 6, 0, 23, kAttrDuration), 3);
+}
+
+// Two eighths the user beamed, then an edit beside them: a rest or a note clicked after them, a
+// note after them erased or dotted. The measure check regroups the measure: the beam stays where
+// the eighths fill a beat (4/4) and goes where the beat they start holds a rest or stays short
+// (6/8 beats by dotted quarters). Undo gives every cell back exactly, the beam marks and stems
+// included, and redo the edit.
+TEST_F(NoteEntryTest, AnEditBesideBeamedEighthsKeepsOrRegroupsTheBeamAndUndoGivesItBack) {
+    constexpr int kEighthTool = -4, kQuarterTool = -3, kDotTool = 19, kEraser = 38;
+    constexpr int kBeamed = 99;  // the note after the eighths is a third eighth in the user's beam
+    struct Case {
+        const char* name;
+        int numerator, denominator;
+        int after;                // the note at column 8 before the edit: 0 none, a duration, kBeamed
+        int tool, kind, column, slot;
+        std::array<int, 3> marks; // columns 6, 7 and 8 after the edit
+    };
+    const Case cases[] = {
+        {"a rest after them in 4/4", 4, 4, 0, kEighthTool, kStaffKindRest, 8, 23, {1, 3, 0}},
+        {"a rest after them in 6/8", 6, 8, 0, kEighthTool, kStaffKindRest, 8, 23, {0, 0, 0}},
+        {"a quarter rest after them in 3/4", 3, 4, 0, kQuarterTool, kStaffKindRest, 8, 23, {1, 3, 0}},
+        {"a note after them in 4/4", 4, 4, 0, kQuarterTool, kStaffKindHead, 8, 19, {1, 3, 0}},
+        {"a third eighth after them in 6/8", 6, 8, 0, kEighthTool, kStaffKindHead, 8, 19, {1, 2, 3}},
+        {"the note after them erased in 4/4", 4, 4, 12, kEraser, kStaffKindHead, 8, 19, {1, 3, 0}},
+        {"the third eighth of their beam erased in 6/8", 6, 8, kBeamed, kEraser, kStaffKindHead, 8, 19, {0, 0, 0}},
+        {"the note after them dotted in 4/4", 4, 4, 12, kDotTool, kStaffKindHead, 9, 19, {1, 3, 0}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(kVoiceStaff);
+        SetStartState(k.numerator, k.denominator, 100);
+        Bar(14, 0);
+        StaffNote(6, 0, 20, 24);
+        StaffNote(7, 0, 21, 24);
+        if (k.after != 0) StaffNote(8, 0, 19, k.after == kBeamed ? 24 : k.after);
+        // The user's beam, stems down.
+        const int last = k.after == kBeamed ? 8 : 7;
+        for (int column = 6; column <= last; ++column) {
+            const int slot = column == 6 ? 20 : column == 7 ? 21 : 19;
+            SetItemAttr(column, 0, slot, kAttrGroup,
+                        column == 6 ? kGroupMarkFirst : column == last ? kGroupMarkLast : kGroupMarkMiddle);
+            SetItemAttr(column, 0, slot, kAttrStem, kStemDown);
+        }
+        const Snapshot before = TakeSnapshot(7);
+        gStaffNoteKind = k.kind;
+        ASSERT_TRUE(Click(k.tool, k.column, 0, k.slot));
+        EXPECT_EQ(Attr(6, 0, 20, kAttrGroup), k.marks[0]);
+        EXPECT_EQ(Attr(7, 0, 21, kAttrGroup), k.marks[1]);
+        EXPECT_EQ(Attr(8, 0, k.slot == 23 ? 23 : 19, kAttrGroup), k.marks[2]);
+        const Snapshot after = TakeSnapshot(7);
+        EXPECT_NE(after, before);
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+        RedoStep();
+        EXPECT_EQ(TakeSnapshot(7), after) << "redone";
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 #include "midi/midi_input_entry.h"
@@ -14,6 +15,7 @@
 #include "model/score_store.h"
 #include "model/settings.h"
 #include "model/staff_pitch.h"
+#include "model/undo.h"
 #include "model/voices.h"
 #include "platform/midi_input.h"
 #include "platform/midi_out.h"
@@ -454,6 +456,65 @@ TEST_F(MidiInputEntryTest, TheRememberedNameIsOpenedAndStoppingClosesIt) {
     EXPECT_FALSE(input.input.IsOpen());
     EXPECT_EQ(ui.poster.RunPosted(), 1);
     EXPECT_EQ(Degree(gFirstNoteColumn, kJianpuLine), 0) << "an event posted before the stop does nothing";
+}
+
+// Eighths the user beamed on a staff row, then a key played after them in step entry: a note, or
+// with given times the rest key. The measure check regroups the measure (in 4/4 the beam stays,
+// in 6/8 a third eighth joins it) and undo gives every cell back exactly, the beam included.
+TEST_F(RealtimeEntryTest, AKeyPlayedAfterBeamedEighthsRegroupsThemAndUndoGivesTheBeamBack) {
+    struct Case {
+        const char* name;
+        int numerator, denominator, key;
+        bool givenTime;
+        std::array<int, 3> marks;  // the two eighths and the played note after the key
+    };
+    const Case cases[] = {
+        {"a note in 4/4", 4, 4, 65, false, {kGroupMarkFirst, kGroupMarkLast, kGroupMarkNone}},
+        {"the rest key in 4/4", 4, 4, 1, true, {kGroupMarkFirst, kGroupMarkLast, kGroupMarkNone}},
+        {"a note in 6/8", 6, 8, 65, false, {kGroupMarkFirst, kGroupMarkMiddle, kGroupMarkLast}},
+    };
+    RealtimeEntryHooks hooks;
+    hooks.stepInputValue = [] { return 8; };
+    SetRealtimeEntryHooks(hooks);
+    const int c0 = gFirstNoteColumn;
+    uint32_t time = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        StaffHead(kStaffLine, 0, 0);
+        SetStartState(k.numerator, k.denominator, 60);
+        Bar(c0 + 12, kStaffLine);
+        ResetRealtimeEntry();
+        StaffNote(c0, kStaffLine, 20, 24);
+        StaffNote(c0 + 2, kStaffLine, 21, 24);
+        SetItemAttr(c0, kStaffLine, 20, kAttrGroup, kGroupMarkFirst);
+        SetItemAttr(c0 + 2, kStaffLine, 21, kAttrGroup, kGroupMarkLast);
+        SetItemAttr(c0, kStaffLine, 20, kAttrStem, kStemDown);
+        SetItemAttr(c0 + 2, kStaffLine, 21, kAttrStem, kStemDown);
+        ResetUndoRings();
+        const Snapshot before = TakeSnapshot(3);
+        // Step entry writes into the step of the edit before it.
+        BeginUndoStep();
+        At(kStaffLine, c0 + 4);
+        gUseGivenNoteTime = k.givenTime ? 1 : 0;
+        Play({{time, k.key, +1}, {time + 100, k.key, -1}});
+        gUseGivenNoteTime = 0;
+        time += 1000;
+        ASSERT_TRUE(CellHasNote(c0 + 4, kStaffLine));
+        EXPECT_EQ(GetItemAttr(c0, kStaffLine, 20, kAttrGroup), k.marks[0]);
+        EXPECT_EQ(GetItemAttr(c0 + 2, kStaffLine, 21, kAttrGroup), k.marks[1]);
+        const int32_t played = gCellGrid(c0 + 4, kStaffLine).itemCount;
+        for (int32_t n = 1; n <= played; ++n)
+            if (CellItem(c0 + 4, kStaffLine, n)->code == kCodeStaffNote)
+                EXPECT_EQ(CellItem(c0 + 4, kStaffLine, n)->group, k.marks[2]);
+        const Snapshot after = TakeSnapshot(3);
+        UndoStep();
+        EXPECT_EQ(TakeSnapshot(3), before) << "undone";
+        RedoStep();
+        EXPECT_EQ(TakeSnapshot(3), after) << "redone";
+    }
+    SetRealtimeEntryHooks({});
 }
 
 }  // namespace
