@@ -2182,7 +2182,9 @@ private:
 // after a note or rest of one position with a flag or a dot, which would lie on the barline (at
 // a row's end, on the staff's end); its room is keyed by the column after the barline. On a
 // numbered row (`staff` false) only dots want room, a position more where the digit after the
-// dot carries a sign. The layout gives them as far as the measure stays within a row.
+// dot carries a sign. After a longer note a staff column wants the positions its stacked signs
+// and a head left of its stem reach beyond the note's own empty ones (RoomAfterColumns). The
+// layout gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                               const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
@@ -2192,9 +2194,9 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         ColumnMarks before;
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
-            const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            const int64_t gap = RoomAfterOneColumn(before, here, staff);
-            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            const bool inMeasure = k > 0 && !columns[k - 1].barAfter;
+            const int64_t gap = inMeasure ? RoomAfterColumns(before, here, staff, columns[k - 1].positions) : 0;
+            if (gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
             if (beforeBarline && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
                 room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));

@@ -113,4 +113,25 @@ int32_t SignColumnsOfCell(int32_t column, int32_t line) {
     return columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1;
 }
 
+bool ChordHasHeadLeftOfStem(int32_t column, int32_t line) {
+    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return false;
+    const int32_t count = gCellGrid(column, line).itemCount;
+    for (int32_t i = 1; i <= count; ++i) {
+        const ScoreItem* item = CellItem(column, line, i);
+        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest ||
+            item->layer == kLayerSmall)
+            continue;
+        for (int32_t j = 1; j <= count; ++j) {
+            const ScoreItem* upper = CellItem(column, line, j);
+            if (upper == nullptr || upper->code != kCodeStaffNote || upper->slot != item->slot - 1 ||
+                upper->layer != item->layer)
+                continue;
+            const int32_t stem =
+                upper->group != kGroupMarkNone ? upper->stem : LayerStemDirection(upper->layer, upper->stem);
+            if (stem == kStemDown) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace notarion

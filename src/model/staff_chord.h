@@ -47,4 +47,11 @@ std::vector<int32_t> ChordSignColumns(const std::vector<ChordSign>& signs);
 // accidentals); 0 where none has one.
 int32_t SignColumnsOfCell(int32_t column, int32_t line);
 
+// True where a head of the staff chord in the cell stands a head's width left of its column's x,
+// left of its stem: the lower of two heads a second apart, of one layer, whose upper head's stem
+// goes down (a beamed note's own direction, an unbeamed one's by LayerStemDirection), as the staff
+// note drawing puts it. Small notes are left out. The chord's signs stand left of that head, so
+// the chord wants a column more before it.
+bool ChordHasHeadLeftOfStem(int32_t column, int32_t line);
+
 }  // namespace notarion

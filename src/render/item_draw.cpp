@@ -207,21 +207,6 @@ double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     return std::max({offset, clear, besideHead});
 }
 
-// True where a head of the staff chord in the cell stands left of its stem: the lower head of two
-// a second apart whose stem goes down (as the staff note drawing puts it).
-bool HeadLeftOfStem(int32_t column, int32_t line) {
-    for (int32_t n = 1, count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
-        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
-        const int32_t above = LocateItemBySlot(column, line, item->slot - 1);
-        const ScoreItem* upper = above > 0 ? CellItem(column, line, above) : nullptr;
-        if (upper != nullptr && upper->code == kCodeStaffNote && upper->layer == item->layer &&
-            DrawnStemDirection(column, line, above) == kStemDown)
-            return true;
-    }
-    return false;
-}
-
 // How far left of its note a staff note's sign stands, in pixels. The signs of one column whose
 // ink would meet stand in columns of their own (ChordSignColumns): the nearest column where one
 // sign alone would stand (the furthest the cell's signs want, so that the column is one line, and
@@ -248,7 +233,7 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
         glyphs.push_back(glyph);
     }
     const double t = gScreenTwipsPerPixel;
-    const double leftHead = HeadLeftOfStem(it.column, it.line) ? HeadWidthOf(it) : 0.0;
+    const double leftHead = ChordHasHeadLeftOfStem(it.column, it.line) ? HeadWidthOf(it) : 0.0;
     if (signs.size() < 2) return static_cast<float>((SignBesideHeads(it, sign) + leftHead) / t);
     const std::vector<int32_t> columns = ChordSignColumns(signs);
     double nearest = leftHead, widest = 0;
