@@ -239,6 +239,11 @@ int32_t RoomAfterColumns(const ColumnMarks& before, const ColumnMarks& here, boo
     return std::max(RoomForSigns(here) + RoomForHeadLeftOfStem(here) - (positions - 1), 0);
 }
 
+int32_t RoomAfterBarline(const ColumnMarks& here, bool staff, int32_t positions) {
+    if (!staff) return 0;
+    return std::max(RoomForSigns(here) + RoomForHeadLeftOfStem(here) - 1 - (std::max(positions, 1) - 1), 0);
+}
+
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
     return RoomForSigns(here) + RoomForHeadLeftOfStem(here) + (beforeSign.flagUp ? 1 : 0);
 }

@@ -47,6 +47,12 @@ int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, b
 // own signs' columns (and the head left of its stem) beyond the note's own empty columns, as
 // stacked signs and a head left of the stem reach further left than one column.
 int32_t RoomAfterColumns(const ColumnMarks& before, const ColumnMarks& here, bool staff, int32_t positions);
+// The empty columns a staff column right after a barline wants before the barline, where the
+// column before the barline holds a note or rest of `positions` columns: the columns its signs
+// (and a head left of its stem) want as after a note, less the barline's own column, which the
+// barline leaves to the signs as it moves left into the empty columns before it, and less the
+// note's own empty columns. 0 on a numbered row.
+int32_t RoomAfterBarline(const ColumnMarks& here, bool staff, int32_t positions);
 // The empty columns a staff column wants between a repeat sign with dots on its right (a repeat
 // start or a repeat end that starts the next) and itself: one for its own accidental, one more
 // where the flag of the note right before the sign points up, so that the sign moves off it;
