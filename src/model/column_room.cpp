@@ -201,7 +201,9 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     }
     marks.flag = shortNote && !beamed;
     marks.signColumns = SignColumnsOfCell(column, line);
-    marks.headLeftOfStem = ChordHasHeadLeftOfStem(column, line);
+    const HeadsBesideStem heads = ChordHeadsBesideStem(column, line);
+    marks.headLeftOfStem = heads.left;
+    marks.headRightOfStem = heads.right;
     return marks;
 }
 
@@ -225,18 +227,24 @@ int32_t RoomForSigns(const ColumnMarks& here) {
 // head's width left of the column's x, over most of the column before, its signs left of it.
 int32_t RoomForHeadLeftOfStem(const ColumnMarks& here) { return here.headLeftOfStem ? 1 : 0; }
 
+// The empty column a staff column wants after a chord with a head right of its stem, which stands
+// over most of the column after it.
+int32_t RoomForHeadRightOfStem(const ColumnMarks& before) { return before.headRightOfStem ? 1 : 0; }
+
 }  // namespace
 
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
     if (!staff) return (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
     const bool flagReaches = before.flag || (before.flagUp && before.dot);
-    return RoomForSigns(here) + RoomForHeadLeftOfStem(here) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
+    return RoomForSigns(here) + RoomForHeadLeftOfStem(here) + RoomForHeadRightOfStem(before) + (flagReaches ? 1 : 0) +
+           (before.dot ? 1 : 0);
 }
 
 int32_t RoomAfterColumns(const ColumnMarks& before, const ColumnMarks& here, bool staff, int32_t positions) {
     if (positions <= 1) return RoomAfterOneColumn(before, here, staff);
     if (!staff) return 0;
-    return std::max(RoomForSigns(here) + RoomForHeadLeftOfStem(here) - (positions - 1), 0);
+    return std::max(RoomForSigns(here) + RoomForHeadLeftOfStem(here) + RoomForHeadRightOfStem(before) - (positions - 1),
+                    0);
 }
 
 int32_t RoomAfterBarline(const ColumnMarks& here, bool staff, int32_t positions) {

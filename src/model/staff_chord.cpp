@@ -113,25 +113,26 @@ int32_t SignColumnsOfCell(int32_t column, int32_t line) {
     return columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1;
 }
 
-bool ChordHasHeadLeftOfStem(int32_t column, int32_t line) {
-    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return false;
+HeadsBesideStem ChordHeadsBesideStem(int32_t column, int32_t line) {
+    HeadsBesideStem sides;
+    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return sides;
     const int32_t count = gCellGrid(column, line).itemCount;
+    const auto stemOf = [](const ScoreItem& note) {
+        return note.group != kGroupMarkNone ? note.stem : LayerStemDirection(note.layer, note.stem);
+    };
     for (int32_t i = 1; i <= count; ++i) {
         const ScoreItem* item = CellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest ||
             item->layer == kLayerSmall)
             continue;
         for (int32_t j = 1; j <= count; ++j) {
-            const ScoreItem* upper = CellItem(column, line, j);
-            if (upper == nullptr || upper->code != kCodeStaffNote || upper->slot != item->slot - 1 ||
-                upper->layer != item->layer)
-                continue;
-            const int32_t stem =
-                upper->group != kGroupMarkNone ? upper->stem : LayerStemDirection(upper->layer, upper->stem);
-            if (stem == kStemDown) return true;
+            const ScoreItem* other = CellItem(column, line, j);
+            if (other == nullptr || other->code != kCodeStaffNote || other->layer != item->layer) continue;
+            if (other->slot == item->slot - 1 && stemOf(*other) == kStemDown) sides.left = true;
+            if (other->slot == item->slot + 1 && stemOf(*other) == kStemUp) sides.right = true;
         }
     }
-    return false;
+    return sides;
 }
 
 }  // namespace notarion

@@ -195,7 +195,12 @@ double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     const double offset = gColumnWidthInt / 1.5;
     const int32_t layer = Attr(it, kAttrLayer);
     const bool stemDown = Attr(it, kAttrStem) == 1 || layer == 1 || layer == 5;
-    const double head = HeadWidthOf(it);
+    // A whole note's head is wider than a filled one.
+    const double head = Attr(it, kAttrDuration) == kDurationWhole && layer != kLayerSmall
+                            ? std::max(HeadWidthOf(it), MeasureCharWidthInFont(kBaseMusicFace,
+                                                                               gFontZoom * gZoomedStaffSymbolFont.size,
+                                                                               kGlyphWholeHead))
+                            : HeadWidthOf(it);
     const double signWidth = MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, sign);
     // The accidental is centred on its x, the head on the note's. A pixel of white, and a pixel
     // more: the sign's ink may stand a pixel right of its measured centre; on the screen half a
@@ -233,7 +238,7 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
         glyphs.push_back(glyph);
     }
     const double t = gScreenTwipsPerPixel;
-    const double leftHead = ChordHasHeadLeftOfStem(it.column, it.line) ? HeadWidthOf(it) : 0.0;
+    const double leftHead = ChordHeadsBesideStem(it.column, it.line).left ? HeadWidthOf(it) : 0.0;
     if (signs.size() < 2) return static_cast<float>((SignBesideHeads(it, sign) + leftHead) / t);
     const std::vector<int32_t> columns = ChordSignColumns(signs);
     double nearest = leftHead, widest = 0;
