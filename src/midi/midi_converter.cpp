@@ -2182,9 +2182,11 @@ private:
 // after a note or rest of one position with a flag or a dot, which would lie on the barline (at
 // a row's end, on the staff's end); its room is keyed by the column after the barline. On a
 // numbered row (`staff` false) only dots want room, a position more where the digit after the
-// dot carries a sign. After a staff note of two positions (an eighth) whose flag points up, a
-// note with an accidental wants one empty position more: the flag reaches over the empty one.
-// The layout gives them as far as the measure stays within a row.
+// dot carries a sign. After a longer note a staff column wants the positions its stacked signs
+// and a head left of its stem reach beyond the note's own empty ones, and after an eighth whose
+// flag points up one more for its sign, as the flag reaches over the empty one
+// (RoomAfterColumns); right after a barline those beyond the barline's column, before the
+// barline (RoomAfterBarline). The layout gives them as far as the measure stays within a row.
 RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                               const std::vector<std::vector<WrittenColumn>>& written, bool staff) {
     RoomBefore room(written.size());
@@ -2194,12 +2196,20 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
         ColumnMarks before;
         for (size_t k = 0; k < cells.size() && k < columns.size(); ++k) {
             const ColumnMarks here = MarksOfColumn(cells[k].column, cells[k].line);
-            const bool afterOnePosition = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 1;
-            const int64_t gap = RoomAfterOneColumn(before, here, staff);
-            if (afterOnePosition && gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
-            const bool afterTwoPositions = k > 0 && !columns[k - 1].barAfter && columns[k - 1].positions == 2;
-            if (staff && afterTwoPositions && RoomAfterTwoColumns(before, here) > 0)
-                room[v].emplace_back(static_cast<int64_t>(k), RoomAfterTwoColumns(before, here));
+            const bool inMeasure = k > 0 && !columns[k - 1].barAfter;
+            const int64_t gap = inMeasure ? RoomAfterColumns(before, here, staff, columns[k - 1].positions) : 0;
+            if (gap > 0) room[v].emplace_back(static_cast<int64_t>(k), gap);
+            // Right after a barline the signs' room stands before the barline, beside the room the
+            // note before it wants there.
+            if (const int64_t signs = k > 0 && columns[k - 1].barAfter
+                                          ? RoomAfterBarline(here, staff, columns[k - 1].positions)
+                                          : 0;
+                signs > 0) {
+                if (!room[v].empty() && room[v].back().first == static_cast<int64_t>(k))
+                    room[v].back().second += signs;
+                else
+                    room[v].emplace_back(static_cast<int64_t>(k), signs);
+            }
             const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
             if (beforeBarline && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
                 room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));

@@ -509,6 +509,8 @@ bool StaffColumnMarks(int32_t column, int32_t line, ColumnMarks& marks) {
         const ColumnMarks here = MarksOfColumn(column, l);
         marks.sign = marks.sign || here.sign;
         marks.signColumns = std::max(marks.signColumns, here.signColumns);
+        marks.headLeftOfStem = marks.headLeftOfStem || here.headLeftOfStem;
+        marks.headRightOfStem = marks.headRightOfStem || here.headRightOfStem;
         marks.flag = marks.flag || here.flag;
         marks.flagUp = marks.flagUp || here.flagUp;
         marks.dot = marks.dot || here.dot;

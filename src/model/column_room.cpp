@@ -204,6 +204,9 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     }
     marks.flag = shortNote && !beamed;
     marks.signColumns = SignColumnsOfCell(column, line);
+    const HeadsBesideStem heads = ChordHeadsBesideStem(column, line);
+    marks.headLeftOfStem = heads.left;
+    marks.headRightOfStem = heads.right;
     return marks;
 }
 
@@ -223,12 +226,35 @@ int32_t RoomForSigns(const ColumnMarks& here) {
     return 1 + here.signColumns / 2;
 }
 
+// The empty column a staff chord wants before it for a head left of its stem: the head stands a
+// head's width left of the column's x, over most of the column before, its signs left of it.
+int32_t RoomForHeadLeftOfStem(const ColumnMarks& here) { return here.headLeftOfStem ? 1 : 0; }
+
+// The empty column a staff column wants after a chord with a head right of its stem, which stands
+// over most of the column after it.
+int32_t RoomForHeadRightOfStem(const ColumnMarks& before) { return before.headRightOfStem ? 1 : 0; }
+
 }  // namespace
 
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff) {
     if (!staff) return (here.sign ? 1 : 0) + (before.dot ? 1 : 0);
     const bool flagReaches = before.flag || (before.flagUp && before.dot);
-    return RoomForSigns(here) + (flagReaches ? 1 : 0) + (before.dot ? 1 : 0);
+    return RoomForSigns(here) + RoomForHeadLeftOfStem(here) + RoomForHeadRightOfStem(before) + (flagReaches ? 1 : 0) +
+           (before.dot ? 1 : 0);
+}
+
+int32_t RoomAfterColumns(const ColumnMarks& before, const ColumnMarks& here, bool staff, int32_t positions) {
+    if (positions <= 1) return RoomAfterOneColumn(before, here, staff);
+    if (!staff) return 0;
+    // An eighth's flag that points up reaches over its empty column onto a sign after it.
+    const int32_t flag = positions == 2 ? RoomAfterTwoColumns(before, here) : 0;
+    return std::max(
+        RoomForSigns(here) + RoomForHeadLeftOfStem(here) + RoomForHeadRightOfStem(before) + flag - (positions - 1), 0);
+}
+
+int32_t RoomAfterBarline(const ColumnMarks& here, bool staff, int32_t positions) {
+    if (!staff) return 0;
+    return std::max(RoomForSigns(here) + RoomForHeadLeftOfStem(here) - 1 - (std::max(positions, 1) - 1), 0);
 }
 
 int32_t RoomAfterTwoColumns(const ColumnMarks& before, const ColumnMarks& here) {
@@ -251,7 +277,7 @@ int32_t CellPositions(int32_t column, int32_t line) {
 }
 
 int32_t RoomAfterRepeatSign(const ColumnMarks& beforeSign, const ColumnMarks& here) {
-    return RoomForSigns(here) + (beforeSign.flagUp ? 1 : 0);
+    return RoomForSigns(here) + RoomForHeadLeftOfStem(here) + (beforeSign.flagUp ? 1 : 0);
 }
 
 int32_t RoomBeforeBarline(const ColumnMarks& before, bool staff) {

@@ -20,6 +20,8 @@ inline constexpr int32_t kJianpuRestDegree = 128;
 struct ColumnMarks {
     bool sign = false;    // a staff note or numbered digit with an accidental of its own, left of it
     int32_t signColumns = 0;  // the columns a staff chord's signs stand in (model/staff_chord.h)
+    bool headLeftOfStem = false;   // a staff chord's head stands left of its stem, its signs left of it
+    bool headRightOfStem = false;  // a staff chord's head stands right of its stem, over the column after
     bool flag = false;    // an unbeamed staff note shorter than an eighth: its flag reaches over the next column
     bool flagUp = false;  // an unbeamed staff note of an eighth or shorter with its stem up: its flag reaches right
     bool dot = false;     // a dotted note or rest (staff or numbered), its dot right of it
@@ -36,10 +38,24 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 // accidental, one more for the flag of the note before (a dotted eighth's too where its flag
 // points up, as its dot stands right of the flag's tip), one more for the dot of the note before
 // (which stands right of its head, or right of its flag); a staff chord whose signs stand in two
-// or three columns wants one column more for them, four or five two more. On a numbered row: one
+// or three columns wants one column more for them, four or five two more, one more where a head
+// of it stands left of its stem, and one more where a head of the note before stands right of
+// its stem. On a numbered row: one
 // for its own accidental (a digit leaves no room for a sign in its column), one more for the dot
 // of the note before.
 int32_t RoomAfterOneColumn(const ColumnMarks& before, const ColumnMarks& here, bool staff);
+// The empty columns a column wants before it where the column before it holds a note or rest of
+// `positions` columns of its line, in its measure (RoomAfterOneColumn for one): on a staff row its
+// own signs' columns (and the heads beside the stems of both, and after an eighth whose flag
+// points up a column for the flag, RoomAfterTwoColumns) beyond the note's own empty columns, as
+// stacked signs, a head beside its stem and a flag reach further than one column.
+int32_t RoomAfterColumns(const ColumnMarks& before, const ColumnMarks& here, bool staff, int32_t positions);
+// The empty columns a staff column right after a barline wants before the barline, where the
+// column before the barline holds a note or rest of `positions` columns: the columns its signs
+// (and a head left of its stem) want as after a note, less the barline's own column, which the
+// barline leaves to the signs as it moves left into the empty columns before it, and less the
+// note's own empty columns. 0 on a numbered row.
+int32_t RoomAfterBarline(const ColumnMarks& here, bool staff, int32_t positions);
 // The empty columns a staff column wants before it where the column before it, two columns away,
 // holds a note two columns long of its line (an eighth), in its measure: one for its own
 // accidental where the flag of that note points up, as the flag reaches over the next column.

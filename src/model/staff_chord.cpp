@@ -113,4 +113,26 @@ int32_t SignColumnsOfCell(int32_t column, int32_t line) {
     return columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1;
 }
 
+HeadsBesideStem ChordHeadsBesideStem(int32_t column, int32_t line) {
+    HeadsBesideStem sides;
+    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return sides;
+    const int32_t count = gCellGrid(column, line).itemCount;
+    const auto stemOf = [](const ScoreItem& note) {
+        return note.group != kGroupMarkNone ? note.stem : LayerStemDirection(note.layer, note.stem);
+    };
+    for (int32_t i = 1; i <= count; ++i) {
+        const ScoreItem* item = CellItem(column, line, i);
+        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest ||
+            item->layer == kLayerSmall)
+            continue;
+        for (int32_t j = 1; j <= count; ++j) {
+            const ScoreItem* other = CellItem(column, line, j);
+            if (other == nullptr || other->code != kCodeStaffNote || other->layer != item->layer) continue;
+            if (other->slot == item->slot - 1 && stemOf(*other) == kStemDown) sides.left = true;
+            if (other->slot == item->slot + 1 && stemOf(*other) == kStemUp) sides.right = true;
+        }
+    }
+    return sides;
+}
+
 }  // namespace notarion

@@ -47,4 +47,16 @@ std::vector<int32_t> ChordSignColumns(const std::vector<ChordSign>& signs);
 // accidentals); 0 where none has one.
 int32_t SignColumnsOfCell(int32_t column, int32_t line);
 
+// The heads of the staff chord in a cell that stand a head's width beside its column's x, as the
+// staff note drawing puts heads a second apart of one layer on either side of the stem (by the
+// stem the note is drawn with: a beamed note's own, an unbeamed one's by LayerStemDirection):
+// `left` the lower of two whose stem goes down, `right` the upper of two whose stem goes up.
+// Small notes are left out. The chord's signs stand left of a left head, so the chord wants a
+// column more before it; a right head reaches over most of the column after it.
+struct HeadsBesideStem {
+    bool left = false;
+    bool right = false;
+};
+HeadsBesideStem ChordHeadsBesideStem(int32_t column, int32_t line);
+
 }  // namespace notarion

@@ -195,7 +195,12 @@ double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     const double offset = gColumnWidthInt / 1.5;
     const int32_t layer = Attr(it, kAttrLayer);
     const bool stemDown = Attr(it, kAttrStem) == 1 || layer == 1 || layer == 5;
-    const double head = HeadWidthOf(it);
+    // A whole note's head is wider than a filled one.
+    const double head = Attr(it, kAttrDuration) == kDurationWhole && layer != kLayerSmall
+                            ? std::max(HeadWidthOf(it), MeasureCharWidthInFont(kBaseMusicFace,
+                                                                               gFontZoom * gZoomedStaffSymbolFont.size,
+                                                                               kGlyphWholeHead))
+                            : HeadWidthOf(it);
     const double signWidth = MeasureCharWidthInFont(kBaseMusicFace, gZoomedJianpuNoteFont.size * gFontZoom, sign);
     // The accidental is centred on its x, the head on the note's. A pixel of white, and a pixel
     // more: the sign's ink may stand a pixel right of its measured centre; on the screen half a
@@ -205,21 +210,6 @@ double SignBesideHeads(const ItemPlace& it, int32_t sign) {
     // The stem stands at the head's left edge.
     const double clear = head / 2 + kAccidentalStemGap * gZoom + signWidth / 2;
     return std::max({offset, clear, besideHead});
-}
-
-// True where a head of the staff chord in the cell stands left of its stem: the lower head of two
-// a second apart whose stem goes down (as the staff note drawing puts it).
-bool HeadLeftOfStem(int32_t column, int32_t line) {
-    for (int32_t n = 1, count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
-        if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
-        const int32_t above = LocateItemBySlot(column, line, item->slot - 1);
-        const ScoreItem* upper = above > 0 ? CellItem(column, line, above) : nullptr;
-        if (upper != nullptr && upper->code == kCodeStaffNote && upper->layer == item->layer &&
-            DrawnStemDirection(column, line, above) == kStemDown)
-            return true;
-    }
-    return false;
 }
 
 // How far left of its note a staff note's sign stands, in pixels. The signs of one column whose
@@ -248,7 +238,7 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
         glyphs.push_back(glyph);
     }
     const double t = gScreenTwipsPerPixel;
-    const double leftHead = HeadLeftOfStem(it.column, it.line) ? HeadWidthOf(it) : 0.0;
+    const double leftHead = ChordHeadsBesideStem(it.column, it.line).left ? HeadWidthOf(it) : 0.0;
     if (signs.size() < 2) return static_cast<float>((SignBesideHeads(it, sign) + leftHead) / t);
     const std::vector<int32_t> columns = ChordSignColumns(signs);
     double nearest = leftHead, widest = 0;

@@ -25,6 +25,7 @@
 #include "midi/import_row_spacing.h"
 #include "midi_test_support.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
 #include "model/element_codes.h"
 #include "model/staff_chord.h"
 #include "model/page_layout.h"
@@ -345,11 +346,9 @@ std::vector<Written> WrittenOf(int32_t line) {
 // The columns of a system: each line's note or rest columns and barlines, where each moment's
 // barline (0) and columns (1) stand, and where they would stand in the narrowest layout its
 // music allows: each note at least its positions from the next column of its voice (or its
-// barline), on a staff an empty column before a sign (one more for signs stacked in two or three
-// columns, two for four or five) or after a flag or a dot of a one-position note and before a
-// sign after a two-position note whose flag points up, on a numbered row one before a sign and
-// one after a dot of a one-position note, and one before a barline after a one-position note
-// with a flag or a dot, as the import gives them.
+// barline), and the empty columns the room rule of model/column_room.h wants for signs, heads
+// beside their stems, flags and dots there (before the barline for the signs of the note after
+// it), as the import gives them.
 struct SystemColumns {
     using Place = std::pair<int64_t, int>;
     std::vector<std::vector<Written>> lines;
@@ -369,20 +368,26 @@ SystemColumns ColumnsOfSystem(int32_t system) {
     }
     // Each place as near the one before as the notes reaching it let it be.
     std::map<SystemColumns::Place, std::vector<std::pair<SystemColumns::Place, int32_t>>> reaches;
-    for (const auto& line : c.lines)
+    for (size_t v = 0; v < c.lines.size(); ++v) {
+        const auto& line = c.lines[v];
+        const int32_t l = system * voices + static_cast<int32_t>(v);
         for (size_t k = 0; k + 1 < line.size(); ++k) {
             const Written& w = line[k];
             if (w.length == 0) continue;
             const Written& next = line[k + 1];
+            const ColumnMarks marks = MarksOfColumn(w.column, l);
             int32_t least = w.positions;
-            const bool flag = staff && w.note && w.flag;
-            if (staff && w.positions == 1 && next.length > 0)
-                least += (next.sign ? 1 + next.signColumns / 2 : 0) + (flag ? 1 : 0) + (w.dot ? 1 : 0);
-            if (staff && w.positions == 2 && next.length > 0 && w.flagUp && next.sign) ++least;
-            if (!staff && w.positions == 1 && next.length > 0) least += (next.sign ? 1 : 0) + (w.dot ? 1 : 0);
-            if (w.positions == 1 && next.length == 0 && (flag || w.dot)) ++least;
+            if (next.length > 0) {
+                least += RoomAfterColumns(marks, MarksOfColumn(next.column, l), staff, w.positions);
+            } else {
+                if (w.positions == 1) least += RoomBeforeBarline(marks, staff);
+                // The signs of the note right after the barline want their room before it.
+                if (k + 2 < line.size() && line[k + 2].length > 0)
+                    least += RoomAfterBarline(MarksOfColumn(line[k + 2].column, l), staff, w.positions);
+            }
             reaches[{next.at, next.length > 0 ? 1 : 0}].push_back({{w.at, 1}, least});
         }
+    }
     int32_t before = -1;
     for (const auto& [place, column] : c.places) {
         int32_t at = before + 1;

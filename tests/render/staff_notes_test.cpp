@@ -1,7 +1,9 @@
 #include "render/staff_notes.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "model/column_room.h"
 #include "model/staff_chord.h"
 #include "staff_fixture.h"
 
@@ -208,6 +210,60 @@ TEST_F(StaffNotesTest, SignsOfAChordThatWouldMeetStandInColumnsOfTheirOwn) {
     }
     ClearLineCells(0);
     EXPECT_EQ(SignColumnsOfCell(kColumn, 0), 0);
+}
+
+// Heads a second apart stand on either side of the stem the drawing gives them (a lower part's
+// forced stem down, a beamed note's own): the chord's heads found beside the stem are those the
+// drawing moves, and the room rule wants a column more before a chord with a head left of its
+// stem and after one with a head right of it.
+TEST_F(StaffNotesTest, HeadsBesideTheStemAreThoseTheDrawingMoves) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> tones;  // staff positions, from the top down
+        int32_t stem, layer, group;
+        bool left, right;
+    };
+    const Case cases[] = {
+        {"a second, stem down", {19, 20}, kStemDown, kLayerOrdinary, kGroupMarkNone, true, false},
+        {"a second, stem up", {19, 20}, kStemUp, kLayerOrdinary, kGroupMarkNone, false, true},
+        {"a lower part's second, its stem forced down", {19, 20}, kStemUp, kLayerLower, kGroupMarkNone, true, false},
+        {"an upper part's second, its stem forced up", {19, 20}, kStemDown, kLayerUpper, kGroupMarkNone, false, true},
+        {"a beamed second, stem down", {19, 20}, kStemDown, kLayerOrdinary, kGroupMarkMiddle, true, false},
+        {"a third", {19, 21}, kStemDown, kLayerOrdinary, kGroupMarkNone, false, false},
+    };
+    for (const Case& k : cases) {
+        ClearLineCells(0);
+        ClearLineCells(1);
+        for (const int32_t slot : k.tones)
+            Note(kColumn, 0, {.slot = slot, .stem = k.stem, .layer = k.layer, .group = k.group});
+        Note(kColumn, 1, {.slot = 21});  // where a head stands at the column's x
+        const HeadsBesideStem sides = ChordHeadsBesideStem(kColumn, 0);
+        EXPECT_EQ(sides.left, k.left) << k.name;
+        EXPECT_EQ(sides.right, k.right) << k.name;
+        screen.ClearCalls();
+        DrawCell(kColumn, 1);
+        const int at = Glyphs(screen).front().x;
+        screen.ClearCalls();
+        DrawCell(kColumn, 0);
+        bool drawnLeft = false, drawnRight = false;
+        for (const Glyph& g : Glyphs(screen)) {
+            if (g.code != kGlyphFilledHead) continue;
+            drawnLeft = drawnLeft || g.x < at;
+            drawnRight = drawnRight || g.x > at;
+        }
+        EXPECT_EQ(drawnLeft, k.left) << k.name;
+        EXPECT_EQ(drawnRight, k.right) << k.name;
+        // A sixteenth in the column before and after: the chord wants a column more before it for a
+        // head left of its stem, the sixteenth after it one more for a head right of it.
+        Note(kColumn - 1, 0, {.slot = 23, .duration = kDurationSixteenth, .group = kGroupMarkMiddle});
+        Note(kColumn + 1, 0, {.slot = 23, .duration = kDurationSixteenth, .group = kGroupMarkMiddle});
+        EXPECT_EQ(RoomAfterOneColumn(MarksOfColumn(kColumn - 1, 0), MarksOfColumn(kColumn, 0), true), k.left ? 1 : 0)
+            << k.name;
+        EXPECT_EQ(RoomAfterOneColumn(MarksOfColumn(kColumn, 0), MarksOfColumn(kColumn + 1, 0), true), k.right ? 1 : 0)
+            << k.name;
+    }
+    ClearLineCells(0);
+    ClearLineCells(1);
 }
 
 TEST_F(StaffNotesTest, DrawingNeverChangesTheScore) {
