@@ -223,7 +223,8 @@ namespace {
 // each two further columns of stacked signs (a column of signs is narrower than a note column).
 int32_t RoomForSigns(const ColumnMarks& here) {
     if (!here.sign) return 0;
-    return 1 + here.signColumns / 2;
+    // Each column of a chord's stacked signs wants a column of room.
+    return std::max(here.signColumns, 1);
 }
 
 // The empty column a staff chord wants before it for a head left of its stem: the head stands a

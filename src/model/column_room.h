@@ -37,8 +37,8 @@ int32_t PositionsOfLength(int32_t duration, int32_t dots);
 // rest one column long of its line, in its measure. On a staff row (`staff`): one for its own
 // accidental, one more for the flag of the note before (a dotted eighth's too where its flag
 // points up, as its dot stands right of the flag's tip), one more for the dot of the note before
-// (which stands right of its head, or right of its flag); a staff chord whose signs stand in two
-// or three columns wants one column more for them, four or five two more, one more where a head
+// (which stands right of its head, or right of its flag); a staff chord whose signs stand in
+// several columns wants a column for each of them, one more where a head
 // of it stands left of its stem, and one more where a head of the note before stands right of
 // its stem. On a numbered row: one
 // for its own accidental (a digit leaves no room for a sign in its column), one more for the dot
