@@ -50,12 +50,16 @@ class RealtimeEntryTest : public WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
-        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
-        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-        StaffHead(kStaffLine, 0, 0);
+        MixedScore();
         gSettingsFloats[kSettingTempo] = 60;
         ResetRealtimeEntry();
         At(kJianpuLine);
+    }
+    // A numbered line over a staff line with its head, two voices of one system.
+    void MixedScore() {
+        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        StaffHead(kStaffLine, 0, 0);
     }
     void At(int line, int column = -1) {
         DefaultRealtimeCursor() = EntryCursor{column < 0 ? gFirstNoteColumn : column, line};
@@ -226,9 +230,7 @@ TEST_F(RealtimeEntryTest, AStaffSignTypedAColumnAfterANoteLeavesThatColumnEmpty)
     uint32_t time = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
-        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-        StaffHead(kStaffLine, 0, 0);
+        MixedScore();
         ResetRealtimeEntry();
         if (k.ahead == kNote || k.ahead == kRest) {
             At(kStaffLine, c0);
@@ -275,9 +277,7 @@ TEST_F(RealtimeEntryTest, AKeyPlayedBesideADottedNoteLeavesTheDotItsRoom) {
     uint32_t time = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
-        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-        StaffHead(kStaffLine, 0, 0);
+        MixedScore();
         ResetRealtimeEntry();
         At(k.line, c0);
         Play({{time, 60, +1}, {time + 100, 60, -1}});
@@ -480,9 +480,7 @@ TEST_F(RealtimeEntryTest, AKeyPlayedAfterBeamedEighthsRegroupsThemAndUndoGivesTh
     uint32_t time = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        ScoreBuilder().Voices(2).LastLine(3).Notation(kVoiceJianpu).Build();
-        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
-        StaffHead(kStaffLine, 0, 0);
+        MixedScore();
         SetStartState(k.numerator, k.denominator, 60);
         Bar(c0 + 12, kStaffLine);
         ResetRealtimeEntry();
