@@ -319,6 +319,26 @@ void MidiQuantiser::TakeBackEarlyEnd(MidiNodeList& l) const {
     TakeBackEarlyRelease(l, std::prev(l.end()));
 }
 
+bool MidiQuantiser::JoinStrikeAgainThroughItsChordsReleases(MidiNodeList& l, MidiNodeList::iterator& release) const {
+    // The releases before `release`, back to the strike they follow: a chord's tones let go one
+    // after another (a file may hold any number of releases without strikes: 128 at most).
+    It q = std::prev(release);
+    int64_t spread = 0;  // from the first of them to `release`
+    for (int looked = 0; q->类别 == 8; ++looked) {
+        if (q == l.begin() || looked > 128) return false;
+        spread += q->时间;
+        --q;
+    }
+    // Only the key's own strike again, its chord letting go within a thirty-second of a beat in
+    // any order: the strike sounds on through every release of the chord, its own key's earlier
+    // strike among them, up to what follows the last of them.
+    if (q->类别 != 1 || q->音高 != release->音高 || spread * 32 > D) return false;
+    q->时间 += spread + release->时间;
+    q->标志 = 2;
+    release = l.erase(std::next(q), std::next(release));
+    return true;
+}
+
 void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
     if (l.empty()) return;
     OrderReleasesByStrike(l);
@@ -366,6 +386,8 @@ void MidiQuantiser::JoinNoteOffs(MidiNodeList& l) const {
                 n = l.erase(n);
                 continue;
             }
+        } else if (struckAgain && p->类别 == 8 && n->类别 == 8 && JoinStrikeAgainThroughItsChordsReleases(l, n)) {
+            continue;
         } else if (p->时间 == 0 && p->类别 == 8 && n->类别 == 8) {
             // Two releases at one moment: the last note sounding before them may take the
             // silence after them.

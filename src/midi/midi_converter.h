@@ -55,6 +55,12 @@ struct MidiQuantiser {
     // Within JoinNoteOffs: the note or chord ending at the release moment whose last release is
     // `release`, a silence following, gives back the ticks it was released early; a silence of
     // up to a thirty-second of a beat before the next strike is all its own.
+    // Within JoinNoteOffs: `release` ends the earlier strike of a key struck again while it
+    // sounded, among the releases of the chord that strike was a tone of, spread over up to a
+    // thirty-second of a beat: the strike again takes the time through all of them and they go.
+    // `release` is set to the node after them. False, the list unchanged, where they are spread
+    // wider or the strike they follow is another key's.
+    bool JoinStrikeAgainThroughItsChordsReleases(MidiNodeList& l, MidiNodeList::iterator& release) const;
     void TakeBackEarlyRelease(MidiNodeList& l, MidiNodeList::iterator release) const;
     // The same for the last note or chord of a track, before the tracks are padded: nothing
     // follows it, so it always takes the standard length it falls short of.

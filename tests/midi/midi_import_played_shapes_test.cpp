@@ -625,13 +625,18 @@ TEST_P(ShortEndsAndEarlyReleases, AReleaseUpToExactlyAThirtySecondOfABeatEarlyIs
 
 // How long the silence before the next strike is: given at 480 ticks a beat, exactly a
 // thirty-second of a beat (at a division of no whole thirty-seconds of a beat, the most ticks
-// within it), or a tick more.
-enum class Silence { Given, AtTheBound, PastTheBound };
+// within it), a tick more, or as long as makes the second D5 and it a dotted quarter.
+enum class Silence { Given, AtTheBound, PastTheBound, ToADottedQuarter };
+
+// Ticks at 480 a beat that stand for a thirty-second of a beat at the division (the most whole
+// ticks within it), in the chord's spreads below.
+constexpr int64_t kAThirtySecond = -1;
 
 // At `d` ticks a beat: C3 up to a chord of C4 and D5 (listed in that order, or D5 first) struck
-// 10 ticks (at 480 a beat) before the second beat; D5 struck again 5 ticks before the half beat,
-// 4 ticks before the chord lets go, and released `release` ticks after the third beat's half;
-// then E4 a beat, struck after the silence.
+// 10 ticks (at 480 a beat) before the second beat, the tone listed second `strikesApart` ticks
+// after the first; D5 struck again 5 ticks before the half beat, `againBefore` ticks before C4
+// lets go and D5 `d5LetsGoAfter` ticks after C4 (before it where negative), and released
+// `release` ticks after the third beat's half; then E4 a beat, struck after the silence.
 struct Restrike {
     const char* name;
     bool d5First;
@@ -639,18 +644,27 @@ struct Restrike {
     Silence silence;
     int64_t given;       // the silence at 480 a beat, for Silence::Given
     int64_t d5End, e4At;  // where the second D5 ends and E4 starts, in the export's ticks
+    int64_t strikesApart = 0, againBefore = 4, d5LetsGoAfter = 0;  // ticks at 480 a beat, or kAThirtySecond
 };
 
 std::vector<FileNote> StruckAgainBeforeTheChordLetsGo(int division, const Restrike& r) {
     const int64_t d = division;
+    const auto ticks = [&](int64_t t) {
+        if (t == kAThirtySecond) return d / 32;
+        if (t == -kAThirtySecond) return -(d / 32);
+        return t < 0 ? -At(division, -t) : At(division, t);
+    };
     const int64_t chord = d - At(division, 10), again = 3 * d / 2 - At(division, 5);
-    const int64_t letGo = 3 * d / 2 - At(division, 5) + At(division, 4);
+    const int64_t c4LetsGo = again + ticks(r.againBefore), d5LetsGo = c4LetsGo + ticks(r.d5LetsGoAfter);
     const int64_t release = 5 * d / 2 + At(division, r.release);
-    const int64_t silence = r.silence == Silence::Given ? At(division, r.given) : d / 32 + (r.silence == Silence::PastTheBound);
+    const int64_t silence = r.silence == Silence::Given              ? At(division, r.given)
+                            : r.silence == Silence::ToADottedQuarter ? again + 3 * d / 2 - release
+                                                                     : d / 32 + (r.silence == Silence::PastTheBound);
+    const int64_t second = chord + ticks(r.strikesApart);
     std::vector<FileNote> notes = {{48, 0, chord}};
-    if (r.d5First) notes.push_back({74, chord, letGo});
-    notes.push_back({60, chord, letGo});
-    if (!r.d5First) notes.push_back({74, chord, letGo});
+    if (r.d5First) notes.push_back({74, chord, d5LetsGo});
+    notes.push_back({60, r.d5First ? second : chord, c4LetsGo});
+    if (!r.d5First) notes.push_back({74, second, d5LetsGo});
     notes.push_back({74, again, release});
     notes.push_back({64, release + silence, release + silence + d});
     return notes;
@@ -683,6 +697,29 @@ TEST_P(KeyStruckAgainBeforeItsChordLetsGo, SoundsUpToTheNextStrikeOrItsOwnReleas
         {"released past the half beat, a silence of a thirty-second of a beat", false, 20, Silence::AtTheBound, 0, 252, 252},
         {"released past the half beat, a silence a tick longer", false, 20, Silence::PastTheBound, 0, 240, 252},
         {"released past the half beat, D5 listed first, a silence a tick longer", true, 20, Silence::PastTheBound, 0, 240, 252},
+        // A silence longer than a thirty-second of a beat and shorter than the note, the two a
+        // standard length: it is the note's, as any note's silence is (a dotted quarter).
+        {"held a beat, a silence of half a beat", false, -5, Silence::ToADottedQuarter, 0, 288, 288},
+        // The chord's tones struck and let go apart, in either order, up to a thirty-second of a
+        // beat: D5 struck again 2 to 6 ticks before C4 lets go, the second D5 held about a beat,
+        // E4 struck 0 to 20 ticks after its release.
+        {"C4 first, D5 3 ticks after it, C4 let go 2 ticks before D5", false, -5, Silence::Given, 0, 240, 240, 3, 4, 2},
+        {"C4 let go a tick before D5, struck again 2 ticks before, a silence of 12 ticks", false, -5, Silence::Given, 12,
+         240, 240, 3, 2, 1},
+        {"C4 let go 3 ticks before D5, struck again 6 ticks before, a silence of 5 ticks", false, -5, Silence::Given, 5, 240,
+         240, 3, 6, 3},
+        {"C4 let go 3 ticks before D5, a silence of 20 ticks", false, -5, Silence::Given, 20, 240, 240, 3, 4, 3},
+        {"C4 let go 3 ticks before D5, a silence of 45 ticks", false, -5, Silence::Given, 45, 240, 252, 3, 4, 3},
+        {"held longer, C4 let go 2 ticks before D5, a silence of 9 ticks", false, 235, Silence::Given, 9, 288, 288, 3, 4,
+         2},
+        {"D5 struck first, let go 3 ticks before C4", true, -5, Silence::Given, 12, 240, 240, 3, 6, -3},
+        {"C4 first, D5 let go first", false, -5, Silence::Given, 0, 240, 240, 3, 6, -2},
+        {"struck and let go a thirty-second of a beat apart", false, -5, Silence::Given, 12, 240, 240, kAThirtySecond, 4,
+         kAThirtySecond},
+        {"D5 first, both a thirty-second of a beat apart, D5 let go first", true, -5, Silence::Given, 0, 240, 240,
+         kAThirtySecond, 20, -kAThirtySecond},
+        {"let go a thirty-second apart, released past the half beat, a silence a tick longer", false, 20,
+         Silence::PastTheBound, 0, 240, 252, 3, 4, kAThirtySecond},
     };
     for (const Restrike& r : kCases) {
         SCOPED_TRACE(r.name);
