@@ -527,6 +527,86 @@ int32_t RoomAfterRepeatSignAt(int32_t sign, int32_t column, int32_t line) {
     return RoomAfterRepeatSign(beforeSign, here);
 }
 
+// The status bar's message panel.
+constexpr int32_t kMessagePanel = 1;
+
+// The plain or double barline (the barlines that move aside for the signs after them) in the
+// barline slot of `column` on the lines of `line`'s system: kCodeDoubleBarline where a line holds
+// one, else kCodeBarline where a line holds one, else 0.
+int32_t PlainBarlineCode(int32_t column, int32_t line) {
+    int32_t found = 0;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!CellInGrid(column, l)) continue;
+        const int32_t code = ItemCodeAtSlot(column, l, kSlotBarline);
+        if (code == kCodeDoubleBarline) return code;
+        if (code == kCodeBarline) found = code;
+    }
+    return found;
+}
+
+// True where no line of `line`'s system holds an item at `column`, not even one a double click
+// cleared: the drawing moves a barline only into such columns.
+bool SystemColumnWithoutItems(int32_t column, int32_t line) {
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
+        if (CellInGrid(column, l) && CellItem(column, l, 1) != nullptr) return false;
+    return true;
+}
+
+// The whole columns a plain barline at `bar` moves left into for the signs of a chord right after
+// it, as the page drawing moves it: the empty columns before it, as far as the marks of the
+// nearest notes before reach (a column less where their dots, a flag that points up or a head
+// right of its stem reach into the column after them); none where those notes include a numbered
+// one that draws dashes (the dashes stand in those columns), where a barline comes first, where
+// nothing stands within the columns the drawing looks back over, or at the row's head.
+int32_t BarlineRoomBefore(int32_t bar, int32_t line) {
+    // The columns the drawing looks back over for the notes before a barline.
+    constexpr int32_t kLookBack = 8;
+    int32_t previous = -1;
+    for (int32_t k = bar - 1; previous < 0 && k >= gFirstNoteColumn && k >= bar - kLookBack; --k)
+        if (!SystemColumnWithoutItems(k, line)) previous = k;
+    if (previous < 0 || previous == bar - 1) return 0;
+    int32_t free = bar - 1 - previous;
+    for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
+        if (!CellInGrid(previous, l)) continue;
+        if (IsBarlineCode(ItemCodeAtSlot(previous, l, kSlotBarline))) return 0;
+        for (int32_t n = 1, count = gCellGrid(previous, l).itemCount; n <= count; ++n) {
+            const ScoreItem* item = CellItem(previous, l, n);
+            if (item != nullptr && item->code == kCodeJianpuNote && item->duration > 0 &&
+                item->duration <= kDurationHalf)
+                return 0;
+        }
+        const ColumnMarks marks = MarksOfColumn(previous, l);
+        if (marks.dot || marks.flagUp || marks.flag || marks.headRightOfStem) free = bar - 2 - previous;
+    }
+    return std::max(free, 0);
+}
+
+// A staff chord after the plain or double barline `code` at `bar`, the columns between them
+// empty, whose signs (and a head left of its stem) want more room than the barline leaves them.
+// Right beside the chord the barline moves aside: its own column gives the signs one, and the
+// empty columns before it that it moves left into (BarlineRoomBefore) one each. A column or more
+// away it stays: the columns between give one each, and a plain barline's own column one more
+// (a double barline's strokes take that part of it). The chord moves right with the row's later
+// columns until it stands as far after the barline as its signs want; where the row cannot give
+// all of those columns, nothing moves and the status bar says so. Returns the columns the chord
+// moved.
+int32_t MakeRoomForSignsAfterBarline(int32_t code, int32_t bar, int32_t column, int32_t line) {
+    ColumnMarks here;
+    if (!StaffColumnMarks(column, line, here) || !here.sign) return 0;
+    const int32_t empty = column - bar - 1;
+    // The room the signs want, as after a note one column long.
+    const int32_t wanted = RoomAfterOneColumn(ColumnMarks{}, here, true);
+    const int32_t ownColumn = code == kCodeDoubleBarline ? 0 : 1;
+    const int32_t room = empty == 0 ? 1 + BarlineRoomBefore(bar, line) : empty + ownColumn;
+    if (wanted <= room) return 0;
+    const int32_t missing = wanted - ownColumn - empty;
+    if (ColumnsMakeableBefore(column, line, missing) < missing) {
+        CurrentScoreWindow().SetStatusText(kMessagePanel, gMsgChordSignsNoRoom);
+        return 0;
+    }
+    return MakeRoomBefore(column, line, missing);
+}
+
 }  // namespace
 
 int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
@@ -534,7 +614,10 @@ int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
     // further sign of a chord (stacked left of the first) may want more than they give.
     int32_t before = column - 1;
     while (before > gFirstNoteColumn && SystemColumnEmpty(before, line)) --before;
-    if (!StaffSignCrowded(before + 1, line)) return 0;
+    if (!StaffSignCrowded(before + 1, line))
+        return PlainBarlineCode(before, line) != 0
+                   ? MakeRoomForSignsAfterBarline(PlainBarlineCode(before, line), before, column, line)
+                   : 0;
     const int32_t empty = column - before - 1;
     const ColumnMarks marks = MarksOfColumn(before, line), here = MarksOfColumn(column, line);
     int32_t wanted = HoldsRepeatSignDottedRight(before, line) ? RoomAfterRepeatSignAt(before, column, line)

@@ -62,7 +62,11 @@ void GlobalTidyStep4();
 // stand empty for the sign. The empty columns take no time. A further sign of a chord, whose
 // signs then stand in columns of their own, counts the empty columns already before the chord
 // and moves it as far as the stacked signs want more. Where the row has no empty column left
-// after the note, everything stays. Returns the columns the note moved.
+// after the note, everything stays. A chord right after a plain or double barline, whose barline
+// moves aside for one column of signs, moves right as far as two or three columns of signs want
+// more than the barline leaves them (the empty columns before it that it moves into); where the
+// row cannot give all of that room, nothing moves and the status bar says so. Returns the
+// columns the note moved.
 int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
 // The same for a numbered digit given an accidental a column after a digit or rest of its row:
 // the digit moves a column right (two after a dotted digit, whose dot wants the column after it),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "base/numeric.h"
 #include "model/cell_ops.h"
@@ -320,6 +321,32 @@ int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count) {
             }
     }
     if (made > 0) gGridRebuildPending = 1;
+    return made;
+}
+
+int32_t ColumnsMakeableBefore(int32_t column, int32_t line, int32_t count) {
+    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
+    // The cells the moves may touch, as they stand: a move hands item lists on, so putting the
+    // cells' lists back gives the grid back as it was.
+    struct Kept {
+        int32_t column, line, listNumber, itemCount;
+    };
+    std::vector<Kept> kept;
+    for (int32_t c = column; c < gEndColumn; ++c)
+        for (int32_t l = first; l <= last; ++l)
+            if (CellInGrid(c, l)) kept.push_back({c, l, gCellGrid(c, l).listNumber, gCellGrid(c, l).itemCount});
+    int32_t made = 0;
+    for (int32_t at = column; made < count; ++made, ++at) {
+        const int32_t take = ColumnToGive(at, first, last);
+        if (take < 0) break;
+        for (int32_t c = take - 1; c >= at; --c)
+            for (int32_t l = first; l <= last; ++l)
+                if (CellInGrid(c + 1, l)) MoveCell(c + 1, l, c, l);
+    }
+    for (const Kept& k : kept) {
+        gCellGrid(k.column, k.line).listNumber = k.listNumber;
+        gCellGrid(k.column, k.line).itemCount = k.itemCount;
+    }
     return made;
 }
 

@@ -91,6 +91,10 @@ bool SystemColumnEmpty(int32_t column, int32_t line);
 // keeps its end. Returns the columns made (fewer where the row has no more); every cell moved is
 // recorded for undo.
 int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count);
+// The columns MakeRoomBefore(column, line, count) would make, found by trying its moves on the
+// cells and putting every cell back: nothing changes and nothing is recorded. A move that wants
+// all its columns or none asks here first.
+int32_t ColumnsMakeableBefore(int32_t column, int32_t line, int32_t count);
 
 // A note or rest written by hand at `column` of `line` (clicked, typed at the cursor, entered from
 // the MIDI keyboard, given a dot or a sign) and the dotted note or rest of its row's measure

@@ -78,6 +78,7 @@ std::u16string gMsgPathHasSpaces;
 std::u16string gMsgNoMidiInputDevice;
 std::u16string gMsgMidiOctaveLimited;
 std::u16string gMsgLongNoteNoRowStart;
+std::u16string gMsgChordSignsNoRoom;
 std::u16string gMsgSysInfoUnavailable;
 std::u16string gMsgRecoveredFile;
 std::u16string gMsgSetupDoneRestart;
@@ -430,6 +431,9 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgLongNoteNoRowStart", &gMsgLongNoteNoRowStart,
      u"这个音的延长线在本行放不下，下一行开头也没有空位，没有写入",
      u"這個音的延長線在本行放不下，下一行開頭也沒有空位，沒有寫入"},
+    {"gMsgChordSignsNoRoom", &gMsgChordSignsNoRoom,
+     u"本行没有空位让和弦的升降号离开小节线，升降号已写入，和弦没有移动",
+     u"本行沒有空位讓和弦的升降號離開小節線，升降號已寫入，和弦沒有移動"},
     {"gMsgSysInfoUnavailable", &gMsgSysInfoUnavailable,
      u"此时系统信息无效",
      u"此時系統信息無效"},

@@ -89,6 +89,8 @@ extern std::u16string gMsgPathHasSpaces;
 extern std::u16string gMsgNoMidiInputDevice;
 extern std::u16string gMsgMidiOctaveLimited;
 extern std::u16string gMsgLongNoteNoRowStart;
+// A chord's stacked signs right after a barline find no room in their row: the chord stays.
+extern std::u16string gMsgChordSignsNoRoom;
 extern std::u16string gMsgSysInfoUnavailable;
 extern std::u16string gMsgRecoveredFile;
 extern std::u16string gMsgSetupDoneRestart;

@@ -3,8 +3,13 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/codec.h"
 #include "click_fixture.h"
+#include "files/score_file.h"
 #include "support/entry_probes.h"
 #include "model/column_room.h"
 #include "model/measure_check.h"
@@ -508,6 +513,116 @@ TEST_F(NoteEntryTest, AChordsStackedSignsMoveItAsFarAsTheirColumnsWant) {
         UndoStep();
         UndoStep();
         EXPECT_EQ(TakeSnapshot(3), before) << "undone";
+    }
+}
+
+class BarlineChordSignsTest : public ClickTest {
+protected:
+    // A numbered line over a staff line in each system (`mixed`), or two staff lines.
+    void BuildSystems(bool mixed) {
+        Build(mixed ? kVoiceJianpu : kVoiceStaff, 2);
+        if (!mixed) return;
+        gVoiceInfo[1] = VoiceInfo{kVoiceStaff, 5};
+        for (int line = 1; line <= 7; line += 2) StaffHead(line, 0, 0);
+        ResetUndoRings();
+    }
+    // The saved file, as a save would write it.
+    static std::string FileNow() { return EncodeGb18030(ScoreFileText(u"x.mjp", 0, ScoreLastLine(), false)); }
+};
+
+// C4 E4 G4 (whole notes) right after the barline in column 12 of line 1, given a flat on E4, G4
+// and C4 in turn (their signs stand in one, two, then three columns), in a mixed system after a
+// numbered whole note whose dashes stand in the columns before the barline, and in a staff system
+// after quarters: the flat on E4 alone leaves the chord where it is (the barline moves aside);
+// where more columns of signs want more room than the barline leaves, the chord, the other line's
+// note of its beat, their syllables and the slur's tail move right, as far as the signs want, and
+// the status bar says nothing. A barline with an empty column before it moves into it, so that
+// two columns of signs move nothing; a double barline leaves its own column to its strokes.
+// Where the row cannot give every column wanted (none, or one where two are wanted), nothing
+// moves, the sign is written and the status bar says why. Each click is one undo step that gives
+// the file back byte for byte.
+TEST_F(BarlineChordSignsTest, StackedSignsRightAfterABarlineMoveTheChordOffIt) {
+    constexpr int kFlatTool = 59, kMessagePanel = 1;
+    constexpr int kC4 = 29, kE4 = 27, kG4 = 25, kC5 = 22, kE5 = 20;
+    constexpr std::u16string_view kSlurHead = u"~圆滑头~0001~U~-0.00~0.00~-0.00~0.00";
+    constexpr std::u16string_view kSlurTail = u"~圆滑尾~0001~U~-0.00~0.00~-0.00~0.00";
+    constexpr int kBar = 12, kChord = 13;
+    enum Before { kDashes, kQuarter, kEmptyColumn };
+    struct Case {
+        const char* name;
+        bool mixed;
+        Before before;
+        int barline;
+        std::vector<int> columns;  // where the chord stands after each flat, on E4, G4 and C4
+        int spare = -1;            // the empty columns left at the row's end; -1 the row's own room
+        int toldFrom = 0;          // the first flat (1 to 3) after which the status bar says the row has no room
+    };
+    const Case cases[] = {
+        {"mixed, after a numbered whole note's dashes", true, kDashes, kCodeBarline, {13, 14, 15}},
+        {"mixed, after a quarter", true, kQuarter, kCodeBarline, {13, 14, 15}},
+        {"staff, after a quarter", false, kQuarter, kCodeBarline, {13, 14, 15}},
+        {"staff, after an empty column", false, kEmptyColumn, kCodeBarline, {13, 13, 15}},
+        {"staff, after a quarter, a double barline", false, kQuarter, kCodeDoubleBarline, {13, 15, 16}},
+        {"mixed, the row full after the chord", true, kDashes, kCodeBarline, {13, 13, 13}, 0, 2},
+        {"staff, one spare column where two are wanted", false, kEmptyColumn, kCodeBarline, {13, 13, 13}, 1, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BuildSystems(k.mixed);
+        // Line 0's note in `column`: a digit in a mixed system.
+        const auto upper = [&](int column, int duration) {
+            if (k.mixed) Note(column, 0, 1, duration);
+            else StaffNote(column, 0, kE5, duration);
+        };
+        const int upperSlot = k.mixed ? kSlotMiddle : kE5;
+        int head = 5;  // the note the slur starts on, on line 1
+        if (k.before == kDashes) {
+            upper(head, kDurationWhole);  // dashes in columns 7, 9 and 11
+            StaffNote(head, 1, kC5, kDurationWhole);
+        } else {
+            head = k.before == kQuarter ? kBar - 1 : kBar - 2;
+            upper(head, kDurationQuarter);
+            StaffNote(head, 1, kC5, kDurationQuarter);
+        }
+        for (int line : {0, 1}) Bar(kBar, line, k.barline);
+        upper(kChord, kDurationWhole);
+        for (int slot : {kC4, kE4, kG4}) StaffNote(kChord, 1, slot, kDurationWhole);
+        SetItemAttr(head, 1, kC5, kAttrText, kSlurHead);
+        SetItemAttr(kChord, 1, kG4, kAttrText, kSlurTail);
+        Lyric(kChord, 0, 0, u"春");
+        Lyric(kChord, 1, 1, u"风");
+        if (k.spare >= 0)
+            for (int column = kChord + 1; column < gEndColumn - k.spare; ++column) upper(column, 48);
+        std::vector<std::string> files;
+        int chord = kChord;
+        for (size_t i = 0; i < k.columns.size(); ++i) {
+            const int slot = std::vector<int>{kE4, kG4, kC4}[i];
+            files.push_back(FileNow());
+            Window().StatusBar1.Panels[kMessagePanel].clear();
+            ASSERT_TRUE(Click(kFlatTool, chord, 1, slot));
+            const int at = k.columns[i];
+            EXPECT_EQ(Attr(at, 1, slot, kAttrAccidental), -1) << "flat " << i + 1 << " written";
+            EXPECT_EQ(Window().StatusBar1.Panels[kMessagePanel] == gMsgChordSignsNoRoom,
+                      k.toldFrom != 0 && static_cast<int>(i) + 1 >= k.toldFrom)
+                << "flat " << i + 1;
+            chord = at;
+        }
+        // Everything of the chord's column went with it, on both lines; the columns it left
+        // stand empty.
+        for (int slot : {kC4, kE4, kG4}) EXPECT_EQ(Attr(chord, 1, slot, kAttrCode), kCodeStaffNote);
+        EXPECT_EQ(Attr(chord, 0, upperSlot, kAttrCode), k.mixed ? kCodeJianpuNote : kCodeStaffNote);
+        EXPECT_EQ(LyricAt(chord, 0, 0), u"春");
+        EXPECT_EQ(LyricAt(chord, 1, 1), u"风");
+        EXPECT_EQ(GetItemText(chord, 1, kG4, kAttrText), kSlurTail);
+        EXPECT_EQ(GetItemText(head, 1, kC5, kAttrText), kSlurHead) << "the slur's head stays";
+        EXPECT_TRUE(IsBar(kBar, 0) && IsBar(kBar, 1)) << "the barline stays";
+        for (int column = kChord; column < chord; ++column)
+            for (int line : {0, 1}) EXPECT_TRUE(CellOf(column, line).empty()) << column << ", line " << line;
+        // One undo a click, each giving the file back byte for byte.
+        for (size_t i = files.size(); i-- > 0;) {
+            UndoStep();
+            EXPECT_EQ(FileNow(), files[i]) << "undo of flat " << i + 1;
+        }
     }
 }
 

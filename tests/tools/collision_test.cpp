@@ -1726,3 +1726,121 @@ TEST_F(CollisionCheck, StackedSignsOfAChordStandInColumnsOfTheirOwn) {
 
 }  // namespace
 }  // namespace notarion
+
+namespace notarion {
+namespace {
+
+// Staff chords whose signs stack in two or three columns, given one sign at a time as the sign
+// tools give them (MakeRoomForStaffSign), right after a plain or double barline, in mixed systems
+// (a numbered line over a staff line) and in staff systems of two staff lines, each case a system
+// of its own: after a numbered whole note whose dashes stand in the columns before the barline,
+// after quarters right before the barline, and after an empty column that the barline moves into
+// (less the part a dot or a flag that points up before it reaches over). Where the column before
+// the barline cannot give the signs their room, the chord and the row's later columns move
+// right; no sign touches a barline (a screen pixel of white kept) and nothing meets, on the
+// screen at zoom 1 and 2 and on the printed page; every sign is drawn.
+TEST_F(CollisionCheck, StackedSignsRightAfterABarlineKeepClearOfIt) {
+    enum Before { kDashes, kQuarters, kEmptyColumn, kEmptyAfterFlag, kEmptyAfterDot };
+    struct Case {
+        const char* name;
+        Before before;
+        int32_t barline;
+        std::vector<std::pair<int32_t, int32_t>> signs;  // (staff position, accidental) in the order given
+        int32_t moved;                                   // the columns the chord moves in all
+    };
+    const std::vector<std::pair<int32_t, int32_t>> twoFlats{{27, -1}, {25, -1}};          // E4, G4
+    const std::vector<std::pair<int32_t, int32_t>> threeFlats{{27, -1}, {25, -1}, {29, -1}};  // and C4
+    const std::vector<std::pair<int32_t, int32_t>> sharpNatural{{26, 1}, {24, 3}};        // F4, A4
+    struct Score {
+        const char* file;
+        int32_t upper;  // the notation of each system's upper line; the lower one is a staff line
+        std::vector<Case> cases;
+    };
+    const Score scores[] = {
+        {"chord_signs_after_barline_mixed.mjp",
+         kVoiceJianpu,
+         {{"after a numbered whole note's dashes, two flats", kDashes, kCodeBarline, twoFlats, 1},
+          {"after a numbered whole note's dashes, three flats", kDashes, kCodeBarline, threeFlats, 2},
+          {"after quarters, a sharp and a natural", kQuarters, kCodeBarline, sharpNatural, 1}}},
+        {"chord_signs_after_empty_column_mixed.mjp",
+         kVoiceJianpu,
+         {{"after an empty column, two flats", kEmptyColumn, kCodeBarline, twoFlats, 0},
+          {"after a dotted note and an empty column, two flats", kEmptyAfterDot, kCodeBarline, twoFlats, 1}}},
+        {"chord_signs_after_barline_staff.mjp",
+         kVoiceStaff,
+         {{"after quarters, two flats", kQuarters, kCodeBarline, twoFlats, 1},
+          {"after quarters, three flats", kQuarters, kCodeBarline, threeFlats, 2},
+          {"after an empty column, two flats", kEmptyColumn, kCodeBarline, twoFlats, 0},
+          {"after an eighth's flag and an empty column, two flats", kEmptyAfterFlag, kCodeBarline, twoFlats, 1}}},
+        {"chord_signs_after_double_barline_staff.mjp",
+         kVoiceStaff,
+         {{"after an empty column, three flats", kEmptyColumn, kCodeBarline, threeFlats, 2},
+          {"after quarters, a double barline, two flats", kQuarters, kCodeDoubleBarline, twoFlats, 2},
+          {"after quarters, a double barline, a sharp and a natural", kQuarters, kCodeDoubleBarline, sharpNatural, 2}}},
+    };
+    for (const Score& score : scores) {
+        const int32_t systems = static_cast<int32_t>(score.cases.size());
+        NewScore({score.upper, kVoiceStaff}, systems);
+        StartState(4, 4, 96);
+        for (int32_t line = 0; line < 2 * static_cast<int32_t>(score.cases.size()); ++line)
+            if (line % 2 == 1 || score.upper == kVoiceStaff) StaffHead(line, 0);
+        const int32_t c0 = gFirstNoteColumn, bar = c0 + 7;
+        int signs = 0;
+        for (int32_t system = 0; system < systems; ++system) {
+            const Case& k = score.cases[static_cast<size_t>(system)];
+            SCOPED_TRACE(std::string(score.file) + ": " + k.name);
+            const int32_t upper = 2 * system, lower = upper + 1;
+            // A note of each line in `column`; the upper line's a digit where it is numbered.
+            const auto notes = [&](int32_t column, int32_t duration) {
+                if (score.upper == kVoiceJianpu) JianpuNote(column, upper, 1, duration);
+                else StaffNote(column, upper, 20, duration);
+                StaffNote(column, lower, 22, duration);
+            };
+            // Quarters before the barline: in its column before, or in the one before that,
+            // which leaves the column right before the barline empty; or a whole note at the
+            // measure's start, whose dashes stand in the columns before the barline.
+            const bool emptyColumn = k.before != kDashes && k.before != kQuarters;
+            if (k.before == kDashes) notes(c0, kDurationWhole);
+            else
+                for (const int32_t column : {c0, c0 + 2, c0 + 4, c0 + 6})
+                    notes(column == c0 + 6 && emptyColumn ? c0 + 5 : column, kDurationQuarter);
+            // The note before the empty column: an eighth whose flag points up, or a dotted quarter.
+            if (k.before == kEmptyAfterFlag) {
+                SetItemAttr(c0 + 5, upper, 20, kAttrDuration, kDurationEighth);
+                SetItemAttr(c0 + 5, lower, 22, kAttrDuration, kDurationEighth);
+            }
+            if (k.before == kEmptyAfterDot) {
+                SetItemAttr(c0 + 5, upper, score.upper == kVoiceJianpu ? kSlotMiddle : 20, kAttrDots, 1);
+                SetItemAttr(c0 + 5, lower, 22, kAttrDots, 1);
+            }
+            for (const int32_t line : {upper, lower}) {
+                SetItemAttr(bar, line, kSlotBarline, kAttrCode, k.barline);
+                SetItemAttr(gEndColumn - 1, line, kSlotBarline, kAttrCode,
+                            system + 1 == systems ? kCodeFinalBarline : kCodeBarline);
+            }
+            // The chord, and the upper line's note of its beat.
+            int32_t chord = bar + 1;
+            if (score.upper == kVoiceJianpu) JianpuNote(chord, upper, 1, kDurationWhole);
+            else StaffNote(chord, upper, 20, kDurationWhole);
+            for (const auto& [slot, sign] : k.signs) StaffNote(chord, lower, slot, kDurationWhole);
+            for (const auto& [slot, sign] : k.signs) {
+                SetItemAttr(chord, lower, slot, kAttrAccidental, sign);
+                chord += MakeRoomForStaffSign(chord, lower);
+                ++signs;
+            }
+            EXPECT_EQ(chord, bar + 1 + k.moved) << "where the chord stands";
+            EXPECT_EQ(GetItemAttr(chord, upper, score.upper == kVoiceJianpu ? kSlotMiddle : 20, kAttrCode),
+                      score.upper == kVoiceJianpu ? kCodeJianpuNote : kCodeStaffNote)
+                << "the upper line's note goes with the chord";
+        }
+        Write(score.file);
+        CheckScreenAndPrint(out / score.file, score.file, [&](const std::string& where, const std::vector<InkMark>& marks) {
+            // The key signature is empty: every accidental drawn is a note's.
+            EXPECT_EQ(static_cast<int>(MarksOf(marks, MarkKind::kAccidental).size()), signs) << where << ": every sign drawn";
+            ExpectWhiteBetweenAccidentalsAndLines(where, marks);
+        });
+    }
+}
+
+}  // namespace
+}  // namespace notarion
