@@ -6,8 +6,14 @@
 //   bench_counted_cost played-pieces DIR                 writes the played pieces of the tests
 //   bench_counted_cost import staff|numbered IN.mid [OUT.mjp]
 //   bench_counted_cost compile IN.mjp
+//   bench_counted_cost slurred-staff MEASURES OUT.mus    writes the four-part piece (bench_four_voice_midi.h)
+//                                                      imported into staff, a slur over each pair
+//                                                      of eighths of its first and third voices
 // Only the import (reading the bytes and converting them) or the compile is counted: run it as
 //   valgrind --tool=callgrind --instr-atstart=no bench_counted_cost import staff in.mid
+// The slurred staff score is printed, counting only the print, by the page tool:
+//   valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='notarion::(anonymous namespace)::PrintScorePdf(*' notarion_pages IN.mus OUT.pdf
 // Without valgrind the job runs once, uncounted; `import` with OUT.mjp also saves the score, so
 // that two builds' imports can be compared byte for byte.
 #include <valgrind/callgrind.h>
@@ -22,11 +28,14 @@
 #include <string>
 
 #include "base/codec.h"
+#include "bench_four_voice_midi.h"
 #include "bench_score.h"
 #include "files/new_score.h"
 #include "files/score_file.h"
 #include "midi/midi_converter.h"
 #include "midi/midi_file_reader.h"
+#include "model/arc_marks.h"
+#include "model/element_codes.h"
 #include "model/score_store.h"
 #include "model/voices.h"
 #include "playback/play_order.h"
@@ -103,6 +112,59 @@ int CompileAfterOpen(const char* in) {
     return 0;
 }
 
+// Whether the item is a staff note of one eighth; its slot in `slot`.
+bool StaffEighthAt(int32_t column, int32_t line, int32_t number, int32_t& slot) {
+    if (GetItemAttr(column, line, number, 100 + kAttrCode) != kCodeStaffNote) return false;
+    slot = GetItemSlot(column, line, number);
+    return GetItemAttr(column, line, number, 100 + kAttrDuration) == 24;
+}
+
+// The four-part piece of `measures` measures imported into a staff score, with a slur over each
+// two eighths that follow each other in a row of its first and third voices (about 1,330 slurs at
+// 500 measures); the number of slurs.
+int WriteSlurredStaffScore(int measures, const char* out) {
+    BenchWorld();
+    ResetDocument();
+    gVoiceInfo[0].notationType = kVoiceStaff;
+    const auto read = ParseMidiBytes(FourVoiceMidiFile(measures));
+    if (!read.data || !ConvertMidiToScore(*read.data, {}).ok) {
+        std::fprintf(stderr, "the import failed\n");
+        return -1;
+    }
+    int slurs = 0;
+    std::u16string direction;
+    for (int32_t line = 0; line <= ScoreLastLine(); ++line) {
+        if (line % gVoiceCount != 0 && line % gVoiceCount != 2) continue;
+        int32_t headColumn = -1, headSlot = 0;  // an eighth that no slur holds yet
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn; ++c) {
+            const int32_t items = CellInGrid(c, line) ? gCellGrid(c, line).itemCount : 0;
+            int32_t slot = 0;
+            bool note = false, eighth = false;
+            for (int32_t n = 1; n <= items && !note; ++n) {
+                if (GetItemAttr(c, line, n, 100 + kAttrCode) != kCodeStaffNote) continue;
+                note = true;
+                eighth = StaffEighthAt(c, line, n, slot);
+            }
+            if (!note) continue;
+            if (!eighth) {
+                headColumn = -1;
+            } else if (headColumn < 0) {
+                headColumn = c;
+                headSlot = slot;
+            } else if (const int32_t id = FreeArcId(); id != 0) {
+                ++slurs;
+                SetItemAttr(headColumn, line, headSlot, kAttrText,
+                            BuildArcMarker(kSlurHeadKind, id, direction, 5.95, 0.38, 0.33, 0.38));
+                SetItemAttr(c, line, slot, kAttrText, BuildArcMarker(kSlurTailKind, id, direction, 5.95, 0.38, 0.33, 0.38));
+                headColumn = -1;
+            }
+        }
+    }
+    const std::u16string name = Path16(out);
+    if (!WriteBytes(out, EncodeGb18030(ScoreFileText(name, 0, ScoreLastLine(), false)))) return -1;
+    return slurs;
+}
+
 int WritePlayedPieces(const std::string& dir) {
 #ifdef NOTARION_HAS_PLAYED_PIECES
     for (const played::PlayedPiece* piece :
@@ -122,7 +184,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: bench_counted_cost played-midi MEASURES OUT.mid | long-score SYSTEMS OUT.mjp |\n"
                  "       played-pieces DIR |\n"
-                 "       import staff|numbered IN.mid [OUT.mjp] | compile IN.mjp\n");
+                 "       import staff|numbered IN.mid [OUT.mjp] | compile IN.mjp |\n"
+                 "       slurred-staff MEASURES OUT.mus\n");
     return 2;
 }
 
@@ -139,5 +202,11 @@ int main(int argc, char** argv) {
     if (job == "played-pieces" && argc == 3) return WritePlayedPieces(argv[2]);
     if (job == "import" && (argc == 4 || argc == 5)) return Import(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (job == "compile" && argc == 3) return CompileAfterOpen(argv[2]);
+    if (job == "slurred-staff" && argc == 4) {
+        const int slurs = WriteSlurredStaffScore(std::atoi(argv[2]), argv[3]);
+        if (slurs < 0) return 1;
+        std::printf("slurs %d\n", slurs);
+        return 0;
+    }
     return Usage();
 }

@@ -73,4 +73,9 @@ inline void FillDenseLine(int32_t line) {
     FillDenseLine(line, [](int) {});
 }
 
+// The same line of short measures: its notes sixteenths, twelve of them in a measure of 4/4.
+inline void FillShortMeasureLine(int32_t line) {
+    FillDenseLine(line, [line](int column) { SetItemAttr(column, line, 23, 6, 48.0); });
+}
+
 }  // namespace notarion

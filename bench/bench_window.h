@@ -26,6 +26,7 @@
 #include "bench_score.h"
 #include "files/score_file.h"
 #include "input/key_entry.h"
+#include "input/pointer_tracking.h"
 #include "input/tool_state.h"
 #include "layout/view_state.h"
 #include "model/input_modes.h"
@@ -96,12 +97,17 @@ inline void ShowBenchWindow(Form1Window& window, int settleMs) {
     Settle(settleMs);
 }
 
-// Writes a numbered score of `voices` dense voices and `systems` systems into `file`.
-inline void WriteDenseNumberedScore(const std::filesystem::path& file, int voices, int systems) {
+// Writes a numbered score of `voices` dense voices and `systems` systems into `file`: eighths,
+// or sixteenths where `shortMeasures` (FillShortMeasureLine).
+inline void WriteDenseNumberedScore(const std::filesystem::path& file, int voices, int systems,
+                                    bool shortMeasures = false) {
     ResetDocument();
     const int32_t lastLine = MakeBenchScore(voices, systems);
     for (int v = 0; v < voices; ++v) gVoiceInfo[v] = VoiceInfo{kVoiceJianpu, 0};
-    for (int32_t line = 0; line <= lastLine; ++line) FillDenseLine(line);
+    for (int32_t line = 0; line <= lastLine; ++line) {
+        if (shortMeasures) FillShortMeasureLine(line);
+        else FillDenseLine(line);
+    }
     std::ofstream(file, std::ios::binary)
         << EncodeGb18030(ScoreFileText(file.filename().u16string(), 0, lastLine, false));
 }
@@ -114,6 +120,14 @@ inline void StartTypingOn(QWidget* page) {
     gSlideInputMode = 0;
     gJianpuKeyInput = 1;
     ResetEntryModes();
+}
+
+// The entry cursor at `column` of the shown row `shownLine`, the entry line marker on that row as
+// a click there puts it: a numbered note typed goes to the marked row.
+inline void PutEntryCursor(int32_t column, int32_t shownLine) {
+    gCursorColumn = column;
+    gCursorLine = shownLine;
+    ShowInputLineMarker(shownLine);
 }
 
 // What a digit key cost: the seconds from the key reaching the application to the page painted
@@ -146,10 +160,7 @@ struct KeyCost {
     cost.cpuMs = ProcessCpuMs() - cpuBefore;
     QCoreApplication::postEvent(page, new QKeyEvent(QEvent::KeyRelease, digit, Qt::NoModifier, text));
     Settle(settleMs);
-    if (gCursorColumn >= gEndColumn - 2 || gCursorLine != line) {
-        gCursorColumn = gFirstNoteColumn + 1;
-        gCursorLine = line;
-    }
+    if (gCursorColumn >= gEndColumn - 2 || gCursorLine != line) PutEntryCursor(gFirstNoteColumn + 1, line);
     return cost;
 }
 

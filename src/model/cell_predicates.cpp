@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "base/numeric.h"
 #include "base/text.h"
@@ -24,7 +25,7 @@ constexpr int32_t kJianpuNote = -1;
 constexpr int32_t kRestFlags = 128;
 
 int32_t ItemCount(int32_t column, int32_t line) {
-    const ScoreCell& cell = gCellGrid(column, line);
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
     return cell.listNumber == 0 ? 0 : cell.itemCount;
 }
 

@@ -22,7 +22,7 @@ namespace notarion {
 
 namespace {
 
-bool CellHasList(int32_t column, int32_t line) { return gCellGrid(column, line).listNumber != 0; }
+bool CellHasList(int32_t column, int32_t line) { return std::as_const(gCellGrid)(column, line).listNumber != 0; }
 
 }  // namespace
 

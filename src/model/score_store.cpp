@@ -413,8 +413,10 @@ void AllocateCellGridKeepItems(int32_t lastLine) {
 }
 
 void GrowCellGrid(int32_t lastLine) {
-    gCellGrid.Resize(lastLine);
-    gCellDataIndex.Resize(lastLine);
+    // A grid that has the lines already is left as it is: a resize would count every line as
+    // written for every reader, and an undo asks for the lines the score has.
+    if (lastLine != gCellGrid.LastLine()) gCellGrid.Resize(lastLine);
+    if (lastLine != gCellDataIndex.LastLine()) gCellDataIndex.Resize(lastLine);
     gCellGridLines = lastLine;
     gFinalBarLine = lastLine;
     gFinalBarColumn = gEndColumn - 1;

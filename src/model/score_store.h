@@ -174,16 +174,19 @@ inline constexpr int kMaxCellItems = 255;
 // generation instead, which a resize leaves, and keeps its own marks of the lines that remain.
 inline constexpr int kTouchReaders = 8;
 // The readers: the search for the final barline, the table of arc ids in use, the reach of each
-// line's ink above and below its note line, the measure numbering.
+// line's ink above and below its note line, the measure numbering, the room each system's long
+// numbered notes want past its rows' end, the accidentals drawn on staff lines.
 inline constexpr int kFinalBarlineReader = 0;
 inline constexpr int kArcIdReader = 1;
 inline constexpr int kFirstSystemReachReader = 2;
 inline constexpr int kMeasureNumberReader = 3;
+inline constexpr int kDashRoomReader = 4;
+inline constexpr int kStaffAccidentalReader = 5;
 // The readers whose marks are also listed as they are set, each in a list of its own, so that a
 // reader can find the lines touched since it last looked without asking every line
 // (TakeTouchedLines): what a key costs then does not grow with the score.
-inline constexpr uint8_t kListedReaders =
-    (1u << kFinalBarlineReader) | (1u << kFirstSystemReachReader) | (1u << kMeasureNumberReader);
+inline constexpr uint8_t kListedReaders = (1u << kFinalBarlineReader) | (1u << kFirstSystemReachReader) |
+                                          (1u << kMeasureNumberReader) | (1u << kDashRoomReader);
 template <typename T>
 class GridTable {
 public:

@@ -2,18 +2,29 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "model/element_codes.h"
 #include "model/score_store.h"
 
 namespace notarion {
 
+namespace {
+
+// Whether the cell has a list of items, read without handing the cell out for writing.
+bool HasItemList(int32_t column, int32_t line) {
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    return cell.listNumber > 0 && cell.listNumber < static_cast<int32_t>(gItemLists.size());
+}
+
+}  // namespace
+
 StaffChord FindStaffChord(int32_t column, int32_t line, int32_t layer) {
     StaffChord chord;
-    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return chord;
-    const int32_t count = gCellGrid(column, line).itemCount;
+    if (!CellInGrid(column, line) || !HasItemList(column, line)) return chord;
+    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
     for (int32_t i = 1; i <= count; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote) continue;
         if (item->layer != layer && item->layer != kLayerShared) continue;
         if (chord.firstItem == 0) chord.firstItem = i;
@@ -39,7 +50,7 @@ int32_t SetChordStemDirections(int32_t column, int32_t line, int32_t layer) {
     // Distances above and below the middle line, the middle line counting as above.
     int32_t above = 0, below = 0;
     for (int32_t i = chord.firstItem; i <= chord.lastItem; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         if (item->layer != layer && item->layer != kLayerShared) continue;
         if (item->slot <= kSlotMiddle) above += kSlotMiddle + 1 - item->slot;
@@ -47,7 +58,7 @@ int32_t SetChordStemDirections(int32_t column, int32_t line, int32_t layer) {
     }
     const int32_t rule = below < above ? kStemDown : kStemUp;
     for (int32_t i = chord.firstItem; i <= chord.lastItem; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote) continue;
         if (item->layer != layer && item->layer != kLayerShared) continue;
         if (item->group != kGroupMarkNone) continue;
@@ -100,10 +111,10 @@ std::vector<int32_t> ChordSignColumns(const std::vector<ChordSign>& signs) {
 }
 
 int32_t SignColumnsOfCell(int32_t column, int32_t line) {
-    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return 0;
+    if (!CellInGrid(column, line) || !HasItemList(column, line)) return 0;
     std::vector<ChordSign> signs;
-    for (int32_t i = 1, count = gCellGrid(column, line).itemCount; i <= count; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+    for (int32_t i = 1, count = std::as_const(gCellGrid)(column, line).itemCount; i <= count; ++i) {
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         // The accidentals that draw a sign: sharp, double sharp, natural, flat, double flat.
         if (item->accidental == 0 || item->accidental < -2 || item->accidental > 3) continue;
@@ -115,18 +126,18 @@ int32_t SignColumnsOfCell(int32_t column, int32_t line) {
 
 HeadsBesideStem ChordHeadsBesideStem(int32_t column, int32_t line) {
     HeadsBesideStem sides;
-    if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return sides;
-    const int32_t count = gCellGrid(column, line).itemCount;
+    if (!CellInGrid(column, line) || !HasItemList(column, line)) return sides;
+    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
     const auto stemOf = [](const ScoreItem& note) {
         return note.group != kGroupMarkNone ? note.stem : LayerStemDirection(note.layer, note.stem);
     };
     for (int32_t i = 1; i <= count; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest ||
             item->layer == kLayerSmall)
             continue;
         for (int32_t j = 1; j <= count; ++j) {
-            const ScoreItem* other = CellItem(column, line, j);
+            const ScoreItem* other = ReadCellItem(column, line, j);
             if (other == nullptr || other->code != kCodeStaffNote || other->layer != item->layer) continue;
             if (other->slot == item->slot - 1 && stemOf(*other) == kStemDown) sides.left = true;
             if (other->slot == item->slot + 1 && stemOf(*other) == kStemUp) sides.right = true;

@@ -24,6 +24,14 @@ int32_t gLastUndoAction = 0;
 
 namespace {
 
+// The line's lyric text given back as the snapshot holds it. A text that is the same already is
+// not written: a write counts as a change of the lyrics, which every reader of them (the verses
+// under each row) takes as a cause to read every line again.
+void GiveBackLyricText(const UndoCellSnapshot& snapshot) {
+    if (snapshot.line < 0 || std::as_const(gLyricTexts)[snapshot.line] == snapshot.lyricText) return;
+    LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+}
+
 constexpr int32_t kLastSlot = kUndoRingSize - 1;
 
 int32_t NextSlot(int32_t slot) { return slot >= kLastSlot ? 0 : slot + 1; }
@@ -354,7 +362,7 @@ void Ctrlz::Back() {
         std::vector<int32_t> textOnly;
         ForEachNewestFirst([&textOnly](const UndoCellSnapshot& snapshot) {
             if (snapshot.line < 0 || snapshot.lyricsInCells) return;
-            LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+            GiveBackLyricText(snapshot);
             textOnly.push_back(snapshot.line);
         });
         std::sort(textOnly.begin(), textOnly.end());
@@ -366,7 +374,7 @@ void Ctrlz::Back() {
     // their texts as the user typed them.
     if (state) PutLyricTexts(*state);
     ForEachNewestFirst([](const UndoCellSnapshot& snapshot) {
-        if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+        GiveBackLyricText(snapshot);
     });
     RedrawCurrentPage(0);
     Ctrlbz = 0;
@@ -539,7 +547,7 @@ bool CellMatchesSnapshot(const UndoCellSnapshot& snapshot) {
 void RestoreCellSnapshot(const UndoCellSnapshot& snapshot) {
     CountScoreChange();
     RestoreSnapshot(snapshot);
-    if (snapshot.line >= 0) LyricTextOfLine(snapshot.line) = snapshot.lyricText;
+    GiveBackLyricText(snapshot);
 }
 
 namespace {

@@ -215,7 +215,7 @@ void ForEachSystemColumnItem(int32_t column, int32_t line, Visit&& visit) {
     const int32_t first = SystemOf(line) * gVoiceCount;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(column, l, n);
+            const ScoreItem* item = ReadCellItem(column, l, n);
             if (item == nullptr) break;
             visit(l, n, *item);
         }
@@ -267,7 +267,7 @@ double NoteRightReach(int32_t column, int32_t line, double noteHalf) {
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l) {
         if (!IsStaffVoiceRow(l)) continue;
         for (int32_t n = 1;; ++n) {
-            const ScoreItem* item = CellItem(column, l, n);
+            const ScoreItem* item = ReadCellItem(column, l, n);
             if (item == nullptr) break;
             if (item->code != kCodeStaffNote || item->group != kGroupMarkNone) continue;
             if (item->pitch == kStaffKindRest || item->duration < kDurationEighth) continue;
@@ -294,7 +294,7 @@ struct RepeatSignPlace {
 bool SystemColumnHoldsItems(int32_t column, int32_t line) {
     const int32_t first = SystemOf(line) * gVoiceCount;
     for (int32_t l = first; l < first + std::max(gVoiceCount, 1); ++l)
-        if (CellInGrid(column, l) && CellItem(column, l, 1) != nullptr) return true;
+        if (CellInGrid(column, l) && ReadCellItem(column, l, 1) != nullptr) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/numeric.h"
 #include "layout/page_coords.h"
@@ -222,9 +223,9 @@ float AccidentalOffset(const ItemPlace& it, int32_t sign) {
     std::vector<ItemPlace> notes;  // the signed notes, with their glyphs
     std::vector<int32_t> glyphs;
     size_t own = 0;
-    for (int32_t n = 1, count = CellInGrid(it.column, it.line) ? gCellGrid(it.column, it.line).itemCount : 0;
+    for (int32_t n = 1, count = CellInGrid(it.column, it.line) ? std::as_const(gCellGrid)(it.column, it.line).itemCount : 0;
          n <= count; ++n) {
-        const ScoreItem* item = CellItem(it.column, it.line, n);
+        const ScoreItem* item = ReadCellItem(it.column, it.line, n);
         if (item == nullptr || item->code != kCodeStaffNote) continue;
         const int32_t accidental = StaffAccidentalToDraw(it.column, it.line, item->slot);
         const int32_t glyph = n == it.itemNumber ? sign : AccidentalGlyph(accidental);
@@ -687,7 +688,7 @@ double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int
     it.column = column;
     it.line = line;
     it.itemNumber = itemNumber;
-    if (const ScoreItem* item = CellItem(column, line, itemNumber)) it.slot = item->slot;
+    if (const ScoreItem* item = ReadCellItem(column, line, itemNumber)) it.slot = item->slot;
     return AccidentalOffset(it, sign) * gScreenTwipsPerPixel;
 }
 

@@ -1,5 +1,6 @@
 #include "render/jianpu_group_lines.h"
 
+#include <utility>
 #include <vector>
 
 #include "base/numeric.h"
@@ -27,8 +28,8 @@ struct Entry {
 };
 
 bool HasItems(int32_t column, int32_t line) {
-    return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 &&
-           gCellGrid(column, line).itemCount > 0;
+    return CellInGrid(column, line) && std::as_const(gCellGrid)(column, line).listNumber != 0 &&
+           std::as_const(gCellGrid)(column, line).itemCount > 0;
 }
 
 int32_t ItemInSlot(int32_t column, int32_t line, int32_t slot) {

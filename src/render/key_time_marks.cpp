@@ -734,7 +734,7 @@ std::vector<HeadObstacle> MeterChangesAboveFirstSystem() {
         if (i < toShown.FirstIndex() || !IsFirstSystemJianpuRow(toShown[i])) continue;
         for (int32_t c = gFirstColumn + 1; c < gEndColumn - 1 && CellInGrid(c, i); ++c) {
             if (IsBarOrJumpCode(ItemCodeAtSlot(c, i, kSlotBarline)) != 1) continue;
-            const int32_t m = gCellGrid(c, i).measureIndex;
+            const int32_t m = std::as_const(gCellGrid)(c, i).measureIndex;
             const MeasureState* record = StateAt(m);
             if (m <= 0 || record == nullptr || record->changeFlag != 1) continue;
             const auto num = static_cast<float>(record->meterNumerator);

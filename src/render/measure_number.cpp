@@ -1,6 +1,7 @@
 #include "render/measure_number.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/text.h"
 #include "model/measures.h"
@@ -20,7 +21,7 @@ constexpr int32_t kExtraFontRole = 11;
 }  // namespace
 
 void DrawMeasureNumber(int32_t x, int32_t y, int32_t column, int32_t line) {
-    const int32_t n = gCellGrid(column, line).measureIndex;
+    const int32_t n = std::as_const(gCellGrid)(column, line).measureIndex;
     if (gBarNumberInterval == kIntervalRowStart) {
         if (!IsFirstMeasureOfSystem(column, line)) return;
     } else if ((n - 1) % (std::max(gBarNumberInterval, 0) + 1) != 0) {

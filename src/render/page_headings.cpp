@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "base/codec.h"
@@ -335,7 +336,7 @@ void DrawRowInstrumentName(int32_t column, int32_t line, double slot, int32_t sh
     DrawRowTimeSignatureText(column, shownRow, line);
     if (gShowTimbre == 0 || !CellInGrid(column, line)) return;
     const int32_t voice = VoiceOfLine(line);
-    if (gCellGrid(column, line).measureIndex != 0 &&
+    if (std::as_const(gCellGrid)(column, line).measureIndex != 0 &&
         voice >= 0 && voice < kPlaybackVoices &&
         GetMeasureVoiceProgram(column, line) == gVoiceProgram[voice]) {
         return;  // the instrument did not change

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/arc_hints.h"
 #include "render/arc_paint.h"
@@ -141,9 +142,9 @@ bool AnyArcMarkerOnLines(int32_t first, int32_t last, const Found& found) {
     for (int32_t l = std::min(last, gCellGrid.LastLine()); l >= first; --l) {
         for (int32_t c = gFirstNoteColumn; c <= gEndColumn; ++c) {
             if (!CellInGrid(c, l)) continue;
-            const int32_t count = gCellGrid(c, l).itemCount;
+            const int32_t count = std::as_const(gCellGrid)(c, l).itemCount;
             for (int32_t n = 1; n <= count; ++n) {
-                const ScoreItem* item = CellItem(c, l, n);
+                const ScoreItem* item = ReadCellItem(c, l, n);
                 if (item != nullptr && !item->text.empty() && found(item->text)) return true;
             }
         }
@@ -298,7 +299,7 @@ int32_t CountNotesInSpan(int32_t firstColumn, int32_t lastColumn, int32_t line) 
     int32_t n = 0;
     for (int32_t c = firstColumn; c <= lastColumn; ++c) {
         if (!CellInGrid(c, line)) continue;
-        const int32_t count = gCellGrid(c, line).itemCount;
+        const int32_t count = std::as_const(gCellGrid)(c, line).itemCount;
         for (int32_t i = 1; i <= count; ++i) {
             if (IsCountedNote(GetItemCode(c, line, i, 100))) {
                 ++n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
@@ -218,9 +219,9 @@ int32_t CollectBeamGroup(int32_t, int32_t column, int32_t itemNumber, int32_t li
     if (!CellInGrid(column, line)) return 1;
     const int32_t layer = GetItemAttr(column, line, itemNumber, ByNumber(kAttrLayer));
     // The notes of the layer in the group's last column.
-    const int32_t count = gCellGrid(column, line).itemCount;
+    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
     for (int32_t i = 1; i <= count; ++i) {
-        const ScoreItem* item = CellItem(column, line, i);
+        const ScoreItem* item = ReadCellItem(column, line, i);
         if (item != nullptr && IsNoteCode(item->code) && item->layer == layer) {
             AddEntry(column, item->slot, i);
         }
@@ -233,10 +234,10 @@ int32_t CollectBeamGroup(int32_t, int32_t column, int32_t itemNumber, int32_t li
     bool started = false;
     for (int32_t j = column - 1; j >= column - kBeamSearchColumns && j >= gFirstColumn && !started; --j) {
         if (!CellInGrid(j, line)) break;
-        const int32_t n = gCellGrid(j, line).itemCount;
+        const int32_t n = std::as_const(gCellGrid)(j, line).itemCount;
         if (n == 0 && j != gFirstColumn) continue;
         for (int32_t i = 1; i <= n; ++i) {
-            const ScoreItem* item = CellItem(j, line, i);
+            const ScoreItem* item = ReadCellItem(j, line, i);
             if (item == nullptr) continue;
             if (j == gFirstColumn && item->slot == kSlotGroupCarry) {
                 AddEntry(j, item->slot, i);

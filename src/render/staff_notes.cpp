@@ -1,7 +1,9 @@
 #include "render/staff_notes.h"
 
 #include <array>
+#include <climits>
 #include <optional>
+#include <vector>
 
 #include "base/numeric.h"
 #include "layout/layout_params.h"
@@ -543,9 +545,8 @@ SlotWalk WalkSlot(int32_t column, int32_t line, int32_t slot, int32_t keyAlterat
     return here;
 }
 
-}  // namespace
-
-int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
+// The accidental drawn at `slot` of `column`, worked out from the line's measure.
+int32_t WorkOutAccidental(int32_t column, int32_t line, int32_t slot) {
     if (!IsStaffNoteItem(column, line, slot)) return 0;
     const int32_t own = GetItemAttr(column, line, slot, kAttrAccidental);
     if (column < gFirstNoteColumn) return own;
@@ -557,6 +558,60 @@ int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
     BuildKeySignatureAccidentals(key, clef, keySignature);
     const int32_t keyAlteration = key.KeyAccidental(p);
     return WalkSlot(column, line, slot, keyAlteration, true).drawn;
+}
+
+// The accidentals drawn at the staff positions of the few lines last drawn, each worked out once
+// while its line is not written: a note's sign is asked for by the note, by the signs of its
+// chord and by a barline beside it, and each asks for a walk through its measure. A line written
+// since (the grid marks it for this reader) is worked out again; so is every line once the row's
+// note columns changed.
+constexpr int32_t kPositions = kSlotStaffBottom - kSlotStaffTop + 1;
+constexpr int8_t kNotWorkedOut = INT8_MIN;
+constexpr int32_t kNoLine = INT32_MIN;
+struct LineAccidentals {
+    int32_t line = kNoLine;
+    std::vector<int8_t> drawn;  // [(column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop]
+};
+struct AccidentalMemo {
+    int32_t firstNoteColumn = 0;
+    int32_t endColumn = 0;
+    std::array<LineAccidentals, 16> lines;  // more than a page draws at once
+    size_t next = 0;                        // the entry a line not kept takes
+};
+AccidentalMemo gAccidentals;
+
+// The kept accidentals of `line`, emptied where the line was written since.
+LineAccidentals& KeptAccidentals(int32_t line) {
+    AccidentalMemo& memo = gAccidentals;
+    const auto size = static_cast<size_t>((gEndColumn - gFirstNoteColumn) * kPositions);
+    if (memo.firstNoteColumn != gFirstNoteColumn || memo.endColumn != gEndColumn) {
+        memo.firstNoteColumn = gFirstNoteColumn;
+        memo.endColumn = gEndColumn;
+        for (LineAccidentals& kept : memo.lines) kept.line = kNoLine;
+    }
+    for (LineAccidentals& kept : memo.lines) {
+        if (kept.line != line) continue;
+        if (gCellGrid.TakeTouched(line, kStaffAccidentalReader)) kept.drawn.assign(size, kNotWorkedOut);
+        return kept;
+    }
+    LineAccidentals& kept = memo.lines[memo.next];
+    memo.next = (memo.next + 1) % memo.lines.size();
+    kept.line = line;
+    gCellGrid.TakeTouched(line, kStaffAccidentalReader);
+    kept.drawn.assign(size, kNotWorkedOut);
+    return kept;
+}
+
+}  // namespace
+
+int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
+    if (column < gFirstNoteColumn || column >= gEndColumn || slot < kSlotStaffTop || slot > kSlotStaffBottom ||
+        !CellInGrid(column, line))
+        return WorkOutAccidental(column, line, slot);
+    LineAccidentals& kept = KeptAccidentals(line);
+    int8_t& drawn = kept.drawn[static_cast<size_t>((column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop)];
+    if (drawn == kNotWorkedOut) drawn = static_cast<int8_t>(WorkOutAccidental(column, line, slot));
+    return drawn;
 }
 
 }  // namespace notarion

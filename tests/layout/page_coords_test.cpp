@@ -17,6 +17,7 @@
 #include "model/lyrics.h"
 #include "model/score_store.h"
 #include "model/settings.h"
+#include "model/undo.h"
 #include "platform/screen.h"
 #include "render/render_device.h"
 #include "texts/language.h"
@@ -138,6 +139,78 @@ TEST_F(PageCoordsTest, APageDrawCountsEachSystemsKeyOnceAndTheNextDrawSeesChange
             EXPECT_EQ(MaxKeyAccidentalsInSystem(5), step.expected);
             EXPECT_DOUBLE_EQ(LineHeadWidth(5), 465 + 90 * step.expected);
             EXPECT_EQ(MaxKeyAccidentalsInSystem(2), 0);
+        }
+    }
+}
+
+// A system holding a whole note whose dashes would pass its row's end draws its columns narrower;
+// the width is kept while the system's lines are not written, and follows each edit of its last
+// columns (a write, an undo, a redo), the dash spacing and the row's columns; the system above
+// keeps the full width throughout.
+TEST_F(PageCoordsTest, ALongNotesSystemNarrowsItsColumnsUntilAnEditMovesTheDashesBackIn) {
+    const int32_t full = ColumnWidth(2);
+    const int32_t column = gEndColumn - 3;
+    const auto note = [&](int32_t duration, int32_t line = kLater + 1) {
+        SetItemAttr(column, line, kSlotMiddle, kAttrCode, kCodeJianpuNote);
+        SetItemAttr(column, line, kSlotMiddle, kAttrPitch, 1);
+        SetItemAttr(column, line, kSlotMiddle, kAttrDuration, duration);
+    };
+    constexpr int32_t kFresh = kLater + 2;  // a system asked for the first time
+    gSettingsFloats[kSettingUndoFloor] = 0;
+    ResetUndoRings();
+    const int32_t endColumn = gEndColumn;
+    int32_t narrow = 0;  // the width with the whole note at the default spacing
+    // kAsFresh: as wide as the next system, given the same whole note and not asked before.
+    enum Width { kFull, kNarrow, kLessNarrow, kNarrowAgain, kAsFresh };
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        Width width;
+    };
+    const Step steps[] = {
+        {"nothing written", [] {}, kFull},
+        {"a whole note three columns from the end", [&] { note(kDurationWhole); }, kNarrow},
+        {"made a quarter",
+         [&] {
+             BeginUndoStep();
+             RecordCellForUndo(column, kLater + 1);
+             note(kDurationQuarter);
+         },
+         kFull},
+        {"the quarter undone", [] { UndoStep(); }, kNarrow},
+        {"redone", [] { RedoStep(); }, kFull},
+        {"undone again", [] { UndoStep(); }, kNarrow},
+        {"the dashes a column apart", [] { gPageOptions[23] = -5; }, kLessNarrow},
+        {"two columns apart again", [] { gPageOptions[23] = 0; }, kNarrowAgain},
+        {"a row of two columns fewer",
+         [&] {
+             gEndColumn = endColumn - 2;
+             note(kDurationWhole, kFresh + 1);
+         },
+         kAsFresh},
+        {"the row as it was", [&] { gEndColumn = endColumn; }, kNarrowAgain},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.edit);
+        step.apply();
+        for (int ask = 0; ask < 2; ++ask) {
+            const int32_t width = ColumnWidth(kLater);
+            if (gEndColumn == endColumn) {
+                EXPECT_EQ(ColumnWidth(2), full);
+            }
+            switch (step.width) {
+                case kFull: EXPECT_EQ(width, ColumnWidth(2)); break;
+                case kNarrow:
+                    EXPECT_LT(width, full);
+                    narrow = width;
+                    break;
+                case kLessNarrow:
+                    EXPECT_GT(width, narrow);
+                    EXPECT_LT(width, full);
+                    break;
+                case kNarrowAgain: EXPECT_EQ(width, narrow); break;
+                case kAsFresh: EXPECT_EQ(width, ColumnWidth(kFresh)); break;
+            }
         }
     }
 }

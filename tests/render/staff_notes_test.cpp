@@ -1,10 +1,14 @@
 #include "render/staff_notes.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/column_room.h"
+#include "model/arc_marks.h"
 #include "model/staff_chord.h"
+#include "model/undo.h"
 #include "staff_fixture.h"
 
 namespace notarion {
@@ -210,6 +214,45 @@ TEST_F(StaffNotesTest, SignsOfAChordThatWouldMeetStandInColumnsOfTheirOwn) {
     }
     ClearLineCells(0);
     EXPECT_EQ(SignColumnsOfCell(kColumn, 0), 0);
+}
+
+// A note's sign is worked out once while its line is not written, and again after every edit of
+// the line: an F sharp tied to an F that carries its own sharp draws the sharp again; the tied F
+// draws none once its head no longer sounds sharp. Each step is asked for twice, as a page asks.
+TEST_F(StaffNotesTest, TheSignDrawnFollowsEveryEditOfItsMeasure) {
+    constexpr int32_t kF4 = 26, kSharp = 1;
+    constexpr int32_t kHead = 5, kTail = 9;
+    std::u16string direction;
+    Note(kHead, 0, {.slot = kF4});
+    SetItemAttr(kHead, 0, kF4, kAttrAccidental, kSharp);
+    SetItemAttr(kHead, 0, kF4, kAttrText, BuildArcMarker(kTieHeadKind, 1, direction, 0, 0, 0, 0));
+    Note(kTail, 0, {.slot = kF4});
+    SetItemAttr(kTail, 0, kF4, kAttrAccidental, kSharp);
+    SetItemAttr(kTail, 0, kF4, kAttrText, BuildArcMarker(kTieTailKind, 1, direction, 0, 0, 0, 0));
+    std::optional<UndoCellSnapshot> before;
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        int32_t head, tail;  // the signs drawn
+    };
+    const Step steps[] = {
+        {"as written", [] {}, kSharp, kSharp},
+        {"the head's sharp taken off",
+         [&] {
+             before = TakeCellSnapshot(kHead, 0);
+             SetItemAttr(kHead, 0, kF4, kAttrAccidental, 0);
+         },
+         0, 0},
+        {"given back as an undo does", [&] { RestoreCellSnapshot(*before); }, kSharp, kSharp},
+        {"the tied F's own sharp taken off", [] { SetItemAttr(kTail, 0, kF4, kAttrAccidental, 0); }, kSharp, 0},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (int ask = 0; ask < 2; ++ask) {
+            EXPECT_EQ(StaffAccidentalToDraw(kHead, 0, kF4), step.head) << step.edit;
+            EXPECT_EQ(StaffAccidentalToDraw(kTail, 0, kF4), step.tail) << step.edit;
+        }
+    }
 }
 
 // Heads a second apart stand on either side of the stem the drawing gives them (a lower part's
