@@ -1900,8 +1900,6 @@ private:
                                                {kAttrDots, item->dots},
                                                {kAttrGroup, item->group}});
                 RemoveCellItem(column, line, here_.Number(column, line, from));
-                tiedMembers_[static_cast<size_t>(q - kSlotStaffTop)] = tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)];
-                tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)] = false;
                 chordTones_[i].slot = q;
                 chordTones_[i].accidental = *accidental;
                 return true;
