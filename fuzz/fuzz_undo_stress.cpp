@@ -15,6 +15,15 @@
 // one (a tie ended where another begins joins the two and frees an id), takes arcs out whole
 // with the eraser, and undoes and redoes them. After every step, undo
 // and redo no two arcs carry one id, but for the copies a paste made of the arcs it copied.
+// With bits 4 and 5 of the budget's byte reading 2, "减行" and "减少行数" give way to runs of edits
+// that make room in a row: a note length chosen, notes clicked a column or two apart (up to the
+// row's end), a sign or a dot given to a note, a repeat sign with dots on its right written
+// before a note of a staff row, a long numbered note clicked into a row's last columns or keyed
+// on a row's last note (where its dashes would pass the row's end, it goes to the next row's
+// start), undo and redo. Each such edit takes no column another note's sign or dot wants and
+// moves no note's dashes past its row's end: no more notes of the rows it may move stand with no
+// column for their sign or for the dot before them, or with dashes past the row's end, than
+// before (the notes the edit wrote aside).
 //
 // The run keeps the history the rings should hold: the score at every undo step, by a digest of
 // what a save writes of it (the cells of lines 0 to the last line, the last line, the title).
@@ -51,12 +60,16 @@
 #include "fuzz_scores.h"
 #include "input/button_dispatch.h"
 #include "input/input_services.h"
+#include "input/key_entry.h"
 #include "input/page_click.h"
 #include "input/tool_state.h"
 #include "keyboard/style_apply.h"
+#include "layout/length_marks.h"
 #include "layout/view_state.h"
 #include "model/arc_marks.h"
 #include "model/cell_predicates.h"
+#include "model/column_room.h"
+#include "model/line_tables.h"
 #include "model/score_helpers.h"
 #include "model/score_texts.h"
 #include "model/settings.h"
@@ -92,6 +105,15 @@ constexpr int kCopyAllTool = 33, kCopyOneTool = 34, kPasteAllTool = 64, kPasteOn
 constexpr int kNaturalTool = 91;
 constexpr int kUndoButton = 69, kRedoButton = 70;
 constexpr int kArcTools[] = {51, 52, 53};  // tie, slur, tuplet bracket
+// The tools of the room runs: the staff note tools of each length (whole to thirty-second), the
+// numbered length buttons (whole, dotted half, half, quarter, eighth, sixteenth, thirty-second),
+// the sign tools (sharp, flat, natural, double sharp, double flat), the dot tool and the repeat
+// signs whose dots stand on their right (a repeat start, a repeat end that starts the next).
+constexpr int kStaffLengthTools[] = {-1, -2, -3, -4, -5, -6};
+constexpr int kLengthButtons[] = {79, 78, 77, 76, 75, 74, 73};
+constexpr int kSignTools[] = {58, 59, 91, 89, 90};
+constexpr int kDotTool = 19;
+constexpr int kRepeatTools[] = {80, 56};
 
 // The choices one input makes at most: enough to wrap the rings several times.
 constexpr int kMaxSteps = 96;
@@ -295,6 +317,8 @@ public:
         const uint8_t budget = in_.Byte();
         budget_ = kBudgets[budget % 8];
         arcRuns_ = (budget & 0x08) != 0;
+        roomRuns_ = (budget & 0x30) == 0x20;
+        staffTool_ = kStaffNoteTool;
         pasted_.clear();
         SetUndoByteBudget(budget_);
         gClickOnlyInput = 1;
@@ -314,8 +338,14 @@ public:
             case 3: Click(kDeleteTools[in_.Below(3)]); break;
             case 4: EraseClick(); break;
             case 5: CopyAndPaste(); break;
-            case 6: RemoveSystem(); break;
-            case 7: ReduceRows(); break;
+            case 6:
+                if (roomRuns_) RoomRun();
+                else RemoveSystem();
+                break;
+            case 7:
+                if (roomRuns_) RoomRun();
+                else ReduceRows();
+                break;
             case 8:
             case 9: ImportTune(); break;
             case 10:
@@ -650,6 +680,233 @@ private:
             }
     }
 
+    // ---- Room runs: edits that make room in a row, and the rules they keep ----------------
+
+    // A run of edits on one line that move a row's later columns to make room, or a long note to
+    // the next row: a length chosen, a run of notes a column or two apart (up to the row's end:
+    // a full row), a sign or a dot given to a note of the line, a repeat sign with dots on its
+    // right before a note of a staff line of its system, a long numbered note clicked at the
+    // row's end or keyed on the row's last note, undo and redo. After each edit the rows it could
+    // move keep the rules (RequireRoomKept).
+    void RoomRun() {
+        const int line = Line();
+        const int steps = 1 + in_.Below(12);
+        for (int i = 0; i < steps; ++i) {
+            switch (in_.Below(11)) {
+                case 0: ChooseLength(); break;
+                case 1: NoteRun(line, false); break;
+                case 2: NoteRun(line, true); break;
+                case 3:
+                case 4: SignOrDot(line, kSignTools[in_.Below(5)]); break;
+                case 5: SignOrDot(line, kDotTool); break;
+                case 6: RepeatSignBeforeNote(line); break;
+                case 7: LongNoteAtRowEnd(line); break;
+                case 8: LengthKeyOnRowsLastNote(line); break;
+                case 9: Undo(); break;
+                default: Redo(); break;
+            }
+        }
+    }
+
+    // The length of the notes the room runs write: a staff note tool and a numbered length
+    // button.
+    void ChooseLength() {
+        staffTool_ = kStaffLengthTools[in_.Below(6)];
+        PressButton(kLengthButtons[in_.Below(7)]);
+    }
+
+    // Notes clicked a column or two apart from a chosen column on: two to eleven of them, or up
+    // to the row's end.
+    void NoteRun(int line, bool toRowEnd) {
+        const int step = 1 + in_.Below(2), first = Column(), pitch = in_.Below(20);
+        const int count = toRowEnd ? gEndColumn : 2 + in_.Below(10);
+        gStaffNoteKind = 1;
+        for (int i = 0, column = first; i < count && column < gEndColumn; ++i, column += step) {
+            // The note written and the one after it, which it may stand right before.
+            const Places own = {{line, column}, {line, NoteFrom(line, column + 1).column}};
+            const RoomPicture before = TakeRoomPicture(line);
+            if (shape_.IsStaffLine(line)) ClickAt(staffTool_, column, line, 14 + (pitch + 3 * i) % 20);
+            else ClickAt(kDoTool + (pitch + i) % 7, column, line, kSlotMiddle);
+            // The note moves right, if at all, where it stood too near a dotted note.
+            const int at = NoteFrom(line, column).column;
+            RequireRoomKept(before, own, line, {{line, at}, {line, NoteFrom(line, at + 1).column}}, "a note clicked");
+        }
+    }
+
+    // A sign tool or the dot tool on a note of the line, from a chosen column on.
+    void SignOrDot(int line, int tool) {
+        const End note = NoteFrom(line, Column());
+        if (note.column < 0) return;
+        const bool dot = tool == kDotTool;
+        // The note given the sign or the dot; a dotted note's next note may move too.
+        const Places own = {{line, note.column}, {line, dot ? NoteFrom(line, note.column + 1).column : -1}};
+        const RoomPicture before = TakeRoomPicture(line);
+        ClickAt(tool, note.column, line, note.slot);
+        // Where the note stands now: it moved right, if at all, leaving the columns between empty.
+        const int at = NoteFrom(line, note.column).column;
+        RequireRoomKept(before, own, line, {{line, at}, {line, dot ? NoteFrom(line, at + 1).column : -1}},
+                        dot ? "a dot given" : "a sign given");
+    }
+
+    // A repeat start or a repeat end that starts the next, written with its tool through a staff
+    // line's system right before a note of it (in the column before, or on the barline there).
+    void RepeatSignBeforeNote(int line) {
+        const int staff = StaffLineOfSystem(line);
+        if (staff < 0) return;
+        const End note = NoteFrom(staff, Column());
+        if (note.column <= gFirstNoteColumn) return;
+        const RoomPicture before = TakeRoomPicture(staff);
+        ClickAt(kRepeatTools[in_.Below(2)], note.column - 1, staff, kSlotMiddle);
+        RequireRoomKept(before, {}, staff, {}, "a repeat sign given");
+    }
+
+    // A long numbered note (a half, dotted half or whole) clicked into an empty cell among the last
+    // columns of a numbered line of the system: where its dashes would pass the row's end, it is
+    // written at the start of its voice's next row, or nowhere.
+    void LongNoteAtRowEnd(int line) {
+        const int numbered = NumberedLineOfSystem(line);
+        if (numbered < 0) return;
+        PressButton(kLengthButtons[in_.Below(3)]);
+        int column = gEndColumn - 2 - in_.Below(8);
+        while (column < gEndColumn && CellInGrid(column, numbered) && gCellGrid(column, numbered).itemCount > 0)
+            ++column;
+        if (column >= gEndColumn) return;
+        const int next = numbered + shape_.voices;
+        // The note written, at the click or at the next row's start, and the note after it.
+        const Places own = {{numbered, column},
+                            {numbered, NoteFrom(numbered, column + 1).column},
+                            {next, NoteFrom(next, gFirstNoteColumn).column}};
+        const RoomPicture before = TakeRoomPicture(numbered);
+        ClickAt(kDoTool + in_.Below(7), column, numbered, kSlotMiddle);
+        RequireRoomKept(before, own, numbered, own, "a long note clicked at a row's end", false);
+    }
+
+    // A half, dotted half or whole chosen with its key ("G", "H", "J") with the keyboard's cursor
+    // on the last note of a numbered line of the system: where its dashes would pass the row's
+    // end, the note goes to the start of its voice's next row, or keeps its length.
+    void LengthKeyOnRowsLastNote(int line) {
+        const int numbered = NumberedLineOfSystem(line);
+        if (numbered < 0) return;
+        int last = gEndColumn - 1;
+        while (last >= gFirstNoteColumn && NoteFrom(numbered, last).column != last) --last;
+        if (last < gFirstNoteColumn) return;
+        const int next = numbered + shape_.voices;
+        const Places own = {{numbered, last}, {next, NoteFrom(next, gFirstNoteColumn).column}};
+        const RoomPicture before = TakeRoomPicture(numbered);
+        gCursorColumn = last;
+        gCursorLine = LineToShown(numbered);
+        HandleEntryKeyDown(LetterKey("GHJ"[in_.Below(3)]), 0);
+        Remember();
+        RequireRoomKept(before, own, numbered, own, "a long length keyed on a row's last note", false);
+    }
+
+    // The first staff (or numbered) line of `line`'s system; -1 where it has none.
+    int StaffLineOfSystem(int line) const {
+        for (int l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
+            if (shape_.IsStaffLine(l)) return l;
+        return -1;
+    }
+    int NumberedLineOfSystem(int line) const {
+        for (int l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
+            if (!shape_.IsStaffLine(l)) return l;
+        return -1;
+    }
+
+    // The first note (not a rest) of the line from `column` on: its column and slot; column -1
+    // where there is none.
+    static End NoteFrom(int line, int column) {
+        for (int c = std::max(column, gFirstNoteColumn); c < gEndColumn; ++c) {
+            if (!CellInGrid(c, line)) continue;
+            for (int i = 1; i <= gCellGrid(c, line).itemCount; ++i) {
+                const ScoreItem* item = CellItem(c, line, i);
+                if (item == nullptr) continue;
+                const bool note = (item->code == kCodeStaffNote && item->pitch != kStaffKindRest) ||
+                                  (item->code == kCodeJianpuNote && item->pitch != kJianpuRestDegree);
+                if (note) return {c, line, item->slot};
+            }
+        }
+        return {};
+    }
+
+    // What the rules of a row's room look at in the rows an edit at `line` may move (its system,
+    // and the next system, where a long note goes): for each line, the columns of its notes and
+    // rests standing right after a note or rest of the line with a sign of their own, or after a
+    // dotted one, with no column for the sign or the dot, and those of its long numbered notes
+    // whose dashes stand past the row's end.
+    struct LineRoom {
+        std::vector<int> crowded;
+        std::vector<int> dashesPast;
+    };
+    using RoomPicture = std::map<int, LineRoom>;
+    using Places = std::vector<std::pair<int, int>>;  // (line, column)
+    static RoomPicture TakeRoomPicture(int line) {
+        RoomPicture picture;
+        const int last = std::min(ScoreLastLine(), LastLineOfSystem(LastLineOfSystem(line) + 1));
+        for (int l = FirstLineOfSystem(line); l <= last; ++l) {
+            LineRoom& room = picture[l];
+            for (int c = gFirstNoteColumn; c < gEndColumn; ++c) {
+                if (!CellInGrid(c, l) || !CellHasNote(c, l)) continue;
+                if (c > gFirstNoteColumn && CellHasNote(c - 1, l) &&
+                    (MarksOfColumn(c, l).sign || MarksOfColumn(c - 1, l).dot))
+                    room.crowded.push_back(c);
+                if (ItemCodeAtSlot(c, l, kSlotMiddle) == kCodeJianpuNote &&
+                    !JianpuDashesFitRow(c, GetItemAttr(c, l, kSlotMiddle, kAttrDuration)))
+                    room.dashesPast.push_back(c);
+            }
+        }
+        return picture;
+    }
+
+    // The columns of a line's list, leaving out those at `own`.
+    static size_t CountBut(const std::vector<int>& columns, int line, const Places& own) {
+        size_t count = 0;
+        for (const int c : columns)
+            if (std::find(own.begin(), own.end(), std::pair{line, c}) == own.end()) ++count;
+        return count;
+    }
+
+    // The rules an edit that makes room keeps, besides giving back every cell it moved on undo:
+    // it takes no column that another note's sign or dot wants, and moves no note's dashes past
+    // its row's end: no more notes stand with no column for their sign or the dot before them,
+    // nor with dashes past the row's end, than before, but for the notes the edit wrote (at
+    // `ownBefore` before it and `ownAfter` after it; with `ownDashesMayPass` false, the dashes of
+    // those too stand within the row).
+    void RequireRoomKept(const RoomPicture& before, const Places& ownBefore, int line, const Places& ownAfter,
+                         const char* what, bool ownDashesMayPass = true) {
+        const auto fail = [&](int l, const char* rule) {
+            // With failures shown, what the lines of the system hold, cell by cell.
+            if (DumpWanted())
+                for (int shown = FirstLineOfSystem(l); shown <= LastLineOfSystem(l); ++shown)
+                    for (int c = gFirstNoteColumn; c < gEndColumn; ++c) {
+                        if (!CellInGrid(c, shown) || gCellGrid(c, shown).itemCount == 0) continue;
+                        std::vector<ScoreItem> items;
+                        for (int i = 1; i <= gCellGrid(c, shown).itemCount; ++i)
+                            if (const ScoreItem* item = CellItem(c, shown, i)) items.push_back(*item);
+                        std::fprintf(stderr, "line %d, column %d:\n", shown, c);
+                        ShowItems("holds", &items);
+                    }
+            fuzz::Require(false, rule);
+        };
+        for (const auto& [l, room] : TakeRoomPicture(line)) {
+            const auto was = before.find(l);
+            const LineRoom earlier = was == before.end() ? LineRoom{} : was->second;
+            const size_t crowded = CountBut(room.crowded, l, ownAfter);
+            const size_t crowdedBefore = CountBut(earlier.crowded, l, ownBefore);
+            if (crowded > crowdedBefore) {
+                std::fprintf(stderr, "%s: line %d holds %zu notes with no column for their sign or a dot, %zu before\n",
+                             what, l, crowded, crowdedBefore);
+                fail(l, "an edit takes no column another note's sign or dot wants");
+            }
+            const size_t past = CountBut(room.dashesPast, l, ownDashesMayPass ? ownAfter : Places{});
+            const size_t pastBefore = CountBut(earlier.dashesPast, l, ownDashesMayPass ? ownBefore : Places{});
+            if (past > pastBefore) {
+                std::fprintf(stderr, "%s: line %d holds %zu notes whose dashes stand past the row's end, %zu before\n",
+                             what, l, past, pastBefore);
+                fail(l, "an edit moves no note's dashes past its row's end");
+            }
+        }
+    }
+
     // "减行": a system with notes asks first, answered yes or no.
     void RemoveSystem() {
         ScriptedMessageBoxes& boxes = TheWorld().hooks.boxes.boxes;
@@ -744,6 +1001,8 @@ private:
     fuzz::ScoreShape shape_;
     size_t budget_ = kUndoByteBudget;
     bool arcRuns_ = false;                    // the box telling the user to press undo gives way to arc runs
+    bool roomRuns_ = false;                   // "减行" and "减少行数" give way to room runs
+    int staffTool_ = kStaffNoteTool;          // the staff note tool of the room runs' length
     bool pasting_ = false;                    // the edit checked is a paste
     std::map<int32_t, int> pasted_;           // the arcs of each id a paste left
     std::u16string start_;                    // the saved score the run started from

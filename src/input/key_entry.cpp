@@ -602,8 +602,11 @@ void SetCursorNoteTicks() {
         if (CellHasNote(later, line)) to.reset();
     if (!to) return SayLongNoteHasNoRoom();
     AsOneUndoStep([&] {
-        RecordCellForUndo(to->column, to->line);
+        // The cell the note leaves first: the move hands its item list on to the row start, and
+        // an undo, which gives the cells back newest first, then takes the list back from there
+        // (and keeps the lengthened note for the redo) before it writes the note's old length.
         RecordCellForUndo(column, line);
+        RecordCellForUndo(to->column, to->line);
         MoveCell(to->column, to->line, column, line);
         SetItemAttr(to->column, to->line, kCursorSlot, kAttrDuration, static_cast<double>(gInputTicks));
     });

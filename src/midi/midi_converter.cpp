@@ -1054,7 +1054,7 @@ int32_t ImportSystem(const MidiQuantiser& q, int64_t position) {
 struct VoiceColumn {
     int64_t tick = 0;
     int32_t positions = 0;
-    bool barAfter = false;
+    bool barAfter = false;  // a barline follows, as after a voice's last column (MarkMeasureEnds)
 };
 // The columns of a voice's list, in order (a chord's tones before its last have no time and stand
 // in the column of the node that has), and the tick its music ends at.
@@ -1229,7 +1229,7 @@ private:
                     const VoiceColumns& voice = voices[v];
                     const size_t k = next[v];
                     if (k == 0) continue;
-                    const bool bar = voice.columns[k - 1].barAfter || k == voice.columns.size();
+                    const bool bar = voice.columns[k - 1].barAfter;
                     if (bar != toBar) continue;
                     reaches_.push_back({started[v], bar ? barEvent : noteEvent, static_cast<int32_t>(k),
                                         static_cast<int8_t>(v),
@@ -1922,8 +1922,6 @@ private:
                                                {kAttrDots, item->dots},
                                                {kAttrGroup, item->group}});
                 RemoveCellItem(column, line, here_.Number(column, line, from));
-                tiedMembers_[static_cast<size_t>(q - kSlotStaffTop)] = tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)];
-                tiedMembers_[static_cast<size_t>(from - kSlotStaffTop)] = false;
                 chordTones_[i].slot = q;
                 chordTones_[i].accidental = *accidental;
                 return true;
@@ -2232,8 +2230,8 @@ RoomBefore ColumnsNeedingRoom(const std::vector<VoiceColumns>& voices,
                 else
                     room[v].emplace_back(static_cast<int64_t>(k), signs);
             }
-            const bool beforeBarline = columns[k].barAfter || k + 1 == columns.size();
-            if (beforeBarline && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
+            // A voice's last column has its barline too: the last measure is closed by one.
+            if (columns[k].barAfter && columns[k].positions == 1 && RoomBeforeBarline(here, staff) > 0)
                 room[v].emplace_back(static_cast<int64_t>(k + 1), RoomBeforeBarline(here, staff));
             before = here;
         }

@@ -3,11 +3,18 @@
 // a file refused outright leaves the open score as it was, and a file whose opening part is whole
 // opens what was read before the cut, unnamed and changed, without the question about empty rows
 // (the systems the cut emptied stay); a notice about pages that split a system comes after the
-// damage message.
+// damage message. The part read, opened so, from the recent-files list or at the start-up, is
+// asked about before anything replaces it.
+#include <QApplication>
+#include <QCoreApplication>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/recent_files.h"
+#include "app/startup_services_qt.h"
 #include "base/text.h"
 #include "files/score_file.h"
 #include "main_window_fixture.h"
@@ -33,6 +40,10 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(folder);
+        // The recent-files list a test added to.
+        ClearRecentFiles();
+        fs::remove(RecentFilesPath());
+        for (auto& caption : KSLQM) caption = gTextBlank;
         MainWindowTest::TearDown();
     }
 
@@ -100,6 +111,64 @@ TEST_F(DamagedOpenWindowTest, TheDamageIsToldFirstAndNoEmptyRowQuestionFollows) 
             EXPECT_EQ(gScoreModified, 1);
             EXPECT_GT(ScoreLastLine(), 0) << "the systems the cut emptied stay";
         }
+    }
+}
+
+// The part read of a file cut short stays changed, however it was opened: through "调入旧曲",
+// from the recent-files list (the file was whole when it was listed) and as the start-up opens a
+// file named on the command line. Before anything replaces it, the save question asks about it;
+// Cancel keeps it open, unnamed and changed.
+TEST_F(DamagedOpenWindowTest, APartReadFromAFileCutShortIsAskedAboutBeforeItIsReplaced) {
+    struct Way {
+        const char* name;
+        std::function<void(const fs::path&)> open;
+    };
+    const Way ways[] = {
+        {"调入旧曲",
+         [&](const fs::path& cut) {
+             dialogs.dialogs.QueuePath(cut.u16string());
+             MenuEntry("m12")->trigger();
+         }},
+        {"the recent-files list",
+         [&](const fs::path& cut) {
+             AddRecentFile(cut.u16string());
+             MenuEntry("KSLQM_0")->trigger();
+         }},
+        {"the start-up, the file named on its command line",
+         [&](const fs::path& cut) {
+             QtStartupServices services(*qobject_cast<QApplication*>(QCoreApplication::instance()), true);
+             services.ResetDocument();
+             EXPECT_TRUE(services.OpenScore(cut.u16string()));
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ResetDocument();
+        gScoreFilePath.clear();
+        gScoreModified = 0;
+        const fs::path cut = FirstHalf("one_voice.mjp");
+        boxes.boxes.shown.clear();
+        way.open(cut);
+        SettleEventLoop();
+        ASSERT_FALSE(boxes.boxes.shown.empty());
+        EXPECT_EQ(boxes.boxes.shown.back().text, gMsgScoreFileCutShort);
+        ASSERT_EQ(gScoreModified, 1);
+        const int32_t lastLine = ScoreLastLine();
+
+        // "调入旧曲" again: the save question comes first, and Cancel ends it there.
+        boxes.boxes.shown.clear();
+        dialogs.dialogs.shown.clear();
+        boxes.boxes.QueueAnswer(kAnswerCancel);
+        MenuEntry("m12")->trigger();
+        SettleEventLoop();
+        EXPECT_EQ(boxes.boxes.shown.size(), 1u) << "the save question";
+        if (!boxes.boxes.shown.empty()) {
+            EXPECT_EQ(boxes.boxes.shown[0].text, gMsgFileModifiedSave);
+        }
+        EXPECT_TRUE(dialogs.dialogs.shown.empty()) << "no file chosen after Cancel";
+        EXPECT_TRUE(gScoreFilePath.empty());
+        EXPECT_EQ(gScoreModified, 1);
+        EXPECT_EQ(ScoreLastLine(), lastLine);
     }
 }
 

@@ -229,8 +229,8 @@ TEST_F(KeyEntryTest, ALongNoteWhoseDashesPassTheRowEndStartsTheNextRow) {
 }
 
 // A–J on the row's last note: a length whose dashes fit changes the note in place; a longer one
-// moves the note to the start of the voice's next row, one undo step; with a note after it in
-// the row the note keeps its length, and the status bar says why.
+// moves the note to the start of the voice's next row, one undo step, which redo gives back; with
+// a note after it in the row the note keeps its length, and the status bar says why.
 TEST_F(KeyEntryTest, LengtheningTheRowsLastNotePastItsRoomMovesItToTheNextRow) {
     struct Case {
         const char* name;
@@ -261,8 +261,11 @@ TEST_F(KeyEntryTest, LengtheningTheRowsLastNotePastItsRoomMovesItToTheNextRow) {
         }
         EXPECT_EQ(gShownLineToLine[gCursorLine], k.line);
         if (k.noteAfter) continue;
+        const Snapshot after = Cells();
         UndoStep();
         EXPECT_EQ(Cells(), before);
+        RedoStep();
+        EXPECT_EQ(Cells(), after) << "redone";
     }
 }
 

@@ -629,7 +629,8 @@ TEST_F(BarlineChordSignsTest, StackedSignsRightAfterABarlineMoveTheChordOffIt) {
 // Where a signed note's next columns are taken, the columns its sign wants come from the row's
 // spare room by the import's rule: the room after an inner barline, which no note's length
 // holds, first; else the run with the most spare columns for its note's length (a quarter takes
-// four columns, a sixteenth one); never the columns a sign or a flag wants. Where the row has no
+// four columns, a sixteenth one), nearer than the others or not; never the columns a sign or a
+// flag wants. Where the row has no
 // spare room, the nearest empty column no sign wants gives; where it has none, nothing moves.
 // The columns between the note and the room taken move right, on both lines; the row's last
 // barline stays. A cell emptied by a double click counts as empty.
@@ -665,6 +666,27 @@ TEST_F(NoteEntryTest, ASignInARunTakesItsRoomFromTheRowsSpareColumns) {
              fill(20, 12, 4);
          },
          12},
+        {"a sixteenth's spare after a quarter's",
+         [&] {
+             StaffNote(12, 0, 22, 12);  // a quarter with a spare column
+             StaffNote(17, 0, 22, 48);  // a sixteenth, its flag's column and one spare
+             fill(20, 12, 4);
+         },
+         19},
+        {"a sixteenth's one spare column after a half note's two",
+         [&] {
+             StaffNote(12, 0, 22, 6);
+             StaffNote(22, 0, 22, 48);
+             fill(25, 48, 1);
+         },
+         24},
+        {"the room after an inner barline after a sixteenth's spare",
+         [&] {
+             StaffNote(13, 0, 22, 12);
+             for (int line : {0, 1}) Bar(17, line);
+             fill(20, 12, 4);
+         },
+         19},
         {"no spare: the sign's room after a sixteenth stays, the nearest quarter gives",
          [&] {
              StaffNote(13, 0, 22, 48, 1);

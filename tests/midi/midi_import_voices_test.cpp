@@ -382,8 +382,10 @@ TEST_F(MidiImportReportTest, OnlyTonesNoNameCanPlaceAreLeftOutOfAStaffChordAndCo
 // first and upper tone first, in every key signature from seven flats to seven sharps (C major
 // chosen in the import's options, the others the file's): the staff chord holds both tones, each
 // on a place of its own, with no report; a tone the key signature spells without a sign keeps its
-// place (C4 and C-sharp4 in C major are C4 and D-flat4), and the score plays every tone as the
-// file does, directly and after a save. A numbered import of the same file writes both too.
+// place where the other tone has a name beside it, whichever was listed first (C4 and C-sharp4 in
+// C major are C4 and D-flat4, F-natural4 and F-sharp4 in G major E-sharp4 and F-sharp4), and the
+// score plays every tone as the file does, directly and after a save. A numbered import of the
+// same file writes both too.
 using miditest::FileNote;
 
 class SemitonePairsTest : public miditest::MidiImportWorldTest {};
@@ -452,6 +454,31 @@ TEST_F(SemitonePairsTest, AStaffChordHoldsBothTonesOfEverySemitonePairInEveryKey
                             EXPECT_NE(std::find(places.begin(), places.end(), own), places.end()) << key << " keeps its place";
                         }
                     }
+                    // Both places exactly: each tone's key spelling where the two differ. Where
+                    // they share a place, the tone the key spells with a sign stands a place
+                    // further on its own side (F-natural beside F-sharp in G major is E-sharp,
+                    // C-sharp beside C in C major D-flat) where a flat, natural or sharp of that
+                    // place names it, and the other keeps the place, whichever came first; else
+                    // the other moves to its own side (D beside D-flat in C-flat major: D-flat is
+                    // C-sharp). The export below plays what each names.
+                    const int lower = std::min(notes[2 * chord].key, notes[2 * chord + 1].key), upper = lower + 1;
+                    const auto named = [&](int key, int32_t place) {
+                        for (const int32_t a : {kAccidentalNone, kAccidentalNatural, kAccidentalSharp, kAccidentalFlat})
+                            if (StaffPositionToMidiKey(0, sharps, place, a) == key) return true;
+                        return false;
+                    };
+                    int32_t lowerSign = 0, upperSign = 0;
+                    const int32_t upperOwn = MidiKeyToStaffPosition(0, sharps, upper, upperSign);
+                    const int32_t lowerOwn = MidiKeyToStaffPosition(0, sharps, lower, lowerSign);
+                    std::vector<int32_t> expected = {upperOwn, lowerOwn};
+                    if (upperOwn == lowerOwn) {
+                        ASSERT_TRUE(lowerSign == kAccidentalNone || upperSign == kAccidentalNone);
+                        const bool upperMoves = lowerSign == kAccidentalNone ? named(upper, upperOwn - 1)
+                                                                             : !named(lower, lowerOwn + 1);
+                        if (upperMoves) --expected[0];
+                        else ++expected[1];
+                    }
+                    EXPECT_EQ(places, expected) << "the places, the upper tone's first";
                     ++chord;
                 }
             }

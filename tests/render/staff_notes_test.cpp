@@ -256,9 +256,9 @@ TEST_F(StaffNotesTest, TheSignDrawnFollowsEveryEditOfItsMeasure) {
 }
 
 // Heads a second apart stand on either side of the stem the drawing gives them (a lower part's
-// forced stem down, a beamed note's own): the chord's heads found beside the stem are those the
-// drawing moves, and the room rule wants a column more before a chord with a head left of its
-// stem and after one with a head right of it.
+// forced stem down, a beamed note's own, also where its beam turns it against its part's): the
+// chord's heads found beside the stem are those the drawing moves, and the room rule wants a
+// column more before a chord with a head left of its stem and after one with a head right of it.
 TEST_F(StaffNotesTest, HeadsBesideTheStemAreThoseTheDrawingMoves) {
     struct Case {
         const char* name;
@@ -272,6 +272,10 @@ TEST_F(StaffNotesTest, HeadsBesideTheStemAreThoseTheDrawingMoves) {
         {"a lower part's second, its stem forced down", {19, 20}, kStemUp, kLayerLower, kGroupMarkNone, true, false},
         {"an upper part's second, its stem forced up", {19, 20}, kStemDown, kLayerUpper, kGroupMarkNone, false, true},
         {"a beamed second, stem down", {19, 20}, kStemDown, kLayerOrdinary, kGroupMarkMiddle, true, false},
+        {"a lower part's beamed second, its beam turning its stem up", {19, 20}, kStemUp, kLayerLower, kGroupMarkMiddle,
+         false, true},
+        {"an upper part's beamed second, its beam turning its stem down", {19, 20}, kStemDown, kLayerUpper,
+         kGroupMarkMiddle, true, false},
         {"a third", {19, 21}, kStemDown, kLayerOrdinary, kGroupMarkNone, false, false},
     };
     for (const Case& k : cases) {

@@ -1,8 +1,9 @@
 // Rows that make room for their ink: scores whose rows hold chords of five tones over two
-// octaves (numbered and staff, one voice and two, with lyrics under them, under a heading with a
-// title, a lyricist, a long composer name and a tempo), drawn on the screen at zoom 1 and 2 and
-// on the printed page, each mark kept with the row whose drawing made it. No mark of one row (or
-// voice) overlaps a mark of another row or of the heading, and the heading stays on the paper.
+// octaves (numbered and staff, one voice and two, with lyrics under them and key changes over
+// them, under a heading with a title, a lyricist, a long composer name and a tempo), drawn on the
+// screen at zoom 1 and 2 and on the printed page, each mark kept with the row whose drawing made
+// it. No mark of one row (or voice) overlaps a mark of another row or of the heading, and the
+// heading stays on the paper.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -56,6 +57,8 @@ const std::vector<Tone> kHighestChord = {{kC, kHigh2}, {kE, kHigh2}, {kG, kHigh3
 const std::vector<int32_t> kLowStaffChord = {43, 41, 39, 36, 34};
 const std::vector<int32_t> kHighStaffChord = {20, 18, 15, 13, 11};
 constexpr int32_t kC7 = 8, kG6 = 11;
+// A numbered key change to D, written where a click over a row's digits puts it.
+constexpr int32_t kKeyChangeSlot = 17, kKeyOfD = 2;
 
 void NumberedChord(int32_t c, int32_t line, const std::vector<Tone>& tones, int32_t duration) {
     int32_t slot = kSlotMiddle;
@@ -104,6 +107,12 @@ void TallRow(int32_t line, bool last) {
                 const bool swap = line % 2 == 1;
                 NumberedChord(c, line, swap ? kHighestChord : kLowestChord, kDurationHalf);
                 NumberedChord(c + 2, line, swap ? kLowestChord : kHighestChord, kDurationHalf);
+                // Over the row's first such highest chord a key change ("1=D", clicked over the
+                // digits): its text stands over the chord, and the row's ink reaches as high.
+                if (swap && c == gFirstNoteColumn + 10) {
+                    SetItemAttr(c, line, kKeyChangeSlot, kAttrCode, kCodeClefKey);
+                    SetItemAttr(c, line, kKeyChangeSlot, kAttrPitch, kKeyOfD);
+                }
             } else {
                 NumberedChord(c, line, kLowChord, kDurationHalf);
                 NumberedChord(c + 2, line, kHighChord, kDurationHalf);
