@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "model/element_codes.h"
 #include "model/score_store.h"
@@ -102,7 +103,7 @@ std::vector<int32_t> ChordSignColumns(const std::vector<ChordSign>& signs) {
 int32_t SignColumnsOfCell(int32_t column, int32_t line) {
     if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return 0;
     std::vector<ChordSign> signs;
-    for (int32_t i = 1, count = gCellGrid(column, line).itemCount; i <= count; ++i) {
+    for (int32_t i = 1, count = std::as_const(gCellGrid)(column, line).itemCount; i <= count; ++i) {
         const ScoreItem* item = CellItem(column, line, i);
         if (item == nullptr || item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         // The accidentals that draw a sign: sharp, double sharp, natural, flat, double flat.
@@ -116,7 +117,7 @@ int32_t SignColumnsOfCell(int32_t column, int32_t line) {
 HeadsBesideStem ChordHeadsBesideStem(int32_t column, int32_t line) {
     HeadsBesideStem sides;
     if (!CellInGrid(column, line) || CellItems(column, line) == nullptr) return sides;
-    const int32_t count = gCellGrid(column, line).itemCount;
+    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
     const auto stemOf = [](const ScoreItem& note) {
         return note.group != kGroupMarkNone ? note.stem : LayerStemDirection(note.layer, note.stem);
     };
