@@ -4,6 +4,7 @@
 //   bench_counted_cost played-midi MEASURES OUT.mid      writes the played four-voice file
 //   bench_counted_cost long-score SYSTEMS OUT.mjp        writes the dense numbered score
 //   bench_counted_cost played-pieces DIR                 writes the played pieces of the tests
+//   bench_counted_cost mixed-figures MEASURES OUT.mid    writes the four voices of mixed figures
 //   bench_counted_cost import staff|numbered IN.mid [OUT.mjp]
 //   bench_counted_cost compile IN.mjp
 //   bench_counted_cost slurred-staff MEASURES OUT.mus    writes the four-part piece (bench_four_voice_midi.h)
@@ -169,7 +170,9 @@ int WritePlayedPieces(const std::string& dir) {
 #ifdef NOTARION_HAS_PLAYED_PIECES
     for (const played::PlayedPiece* piece :
          {&played::kTwoPianoStaves, &played::kFourStaves, &played::kFugueWithAPickup, &played::kWaltzOfRolledChords,
-          &played::kQuartersBesideSixteenthRuns, &played::kOneVoiceOfSixteenthRuns}) {
+          &played::kQuartersBesideSixteenthRuns, &played::kOneVoiceOfSixteenthRuns, &played::kThirtySecondsInOneVoice,
+          &played::kThirtySecondsOverEighthsInTwoFour, &played::kThreeVoicesOfRunsInThreeFour,
+          &played::kFourVoicesOfRunsInFourFour, &played::kFourVoicesOfMixedFigures}) {
         const std::string path = dir + "/" + piece->name + ".mid";
         if (!WriteBytes(path.c_str(), played::PlayedPieceFile(*piece))) return 1;
     }
@@ -180,10 +183,23 @@ int WritePlayedPieces(const std::string& dir) {
 #endif
 }
 
+// The played piece of four voices that mix short figures beat by beat (its measures as asked),
+// the hardest for sharing a row's spare columns.
+int WriteMixedFigures(int measures, const char* out) {
+#ifdef NOTARION_HAS_PLAYED_PIECES
+    played::PlayedPiece piece = played::kFourVoicesOfMixedFigures;
+    piece.measures = measures;
+    return WriteBytes(out, played::PlayedPieceFile(piece)) ? 0 : 1;
+#else
+    std::fprintf(stderr, "this build has no played pieces (%d measures, %s)\n", measures, out);
+    return 1;
+#endif
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_counted_cost played-midi MEASURES OUT.mid | long-score SYSTEMS OUT.mjp |\n"
-                 "       played-pieces DIR |\n"
+                 "       played-pieces DIR | mixed-figures MEASURES OUT.mid |\n"
                  "       import staff|numbered IN.mid [OUT.mjp] | compile IN.mjp |\n"
                  "       slurred-staff MEASURES OUT.mus\n");
     return 2;
@@ -200,6 +216,7 @@ int main(int argc, char** argv) {
         return WriteBytes(argv[3], performed::PerformedMidiFile(4, std::atoi(argv[2]))) ? 0 : 1;
     if (job == "long-score" && argc == 4) return WriteLongScore(std::atoi(argv[2]), argv[3]);
     if (job == "played-pieces" && argc == 3) return WritePlayedPieces(argv[2]);
+    if (job == "mixed-figures" && argc == 4) return WriteMixedFigures(std::atoi(argv[2]), argv[3]);
     if (job == "import" && (argc == 4 || argc == 5)) return Import(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (job == "compile" && argc == 3) return CompileAfterOpen(argv[2]);
     if (job == "slurred-staff" && argc == 4) {

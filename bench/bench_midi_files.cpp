@@ -1,7 +1,8 @@
 // MIDI files: the export of a 100-page, 4-voice score (ties, triplets, repeats, chords; two
 // numbered and two staff voices), the import of a file of 10,000 notes (reading alone, and
-// reading with the conversion into a score) and of played files of 4 voices × 400, 1,500 and
-// 4,500 measures into a staff score.
+// reading with the conversion into a score), of played files of 4 voices × 400, 1,500 and
+// 4,500 measures into a staff and a numbered score, and of a played file of four voices that mix
+// short figures beat by beat (400 measures), the hardest for sharing a row's spare columns.
 #include <benchmark/benchmark.h>
 
 #include "app/midi_file_services.h"
@@ -16,6 +17,7 @@
 #include "model/settings.h"
 #include "model/voices.h"
 #include "support/performed_midi.h"
+#include "support/played_pieces.h"
 
 namespace {
 
@@ -128,6 +130,30 @@ void BM_ImportPerformedFourVoicesIntoStaff(benchmark::State& state) { ImportPerf
 BENCHMARK(BM_ImportPerformedFourVoicesIntoStaff)->Arg(400)->Arg(1500)->Arg(4500)->Unit(benchmark::kMillisecond);
 void BM_ImportPerformedFourVoicesIntoNumbered(benchmark::State& state) { ImportPerformedFourVoices(state, kVoiceJianpu); }
 BENCHMARK(BM_ImportPerformedFourVoicesIntoNumbered)->Arg(400)->Arg(1500)->Arg(4500)->Unit(benchmark::kMillisecond);
+
+// Four voices that mix, beat by beat at random (a fixed seed), eight thirty-seconds, a triplet
+// of eighths, two sixteenths and an eighth, a quarter, two eighths, or two thirty-seconds, a
+// sixteenth and an eighth, 400 measures, imported into a staff and a numbered score: a row's
+// notes split each other's beats every way, so that few rows share their spare columns evenly
+// at a first try.
+void ImportMixedFigures(benchmark::State& state, int32_t notation) {
+    BenchWorld();
+    played::PlayedPiece piece = played::kFourVoicesOfMixedFigures;
+    piece.measures = static_cast<int>(state.range(0));
+    const std::string file = played::PlayedPieceFile(piece);
+    int32_t lines = 0;
+    for (auto _ : state) {
+        gVoiceInfo[0].notationType = notation;
+        auto read = ParseMidiBytes(file);
+        const MidiConversion done = ConvertMidiToScore(*read.data, {});
+        lines = done.ok ? ScoreLastLine() + 1 : -1;
+    }
+    state.counters["lines"] = lines;
+}
+void BM_ImportMixedFiguresIntoStaff(benchmark::State& state) { ImportMixedFigures(state, kVoiceStaff); }
+BENCHMARK(BM_ImportMixedFiguresIntoStaff)->Arg(400)->Unit(benchmark::kMillisecond);
+void BM_ImportMixedFiguresIntoNumbered(benchmark::State& state) { ImportMixedFigures(state, kVoiceJianpu); }
+BENCHMARK(BM_ImportMixedFiguresIntoNumbered)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // In the score of that import, with every arc id in use: a user deletes a tie (its head and its
 // tail) and asks for an id, which finds the tie's free again, and the tie is written back. The

@@ -1094,13 +1094,12 @@ std::vector<VoiceColumns> ColumnsOfVoices(const MidiQuantiser& q, const std::vec
 //   - a column reaches at least as many positions to the next column of its voice (or to its
 //     barline) as its note or rest takes (a sixteenth and a thirty-second one each), and to a
 //     note that wants room for its accidental or for the flag before it one or two more;
-//   - a row holds whole measures (from a barline every voice has to the next): a measure that
-//     does not fit the rest of a row starts the next one, and the row's spare positions are
-//     shared over its beats (ShareRowSpareColumns), so that its last barline stands at
-//     the row's end; where that cannot give the notes of a row of several measures even room
-//     (a quarter over eight thirty-seconds beside sixteenths, with too few spare positions for
-//     the sixteenths to get one each), its last measure starts the next row instead, as often
-//     as it takes; the last row keeps its spare positions after its music;
+//   - a row holds whole measures (from a barline every voice has to the next), as many as fit
+//     it as narrow as their music allows: a measure that does not fit the rest of a row starts
+//     the next one, and the row's spare positions are shared over its beats, once
+//     (ShareRowSpareColumns), so that its last barline stands at the row's end; however
+//     unevenly its notes then stand, no measure moves on; the last row keeps its spare
+//     positions after its music;
 //   - a measure wider than a row starts a row of its own (or goes on in the row the measure
 //     before it ends in, where that one was wider than a row too) and runs on into the next rows,
 //     each broken at the latest moment that fits at which every voice starts a column, so that
@@ -1313,11 +1312,6 @@ private:
     struct Row {
         size_t first = 0, last = 0;
         int32_t end = 0;
-        size_t reach = 0;         // the first reach of its first measure
-        size_t lastMeasure = 0;   // the first event of its last whole measure
-        int32_t measures = 0;     // the whole measures it holds
-        bool whole = false;       // it starts with a whole measure
-        bool spread = false;      // its spare positions are shared
     };
 
     void PlaceRows(bool spread) {
@@ -1329,53 +1323,30 @@ private:
             if (any) rows.push_back(open);
             any = false;
         };
-        // Measures that start a row because the row before could not share its room evenly
-        // with them, by their first event.
-        std::vector<bool> breakBefore(events_.size(), false);
-        size_t r = 0, first = 0;
-        // Closes the open row, full, sharing its spare positions over its beats. Where its notes
-        // cannot get even room that way and it holds whole measures from its start, its last
-        // measure goes to the next row instead: false, the rows are placed again from the open
-        // row's start.
-        const auto closeEvenly = [&] {
-            if (any && spread && open.whole && open.measures >= 2) {
-                open.spread = Spread(open, false);
-                if (!open.spread) {
-                    breakBefore[open.lastMeasure] = true;
-                    first = open.first;
-                    r = open.reach;
-                    any = false;
-                    return false;
-                }
-            }
-            close();
-            return true;
-        };
-        while (first < events_.size()) {
+        size_t r = 0;
+        for (size_t first = 0; first < events_.size();) {
             size_t last = first;
             while (!(events_[last].bar && events_[last].everyVoice)) ++last;
             size_t rEnd = r;
             while (rEnd < reaches_.size() && static_cast<size_t>(reaches_[rEnd].to) <= last) ++rEnd;
             const int32_t width = PackMeasure(first, last, r, rEnd);
             if (width + 1 <= row_) {
-                if (any && (open.end + width + 1 > row_ || breakBefore[first]) && !closeEvenly()) continue;
+                if (any && open.end + width + 1 > row_) close();
                 wideOnly = false;
                 if (!any) {
-                    open = {first, last, 0, r, first, 0, true, false};
+                    open = {first, last, 0};
                     any = true;
                 }
                 for (size_t e = first; e <= last; ++e) events_[e].position += open.end;
                 open.last = last;
                 open.end += width + 1;
-                open.lastMeasure = first;
-                ++open.measures;
             } else {
                 // Wider than a row: it runs on into the next rows, each broken at the latest moment
                 // that fits at which every voice starts a column (a row that holds none is left
                 // for the next one). It starts in the row that stands open where that row holds
                 // only such measures, whose places no room changes, else in a row of its own: so
                 // it breaks at the same moments whatever room the measures before it take.
-                if (!wideOnly && !closeEvenly()) continue;
+                if (!wideOnly) close();
                 wideOnly = true;
                 size_t start = first;
                 const auto from = [&](size_t e) { return events_[e].position - events_[start].position; };
@@ -1421,8 +1392,7 @@ private:
         lastSystem_ = std::max(static_cast<int32_t>(rows.size()) - 1, 0);
         // Every row but the last: its spare positions spread over its columns.
         if (spread)
-            for (size_t i = 0; i + 1 < rows.size(); ++i)
-                if (!rows[i].spread) Spread(rows[i], true);
+            for (size_t i = 0; i + 1 < rows.size(); ++i) Spread(rows[i]);
         for (Moment& m : moments_) m.bar = m.note = -1;
         for (size_t i = 0; i < rows.size(); ++i)
             for (size_t e = rows[i].first; e <= rows[i].last; ++e) {
@@ -1434,11 +1404,10 @@ private:
     }
 
     // Shares the row's spare positions over its beats (see import_row_spacing.h), so
-    // that its last barline stands at the row's end. Returns whether its notes got even room;
-    // where they did not, the row's places are kept as they stand unless `uneven`.
-    bool Spread(const Row& row, bool uneven) {
+    // that its last barline stands at the row's end.
+    void Spread(const Row& row) {
         const int32_t spare = row_ - row.end;
-        if (spare <= 0 || row.last <= row.first) return true;
+        if (spare <= 0 || row.last <= row.first) return;
         places_.clear();
         notes_.clear();
         for (size_t e = row.first; e <= row.last; ++e)
@@ -1450,10 +1419,8 @@ private:
             if (reach->from >= 0 && static_cast<size_t>(reach->from) >= row.first)
                 notes_.push_back({static_cast<uint32_t>(static_cast<size_t>(reach->from) - row.first),
                                   static_cast<uint32_t>(static_cast<size_t>(reach->to) - row.first), reach->least});
-        const bool even = ShareRowSpareColumns(places_, notes_, spare);
-        if (!even && !uneven) return false;
+        ShareRowSpareColumns(places_, notes_, spare);
         for (size_t e = row.first; e <= row.last; ++e) events_[e].position = places_[e - row.first].position;
-        return even;
     }
 
     const int32_t row_;

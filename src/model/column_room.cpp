@@ -22,7 +22,10 @@ namespace notarion {
 namespace {
 
 int32_t ItemsOf(int32_t column, int32_t line) {
-    return CellInGrid(column, line) && gCellGrid(column, line).listNumber != 0 ? gCellGrid(column, line).itemCount : 0;
+    // A read: the line is not marked as written.
+    if (!CellInGrid(column, line)) return 0;
+    const ScoreCell& cell = std::as_const(gCellGrid)(column, line);
+    return cell.listNumber != 0 ? cell.itemCount : 0;
 }
 
 bool CellHoldsSomething(int32_t column, int32_t line) {
@@ -188,6 +191,10 @@ int32_t DotRoomMissing(int32_t a, int32_t b, int32_t line) {
 ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
     ColumnMarks marks;
     bool beamed = false, shortNote = false;
+    // The staff notes and rests of the cell, and the signs of its notes that draw one (sharp,
+    // double sharp, natural, flat, double flat): only a chord stacks its signs or has a head
+    // beside its stem.
+    int32_t staffItems = 0, drawnSigns = 0;
     for (int32_t n = 1, count = ItemsOf(column, line); n <= count; ++n) {
         const ScoreItem* item = CellItem(column, line, n);
         if (item == nullptr) continue;
@@ -195,19 +202,24 @@ ColumnMarks MarksOfColumn(int32_t column, int32_t line) {
         // A numbered digit's sign stands left of it too (a rest has none).
         if (item->code == kCodeJianpuNote && item->pitch != kJianpuRestDegree && item->accidental != 0)
             marks.sign = true;
+        if (item->code == kCodeStaffNote) ++staffItems;
         if (item->code != kCodeStaffNote || item->pitch == kStaffKindRest) continue;
         if (item->group == kGroupMarkNone && item->duration >= kDurationEighth &&
             LayerStemDirection(item->layer, item->stem) != kStemDown)
             marks.flagUp = true;
         marks.sign = marks.sign || item->accidental != 0;
+        if (item->accidental != 0 && item->accidental >= -2 && item->accidental <= 3) ++drawnSigns;
         beamed = beamed || item->group != kGroupMarkNone;
         shortNote = shortNote || item->duration > kDurationEighth;
     }
     marks.flag = shortNote && !beamed;
-    marks.signColumns = SignColumnsOfCell(column, line);
-    const HeadsBesideStem heads = ChordHeadsBesideStem(column, line);
-    marks.headLeftOfStem = heads.left;
-    marks.headRightOfStem = heads.right;
+    // One sign stands in one column.
+    marks.signColumns = drawnSigns > 1 ? SignColumnsOfCell(column, line) : drawnSigns;
+    if (staffItems > 1) {
+        const HeadsBesideStem heads = ChordHeadsBesideStem(column, line);
+        marks.headLeftOfStem = heads.left;
+        marks.headRightOfStem = heads.right;
+    }
     return marks;
 }
 

@@ -71,8 +71,11 @@ StaffPitchTables BuildStaffPitchTables(int32_t clef, int32_t keySignature, int32
         const int32_t octave = d / kPositionsPerOctave;  // truncates toward zero
         const int32_t step = d % kPositionsPerOctave;    // E, D, C, B, A, G, F
         const int32_t semitone = step > 2 ? 1 : 0;       // E-D and D-C a whole tone, C-B a half
-        const int32_t natural =
-            124 + OctaveSemitones(static_cast<double>(octaveShift) - octave) - 2 * step + semitone;
+        // Whole octaves: OctaveSemitones in integers, which a table built for every note of an
+        // import asks for often.
+        const auto octaves = static_cast<int32_t>(std::clamp<int64_t>(
+            12 * (static_cast<int64_t>(octaveShift) - octave), -kFarSemitones, kFarSemitones));
+        const int32_t natural = 124 + octaves - 2 * step + semitone;
         tables.naturalKeys[p + 3] = natural;
         tables.inKeyKeys[p + 3] = natural + tables.KeyAccidental(p);
     }

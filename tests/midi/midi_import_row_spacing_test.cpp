@@ -1,17 +1,20 @@
-// How an import shares a row's spare columns among its notes: over its beats, every voice of a
-// system alike, so that notes of one written length stand equally apart in a row (within a
-// column), a longer note never in fewer columns than a shorter one and no heap of empty columns
-// after a barline, while every row but the last ends with its barline at its right edge.
+// How an import fills its rows and shares a row's spare columns among its notes: a row holds
+// the measures whose least room fits it, and its spare columns go over its beats, every voice of
+// a system alike, so that notes of one written length stand equally apart in a row (within a
+// column where whole columns fall evenly, else within two), a longer note never in fewer columns
+// than a shorter one and no heap of empty columns after a barline, while every row but the last
+// ends with its barline at its right edge.
 //   - ShareRowSpareColumns on small rows: a row of quarters beside a measure of sixteenths, two
 //     voices whose notes split each other's, thirty-seconds beside sixteenths and eighths, rows
-//     given every count of spare columns, and whether the share of a quarter over
-//     thirty-seconds beside sixteenths kept its notes even;
+//     given every count of spare columns (where whole columns fall evenly, within a column), and
+//     whether the share of a quarter over thirty-seconds beside sixteenths kept its notes within
+//     two columns;
 //   - played pieces of real size imported as staff and numbered scores, one to four voices in
 //     2/4, 3/4 and 4/4, with thirty-seconds and sixteenths beside eighths and quarters, counted
 //     from the score as the import writes it and as it opens again after a save: the empty
-//     columns after each inner barline and each note's room beyond the narrowest layout its
-//     system's music allows (a row that cannot share its room evenly gives a measure to the
-//     next row).
+//     columns after each inner barline, each note's room beyond the narrowest layout its
+//     system's music allows, and rows that end a measure short though the next row's first
+//     measure fits them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,8 +58,9 @@ std::vector<int32_t> RoomOf(const std::vector<RowPlace>& narrow, const std::vect
 }
 
 // What is uneven in the room of notes of the given lengths: lengths whose notes differ by more
-// than a column, and longer notes in fewer columns than a shorter one.
-std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndRoom) {
+// than `apart` columns, and longer notes in fewer columns than a shorter one.
+std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t>>& lengthAndRoom,
+                                    int32_t apart = 1) {
     std::map<int64_t, std::pair<int32_t, int32_t>> range;  // length -> least, most
     for (const auto& [length, room] : lengthAndRoom) {
         auto [it, added] = range.try_emplace(length, room, room);
@@ -67,7 +71,7 @@ std::vector<std::string> Unevenness(const std::vector<std::pair<int64_t, int32_t
     int32_t shorter = -1000;
     int64_t shorterLength = 0;
     for (const auto& [length, r] : range) {
-        if (r.second - r.first > 1)
+        if (r.second - r.first > apart)
             faults.push_back("notes of " + std::to_string(length) + " got " + std::to_string(r.first) + " to " +
                              std::to_string(r.second) + " columns");
         if (shorter > r.first)
@@ -245,11 +249,14 @@ ManyVoiceRow QuarterOverThirtySeconds(int measures) {
     return row;
 }
 
-// The share says whether it kept the notes even, as the import asks before it gives a row fewer
-// measures. A measure where a quarter stands over eight thirty-seconds beside sixteenths cannot
-// be even with 4 to 14 spare columns: the twelve sixteenths must each get one before a
-// thirty-second may, and with fewer the quarter over the thirty-seconds gets none while the
-// others get more than one.
+// The share says whether it kept the notes within two columns of each other, a longer note
+// never narrower than a shorter one. A measure where a quarter stands over eight thirty-seconds
+// beside twelve sixteenths cannot be so with 7 to 13 spare columns: the sixteenths must each get
+// one before a thirty-second may (or it would stand wider than a sixteenth), so with fewer than
+// twelve the quarter over the thirty-seconds gets none and the other three quarters two at most
+// (six columns), and with twelve or thirteen the sixteenths take twelve, that quarter one at most
+// and the others four each. Two such measures cannot with 15 to 27, two of them after the inner
+// barline.
 TEST(ShareRowSpareColumns, SaysWhetherItsNotesGotEvenRoom) {
     for (const int measures : {1, 2}) {
         const ManyVoiceRow narrow = QuarterOverThirtySeconds(measures);
@@ -261,17 +268,14 @@ TEST(ShareRowSpareColumns, SaysWhetherItsNotesGotEvenRoom) {
             const std::vector<int32_t> room = RoomOf(narrow.places, spread, narrow.notes);
             std::vector<std::pair<int64_t, int32_t>> byLength;
             for (size_t i = 0; i < room.size(); ++i) byLength.emplace_back(narrow.lengths[i], room[i]);
-            const auto faults = Unevenness(byLength);
+            const auto faults = Unevenness(byLength, 2);
             EXPECT_EQ(even, faults.empty()) << (faults.empty() ? std::string("even") : faults.front());
             EXPECT_EQ(spread.back().position, narrow.places.back().position + spare);
             if (!even) unevenAt.push_back(spare);
         }
-        if (measures == 1) {
-            std::vector<int32_t> band;
-            for (int32_t spare = 4; spare <= 14; ++spare) band.push_back(spare);
-            EXPECT_EQ(unevenAt, band);
-        }
-        EXPECT_FALSE(unevenAt.empty()) << measures << " measures";
+        std::vector<int32_t> band;
+        for (int32_t spare = measures == 1 ? 7 : 15; spare <= (measures == 1 ? 13 : 27); ++spare) band.push_back(spare);
+        EXPECT_EQ(unevenAt, band) << measures << " measures";
     }
 }
 
@@ -397,35 +401,71 @@ SystemColumns ColumnsOfSystem(int32_t system) {
     return c;
 }
 
-// What an import's rows show of how their room is shared, counted over every system: inner
-// barlines followed by more than two empty columns beyond those a sign needs (before the next
-// note or rest of any line of the system), lengths whose notes differ by more than a column in
-// room, lengths with a note in fewer columns than a shorter note (the room of a note being the
-// columns its length takes and the spare columns its row gave it: what a sign, flag or dot
-// needs, or the notes of another voice, aside), rows but the last whose barline does not end
-// them at their right edge, moments out of step between the lines of a system, and pages that
-// cut a system.
+// What an import's rows show of how they are filled and their room shared, counted over every
+// system: inner barlines followed by more than two empty columns beyond those a sign needs
+// (before the next note or rest of any line of the system), lengths whose notes differ by more
+// than two columns in room (and the most any length's notes differ by), lengths with a note in
+// fewer columns than a shorter note (the room of a note being the columns its length takes and
+// the spare columns its row gave it: what a sign, flag or dot needs, or the notes of another
+// voice, aside), rows but the last whose barline does not end them at their right edge, rows
+// but the last that end a measure short (they and the next row's first measure, each as narrow
+// as its music allows, fit the row), moments out of step between the lines of a system, and
+// pages that cut a system.
 struct RoomCounts {
-    int32_t heaps = 0, uneven = 0, inverted = 0, rowEnds = 0, outOfStep = 0, pagesCut = 0;
+    int32_t heaps = 0, uneven = 0, inverted = 0, rowEnds = 0, rowsShort = 0, outOfStep = 0, pagesCut = 0;
+    int32_t unevenSystems = 0;  // the systems holding uneven lengths
+    int32_t mostApart = 0;      // the most columns by which notes of one length differ in room
     std::vector<std::string> first;  // the first faults, to print
     void Fault(int32_t& count, const std::string& what) {
         ++count;
         if (first.size() < 6) first.push_back(what);
     }
-    bool None() const { return heaps + uneven + inverted + rowEnds + outOfStep + pagesCut == 0; }
 };
+
+// The systems of a piece whose lengths no share keeps within two columns, and the most their
+// notes stand apart. In the seventh system of the four voices of runs in 4/4 a dotted sixteenth
+// (one column) stands over three thirty-seconds of another voice, and the row's second measure
+// runs twelve sixteenths under a half, with twelve spare columns in the staff row: a
+// thirty-second given one would stand wider than the dotted sixteenth or a sixteenth unless
+// every sixteenth got one, which takes all twelve and leaves the first measure's half none
+// against the run's half four; with none for the thirty-seconds the dotted sixteenth and with it
+// every sixteenth gets none, and the twelve columns go to the few eighths, quarters and halves
+// over no shorter note, after the inner barline two at most, which puts the halves four columns
+// apart, in the numbered row three.
+struct WideRows {
+    int32_t systems = 0, apart = 2;
+};
+WideRows WideRowsOf(const PlayedPiece& piece) {
+    if (std::string(piece.name) == played::kFourVoicesOfRunsInFourFour.name) return {1, 4};
+    return {};
+}
+// Nothing wrong but what `wide` allows.
+bool NoneBut(const RoomCounts& c, const WideRows& wide) {
+    return c.heaps + c.inverted + c.rowEnds + c.rowsShort + c.outOfStep + c.pagesCut == 0 &&
+           c.unevenSystems <= wide.systems && c.mostApart <= wide.apart;
+}
 void PrintTo(const RoomCounts& c, std::ostream* os) {
-    *os << c.heaps << " heaps after barlines, " << c.uneven << " uneven lengths, " << c.inverted
-        << " longer notes in fewer columns, " << c.rowEnds << " rows short of their edge, " << c.outOfStep
+    *os << c.heaps << " heaps after barlines, " << c.uneven << " uneven lengths in " << c.unevenSystems
+        << " systems (at most " << c.mostApart << " columns apart), " << c.inverted << " longer notes in fewer columns, " << c.rowEnds
+        << " rows short of their edge, " << c.rowsShort << " rows a measure short, " << c.outOfStep
         << " moments out of step, " << c.pagesCut << " pages cutting a system";
     for (const std::string& f : c.first) *os << "\n  " << f;
+}
+// The columns the first measure of a system takes as narrow as its music allows, its barline
+// with it (0 where the system holds no barline, a piece of a measure wider than a row).
+int32_t FirstMeasureColumns(SystemColumns& c) {
+    for (const auto& [place, column] : c.places)
+        if (place.second == 0) return c.narrow[place] + 1;
+    return 0;
 }
 RoomCounts CountRoom() {
     RoomCounts counts;
     const int32_t systems = ScoreLastLine() / gVoiceCount + 1;
+    std::vector<SystemColumns> columns;
+    for (int32_t s = 0; s < systems; ++s) columns.push_back(ColumnsOfSystem(s));
     for (int32_t s = 0; s < systems; ++s) {
         const std::string system = "system " + std::to_string(s + 1) + ": ";
-        SystemColumns c = ColumnsOfSystem(s);
+        SystemColumns& c = columns[static_cast<size_t>(s)];
         if (c.outOfStep > 0) counts.Fault(counts.outOfStep, system + std::to_string(c.outOfStep) + " moments");
         if (c.places.empty()) continue;
         for (auto it = std::next(c.places.begin()); it != c.places.end(); ++it) {
@@ -443,6 +483,17 @@ RoomCounts CountRoom() {
                                                      std::to_string(line.empty() ? 0 : line.back().column));
                     break;
                 }
+        // The row's columns, from its first to its last barline's at the staff's end, against
+        // its music and the next row's first measure, each as narrow as it allows.
+        if (s + 1 < systems) {
+            const int32_t row = gEndColumn - c.places.begin()->second;
+            const int32_t held = c.narrow.rbegin()->second + 1;
+            const int32_t next = FirstMeasureColumns(columns[static_cast<size_t>(s) + 1]);
+            if (next > 0 && held + next <= row)
+                counts.Fault(counts.rowsShort, system + "holds " + std::to_string(held) + " of its " +
+                                                   std::to_string(row) + " columns, the next row's first measure " +
+                                                   std::to_string(next));
+        }
         std::vector<std::pair<int64_t, int32_t>> byLength;
         for (const auto& line : c.lines)
             for (size_t k = 0; k + 1 < line.size(); ++k) {
@@ -452,8 +503,18 @@ RoomCounts CountRoom() {
                 const int32_t spare = (c.places[to] - c.places[from]) - (c.narrow[to] - c.narrow[from]);
                 byLength.emplace_back(w.length, w.positions + spare);
             }
-        for (const std::string& fault : Unevenness(byLength))
+        bool uneven = false;
+        for (const std::string& fault : Unevenness(byLength, 2)) {
+            uneven = uneven || fault.rfind("notes of", 0) == 0;
             counts.Fault(fault.rfind("notes of", 0) == 0 ? counts.uneven : counts.inverted, system + fault);
+        }
+        if (uneven) ++counts.unevenSystems;
+        std::map<int64_t, std::pair<int32_t, int32_t>> range;  // length -> least, most
+        for (const auto& [length, room] : byLength) {
+            auto [it, added] = range.try_emplace(length, room, room);
+            it->second = {std::min(it->second.first, room), std::max(it->second.second, room)};
+        }
+        for (const auto& [length, r] : range) counts.mostApart = std::max(counts.mostApart, r.second - r.first);
     }
     for (const std::string& cut : PagesCuttingSystems("")) counts.Fault(counts.pagesCut, cut);
     return counts;
@@ -475,22 +536,24 @@ class PlayedRows : public miditest::MidiImportWorldTest,
 
 class DottedEndsOfMeasures : public miditest::MidiImportWorldTest, public ::testing::WithParamInterface<NotationCase> {};
 
-// Every row shares its room over its beats: no heap of empty columns after an inner barline,
-// notes of one length within a column of each other in room, a longer note never in fewer
-// columns than a shorter one; rows end at their right edge, voices in step, whole systems on
-// every page. Imported, and opened again after a save, the score playing the same notes.
+// Every row holds the measures that fit it and shares its room over its beats: no heap of empty
+// columns after an inner barline, notes of one length within two columns of each other in room
+// (but where no share can, WideRowsOf), a longer note never in fewer columns than a shorter one;
+// rows end at their right edge, none a measure short, voices in step, whole systems on every
+// page. Imported, and opened again after a save, the score playing the same notes.
 TEST_P(PlayedRows, ShareTheirRoomOverTheirBeats) {
     const auto& [piece, notation] = GetParam();
     StartScore(notation.notation);
     ASSERT_NO_FATAL_FAILURE(Import(played::PlayedPieceFile(piece)));
     ASSERT_EQ(gVoiceCount, static_cast<int32_t>(piece.voices.size()));
     ASSERT_GE(ScoreLastLine() / gVoiceCount + 1, 6) << "a piece of many systems";
+    const WideRows wide = WideRowsOf(piece);
     const RoomCounts imported = CountRoom();
-    EXPECT_TRUE(imported.None()) << "imported: " << ::testing::PrintToString(imported);
+    EXPECT_TRUE(NoneBut(imported, wide)) << "imported: " << ::testing::PrintToString(imported);
     const std::vector<miditest::Sounding> notes = miditest::NotesOfBytes(Export());
     ASSERT_NO_FATAL_FAILURE(SaveAndReopen());
     const RoomCounts reopened = CountRoom();
-    EXPECT_TRUE(reopened.None()) << "saved and opened again: " << ::testing::PrintToString(reopened);
+    EXPECT_TRUE(NoneBut(reopened, wide)) << "saved and opened again: " << ::testing::PrintToString(reopened);
     EXPECT_EQ(miditest::FirstDifference(miditest::NotesOfBytes(Export()), notes), "");
 }
 

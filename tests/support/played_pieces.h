@@ -7,7 +7,7 @@
 // the next. Built from fixed seeds:
 // the same bytes each time. Later pieces run thirty-seconds and sixteenths beside eighths and
 // quarters, in one to four voices. The tests of the MIDI import's rows and of their print share
-// them.
+// them; the benchmarks of the import take four voices of mixed short figures from here too.
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
@@ -203,6 +203,30 @@ inline const PlayedPiece kFourVoicesOfRunsInFourFour = {"FourVoicesOfRunsInFourF
                                                          {52, 67, kFourFourRuns, 30, 0, false, 0},
                                                          {36, 52, kFourFourSteps, 20, 30, false, 0}},
                                                         0, 111, kThirtySecond};
+// Four voices that each play, beat by beat at random, one of six figures: eight thirty-seconds,
+// a triplet of eighths, two sixteenths and an eighth, a quarter, two eighths, or two
+// thirty-seconds, a sixteenth and an eighth; so that a beat of one voice splits the beats of the
+// others every way. Steps of a twenty-fourth of a beat; every measure rhythm of 4/4 (six figures
+// on each of four beats) is one of the list, drawn at random.
+inline constexpr int kTwentyFourthOfABeat = kDivision / 24;
+inline std::vector<std::vector<int>> MixedFigureMeasures() {
+    static const std::vector<std::vector<int>> kFigures = {
+        {3, 3, 3, 3, 3, 3, 3, 3}, {8, 8, 8}, {6, 6, 12}, {24}, {12, 12}, {3, 3, 6, 12}};
+    std::vector<std::vector<int>> measures;
+    for (size_t code = 0; code < 6 * 6 * 6 * 6; ++code) {
+        std::vector<int> steps;
+        for (size_t beat = 0, rest = code; beat < 4; ++beat, rest /= 6)
+            steps.insert(steps.end(), kFigures[rest % 6].begin(), kFigures[rest % 6].end());
+        measures.push_back(steps);
+    }
+    return measures;
+}
+inline const PlayedPiece kFourVoicesOfMixedFigures = {"FourVoicesOfMixedFigures", 4, 24,
+                                                      {{70, 88, MixedFigureMeasures(), 30, 0, false, 0},
+                                                       {60, 77, MixedFigureMeasures(), 30, 0, false, 0},
+                                                       {50, 67, MixedFigureMeasures(), 30, 10, false, 0},
+                                                       {36, 52, MixedFigureMeasures(), 20, 20, false, 0}},
+                                                      0, 123, kTwentyFourthOfABeat};
 inline const PlayedPiece kOneVoiceOfSixteenthRuns = {"OneVoiceOfSixteenthRuns", 4, 70,
                                                      {{60, 84, kFugue, 50, 0, false, 0}}, 1, 55};
 
