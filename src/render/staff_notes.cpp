@@ -566,11 +566,11 @@ int32_t WorkOutAccidental(int32_t column, int32_t line, int32_t slot) {
 // since (the grid marks it for this reader) is worked out again; so is every line once the row's
 // note columns changed.
 constexpr int32_t kPositions = kSlotStaffBottom - kSlotStaffTop + 1;
-constexpr int8_t kNotWorkedOut = INT8_MIN;
+constexpr int32_t kNotWorkedOut = INT32_MIN;
 constexpr int32_t kNoLine = INT32_MIN;
 struct LineAccidentals {
     int32_t line = kNoLine;
-    std::vector<int8_t> drawn;  // [(column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop]
+    std::vector<int32_t> drawn;  // [(column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop]
 };
 struct AccidentalMemo {
     int32_t firstNoteColumn = 0;
@@ -609,8 +609,8 @@ int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
         !CellInGrid(column, line))
         return WorkOutAccidental(column, line, slot);
     LineAccidentals& kept = KeptAccidentals(line);
-    int8_t& drawn = kept.drawn[static_cast<size_t>((column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop)];
-    if (drawn == kNotWorkedOut) drawn = static_cast<int8_t>(WorkOutAccidental(column, line, slot));
+    int32_t& drawn = kept.drawn[static_cast<size_t>((column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop)];
+    if (drawn == kNotWorkedOut) drawn = WorkOutAccidental(column, line, slot);
     return drawn;
 }
 
