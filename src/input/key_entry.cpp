@@ -675,7 +675,7 @@ void PutCursorAtScoreStart() {
     gCursorColumn = gFirstNoteColumn + 1;
     gCursorMaxColumn = gCursorColumn;
     gCursorLine = 0;
-    if (gSlideInputMode == 0 && gClickOnlyInput == 0) ShowInputLineMarker(gCursorLine);
+    PutInputLineMarkerOnFirstRow(gSlideInputMode == 0 && gClickOnlyInput == 0);
     if (gJianpuKeyInput == 1 || gKeyEntryMode == 1 || gKeyboardPianoMode == 1) Window().SetPromptLabelVisible(true);
 }
 

@@ -83,8 +83,9 @@ void RepressStepKindButtons();
 // its label shown, else the label hidden.
 void ResetEntryModes();
 // A new or opened score: the input cursor at the start of its first row, the furthest column
-// reached there too, the input line marker on that row (in the combined input method) and, with
-// a key-driven entry on, the cursor's label shown.
+// reached there too, the input line marker on that row (shown there in the combined input method,
+// so that the pointer passing between rows leaves it there; see PutInputLineMarkerOnFirstRow)
+// and, with a key-driven entry on, the cursor's label shown.
 void PutCursorAtScoreStart();
 // A new or opened score: the next note is a quarter in the middle octave, the cursor steps one
 // column, in the ordinary layer, and no octave, value or layer button stands down, whatever the

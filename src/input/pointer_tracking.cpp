@@ -216,6 +216,12 @@ void ShowInputLineMarker(int32_t shownLine) {
     CurrentInputWindow().ShowInputMarker(gPlacedMarker);
 }
 
+void PutInputLineMarkerOnFirstRow(bool slide) {
+    const int32_t line = ShownToLine(0);
+    gInputMarkerShown = slide && line >= 0 && IsJianpuType(NotationOfLine(line));
+    ShowInputLineMarker(0);
+}
+
 void FollowInputLineMarker() {
     if (!gInputMarkerShown || gDrawingToPrint != 0) return;
     const int32_t shown = gInputMarkerLine;

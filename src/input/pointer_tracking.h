@@ -24,6 +24,11 @@ void OnPageMouseMove(int32_t button, int32_t shift, double x, double y);
 // The degree and octave buttons from the pointer's height against slot 23 of the marker line.
 void SlidePitchFromPointer(int32_t y);
 void ShowInputLineMarker(int32_t shownLine);
+// Puts the input line marker on the first row, as a score started afresh has it, whatever the
+// score before left it at: shown there where the pointer's height picks the notes (`slide`, the
+// slide input, on a numbered first row), so that the pointer crossing the page leaves it there
+// until it meets another row's notes; hidden otherwise, its line the first row all the same.
+void PutInputLineMarkerOnFirstRow(bool slide);
 // Places the shown input line marker again where its line now stands on the current page, when
 // the rows moved under it (a chord written lowers its row): the page redraw calls it. Nothing
 // while it is hidden, off the current page or in place.

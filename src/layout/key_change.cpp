@@ -1,5 +1,8 @@
 #include "layout/key_change.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/numeric.h"
 #include "layout/key_names.h"
 #include "layout/key_respell.h"
@@ -9,6 +12,7 @@
 #include "model/measures.h"
 #include "model/page_layout.h"
 #include "model/score_helpers.h"
+#include "model/score_store.h"
 #include "model/score_window.h"
 #include "model/settings.h"
 #include "model/undo.h"
@@ -33,6 +37,36 @@ void WriteStaffKeyItem(int32_t column, int32_t line, int32_t clef, int32_t keySi
     SetItemAttr(column, line, kLineHeadSlot, kAttrCode, kLineHeadCode);
     SetItemAttr(column, line, kLineHeadSlot, kAttrPitch, clef);
     SetItemAttr(column, line, kLineHeadSlot, kAttrAccidental, keySignature);
+}
+
+// True for the slots a numbered cell keeps for its notes and their marks: the chord tones, the
+// grace notes and their anchor, and the octave lines above.
+bool NumberedNoteSlot(int32_t slot) {
+    for (int32_t s : kGraceSlots)
+        if (s == slot) return true;
+    return IsChordSlot(slot) || slot == kSlotGraceAnchor || slot == kSlotMarkAbove;
+}
+
+// The slot a numbered key change clicked at `slot` of cell (column, line) is written into: the
+// slot of a key change the cell holds already (the new key replaces it); else the clicked slot
+// where it holds nothing and stands above the cell's notes; else the nearest empty slot above
+// the highest note (or above the clicked slot) that the notes do not keep for their marks. So a
+// key change never takes a note's place or another item's, and its text is drawn over the notes
+// (KeyChangeLift keeps it clear of them). Empty where the cell has no such slot.
+std::optional<int32_t> JianpuKeySlot(int32_t column, int32_t line, int32_t slot) {
+    int32_t top = slot + 1;  // the highest note's slot; just under the click in a cell without notes
+    if (CellInGrid(column, line)) {
+        for (int32_t n = 1, count = ReadItemCount(column, line); n <= count; ++n) {
+            const ScoreItem* item = ReadCellItem(column, line, n);
+            if (item == nullptr) continue;
+            if (item->code == kLineHeadCode) return item->slot;
+            if (IsNoteCode(item->code)) top = std::min(top, static_cast<int32_t>(item->slot));
+        }
+    }
+    if (slot < top && ItemCodeAtSlot(column, line, slot) == 0) return slot;
+    for (int32_t s = std::min(slot, top) - 1; s >= kSlotStaffTop; --s)
+        if (!NumberedNoteSlot(s) && ItemCodeAtSlot(column, line, s) == 0) return s;
+    return std::nullopt;
 }
 
 void WriteJianpuKeyItem(int32_t column, int32_t line, int32_t slot) {
@@ -160,10 +194,15 @@ void ChangeVoiceKey(int32_t& column, int32_t line, int32_t& slot) {
     }
     if (IsStaffVoiceRow(line)) return;
     BeginUndoStep();
+    const int32_t clicked = slot;
     for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l) {
         if (IsStaffVoiceRow(l)) continue;
+        // Each line's change stands over that line's notes, which stay.
+        const std::optional<int32_t> at = JianpuKeySlot(column, l, clicked);
+        if (!at) continue;
         RecordCellForUndo(column, l);
-        WriteJianpuKeyItem(column, l, slot);
+        WriteJianpuKeyItem(column, l, *at);
+        if (l == line) slot = *at;
     }
     RedrawCurrentPage(0);
 }

@@ -236,6 +236,9 @@ void CollectAllLyricsFromCells() {
     if (gLyricAutoAlign == 0 || gLyricEntryView == 1) return;
     const int32_t last = ScoreLastLine();
     for (int32_t line = 0; line <= last; ++line) {
+        // A line whose syllables did not move (one without lyrics too) keeps its text as it was
+        // typed: the edit did not change it, and its step records nothing of it.
+        if (LyricTextMatchesCells(line, LyricTextOfLine(line))) continue;
         std::u16string before = LyricTextOfLine(line);
         CollectLyricsFromCells(line);
         if (LyricTextOfLine(line) == before || !UndoStepOpen()) continue;

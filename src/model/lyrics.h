@@ -34,7 +34,10 @@ void ClearLyricCells(int32_t line);
 // do not (a verse typed while lyrics did not follow the notes lives only in the text): then the
 // cells take the text, so that the verse is kept and both agree.
 void CollectLyricsKeepingTypedVerse(int32_t line);
-// Every line's text from its syllables, unless the lyric entry view is open.
+// Every line's text from its syllables, unless the lyric entry view is open, where the line's
+// cells no longer hold its text as it stands (LyricTextMatchesCells): a line whose syllables
+// stayed keeps the form it was typed in. Within an open undo step each line rebuilt is recorded
+// before its text changes.
 void CollectAllLyricsFromCells();
 
 // The lyric text of each score line (from line -10), its verses separated by CR LF. Voice removal

@@ -1,4 +1,6 @@
 
+#include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -253,6 +255,83 @@ TEST_F(JianpuKeyChangeTest, AClickInsideTheScorePutsKeyChangesIntoItsSystem) {
     EXPECT_FALSE(HasKeyItem(20, 4, 16));
     Click(21, 4, 16);  // a staff line without a staff choice: nothing
     for (int l : {3, 4, 5}) EXPECT_FALSE(HasKeyItem(21, l, 16)) << l;
+}
+
+// A numbered key change clicked inside a row goes, on each numbered line of the system, into a
+// slot of its own: the clicked one where it is empty and above the cell's notes, else the nearest
+// empty slot above the highest note that no chord tone, grace note, grace anchor or octave line
+// keeps; a key change the cell holds already is replaced. The notes and the other items stay.
+TEST_F(JianpuKeyChangeTest, AKeyChangeInsideARowTakesASlotOfItsOwnOverTheNotes) {
+    constexpr int kText = 90;
+    int column = 10;  // each case its own column
+    const auto note = [&column](int line, int slot) {
+        SetItemAttr(column, line, slot, 2, -1);
+        SetItemAttr(column, line, slot, 3, 4);
+        SetItemAttr(column, line, slot, 6, 12);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> line3, line5;  // what the clicked column holds on the numbered lines
+        int click;                            // the clicked slot, on line 3
+        int key3, key5;                       // where the key goes on each
+    };
+    const auto nothing = [] {};
+    const Case cases[] = {
+        {"on a digit, the other line empty", [&] { note(3, 23); }, nothing, 23, 19, 23},
+        {"under a digit", [&] { note(3, 23); }, [&] { note(5, 23); }, 28, 19, 19},
+        {"above a digit, where it is empty", [&] { note(3, 23); }, [&] { note(5, 23); }, 12, 12, 12},
+        {"on a chord's upper tone",
+         [&] {
+             note(3, 23);
+             note(3, 17);
+         },
+         [&] { note(5, 23); }, 17, 15, 17},
+        {"on a digit with a grace note",
+         [&] {
+             note(3, 23);
+             note(3, 21);
+         },
+         nothing, 23, 19, 23},
+        {"on a digit with a text where the key would go",
+         [&] {
+             note(3, 23);
+             SetItemAttr(column, 3, 19, 2, kText);
+         },
+         nothing, 23, 18, 23},
+        {"on a digit with a key change over it",
+         [&] {
+             note(3, 23);
+             SetItemAttr(column, 3, 13, 2, 19);
+             SetItemAttr(column, 3, 13, 3, 2);
+         },
+         nothing, 23, 13, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        column += 2;
+        c.line3();
+        c.line5();
+        std::vector<std::vector<ScoreItem>> before;
+        for (int l : {3, 5}) before.push_back(TakeCellSnapshot(column, l).items);
+        BeginUndoStep();
+        Click(column, 3, c.click);
+        for (int l : {3, 5}) {
+            const int key = l == 3 ? c.key3 : c.key5;
+            EXPECT_TRUE(HasKeyItem(column, l, key)) << l;
+            EXPECT_EQ(KeyCode(column, l, key), 7) << l;
+            int keys = 0, kept = 0;
+            const std::vector<ScoreItem>& was = before[l == 3 ? 0 : 1];
+            for (const ScoreItem& item : TakeCellSnapshot(column, l).items) {
+                if (item.code == 19) ++keys;
+                else kept += std::count(was.begin(), was.end(), item) > 0 ? 1 : 0;
+            }
+            EXPECT_EQ(keys, 1) << l;
+            const auto others = std::count_if(was.begin(), was.end(), [](const ScoreItem& i) { return i.code != 19; });
+            EXPECT_EQ(kept, others) << "line " << l << ": every note and item stays";
+        }
+        UndoStep();
+        for (int l : {3, 5}) EXPECT_EQ(TakeCellSnapshot(column, l).items, before[l == 3 ? 0 : 1]) << l;
+    }
 }
 
 TEST_F(JianpuKeyChangeTest, LineHeadHelpers) {

@@ -1,5 +1,8 @@
 #include "model/lyrics.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "files/new_score.h"
 #include "layout/key_change.h"
 #include "layout/key_names.h"
@@ -14,6 +17,8 @@
 #include "model/score_store.h"
 #include "model/score_texts.h"
 #include "model/score_window.h"
+#include "model/settings.h"
+#include "model/undo.h"
 #include "platform/screen.h"
 #include "support/world_fixture.h"
 #include "texts/global_texts.h"
@@ -157,6 +162,40 @@ TEST_F(LyricsTest, ATextTheCellsHoldIsNotSpreadAgain) {
     DistributeLyricsUnlessInCells(0);
     EXPECT_EQ(Syllable(3, 0), u"短");
     EXPECT_EQ(Syllable(4, 0), u"");
+}
+
+// The rebuild after a block edit that moved syllables takes the text of each line whose cells no
+// longer hold it from its syllables, recorded in the edit's step; a line whose syllables stayed
+// (one without lyrics too) keeps its text as typed and is no part of the step, so that the step,
+// and the page its undo shows, are those of the rows the edit changed.
+TEST_F(LyricsTest, ARebuildTakesOnlyTheLinesWhoseSyllablesMoved) {
+    ResetDocument();
+    const std::u16string moved = u"你好", stayed = u"ab  c";
+    LyricTextOfLine(0) = moved;
+    LyricTextOfLine(5) = stayed;
+    for (int line : {0, 5}) DistributeLyrics(line);
+    // The edit moves line 0's first syllable one column on.
+    BeginUndoStep();
+    RecordCellForUndo(3, 0);
+    RecordCellForUndo(5, 0);
+    SetItemAttr(3, 0, 48, 4, std::u16string_view{});
+    SetItemAttr(5, 0, 48, 2, 89);
+    SetItemAttr(5, 0, 48, 4, std::u16string_view{u"你"});
+    const int recordedByTheEdit = OpenUndoStep().count;
+
+    CollectAllLyricsFromCells();
+    EXPECT_NE(LyricTextOfLine(0), moved) << "rebuilt from the syllables";
+    EXPECT_EQ(LyricTextOfLine(5), stayed) << "kept as typed";
+    for (int line = 1; line <= ScoreLastLine(); ++line) {
+        if (line == 5) continue;
+        EXPECT_EQ(LyricTextOfLine(line), u"") << "line " << line << " has no lyric";
+    }
+    std::vector<int> lines;
+    OpenUndoStep().ForEachNewestFirst([&](const UndoCellSnapshot& s) { lines.push_back(s.line); });
+    EXPECT_EQ(OpenUndoStep().count, recordedByTheEdit + 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), 0), static_cast<long>(lines.size())) << "only line 0 recorded";
+    UndoStep();
+    EXPECT_EQ(LyricTextOfLine(0), moved);
 }
 
 }  // namespace
