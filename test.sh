@@ -8,7 +8,10 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WERROR=OFF; [ -n "${CI:-}" ] && WERROR=ON
 # CI builds once and throws the build away: warnings are errors, no debug information, no
 # benchmark programs (they are built and run by hand, see bench/) and no picture tools.
-CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF"
+# Nor does it compile through the compiler cache, which it would only fill (tools/sanitize.sh's
+# folders too).
+CI_ARGS=""; [ -n "${CI:-}" ] && CI_ARGS="-DNOTARION_DEBUG_INFO=OFF -DNOTARION_BENCH=OFF -DNOTARION_PICTURE_TOOLS=OFF -DNOTARION_CCACHE=OFF"
+[ -n "${CI:-}" ] && export NOTARION_SAN_CMAKE_ARGS="${NOTARION_SAN_CMAKE_ARGS:-} -DNOTARION_CCACHE=OFF"
 # The test programs' own sources compile at -O1 (most of the build's time goes to them; the
 # libraries they test keep their optimisation), and CTest runs each program as whole processes.
 # The programs of the readers and the model run under the sanitizers (tools/sanitize.sh
@@ -17,7 +20,16 @@ export NOTARION_CMAKE_ARGS="${NOTARION_CMAKE_ARGS:-} -DNOTARION_WERROR=$WERROR $
 # Each stage prints when it ended, counted from here (tools/stage_time.sh).
 export NOTARION_TIME_ZERO="${NOTARION_TIME_ZERO:-$(date +%s)}"
 . "$ROOT/tools/stage_time.sh"
-"$ROOT/tools/setup.sh"
+NOTARION_SETUP_STEP=install "$ROOT/tools/setup.sh"
+# The sanitizer build folders are configured while the build runs: configuring spends most of its
+# time waiting on the short processes it starts, so it costs the build little. A failure here
+# shows again when tools/sanitize.sh configures the folders (then in seconds) before it builds.
+san_configure_log="$(mktemp)"
+"$ROOT/tools/sanitize.sh" --configure >"$san_configure_log" 2>&1 &
+san_configure_pid=$!
+NOTARION_SETUP_STEP=build "$ROOT/tools/setup.sh"
+wait "$san_configure_pid" || cat "$san_configure_log"
+rm -f "$san_configure_log"
 BUILD="${NOTARION_BUILD_DIR:-$ROOT/build}"
 export QT_QPA_PLATFORM=offscreen
 # The shuffle's seed is drawn once for the run and printed: GTEST_RANDOM_SEED=N with the program

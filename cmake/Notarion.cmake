@@ -23,8 +23,9 @@ endfunction()
 # shuffled and run twice (`--gtest_shuffle --gtest_repeat=2`): a test that relies on what another
 # left behind fails there. A program listed in NOTARION_CTEST_SHARDS as `name=N` runs as N such
 # processes, each with its share of the tests, so that the long programs spread over the
-# processors. NOTARION_CTEST_COSTS gives CTest each long program's time as `name=seconds` (one
-# process on an idle processor, whole program shuffled and twice; each share costs its part):
+# processors. NOTARION_CTEST_COSTS gives CTest each long program's time as `name=seconds` (whole
+# program shuffled and twice, its shares together, on two busy processors; only the order of the
+# figures matters; each share costs its part):
 # CTest starts the costliest processes first, so that on two processors the last to start are
 # short ones, not a long program alone on one processor while the other waits. A build's later
 # runs go by the times CTest measured itself. Without NOTARION_CTEST_WHOLE_PROGRAMS, CTest runs
@@ -32,10 +33,10 @@ endfunction()
 set(NOTARION_TEST_CXX_FLAGS "" CACHE STRING "Extra compiler flags for the test programs' own sources")
 option(NOTARION_CTEST_WHOLE_PROGRAMS "CTest runs each test program shuffled and twice, not each test alone" OFF)
 if(NOT DEFINED NOTARION_CTEST_SHARDS)
-  set(NOTARION_CTEST_SHARDS "app=8;render=4;tools=4;midi=6;files=2")
+  set(NOTARION_CTEST_SHARDS "app=8;render=8;tools=4;midi=6;files=2")
 endif()
 if(NOT DEFINED NOTARION_CTEST_COSTS)
-  set(NOTARION_CTEST_COSTS "tools=590;app=460;midi=260;render=120;recorder=40;files=24;platform=20")
+  set(NOTARION_CTEST_COSTS "app=680;midi=260;render=210;tools=145;recorder=76;files=24;platform=22")
 endif()
 function(notarion_add_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})

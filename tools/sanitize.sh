@@ -13,6 +13,8 @@
 #               score model, whose undo rings free and keep steps under a byte budget (model),
 #               each shuffled and run twice through CTest; the rest of the suite is not built
 #               under the sanitizers, and ./test.sh's own build leaves these four programs out
+#   --configure only configures the two build folders (./test.sh does this while its own build
+#               runs; a later run configures them again, which then takes seconds)
 #   NOTARION_SAN_BUILD_DIR  build folder of the test programs (default: <build>-san)
 #   NOTARION_FUZZ_BUILD_DIR build folder of the fuzz targets (default: <build>-fuzz)
 #   NOTARION_JOBS           parallel jobs (default: the processors, at most 4)
@@ -22,6 +24,7 @@ set -euo pipefail
 san_check_clang sanitize || exit 1
 SCOPE=all
 [ "${1:-}" = "--readers" ] && SCOPE=readers
+[ "${1:-}" = "--configure" ] && SCOPE=configure
 READER_TESTS="test_base test_files test_midi test_model"
 # The two folders are configured side by side: configuring is one process that spends more than
 # half its time waiting on the compiler checks and the package look-ups it starts, so the two
@@ -34,14 +37,21 @@ configure_rc=0
 wait "$fuzz_configure_pid" || configure_rc=$?
 wait "$san_configure_pid" || configure_rc=$?
 [ "$configure_rc" -eq 0 ] || { echo "sanitize: configuring the sanitizer build folders failed" >&2; exit "$configure_rc"; }
+[ "$SCOPE" = configure ] && exit 0
+# The two folders build side by side: each ends with a few long compiles and links that leave
+# processors idle, which the other's compiles fill.
 # shellcheck disable=SC2086
-cmake --build "$FUZZ_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS
+cmake --build "$FUZZ_BUILD" -j "$SAN_JOBS" --target $SAN_FUZZ_TARGETS &
+fuzz_build_pid=$!
+build_rc=0
 if [ "$SCOPE" = readers ]; then
   # shellcheck disable=SC2086
-  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" --target $READER_TESTS
+  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" --target $READER_TESTS || build_rc=$?
 else
-  cmake --build "$SAN_BUILD" -j "$SAN_JOBS"
+  cmake --build "$SAN_BUILD" -j "$SAN_JOBS" || build_rc=$?
 fi
+wait "$fuzz_build_pid" || build_rc=$?
+[ "$build_rc" -eq 0 ] || { echo "sanitize: the sanitizer build failed" >&2; exit "$build_rc"; }
 
 stage_time "sanitizer build"
 # The inputs each target generates after its seeds: together about four minutes of one processor

@@ -261,52 +261,82 @@ std::string Collision::Describe() const {
     return buf;
 }
 
-bool JoinAllowed(MarkKind a, MarkKind b) {
-    using K = MarkKind;
-    if (a == K::kGuide || b == K::kGuide) return true;
-    if (a > b) std::swap(a, b);
-    struct Pair {
-        K a, b;
-    };
-    // The joins the notation makes. Each pair is listed with its lower kind first.
-    static constexpr Pair kJoins[] = {
-        // Staff lines carry what stands on the staff: barlines, heads, stems, accidentals, clefs,
-        // rests, dots, the meter's digits, ledger and volta lines, beams and other marks.
-        {K::kStaffLine, K::kStaffLine},  // the system frame's rules meet the staff lines
-        {K::kStaffLine, K::kHLine},      {K::kStaffLine, K::kVLine},      {K::kStaffLine, K::kSlopedLine},
-        {K::kStaffLine, K::kDigit},      {K::kStaffLine, K::kDot},        {K::kStaffLine, K::kAccidental},
-        {K::kStaffLine, K::kClef},       {K::kStaffLine, K::kHead},       {K::kStaffLine, K::kStem},
-        {K::kStaffLine, K::kRest},       {K::kStaffLine, K::kMark},
-        // Lines meet lines: barlines and volta or bracket arms, double barlines, ledger lines.
-        {K::kHLine, K::kHLine},          {K::kHLine, K::kVLine},          {K::kHLine, K::kSlopedLine},
-        {K::kVLine, K::kVLine},          {K::kVLine, K::kSlopedLine},     {K::kSlopedLine, K::kSlopedLine},
-        // A ledger line and its head; a stem and its beam; the repeat dots beside their barline.
-        {K::kHLine, K::kHead},           {K::kHLine, K::kStem},           {K::kSlopedLine, K::kStem},
-        {K::kVLine, K::kMark},
-        // A stem and its head; heads and stems of one chord.
-        {K::kHead, K::kStem},            {K::kHead, K::kHead},            {K::kStem, K::kStem},
-        // The underlines of a group meet each other.
-        {K::kStroke, K::kStroke},
-        // The syllables of a verse are set one full-width character a column, solid like a line
-        // of text; where the face's characters fill their em the ink of neighbours may touch.
-        {K::kLyric, K::kLyric},
-    };
-    for (const auto& j : kJoins) {
-        const K lo = std::min(j.a, j.b), hi = std::max(j.a, j.b);
-        if (lo == a && hi == b) return true;
+namespace {
+
+constexpr int kMarkKinds = static_cast<int>(MarkKind::kGuide) + 1;
+
+// The joins the notation makes, as a table by the two kinds, filled once from the list.
+struct JoinTable {
+    bool allowed[kMarkKinds][kMarkKinds] = {};
+    JoinTable() {
+        using K = MarkKind;
+        struct Pair {
+            K a, b;
+        };
+        // The joins the notation makes.
+        static constexpr Pair kJoins[] = {
+            // Staff lines carry what stands on the staff: barlines, heads, stems, accidentals, clefs,
+            // rests, dots, the meter's digits, ledger and volta lines, beams and other marks.
+            {K::kStaffLine, K::kStaffLine},  // the system frame's rules meet the staff lines
+            {K::kStaffLine, K::kHLine},      {K::kStaffLine, K::kVLine},      {K::kStaffLine, K::kSlopedLine},
+            {K::kStaffLine, K::kDigit},      {K::kStaffLine, K::kDot},        {K::kStaffLine, K::kAccidental},
+            {K::kStaffLine, K::kClef},       {K::kStaffLine, K::kHead},       {K::kStaffLine, K::kStem},
+            {K::kStaffLine, K::kRest},       {K::kStaffLine, K::kMark},
+            // Lines meet lines: barlines and volta or bracket arms, double barlines, ledger lines.
+            {K::kHLine, K::kHLine},          {K::kHLine, K::kVLine},          {K::kHLine, K::kSlopedLine},
+            {K::kVLine, K::kVLine},          {K::kVLine, K::kSlopedLine},     {K::kSlopedLine, K::kSlopedLine},
+            // A ledger line and its head; a stem and its beam; the repeat dots beside their barline.
+            {K::kHLine, K::kHead},           {K::kHLine, K::kStem},           {K::kSlopedLine, K::kStem},
+            {K::kVLine, K::kMark},
+            // A stem and its head; heads and stems of one chord.
+            {K::kHead, K::kStem},            {K::kHead, K::kHead},            {K::kStem, K::kStem},
+            // The underlines of a group meet each other.
+            {K::kStroke, K::kStroke},
+            // The syllables of a verse are set one full-width character a column, solid like a line
+            // of text; where the face's characters fill their em the ink of neighbours may touch.
+            {K::kLyric, K::kLyric},
+        };
+        for (const Pair& j : kJoins) {
+            allowed[static_cast<int>(j.a)][static_cast<int>(j.b)] = true;
+            allowed[static_cast<int>(j.b)][static_cast<int>(j.a)] = true;
+        }
+        // Screen aids are never checked.
+        for (int k = 0; k < kMarkKinds; ++k) {
+            allowed[k][static_cast<int>(K::kGuide)] = true;
+            allowed[static_cast<int>(K::kGuide)][k] = true;
+        }
     }
-    return false;
+};
+
+}  // namespace
+
+bool JoinAllowed(MarkKind a, MarkKind b) {
+    static const JoinTable table;
+    return table.allowed[static_cast<int>(a)][static_cast<int>(b)];
 }
 
 // A vertical line at the left or right edge of a note head, reaching to it, is the head's stem
 // (the page draws stems as lines); a barline through a head is not.
 std::vector<InkMark> WithStems(const std::vector<InkMark>& marks) {
     std::vector<InkMark> out = marks;
+    // The heads by their left edge: a line's head lies among those whose left edge is within the
+    // widest head's width (and two pixels) of the line.
+    std::vector<const InkMark*> heads;
+    double widest = 0.0;
+    for (const InkMark& h : marks)
+        if (h.kind == MarkKind::kHead) {
+            heads.push_back(&h);
+            widest = std::max(widest, h.box.width());
+        }
+    std::sort(heads.begin(), heads.end(),
+              [](const InkMark* p, const InkMark* q) { return p->box.left() < q->box.left(); });
     for (InkMark& m : out) {
         if (m.kind != MarkKind::kVLine) continue;
         const double x = m.box.center().x();
-        for (const InkMark& h : marks) {
-            if (h.kind != MarkKind::kHead) continue;
+        auto from = std::lower_bound(heads.begin(), heads.end(), x - 2.0 - widest - 1.0,
+                                     [](const InkMark* p, double left) { return p->box.left() < left; });
+        for (auto it = from; it != heads.end() && (*it)->box.left() <= x + 2.0 + 1.0; ++it) {
+            const InkMark& h = **it;
             const bool edge = std::abs(x - h.box.left()) <= 2.0 || std::abs(x - h.box.right()) <= 2.0;
             // A stem starts at its head: one of its ends lies within the head's height (a
             // barline beside a head passes it from above to below).
@@ -345,11 +375,14 @@ bool IsNoteInk(MarkKind k) {
 std::vector<bool> RepeatStrokes(const std::vector<InkMark>& marks, double pixelScale) {
     constexpr double kStrokesFromDots = 13.0;  // screen pixels at zoom 2 and less
     std::vector<bool> strokes(marks.size(), false);
-    for (size_t i = 0; i < marks.size(); ++i) {
+    std::vector<const InkMark*> dots;
+    for (const InkMark& d : marks)
+        if (IsRepeatDotMark(d)) dots.push_back(&d);
+    for (size_t i = 0; i < marks.size() && !dots.empty(); ++i) {
         const InkMark& v = marks[i];
         if (v.kind != MarkKind::kVLine) continue;
-        for (const InkMark& d : marks) {
-            if (!IsRepeatDotMark(d)) continue;
+        for (const InkMark* dot : dots) {
+            const InkMark& d = *dot;
             const bool level = d.box.center().y() >= v.box.top() && d.box.center().y() <= v.box.bottom();
             if (level && std::abs(d.box.center().x() - v.box.center().x()) <= kStrokesFromDots * pixelScale) {
                 strokes[i] = true;
@@ -379,8 +412,29 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
     std::vector<Collision> out;
     const std::vector<InkMark> marks = WithStems(drawn);
     const std::vector<bool> strokes = RepeatStrokes(marks, pixelScale);
+    // Two marks can meet only where their boxes, widened by the most room any two kinds keep,
+    // overlap side by side: the marks are taken by their left edges, and each is tried against
+    // those whose left edge lies before its right edge and that room. The pairs found are then
+    // reported in the order of the drawing, each with its earlier mark first.
+    const double widest = std::max((kRepeatSignWhite + 0.5) * pixelScale + slack, 2.0 * pixelScale) + 1.0;
+    struct Span {
+        double left, right;
+        size_t index;
+    };
+    std::vector<Span> spans;
+    spans.reserve(marks.size());
     for (size_t i = 0; i < marks.size(); ++i) {
-        for (size_t j = i + 1; j < marks.size(); ++j) {
+        const QRectF box = marks[i].box.normalized();
+        spans.push_back({box.left(), box.right(), i});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) {
+        return p.left < q.left || (p.left == q.left && p.index < q.index);
+    });
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t s = 0; s < spans.size(); ++s) {
+        const double reach = spans[s].right + widest;
+        for (size_t t = s + 1; t < spans.size() && spans[t].left < reach; ++t) {
+            const size_t i = std::min(spans[s].index, spans[t].index), j = std::max(spans[s].index, spans[t].index);
             const InkMark& a = marks[i];
             const InkMark& b = marks[j];
             if (JoinAllowed(a.kind, b.kind)) continue;
@@ -394,10 +448,12 @@ std::vector<Collision> FindCollisions(const std::vector<InkMark>& drawn, double 
                 std::abs(a.box.left() - b.box.left()) <= 1 && std::abs(a.box.right() - b.box.right()) <= 1 &&
                 std::abs(a.box.top() - b.box.top()) <= 1 && std::abs(a.box.bottom() - b.box.bottom()) <= 1)
                 continue;
-            Collision c{a, b};
-            out.push_back(std::move(c));
+            pairs.emplace_back(i, j);
         }
     }
+    std::sort(pairs.begin(), pairs.end());
+    out.reserve(pairs.size());
+    for (const auto& [i, j] : pairs) out.push_back(Collision{marks[i], marks[j]});
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,23 @@ struct InkMark {
     std::vector<QPointF> curve;  // a Bezier curve's line, flattened (device pixels); empty else
 };
 
+// A page picture that keeps the ink box of every mark drawn on it. The checks read the ink boxes
+// only, never the picture's pixels: the picture tells the drawing
+// the page's size in pixels but paints on a picture of one pixel, so that a printed page of
+// 600 dpi costs no picture of 140 MB to fill and clip against.
 class InkBoxDevice : public QtImageDevice {
 public:
-    using QtImageDevice::QtImageDevice;
+    InkBoxDevice(int width, int height, double twipsPerPixel)
+        : QtImageDevice(1, 1, twipsPerPixel), width_(std::max(1, width)), height_(std::max(1, height)) {}
+
+    int WidthPixels() const override { return width_; }
+    int HeightPixels() const override { return height_; }
+    bool ResizePixels(int width, int height) override {
+        width_ = std::max(1, width);
+        height_ = std::max(1, height);
+        Resize(1, 1);
+        return true;
+    }
 
     std::vector<InkMark> marks;
     // True for a picture that stands for the printer's page: the drawing then converts lengths
@@ -71,6 +86,7 @@ public:
 private:
     void Add(MarkKind kind, const QRectF& box, std::string what);
     bool InColour() const;
+    int width_, height_;
     int x_ = 0, y_ = 0;
 };
 
