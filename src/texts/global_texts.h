@@ -89,6 +89,13 @@ extern std::u16string gMsgPathHasSpaces;
 extern std::u16string gMsgNoMidiInputDevice;
 extern std::u16string gMsgMidiOctaveLimited;
 extern std::u16string gMsgLongNoteNoRowStart;
+// A sign, dot, note or repeat sign given by hand in a row that has no room left to move into.
+extern std::u16string gMsgSignNoRoom;
+extern std::u16string gMsgSignOnDot;
+extern std::u16string gMsgDotNoRoom;
+extern std::u16string gMsgNoteOnDot;
+extern std::u16string gMsgNoteBesideDot;
+extern std::u16string gMsgRepeatSignNoRoom;
 extern std::u16string gMsgSysInfoUnavailable;
 extern std::u16string gMsgRecoveredFile;
 extern std::u16string gMsgSetupDoneRestart;
