@@ -28,6 +28,7 @@
 #include "model/undo.h"
 #include "render/ext_symbols.h"
 #include "render/page_redraw.h"
+#include "texts/global_texts.h"
 #include "texts/ui_fonts.h"
 
 namespace notarion {
@@ -251,7 +252,8 @@ void PlaceBarlineByTool(int32_t& column, int32_t& line, int32_t& slot, int32_t t
         for (int32_t l = FirstLineOfSystem(line); l <= LastLineOfSystem(line); ++l)
             if (CellInGrid(at, l)) RecordCellForUndo(at, l);
         WriteCodeThroughSystem(b.code, at, line, slot);
-        if (b.code == kCodeRepeatStart || b.code == kCodeRepeatEndStart) MakeRoomAfterRepeatSign(at, line);
+        if ((b.code == kCodeRepeatStart || b.code == kCodeRepeatEndStart) && MakeRoomAfterRepeatSign(at, line).missing > 0)
+            SayNoRoom(gMsgRepeatSignNoRoom);
         BlitInputCursor();
         if (tool == kToolBarline) gCursorSaveStale = 1;
         return;

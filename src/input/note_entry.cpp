@@ -102,12 +102,42 @@ bool IsNoteAt(int32_t column, int32_t line, int32_t slot) {
 // A note written or dotted at `column` keeps the dots beside it their room: it, or the note
 // after it, moves right with the row's later columns where they stood too near (see
 // MakeRoomBesideDots). The cursor, which the click put on the column, follows the note it stood
-// on, so that the keyboard's next note comes after it and overwrites none.
-void KeepDotsClear(int32_t& column, int32_t line) {
+// on, so that the keyboard's next note comes after it and overwrites none. Where the row has no
+// room left, nothing moves and the caller is told what the dots still want.
+DotRoomMade KeepDotsClear(int32_t& column, int32_t line) {
     const DotRoomMade made = MakeRoomBesideDots(column, line);
     if (made.moved > 0 && gCursorColumn == column) gCursorColumn += made.moved;
     else if (made.nextMoved > 0 && gCursorColumn == made.next) gCursorColumn += made.nextMoved;
     column += made.moved;
+    return made;
+}
+
+// What became of a note written beside a dotted note whose dot the row had no room to keep clear.
+enum class BesideDot {
+    kClear,     // the dot has its room (the note moved where it stood too near)
+    kCrowded,   // the note stands against the dot
+    kTakenBack  // the note would have stood on the dot: it is not written
+};
+
+// A note or rest written into a cell that held none, in the column right after a dotted note
+// whose dot the row has no room to move it off, would stand on the dot, which the page would
+// then hide while the file and the sound keep it: the cell goes back as it was and the user is
+// told. A note further off stays against the dot (on a staff row a dot right of a flag wants two
+// columns), as does one added to a cell that held a note already.
+BesideDot TakeBackNoteOnDot(const DotRoomMade& made, bool newNote, int32_t column, int32_t line, int32_t slot) {
+    if (made.missing == 0) return BesideDot::kClear;
+    const bool onDot = CellInGrid(column - 1, line) && CellHasNote(column - 1, line);
+    if (!newNote || !onDot) return BesideDot::kCrowded;
+    if (!RestoreClickedCell(column, line)) ResetSlotItem(column, line, slot);
+    SayNoRoom(gMsgNoteOnDot);
+    return BesideDot::kTakenBack;
+}
+
+// The measure check of a note just written, unless the entry skips it, and then the status bar's
+// word that the note stands against a dot (the check's messages share the panel).
+void CheckMeasureAfterNote(int32_t column, int32_t line, int32_t slot, BesideDot dot) {
+    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+    if (dot == BesideDot::kCrowded) SayNoRoom(gMsgNoteBesideDot);
 }
 
 }  // namespace
@@ -195,7 +225,9 @@ std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t d
     return NoteCell{at, next};
 }
 
-void SayLongNoteHasNoRoom() { CurrentScoreWindow().SetStatusText(kStatusPanel, gMsgLongNoteNoRowStart); }
+void SayLongNoteHasNoRoom() { SayNoRoom(gMsgLongNoteNoRowStart); }
+
+void SayNoRoom(std::u16string_view message) { CurrentScoreWindow().SetStatusText(kStatusPanel, message); }
 
 int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (column <= gFirstColumn) return 0;
@@ -237,6 +269,7 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     const std::u16string_view anchoredEnd = ArcEndOfAnchor(ItemCodeAtSlot(column, line, slot));
     // The cell as it stood, for the undo of a move that makes room for a dot (KeepDotsClear).
     RecordCellForUndo(column, line);
+    const bool newNote = !CellHasNote(column, line);
     SetItemAttr(column, line, slot, kAttrDots, 0);
     SetItemAttr(column, line, slot, kAttrPitch, gInputDegree);
     SetItemAttr(column, line, slot, kAttrCode, kCodeJianpuNote);
@@ -246,15 +279,16 @@ int32_t EnterJianpuNote(int32_t& column, int32_t& line, int32_t& slot) {
     SetItemAttr(column, line, slot, kAttrOctave, gInputOctave);
     SetItemAttr(column, line, slot, kAttrDuration, gInputTicks);
     if (GetItemAttr(column, line, slot, kAttrPitch) == kRestDegree) {
-        KeepDotsClear(column, line);
-        if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+        const BesideDot dot = TakeBackNoteOnDot(KeepDotsClear(column, line), newNote, column, line, slot);
+        if (dot != BesideDot::kTakenBack) CheckMeasureAfterNote(column, line, slot, dot);
         return 0;
     }
     NormalizeChordColumn(column, line, slot);
     SetGroupNoteLength(column, line, gInputLayer, gInputTicks, DotsAt(column, line, slot));
     SortCellNotesBySlot(column, line);
-    KeepDotsClear(column, line);
-    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+    const BesideDot dot = TakeBackNoteOnDot(KeepDotsClear(column, line), newNote, column, line, slot);
+    if (dot == BesideDot::kTakenBack) return 0;
+    CheckMeasureAfterNote(column, line, slot, dot);
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return 0;
     const int32_t key = CurrentInputServices().JianpuDegreeToMidiKey(
         GetItemAttr(column, line, slot, kAttrPitch), GetItemAttr(column, line, slot, kAttrOctave), line);
@@ -279,6 +313,7 @@ int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
     if (IsBarlineColumn(column, line)) return 0;
     // The cell as it stood, for the undo of a move that makes room for a dot (KeepDotsClear).
     RecordCellForUndo(column, line);
+    const bool newNote = !CellHasNote(column, line);
     SetItemAttr(column, line, slot, kAttrDots, 0);
     SetItemAttr(column, line, slot, kAttrCode, kCodeStaffNote);
     if (gStaffNoteKind == 0) gStaffNoteKind = kStaffKindHead;
@@ -289,8 +324,9 @@ int32_t EnterStaffNote(int32_t& column, int32_t& line, int32_t& slot) {
     SetItemAttr(column, line, slot, kAttrLayer, gInputLayer);
     SetGroupNoteLength(column, line, gInputLayer, gStaffInputTicks, DotsAt(column, line, slot));
     SortCellNotesBySlot(column, line);
-    KeepDotsClear(column, line);
-    if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
+    const BesideDot dot = TakeBackNoteOnDot(KeepDotsClear(column, line), newNote, column, line, slot);
+    if (dot == BesideDot::kTakenBack) return 0;
+    CheckMeasureAfterNote(column, line, slot, dot);
     int32_t key = 0;
     if (VoiceType(line) == kVoiceStaffDrum) {
         key = CurrentInputServices().StaffDrumKey(VoiceOfLine(line), slot);
@@ -320,16 +356,26 @@ void AddDotToPreviousNote(int32_t column, int32_t line, int32_t slot) {
     static constexpr DotRule kRules[] = {
         {-1, 0, 1}, {-1, 1, 2}, {-1, 2, 1}, {0, 0, 1}, {0, 1, 2}, {0, 2, 1}, {-2, 0, 1}, {-2, 1, 2},
     };
+    bool refused = false;
     for (const DotRule& rule : kRules) {
         const int32_t c = column + rule.columnOffset;
         if (!IsNoteAt(c, line, slot) || DotsAt(c, line, slot) != rule.dotsFound) continue;
-        SetGroupNoteLength(c, line, GetItemAttr(c, line, slot, kAttrLayer),
-                           GetItemAttr(c, line, slot, kAttrDuration), rule.dotsNew);
+        const int32_t layer = GetItemAttr(c, line, slot, kAttrLayer);
+        const int32_t duration = GetItemAttr(c, line, slot, kAttrDuration);
+        SetGroupNoteLength(c, line, layer, duration, rule.dotsNew);
         // The next note, where it stands on the new dot, moves right with the row's later columns.
         int32_t dotted = c;
-        KeepDotsClear(dotted, line);
+        const DotRoomMade made = KeepDotsClear(dotted, line);
+        // Where the row has no room for it, a first dot would stand under the next note or its
+        // sign, hidden on the page while the file and the sound keep it: the note keeps no dot.
+        if (rule.dotsFound == 0 && made.nextMissing > 0) {
+            SetGroupNoteLength(dotted, line, layer, duration, rule.dotsFound);
+            refused = true;
+        }
         break;
     }
+    // A dot not given changes no measure.
+    if (refused) return SayNoRoom(gMsgDotNoRoom);
     if (gNoRecomputeAfterDot != 1) CheckMeasureOfLine(column, line, slot);
 }
 
@@ -355,24 +401,45 @@ void SetAccidentalAtClick(int32_t column, int32_t line, int32_t slot, int32_t va
     else SetNoteAccidentalStaff(foundColumn, foundLine, foundSlot, value);
 }
 
+namespace {
+
+// The room a sign just given to the note in `slot` of (column, line) wants, made by `makeRoom`
+// (a column before the note, on a staff row more beside a flag, a dot or stacked signs), then the
+// dot's before it: two columns after a dotted note the sign would stand on its dot, and the note
+// moves on. Where the row has no room left, nothing moves: a sign that would stand on the dot of
+// the note before is not written (the note keeps the sign it had, `had`); any other stands where
+// it is, crowded as the page draws it. The status bar says which.
+template <typename MakeRoom>
+void KeepSignClear(int32_t column, int32_t line, int32_t slot, int32_t had, MakeRoom makeRoom) {
+    const RoomMade room = makeRoom(column, line);
+    int32_t at = column + room.moved;
+    const DotRoomMade dots = KeepDotsClear(at, line);
+    if (dots.missing > 0) {
+        SetItemAttr(at, line, slot, kAttrAccidental, had);
+        SayNoRoom(gMsgSignOnDot);
+    } else if (room.missing > 0) {
+        SayNoRoom(gMsgSignNoRoom);
+    }
+}
+
+}  // namespace
+
 void SetNoteAccidentalStaff(int32_t column, int32_t line, int32_t slot, int32_t value) {
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeStaffNote) return;
     RecordCellForUndo(column, line);
+    const int32_t had = GetItemAttr(column, line, slot, kAttrAccidental);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
     if (value == 0) return;
-    int32_t at = column + MakeRoomForStaffSign(column, line);
-    // Two columns after a dotted note the sign stands on its dot: the note moves on.
-    KeepDotsClear(at, line);
+    KeepSignClear(column, line, slot, had, MakeRoomForStaffSign);
 }
 
 void SetNoteAccidentalJianpu(int32_t column, int32_t line, int32_t slot, int32_t value) {
     if (GetItemCode(column, line, slot, kAttrCode) != kCodeJianpuNote) return;
     RecordCellForUndo(column, line);
+    const int32_t had = GetItemAttr(column, line, slot, kAttrAccidental);
     SetItemAttr(column, line, slot, kAttrAccidental, value);
     if (value == 0) return;
-    int32_t at = column + MakeRoomForJianpuSign(column, line);
-    // Two columns after a dotted digit the sign wants a column more than the dot: the digit moves on.
-    KeepDotsClear(at, line);
+    KeepSignClear(column, line, slot, had, MakeRoomForJianpuSign);
 }
 
 }  // namespace notarion

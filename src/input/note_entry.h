@@ -6,6 +6,7 @@
 // slot to the place it used.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace notarion {
 
@@ -25,6 +26,9 @@ struct NoteCell {
 std::optional<NoteCell> LongNoteRowStart(int32_t column, int32_t line, int32_t duration);
 // The status bar's word that a long note had no room: not in its row, nor at the next row's start.
 void SayLongNoteHasNoRoom();
+// The status bar's word why an edit given by hand moved nothing or was not made: the row has no
+// room left for what its sign, dot or note wants.
+void SayNoRoom(std::u16string_view message);
 
 // -1 when a note was written and sounded, else 0. A long note whose dashes do not fit the rest
 // of its row is written at the start of the voice's next row (LongNoteRowStart), the cursor and

@@ -11,24 +11,6 @@
 
 namespace notarion {
 
-int32_t JianpuDashCount(int32_t duration) {
-    switch (duration) {
-        case 3: return 3;
-        case 4: return 2;
-        case 6: return 1;
-        default: return 0;
-    }
-}
-
-double JianpuDashSpacing() { return 2 + gPageOptions[23] / 5.0; }
-
-bool JianpuDashesFitRow(int32_t column, int32_t duration) {
-    const int32_t dashes = JianpuDashCount(duration);
-    if (dashes == 0) return true;
-    // A hundredth of a column spares the rounding of a spacing given in fifths.
-    return column + dashes * JianpuDashSpacing() <= gEndColumn - 1 + 0.01;
-}
-
 namespace {
 
 // The columns the long notes of one row need past its last column.

@@ -600,47 +600,53 @@ int32_t MakeRoomForSignsAfterBarline(int32_t code, int32_t bar, int32_t column, 
     const int32_t room = empty == 0 ? 1 + BarlineRoomBefore(bar, line) : empty + ownColumn;
     if (wanted <= room) return 0;
     const int32_t missing = wanted - ownColumn - empty;
-    if (ColumnsMakeableBefore(column, line, missing) < missing) {
-        CurrentScoreWindow().SetStatusText(kMessagePanel, gMsgChordSignsNoRoom);
-        return 0;
-    }
-    return MakeRoomBefore(column, line, missing);
+    // MakeRoomBefore makes every column asked for or none.
+    const int32_t moved = MakeRoomBefore(column, line, missing);
+    if (moved == 0) CurrentScoreWindow().SetStatusText(kMessagePanel, gMsgChordSignsNoRoom);
+    return moved;
+}
+
+// The `count` columns of room before `column`, or what the row could not give.
+RoomMade RoomFor(int32_t column, int32_t line, int32_t count) {
+    const int32_t moved = MakeRoomBefore(column, line, count);
+    return moved > 0 ? RoomMade{moved, 0} : RoomMade{0, count};
 }
 
 }  // namespace
 
-int32_t MakeRoomForStaffSign(int32_t column, int32_t line) {
+RoomMade MakeRoomForStaffSign(int32_t column, int32_t line) {
     // The nearest column before that holds anything, and the empty columns already between: a
     // further sign of a chord (stacked left of the first) may want more than they give.
     int32_t before = column - 1;
     while (before > gFirstNoteColumn && SystemColumnEmpty(before, line)) --before;
-    if (!StaffSignCrowded(before + 1, line))
-        return PlainBarlineCode(before, line) != 0
-                   ? MakeRoomForSignsAfterBarline(PlainBarlineCode(before, line), before, column, line)
-                   : 0;
+    if (!StaffSignCrowded(before + 1, line)) {
+        // After a plain or double barline the chord's own rule says where the room comes from, and
+        // its message where there is none.
+        const int32_t bar = PlainBarlineCode(before, line);
+        return bar != 0 ? RoomMade{MakeRoomForSignsAfterBarline(bar, before, column, line), 0} : RoomMade{};
+    }
     const int32_t empty = column - before - 1;
     const ColumnMarks marks = MarksOfColumn(before, line), here = MarksOfColumn(column, line);
     int32_t wanted = HoldsRepeatSignDottedRight(before, line) ? RoomAfterRepeatSignAt(before, column, line)
                                                               : RoomAfterOneColumn(marks, here, true);
     // Two columns after an eighth, the column between empty: its flag may point up over it.
     if (empty >= 1 && CellPositions(before, line) == 2) wanted = std::max(wanted, 1 + RoomAfterTwoColumns(marks, here));
-    return wanted > empty ? MakeRoomBefore(column, line, wanted - empty) : 0;
+    return wanted > empty ? RoomFor(column, line, wanted - empty) : RoomMade{};
 }
 
-int32_t MakeRoomForJianpuSign(int32_t column, int32_t line) {
+RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line) {
     const int32_t before = column - 1;
-    if (before < gFirstNoteColumn || !CellInGrid(before, line) || !CellHasNote(before, line)) return 0;
-    return MakeRoomBefore(column, line,
-                          RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), false));
+    if (before < gFirstNoteColumn || !CellInGrid(before, line) || !CellHasNote(before, line)) return {};
+    return RoomFor(column, line, RoomAfterOneColumn(MarksOfColumn(before, line), MarksOfColumn(column, line), false));
 }
 
-void MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
+RoomMade MakeRoomAfterRepeatSign(int32_t column, int32_t line) {
     // The first column after the sign that holds anything, and the empty columns before it.
     int32_t next = column + 1;
     while (next < gEndColumn && SystemColumnEmpty(next, line)) ++next;
-    if (next >= gEndColumn) return;
+    if (next >= gEndColumn) return {};
     const int32_t wanted = RoomAfterRepeatSignAt(column, next, line) - (next - column - 1);
-    if (wanted > 0) MakeRoomBefore(next, line, wanted);
+    return wanted > 0 ? RoomFor(next, line, wanted) : RoomMade{};
 }
 
 }  // namespace notarion

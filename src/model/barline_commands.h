@@ -4,6 +4,8 @@
 // page and the global tidy that evens out the measures of the whole score.
 #include <cstdint>
 
+#include "model/column_room.h"
+
 namespace notarion {
 
 // Measures per line: -1 none added automatically, 0 three, 1 four (the default), 2 six, 3 five.
@@ -65,20 +67,21 @@ void GlobalTidyStep4();
 // after the note, everything stays. A chord right after a plain or double barline, whose barline
 // moves aside for one column of signs, moves right as far as two or three columns of signs want
 // more than the barline leaves them (the empty columns before it that it moves into); where the
-// row cannot give all of that room, nothing moves and the status bar says so. Returns the
-// columns the note moved.
-int32_t MakeRoomForStaffSign(int32_t column, int32_t line);
+// row cannot give all of that room, nothing moves and the status bar says so. Returns the columns
+// the note moved, or the columns wanted that the row could not give (then nothing moved).
+RoomMade MakeRoomForStaffSign(int32_t column, int32_t line);
 // The same for a numbered digit given an accidental a column after a digit or rest of its row:
 // the digit moves a column right (two after a dotted digit, whose dot wants the column after it),
 // so that its sign stands in the empty column clear of the digit before. Returns the columns the
-// digit moved.
-int32_t MakeRoomForJianpuSign(int32_t column, int32_t line);
+// digit moved, or those the row could not give.
+RoomMade MakeRoomForJianpuSign(int32_t column, int32_t line);
 // After a repeat start or a repeat end that starts the next repeat written at `column` of
 // `line`'s system: the first staff note or rest after it moves right, with the row's later
 // columns of every line of the system, as for a sign given with the accidental tools, until a
 // column stands empty between the sign and a note with an accidental, and a column more where an
 // unbeamed staff note right before the sign has a flag that points up (so that the sign moves
-// off the flag into the room the note left). The empty columns take no time.
-void MakeRoomAfterRepeatSign(int32_t column, int32_t line);
+// off the flag into the room the note left). The empty columns take no time. Returns the columns
+// the note moved, or those the row could not give.
+RoomMade MakeRoomAfterRepeatSign(int32_t column, int32_t line);
 
 }  // namespace notarion

@@ -11,6 +11,7 @@
 #include "model/cell_predicates.h"
 #include "model/edit_state.h"
 #include "model/element_codes.h"
+#include "model/jianpu_dashes.h"
 #include "model/lyrics.h"
 #include "model/score_helpers.h"
 #include "model/score_store.h"
@@ -89,36 +90,144 @@ bool HoldsBarline(int32_t column, int32_t line) {
     return CellInGrid(column, line) && IsBarlineCode(ItemCodeAtSlot(column, line, kSlotBarline));
 }
 
+// The columns of a system as the moves planned so far leave them: column v shows the cells of
+// column Real(v), or none (kNoCells) where a move left it empty. Without a move it shows the
+// system as it is. MakeRoomBefore plans its moves on it, so that it moves nothing where the row
+// cannot give every column asked for.
+class ColumnView {
+public:
+    static constexpr int32_t kNoCells = -1;
+
+    int32_t Real(int32_t v) const {
+        if (v < from_ || v - from_ >= static_cast<int32_t>(real_.size())) return v;
+        return real_[static_cast<size_t>(v - from_)];
+    }
+    // The move that gives the empty column `take` for `column`: the cells of `column` to
+    // `take - 1` stand a column further right, `column` empty.
+    void Take(int32_t column, int32_t take) {
+        if (real_.empty()) {
+            from_ = column;
+            for (int32_t v = column; v <= gEndColumn; ++v) real_.push_back(v);
+        }
+        for (int32_t v = take; v > column; --v) real_[static_cast<size_t>(v - from_)] = Real(v - 1);
+        real_[static_cast<size_t>(column - from_)] = kNoCells;
+    }
+
+    // What column v of `line` holds, as the readers above tell it of a column of the grid.
+    bool Holds(int32_t v, int32_t line) const { return Shown(v) && CellHoldsSomething(Real(v), line); }
+    bool NoteOrRest(int32_t v, int32_t line) const { return Shown(v) && HoldsNoteOrRest(Real(v), line); }
+    bool StaffNoteOrRest(int32_t v, int32_t line) const { return Shown(v) && HoldsStaffNoteOrRest(Real(v), line); }
+    bool Barline(int32_t v, int32_t line) const { return Shown(v) && HoldsBarline(Real(v), line); }
+    bool RepeatSign(int32_t v, int32_t line) const { return Shown(v) && HoldsRepeatSignDottedRight(Real(v), line); }
+    ColumnMarks Marks(int32_t v, int32_t line) const { return Shown(v) ? MarksOfColumn(Real(v), line) : ColumnMarks{}; }
+    int32_t Positions(int32_t v, int32_t line) const { return Shown(v) ? CellPositions(Real(v), line) : 0; }
+    // The columns the dashes of a numbered note or rest in column v of `line` stand in.
+    int32_t DashColumns(int32_t v, int32_t line) const {
+        if (!Shown(v) || !CellInGrid(Real(v), line) || ItemCodeAtSlot(Real(v), line, kSlotMiddle) != kCodeJianpuNote)
+            return 0;
+        return JianpuDashColumns(GetItemAttr(Real(v), line, kSlotMiddle, kAttrDuration));
+    }
+    bool SystemEmpty(int32_t v, int32_t first, int32_t last) const {
+        for (int32_t l = first; l <= last; ++l)
+            if (Holds(v, l)) return false;
+        return true;
+    }
+    SystemColumn Read(int32_t v, int32_t first, int32_t last) const {
+        return Shown(v) ? ReadSystemColumn(Real(v), first, last) : SystemColumn{};
+    }
+
+private:
+    bool Shown(int32_t v) const { return Real(v) != kNoCells; }
+
+    int32_t from_ = 0;
+    std::vector<int32_t> real_;
+};
+
 // The empty columns the rules want between the system's columns `a` and `b` (b after a, nothing
 // between them), on any line of the system: beside a note or rest one column long, after a
 // repeat sign with dots on its right, before a barline.
-int32_t RoomWantedBetween(int32_t a, int32_t b, const SystemColumn& at, int32_t first, int32_t last) {
+int32_t RoomWantedBetween(const ColumnView& view, int32_t a, int32_t b, const SystemColumn& at, int32_t first,
+                          int32_t last) {
     int32_t room = 0;
     ColumnMarks beforeSign;
     for (int32_t l = first; l <= last; ++l) {
-        const ColumnMarks marks = MarksOfColumn(a - 1, l);
+        const ColumnMarks marks = view.Marks(a - 1, l);
         beforeSign.flagUp = beforeSign.flagUp || marks.flagUp;
     }
     for (int32_t l = first; l <= last; ++l) {
         const bool staff = IsStaffVoiceRow(l);
-        const ColumnMarks before = MarksOfColumn(a, l), here = MarksOfColumn(b, l);
-        if (at.positions == 1 && HoldsNoteOrRest(a, l)) {
-            if (staff ? HoldsStaffNoteOrRest(b, l) : HoldsNoteOrRest(b, l))
+        const ColumnMarks before = view.Marks(a, l), here = view.Marks(b, l);
+        if (at.positions == 1 && view.NoteOrRest(a, l)) {
+            if (staff ? view.StaffNoteOrRest(b, l) : view.NoteOrRest(b, l))
                 room = std::max(room, RoomAfterOneColumn(before, here, staff));
-            if (HoldsBarline(b, l)) room = std::max(room, RoomBeforeBarline(before, staff));
+            if (view.Barline(b, l)) room = std::max(room, RoomBeforeBarline(before, staff));
         }
         // A flag that points up reaches over the empty column after a note of two columns.
-        if (staff && CellPositions(a, l) == 2 && HoldsStaffNoteOrRest(b, l) && RoomAfterTwoColumns(before, here) > 0)
+        if (staff && view.Positions(a, l) == 2 && view.StaffNoteOrRest(b, l) && RoomAfterTwoColumns(before, here) > 0)
             room = std::max(room, 2 - at.positions + RoomAfterTwoColumns(before, here));
-        if (staff && HoldsRepeatSignDottedRight(a, l) && HoldsStaffNoteOrRest(b, l))
+        if (staff && view.RepeatSign(a, l) && view.StaffNoteOrRest(b, l))
             room = std::max(room, RoomAfterRepeatSign(beforeSign, here));
+    }
+    return room;
+}
+
+// The empty columns the marks of `line` want between its note, rest or barline in column `p` and
+// the next one in column `n` (the row's end where `n` is gEndColumn), whatever the lengths of the
+// notes: a numbered note's dot and dashes and the sign of the digit after them; a staff note's
+// dot, flag, signs and heads beside the stems (RoomAfterOneColumn, and a column more for the flag
+// of an eighth that points up over a sign); after a repeat sign the room of the note after it.
+// The import gives a note as many columns as its length takes, which leaves them this room; a
+// note written by hand may stand nearer, so a move counts them apart from its length.
+int32_t MarksWantBetween(const ColumnView& view, int32_t p, int32_t n, int32_t line, int32_t first, int32_t last) {
+    const bool staff = IsStaffVoiceRow(line);
+    const bool end = n >= gEndColumn;
+    if (view.NoteOrRest(p, line)) {
+        const ColumnMarks before = view.Marks(p, line);
+        const int32_t dashes = staff ? 0 : view.DashColumns(p, line);
+        // A dot (on a staff row a flag too) wants the column after it before a barline or the
+        // row's end; dashes stand up to the column before either.
+        if (end || !view.NoteOrRest(n, line)) return std::max(RoomBeforeBarline(before, staff), dashes);
+        const ColumnMarks here = view.Marks(n, line);
+        if (!staff) return std::max(dashes, before.dot ? 1 : 0) + (here.sign ? 1 : 0);
+        const bool eighthFlagOverSign = before.flagUp && !before.flag && !before.dot && here.sign;
+        return RoomAfterOneColumn(before, here, true) + (eighthFlagOverSign ? 1 : 0);
+    }
+    if (staff && !end && view.RepeatSign(p, line) && view.StaffNoteOrRest(n, line)) {
+        ColumnMarks beforeSign;
+        for (int32_t l = first; l <= last; ++l) beforeSign.flagUp = beforeSign.flagUp || view.Marks(p - 1, l).flagUp;
+        return RoomAfterRepeatSign(beforeSign, view.Marks(n, line));
+    }
+    return 0;
+}
+
+// For each empty column t from `column` on that a move could give: how many columns each line
+// of the system could give between the note, rest or barline before t and the one after it
+// without taking one its marks want (MarksWantBetween), the least over the lines whose cells
+// before t move (those from `column` on). A line whose cells before t stay loses nothing.
+std::vector<int32_t> LineRoomAfter(const ColumnView& view, int32_t column, int32_t first, int32_t last) {
+    constexpr int32_t kUnbounded = std::numeric_limits<int32_t>::max();
+    std::vector<int32_t> room(static_cast<size_t>(std::max(gEndColumn - column, 0)), kUnbounded);
+    const auto give = [&](int32_t p, int32_t n, int32_t spare) {
+        for (int32_t t = p + 1; t < n; ++t) {
+            int32_t& r = room[static_cast<size_t>(t - column)];
+            r = std::min(r, spare);
+        }
+    };
+    for (int32_t l = first; l <= last; ++l) {
+        int32_t p = -1;
+        for (int32_t v = column; v < gEndColumn; ++v) {
+            if (!view.NoteOrRest(v, l) && !view.Barline(v, l)) continue;
+            if (p >= 0) give(p, v, v - p - 1 - MarksWantBetween(view, p, v, l, first, last));
+            p = v;
+        }
+        if (p >= 0) give(p, gEndColumn, gEndColumn - p - 1 - MarksWantBetween(view, p, gEndColumn, l, first, last));
     }
     return room;
 }
 
 // The empty column of the row after `column` that gives the next column of room (see
 // MakeRoomBefore), or -1 where none does.
-int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
+int32_t ColumnToGive(const ColumnView& view, int32_t column, int32_t first, int32_t last) {
     struct Run {
         int32_t take = -1;
         int64_t spare = 0, length = 0;
@@ -136,23 +245,26 @@ int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
         const int64_t left = r.spare * b.length, right = b.spare * r.length;
         return left != right ? left > right : r.length < b.length;
     };
+    // No column is given that a mark of a line wants, whatever the notes' lengths.
+    const std::vector<int32_t> lineRoom = LineRoomAfter(view, column, first, last);
     int32_t a = column;
-    SystemColumn at = ReadSystemColumn(a, first, last);
+    SystemColumn at = view.Read(a, first, last);
     for (int32_t b = column + 1; b <= gEndColumn; ++b) {
         const bool end = b == gEndColumn;
-        if (!end && SystemColumnEmpty(b, first)) continue;
+        if (!end && view.SystemEmpty(b, first, last)) continue;
         const int32_t empties = b - a - 1;
         if (empties > 0) {
+            const int64_t unwanted = lineRoom[static_cast<size_t>(b - 1 - column)];
             if (end) {
                 // The row's room after its music.
-                const Run run{b - 1, empties, kNoLength};
-                if (better(run, best)) best = run;
-            } else {
-                const int32_t room = RoomWantedBetween(a, b, at, first, last);
-                const int32_t least = (at.length == kNoLength ? 1 : at.positions) + room;
-                const Run run{b - 1, (b - a) - least, at.length};
+                const Run run{b - 1, std::min<int64_t>(empties, unwanted), kNoLength};
                 if (run.spare > 0 && better(run, best)) best = run;
-                const int64_t kept = empties - room, of = at.positions;
+            } else {
+                const int32_t room = RoomWantedBetween(view, a, b, at, first, last);
+                const int32_t least = (at.length == kNoLength ? 1 : at.positions) + room;
+                const Run run{b - 1, std::min<int64_t>((b - a) - least, unwanted), at.length};
+                if (run.spare > 0 && better(run, best)) best = run;
+                const int64_t kept = std::min<int64_t>(empties - room, unwanted), of = at.positions;
                 if (kept > 0 && (shortened.take < 0 || kept * keptOf > keptColumns * of)) {
                     shortened = run;
                     keptColumns = kept;
@@ -162,9 +274,22 @@ int32_t ColumnToGive(int32_t column, int32_t first, int32_t last) {
         }
         if (end) break;
         a = b;
-        at = ReadSystemColumn(a, first, last);
+        at = view.Read(a, first, last);
     }
     return best.take >= 0 ? best.take : shortened.take;
+}
+
+// The columns of room the row could give before `column` of `line`'s system, up to `count`: the
+// moves MakeRoomBefore would make, planned on a view of the system.
+int32_t RoomTheRowCanGive(int32_t column, int32_t first, int32_t last, int32_t count) {
+    ColumnView view;
+    int32_t made = 0;
+    for (; made < count; ++made, ++column) {
+        const int32_t take = ColumnToGive(view, column, first, last);
+        if (take < 0) break;
+        view.Take(column, take);
+    }
+    return made;
 }
 
 // The nearest column of `line` from `column` on in `step`'s direction that holds a note or rest,
@@ -312,9 +437,12 @@ bool SystemColumnEmpty(int32_t column, int32_t line) {
 
 int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count) {
     const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
+    // Every column or none: part of the room leaves the mark it is made for crowded all the same.
+    if (count <= 0 || RoomTheRowCanGive(column, first, last, count) < count) return 0;
+    const ColumnView system;
     int32_t made = 0;
     for (; made < count; ++made, ++column) {
-        const int32_t take = ColumnToGive(column, first, last);
+        const int32_t take = ColumnToGive(system, column, first, last);
         if (take < 0) break;
         // The syllables of lyrics that follow the notes go with their cells.
         if (made == 0) DistributeAllLyrics();
@@ -336,32 +464,6 @@ int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count) {
     return made;
 }
 
-int32_t ColumnsMakeableBefore(int32_t column, int32_t line, int32_t count) {
-    const int32_t first = FirstLineOfSystem(line), last = LastLineOfSystem(line);
-    // The cells the moves may touch, as they stand: a move hands item lists on, so putting the
-    // cells' lists back gives the grid back as it was.
-    struct Kept {
-        int32_t column, line, listNumber, itemCount;
-    };
-    std::vector<Kept> kept;
-    for (int32_t c = column; c < gEndColumn; ++c)
-        for (int32_t l = first; l <= last; ++l)
-            if (CellInGrid(c, l)) kept.push_back({c, l, gCellGrid(c, l).listNumber, gCellGrid(c, l).itemCount});
-    int32_t made = 0;
-    for (int32_t at = column; made < count; ++made, ++at) {
-        const int32_t take = ColumnToGive(at, first, last);
-        if (take < 0) break;
-        for (int32_t c = take - 1; c >= at; --c)
-            for (int32_t l = first; l <= last; ++l)
-                if (CellInGrid(c + 1, l)) MoveCell(c + 1, l, c, l);
-    }
-    for (const Kept& k : kept) {
-        gCellGrid(k.column, k.line).listNumber = k.listNumber;
-        gCellGrid(k.column, k.line).itemCount = k.itemCount;
-    }
-    return made;
-}
-
 DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line) {
     DotRoomMade made;
     if (!CellInGrid(column, line) || !HoldsNoteOrRest(column, line)) return made;
@@ -369,6 +471,7 @@ DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line) {
     if (before >= 0) {
         const int32_t missing = DotRoomMissing(before, column, line);
         if (missing > 0) made.moved = MakeRoomBefore(column, line, missing);
+        if (made.moved == 0) made.missing = missing;
     }
     const int32_t at = column + made.moved;
     const int32_t after = NoteColumnFrom(at + 1, line, 1);
@@ -376,6 +479,7 @@ DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line) {
         const int32_t missing = DotRoomMissing(at, after, line);
         if (missing > 0) made.nextMoved = MakeRoomBefore(after, line, missing);
         if (made.nextMoved > 0) made.next = after;
+        else made.nextMissing = missing;
     }
     return made;
 }

@@ -87,25 +87,32 @@ bool SystemColumnEmpty(int32_t column, int32_t line);
 // its length gives first (the room after a barline or after the row's music, which no note's
 // length holds, before any), so that notes of one length stay within a column of each other;
 // where the row has no spare room, a note's own empty column that no sign wants gives, of the
-// note that keeps the largest part of its columns (a quarter before an eighth). The row
-// keeps its end. Returns the columns made (fewer where the row has no more); every cell moved is
-// recorded for undo.
+// note that keeps the largest part of its columns (a quarter before an eighth). Whatever the
+// lengths, no column is given that a line's marks want between its notes (a numbered note's dot
+// and dashes and the sign after them, a staff note's dot, flag, signs and heads beside the stem,
+// the room after a repeat sign), and no note, dash or barline goes past the row's end: the row
+// keeps its end. Makes every column asked for, or none where the row cannot give them all
+// (returns 0 then); every cell moved is recorded for undo.
 int32_t MakeRoomBefore(int32_t column, int32_t line, int32_t count);
-// The columns MakeRoomBefore(column, line, count) would make, found by trying its moves on the
-// cells and putting every cell back: nothing changes and nothing is recorded. A move that wants
-// all its columns or none asks here first.
-int32_t ColumnsMakeableBefore(int32_t column, int32_t line, int32_t count);
+// What a move made for an edit at a column: how far it moved the edited note, and how many
+// columns the edit wanted that the row could not give (nothing moved then).
+struct RoomMade {
+    int32_t moved = 0;
+    int32_t missing = 0;
+};
 
 // A note or rest written by hand at `column` of `line` (clicked, typed at the cursor, entered from
 // the MIDI keyboard, given a dot or a sign) and the dotted note or rest of its row's measure
 // right before it, or the next one after it where it is dotted itself, stand as far apart as
 // RoomAfterOneColumn wants for the dot, whatever their lengths: where they stand nearer, the
 // later one moves right with the row's later columns, on every line of the system, by
-// MakeRoomBefore (recorded for undo). Nothing moves where the row has no spare room left.
+// MakeRoomBefore (recorded for undo). Nothing moves where the row cannot give the room.
 struct DotRoomMade {
-    int32_t moved = 0;      // the columns the note or rest at `column` moved
-    int32_t next = -1;      // the column the next one stood in, where it moved
-    int32_t nextMoved = 0;  // the columns it moved
+    int32_t moved = 0;        // the columns the note or rest at `column` moved
+    int32_t next = -1;        // the column the next one stood in, where it moved
+    int32_t nextMoved = 0;    // the columns it moved
+    int32_t missing = 0;      // the columns the dot before `column` wants that the row could not give
+    int32_t nextMissing = 0;  // the columns the dot at `column` wants before the next one that it could not give
 };
 DotRoomMade MakeRoomBesideDots(int32_t column, int32_t line);
 

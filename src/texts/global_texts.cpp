@@ -79,6 +79,12 @@ std::u16string gMsgNoMidiInputDevice;
 std::u16string gMsgMidiOctaveLimited;
 std::u16string gMsgLongNoteNoRowStart;
 std::u16string gMsgChordSignsNoRoom;
+std::u16string gMsgSignNoRoom;
+std::u16string gMsgSignOnDot;
+std::u16string gMsgDotNoRoom;
+std::u16string gMsgNoteOnDot;
+std::u16string gMsgNoteBesideDot;
+std::u16string gMsgRepeatSignNoRoom;
 std::u16string gMsgSysInfoUnavailable;
 std::u16string gMsgRecoveredFile;
 std::u16string gMsgSetupDoneRestart;
@@ -434,6 +440,24 @@ const GlobalTextInfo kGlobalTexts[] = {
     {"gMsgChordSignsNoRoom", &gMsgChordSignsNoRoom,
      u"本行没有空位让和弦的升降号离开小节线，升降号已写入，和弦没有移动",
      u"本行沒有空位讓和弦的升降號離開小節線，升降號已寫入，和弦沒有移動"},
+    {"gMsgSignNoRoom", &gMsgSignNoRoom,
+     u"本行已没有空位，升降号前空不出一格，后面的音没有移动，升降号挤在原处",
+     u"本行已沒有空位，升降號前空不出一格，後面的音沒有移動，升降號擠在原處"},
+    {"gMsgSignOnDot", &gMsgSignOnDot,
+     u"本行已没有空位，这个升降号会盖住前一个音的附点，没有写入",
+     u"本行已沒有空位，這個升降號會蓋住前一個音的附點，沒有寫入"},
+    {"gMsgDotNoRoom", &gMsgDotNoRoom,
+     u"本行已没有空位，附点会被后面的音或升降号盖住，没有加上附点",
+     u"本行已沒有空位，附點會被後面的音或升降號蓋住，沒有加上附點"},
+    {"gMsgNoteOnDot", &gMsgNoteOnDot,
+     u"本行已没有空位，这个音会盖住前一个音的附点，没有写入",
+     u"本行已沒有空位，這個音會蓋住前一個音的附點，沒有寫入"},
+    {"gMsgNoteBesideDot", &gMsgNoteBesideDot,
+     u"本行已没有空位，这个音没有移开，挤在前一个音的附点旁",
+     u"本行已沒有空位，這個音沒有移開，擠在前一個音的附點旁"},
+    {"gMsgRepeatSignNoRoom", &gMsgRepeatSignNoRoom,
+     u"本行已没有空位，反复记号后面的音没有移开，记号挤在音符之间",
+     u"本行已沒有空位，反覆記號後面的音沒有移開，記號擠在音符之間"},
     {"gMsgSysInfoUnavailable", &gMsgSysInfoUnavailable,
      u"此时系统信息无效",
      u"此時系統信息無效"},

@@ -91,6 +91,13 @@ extern std::u16string gMsgMidiOctaveLimited;
 extern std::u16string gMsgLongNoteNoRowStart;
 // A chord's stacked signs right after a barline find no room in their row: the chord stays.
 extern std::u16string gMsgChordSignsNoRoom;
+// A sign, dot, note or repeat sign given by hand in a row that has no room left to move into.
+extern std::u16string gMsgSignNoRoom;
+extern std::u16string gMsgSignOnDot;
+extern std::u16string gMsgDotNoRoom;
+extern std::u16string gMsgNoteOnDot;
+extern std::u16string gMsgNoteBesideDot;
+extern std::u16string gMsgRepeatSignNoRoom;
 extern std::u16string gMsgSysInfoUnavailable;
 extern std::u16string gMsgRecoveredFile;
 extern std::u16string gMsgSetupDoneRestart;

@@ -827,6 +827,174 @@ TEST_F(NoteEntryTest, ARepeatSignBeforeASignedStaffNoteMovesItIntoAnEmptyColumn)
     }
 }
 
+// Rows written as text, one character a column from the row's first note column (4) to its last
+// (56): '_' empty, '|' a barline, '{' a repeat start, 'n' a quarter, 's' a quarter with a sharp,
+// 'o' a dotted quarter, 'e' an eighth, 'p' a dotted eighth (its stem up on a staff row), 'x' a
+// sixteenth and 'y' a dotted one (on a staff row their flags unbeamed), 'h' a half note, 'w' a whole note (its dashes two,
+// four and six columns on). Numbered digits stand in the middle slot, staff heads in slot 22.
+constexpr int kRowStart = 4;
+constexpr int kStaffRowSlot = 22;
+
+void WriteRow(int line, const std::string& row, bool staff) {
+    ASSERT_EQ(kRowStart + static_cast<int>(row.size()), gEndColumn) << "the row fills its columns: " << row;
+    for (int i = 0; i < static_cast<int>(row.size()); ++i) {
+        const int column = kRowStart + i;
+        const char c = row[static_cast<size_t>(i)];
+        if (c == '_') continue;
+        if (c == '|' || c == '{') {
+            Bar(column, line, c == '|' ? kCodeBarline : kCodeRepeatStart);
+            continue;
+        }
+        const int duration = c == 'h' ? 6 : c == 'w' ? 3 : c == 'e' || c == 'p' ? 24 : c == 'x' || c == 'y' ? 48 : 12;
+        const int slot = staff ? kStaffRowSlot : kSlotMiddle;
+        if (staff) StaffNote(column, line, slot, duration, c == 's' ? 1 : 0);
+        else Note(column, line, 1, duration);
+        if (!staff && c == 's') SetItemAttr(column, line, slot, kAttrAccidental, 1);
+        if (c == 'o' || c == 'p' || c == 'y') SetItemAttr(column, line, slot, kAttrDots, 1);
+        if (staff && c == 'p') SetItemAttr(column, line, slot, kAttrStem, kStemUp);
+    }
+}
+
+std::string ReadRow(int line) {
+    std::string row;
+    for (int column = kRowStart; column < gEndColumn; ++column) {
+        const int bar = CellInGrid(column, line) ? ItemCodeAtSlot(column, line, kSlotBarline) : 0;
+        if (bar != 0) {
+            row += bar == kCodeBarline ? '|' : bar == kCodeRepeatStart ? '{' : '?';
+            continue;
+        }
+        char c = '_';
+        for (int n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount && c == '_'; ++n) {
+            const ScoreItem& item = *CellItem(column, line, n);
+            if (!IsNoteCode(item.code)) continue;
+            c = item.dots != 0    ? (item.duration == 24 ? 'p' : item.duration == 48 ? 'y' : 'o')
+                : item.accidental ? 's'
+                : item.duration == 6 ? 'h'
+                : item.duration == 3 ? 'w'
+                : item.duration == 24 ? 'e'
+                : item.duration == 48 ? 'x'
+                                      : 'n';
+        }
+        for (int n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n)
+            if (IsNoteCode(CellItem(column, line, n)->code) && c == '_') c = '?';
+        row += c;
+    }
+    return row;
+}
+
+std::string Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += s;
+    return out;
+}
+
+// `head`, then measures of four quarters up to the row's last column.
+std::string FullRow(const std::string& head) {
+    const std::string measure = "nnnn|";
+    std::string row = head;
+    for (size_t i = 0; kRowStart + static_cast<int>(row.size()) < gEndColumn; ++i) row += measure[i % measure.size()];
+    return row;
+}
+
+// A sign, a dot, a note or a repeat sign given by hand in a row whose columns are nearly all
+// taken: the row's later columns move only into columns no mark wants, whatever the lengths of
+// the notes beside them, on every line of the system (a half note's or a dotted note's own empty
+// columns, not the column before a signed digit, a dot's column or a long note's dashes), and
+// never past the row's end; where the row cannot give all the room an edit wants nothing moves,
+// and the status bar says why. A dot, or a sign or note that would stand on a dot, is then not written (the page
+// would hide the dot that the file and the sound keep); any other sign or repeat sign stands
+// crowded where it was given. One undo gives a moved row back.
+TEST_F(NoteEntryTest, AnEditInAFullRowTakesNoColumnAMarkWantsAndSaysWhyWhenNothingMoves) {
+    constexpr int kSharpTool = 58, kDotTool = 19, kQuarterTool = -3, kRepeatStartTool = 80;
+    // The typed row of the report: ten measures of four quarters from column 4, measures 8 to 10
+    // each given a sharp on their 2, which moved it a column right into the row's last columns.
+    const std::string typed = Repeat("nnnn|", 7) + Repeat("n_snn|", 3);
+    // A row closing with a whole note whose last dash stands in the row's last column, a half
+    // note with a column of its own beyond its dash's and a dotted quarter with one beyond its dot's.
+    const std::string closing =
+        Repeat("nnnn|", 3) + "n_snn|" + "nnnn|" + "h___nn|" + "o__enn|" + "n_snn|" + "w______";
+    // The same, those columns given away already.
+    const std::string closingFull = Repeat("nnnn|", 5) + "n_snn|" + "h__nn|" + "o_enn|" + "nn|" + "w______";
+    const std::string dotted = FullRow("o_nn|");
+    const std::string halfThenSign = FullRow("nnnn|h_nn|n_snn|");
+    struct Case {
+        const char* name;
+        bool staff;
+        std::string row, lower;  // lines 0 and 1 (another voice of the system), "" for none
+        int tool, at, slot;      // the click: a tool at row character `at`
+        std::string after, lowerAfter;
+        const std::u16string* message;  // the status bar's word, nullptr none
+    };
+    const auto with = [](std::string row, int at, char c) {
+        row[static_cast<size_t>(at)] = c;
+        return row;
+    };
+    const Case cases[] = {
+        {"a sharp on measure 7's 2 of the typed row: measure 8's sign keeps its column", false, typed, "",
+         kSharpTool, 31, kSlotMiddle, with(typed, 31, 's'), "", &gMsgSignNoRoom},
+        {"a dot on measure 1's 2 of the typed row: no sign's column is taken, no dot is hidden", false, typed, "",
+         kDotTool, 2, kSlotMiddle, typed, "", &gMsgDotNoRoom},
+        {"a sharp in a row closing with a whole note: a dotted note's own column gives, the dashes keep theirs",
+         false, closing, "", kSharpTool, 22, kSlotMiddle,
+         Repeat("nnnn|", 3) + "n_snn|" + "n_snn|" + "h___nn|" + "o_enn|" + "n_snn|" + "w______", "", nullptr},
+        {"a sharp in that row with no such column left: the whole note stays within the row", false,
+         closingFull, "", kSharpTool, 1, kSlotMiddle, with(closingFull, 1, 's'), "", &gMsgSignNoRoom},
+        {"a note clicked into a dot's column", false, dotted, "", kDoTool, 1, kSlotMiddle, dotted, "",
+         &gMsgNoteOnDot},
+        {"a sharp on the digit after a dot's column", false, dotted, "", kSharpTool, 2, kSlotMiddle, dotted, "",
+         &gMsgSignOnDot},
+        {"a sharp: the dot of the other voice keeps its column", false, FullRow("nn___n|"), "___p_n",
+         kSharpTool, 1, kSlotMiddle, with(with(FullRow("nn___n|"), 1, '_'), 2, 's'), "___p_n", nullptr},
+        {"staff: a sharp on measure 7's 2 of the typed row", true, typed, "", kSharpTool, 31, kStaffRowSlot,
+         with(typed, 31, 's'), "", &gMsgSignNoRoom},
+        {"staff: a dot on measure 1's 2 of the typed row", true, typed, "", kDotTool, 2, kStaffRowSlot, typed, "",
+         &gMsgDotNoRoom},
+        {"staff: a note clicked into a dot's column", true, dotted, "", kQuarterTool, 1, kStaffRowSlot, dotted, "",
+         &gMsgNoteOnDot},
+        {"staff: a note clicked two columns after a dotted sixteenth, its dot right of the flag", true,
+         FullRow("y__nnn|"), "", kQuarterTool, 2, kStaffRowSlot, with(FullRow("y__nnn|"), 2, 'n'), "",
+         &gMsgNoteBesideDot},
+        {"staff: a sharp on the note after a dot's column", true, dotted, "", kSharpTool, 2, kStaffRowSlot, dotted,
+         "", &gMsgSignOnDot},
+        {"staff: a sharp takes a half note's own column, not a sign's", true, halfThenSign, "", kSharpTool, 1,
+         kStaffRowSlot, "n_snn|hnn|" + halfThenSign.substr(10), "", nullptr},
+        {"staff: a sharp: the dot and flag of the other voice keep their columns", true, FullRow("nn____n|"),
+         "___p__n", kSharpTool, 1, kStaffRowSlot, with(with(FullRow("nn____n|"), 1, '_'), 2, 's'), "___p__n",
+         nullptr},
+        {"staff: a sharp after a sixteenth's flag wants two columns, the row gives one: nothing moves", true,
+         FullRow("xnnn|h_nn|"), "", kSharpTool, 1, kStaffRowSlot, with(FullRow("xnnn|h_nn|"), 1, 's'), "",
+         &gMsgSignNoRoom},
+        {"staff: a repeat start before a signed note", true, "nnnn|snnn|" + Repeat("nnnn|", 5) + Repeat("n_snn|", 3),
+         "____|", kRepeatStartTool, 4, 30, "nnnn{snnn|" + Repeat("nnnn|", 5) + Repeat("n_snn|", 3), "____{",
+         &gMsgRepeatSignNoRoom},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Build(k.staff ? kVoiceStaff : kVoiceJianpu, 2);
+        ASSERT_NO_FATAL_FAILURE(WriteRow(0, k.row, k.staff));
+        const std::string lower = k.lower + std::string(static_cast<size_t>(gEndColumn - kRowStart) - k.lower.size(), '_');
+        ASSERT_NO_FATAL_FAILURE(WriteRow(1, lower, k.staff));
+        ASSERT_EQ(ReadRow(0), k.row);
+        const Snapshot before = TakeSnapshot(7);
+        Window().StatusBar1.Panels[1].clear();
+        gStaffNoteKind = kStaffKindHead;
+        Click(k.tool, kRowStart + k.at, 0, k.slot);
+        EXPECT_EQ(ReadRow(0), k.after);
+        const std::string lowerAfter = k.lowerAfter + std::string(lower.size() - k.lowerAfter.size(), '_');
+        EXPECT_EQ(ReadRow(1), lowerAfter);
+        // Nothing stands past the row's last column.
+        for (int line : {0, 1}) EXPECT_FALSE(CellHasNote(gEndColumn, line) || IsBar(gEndColumn, line));
+        if (k.message != nullptr) EXPECT_EQ(Window().StatusBar1.Panels[1], *k.message);
+        else EXPECT_TRUE(Window().StatusBar1.Panels[1].empty());
+        if (k.after == k.row) {
+            EXPECT_EQ(TakeSnapshot(7), before) << "nothing written";
+        } else {
+            UndoStep();
+            EXPECT_EQ(TakeSnapshot(7), before) << "undone";
+        }
+    }
+}
+
 // The barline tool clicked on the head of a staff row's first note, at the place after the row's
 // first note place, where the measure before holds nothing (the score's start): the barline goes
 // to the row's first note place, through the system, and the note stays. A click on a head
