@@ -40,8 +40,8 @@ constexpr double kUnderlineStep = 0.75;      // of the slot step, times the grou
 constexpr double kAccidentalAbove = 0.75;    // of the digits' em: a sign raised over its digit
 constexpr int32_t kJianpuToneStep = 6;       // slots between two tones of a numbered chord
 // Staff marks, in slots from their own slot: a head, a stem past the outermost head, a sign.
-constexpr double kHeadHalf = 1.2;
-constexpr double kStemSlots = 7.5;
+constexpr double kHeadHalf = kStaffHeadHalfHeightSlots;
+constexpr double kStemSlots = kStaffStemSlots;
 constexpr double kAccidentalSlotsAbove = 3;
 constexpr double kAccidentalSlotsBelow = 2;
 // The clef reaches this far above the top staff line and below the bottom one, in slots.

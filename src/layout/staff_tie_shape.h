@@ -30,6 +30,13 @@ inline constexpr double kStaffSlurRowStartRiseSlots = 6.0;
 // far as it needs within its row's band. A slur's end on a note whose stem points to the slur's
 // side stands this far past that stem's end, over the stem.
 inline constexpr double kStaffArcClearanceSlots = 1.0;
+// A slur's end on the heads' side of its note (under a stem-up note for a slur under its notes)
+// stands this many slots past the heads, so that it keeps clear of them.
+inline constexpr double kStaffSlurHeadGapSlots = 0.5;
+// Half the height of a staff head, and the length of an unbeamed stem from its head, in slots, as
+// the row's ink and the curves that keep clear of the notes reckon them.
+inline constexpr double kStaffHeadHalfHeightSlots = 1.2;
+inline constexpr double kStaffStemSlots = 7.5;
 // Half the width of a staff head, in slots: the stem stands at its edge.
 inline constexpr double kStaffHeadHalfWidthSlots = 1.2;
 

@@ -57,11 +57,10 @@ constexpr int kClearanceSamples = 96;
 constexpr int kLiftShares = 24;
 
 // Moves the control points of the curve out on the side of its chord they stand (see
-// ArcAvoidance), in pixels of the screen. Moving the control points straight up or down
-// leaves every point of the curve at its x and moves it by w1(t) x L1 + w2(t) x L2, so the lift
-// each box needs is known at each sample.
-void ClearObstacles(CurvePoints& p, const ArcAvoidance& r, double tpp) {
-    if (r.obstacles.empty()) return;
+// ArcAvoidance), in pixels of the screen, no further than `limitY` (twips). Moving the control
+// points straight up or down leaves every point of the curve at its x and moves it by
+// w1(t) x L1 + w2(t) x L2, so the lift each box needs is known at each sample.
+void LiftClear(CurvePoints& p, const ArcAvoidance& r, const std::optional<double>& limitY, double tpp) {
     const double dx = p[3].x - p[0].x, dy = p[3].y - p[0].y;
     if (dx <= 0) return;
     // y grows downwards: handles with a negative cross product stand above the chord.
@@ -123,9 +122,9 @@ void ClearObstacles(CurvePoints& p, const ArcAvoidance& r, double tpp) {
         }
     }
     if (!found) return;
-    if (r.limit) {
+    if (limitY) {
         // Within the limit: the largest share of the lift that stays inside it.
-        const double limit = *r.limit / tpp;
+        const double limit = *limitY / tpp;
         const auto inside = [&](double share) {
             const double e = extreme(best1 * share, best2 * share);
             return above ? e >= limit : e <= limit;
@@ -144,27 +143,49 @@ void ClearObstacles(CurvePoints& p, const ArcAvoidance& r, double tpp) {
     p[2].y += out * best2;
 }
 
-void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
-    float head = r.headColumn, tail = r.tailColumn;
-    if (f.beautify) {
-        head += 1;
-        tail -= 1;
+// A crossing (Crossing's sum, pixels) too small to see, which no other course is taken for.
+constexpr double kNegligibleCrossing = 0.5;
+
+// How far the curve's points between its ends lie inside the boxes, each grown by `grow` pixels:
+// for each point the shorter way out, up or down, of the deepest box it is in, summed (pixels).
+double Crossing(const CurvePoints& p, const ArcAvoidance& r, double grow, double tpp) {
+    double sum = 0;
+    for (int i = 1; i < kClearanceSamples; ++i) {
+        const CurvePoint q = CurveAt(p, static_cast<double>(i) / kClearanceSamples);
+        double deepest = 0;
+        for (const ArcObstacle& o : r.obstacles) {
+            if (q.x <= o.left / tpp - grow || q.x >= o.right / tpp + grow) continue;
+            deepest = std::max(deepest, std::min(q.y - (o.top / tpp - grow), (o.bottom / tpp + grow) - q.y));
+        }
+        sum += deepest;
     }
-    g.headColumn = head;
-    g.tailColumn = tail;
+    return sum;
+}
+
+// A curve from (head, headSlot) to (tail, tailSlot) with the shape numbers a1, a2 (and the
+// request's handle lengths, times `handles`, and bound), its ends on whole pixels. `ok` is false where both ends
+// stand at one x.
+struct BuiltCurve {
+    std::pair<int, int> p0, p3;
+    CurvePoints c{};
+    bool ok = false;
+};
+BuiltCurve BuildCurve(const ArcRequest& r, const ArcFrame& f, float head, double headSlot, float tail,
+                      double tailSlot, double a1, double a2, double handles = 1) {
+    BuiltCurve b;
     const double tpp = f.twipsPerPixel;
     const auto& hx = f.headX ? f.headX : f.x;
     const auto& hy = f.headY ? f.headY : f.y;
-    const std::pair<int, int> p0{Px(hx(head), tpp), Px(hy(r.headSlot), tpp)};
-    const std::pair<int, int> p3{Px(f.x(tail), tpp), Px(f.y(r.tailSlot), tpp)};
-    if (p3.first == p0.first) return;
-    const double dx = p3.first - p0.first, dy = p3.second - p0.second;
+    b.p0 = {Px(hx(head), tpp), Px(hy(headSlot), tpp)};
+    b.p3 = {Px(f.x(tail), tpp), Px(f.y(tailSlot), tpp)};
+    if (b.p3.first == b.p0.first) return b;
+    const double dx = b.p3.first - b.p0.first, dy = b.p3.second - b.p0.second;
     // The chord angle without quadrant correction, as the arc adjustment dialog computes it:
     // a chord that points left keeps its handles on the far sides of its ends.
     const double t = std::atan(dy / dx);
     const double t2 = t + kChordAngleOffset;
     const double d = std::sqrt(dx * dx + dy * dy);
-    double l1 = r.r1 * d, l2 = r.r2 * d;
+    double l1 = handles * r.r1 * d, l2 = handles * r.r2 * d;
     if (r.maxRise > 0) {
         // The curve's top over its chord is 3/8 of the sum of the handles' heights over it: each
         // handle is held to a height of 4/3 of the bound.
@@ -173,19 +194,55 @@ void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
             const double rise = std::abs(std::sin(angle)) * length;
             return rise > most ? length * most / rise : length;
         };
-        l1 = bounded(l1, r.a1);
-        l2 = bounded(l2, r.a2);
+        l1 = bounded(l1, a1);
+        l2 = bounded(l2, a2);
     }
-    CurvePoints c{CurvePoint{static_cast<double>(p0.first), static_cast<double>(p0.second)},
-                  CurvePoint{p0.first + std::cos(t + r.a1) * l1, p0.second + std::sin(t + r.a1) * l1},
-                  CurvePoint{p3.first + std::cos(t2 + r.a2) * l2, p3.second + std::sin(t2 + r.a2) * l2},
-                  CurvePoint{static_cast<double>(p3.first), static_cast<double>(p3.second)}};
-    ClearObstacles(c, r.avoid, tpp);
-    const std::pair<int, int> p1{RoundToLong(c[1].x), RoundToLong(c[1].y)};
-    const std::pair<int, int> p2{RoundToLong(c[2].x), RoundToLong(c[2].y)};
+    b.c = {CurvePoint{static_cast<double>(b.p0.first), static_cast<double>(b.p0.second)},
+           CurvePoint{b.p0.first + std::cos(t + a1) * l1, b.p0.second + std::sin(t + a1) * l1},
+           CurvePoint{b.p3.first + std::cos(t2 + a2) * l2, b.p3.second + std::sin(t2 + a2) * l2},
+           CurvePoint{static_cast<double>(b.p3.first), static_cast<double>(b.p3.second)}};
+    b.ok = true;
+    return b;
+}
+
+void BezierCurve(const ArcRequest& r, const ArcFrame& f, ArcGeometry& g) {
+    const float shift = f.beautify ? 1.0f : 0.0f;
+    const float head = r.headColumn + shift, tail = r.tailColumn - shift;
+    g.headColumn = head;
+    g.tailColumn = tail;
+    const double tpp = f.twipsPerPixel;
+    BuiltCurve curve = BuildCurve(r, f, head, r.headSlot, tail, r.tailSlot, r.a1, r.a2);
+    if (!curve.ok) return;
+    const ArcAvoidance& avoid = r.avoid;
+    if (!avoid.obstacles.empty()) LiftClear(curve.c, avoid, avoid.limit, tpp);
+    if (avoid.otherCourse && !avoid.obstacles.empty()) {
+        // Where its own course leaves a box crossed (or the room around it), the other course
+        // where that crosses less: the boxes themselves first, then the room kept around them.
+        const double room = avoid.clearance / tpp;
+        const double ink = Crossing(curve.c, avoid, 0, tpp), around = Crossing(curve.c, avoid, room, tpp);
+        const ArcAvoidance::Course& course = *avoid.otherCourse;
+        const float otherHead = course.headColumn + shift, otherTail = course.tailColumn - shift;
+        BuiltCurve other = around > kNegligibleCrossing
+                               ? BuildCurve(r, f, otherHead, course.headSlot, otherTail, course.tailSlot, r.a1, r.a2,
+                                            course.handles)
+                               : BuiltCurve{};
+        if (other.ok) {
+            LiftClear(other.c, avoid, avoid.limit, tpp);
+            const double otherInk = Crossing(other.c, avoid, 0, tpp);
+            if (otherInk < ink - kNegligibleCrossing ||
+                (otherInk <= ink + kNegligibleCrossing &&
+                 Crossing(other.c, avoid, room, tpp) < around - kNegligibleCrossing)) {
+                curve = other;
+                g.headColumn = otherHead;
+                g.tailColumn = otherTail;
+            }
+        }
+    }
+    const std::pair<int, int> p1{RoundToLong(curve.c[1].x), RoundToLong(curve.c[1].y)};
+    const std::pair<int, int> p2{RoundToLong(curve.c[2].x), RoundToLong(curve.c[2].y)};
     ArcPiece p;
     p.type = ArcPiece::kBezier;
-    p.points = {p0, p1, p2, p3};
+    p.points = {curve.p0, p1, p2, curve.p3};
     g.pieces.push_back(std::move(p));
 }
 

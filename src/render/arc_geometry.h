@@ -58,10 +58,22 @@ struct ArcObstacle {
 // side, as little as clears them all, the lift shared between the two handles so that the curve
 // reaches out least. It never passes `limit` (page twips: the highest y a curve above its chord
 // may reach, the lowest for one below), even where that leaves a box uncleared.
+// A slur from one row to another, whose line between its ends may pass any of the boxes, may
+// take `otherCourse` where its own leaves a box crossed (or the room around it): its ends there,
+// and how long its handles are against its own (a flatter curve). It takes that course where it
+// crosses less: the boxes themselves first, then the room kept around them.
 struct ArcAvoidance {
+    struct Course {
+        float headColumn = 0;
+        double headSlot = 0;
+        float tailColumn = 0;
+        double tailSlot = 0;
+        double handles = 1;
+    };
     std::vector<ArcObstacle> obstacles;
     double clearance = 0;
     std::optional<double> limit;
+    std::optional<Course> otherCourse;
 };
 
 // One arc as the callers hand it over.

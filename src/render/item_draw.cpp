@@ -692,4 +692,28 @@ double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int
     return AccidentalOffset(it, sign) * gScreenTwipsPerPixel;
 }
 
+
+StaffNoteDots StaffNoteDotsOf(int32_t column, int32_t line, int32_t itemNumber) {
+    StaffNoteDots found;
+    const ScoreItem* item = CellInGrid(column, line) ? CellItem(column, line, itemNumber) : nullptr;
+    if (item == nullptr || item->code != kCodeStaffNote || (item->dots != 1 && item->dots != 2)) return found;
+    ItemPlace it;
+    it.column = column;
+    it.line = line;
+    it.itemNumber = itemNumber;
+    it.slot = item->slot;
+    const int32_t noteX = ColumnToX(column, line);
+    const int32_t flag = StaffDotFlag(item->pitch, item->group, item->stem, item->duration);
+    const double t = gScreenTwipsPerPixel;
+    for (int32_t which = 1; which <= item->dots; ++which) {
+        const StaffDotPlace dot = StaffDotPlaceAt(column, line, item->layer, noteX, item->dots, flag, which);
+        const double centre = dot.x - dot.offset * t;
+        if (which == 1) found.firstX = centre;
+        found.lastX = centre;
+    }
+    found.count = item->dots;
+    found.slot = item->slot - StaffDotRise(it);
+    return found;
+}
+
 }  // namespace notarion

@@ -94,6 +94,17 @@ StaffDotPlace StaffDotPlaceAt(int32_t column, int32_t line, int32_t layer, int32
 // its dots stand a column right of it as a head's do.
 int32_t StaffDotFlag(int32_t kind, int32_t group, int32_t stem, int32_t duration);
 
+// Where the augmentation dots of the staff note item `itemNumber` of (column, line) stand, as its
+// drawing puts them: how many it draws (0 to 2), the x of the first and the last dot's centres
+// (twips) and the staff position they stand at (the space above a note on a line, or below where
+// the chord's dotted note a second above has its own there; a note in a space in that space).
+struct StaffNoteDots {
+    int32_t count = 0;
+    double firstX = 0, lastX = 0;
+    int32_t slot = 0;
+};
+StaffNoteDots StaffNoteDotsOf(int32_t column, int32_t line, int32_t itemNumber);
+
 // How far left of its head's x the accidental `sign` (a music-face code) of the staff note
 // `itemNumber` of cell (column, line) stands, twips to the sign's centre.
 double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int32_t sign);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <deque>
+#include <optional>
+#include <tuple>
 
 #include "render/arc_hints.h"
+#include "render/glyph_cache.h"
 #include "render/arc_paint.h"
 #include "base/numeric.h"
 #include "base/text.h"
@@ -22,8 +26,14 @@
 #include "model/score_helpers.h"
 #include "model/score_store.h"
 #include "render/render_device.h"
+#include "model/cell_predicates.h"
+#include "model/staff_chord.h"
+#include "render/item_draw.h"
+#include "render/jianpu_notes.h"
 #include "render/render_measure.h"
+#include "render/staff_beams.h"
 #include "render/staff_frame.h"
+#include "render/staff_notes.h"
 
 namespace notarion {
 
@@ -35,6 +45,7 @@ constexpr int32_t kDigitCode = 34;  // '"': height of the tuplet number's line
 constexpr float kTieInset = 0.2f;   // columns between a tie segment and its notes
 constexpr float kRowStartInset = 0.9f;  // columns before the first note where an arc comes in
 constexpr double kRowEndFullRiseColumns = 3.0;  // a slur's piece to the row's end this long rises in full
+constexpr double kFlatterHandles = 0.25;  // a slur between two voices flattened, against its own handles
 
 float ArcPen() { return static_cast<float>(gLineWidths[14]); }
 
@@ -74,24 +85,154 @@ float Paint(float& head, double headSlot, float& tail, double tailSlot, int32_t 
 // Half a staff head's width, in twips.
 double HeadHalfWidth() { return kStaffHeadHalfWidthSlots * gLineUnit; }
 
-// What a staff curve from column `from` to column `to` keeps clear of: the heads and stems of
-// the notes of `line` (shown on `shownRow`) in the columns between them, its ends' own columns
-// left out. Added to `avoid`, whose limit is the band of the row: the curve rises (falls, under
-// its notes) no further than the row's ink reaches.
-void AddNotesBetween(ArcAvoidance& avoid, int32_t line, int32_t shownRow, float from, float to) {
-    const double noteLine = LineSlotToY(0, kSlotMiddle, shownRow);
+// Half the height of a staff sign's ink over and under its note's middle, in slots, as the row's
+// ink reckons them.
+constexpr double kSignSlotsAbove = 3, kSignSlotsBelow = 2;
+
+// The beam groups met while the ink of one curve's columns is gathered: each is fitted once.
+struct BeamGroupsSeen {
+    struct Seen {
+        int32_t line, layer;
+        BeamGroupShape group;
+    };
+    std::deque<Seen> groups;  // kept in place as more come
+    // The group of `layer` on `line` whose stems hold `column`, found anew where none seen does;
+    // `fresh` tells which.
+    const BeamGroupShape* Find(int32_t column, int32_t line, int32_t item, int32_t layer, int32_t shownRow,
+                               bool* fresh) {
+        *fresh = false;
+        for (const Seen& seen : groups) {
+            if (seen.line != line || seen.layer != layer) continue;
+            for (const BeamedStem& st : seen.group.stems)
+                if (st.column == column) return &seen.group;
+        }
+        BeamGroupShape g = BeamGroupOfNote(column, line, item, shownRow);
+        if (g.stems.empty()) return nullptr;
+        groups.push_back({line, layer, std::move(g)});
+        *fresh = true;
+        return &groups.back().group;
+    }
+};
+
+// The ink of the sign drawn before the head of the staff note item `n` of (column, line), where its
+// drawer puts it, page twips on shown row `shownRow`; none where the note draws no sign.
+std::optional<ArcObstacle> SignOf(int32_t column, int32_t line, int32_t n, const ScoreItem& item, int32_t shownRow) {
+    const int32_t sign = AccidentalGlyph(StaffAccidentalToDraw(column, line, item.slot));
+    if (sign == 0) return std::nullopt;
+    const double u = gLineUnit;
+    const double x = ColumnToXReal(column, line) - StaffAccidentalBack(column, line, n, sign);
+    const double half = AccidentalHalfWidth(sign) + gZoom * gScreenTwipsPerPixel;
+    const double y = LineSlotToY(0, item.slot, shownRow);
+    return ArcObstacle{x - half, y - kSignSlotsAbove * u, x + half, y + kSignSlotsBelow * u};
+}
+
+// The ink of the staff notes of one column of a line, page twips on shown row `shownRow`: the box
+// of their heads and stems (a beamed note's stem from its head to its group's beams, the way the
+// group's drawing turns it; an unbeamed one's up or down as its layer and its own direction say),
+// the heads' own reach, and the ways the stems point. `any` is false where the column holds no
+// staff note or rest. The signs before the heads go to `signs` where asked for, and each beam
+// group first met here to `newGroups`.
+struct ColumnInk {
+    bool any = false;
+    ArcObstacle box;
+    double headsTop = 0, headsBottom = 0;
+    bool stemUp = false, stemDown = false;
+};
+
+ColumnInk InkOfColumn(int32_t column, int32_t line, int32_t shownRow, BeamGroupsSeen& seen,
+                      std::vector<ArcObstacle>* signs = nullptr, std::vector<const BeamGroupShape*>* newGroups = nullptr) {
+    ColumnInk ink;
+    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? gCellGrid(column, line).itemCount : 0;
+    const double u = gLineUnit;
+    double top = 0, bottom = 0;
+    const auto add = [&](double t, double b) {
+        top = ink.any ? std::min(top, t) : t;
+        bottom = ink.any ? std::max(bottom, b) : b;
+        ink.any = true;
+    };
+    for (int32_t n = 1; n <= count; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item == nullptr || item->code != kCodeStaffNote || item->slot < kSlotStaffTop || item->slot > kSlotStaffBottom)
+            continue;
+        const double y = LineSlotToY(0, item->slot, shownRow);
+        const double headHalf = kStaffHeadHalfHeightSlots * u * (item->layer == kLayerSmall ? kSmallNoteScale : 1.0);
+        ink.headsTop = ink.any ? std::min(ink.headsTop, y - headHalf) : y - headHalf;
+        ink.headsBottom = ink.any ? std::max(ink.headsBottom, y + headHalf) : y + headHalf;
+        add(y - headHalf, y + headHalf);
+        if (item->pitch == kStaffKindRest) continue;
+        if (signs != nullptr)
+            if (const std::optional<ArcObstacle> sign = SignOf(column, line, n, *item, shownRow)) signs->push_back(*sign);
+        if (item->duration == kDurationWhole) continue;
+        // A beamed note's stem reaches from its head to the beams of its group.
+        if (item->group != kGroupMarkNone && item->duration >= kDurationEighth) {
+            bool fresh = false;
+            if (const BeamGroupShape* group = seen.Find(column, line, n, item->layer, shownRow, &fresh)) {
+                if (fresh && newGroups != nullptr) newGroups->push_back(group);
+                const double beamHalf = group->thickness / 2;
+                for (const BeamedStem& st : group->stems) {
+                    if (st.column != column) continue;
+                    add(std::min({y, st.outerY - beamHalf, st.innerY - beamHalf}),
+                        std::max({y, st.outerY + beamHalf, st.innerY + beamHalf}));
+                    (st.outerY < y ? ink.stemUp : ink.stemDown) = true;
+                }
+                continue;
+            }
+        }
+        const bool up = item->layer == kLayerShared || LayerStemDirection(item->layer, item->stem) == kStemUp;
+        const bool down = item->layer == kLayerShared || LayerStemDirection(item->layer, item->stem) == kStemDown;
+        if (up) add(y - kStaffStemSlots * u, y);
+        if (down) add(y, y + kStaffStemSlots * u);
+        ink.stemUp = ink.stemUp || up;
+        ink.stemDown = ink.stemDown || down;
+    }
+    if (!ink.any) return ink;
+    const double x = ColumnToXReal(column, line);
     const double half = HeadHalfWidth();
-    const int32_t first = static_cast<int32_t>(std::floor(std::min(from, to))) + 1;
-    const int32_t last = static_cast<int32_t>(std::ceil(std::max(from, to))) - 1;
-    for (int32_t c = std::max(first, gFirstNoteColumn); c <= std::min(last, gEndColumn - 1); ++c) {
-        const StaffColumnNotes n = StaffNotesOfColumn(c, line);
-        if (!n.any) continue;
-        const double x = ColumnToXReal(c, line);
-        avoid.obstacles.push_back({x - half, noteLine + n.top, x + half, noteLine + n.bottom});
+    ink.box = {x - half, top, x + half, bottom};
+    return ink;
+}
+
+// The beams of a group between each two of its stems, as boxes from stem to stem over the beams'
+// heights there, where they lie between the columns `first` and `last` (the curve's ends).
+void AddBeamsBetween(ArcAvoidance& avoid, const BeamGroupShape& group, int32_t line, double first, double last) {
+    const double half = HeadHalfWidth(), beamHalf = group.thickness / 2;
+    for (size_t i = 0; i + 1 < group.stems.size(); ++i) {
+        const BeamedStem& a = group.stems[i];
+        const BeamedStem& b = group.stems[i + 1];
+        if (b.column < first || a.column > last) continue;
+        // The stems stand at the heads' edges: right of the heads for stems up, left for down.
+        const double shift = group.below ? -half : half;
+        const double xa = ColumnToXReal(a.column, line) + shift, xb = ColumnToXReal(b.column, line) + shift;
+        avoid.obstacles.push_back({xa, std::min({a.outerY, b.outerY, a.innerY, b.innerY}) - beamHalf, xb,
+                                   std::max({a.outerY, b.outerY, a.innerY, b.innerY}) + beamHalf});
     }
 }
 
-// The notes between a curve's ends on the row being drawn, and that row's band as its limit.
+// What a staff curve keeps clear of on `line` (shown on `shownRow`) in the columns from `first`
+// to `last`: the heads and stems of the notes there with the signs before them, and the beams
+// of their groups (those not in `seen` yet) between the columns `left` and `right` (the curve's
+// ends). Added to `avoid`.
+void AddNotesInColumns(ArcAvoidance& avoid, BeamGroupsSeen& seen, int32_t line, int32_t shownRow, int32_t first,
+                       int32_t last, double left, double right) {
+    std::vector<const BeamGroupShape*> groups;
+    for (int32_t c = std::max(first, gFirstNoteColumn); c <= std::min(last, gEndColumn - 1); ++c) {
+        const ColumnInk ink = InkOfColumn(c, line, shownRow, seen, &avoid.obstacles, &groups);
+        if (ink.any) avoid.obstacles.push_back(ink.box);
+    }
+    for (const BeamGroupShape* g : groups) AddBeamsBetween(avoid, *g, line, left, right);
+}
+
+// What a staff curve from column `from` to column `to` keeps clear of: the ink of the notes of
+// `line` (shown on `shownRow`) in the columns between them, its ends' own columns left out.
+void AddNotesBetween(ArcAvoidance& avoid, int32_t line, int32_t shownRow, float from, float to) {
+    const int32_t first = static_cast<int32_t>(std::floor(std::min(from, to))) + 1;
+    const int32_t last = static_cast<int32_t>(std::ceil(std::max(from, to))) - 1;
+    BeamGroupsSeen seen;
+    AddNotesInColumns(avoid, seen, line, shownRow, first, last, std::min(from, to), std::max(from, to));
+}
+
+// The notes between a curve's ends on the row being drawn, and that row's band as its limit: the
+// curve rises (falls, under its notes) no further than the row's ink reaches.
 ArcAvoidance NotesBetween(int32_t line, int32_t shownRow, float from, float to, bool below) {
     ArcAvoidance avoid;
     avoid.clearance = kStaffArcClearanceSlots * gLineUnit;
@@ -100,14 +241,22 @@ ArcAvoidance NotesBetween(int32_t line, int32_t shownRow, float from, float to, 
     return avoid;
 }
 
-// The same for a curve from one row of a system to another: the notes of both between its ends,
-// within both rows' bands.
-ArcAvoidance NotesBetweenRows(int32_t headLine, int32_t headRow, int32_t line, int32_t shownRow,
-                              float from, float to, bool below) {
-    ArcAvoidance avoid = NotesBetween(line, shownRow, from, to, below);
-    AddNotesBetween(avoid, headLine, headRow, from, to);
-    avoid.limit = below ? std::max(ShownInkBottom(headRow), *avoid.limit)
-                        : std::min(ShownInkTop(headRow), *avoid.limit);
+// The same for a curve from a note at column `from` of one row of a system to a note at column
+// `to` of another, within both rows' bands: on each row the notes of every column it spans but
+// its own end's (a note of the other voice in an end's column stands in its way as any other).
+ArcAvoidance NotesBetweenRows(int32_t headLine, int32_t headRow, int32_t line, int32_t shownRow, float from, float to,
+                              bool below, BeamGroupsSeen& seen) {
+    ArcAvoidance avoid;
+    avoid.clearance = kStaffArcClearanceSlots * gLineUnit;
+    const int32_t head = static_cast<int32_t>(std::lround(from)), tail = static_cast<int32_t>(std::lround(to));
+    const int32_t first = std::min(head, tail), last = std::max(head, tail);
+    // The tail's row without the tail's column, the head's row without the head's.
+    AddNotesInColumns(avoid, seen, line, shownRow, tail == first ? first + 1 : first, tail == last ? last - 1 : last,
+                      first, last);
+    AddNotesInColumns(avoid, seen, headLine, headRow, head == first ? first + 1 : first,
+                      head == last ? last - 1 : last, first, last);
+    avoid.limit = below ? std::max(ShownInkBottom(headRow), ShownInkBottom(shownRow))
+                        : std::min(ShownInkTop(headRow), ShownInkTop(shownRow));
     return avoid;
 }
 
@@ -117,22 +266,58 @@ bool SlurBelow(double a1, double r1, double a2, double r2) {
     return sides.below && !sides.above;
 }
 
-// Where a slur's end on the note at (column, slot) of `line` stands: at the note, or, where the
-// note's stem points to the slur's side, past the stem's end by the clearance, over the stem.
+// Where a slur's end on the note at (column, slot) of `line` stands, on its side of the note (under
+// it for a slur under its notes): where the note's stem points to the slur's side, past the stem's
+// end (or its beams) by the clearance, over the stem; else past the heads by kStaffSlurHeadGapSlots,
+// unless its own slot stands further out (an end put there by hand). An end in a column without
+// notes stands at its slot.
 struct SlurEnd {
     float column;
     double slot;
 };
-SlurEnd SlurEndAt(int32_t column, int32_t slot, int32_t line, bool below) {
-    const StaffColumnNotes n = StaffNotesOfColumn(column, line);
+SlurEnd SlurEndAt(int32_t column, int32_t slot, int32_t line, bool below, BeamGroupsSeen& seen) {
+    const ColumnInk ink = InkOfColumn(column, line, LineToShown(line), seen);
     const double u = gLineUnit;
     const double width = ColumnWidth(line);
-    if (!n.any || u <= 0 || width <= 0) return {static_cast<float>(column), static_cast<double>(slot)};
+    if (!ink.any || u <= 0 || width <= 0) return {static_cast<float>(column), static_cast<double>(slot)};
     const double clear = kStaffArcClearanceSlots * u;
+    const double noteLine = LineSlotToY(0, kSlotMiddle, LineToShown(line));
+    const auto slotOf = [&](double y) { return kSlotMiddle + (y - noteLine) / u; };
     const auto stemShift = static_cast<float>(HeadHalfWidth() / width);
-    if (!below && n.stemUp) return {column + stemShift, kSlotMiddle + (n.top - clear) / u};
-    if (below && n.stemDown) return {column - stemShift, kSlotMiddle + (n.bottom + clear) / u};
-    return {static_cast<float>(column), static_cast<double>(slot)};
+    if (!below && ink.stemUp) return {column + stemShift, slotOf(ink.box.top - clear)};
+    if (below && ink.stemDown) return {column - stemShift, slotOf(ink.box.bottom + clear)};
+    const double gap = kStaffSlurHeadGapSlots * u;
+    if (below) return {static_cast<float>(column), std::max<double>(slot, slotOf(ink.headsBottom + gap))};
+    return {static_cast<float>(column), std::min<double>(slot, slotOf(ink.headsTop - gap))};
+}
+SlurEnd SlurEndAt(int32_t column, int32_t slot, int32_t line, bool below) {
+    BeamGroupsSeen seen;
+    return SlurEndAt(column, slot, line, below, seen);
+}
+
+// What a slur from the note at (headColumn, headSlot) of `headLine` to the note at (column, slot)
+// of `line` of the same system keeps clear of: the notes of both rows between its ends, and the
+// signs and beams of its own two notes; and the course it takes where its own (its ends `from`
+// and `to` on its side of their notes, `below` or over them) crosses them: its ends facing each
+// other (under the note of the upper row and over the note of the lower, past the stems and beams
+// there), the curve flatter, as a slur from staff to staff runs between them.
+ArcAvoidance TwoVoiceSlurAvoidance(int32_t headColumn, int32_t headSlot, int32_t headLine, int32_t column,
+                                   int32_t slot, int32_t line, int32_t shownRow, bool below, SlurEnd from, SlurEnd to) {
+    const int32_t headRow = LineToShown(headLine);
+    BeamGroupsSeen seen;
+    ArcAvoidance avoid = NotesBetweenRows(headLine, headRow, line, shownRow, static_cast<float>(headColumn),
+                                          static_cast<float>(column), below, seen);
+    const int32_t first = std::min(headColumn, column), last = std::max(headColumn, column);
+    for (const auto& [c, l, row] : {std::tuple{headColumn, headLine, headRow}, std::tuple{column, line, shownRow}}) {
+        std::vector<const BeamGroupShape*> groups;
+        InkOfColumn(c, l, row, seen, &avoid.obstacles, &groups);
+        for (const BeamGroupShape* g : groups) AddBeamsBetween(avoid, *g, l, first, last);
+    }
+    const bool headAbove = headRow < shownRow;  // the head's row stands over the tail's
+    if (headAbove != below) from = SlurEndAt(headColumn, headSlot, headLine, headAbove, seen);
+    if (headAbove == below) to = SlurEndAt(column, slot, line, !headAbove, seen);
+    avoid.otherCourse = ArcAvoidance::Course{from.column, from.slot, to.column, to.slot, kFlatterHandles};
+    return avoid;
 }
 
 // True when an item with a text on one of the lines from `first` to `last` is one that `found`
@@ -200,9 +385,10 @@ int32_t SystemOfArcLine(int32_t line) { return line / std::max(gVoiceCount, 1); 
 void PaintTiePiece(float from, double fromY, int32_t fromRow, float to, double toY, bool up, int32_t shownRow) {
     const double a1 = up ? 6 : -6, a2 = up ? 0.23 : -0.23;
     const int32_t line = ShownToLine(shownRow);
+    BeamGroupsSeen seen;
     const ArcAvoidance avoid = fromRow == shownRow
                                    ? NotesBetween(line, shownRow, from, to, !up)
-                                   : NotesBetweenRows(ShownToLine(fromRow), fromRow, line, shownRow, from, to, !up);
+                                   : NotesBetweenRows(ShownToLine(fromRow), fromRow, line, shownRow, from, to, !up, seen);
     Paint(from, fromY, to, toY, fromRow, shownRow, kArcShaped, a1, 0.4, a2, 0.4, 0,
           kStaffTieMaxRiseSlots * gLineUnit, &avoid);
 }
@@ -226,6 +412,47 @@ float TieInset(int32_t column, int32_t line, bool up, bool after) {
 
 double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slot + kStaffTieLiftSlots; }
 
+// Half the drawn width of an augmentation dot on the current target (twips), a pixel more.
+double DotHalf() {
+    const double t = gScreenTwipsPerPixel;
+    const GlyphRect& cached = GlyphRectOf(kGlyphAugmentationDot);
+    const double width = gDrawingToPrint == 0 && cached.width > 0
+                             ? cached.width * t
+                             : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
+                                                      kGlyphAugmentationDot);
+    return width / 2.0 + gZoom * t;
+}
+
+// The column where a tie on `slot`, up or down, leaves the note in `column` rightwards: past its
+// stem where that points to the tie's side (TieInset), and past the augmentation dots of the
+// column's notes where one stands in the tie's way (the dot of a note on a line in the space
+// above, under a tie over it; a chord tone's dot over the tie of the tone under it), by a quarter
+// of a staff space, so that no dot touches the tie. It stays kTieInset short of `before`, the
+// column of the tie's other end.
+float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before) {
+    float start = column + TieInset(column, line, up, true);
+    const double width = ColumnWidth(line);
+    const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
+    if (width <= 0 || count == 0) return start;
+    const int32_t shownRow = LineToShown(line);
+    const double u = gLineUnit;
+    const double gap = kStaffArcClearanceSlots * u / 2;
+    const double y = LineSlotToY(0, TieY(slot, up), shownRow);
+    // The band the tie takes over its start: from its end to as high as it rises (as low, down).
+    const double bandTop = up ? y - kStaffTieMaxRiseSlots * u - gap : y - gap;
+    const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
+    const double half = DotHalf();
+    const double x = ColumnToXReal(column, line);
+    for (int32_t n = 1; n <= count; ++n) {
+        const StaffNoteDots dots = StaffNoteDotsOf(column, line, n);
+        if (dots.count == 0) continue;
+        const double dotY = LineSlotToY(0, dots.slot, shownRow);
+        if (dotY + half < bandTop || dotY - half > bandBottom) continue;
+        start = std::max(start, column + static_cast<float>((dots.lastX + half + gap - x) / width));
+    }
+    return std::max(static_cast<float>(column) + kTieInset, std::min(start, before - kTieInset));
+}
+
 // The pieces of a tie on the line between the notes on `slot` from column `right` leftwards to
 // column `left` (a note at each, or the row's edge for a tie coming in or running on): one
 // piece between each two notes it holds. Returns the column of the leftmost note it reached.
@@ -234,7 +461,8 @@ int32_t DrawTieChain(int32_t right, int32_t left, int32_t slot, int32_t line, bo
     int32_t x = right;
     for (int32_t k = right - 1; k >= left; --k) {
         if (!IsStaffTieStop(GetItemCode(k, line, slot, 2))) continue;
-        PaintTiePiece(k + TieInset(k, line, up, true), x - TieInset(x, line, up, false), y, up, shownRow);
+        PaintTiePiece(TieStart(k, line, slot, up, static_cast<float>(x)), x - TieInset(x, line, up, false), y, up,
+                      shownRow);
         x = k;
     }
     return x;
@@ -270,11 +498,11 @@ void DrawTieToRowEnd(const PendingArc& head, int32_t shownRow) {
     int32_t x = head.column;
     for (int32_t k = head.column + 1; k < gEndColumn; ++k) {
         if (!IsStaffTieStop(GetItemCode(k, head.line, head.slot, 2))) continue;
-        PaintTiePiece(x + TieInset(x, head.line, up, true), k - TieInset(k, head.line, up, false), TieY(head.slot, up),
-                      up, shownRow);
+        PaintTiePiece(TieStart(x, head.line, head.slot, up, static_cast<float>(k)), k - TieInset(k, head.line, up, false),
+                      TieY(head.slot, up), up, shownRow);
         x = k;
     }
-    const float from = x + TieInset(x, head.line, up, true);
+    const float from = TieStart(x, head.line, head.slot, up, StaffEndColumn(head.line, static_cast<float>(x)));
     PaintTiePiece(from, StaffEndColumn(head.line, from), TieY(head.slot, up), up, shownRow);
 }
 
@@ -370,18 +598,18 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
         if (twoVoices && tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
             // A tie between two voices of one system: one piece of a tie's shape from the head's
             // row to the tail's, each end at the tie's height beside its note.
-            PaintTiePiece(hc + TieInset(entry.column, hl, up, true), TieY(hs, up), LineToShown(hl),
+            PaintTiePiece(TieStart(entry.column, hl, hs, up, static_cast<float>(column)), TieY(hs, up), LineToShown(hl),
                           c - TieInset(column, line, up, false), TieY(s, up), up,
                           shownRow);
         } else if (twoVoices && !tie && SystemOfArcLine(hl) == SystemOfArcLine(line)) {
             // An arc between two voices of one system: one curve from row to row, clear of the
-            // notes of both between its ends.
+            // notes, signs and beams of both between its ends; from staff to staff between them
+            // where its own course would cross them.
             const SlurEnd from = SlurEndAt(entry.column, hs, hl, below), to = SlurEndAt(column, s, line, below);
             hc = from.column;
             c = to.column;
-            const ArcAvoidance avoid = NotesBetweenRows(hl, LineToShown(hl), line, shownRow,
-                                                        static_cast<float>(entry.column),
-                                                        static_cast<float>(column), below);
+            const ArcAvoidance avoid =
+                TwoVoiceSlurAvoidance(entry.column, hs, hl, column, s, line, shownRow, below, from, to);
             Paint(hc, from.slot, c, to.slot, LineToShown(hl), shownRow, kArcShaped, m.a1, m.r1, m.a2, m.r2,
                   0, SlurMaxRise(), &avoid);
         } else {
@@ -398,7 +626,8 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             headSlot = s;
             hc = hc - (c - hc);
         } else {
-            // Each end over its note's stem where the stem points to the slur's side.
+            // Each end on its note's side: past its head, or over its stem where the stem points
+            // to the slur's side.
             const SlurEnd from = SlurEndAt(entry.column, hs, line, below), to = SlurEndAt(column, s, line, below);
             hc = from.column;
             headSlot = from.slot;

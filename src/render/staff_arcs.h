@@ -6,10 +6,13 @@
 // piece by piece between the notes on its slot that it holds (the notes a long tone is written
 // as), each piece rising no more than a staff space however long; a slur rises no more than two
 // staff spaces over the line between its ends (layout/staff_tie_shape.h). Every slur and tie
-// keeps clear of the heads and stems of the notes between its ends, rising (falling, under its
-// notes) further where it must, within its row's band; a slur's end stands over its note's stem
-// where the stem points to the slur's side. A tie between two voices of one system is one
-// tie-shaped curve from voice to voice.
+// keeps clear of the heads, stems, signs and beams of the notes between its ends, rising (falling,
+// under its notes) further where it must, within its row's band; a slur's ends stand on its side
+// of their notes, over a note's stem (or beams) where the stem points to the slur's side, else past
+// the heads. A slur between two voices of one system is one curve from voice to voice, clear of
+// the notes of both (the other voice's note in an end's column too), from staff to staff between
+// them where its own course would cross them; a tie between two voices is one tie-shaped curve. A
+// tie leaving a dotted note starts past the dots that stand in its way.
 #include <cstdint>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "render/staff_beams.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -65,60 +66,18 @@ void AddEntry(int32_t column, int32_t position, int32_t item) {
 int32_t LastEntryNumber() { return -(static_cast<int32_t>(gBeamTable.size()) - 1); }
 
 
-// The candidate lines through two notes of the group; the flattest that keeps every note on
-// the stem side of it wins, the later of two equally flat ones.
+// The table's notes from the leftmost to the last, as FitBeamThrough takes them.
+std::vector<BeamNote> TableNotes() {
+    std::vector<BeamNote> notes;
+    for (int32_t e = gBeamFirstEntry; e <= 0; ++e) notes.push_back({E(e).column, E(e).position});
+    return notes;
+}
+
 int32_t FitBeam(bool stemsUp) {
     if (gBeamFirstEntry == 0 || gBeamTable.empty()) return 1;
-    bool found = false;
-    double bestSlope = 0, bestIntercept = 0;
-    for (int32_t a = gBeamFirstEntry; a <= 0; ++a) {
-        for (int32_t b = a + 1; b <= 0; ++b) {
-            if (E(a).column == E(b).column) continue;
-            const double pa = E(a).position, pb = E(b).position;
-            const double ca = E(a).column, cb = E(b).column;
-            double s = (pa - pb) / (ca - cb);
-            double c = pa - s * ca;
-            if (gLineStyleHorizontal == 0) {
-                // Steep lines are clamped, through the higher note for stems up, the lower
-                // for stems down.
-                if (s > kMaxSlope) {
-                    s = kMaxSlope;
-                    c = stemsUp ? pa - s * ca : pb - s * cb;
-                } else if (s < -kMaxSlope) {
-                    s = -kMaxSlope;
-                    c = stemsUp ? pb - s * cb : pa - s * ca;
-                }
-            } else if (s > 0) {
-                s = 0;
-                c = stemsUp ? pa : pb;
-            } else if (s < 0) {
-                s = 0;
-                c = stemsUp ? pb : pa;
-            }
-            bool passes = true;
-            for (int32_t e = gBeamFirstEntry; e <= 0 && passes; ++e) {
-                const double r = RoundHalfEven(s * E(e).column + c);
-                passes = stemsUp ? r - 0.01 <= E(e).position : r + 0.01 >= E(e).position;
-            }
-            if (passes && (!found || std::fabs(s) <= std::fabs(bestSlope))) {
-                found = true;
-                bestSlope = s;
-                bestIntercept = c;
-            }
-        }
-    }
-    if (!found) {
-        // No line through two notes clears them all (a group in one column): a level beam
-        // at the outermost note.
-        double extreme = E(0).position;
-        for (int32_t e = gBeamFirstEntry; e <= 0; ++e) {
-            extreme = stemsUp ? std::min(extreme, E(e).position) : std::max(extreme, E(e).position);
-        }
-        bestSlope = 0;
-        bestIntercept = extreme;
-    }
-    gBeamSlope = bestSlope;
-    gBeamIntercept = bestIntercept;
+    const BeamLineFit fit = FitBeamThrough(TableNotes(), stemsUp);
+    gBeamSlope = fit.slope;
+    gBeamIntercept = fit.intercept;
     return 0;
 }
 
@@ -156,7 +115,132 @@ void SecondaryBeamsToNext(int32_t i, int32_t d, int32_t dn) {
     }
 }
 
+// The notes of the beam group whose last note is item `itemNumber` of (column, line), handed to
+// `add` (column, staff position, item) from the last column back to the group's first note or to
+// the continuation mark of a group that began on the row before: the notes of the layer in the
+// last column first. False where no start was found within kBeamSearchColumns.
+template <class Add>
+bool GroupNotesEndingAt(int32_t column, int32_t itemNumber, int32_t line, const Add& add) {
+    if (!CellInGrid(column, line)) return false;
+    const int32_t layer = GetItemAttr(column, line, itemNumber, ByNumber(kAttrLayer));
+    // The notes of the layer in the group's last column.
+    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
+    bool any = false;
+    for (int32_t i = 1; i <= count; ++i) {
+        const ScoreItem* item = ReadCellItem(column, line, i);
+        if (item != nullptr && IsNoteCode(item->code) && item->layer == layer) {
+            add(column, item->slot, i);
+            any = true;
+        }
+    }
+    if (column == gEndColumn && !any) add(column, GetItemSlot(column, line, itemNumber), itemNumber);
+    // Back to the group's first note, or to the continuation mark of a group that began on
+    // the previous line.
+    bool started = false;
+    for (int32_t j = column - 1; j >= column - kBeamSearchColumns && j >= gFirstColumn && !started; --j) {
+        if (!CellInGrid(j, line)) break;
+        const int32_t n = std::as_const(gCellGrid)(j, line).itemCount;
+        if (n == 0 && j != gFirstColumn) continue;
+        for (int32_t i = 1; i <= n; ++i) {
+            const ScoreItem* item = ReadCellItem(j, line, i);
+            if (item == nullptr) continue;
+            if (j == gFirstColumn && item->slot == kSlotGroupCarry) {
+                add(j, item->slot, i);
+                started = true;
+            } else if (IsNoteCode(item->code) && item->layer == layer) {
+                if (item->group == kGroupMarkFirst) {
+                    add(j, item->slot, i);
+                    started = true;
+                } else if (item->group == kGroupMarkMiddle) {
+                    add(j, item->slot, i);
+                }
+            }
+        }
+    }
+    return started;
+}
+
+// Which side of its notes a group's beams lie on and how far its primary beam stands from the
+// fitted line. Layer 1 keeps its stems down and layer 2 its stems up whatever attribute 9 says
+// (grouping writes 0 there); layers 3 and 5 beam above; other layers follow attribute 9.
+struct BeamSide {
+    enum Kind { kBelowStemsDown, kLowerPart, kAbove, kUpperPart };
+    Kind kind = kAbove;
+    bool below = false;
+    double sign = -1;   // the way from the notes out to the beams, in y
+    double shift = 0;   // of the primary beam from the fitted line, in kBeamDistance line units
+    bool freeLayer = false;
+};
+BeamSide SideOfBeams(int32_t stemDirection, int32_t layer, int32_t beamOffset, float scale) {
+    BeamSide b;
+    const double k = scale;
+    b.freeLayer = layer != kLayerLower && layer != kLayerUpper && layer != kLayerSmall && layer != kLayerShared;
+    if (layer == kLayerLower) b.kind = stemDirection == kStemDown ? BeamSide::kBelowStemsDown : BeamSide::kLowerPart;
+    else if (layer == kLayerUpper) b.kind = stemDirection == kStemDown ? BeamSide::kUpperPart : BeamSide::kAbove;
+    else if (b.freeLayer && stemDirection == kStemDown) b.kind = BeamSide::kBelowStemsDown;
+    b.below = b.kind == BeamSide::kBelowStemsDown || b.kind == BeamSide::kLowerPart;
+    b.sign = b.below ? 1 : -1;
+    b.shift = b.below ? k * (beamOffset + 1) : k * (beamOffset - 1);
+    return b;
+}
+
+// The pen width of the beams, in screen pixels.
+float BeamPenWidth() {
+    return gStaffBeamWidthFactor * static_cast<float>(gLineWidths[kBeamLineWidth] + (gScoreSizeChoice == 0 ? 1 : 0));
+}
+
 }  // namespace
+
+BeamLineFit FitBeamThrough(const std::vector<BeamNote>& notes, bool stemsUp) {
+    BeamLineFit best;
+    if (notes.empty()) return best;
+    // The candidate lines through two notes of the group; the flattest that keeps every note on
+    // the stem side of it wins, the later of two equally flat ones.
+    bool found = false;
+    for (size_t a = 0; a < notes.size(); ++a) {
+        for (size_t b = a + 1; b < notes.size(); ++b) {
+            if (notes[a].column == notes[b].column) continue;
+            const double pa = notes[a].position, pb = notes[b].position;
+            const double ca = notes[a].column, cb = notes[b].column;
+            double s = (pa - pb) / (ca - cb);
+            double c = pa - s * ca;
+            if (gLineStyleHorizontal == 0) {
+                // Steep lines are clamped, through the higher note for stems up, the lower
+                // for stems down.
+                if (s > kMaxSlope) {
+                    s = kMaxSlope;
+                    c = stemsUp ? pa - s * ca : pb - s * cb;
+                } else if (s < -kMaxSlope) {
+                    s = -kMaxSlope;
+                    c = stemsUp ? pb - s * cb : pa - s * ca;
+                }
+            } else if (s > 0) {
+                s = 0;
+                c = stemsUp ? pa : pb;
+            } else if (s < 0) {
+                s = 0;
+                c = stemsUp ? pb : pa;
+            }
+            bool passes = true;
+            for (size_t e = 0; e < notes.size() && passes; ++e) {
+                const double r = RoundHalfEven(s * notes[e].column + c);
+                passes = stemsUp ? r - 0.01 <= notes[e].position : r + 0.01 >= notes[e].position;
+            }
+            if (passes && (!found || std::fabs(s) <= std::fabs(best.slope))) {
+                found = true;
+                best = {s, c};
+            }
+        }
+    }
+    if (!found) {
+        // No line through two notes clears them all (a group in one column): a level beam
+        // at the outermost note.
+        double extreme = notes.back().position;
+        for (const BeamNote& n : notes) extreme = stemsUp ? std::min(extreme, n.position) : std::max(extreme, n.position);
+        best = {0, extreme};
+    }
+    return best;
+}
 
 BeamEntry& BeamTableEntry(int32_t entry) { return E(entry); }
 int32_t BeamTableSize() { return static_cast<int32_t>(gBeamTable.size()); }
@@ -216,42 +300,9 @@ void PrepareStemOffsets(int32_t, int32_t column, int32_t itemNumber, int32_t lin
 int32_t CollectBeamGroup(int32_t, int32_t column, int32_t itemNumber, int32_t line) {
     gBeamTable.clear();
     gBeamFirstEntry = 0;
-    if (!CellInGrid(column, line)) return 1;
-    const int32_t layer = GetItemAttr(column, line, itemNumber, ByNumber(kAttrLayer));
-    // The notes of the layer in the group's last column.
-    const int32_t count = std::as_const(gCellGrid)(column, line).itemCount;
-    for (int32_t i = 1; i <= count; ++i) {
-        const ScoreItem* item = ReadCellItem(column, line, i);
-        if (item != nullptr && IsNoteCode(item->code) && item->layer == layer) {
-            AddEntry(column, item->slot, i);
-        }
-    }
-    if (column == gEndColumn && gBeamTable.empty()) {
-        AddEntry(column, GetItemSlot(column, line, itemNumber), itemNumber);
-    }
-    // Back to the group's first note, or to the continuation mark of a group that began on
-    // the previous line.
-    bool started = false;
-    for (int32_t j = column - 1; j >= column - kBeamSearchColumns && j >= gFirstColumn && !started; --j) {
-        if (!CellInGrid(j, line)) break;
-        const int32_t n = std::as_const(gCellGrid)(j, line).itemCount;
-        if (n == 0 && j != gFirstColumn) continue;
-        for (int32_t i = 1; i <= n; ++i) {
-            const ScoreItem* item = ReadCellItem(j, line, i);
-            if (item == nullptr) continue;
-            if (j == gFirstColumn && item->slot == kSlotGroupCarry) {
-                AddEntry(j, item->slot, i);
-                started = true;
-            } else if (IsNoteCode(item->code) && item->layer == layer) {
-                if (item->group == kGroupMarkFirst) {
-                    AddEntry(j, item->slot, i);
-                    started = true;
-                } else if (item->group == kGroupMarkMiddle) {
-                    AddEntry(j, item->slot, i);
-                }
-            }
-        }
-    }
+    const bool started = GroupNotesEndingAt(column, itemNumber, line, [](int32_t c, int32_t slot, int32_t item) {
+        AddEntry(c, slot, item);
+    });
     if (!started || LastEntryNumber() == 0) return 1;
     gBeamFirstEntry = LastEntryNumber();
     return 0;
@@ -270,23 +321,14 @@ void ComputeBeamGeometry(int32_t shownLine, int32_t stemDirection, int32_t layer
     const double k = scale;
     const int32_t unit = gLineUnitInt;
     const int32_t spacing = BeamSpacing(unit, scale);
-    // Which side the beam lies on. Layer 1 keeps its stems down and layer 2 its stems up
-    // whatever attribute 9 says (grouping writes 0 there); layers 3 and 5 beam above; other
-    // layers follow attribute 9.
-    enum Side { kBelowStemsDown, kLowerPart, kAbove, kUpperPart };
-    const bool freeLayer = layer != kLayerLower && layer != kLayerUpper && layer != kLayerSmall &&
-                           layer != kLayerShared;
-    Side side = kAbove;
-    if (layer == kLayerLower) side = stemDirection == kStemDown ? kBelowStemsDown : kLowerPart;
-    else if (layer == kLayerUpper) side = stemDirection == kStemDown ? kUpperPart : kAbove;
-    else if (freeLayer && stemDirection == kStemDown) side = kBelowStemsDown;
-    const bool below = side == kBelowStemsDown || side == kLowerPart;
-    const double sign = below ? 1 : -1;
-    const double shift = below ? k * (beamOffset + 1) : k * (beamOffset - 1);
+    const BeamSide beamSide = SideOfBeams(stemDirection, layer, beamOffset, scale);
+    const BeamSide::Kind side = beamSide.kind;
+    const double sign = beamSide.sign;
+    const double shift = beamSide.shift;
     const double flipWidth = RoundHalfEven(-2 * gStemOffsetX);
     // Stems that reach past the note to the outermost level when the beam lies beyond it.
-    const bool stemsDownRule = (freeLayer && stemDirection == kStemDown) || layer == kLayerLower;
-    const bool stemsUpRule = (freeLayer && stemDirection == kStemUp) || layer == kLayerUpper;
+    const bool stemsDownRule = (beamSide.freeLayer && stemDirection == kStemDown) || layer == kLayerLower;
+    const bool stemsUpRule = (beamSide.freeLayer && stemDirection == kStemUp) || layer == kLayerUpper;
 
     for (int32_t e = gBeamFirstEntry; e <= 0; ++e) {
         BeamEntry& entry = E(e);
@@ -305,10 +347,10 @@ void ComputeBeamGeometry(int32_t shownLine, int32_t stemDirection, int32_t layer
         // The stem changes sides when the beam passes on the other side of the note.
         double flip = 0;
         switch (side) {
-            case kBelowStemsDown: flip = beamY > entry.noteY ? 0 : flipWidth; break;
-            case kLowerPart: flip = shift < 0 ? 0 : flipWidth; break;
-            case kAbove: flip = beamY < entry.noteY ? 0 : flipWidth; break;
-            case kUpperPart: flip = shift > 0 ? 0 : flipWidth; break;
+            case BeamSide::kBelowStemsDown: flip = beamY > entry.noteY ? 0 : flipWidth; break;
+            case BeamSide::kLowerPart: flip = shift < 0 ? 0 : flipWidth; break;
+            case BeamSide::kAbove: flip = beamY < entry.noteY ? 0 : flipWidth; break;
+            case BeamSide::kUpperPart: flip = shift > 0 ? 0 : flipWidth; break;
         }
         const double stemX = x + gStemOffsetX + flip;
         entry.stemX = stemX;
@@ -338,8 +380,7 @@ void ComputeBeamGeometry(int32_t shownLine, int32_t stemDirection, int32_t layer
 }
 
 void DrawBeams(int32_t, int32_t, int32_t, int32_t, float) {
-    const float beamWidth = gStaffBeamWidthFactor *
-                            static_cast<float>(gLineWidths[kBeamLineWidth] + (gScoreSizeChoice == 0 ? 1 : 0));
+    const float beamWidth = BeamPenWidth();
     int32_t dn = 0, dp = 0;
     for (int32_t i = gBeamFirstEntry; i <= 0; ++i) {
         const int32_t d = DurationOf(i);
@@ -406,6 +447,65 @@ void DrawBeamGroup(int32_t shownLine, int32_t column, int32_t itemNumber, int32_
         if (gPic0 != nullptr) gPic0->SetForeColour(PaletteColour(0));
         gPenColour = 0;
     }
+}
+
+
+BeamGroupShape BeamGroupOfNote(int32_t column, int32_t line, int32_t itemNumber, int32_t shownLine) {
+    BeamGroupShape shape;
+    const ScoreItem* note = CellInGrid(column, line) ? ReadCellItem(column, line, itemNumber) : nullptr;
+    if (note == nullptr || !IsNoteCode(note->code) || note->group == kGroupMarkNone ||
+        note->duration < kDurationEighth)
+        return shape;
+    const int32_t layer = note->layer;
+    // The group's last note: this one, or the first later one of its layer marked last, with no
+    // note of the layer outside a group between.
+    int32_t lastColumn = -1, lastItem = 0;
+    for (int32_t j = column; j <= std::min(column + kBeamSearchColumns, gEndColumn) && lastColumn < 0; ++j) {
+        if (!CellInGrid(j, line)) break;
+        const int32_t count = std::as_const(gCellGrid)(j, line).itemCount;
+        bool ended = false;
+        for (int32_t i = 1; i <= count && lastColumn < 0; ++i) {
+            const ScoreItem* item = ReadCellItem(j, line, i);
+            if (item == nullptr || !IsNoteCode(item->code) || item->layer != layer) continue;
+            if (item->group == kGroupMarkLast) {
+                lastColumn = j;
+                lastItem = i;
+            } else if (j > column && (item->group == kGroupMarkNone || item->group == kGroupMarkFirst)) {
+                ended = true;
+            }
+        }
+        if (ended) break;
+    }
+    if (lastColumn < 0) return shape;
+    // Its notes from the leftmost to the last, as the group's drawing collects them.
+    std::vector<std::array<int32_t, 3>> found;  // column, position, item
+    if (!GroupNotesEndingAt(lastColumn, lastItem, line,
+                            [&](int32_t c, int32_t slot, int32_t item) { found.push_back({c, slot, item}); }))
+        return shape;
+    std::reverse(found.begin(), found.end());
+    if (found.size() < 2 || found.front()[0] > column) return shape;
+    std::vector<BeamNote> notes;
+    for (const auto& f : found) notes.push_back({static_cast<double>(f[0]), static_cast<double>(f[1])});
+    const int32_t stem = GetItemAttr(lastColumn, line, lastItem, ByNumber(kAttrStem));
+    const int32_t lastLayer = GetItemAttr(lastColumn, line, lastItem, ByNumber(kAttrLayer));
+    const bool down = (stem == kStemDown && lastLayer != kLayerUpper) || lastLayer == kLayerLower;
+    const BeamLineFit fit = FitBeamThrough(notes, !down);
+    const float scale = lastLayer == kLayerSmall ? kSmallNoteScale : 1.0f;
+    const BeamSide side = SideOfBeams(stem, lastLayer, GetItemAttr(lastColumn, line, lastItem, ByNumber(kAttrBeamOffset)),
+                                      scale);
+    const double unit = gLineUnitInt;
+    const double spacing = BeamSpacing(gLineUnitInt, scale);
+    shape.below = side.below;
+    shape.thickness = BeamPenWidth() * gScreenTwipsPerPixel;
+    for (const auto& f : found) {
+        if (!shape.stems.empty() && shape.stems.back().column == f[0]) continue;
+        const double p = fit.slope * f[0] + fit.intercept;
+        const double outer = LineSlotToY(p, shownLine) + kBeamDistance * unit * side.shift;
+        const int32_t duration = f[1] == kSlotGroupCarry ? kDurationEighth : GetItemAttr(f[0], line, f[2], ByNumber(kAttrDuration));
+        const double inner = outer - ExtraBeamCount(duration) * spacing * side.sign * scale;
+        shape.stems.push_back({static_cast<double>(f[0]), outer, inner});
+    }
+    return shape;
 }
 
 }  // namespace notarion

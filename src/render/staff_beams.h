@@ -36,6 +36,22 @@ extern int32_t gBeamFirstEntry;
 BeamEntry& BeamTableEntry(int32_t entry);
 int32_t BeamTableSize();
 
+// A note of a beam group as the beam is fitted to it: its column and its staff position.
+struct BeamNote {
+    double column = 0;
+    double position = 0;
+};
+// A beam line: position = slope x column + intercept.
+struct BeamLineFit {
+    double slope = 0;
+    double intercept = 0;
+};
+// The line a group's beam follows, fitted to its notes (from the leftmost to the last): of the
+// lines through two of them, the flattest (at most 0.8 positions a column steep) that keeps
+// every note on the stem side of it, the later of two equally flat ones; a level line at the
+// outermost note where none does.
+BeamLineFit FitBeamThrough(const std::vector<BeamNote>& notes, bool stemsUp);
+
 // The fitted beam line: position = gBeamSlope x column + gBeamIntercept.
 extern double gBeamSlope;
 extern double gBeamIntercept;
@@ -72,5 +88,22 @@ int32_t ExtraBeamCount(int32_t duration);
 int32_t BeamSpacing(int32_t lineUnit, float scale);
 // The next group measures its stem offsets anew (a new score).
 void ResetStemOffsets();
+
+// The beams of the group that the staff note item `itemNumber` of (column, line) is beamed in, as
+// the group's drawing puts them when the page reaches its last note: one stem for each column of
+// the group, from the leftmost to the last, with the y (page twips on shown line `shownLine`) of
+// its primary beam's middle (where the stem ends) and of its innermost beam. `stems` is empty
+// where the note is not beamed, or its group does not end within kBeamSearchColumns on its row.
+struct BeamedStem {
+    double column = 0;
+    double outerY = 0;
+    double innerY = 0;
+};
+struct BeamGroupShape {
+    std::vector<BeamedStem> stems;
+    bool below = false;      // the beams lie below the notes
+    double thickness = 0;    // of one beam, twips
+};
+BeamGroupShape BeamGroupOfNote(int32_t column, int32_t line, int32_t itemNumber, int32_t shownLine);
 
 }  // namespace notarion

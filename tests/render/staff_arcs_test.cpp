@@ -17,6 +17,10 @@ constexpr int kStaffLine2 = 3;  // voice 1 of system 1
 
 class StaffArcsTest : public ArcDrawTest {
 protected:
+    // A slur's end stands this many slots past the head of its note on the slur's side (over a
+    // note whose stem points down for a slur over its notes, under one whose stem points up for
+    // a slur under them).
+    static constexpr double kPastHead = kStaffHeadHalfHeightSlots + kStaffSlurHeadGapSlots;
     StaffArcState state;
 
     void DrawCell(int column, int line) {
@@ -89,8 +93,8 @@ TEST_F(StaffArcsTest, ASlurInOneRowIsDrawnOnceWithItsShapeAndLeavesTheList) {
     DrawRow(kStaffLine);
     const auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);  // the second pass one pixel lower in the middle
-    EXPECT_EQ(Start(b[0]), Point(At(5, 20, kStaffLine)));
-    EXPECT_NE(b[0].find(Point(At(9, 20, kStaffLine)) + " "), std::string::npos);
+    EXPECT_EQ(Start(b[0]), Point(At(5, 20 - kPastHead, kStaffLine)));
+    EXPECT_NE(b[0].find(Point(At(9, 20 - kPastHead, kStaffLine)) + " "), std::string::npos);
     EXPECT_TRUE(state.pending.empty());
 }
 
@@ -125,16 +129,16 @@ TEST_F(StaffArcsTest, ASlurAcrossRowsIsDrawnInTwoParts) {
     DrawRow(kStaffLine);
     auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_EQ(Start(b[0]), Point(At(50, 20, kStaffLine)));
+    EXPECT_EQ(Start(b[0]), Point(At(50, 20 - kPastHead, kStaffLine)));
     // To the staff's end, at the row's last column.
-    EXPECT_NE(b[0].find(" " + Point(At(gEndColumn - 1, 13, kStaffLine)) + " "), std::string::npos)
+    EXPECT_NE(b[0].find(" " + Point(At(gEndColumn - 1, 13 - kPastHead, kStaffLine)) + " "), std::string::npos)
         << b[0];
     screen.ClearCalls();
     DrawRow(kStaffLine2);
     b = Beziers();
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_EQ(Start(b[0]), Point(At(gFirstNoteColumnReal - 0.9, 16, kStaffLine2)));
-    EXPECT_NE(b[0].find(" " + Point(At(5, 22, kStaffLine2)) + " "), std::string::npos) << b[0];
+    EXPECT_EQ(Start(b[0]), Point(At(gFirstNoteColumnReal - 0.9, 16 - kPastHead, kStaffLine2)));
+    EXPECT_NE(b[0].find(" " + Point(At(5, 22 - kPastHead, kStaffLine2)) + " "), std::string::npos) << b[0];
 }
 
 TEST_F(StaffArcsTest, ATailWhoseHeadIsOnAnEarlierPageIsDrawnFromTheRowStart) {
@@ -145,7 +149,7 @@ TEST_F(StaffArcsTest, ATailWhoseHeadIsOnAnEarlierPageIsDrawnFromTheRowStart) {
     DrawRow(kStaffLine2);
     const auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_EQ(Start(b[0]), Point(At(gFirstNoteColumnReal - 0.9, 16, kStaffLine2)));
+    EXPECT_EQ(Start(b[0]), Point(At(gFirstNoteColumnReal - 0.9, 16 - kPastHead, kStaffLine2)));
 }
 
 TEST_F(StaffArcsTest, ATieChainOfThreeNotesIsDrawnAsTwoSegmentsOnItsSide) {
@@ -238,14 +242,15 @@ TEST_F(StaffArcsTest, AnArcBetweenTwoVoicesJoinsTheirRowsAndIsNotSplit) {
     DrawRow(kStaffLine);
     const auto b = Beziers();
     ASSERT_EQ(b.size(), 2u);
-    EXPECT_EQ(Start(b[0]), Point(At(5, 20, 0)));
+    EXPECT_EQ(Start(b[0]), Point(At(5, 20 - kPastHead, 0)));
 }
 
 // Slurs over long spans: in one row above and below their notes, the pieces of a slur split at a
 // row's end on both rows, a slur from one voice to the other of a system, and the pieces of one
 // from a voice to the other voice of the next system. Each rises over the
 // line between its ends up to two staff spaces (4 slots, 16 pixels at zoom 1) and no further, on
-// its own side; its ends stay where they were, or over their notes' stems where those point up.
+// its own side; its ends stand past their heads on its side, or over their notes' stems where
+// those point up.
 TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenItsEnds) {
     gVoiceInfo[0] = VoiceInfo{kVoiceStaff, 5};
     const double bound = 4 * gLineUnit / 15.0;
@@ -265,16 +270,18 @@ TEST_F(StaffArcsTest, ALongSlurRisesNoMoreThanTwoStaffSpacesOverTheLineBetweenIt
     const double overStem = 5 + kStaffHeadHalfWidthSlots * gLineUnit / ColumnWidth(kStaffLine);
     const double stemTip = 24 - 7.5 - kStaffArcClearanceSlots;
     const Case cases[] = {
-        {"above in one row", 5, kStaffLine, 20, 52, kStaffLine, 20, kSlurAboveShapeTail, false, kStaffLine, true, 5, 20},
+        {"above in one row", 5, kStaffLine, 20, 52, kStaffLine, 20, kSlurAboveShapeTail, false, kStaffLine, true, 5,
+         20 - kPastHead},
         {"below in one row", 5, kStaffLine, 26, 52, kStaffLine, 26, kSlurBelowShapeTail, false, kStaffLine, false, 5,
-         26},
+         26 + kPastHead},
         {"to the row's end", 5, kStaffLine, 24, 30, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine, true,
          overStem, stemTip},
         {"from the row's start", 40, kStaffLine, 24, 52, kStaffLine2, 24, kSlurAboveShapeTail, false, kStaffLine2, true,
          rowStart, stemTip - 6},
-        {"between two voices", 5, 0, 20, 52, kStaffLine, 24, kSlurAboveShapeTail, true, kStaffLine, true, 5, 20},
+        {"between two voices", 5, 0, 20, 52, kStaffLine, 24, kSlurAboveShapeTail, true, kStaffLine, true, 5,
+         20 - kPastHead},
         {"between two voices, to the row's end", 5, 0, 20, 30, kStaffLine2, 24, kSlurAboveShapeTail, true, 0, true, 5,
-         20},
+         20 - kPastHead},
         {"between two voices, from the next system's row start", 40, 0, 20, 52, kStaffLine2, 24, kSlurAboveShapeTail,
          true, kStaffLine2, true, rowStart, stemTip - 6},
     };
@@ -332,8 +339,8 @@ TEST_F(StaffArcsTest, ASlurPieceAtTheRowsEndRisesAtMostAtTheSlopeOfAThreeColumnP
         ASSERT_EQ(q.size(), 4u) << b[0];
         const double end = gEndColumn - 1;
         const double rise = kFullRise * std::min(1.0, (end - c.headColumn) / 3.0);
-        EXPECT_EQ(Start(b[0]), Point(At(c.headColumn, 20, kStaffLine))) << b[0];
-        const auto [x, y] = At(end, 20 - rise, kStaffLine);
+        EXPECT_EQ(Start(b[0]), Point(At(c.headColumn, 20 - kPastHead, kStaffLine))) << b[0];
+        const auto [x, y] = At(end, 20 - kPastHead - rise, kStaffLine);
         EXPECT_NEAR(q[3].first, x, 1) << b[0];
         EXPECT_NEAR(q[3].second, y, 1) << b[0] << ": the piece ends " << rise << " positions up";
     }

@@ -1825,7 +1825,7 @@ TEST_F(CollisionCheck, StackedSignsRightAfterABarlineKeepClearOfIt) {
             for (const auto& [slot, sign] : k.signs) StaffNote(chord, lower, slot, kDurationWhole);
             for (const auto& [slot, sign] : k.signs) {
                 SetItemAttr(chord, lower, slot, kAttrAccidental, sign);
-                chord += MakeRoomForStaffSign(chord, lower);
+                chord += MakeRoomForStaffSign(chord, lower).moved;
                 ++signs;
             }
             EXPECT_EQ(chord, bar + 1 + k.moved) << "where the chord stands";

@@ -3,20 +3,37 @@
 // whole row of stem-up quarters, slurs above and below split at a row's end (both pieces), ties
 // over a note of another pitch between their ends, and a slur between two voices of one system.
 // Each curve stays within its row's band, and a slur under its notes stays under them on both
-// sides of a row's end.
+// sides of a row's end. Slurs made as a user makes them, with the slur tool and the curve dialog:
+// one set under a falling line with "曲線向下" has both ends under their notes (an end clicked
+// over a note's stem too); ones from a voice's sixteenth to the next voice's ♯C of an imported
+// four-voice piece (answered 是 at "请选择弧线的类型") clear the notes, signs and beams of both
+// voices. A tie leaving a dotted note never touches a dot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../support/midi_file_bytes.h"
+#include "../support/played_pieces.h"
 #include "arc_scores.h"
+#include "arcs/arc_entry_view.h"
+#include "arcs/bezier_dialog.h"
 #include "drawn_scores.h"
 #include "ink_boxes.h"
+#include "input/button_dispatch.h"
+#include "input/page_click.h"
+#include "input/tool_category.h"
 #include "layout/row_ink.h"
+#include "layout/staff_tie_shape.h"
+#include "midi/midi_import.h"
+#include "pages.h"
 #include "model/arc_marks.h"
 #include "model/element_codes.h"
 #include "model/line_tables.h"
@@ -224,6 +241,406 @@ TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
         CheckCurves(where, marks, screen, &curves);
     });
     EXPECT_GE(curves, 3 * 2);
+}
+
+
+// ---- slurs and ties as a user makes them ----
+
+// `enter` run on the score in `from` opened as the program opens it (its pages laid out, so that
+// the clicks land where the user sees the notes), and the score then written into `to`.
+void EnterOnOpenScore(const fs::path& from, const fs::path& to, const std::function<void()>& enter) {
+    bool entered = false;
+    const PagesResult r = DrawScorePages(from.string(), 1.0f, ScreenPage, [&](int, QtImageDevice&) {
+        enter();
+        entered = true;
+        ScopedMessageBoxes boxes;
+        EXPECT_TRUE(WriteScoreFile(U16(to), 0, ScoreLastLine(), false));
+        return false;
+    });
+    ASSERT_TRUE(entered) << r.message;
+}
+
+// The slur tool's two clicks, from (column, line, slot) to (column2, line2, slot2).
+void SlurByClicks(int32_t column, int32_t line, int32_t slot, int32_t column2, int32_t line2, int32_t slot2) {
+    PressButton(kToolSlur);
+    ClickCell(column, line, slot);
+    ClickCell(column2, line2, slot2);
+}
+
+// The end of a line drawn as "line x1,y1-x2,y2" (a beam), and the pen's width.
+struct DrawnLine {
+    QPointF a, b;
+    double width = 0;
+};
+bool ParseLine(const InkMark& m, DrawnLine& line) {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (std::sscanf(m.what.c_str(), "line %d,%d-%d,%d", &x1, &y1, &x2, &y2) != 4) return false;
+    line = {QPointF(x1, y1), QPointF(x2, y2), m.box.width() - std::abs(x2 - x1)};
+    return true;
+}
+
+// True where a point of the curve comes within the pen's half width of the line (a beam), less
+// half a pixel.
+bool CurveMeetsLine(const InkMark& arc, const DrawnLine& line) {
+    const QPointF ab = line.b - line.a;
+    const double length2 = QPointF::dotProduct(ab, ab);
+    for (const QPointF& q : arc.curve) {
+        const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(q - line.a, ab) / length2, 0.0, 1.0) : 0.0;
+        const QPointF d = q - (line.a + ab * t);
+        if (std::hypot(d.x(), d.y()) < line.width / 2 - 0.5) return true;
+    }
+    return false;
+}
+
+// Whether a head or stem is the note a curve's end stands at: within a head's width of the end
+// across, and the end no further from it than two heads' heights (a slur's end stands past its
+// head or its stem's end).
+bool AtAnEnd(const InkMark& arc, const InkMark& m, double headWidth, double headHeight) {
+    for (const QPointF& end : {arc.curve.front(), arc.curve.back()}) {
+        const double across = std::abs(m.box.center().x() - end.x());
+        const double along = std::max({0.0, m.box.top() - end.y(), end.y() - m.box.bottom()});
+        if (across <= headWidth + 1 && along <= 2 * headHeight) return true;
+    }
+    return false;
+}
+
+// Every slur or tie curve of the page that `wanted` picks, against the heads, stems, signs and
+// beams (of any row) between its ends: none runs through one, its own notes' heads and stems
+// aside. Returns the curves checked.
+int CheckClearOfNotes(const std::string& where, const std::vector<InkMark>& drawn,
+                      const std::function<bool(const InkMark&)>& wanted) {
+    const std::vector<InkMark> marks = WithStems(drawn);
+    double headWidth = 0, headHeight = 0;
+    for (const InkMark& m : marks) {
+        if (m.kind != MarkKind::kHead) continue;
+        headWidth = std::max(headWidth, m.box.width());
+        headHeight = std::max(headHeight, m.box.height());
+    }
+    int curves = 0;
+    for (const InkMark& arc : marks) {
+        if (arc.kind != MarkKind::kArc || arc.curve.size() < 2 || arc.row < 0 || !wanted(arc)) continue;
+        ++curves;
+        const double left = std::min(arc.curve.front().x(), arc.curve.back().x());
+        const double right = std::max(arc.curve.front().x(), arc.curve.back().x());
+        for (const InkMark& m : marks) {
+            if (m.box.right() <= left || m.box.left() >= right) continue;
+            bool meets = false;
+            if (m.kind == MarkKind::kSlopedLine) {
+                DrawnLine line;
+                meets = ParseLine(m, line) && CurveMeetsLine(arc, line);
+            } else if (m.kind == MarkKind::kAccidental) {
+                meets = CurveEnters(arc, m.box);
+            } else if (m.kind == MarkKind::kHead || m.kind == MarkKind::kStem) {
+                meets = !AtAnEnd(arc, m, headWidth, headHeight) && CurveEnters(arc, m.box);
+            }
+            EXPECT_FALSE(meets) << where << " row " << arc.row << ": the curve at " << Box(arc) << " runs through the "
+                                << MarkKindName(m.kind) << " at " << Box(m) << " of row " << m.row;
+        }
+    }
+    return curves;
+}
+
+// Staff positions under the staff and over it (treble clef).
+constexpr int32_t kOverTheStaff = 18;
+
+// A one-voice score of four systems: the falling line G G F F | E E D on each of the first three,
+// a slur set under it with the slur tool, the curve dialog's "曲線向下" chosen before it closes:
+// from G's head to D's head, from G's head to a click over D's stem above the staff, and from a
+// click over G's stem to D's head. Each slur is written under its notes, and at 100 %, 200 % and
+// in print both its ends stand under their notes and the curve runs through no head, stem or sign
+// between them.
+TEST(SlurClearance, ASlurSetUnderItsNotesWithCurveDownHasBothEndsUnderThemAndClearsWhatItPasses) {
+    NewScore({kVoiceStaff}, 4);
+    SetOpeningMeter(4, 4, 96);
+    const int32_t n = gFirstNoteColumn;
+    const int32_t falling[] = {kG4, kG4, kF4, kF4, 0, kE4, kE4, kD4};
+    for (int32_t line = 0; line < 4; ++line) {
+        StaffHead(line);
+        Barline(gEndColumn - 1, line, line == 3 ? kCodeFinalBarline : kCodeBarline);
+        if (line == 3) continue;
+        for (int32_t k = 0, c = n; k < 8; ++k, c += 2) {
+            if (falling[k] == 0) Barline(c, line);
+            else Note(kVoiceStaff, c, line, falling[k]);
+        }
+    }
+    const int32_t last = n + 14;  // the D
+    const fs::path typed = WrittenFilesFolder("slur_clearance") / "falling_lines.mjp";
+    ASSERT_TRUE(WriteOpenScore(typed));
+    const fs::path slurred = WrittenFilesFolder("slur_clearance") / "falling_lines_slurred.mjp";
+    struct Clicks {
+        int32_t headSlot, tailSlot;
+    };
+    const Clicks clicks[] = {{kG4, kD4}, {kG4, kOverTheStaff}, {kOverTheStaff, kD4}};
+    EnterOnOpenScore(typed, slurred, [&] {
+        ScopedArcEntryView view;
+        view.view.script = [](BezierDialogModel& dialog) { dialog.CurveDown(); };
+        ScopedMessageBoxes boxes;
+        for (int32_t line = 0; line < 3; ++line) {
+            SlurByClicks(n, line, clicks[line].headSlot, last, line, clicks[line].tailSlot);
+            ArcMarkerFields f;
+            const int32_t tail = FindItemBySlot(last, line, clicks[line].tailSlot);
+            ASSERT_TRUE(tail > 0 && ParseArcMarker(GetItemText(last, line, tail, ByNumber(kAttrText)), kSlurTailKind, f))
+                << "line " << line << ": the slur's tail is written";
+            EXPECT_TRUE(StaffCurveSides(f.a1, f.r1, f.a2, f.r2).below) << "line " << line << ": written under its notes";
+        }
+        EXPECT_EQ(view.view.dialogs.size(), 3u);
+    });
+
+    int curves = 0;
+    DrawEverywhere(slurred, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        curves += CheckClearOfNotes(where, marks, [](const InkMark&) { return true; });
+        for (const InkMark& arc : marks) {
+            if (arc.kind != MarkKind::kArc || arc.curve.size() < 2 || arc.row < 0) continue;
+            // Both ends under the notes they stand at: under the lowest head of their column.
+            for (const QPointF& end : {arc.curve.front(), arc.curve.back()}) {
+                const InkMark* head = HeadNear(marks, arc.row, end.x());
+                ASSERT_NE(head, nullptr);
+                EXPECT_GE(end.y(), head->box.bottom()) << where << " row " << arc.row << ": the end of the slur at "
+                                                       << Box(arc) << " stands over its note's head at " << Box(*head);
+            }
+        }
+    });
+    EXPECT_EQ(curves, 3 * (2 * 2 + 1)) << "three slurs, each drawn twice on the screen at two zooms and once in print";
+}
+
+// A tone of a played file: its start and length in ticks of 480 a quarter, and its key.
+struct Tone {
+    int start, length, key;
+};
+
+// A format 1 file of `tracks` (one voice each, on channels 0, 1, …) in the meter, 120 quarters a
+// minute.
+std::string PlayedFile(const std::vector<std::vector<Tone>>& tracks, int beats) {
+    constexpr int kDivision = 480;
+    std::string tempo = std::string("\0\xFF\x51\x03\x07\xA1\x20\0\xFF\x58\x04", 11);
+    tempo += {static_cast<char>(beats), 0x02, 0x18, 0x08};
+    std::string file = midi_bytes::Format1Header(static_cast<int>(tracks.size()) + 1, kDivision);
+    file += midi_bytes::Chunk("MTrk", tempo + std::string("\0\xFF\x2F\0", 4));
+    for (size_t v = 0; v < tracks.size(); ++v) {
+        std::vector<std::tuple<int, int, int>> events;  // tick, on (1) or off (0), key
+        for (const Tone& t : tracks[v]) {
+            events.emplace_back(t.start, 1, t.key);
+            events.emplace_back(t.start + t.length, 0, t.key);
+        }
+        std::sort(events.begin(), events.end());
+        std::string track;
+        int now = 0;
+        const char channel = static_cast<char>(v);
+        for (const auto& [tick, on, key] : events) {
+            midi_bytes::AppendVlq(track, static_cast<uint32_t>(tick - now));
+            now = tick;
+            track += {static_cast<char>((on ? 0x90 : 0x80) | channel), static_cast<char>(key),
+                      static_cast<char>(on ? 80 : 0)};
+        }
+        track += std::string("\0\xFF\x2F\0", 4);
+        file += midi_bytes::Chunk("MTrk", track);
+    }
+    return file;
+}
+
+// Four voices in 4/4, a staff each. In each measure one voice runs four sixteenths (a beamed group)
+// and then plays a signed quarter, while the voice under it plays a ♯C at that quarter's time; the
+// other voices hold long notes. The voice that runs goes down from measure to measure. In the
+// first three measures a run rises by steps and falls to a D♯ under its last note; in the later
+// ones it falls from a leap, so that its first note's stem reaches past a stem's own length to
+// the beams, and goes on to a G♯.
+std::string FourVoicesWithRunsOverSharpCs() {
+    const int steps[4][5] = {{76, 77, 79, 81, 75}, {64, 65, 67, 69, 63}, {52, 53, 55, 57, 51}, {40, 41, 43, 45, 39}};
+    const int leaps[4][5] = {{84, 77, 76, 74, 80}, {72, 65, 64, 62, 68}, {60, 53, 52, 50, 56}, {48, 41, 40, 38, 44}};
+    const int sharpC[4] = {73, 61, 49, 37};
+    const int held[4] = {72, 60, 48, 36};
+    std::vector<std::vector<Tone>> voices(4);
+    for (int m = 0; m < 9; ++m) {
+        const int at = m * 1920;
+        const int run = m % 3;
+        const auto& keys = m < 3 ? steps : leaps;
+        for (int v = 0; v < 4; ++v) {
+            std::vector<Tone>& tones = voices[static_cast<size_t>(v)];
+            if (v == run) {
+                for (int k = 0; k < 4; ++k) tones.push_back({at + k * 120, 120, keys[v][k]});
+                tones.push_back({at + 480, 480, keys[v][4]});
+                tones.push_back({at + 960, 960, keys[v][3]});
+            } else if (v == run + 1) {
+                tones.push_back({at, 480, held[v] + 4});
+                tones.push_back({at + 480, 480, sharpC[v]});
+                tones.push_back({at + 960, 960, held[v] + 2});
+            } else {
+                tones.push_back({at, 1920, held[v] + (v == 0 ? 7 : 0)});
+            }
+        }
+    }
+    return PlayedFile(voices, 4);
+}
+
+// A staff note of the line in the column that `is` picks: its slot, -1 where none.
+int32_t NoteIn(int32_t column, int32_t line, const std::function<bool(const ScoreItem&)>& is) {
+    for (int32_t n = 1; CellInGrid(column, line) && n <= gCellGrid(column, line).itemCount; ++n) {
+        const ScoreItem* item = CellItem(column, line, n);
+        if (item != nullptr && item->code == kCodeStaffNote && item->pitch != kStaffKindRest && is(*item))
+            return item->slot;
+    }
+    return -1;
+}
+
+bool Sixteenth(const ScoreItem& i) { return i.duration == kDurationSixteenth; }
+bool Signed(const ScoreItem& i) { return i.accidental != 0; }
+bool Free(const ScoreItem& i) { return i.text.empty(); }
+bool AnyNote(const ScoreItem&) { return true; }
+
+// The slurs of FourVoicesWithRunsOverSharpCs: from each run to the ♯C under its signed quarter,
+// from the run's first note where it leaps from it, else from its last. Counts the slurs entered
+// and those from a leap.
+void SlursFromRunsToSharpCs(int& slurs, int& leaps) {
+    for (int32_t line = 0; line + 1 <= ScoreLastLine(); ++line) {
+        if (line % gVoiceCount == gVoiceCount - 1) continue;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1; ++c) {
+            const int32_t head = NoteIn(c, line, Sixteenth);
+            if (head < 0 || (c > gFirstNoteColumn && NoteIn(c - 1, line, Sixteenth) >= 0)) continue;
+            // The run from c, and the signed quarter after it.
+            std::vector<int32_t> run = {c};
+            for (int32_t k = c + 1; k < gEndColumn - 1 && run.size() < 5; ++k)
+                if (NoteIn(k, line, AnyNote) >= 0) run.push_back(k);
+            if (run.size() < 5 || NoteIn(run[4], line, Signed) < 0) continue;
+            const int32_t tail = NoteIn(run[4], line + 1, Signed);
+            if (tail < 0) continue;
+            const bool leap = std::abs(NoteIn(run[1], line, AnyNote) - head) >= 3;
+            const int32_t from = leap ? c : run[3];
+            SlurByClicks(from, line, NoteIn(from, line, AnyNote), run[4], line + 1, tail);
+            ++slurs;
+            leaps += leap ? 1 : 0;
+        }
+    }
+}
+
+// The slurs of a played piece: from a sixteenth of a voice to the first signed note of the next
+// voice within six columns after it, up to twenty of them.
+void SlursFromSixteenthsToSignedNotes(int& slurs, int&) {
+    for (int32_t line = 0; line + 1 <= ScoreLastLine() && slurs < 20; ++line) {
+        if (line % gVoiceCount == gVoiceCount - 1) continue;
+        for (int32_t c = gFirstNoteColumn; c < gEndColumn - 1 && slurs < 20; ++c) {
+            const int32_t head = NoteIn(c, line, [](const ScoreItem& i) { return Sixteenth(i) && Free(i); });
+            if (head < 0) continue;
+            for (int32_t c2 = c + 1; c2 < std::min(c + 6, gEndColumn - 1); ++c2) {
+                const int32_t tail = NoteIn(c2, line + 1, [](const ScoreItem& i) { return Signed(i) && Free(i); });
+                if (tail < 0) continue;
+                SlurByClicks(c, line, head, c2, line + 1, tail);
+                ++slurs;
+                c = c2;
+                break;
+            }
+        }
+    }
+}
+
+// Four-voice pieces in 4/4 imported with "调入MIDI" into staff rows: FourVoicesWithRunsOverSharpCs,
+// and a played piece of runs in four voices. With the slur tool, slurs from a voice's sixteenth to
+// the next voice's ♯C (or signed note), answered 是 at "请选择弧线的类型" where asked (one curve
+// from voice to voice): at 100 %, 200 % and in print each runs through no head, stem, sign or
+// beam of either voice, the signed quarter of its own first voice beside the ♯C among them.
+TEST(SlurClearance, ASlurFromAVoicesSixteenthToTheNextVoicesSharpClearsTheNotesSignsAndBeamsOfBoth) {
+    struct Piece {
+        const char* name;
+        std::string midi;
+        void (*slurs)(int& slurs, int& leaps);
+        int least, leastLeaps;
+    };
+    const Piece pieces[] = {
+        {"four_voices_runs", FourVoicesWithRunsOverSharpCs(), &SlursFromRunsToSharpCs, 6, 3},
+        {"four_voices_played", played::PlayedPieceFile(played::kFourVoicesOfRunsInFourFour), &SlursFromSixteenthsToSignedNotes, 15, 0},
+    };
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    for (const Piece& piece : pieces) {
+        SCOPED_TRACE(piece.name);
+        const fs::path midi = out / (std::string(piece.name) + ".mid");
+        {
+            std::ofstream file(midi, std::ios::binary);
+            file << piece.midi;
+        }
+        NewScore({kVoiceStaff}, 1);
+        {
+            ScopedMessageBoxes boxes;
+            ASSERT_TRUE(ImportMidiFile(U16(midi)));
+        }
+        ASSERT_EQ(gVoiceCount, 4);
+        const fs::path imported = out / (std::string(piece.name) + ".mus");
+        ASSERT_TRUE(WriteOpenScore(imported));
+        const fs::path slurred = out / (std::string(piece.name) + "_slurred.mus");
+        int slurs = 0, leaps = 0;
+        EnterOnOpenScore(imported, slurred, [&] {
+            ScopedMessageBoxes boxes;
+            boxes.boxes.defaultAnswer = kAnswerYes;
+            piece.slurs(slurs, leaps);
+        });
+        ASSERT_GE(slurs, piece.least) << "slurs from a voice to the next";
+        EXPECT_GE(leaps, piece.leastLeaps) << "slurs from the first notes of leaping runs";
+        int curves = 0;
+        DrawEverywhere(slurred, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+            // The curves from one row to another: their ends stand on two rows.
+            curves += CheckClearOfNotes(where, marks, [&](const InkMark& arc) {
+                return std::abs(arc.curve.front().y() - arc.curve.back().y()) > arc.box.height() / 2 &&
+                       arc.box.height() > 4 * 8;
+            });
+        });
+        EXPECT_GE(curves, slurs * 5) << "every slur drawn twice on the screen at two zooms and once in print";
+    }
+}
+
+// A played piece in 2/4 whose dotted quarters are tied over the barline to a quarter: single notes
+// on the lines over the middle line (their dots in the space above, under the tie over them) and
+// in a space, and chords: a high tone over a low one (the stem up, the high tone's tie over it
+// past the stem), and two tones a third or a fourth apart under the middle line, both tied under
+// them (the lower tone's dot under the upper tone's tie).
+std::string DottedNotesTiedOver() {
+    std::vector<Tone> tones;
+    const std::vector<std::vector<int>> dotted = {{74}, {77}, {72}, {74, 60}, {77, 60}, {69, 65}, {67, 63}, {71, 67}};
+    for (size_t m = 0; m < dotted.size(); ++m) {
+        const int at = static_cast<int>(m) * 1920;
+        tones.push_back({at, 240, 62});
+        for (int key : dotted[m]) tones.push_back({at + 240, 720 + 480, key});
+        tones.push_back({at + 1440, 480, 69});
+    }
+    return PlayedFile({tones}, 2);
+}
+
+// The piece imported with "调入MIDI" into a staff row: no tie comes within a pixel of white of an
+// augmentation dot, at 100 %, 200 % and in print (a pixel of the screen at 100 %).
+TEST(SlurClearance, ATieLeavingADottedNoteNeverTouchesADot) {
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    const fs::path midi = out / "dotted_ties.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << DottedNotesTiedOver();
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    const fs::path score = out / "dotted_ties.mus";
+    ASSERT_TRUE(WriteOpenScore(score));
+    int ties = 0, dots = 0;
+    DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool screen) {
+        // White between the tie's line and the dot's ink: a pixel and the pen's half width on the
+        // screen; a pixel of the screen (six of the printer's) in print.
+        const double white = screen ? 1.5 : 15.0 / kPrinterTwipsPerPixel;
+        for (const InkMark& dot : marks) {
+            if (dot.kind != MarkKind::kDot || dot.what != "glyph 96") continue;
+            ++dots;
+            for (const InkMark& arc : marks) {
+                if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
+                double gap = 1e9;
+                for (const QPointF& q : arc.curve) {
+                    const double dx = std::max({0.0, dot.box.left() - q.x(), q.x() - dot.box.right()});
+                    const double dy = std::max({0.0, dot.box.top() - q.y(), q.y() - dot.box.bottom()});
+                    gap = std::min(gap, std::hypot(dx, dy));
+                }
+                EXPECT_GE(gap, white) << where << ": the tie at " << Box(arc) << " touches the dot at " << Box(dot);
+            }
+        }
+        for (const InkMark& arc : marks) ties += arc.kind == MarkKind::kArc ? 1 : 0;
+    });
+    EXPECT_GE(dots, 3 * 10) << "every dotted note's dot drawn";
+    EXPECT_GE(ties, 3 * 10) << "every tie drawn";
 }
 
 }  // namespace
