@@ -451,18 +451,6 @@ RepeatSignPlace PlacePlainBarline(RepeatSignPlace place, int32_t code, double x,
     return place;
 }
 
-// Half the drawn width of an augmentation dot on the current target (twips), a pixel more: the
-// screen copies its cached glyph at a whole pixel, and a printed glyph's ink may stand a pixel
-// off its measured centre.
-double AugmentationDotHalf() {
-    const double t = ScreenTwips();
-    const GlyphRect& cached = GlyphRectOf(kGlyphAugmentationDot);
-    const double width = gDrawingToPrint == 0 && cached.width > 0
-                             ? cached.width * t
-                             : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
-                                                      kGlyphAugmentationDot);
-    return width / 2.0 + gZoom * t;
-}
 
 // How far right (x, twips) the marks of the notes in `column` on the lines of `line`'s system
 // reach: heads and digits, the flags of unbeamed notes with their stems up, and augmentation
@@ -491,6 +479,19 @@ double ColumnInkRight(int32_t column, int32_t line, double noteHalf) {
 }
 
 }  // namespace
+
+// Half the drawn width of an augmentation dot on the current target (twips), a pixel more: the
+// screen copies its cached glyph at a whole pixel, and a printed glyph's ink may stand a pixel
+// off its measured centre.
+double AugmentationDotHalf() {
+    const double t = (gScreenTwipsPerPixel > 0 ? gScreenTwipsPerPixel : 15.0f);
+    const GlyphRect& cached = GlyphRectOf(kGlyphAugmentationDot);
+    const double width = gDrawingToPrint == 0 && cached.width > 0
+                             ? cached.width * t
+                             : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
+                                                      kGlyphAugmentationDot);
+    return width / 2.0 + gZoom * t;
+}
 
 int32_t RowLastColumn(int32_t line) {
     return SystemOf(line) == SystemOf(gRowEditFirst) ? gRowEditLast : gEndColumn - 1;

@@ -96,6 +96,8 @@ int32_t RowLastColumn(int32_t line);
 // the notes of the column before it, a column at most; 0 where it stands at the row's edge.
 // The staff lines of the row end there.
 double RowEndBarlineShiftOf(int32_t line);
+// Half the drawn width of an augmentation dot on the current target (twips), a pixel more.
+double AugmentationDotHalf();
 
 // How far (twips, 0 or less) augmentation dot `which` of the `dots` of a note in `column` of
 // `line` moves left of `centre`, where its drawer puts it, when a plain or double barline stands

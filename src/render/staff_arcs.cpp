@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "render/arc_hints.h"
+#include "render/barlines.h"
 #include "render/glyph_cache.h"
 #include "render/arc_paint.h"
 #include "base/numeric.h"
@@ -412,17 +413,6 @@ float TieInset(int32_t column, int32_t line, bool up, bool after) {
 
 double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slot + kStaffTieLiftSlots; }
 
-// Half the drawn width of an augmentation dot on the current target (twips), a pixel more.
-double DotHalf() {
-    const double t = gScreenTwipsPerPixel;
-    const GlyphRect& cached = GlyphRectOf(kGlyphAugmentationDot);
-    const double width = gDrawingToPrint == 0 && cached.width > 0
-                             ? cached.width * t
-                             : MeasureCharWidthInFont(kBaseMusicFace, gFontZoom * gZoomedStaffSymbolFont.size,
-                                                      kGlyphAugmentationDot);
-    return width / 2.0 + gZoom * t;
-}
-
 // The column where a tie on `slot`, up or down, leaves the note in `column` rightwards: past its
 // stem where that points to the tie's side (TieInset), and past the augmentation dots of the
 // column's notes where one stands in the tie's way (the dot of a note on a line in the space
@@ -441,7 +431,7 @@ float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before
     // The band the tie takes over its start: from its end to as high as it rises (as low, down).
     const double bandTop = up ? y - kStaffTieMaxRiseSlots * u - gap : y - gap;
     const double bandBottom = up ? y + gap : y + kStaffTieMaxRiseSlots * u + gap;
-    const double half = DotHalf();
+    const double half = AugmentationDotHalf();
     const double x = ColumnToXReal(column, line);
     for (int32_t n = 1; n <= count; ++n) {
         const StaffNoteDots dots = StaffNoteDotsOf(column, line, n);
