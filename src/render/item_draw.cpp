@@ -695,7 +695,7 @@ double StaffAccidentalBack(int32_t column, int32_t line, int32_t itemNumber, int
 
 StaffNoteDots StaffNoteDotsOf(int32_t column, int32_t line, int32_t itemNumber) {
     StaffNoteDots found;
-    const ScoreItem* item = CellInGrid(column, line) ? CellItem(column, line, itemNumber) : nullptr;
+    const ScoreItem* item = CellInGrid(column, line) ? ReadCellItem(column, line, itemNumber) : nullptr;
     if (item == nullptr || item->code != kCodeStaffNote || (item->dots != 1 && item->dots != 2)) return found;
     ItemPlace it;
     it.column = column;

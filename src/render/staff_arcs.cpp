@@ -143,7 +143,7 @@ struct ColumnInk {
 ColumnInk InkOfColumn(int32_t column, int32_t line, int32_t shownRow, BeamGroupsSeen& seen,
                       std::vector<ArcObstacle>* signs = nullptr, std::vector<const BeamGroupShape*>* newGroups = nullptr) {
     ColumnInk ink;
-    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? gCellGrid(column, line).itemCount : 0;
+    const int32_t count = CellInGrid(column, line) && IsStaffVoiceRow(line) ? ReadItemCount(column, line) : 0;
     const double u = gLineUnit;
     double top = 0, bottom = 0;
     const auto add = [&](double t, double b) {
@@ -152,7 +152,7 @@ ColumnInk InkOfColumn(int32_t column, int32_t line, int32_t shownRow, BeamGroups
         ink.any = true;
     };
     for (int32_t n = 1; n <= count; ++n) {
-        const ScoreItem* item = CellItem(column, line, n);
+        const ScoreItem* item = ReadCellItem(column, line, n);
         if (item == nullptr || item->code != kCodeStaffNote || item->slot < kSlotStaffTop || item->slot > kSlotStaffBottom)
             continue;
         const double y = LineSlotToY(0, item->slot, shownRow);
@@ -422,7 +422,7 @@ double TieY(int32_t slot, bool up) { return up ? slot - kStaffTieLiftSlots : slo
 float TieStart(int32_t column, int32_t line, int32_t slot, bool up, float before) {
     float start = column + TieInset(column, line, up, true);
     const double width = ColumnWidth(line);
-    const int32_t count = CellInGrid(column, line) ? gCellGrid(column, line).itemCount : 0;
+    const int32_t count = CellInGrid(column, line) ? ReadItemCount(column, line) : 0;
     if (width <= 0 || count == 0) return start;
     const int32_t shownRow = LineToShown(line);
     const double u = gLineUnit;
@@ -617,8 +617,10 @@ void DrawStaffArcToTail(StaffArcState& state, int32_t column, int32_t slot, int3
             hc = hc - (c - hc);
         } else {
             // Each end on its note's side: past its head, or over its stem where the stem points
-            // to the slur's side.
-            const SlurEnd from = SlurEndAt(entry.column, hs, line, below), to = SlurEndAt(column, s, line, below);
+            // to the slur's side. Two ends in one beam group fit its beams once.
+            BeamGroupsSeen seen;
+            const SlurEnd from = SlurEndAt(entry.column, hs, line, below, seen),
+                          to = SlurEndAt(column, s, line, below, seen);
             hc = from.column;
             headSlot = from.slot;
             c = to.column;

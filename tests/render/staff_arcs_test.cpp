@@ -8,6 +8,7 @@
 
 #include "arc_draw_fixture.h"
 #include "layout/staff_tie_shape.h"
+#include "model/staff_pitch.h"
 
 namespace notarion {
 namespace {
@@ -24,7 +25,7 @@ protected:
     StaffArcState state;
 
     void DrawCell(int column, int line) {
-        const int32_t count = gCellGrid(column, line).itemCount;
+        const int32_t count = ReadItemCount(column, line);
         for (int n = 1; n <= count; ++n) {
             const int32_t code = GetItemCode(column, line, n, 100);
             if ((code == kCodeStaffNote && !GetItemText(column, line, n, 100).empty()) ||
@@ -96,6 +97,25 @@ TEST_F(StaffArcsTest, ASlurInOneRowIsDrawnOnceWithItsShapeAndLeavesTheList) {
     EXPECT_EQ(Start(b[0]), Point(At(5, 20 - kPastHead, kStaffLine)));
     EXPECT_NE(b[0].find(Point(At(9, 20 - kPastHead, kStaffLine)) + " "), std::string::npos);
     EXPECT_TRUE(state.pending.empty());
+}
+
+// The notes an arc keeps clear of, the signs before them and the dots a tie leaves are read
+// without handing their cells out for writing: the readers that keep what they found of a line
+// (its ink's reach, its drawn accidentals, its dash room) keep it while the row is drawn.
+TEST_F(StaffArcsTest, DrawingSlursAndTiesLeavesTheirLineUnwritten) {
+    const std::u16string_view up = u"~U~-0.00~0.00~-0.00~0.00";
+    Item(5, kStaffLine, 20, kCodeStaffNote, Marker(kSlurHeadKind, 1));
+    Item(7, kStaffLine, 19, kCodeStaffNote);
+    SetItemAttr(7, kStaffLine, 19, kAttrAccidental, kAccidentalSharp);
+    Item(9, kStaffLine, 20, kCodeStaffNote, Marker(kSlurTailKind, 1));
+    Item(12, kStaffLine, 24, kCodeStaffNote, Marker(kTieHeadKind, 2, up));
+    SetItemAttr(12, kStaffLine, 24, kAttrDots, 1);
+    Item(14, kStaffLine, 24, kCodeStaffNote, Marker(kTieTailKind, 2, up));
+    for (int reader = 0; reader < kTouchReaders; ++reader) gCellGrid.TakeTouched(kStaffLine, reader);
+    DrawRow(kStaffLine);
+    EXPECT_EQ(Beziers().size(), 4u);  // the slur and the tie, two passes each
+    for (int reader = 0; reader < kTouchReaders; ++reader)
+        EXPECT_FALSE(gCellGrid.TakeTouched(kStaffLine, reader)) << "reader " << reader;
 }
 
 TEST_F(StaffArcsTest, HintsAppearOnTheScreenOnlyWhileShown) {
