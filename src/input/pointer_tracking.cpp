@@ -1,5 +1,7 @@
 #include "input/pointer_tracking.h"
 
+#include <utility>
+
 #include "base/numeric.h"
 #include "base/text.h"
 #include "input/button_dispatch.h"
@@ -196,7 +198,7 @@ void SlidePitchFromPointer(int32_t y) {
 namespace {
 // The input line marker over shown line `shownLine` where that line stands now.
 InputMarker MarkerOver(int32_t shownLine) {
-    const int32_t line = gShownLineToLine[shownLine];
+    const int32_t line = std::as_const(gShownLineToLine)[shownLine];
     InputMarker marker;
     marker.visible = gInputMarkerShown;
     marker.top = LineSlotToY(static_cast<double>(kMiddleSlot), shownLine) - kInputMarkerHeight / 2;

@@ -1,5 +1,8 @@
 #include "input/pointer_tracking.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "model/measures.h"
 
 #include "input/button_dispatch.h"
@@ -81,6 +84,20 @@ TEST_F(PointerTrackingTest, MarkerMovesOnlyOverTheMiddleOfAnotherNumberedLine) {
     gClickOnlyInput = 1;
     Move(X(12, 2), Y(23, 2));
     EXPECT_FALSE(W().marker.visible);
+}
+
+// Placing the marker reads where its row stands without counting as a change of the line
+// tables, so that the redraw after every key does not build the shown-line list again.
+TEST_F(PointerTrackingTest, PlacingTheMarkerLeavesTheLineTablesAsTheyWere) {
+    Score();
+    const auto versions = [] {
+        return std::vector<uint64_t>{gLineLayouts.Version(), gShownLineToLine.Version(), gLineToShownLine.Version()};
+    };
+    const std::vector<uint64_t> before = versions();
+    ShowInputLineMarker(2);
+    EXPECT_EQ(gInputMarkerLine, 2);
+    EXPECT_EQ(W().marker.left, ColumnToX(gFirstColumn, 2));
+    EXPECT_EQ(versions(), before);
 }
 
 TEST_F(PointerTrackingTest, HoverHintAndStatusBar) {
