@@ -1,7 +1,9 @@
 #include "render/staff_notes.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -571,6 +573,32 @@ constexpr int32_t kNoLine = INT32_MIN;
 struct LineAccidentals {
     int32_t line = kNoLine;
     std::vector<int32_t> drawn;  // [(column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop]
+    // A column's positions in `drawn` hold what was worked out only where its entry here is
+    // `round`: the line is emptied by a new round, each column then when it is first asked for
+    // (a row of many columns costs nothing to empty while a page draws only a few of them).
+    std::vector<uint32_t> columnRound;
+    uint32_t round = 0;
+
+    void Empty(size_t columns) {
+        if (columnRound.size() != columns) {
+            columnRound.assign(columns, 0);
+            drawn.resize(columns * static_cast<size_t>(kPositions));
+            round = 0;
+        }
+        if (++round == 0) {
+            std::fill(columnRound.begin(), columnRound.end(), 0u);
+            round = 1;
+        }
+    }
+    int32_t& At(int32_t column, int32_t slot) {
+        const auto c = static_cast<size_t>(column - gFirstNoteColumn);
+        const auto first = drawn.begin() + static_cast<std::ptrdiff_t>(c * kPositions);
+        if (columnRound[c] != round) {
+            std::fill(first, first + kPositions, kNotWorkedOut);
+            columnRound[c] = round;
+        }
+        return first[slot - kSlotStaffTop];
+    }
 };
 struct AccidentalMemo {
     int32_t firstNoteColumn = 0;
@@ -583,7 +611,7 @@ AccidentalMemo gAccidentals;
 // The kept accidentals of `line`, emptied where the line was written since.
 LineAccidentals& KeptAccidentals(int32_t line) {
     AccidentalMemo& memo = gAccidentals;
-    const auto size = static_cast<size_t>((gEndColumn - gFirstNoteColumn) * kPositions);
+    const auto columns = static_cast<size_t>(gEndColumn - gFirstNoteColumn);
     if (memo.firstNoteColumn != gFirstNoteColumn || memo.endColumn != gEndColumn) {
         memo.firstNoteColumn = gFirstNoteColumn;
         memo.endColumn = gEndColumn;
@@ -591,14 +619,14 @@ LineAccidentals& KeptAccidentals(int32_t line) {
     }
     for (LineAccidentals& kept : memo.lines) {
         if (kept.line != line) continue;
-        if (gCellGrid.TakeTouched(line, kStaffAccidentalReader)) kept.drawn.assign(size, kNotWorkedOut);
+        if (gCellGrid.TakeTouched(line, kStaffAccidentalReader)) kept.Empty(columns);
         return kept;
     }
     LineAccidentals& kept = memo.lines[memo.next];
     memo.next = (memo.next + 1) % memo.lines.size();
     kept.line = line;
     gCellGrid.TakeTouched(line, kStaffAccidentalReader);
-    kept.drawn.assign(size, kNotWorkedOut);
+    kept.Empty(columns);
     return kept;
 }
 
@@ -609,7 +637,7 @@ int32_t StaffAccidentalToDraw(int32_t column, int32_t line, int32_t slot) {
         !CellInGrid(column, line))
         return WorkOutAccidental(column, line, slot);
     LineAccidentals& kept = KeptAccidentals(line);
-    int32_t& drawn = kept.drawn[static_cast<size_t>((column - gFirstNoteColumn) * kPositions + slot - kSlotStaffTop)];
+    int32_t& drawn = kept.At(column, slot);
     if (drawn == kNotWorkedOut) drawn = WorkOutAccidental(column, line, slot);
     return drawn;
 }
