@@ -243,7 +243,6 @@ TEST(SlurClearance, ASlurBetweenTwoVoicesClearsTheNotesBetweenItsEnds) {
     EXPECT_GE(curves, 3 * 2);
 }
 
-
 // ---- slurs and ties as a user makes them ----
 
 // `enter` run on the score in `from` opened as the program opens it (its pages laid out, so that
@@ -267,7 +266,7 @@ void SlurByClicks(int32_t column, int32_t line, int32_t slot, int32_t column2, i
     ClickCell(column2, line2, slot2);
 }
 
-// The end of a line drawn as "line x1,y1-x2,y2" (a beam), and the pen's width.
+// The ends of a line drawn as "line x1,y1-x2,y2" (a beam), and the pen's width.
 struct DrawnLine {
     QPointF a, b;
     double width = 0;
