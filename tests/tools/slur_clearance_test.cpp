@@ -7,7 +7,8 @@
 // one set under a falling line with "曲線向下" has both ends under their notes (an end clicked
 // over a note's stem too); ones from a voice's sixteenth to the next voice's ♯C of an imported
 // four-voice piece (answered 是 at "请选择弧线的类型") clear the notes, signs and beams of both
-// voices. A tie leaving a dotted note never touches a dot.
+// voices. A tie leaving a dotted note never touches a dot, and a tie never runs into the sign of
+// the note it comes to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -640,6 +641,57 @@ TEST(SlurClearance, ATieLeavingADottedNoteNeverTouchesADot) {
     });
     EXPECT_GE(dots, 3 * 10) << "every dotted note's dot drawn";
     EXPECT_GE(ties, 3 * 10) << "every tie drawn";
+}
+
+// A played piece in 2/4 whose quarters on signed tones are tied over the barline to a quarter of
+// the same tone, the sign written again on the note tied into: single notes and a chord of two
+// signed tones.
+std::string SignedNotesTiedOver() {
+    std::vector<Tone> tones;
+    // In C major: the plain tones around the tied ones keep the key.
+    const std::vector<std::vector<int>> tied = {{66}, {73}, {61}, {68}, {78}, {66, 61}, {75}, {63}};
+    const int plain[] = {60, 64, 67, 65, 62, 71, 69, 72};
+    for (size_t m = 0; m < tied.size(); ++m) {
+        const int at = static_cast<int>(m) * 1920;
+        tones.push_back({at, 480, plain[m]});
+        for (int key : tied[m]) tones.push_back({at + 480, 960, key});
+        tones.push_back({at + 1440, 240, plain[(m + 3) % 8]});
+        tones.push_back({at + 1680, 240, plain[(m + 5) % 8]});
+    }
+    return PlayedFile({tones}, 2);
+}
+
+// The piece imported with "调入MIDI" into a staff row: no tie runs into the sign of a note, the
+// note it comes to among them, at 100 %, 200 % and in print.
+TEST(SlurClearance, ATieIntoANoteWithItsOwnSignStopsBeforeTheSign) {
+    const fs::path out = WrittenFilesFolder("slur_clearance");
+    const fs::path midi = out / "signed_ties.mid";
+    {
+        std::ofstream file(midi, std::ios::binary);
+        file << SignedNotesTiedOver();
+    }
+    NewScore({kVoiceStaff}, 1);
+    {
+        ScopedMessageBoxes boxes;
+        ASSERT_TRUE(ImportMidiFile(U16(midi)));
+    }
+    const fs::path score = out / "signed_ties.mus";
+    ASSERT_TRUE(WriteOpenScore(score));
+    int ties = 0, signs = 0;
+    DrawEverywhere(score, [&](const std::string& where, int, const std::vector<InkMark>& marks, bool) {
+        for (const InkMark& sign : marks) {
+            if (sign.kind != MarkKind::kAccidental) continue;
+            ++signs;
+            for (const InkMark& arc : marks) {
+                if (arc.kind != MarkKind::kArc || arc.curve.size() < 2) continue;
+                EXPECT_FALSE(CurveEnters(arc, sign.box))
+                    << where << ": the tie at " << Box(arc) << " runs into the sign at " << Box(sign);
+            }
+        }
+        for (const InkMark& arc : marks) ties += arc.kind == MarkKind::kArc ? 1 : 0;
+    });
+    EXPECT_GE(signs, 3 * 9) << "the signs of the notes tied into drawn";
+    EXPECT_GE(ties, 3 * 9) << "every tie drawn";
 }
 
 }  // namespace
